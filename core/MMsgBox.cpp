@@ -1,0 +1,38 @@
+#include "core/MMsgBox.h"
+
+#include "platform/Ui.h"
+
+#include <QApplication>
+
+namespace MMsgBox {
+
+QString ErrorMessageText(const QString& message, const RtError* error)
+{
+    QString text = message;
+    const QChar last = text.isEmpty() ? QChar() : text.back();
+    if (last != QLatin1Char(' ') && last != QLatin1Char('.') && last != QLatin1Char('!') && last != QLatin1Char('?'))
+        text += QLatin1Char('.');
+    if (!error)
+        return text;
+    const QString description = error->number == RtErr::DeviceUnavailable
+                                    ? QStringLiteral("The device is not available")
+                                    : error->description;
+    text += QStringLiteral("\r\n(%1) ").arg(error->number) + description;
+    if (!text.endsWith(QLatin1Char('!')) && !text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
+}
+
+void ErrorMessageShow(const QString& message, const RtError* error, const QString& title, int style)
+{
+    Ui::MsgBox(ErrorMessageText(message, error), style, title);
+}
+
+void BeepPlay(int beepType)
+{
+    // The desktop offers one alert sound; every type plays it.
+    Q_UNUSED(beepType);
+    QApplication::beep();
+}
+
+}  // namespace MMsgBox

@@ -1,0 +1,29 @@
+#pragma once
+// The one way a failure reaches the operator: a modal box whose text follows fixed rules, and the short
+// warning beeps of the log and cluster windows.
+
+#include "platform/RtError.h"
+
+#include <QString>
+
+namespace MMsgBox {
+
+// The caller's message ended with "." unless it already ends in a blank, ".", "!" or "?"; with an error,
+// a second line "(number) description" ended with "." unless it ends in "." or "!".
+QString ErrorMessageText(const QString& message, const RtError* error = nullptr);
+inline QString ErrorMessageText(const QString& message, const RtError& error)
+{
+    return ErrorMessageText(message, &error);
+}
+
+// Shows the box modally; the button pressed is not reported.
+void ErrorMessageShow(const QString& message, const RtError* error, const QString& title, int style = 48);
+inline void ErrorMessageShow(const QString& message, const RtError& error, const QString& title, int style = 48)
+{
+    ErrorMessageShow(message, &error, title, style);
+}
+
+// -1 the plain beep; 0, 16, 32, 48, 64 the system's message sounds.
+void BeepPlay(int beepType);
+
+}  // namespace MMsgBox

@@ -1,0 +1,107 @@
+#include "core/ProgramOptions.h"
+
+#include "core/MFiles.h"
+#include "core/MMsgBox.h"
+#include "platform/SettingsStore.h"
+
+#include <QCoreApplication>
+
+namespace {
+const QString kTitle = QStringLiteral("Initialize Options");
+
+// A file name that names a folder or a drive as well.
+bool HoldsFolder(const QString& name)
+{
+    return name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':')) || name.contains(QLatin1Char('/'));
+}
+
+bool Fail(const QString& message)
+{
+    MMsgBox::ErrorMessageShow(message, nullptr, kTitle, 48);
+    return false;
+}
+}  // namespace
+
+ProgramOptions& ProgramOptions::Current()
+{
+    static ProgramOptions options;
+    return options;
+}
+
+void ProgramOptions::ResetCurrent()
+{
+    Current() = ProgramOptions();
+}
+
+bool ProgramOptions::OptionsInitialize(const QString& defaultIniName, const QStringList& arguments)
+{
+    bOptionMulti = false;
+    bRunningAsExe = false;
+    bDebugging = false;
+
+    try {
+        // The shell has already cut the line into words and removed their quotes; an empty word where a
+        // switch or a name is expected ends the line.
+        for (qsizetype i = 0; i < arguments.size(); ++i) {
+            const QString& word = arguments[i];
+            if (word.isEmpty())
+                break;
+            const QString upper = word.toUpper();
+            auto value = [&]() { return i + 1 < arguments.size() ? arguments[++i] : QString(); };
+            if (upper == QLatin1String("-MULTI"))
+                bOptionMulti = true;
+            else if (upper == QLatin1String("-INI"))
+                sIniFileName = value();
+            else if (upper == QLatin1String("-INSTALL"))
+                sInstallAreaName = value();
+            else if (upper == QLatin1String("-DATA"))
+                sDataAreaName = value();
+            else if (upper == QLatin1String("-HISTORY"))
+                sHistoryName = value();
+            else if (upper == QLatin1String("-LOG"))
+                sDefaultLogName = value();
+            else if (upper == QLatin1String("-DEBUG"))
+                bDebugging = true;
+            else if (word.startsWith(QLatin1Char('-')))
+                return Fail(QStringLiteral("Unknown option: ") + word);
+            else
+                sIniFileName = word;
+        }
+
+        if (sInstallAreaName.isEmpty())
+            sInstallAreaName = SettingsStore::Value(QStringLiteral("Options"), QStringLiteral("InstallFolder"));
+        if (sDataAreaName.isEmpty())
+            sDataAreaName = SettingsStore::Value(QStringLiteral("Options"), QStringLiteral("DataFolder"));
+        if (sInstallAreaName.isEmpty())
+            sInstallAreaName = qEnvironmentVariable("BREVON");
+        if (sDataAreaName.isEmpty())
+            sDataAreaName = qEnvironmentVariable("BREVONDATA");
+        if (sInstallAreaName.isEmpty())
+            sInstallAreaName = QCoreApplication::applicationDirPath();
+        if (sDataAreaName.isEmpty())
+            sDataAreaName = sInstallAreaName;
+
+        if (sIniFileName.isEmpty())
+            sIniFileName = defaultIniName;
+        if (sHistoryName.isEmpty())
+            sHistoryName = QStringLiteral("Tavo.his");
+
+        int attributes = 0;
+        if (!MFiles::FileAttrGet(sInstallAreaName, attributes, false))
+            return Fail(QStringLiteral("Can't access install folder '") + sInstallAreaName + QLatin1Char('\''));
+        if (!MFiles::FileAttrGet(sDataAreaName, attributes, false))
+            return Fail(QStringLiteral("Can't access data folder '") + sDataAreaName + QLatin1Char('\''));
+        if (HoldsFolder(sIniFileName))
+            return Fail(QStringLiteral("Option file name '") + sIniFileName +
+                        QStringLiteral("' cannot include a drive or folder name, please provide a file name only"));
+        if (HoldsFolder(sHistoryName))
+            return Fail(QStringLiteral("History file name '") + sHistoryName +
+                        QStringLiteral("' cannot include a drive or folder name, please provide a file name only"));
+    } catch (const RtException& e) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("Can't initialize program options"), e.Error(), kTitle, 48);
+        return false;
+    }
+
+    bRunningAsExe = true;
+    return true;
+}

@@ -1,0 +1,9 @@
+#include "core/TavoStartup.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    return TavoStartup::Run(app);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The clock: local time, UTC and the current UTC offset. Tests pin it to a fixed moment.
+
+#include <QDateTime>
+
+namespace Clock {
+
+QDateTime NowUtc();
+// The local wall-clock time (its date() and time() are the local ones).
+QDateTime NowLocal();
+// Local time minus UTC, in seconds, at this moment.
+int UtcOffsetSeconds();
+
+// Pins the clock: the given UTC moment and a fixed UTC offset (seconds east of Greenwich).
+void SetFixed(const QDateTime& utc, int offsetSeconds = 0);
+// Lets the clock run again from the system.
+void Reset();
+
+class ScopedFixed {
+public:
+    explicit ScopedFixed(const QDateTime& utc, int offsetSeconds = 0) { SetFixed(utc, offsetSeconds); }
+    ~ScopedFixed() { Reset(); }
+    ScopedFixed(const ScopedFixed&) = delete;
+    ScopedFixed& operator=(const ScopedFixed&) = delete;
+};
+
+}  // namespace Clock

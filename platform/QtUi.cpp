@@ -1,0 +1,114 @@
+#include "platform/QtUi.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+
+namespace Ui {
+
+namespace {
+QMessageBox::StandardButton ToStandard(int button)
+{
+    switch (button) {
+    case Cancel: return QMessageBox::Cancel;
+    case Abort: return QMessageBox::Abort;
+    case Retry: return QMessageBox::Retry;
+    case Ignore: return QMessageBox::Ignore;
+    case Yes: return QMessageBox::Yes;
+    case No: return QMessageBox::No;
+    default: return QMessageBox::Ok;
+    }
+}
+
+int FromStandard(int standard)
+{
+    switch (standard) {
+    case QMessageBox::Cancel: return Cancel;
+    case QMessageBox::Abort: return Abort;
+    case QMessageBox::Retry: return Retry;
+    case QMessageBox::Ignore: return Ignore;
+    case QMessageBox::Yes: return Yes;
+    case QMessageBox::No: return No;
+    default: return OK;
+    }
+}
+
+QWidget* ParentOr(QWidget* parent)
+{
+    return parent ? parent : QApplication::activeWindow();
+}
+}  // namespace
+
+int QtBackend::MessageBox(const QString& text, int style, const QString& title)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(title);
+    box.setText(text);
+    switch (style & 0x70) {
+    case Critical: box.setIcon(QMessageBox::Critical); break;
+    case Question: box.setIcon(QMessageBox::Question); break;
+    case Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Information: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    const QList<int> buttons = ButtonsOfStyle(style);
+    QMessageBox::StandardButtons set;
+    for (int b : buttons)
+        set |= ToStandard(b);
+    box.setStandardButtons(set);
+    const int defaultIndex = (style >> 8) & 3;
+    if (defaultIndex < buttons.size())
+        box.setDefaultButton(ToStandard(buttons[defaultIndex]));
+    if (buttons.contains(Cancel))
+        box.setEscapeButton(QMessageBox::Cancel);
+    return FromStandard(box.exec());
+}
+
+int QtBackend::RunModal(QDialog& dialog, const std::function<void(const QString&)>&)
+{
+    return dialog.exec();
+}
+
+std::optional<QString> QtBackend::AskFile(const FileRequest& request, QWidget* parent)
+{
+    QFileDialog dialog(ParentOr(parent), request.title, request.folder, request.filter);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save || !request.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!request.overwritePrompt)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+std::optional<QString> QtBackend::AskFolder(const QString& title, const QString& start, QWidget* parent)
+{
+    const QString folder = QFileDialog::getExistingDirectory(ParentOr(parent), title, start);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}
+
+std::optional<QColor> QtBackend::AskColour(const QString& title, const QColor& initial, QWidget* parent)
+{
+    const QColor colour = QColorDialog::getColor(initial, ParentOr(parent), title);
+    if (!colour.isValid())
+        return std::nullopt;
+    return colour;
+}
+
+std::optional<QFont> QtBackend::AskFont(const QString& title, const QFont& initial, QWidget* parent)
+{
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, ParentOr(parent), title);
+    if (!ok)
+        return std::nullopt;
+    return font;
+}
+
+}  // namespace Ui

@@ -1,0 +1,222 @@
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace TextFile {
+
+namespace {
+// Code points of the bytes 0x80-0x9F; the five bytes Windows-1252 leaves undefined map to themselves.
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char EncodeOne(char16_t u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return char(u);
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] == u)
+            return char(0x80 + i);
+    return '?';
+}
+
+const QByteArray kLineEnd("\r\n");
+}  // namespace
+
+QByteArray EncodeCp1252(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        // A surrogate pair is one character outside the code page: one "?".
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        out.append(EncodeOne(c.unicode()));
+    }
+    return out;
+}
+
+QString DecodeCp1252(const QByteArray& bytes)
+{
+    QString out;
+    out.resize(bytes.size());
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        d[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(char16_t(b));
+    }
+    return out;
+}
+
+QString Decode(const QByteArray& bytes)
+{
+    QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(view);
+    if (!utf8.hasError())
+        return text;
+    return DecodeCp1252(bytes);
+}
+
+QStringList SplitLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lines.append(text.mid(start, i - start));
+            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+RtError OpenError(const QString& path, bool forWrite, QFileDevice::FileError failure)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return RtError::Make(RtErr::PathFileAccess);
+    if (!info.exists() && !info.absoluteDir().exists())
+        return RtError::Make(RtErr::PathNotFound);
+    if (!info.exists() && !forWrite)
+        return RtError::Make(RtErr::FileNotFound);
+    switch (failure) {
+    case QFileDevice::ResourceError: return RtError::Make(RtErr::DiskFull);
+    case QFileDevice::WriteError: return RtError::Make(RtErr::DeviceIO);
+    default: return RtError::Make(RtErr::PermissionDenied);
+    }
+}
+
+bool ReadText(const QString& path, QString& text, RtError* error)
+{
+    QFile file(path);
+    if (!QFileInfo::exists(path) || !file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = OpenError(path, false, file.error());
+        return false;
+    }
+    text = Decode(file.readAll());
+    return true;
+}
+
+bool ReadLines(const QString& path, QStringList& lines, RtError* error)
+{
+    QString text;
+    if (!ReadText(path, text, error))
+        return false;
+    lines = SplitLines(text);
+    return true;
+}
+
+bool WriteLines(const QString& path, const QStringList& lines, RtError* error, QFileDevice::Permissions permissions)
+{
+    Writer writer;
+    if (!writer.Open(path, error, permissions))
+        return false;
+    for (const QString& line : lines)
+        writer.WriteLine(line);
+    return writer.Commit(error);
+}
+
+bool AppendLines(const QString& path, const QStringList& lines, RtError* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (error)
+            *error = OpenError(path, true, file.error());
+        return false;
+    }
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += EncodeCp1252(line) + kLineEnd;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        if (error)
+            *error = RtError::Make(file.error() == QFileDevice::ResourceError ? RtErr::DiskFull : RtErr::DeviceIO);
+        return false;
+    }
+    return true;
+}
+
+Writer::Writer() = default;
+Writer::~Writer() = default;
+
+bool Writer::Open(const QString& path, RtError* error, QFileDevice::Permissions permissions)
+{
+    path_ = path;
+    permissions_ = permissions;
+    failed_ = false;
+    file_ = std::make_unique<QSaveFile>(path);
+    if (!file_->open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = OpenError(path, true, file_->error());
+        file_.reset();
+        return false;
+    }
+    if (permissions)
+        file_->setPermissions(permissions);
+    return true;
+}
+
+void Writer::Write(const QString& text)
+{
+    if (!file_ || failed_)
+        return;
+    const QByteArray bytes = EncodeCp1252(text);
+    if (file_->write(bytes) != bytes.size())
+        failed_ = true;
+}
+
+void Writer::WriteLine(const QString& line)
+{
+    Write(line);
+    if (file_ && !failed_ && file_->write(kLineEnd) != kLineEnd.size())
+        failed_ = true;
+}
+
+bool Writer::Commit(RtError* error)
+{
+    if (!file_) {
+        if (error)
+            *error = RtError::Make(RtErr::BadFileName);
+        return false;
+    }
+    const bool ok = !failed_ && file_->commit();
+    if (!ok) {
+        if (error)
+            *error = RtError::Make(file_->error() == QFileDevice::ResourceError ? RtErr::DiskFull : RtErr::DeviceIO);
+        file_->cancelWriting();
+    }
+    file_.reset();
+    if (ok && permissions_)
+        QFile::setPermissions(path_, permissions_);
+    return ok;
+}
+
+void Writer::Cancel()
+{
+    if (file_)
+        file_->cancelWriting();
+    file_.reset();
+}
+
+bool Writer::IsOpen() const
+{
+    return file_ != nullptr;
+}
+
+}  // namespace TextFile

@@ -1,0 +1,61 @@
+#pragma once
+// The programs' 8-bit text files (option files, queues, ADIF, CSV, history): written in Windows-1252
+// with CR LF line ends, characters outside it becoming "?"; read from CR LF, LF or lone CR lines, as
+// UTF-8 when the file is valid UTF-8 and as Windows-1252 otherwise. Whole rewrites go through QSaveFile.
+
+#include "platform/RtError.h"
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QSaveFile;
+class QFile;
+
+namespace TextFile {
+
+QByteArray EncodeCp1252(const QString& text);
+QString DecodeCp1252(const QByteArray& bytes);
+// UTF-8 when the bytes are valid UTF-8 (a leading byte-order mark is dropped), else Windows-1252.
+QString Decode(const QByteArray& bytes);
+// Cuts text into lines at CR LF, LF or a lone CR; a final line end adds no empty line.
+QStringList SplitLines(const QString& text);
+
+// The run-time error that a failed open of the path stands for (53 not found, 70 denied, 76 no folder ...).
+RtError OpenError(const QString& path, bool forWrite, QFileDevice::FileError failure);
+
+// Reads a whole file. On failure returns false and fills error.
+bool ReadText(const QString& path, QString& text, RtError* error = nullptr);
+bool ReadLines(const QString& path, QStringList& lines, RtError* error = nullptr);
+
+// Rewrites a file whole (all or nothing); each line ends in CR LF.
+bool WriteLines(const QString& path, const QStringList& lines, RtError* error = nullptr,
+                QFileDevice::Permissions permissions = {});
+// Appends lines, each ended by CR LF, creating the file when missing.
+bool AppendLines(const QString& path, const QStringList& lines, RtError* error = nullptr);
+
+// A whole-file writer for files written piece by piece; nothing replaces the old file until Commit.
+class Writer {
+public:
+    Writer();
+    ~Writer();
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    bool Open(const QString& path, RtError* error = nullptr, QFileDevice::Permissions permissions = {});
+    void Write(const QString& text);
+    void WriteLine(const QString& line);
+    bool Commit(RtError* error = nullptr);
+    void Cancel();
+    bool IsOpen() const;
+
+private:
+    std::unique_ptr<QSaveFile> file_;
+    QString path_;
+    QFileDevice::Permissions permissions_;
+    bool failed_ = false;
+};
+
+}  // namespace TextFile

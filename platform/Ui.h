@@ -1,0 +1,107 @@
+#pragma once
+// The modal interaction seam. Every message box, question, file, folder, colour or font dialog and every
+// modal dialog run of the programs goes through Ui::Current(). The Qt backend shows the real thing; the
+// scripted backend (ScriptedUi.h) answers from a queue and records each box, for tests and for runs
+// without a person (BREVON_UI_LOG, BREVON_UI_ANSWERS).
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QColor;
+class QDialog;
+class QFont;
+class QWidget;
+
+namespace Ui {
+
+// Buttons as message boxes report them.
+enum Button : int { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+// Message box styles: buttons + icon + default button, as one number.
+enum Style : int {
+    OKOnly = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5,
+    Critical = 16, Question = 32, Exclamation = 48, Information = 64,
+    DefaultButton1 = 0, DefaultButton2 = 256, DefaultButton3 = 512,
+};
+
+// Style numbers under which the other kinds of modal interaction are logged.
+enum Kind : int {
+    KindWindow = -1,     // a modal window: title, then the window's object name
+    KindOpenFile = -2,   // file open dialog: title, then the suggested file
+    KindSaveFile = -3,   // file save dialog
+    KindFolder = -4,     // folder browse
+    KindColour = -5,     // colour dialog: title, then the colour as &Hbbggrr
+    KindFont = -6,       // font dialog: title, then the font as "name,size"
+};
+
+struct FileRequest {
+    QString title;
+    QString folder;     // starting folder
+    QString fileName;   // suggested name
+    QString filter;     // Qt filter text, "Logs (*.log);;All files (*)"
+    bool save = false;
+    bool overwritePrompt = true;
+    bool mustExist = true;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Shows a message box and returns the button pressed.
+    virtual int MessageBox(const QString& text, int style, const QString& title) = 0;
+
+    // Runs a dialog modally and returns its result (QDialog::Accepted or Rejected). When the scripted
+    // backend answers with a text, applyText receives it before the dialog is accepted.
+    virtual int RunModal(QDialog& dialog, const std::function<void(const QString&)>& applyText) = 0;
+
+    // The standard dialogs; nothing when cancelled.
+    virtual std::optional<QString> AskFile(const FileRequest& request, QWidget* parent) = 0;
+    virtual std::optional<QString> AskFolder(const QString& title, const QString& start, QWidget* parent) = 0;
+    virtual std::optional<QColor> AskColour(const QString& title, const QColor& initial, QWidget* parent) = 0;
+    virtual std::optional<QFont> AskFont(const QString& title, const QFont& initial, QWidget* parent) = 0;
+
+    // Tells the backend which window the operator would close to end the program.
+    virtual void SetMainWindow(QWidget* window) { mainWindow_ = window; }
+    QWidget* MainWindow() const { return mainWindow_; }
+
+private:
+    QWidget* mainWindow_ = nullptr;
+};
+
+// The backend in use. Without one installed, the Qt backend.
+Backend& Current();
+
+// Installs a backend for the rest of the run (the caller keeps ownership; nullptr restores Qt).
+void Install(Backend* backend);
+
+// Installs the scripted backend when BREVON_UI_LOG or BREVON_UI_ANSWERS is set. Call once at start.
+void InstallFromEnvironment();
+
+// Replaces the backend for a scope (tests).
+class ScopedBackend {
+public:
+    explicit ScopedBackend(Backend& backend);
+    ~ScopedBackend();
+    ScopedBackend(const ScopedBackend&) = delete;
+    ScopedBackend& operator=(const ScopedBackend&) = delete;
+
+private:
+    Backend* previous_;
+};
+
+// Short forms.
+inline int MsgBox(const QString& text, int style, const QString& title)
+{
+    return Current().MessageBox(text, style, title);
+}
+int RunModal(QDialog& dialog, const std::function<void(const QString&)>& applyText = {});
+
+// The buttons a style offers, in their order, and the safe answer of a box when nobody answers.
+QList<int> ButtonsOfStyle(int style);
+int SafeDefault(int style);
+
+}  // namespace Ui

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts Tavo on a per-user data folder.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/ensure-deps.sh
+tools/build.sh
+if [[ -z "${BREVONDATA:-}" ]]; then
+  export BREVONDATA="${XDG_DATA_HOME:-$HOME/.local/share}/Brevon"
+fi
+mkdir -p "$BREVONDATA"
+exec build/bin/tavo "$@"

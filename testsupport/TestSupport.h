@@ -1,0 +1,29 @@
+#pragma once
+// Small helpers shared by the tests.
+
+#include "platform/ScriptedUi.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace TestSupport {
+
+// The source tree and the folder of the built programs (the install folder with its data files).
+QString SourceDir();
+QString BinDir();
+
+// A file's whole content as bytes (empty when missing).
+QByteArray ReadBytes(const QString& path);
+void WriteBytes(const QString& path, const QByteArray& bytes);
+
+// A scripted Ui installed for one test: answers pushed, boxes recorded.
+class ScriptedUiScope {
+public:
+    ScriptedUiScope() : scope_(ui) {}
+    Ui::ScriptedBackend ui;
+
+private:
+    Ui::ScopedBackend scope_;
+};
+
+}  // namespace TestSupport
