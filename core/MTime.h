@@ -1,0 +1,31 @@
+#pragma once
+// Dates and times: the format codes, date texts (mm/dd/yy or dd/mm/yy by the day-first flag), yyyymmdd
+// date numbers and hhmm time numbers (-1 unknown "?", -2 empty), date values (days since 30 Dec 1899,
+// the fraction the time of day), the unique time key, the clock and the UTC offset.
+
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+
+namespace MTime {
+
+// The full year of a two-digit year: 20yy when that is at most next year, else 19yy.
+int FullYear(int twoDigitYear);
+bool IsLeapYear(int year);
+
+QString FormatDateTime(int formatCode, bool dayFirst, const QString& mask);
+double NowGMT();
+int DateCompare(const QString& date1, const QString& date2, bool dayFirst);
+int TimeZoneBiasGet();
+int32_t DateToNumber(const QString& date, bool dayFirst);
+QString NumberToDate(int32_t dateNumber, bool dayFirst);
+int TimeToNumber(const QString& time);
+double UniqueTimeKey(int32_t dateNumber, int timeNumber);
+void UniqueTimeKeyReset();
+QString MonthName(int month, bool shortName);
+// Formats a moment with a date mask (d dd ddd dddd, m mm mmm mmmm, yy yyyy, h hh, n nn, s ss, AM/PM ...).
+QString FormatWithMask(const QDateTime& moment, const QString& mask);
+double DateTimeFromText(const QString& date, const QString& time, bool dayFirst);
+double IsoTextToDate(const QString& isoText);
+
+}  // namespace MTime

@@ -1,0 +1,136 @@
+#include "core/ProgramOptions.h"
+#include "platform/SettingsStore.h"
+#include "testsupport/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+// A clean start: no settings, no environment, a scripted Ui.
+class ProgramOptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedInstall_ = qgetenv("BREVON");
+        savedData_ = qgetenv("BREVONDATA");
+        qunsetenv("BREVON");
+        qunsetenv("BREVONDATA");
+        SettingsStore::SetOverride({});
+        ASSERT_TRUE(dir_.isValid());
+        QDir(dir_.path()).mkpath("install");
+        QDir(dir_.path()).mkpath("data");
+        QDir(dir_.path()).mkpath("with blank");
+    }
+    void TearDown() override
+    {
+        SettingsStore::ClearOverride();
+        qputenv("BREVON", savedInstall_);
+        qputenv("BREVONDATA", savedData_);
+        if (savedInstall_.isNull()) qunsetenv("BREVON");
+        if (savedData_.isNull()) qunsetenv("BREVONDATA");
+    }
+    QString Path(const QString& name) const { return dir_.path() + '/' + name; }
+
+    bool Init(const QStringList& args) { return options.OptionsInitialize("Tavo.ini", args); }
+
+    TestSupport::ScriptedUiScope scope;
+    ProgramOptions options;
+    QTemporaryDir dir_;
+    QByteArray savedInstall_, savedData_;
+};
+}  // namespace
+
+TEST_F(ProgramOptionsTest, DefaultsComeFromTheProgramFolder)
+{
+    ASSERT_TRUE(Init({}));
+    EXPECT_EQ(options.sInstallAreaName, QCoreApplication::applicationDirPath());
+    EXPECT_EQ(options.sDataAreaName, options.sInstallAreaName);
+    EXPECT_EQ(options.sIniFileName, "Tavo.ini");
+    EXPECT_EQ(options.sHistoryName, "Tavo.his");
+    EXPECT_TRUE(options.sDefaultLogName.isEmpty());
+    EXPECT_TRUE(options.bRunningAsExe);
+    EXPECT_FALSE(options.bOptionMulti);
+    EXPECT_TRUE(scope.ui.Records().isEmpty());
+}
+
+TEST_F(ProgramOptionsTest, SwitchesAnyCaseValuesAsTyped)
+{
+    ASSERT_TRUE(Init({"-multi", "-Data", Path("with blank"), "-INI", "Contest.INI", "-history", "Dx.his",
+                      "-LOG", "MyLog", "-DEBUG", "-install", Path("install")}));
+    EXPECT_TRUE(options.bOptionMulti);
+    EXPECT_TRUE(options.bDebugging);
+    EXPECT_EQ(options.sDataAreaName, Path("with blank"));
+    EXPECT_EQ(options.sInstallAreaName, Path("install"));
+    EXPECT_EQ(options.sIniFileName, "Contest.INI");
+    EXPECT_EQ(options.sHistoryName, "Dx.his");
+    EXPECT_EQ(options.sDefaultLogName, "MyLog");
+}
+
+TEST_F(ProgramOptionsTest, BareWordNamesTheOptionFileAndLastOneWins)
+{
+    ASSERT_TRUE(Init({"Contest.ini", "-INI", "Other.ini", "Last.ini"}));
+    EXPECT_EQ(options.sIniFileName, "Last.ini");
+    // A value word is taken whatever it looks like.
+    ASSERT_TRUE(Init({"-LOG", "-odd"}));
+    EXPECT_EQ(options.sDefaultLogName, "-odd");
+}
+
+TEST_F(ProgramOptionsTest, EmptyWordEndsTheLine)
+{
+    ASSERT_TRUE(Init({"-MULTI", "", "-X"}));
+    EXPECT_TRUE(options.bOptionMulti);
+}
+
+TEST_F(ProgramOptionsTest, FolderOrder)
+{
+    // Settings store data folder, environment install folder.
+    SettingsStore::SetOverride({{"Options/DataFolder", Path("data")}});
+    qputenv("BREVON", Path("install").toUtf8());
+    qputenv("BREVONDATA", Path("with blank").toUtf8());
+    ASSERT_TRUE(Init({}));
+    EXPECT_EQ(options.sInstallAreaName, Path("install"));
+    EXPECT_EQ(options.sDataAreaName, Path("data"));
+
+    // The environment alone: both folders are BREVON's.
+    SettingsStore::SetOverride({});
+    qunsetenv("BREVONDATA");
+    ProgramOptions fresh;
+    ASSERT_TRUE(fresh.OptionsInitialize("Tavo.ini", {}));
+    EXPECT_EQ(fresh.sInstallAreaName, Path("install"));
+    EXPECT_EQ(fresh.sDataAreaName, Path("install"));
+
+    // -INSTALL at the end of the line leaves the folder to the later sources.
+    ProgramOptions trailing;
+    ASSERT_TRUE(trailing.OptionsInitialize("Tavo.ini", {"-INSTALL"}));
+    EXPECT_EQ(trailing.sInstallAreaName, Path("install"));
+}
+
+TEST_F(ProgramOptionsTest, RefusedLinesShowOneBoxAndFail)
+{
+    const struct {
+        QStringList args;
+        const char* text;
+    } cases[] = {
+        {{"-X"}, "Unknown option: -X."},
+        {{"-DATA", "/no/such"}, "Can't access data folder '/no/such'."},
+        {{"-INSTALL", "/no/such"}, "Can't access install folder '/no/such'."},
+        {{"-INI", "sub/x.ini"},
+         "Option file name 'sub/x.ini' cannot include a drive or folder name, please provide a file name only."},
+        {{"C:\\x.ini"},
+         "Option file name 'C:\\x.ini' cannot include a drive or folder name, please provide a file name only."},
+        {{"-HISTORY", "a/b.his"},
+         "History file name 'a/b.his' cannot include a drive or folder name, please provide a file name only."},
+    };
+    for (const auto& c : cases) {
+        scope.ui.ClearRecords();
+        ProgramOptions o;
+        EXPECT_FALSE(o.OptionsInitialize("Tavo.ini", c.args)) << c.text;
+        ASSERT_EQ(scope.ui.Records().size(), 1) << c.text;
+        EXPECT_EQ(scope.ui.Records()[0].title, "Initialize Options");
+        EXPECT_EQ(scope.ui.Records()[0].style, 48);
+        EXPECT_EQ(scope.ui.Records()[0].text, QString::fromUtf8(c.text));
+        EXPECT_FALSE(o.bRunningAsExe);
+    }
+}

@@ -1,0 +1,80 @@
+#include "platform/TextFile.h"
+#include "testsupport/TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using TestSupport::ReadBytes;
+using TestSupport::WriteBytes;
+
+TEST(TextFile, WritesWindows1252WithCrLf)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.txt");
+    ASSERT_TRUE(TextFile::WriteLines(path, {QString::fromUtf8("Café €5"), QString::fromUtf8("Łódź 日本")}));
+    EXPECT_EQ(ReadBytes(path), QByteArray("Caf\xE9 \x80" "5\r\n?\xF3" "d? ??\r\n"));
+}
+
+TEST(TextFile, ReadsAnyLineEndAndBothEncodings)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("in.txt");
+    WriteBytes(path, "one\r\ntwo\nthree\rfour\r\n\r\nsix");
+    QStringList lines;
+    ASSERT_TRUE(TextFile::ReadLines(path, lines));
+    EXPECT_EQ(lines, QStringList({"one", "two", "three", "four", "", "six"}));
+
+    WriteBytes(path, "\xEF\xBB\xBFZo\xC3\xAB\n");  // UTF-8 with a byte-order mark
+    ASSERT_TRUE(TextFile::ReadLines(path, lines));
+    EXPECT_EQ(lines, QStringList({QString::fromUtf8("Zoë")}));
+
+    WriteBytes(path, "Zo\xEB \x93q\x94\r\n");  // not UTF-8: Windows-1252
+    ASSERT_TRUE(TextFile::ReadLines(path, lines));
+    EXPECT_EQ(lines, QStringList({QString::fromUtf8("Zoë “q”")}));
+}
+
+TEST(TextFile, RoundTripOfEveryByte)
+{
+    QByteArray all;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r' && b != '\n')
+            all.append(char(b));
+    EXPECT_EQ(TextFile::EncodeCp1252(TextFile::DecodeCp1252(all)), all);
+}
+
+TEST(TextFile, FailuresCarryRuntimeNumbers)
+{
+    QTemporaryDir dir;
+    QString text;
+    RtError error;
+    EXPECT_FALSE(TextFile::ReadText(dir.filePath("missing.txt"), text, &error));
+    EXPECT_EQ(error.number, 53);
+    EXPECT_FALSE(TextFile::ReadText(dir.filePath("no/such/file.txt"), text, &error));
+    EXPECT_EQ(error.number, 76);
+    EXPECT_FALSE(TextFile::WriteLines(dir.filePath("no/such/file.txt"), {"x"}, &error));
+    EXPECT_EQ(error.number, 76);
+}
+
+TEST(TextFile, CancelledWriterKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("keep.ini");
+    WriteBytes(path, "old\r\n");
+    {
+        TextFile::Writer writer;
+        ASSERT_TRUE(writer.Open(path));
+        writer.WriteLine("new");
+        writer.Cancel();
+    }
+    EXPECT_EQ(ReadBytes(path), QByteArray("old\r\n"));
+
+    ASSERT_TRUE(TextFile::WriteLines(path, {"new"}, nullptr, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(ReadBytes(path), QByteArray("new\r\n"));
+    const auto permissions = QFile::permissions(path);
+    EXPECT_TRUE(permissions.testFlags(QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_FALSE(permissions & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+
+    ASSERT_TRUE(TextFile::AppendLines(path, {"more"}));
+    EXPECT_EQ(ReadBytes(path), QByteArray("new\r\nmore\r\n"));
+}
