@@ -1,6 +1,8 @@
 #include "core/TavoStartup.h"
 
+#include "core/MSysVer.h"
 #include "core/ProgramOptions.h"
+#include "core/Tavo.h"
 #include "platform/Ui.h"
 
 #include <QApplication>
@@ -16,6 +18,9 @@ int Run(QApplication& app)
     ProgramOptions& options = ProgramOptions::Current();
     if (!options.OptionsInitialize(QStringLiteral("Tavo.ini"), app.arguments().mid(1)))
         return 1;
+
+    Tavo::State& state = Tavo::Get();
+    MSysVer::WindowsVersionGet(state.iWindowsVersion, state.sWindowsVersion, state.bWindows64);
     return 0;
 }
 
