@@ -1,23 +1,48 @@
 #include "core/MVal.h"
 
+#include "core/MTime.h"
+#include "core/MVerify.h"
 #include "platform/RtError.h"
+#include "platform/Twips.h"
 
 #include <QLocale>
-#include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <locale.h>
+#include <string>
 
 namespace MVal {
 
 namespace {
+
+bool IsAsciiDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
 bool IsHexDigit(QChar c)
 {
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c.toUpper() >= QLatin1Char('A') && c.toUpper() <= QLatin1Char('F'));
+    const QChar u = c.toUpper();
+    return IsAsciiDigit(c) || (u >= QLatin1Char('A') && u <= QLatin1Char('F'));
 }
 
 bool IsOctDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('7');
+}
+
+// Removes blanks (only " ") from both ends, as typed texts are trimmed throughout.
+QString TrimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == QLatin1Char(' '))
+        ++first;
+    while (last > first && text[last - 1] == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
 }
 
 // The value of an &H or &O literal's digits: 16 bits when short, 32 bits when long or marked with "&".
@@ -36,22 +61,165 @@ double RadixLiteralValue(const QString& digits, int radix, bool longMark)
     return double(int32_t(uint32_t(raw)));
 }
 
-double ParseDecimal(const std::string& s)
+// Converts a plain decimal number ("-12.5e3", built by the scanners below) whatever the process
+// locale. A value too large for a double is an overflow; one too small to show reads as 0.
+enum class Conversion { Ok, Overflow };
+
+Conversion DecimalToDouble(const std::string& number, double& value)
 {
-    if (s.empty())
-        return 0;
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    errno = 0;
+    const double v = strtod_l(number.c_str(), nullptr, cLocale);
+    if (errno == ERANGE && std::isinf(v))
+        return Conversion::Overflow;
+    value = v;
+    return Conversion::Ok;
+}
+
+double ParseDecimal(const std::string& number)
+{
     double value = 0;
-    const char* first = s.data();
-    if (*first == '+')
-        ++first;
-    const auto result = std::from_chars(first, s.data() + s.size(), value);
-    if (result.ec == std::errc::result_out_of_range)
+    if (DecimalToDouble(number, value) == Conversion::Overflow)
         throw RtException(RtErr::Overflow);
-    if (result.ec != std::errc())
-        return 0;
     return value;
 }
+
+enum class Scan { NotNumeric, Numeric, Overflow };
+
+// Checks numeric text in the given locale and gives its value. Text whose value does not fit a
+// double is not numeric text (the platform's test converts to see), but reports the overflow so
+// that a conversion can say why it failed.
+Scan ScanNumeric(const QString& text, const QLocale& locale, double& value)
+{
+    const QString s = text.trimmed();
+    if (s.isEmpty())
+        return Scan::NotNumeric;
+    if (s.size() >= 3 && s[0] == QLatin1Char('&') &&
+        (s[1].toUpper() == QLatin1Char('H') || s[1].toUpper() == QLatin1Char('O'))) {
+        const int radix = s[1].toUpper() == QLatin1Char('H') ? 16 : 8;
+        for (qsizetype i = 2; i < s.size(); ++i)
+            if (!(radix == 16 ? IsHexDigit(s[i]) : IsOctDigit(s[i])))
+                return Scan::NotNumeric;
+        bool ok = false;
+        const qulonglong raw = s.mid(2).toULongLong(&ok, radix);
+        if (!ok || raw > 0xFFFFFFFFull)
+            return Scan::Overflow;
+        value = RadixLiteralValue(s.mid(2), radix, false);
+        return Scan::Numeric;
+    }
+
+    const QString decimal = locale.decimalPoint();
+    const QString group = locale.groupSeparator();
+    std::string number;
+    qsizetype i = 0;
+    if (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-') || s[i] == locale.negativeSign() ||
+        s[i] == locale.positiveSign()) {
+        if (s[i] == QLatin1Char('-') || s[i] == locale.negativeSign())
+            number += '-';
+        ++i;
+    }
+    bool digits = false;
+    bool point = false;
+    while (i < s.size()) {
+        const QChar c = s[i];
+        if (IsAsciiDigit(c)) {
+            number += char(c.unicode());
+            digits = true;
+            ++i;
+        } else if (!point && !decimal.isEmpty() && QStringView(s).mid(i).startsWith(decimal)) {
+            number += '.';
+            point = true;
+            i += decimal.size();
+        } else if (!point && !group.isEmpty() && QStringView(s).mid(i).startsWith(group)) {
+            i += group.size();
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return Scan::NotNumeric;
+    if (i < s.size() && (s[i].toUpper() == QLatin1Char('E') || s[i].toUpper() == QLatin1Char('D'))) {
+        number += 'e';
+        ++i;
+        if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+            number += char(s[i++].unicode());
+        bool expDigits = false;
+        while (i < s.size() && IsAsciiDigit(s[i])) {
+            number += char(s[i++].unicode());
+            expDigits = true;
+        }
+        if (!expDigits)
+            return Scan::NotNumeric;
+    }
+    if (i != s.size())
+        return Scan::NotNumeric;
+    return DecimalToDouble(number, value) == Conversion::Ok ? Scan::Numeric : Scan::Overflow;
+}
+
+// Integer conversion to 64 bits (halves to even; beyond 64 bits is an overflow).
+int64_t ToInt64(double value)
+{
+    const double r = std::nearbyint(value);
+    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+        throw RtException(RtErr::Overflow);
+    return int64_t(r);
+}
+
+// The reading of ValLongOrDefault before its integer conversion: numeric text by the locale's
+// rules; a number with a trailing "&" (a long literal such as &H8000&) by the leading-number value;
+// anything else gives nothing.
+bool LongLiteralValue(const QString& text, double& value)
+{
+    const QString s = TrimBlanks(text);
+    if (IsNumericText(s)) {
+        value = LocaleNumberValue(s);
+        return true;
+    }
+    if (s.endsWith(QLatin1Char('&')) && IsNumericText(s.left(s.size() - 1))) {
+        value = LeadingNumberValue(s);
+        return true;
+    }
+    return false;
+}
+
+int64_t ValInt64OrDefault(const QString& text, int64_t defaultValue)
+{
+    double value = 0;
+    return LongLiteralValue(text, value) ? ToInt64(value) : defaultValue;
+}
+
+// A single as the runtime writes it: shortest form up to seven significant digits, no grouping.
+QString SingleText(float value)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(double(value), 'G', 7);
+}
+
+// value / 10^scale written with the given number of decimals (at most scale), rounded half away
+// from zero as a format mask rounds; the locale's decimal separator.
+QString FormatScaled(int64_t value, int scale, int decimals)
+{
+    static constexpr uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    const uint64_t magnitude = value < 0 ? 0 - uint64_t(value) : uint64_t(value);
+    const uint64_t divisor = kPow10[scale - decimals];
+    uint64_t q = magnitude / divisor;
+    if (divisor > 1 && magnitude % divisor >= (divisor + 1) / 2)
+        ++q;
+    const QLocale locale;
+    QString text;
+    if (value < 0 && q != 0)
+        text = locale.negativeSign();
+    text += QString::number(q / kPow10[decimals]);
+    if (decimals > 0)
+        text += locale.decimalPoint() +
+                QString::number(q % kPow10[decimals]).rightJustified(decimals, QLatin1Char('0'));
+    return text;
+}
+
 }  // namespace
+
+// --- shared rules --------------------------------------------------------------------------------
 
 double LeadingNumberValue(const QString& text)
 {
@@ -76,13 +244,16 @@ double LeadingNumberValue(const QString& text)
 
     std::string number;
     qsizetype i = 0;
-    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
-        number += char(s[i++].unicode());
+    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) {
+        if (s[i] == QLatin1Char('-'))
+            number += '-';
+        ++i;
+    }
     bool digits = false;
     bool point = false;
     for (; i < s.size(); ++i) {
         const QChar c = s[i];
-        if (c.isDigit() && c.unicode() < 128) {
+        if (IsAsciiDigit(c)) {
             number += char(c.unicode());
             digits = true;
         } else if (c == QLatin1Char('.') && !point) {
@@ -100,115 +271,31 @@ double LeadingNumberValue(const QString& text)
         if (j < s.size() && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-')))
             exponent += char(s[j++].unicode());
         bool expDigits = false;
-        while (j < s.size() && s[j].isDigit() && s[j].unicode() < 128) {
+        while (j < s.size() && IsAsciiDigit(s[j])) {
             exponent += char(s[j++].unicode());
             expDigits = true;
         }
         if (expDigits)
             number += exponent;
     }
-    if (number.front() == '-' || number.front() == '+') {
-        // from_chars takes no "+"; keep "-".
-    }
     return ParseDecimal(number);
 }
 
-namespace {
-// Checks numeric text in the given locale and, when asked, gives its value.
-bool ScanNumeric(const QString& text, const QLocale& locale, double* value)
-{
-    const QString s = text.trimmed();
-    if (s.isEmpty())
-        return false;
-    if (s.size() >= 3 && s[0] == QLatin1Char('&') &&
-        (s[1].toUpper() == QLatin1Char('H') || s[1].toUpper() == QLatin1Char('O'))) {
-        const int radix = s[1].toUpper() == QLatin1Char('H') ? 16 : 8;
-        qsizetype end = s.size();
-        const bool longMark = s.endsWith(QLatin1Char('&')) && s.size() > 3;
-        if (longMark)
-            --end;
-        if (end <= 2)
-            return false;
-        for (qsizetype i = 2; i < end; ++i)
-            if (!(radix == 16 ? IsHexDigit(s[i]) : IsOctDigit(s[i])))
-                return false;
-        bool ok = false;
-        const qulonglong raw = s.mid(2, end - 2).toULongLong(&ok, radix);
-        if (!ok || raw > 0xFFFFFFFFull)
-            return false;
-        if (value)
-            *value = RadixLiteralValue(s.mid(2, end - 2), radix, longMark);
-        return true;
-    }
-
-    const QString decimal = locale.decimalPoint();
-    const QString group = locale.groupSeparator();
-    std::string number;
-    qsizetype i = 0;
-    if (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-') || s[i] == locale.negativeSign() ||
-        s[i] == locale.positiveSign()) {
-        number += (s[i] == QLatin1Char('-') || s[i] == locale.negativeSign()) ? '-' : '+';
-        ++i;
-    }
-    bool digits = false;
-    bool point = false;
-    while (i < s.size()) {
-        const QChar c = s[i];
-        if (c.isDigit() && c.unicode() < 128) {
-            number += char(c.unicode());
-            digits = true;
-            ++i;
-        } else if (!point && !decimal.isEmpty() && QStringView(s).mid(i).startsWith(decimal)) {
-            number += '.';
-            point = true;
-            i += decimal.size();
-        } else if (!point && !group.isEmpty() && QStringView(s).mid(i).startsWith(group)) {
-            i += group.size();
-        } else {
-            break;
-        }
-    }
-    if (!digits)
-        return false;
-    if (i < s.size() && (s[i].toUpper() == QLatin1Char('E') || s[i].toUpper() == QLatin1Char('D'))) {
-        number += 'e';
-        ++i;
-        if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
-            number += char(s[i++].unicode());
-        bool expDigits = false;
-        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) {
-            number += char(s[i++].unicode());
-            expDigits = true;
-        }
-        if (!expDigits)
-            return false;
-    }
-    if (i != s.size())
-        return false;
-    if (value) {
-        if (number.front() == '+')
-            number.erase(0, 1);
-        double v = 0;
-        const auto result = std::from_chars(number.data(), number.data() + number.size(), v);
-        if (result.ec == std::errc::result_out_of_range)
-            throw RtException(RtErr::Overflow);
-        *value = v;
-    }
-    return true;
-}
-}  // namespace
-
 bool IsNumericText(const QString& text)
 {
-    return ScanNumeric(text, QLocale(), nullptr);
+    double value = 0;
+    return ScanNumeric(text, QLocale(), value) == Scan::Numeric;
 }
 
 double LocaleNumberValue(const QString& text)
 {
     double value = 0;
-    if (!ScanNumeric(text, QLocale(), &value))
-        throw RtException(RtErr::TypeMismatch);
-    return value;
+    switch (ScanNumeric(text, QLocale(), value)) {
+    case Scan::Numeric: return value;
+    case Scan::Overflow: throw RtException(RtErr::Overflow);
+    case Scan::NotNumeric: break;
+    }
+    throw RtException(RtErr::TypeMismatch);
 }
 
 int ToInteger(double value)
@@ -225,6 +312,451 @@ int32_t ToLong(double value)
     if (!(r >= double(std::numeric_limits<int32_t>::min()) && r <= double(std::numeric_limits<int32_t>::max())))
         throw RtException(RtErr::Overflow);
     return int32_t(r);
+}
+
+// --- number and value parsing --------------------------------------------------------------------
+
+int32_t ValLongOrDefault(const QString& text, int32_t defaultValue)
+{
+    double value = 0;
+    return LongLiteralValue(text, value) ? ToLong(value) : defaultValue;
+}
+
+double ValDouble(const QString& text)
+{
+    // A decimal comma typed by the user counts as the point.
+    QString s = text;
+    const qsizetype comma = s.indexOf(QLatin1Char(','));
+    if (comma >= 0)
+        s[comma] = QLatin1Char('.');
+    return LeadingNumberValue(s);
+}
+
+float ValSingle(const QString& text)
+{
+    const double value = ValDouble(text);
+    const float single = float(value);
+    if (std::isinf(single))
+        throw RtException(RtErr::Overflow);
+    return single;
+}
+
+bool IntegerParse(const QString& text, int& value, int minimum, int maximum)
+{
+    if (!IsNumericText(text))
+        return false;
+    try {
+        value = ToInteger(LeadingNumberValue(text));
+    } catch (const RtException&) {
+        return false;
+    }
+    return value >= minimum && value <= maximum;
+}
+
+bool LongParse(const QString& text, int32_t& value, int32_t minimum, int32_t maximum)
+{
+    if (!IsNumericText(text))
+        return false;
+    try {
+        value = ToLong(LeadingNumberValue(text));
+    } catch (const RtException&) {
+        return false;
+    }
+    return value >= minimum && value <= maximum;
+}
+
+bool SingleParse(const QString& text, float& value, float minimum, float maximum)
+{
+    if (!IsNumericText(text))
+        return false;
+    try {
+        value = ValSingle(text);
+    } catch (const RtException&) {
+        return false;
+    }
+    return value >= minimum && value <= maximum;
+}
+
+bool DoubleParse(const QString& text, double& value, double minimum, double maximum)
+{
+    if (!IsNumericText(text))
+        return false;
+    try {
+        value = ValDouble(text);
+    } catch (const RtException&) {
+        return false;
+    }
+    return value >= minimum && value <= maximum;
+}
+
+namespace {
+bool DegreesParse(const QString& text, float& value, float limit)
+{
+    if (!IsNumericText(text))
+        return false;
+    float degrees = 0;
+    try {
+        degrees = float(LeadingNumberValue(text));
+    } catch (const RtException&) {
+        return false;
+    }
+    if (!(degrees >= -limit && degrees <= limit))
+        return false;
+    value = degrees;
+    return true;
+}
+}  // namespace
+
+bool LatitudeParse(const QString& text, float& value)
+{
+    return DegreesParse(text, value, 90.0f);
+}
+
+bool LongitudeParse(const QString& text, float& value)
+{
+    return DegreesParse(text, value, 180.0f);
+}
+
+bool DateParse(const QString& text, int& month, int& day, int& year, bool dayFirst, QString& errorText)
+{
+    errorText.clear();
+    const qsizetype slash1 = text.indexOf(QLatin1Char('/'));
+    const qsizetype slash2 = slash1 < 0 ? -1 : text.indexOf(QLatin1Char('/'), slash1 + 1);
+    if (slash2 < 0)
+        return false;
+    const QString first = text.left(slash1);
+    const QString second = text.mid(slash1 + 1, slash2 - slash1 - 1);
+    const QString yearPart = text.mid(slash2 + 1);
+    const QString& monthPart = dayFirst ? second : first;
+    const QString& dayPart = dayFirst ? first : second;
+
+    if (!IntegerParse(yearPart, year, 0, 99)) {
+        errorText = QStringLiteral("year must be 00-99");
+        return false;
+    }
+    if (!IntegerParse(monthPart, month, 1, 12)) {
+        errorText = QStringLiteral("month must be 1-12");
+        return false;
+    }
+    int length = 31;
+    if (month == 2)
+        length = MTime::IsLeapYear(MTime::FullYear(year)) ? 29 : 28;
+    else if (month == 4 || month == 6 || month == 9 || month == 11)
+        length = 30;
+    if (!IntegerParse(dayPart, day, 1, length)) {
+        // The length is written with its sign position, as the runtime's Str does.
+        errorText = QStringLiteral("day must be 1- %1").arg(length);
+        return false;
+    }
+    return true;
+}
+
+bool BoolParse(const QString& text)
+{
+    if (IsNumericText(text)) {
+        try {
+            return LeadingNumberValue(text) != 0;
+        } catch (const RtException&) {
+            return true;  // too large to read, so certainly not 0
+        }
+    }
+    return TrimBlanks(text).toUpper() == QLatin1String("TRUE");
+}
+
+QString BoolText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QString TokenNext(const QString& text, int& position, const QString& delimiters)
+{
+    const qsizetype length = text.size();
+    qsizetype i = position < 1 ? 0 : qsizetype(position) - 1;
+    while (i < length && text[i] == QLatin1Char(' '))
+        ++i;
+    if (i >= length) {
+        position = int(length + 1);
+        return {};
+    }
+
+    if (text[i] == QLatin1Char('"')) {
+        QString token;
+        ++i;
+        bool closed = false;
+        while (i < length) {
+            if (text[i] == QLatin1Char('"')) {
+                if (i + 1 < length && text[i + 1] == QLatin1Char('"')) {
+                    token += QLatin1Char('"');
+                    i += 2;
+                    continue;
+                }
+                closed = true;
+                ++i;
+                break;
+            }
+            token += text[i++];
+        }
+        if (closed) {
+            // Whatever stands between the closing quote and the next delimiter is dropped.
+            while (i < length && !delimiters.contains(text[i]))
+                ++i;
+        }
+        position = int(i < length ? i + 2 : length + 1);
+        return token;
+    }
+
+    qsizetype end = i;
+    while (end < length && !delimiters.contains(text[end]))
+        ++end;
+    position = int(end < length ? end + 2 : length + 1);
+    return TrimBlanks(text.mid(i, end - i));
+}
+
+QStringList TokensSplit(const QString& text, const QString& delimiters)
+{
+    QStringList tokens{QString()};
+    int position = 1;
+    while (position <= text.size()) {
+        QString token = TokenNext(text, position, delimiters);
+        if (position > text.size() && token.isEmpty())
+            break;
+        tokens.append(std::move(token));
+    }
+    return tokens;
+}
+
+float TokenNextSingle(const QString& text, int& position, float minimum, float maximum, QString& errorText)
+{
+    errorText.clear();
+    const QString token = TokenNext(text, position, QStringLiteral(" "));
+    if (token.isEmpty()) {
+        errorText = QStringLiteral("Missing value");
+        return 0;
+    }
+    float value = 0;
+    if (SingleParse(token, value, minimum, maximum))
+        return value;
+    errorText = QLatin1Char('"') + token + QStringLiteral("\" must be ") + SingleText(minimum) +
+                QStringLiteral(" - ") + SingleText(maximum);
+    return 0;
+}
+
+QString LongToChars(int32_t value)
+{
+    // Item counts and record positions are never negative; a negative value has no character form.
+    if (value < 0)
+        throw RtException(RtErr::InvalidCall);
+    QString chars(4, QChar(0));
+    for (int i = 3; i >= 0; --i) {
+        chars[i] = QChar(ushort(value % 256));
+        value /= 256;
+    }
+    return chars;
+}
+
+int32_t CharsToLong(const QString& text)
+{
+    if (text.size() < 4)
+        return 0;
+    int64_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value = value * 256 + text[i].unicode();
+    if (value > std::numeric_limits<int32_t>::max())
+        throw RtException(RtErr::Overflow);
+    return int32_t(value);
+}
+
+namespace {
+int32_t RoundUpToPixel(int32_t coordinate, double twipsPerPixel)
+{
+    const int64_t step = ToInt64(twipsPerPixel);
+    if (step == 0)
+        throw RtException(RtErr::DivisionByZero);
+    const int64_t r = coordinate % step;
+    return r == 0 ? coordinate : ToLong(double(coordinate - r + step));
+}
+
+int32_t TruncToPixel(int32_t coordinate, double twipsPerPixel)
+{
+    if (twipsPerPixel == 0)
+        throw RtException(RtErr::DivisionByZero);
+    return ToLong(std::floor(coordinate / twipsPerPixel) * twipsPerPixel);
+}
+}  // namespace
+
+void TwipsRoundToPixels(int32_t& x, int32_t& y)
+{
+    x = RoundUpToPixel(x, Twips::PerPixelX());
+    y = RoundUpToPixel(y, Twips::PerPixelY());
+}
+
+void TwipsTruncToPixels(int32_t& x, int32_t& y)
+{
+    x = TruncToPixel(x, Twips::PerPixelX());
+    y = TruncToPixel(y, Twips::PerPixelY());
+}
+
+// --- callsign, key, frequency and locator conversions ---------------------------------------------
+
+namespace {
+bool IsCallsignLike(const QString& part)
+{
+    if (part.size() < 3)
+        return false;
+    bool letter = false;
+    bool digit = false;
+    for (QChar c : part) {
+        const QChar u = c.toUpper();
+        letter = letter || (u >= QLatin1Char('A') && u <= QLatin1Char('Z'));
+        digit = digit || IsAsciiDigit(c);
+    }
+    return letter && digit;
+}
+}  // namespace
+
+bool CallsignSplitPortable(const QString& text, bool split, QString& callsign, QString& portable)
+{
+    const qsizetype slash = text.indexOf(QLatin1Char('/'));
+    const QString first = slash < 0 ? text : text.left(slash);
+    const QString second = slash < 0 ? QString() : text.mid(slash + 1);
+    const bool firstLike = IsCallsignLike(first);
+    const bool secondLike = IsCallsignLike(second);
+
+    callsign.clear();
+    portable.clear();
+    if (!firstLike && !secondLike)
+        return false;
+    if (!split) {
+        callsign = text;
+    } else if (firstLike && secondLike) {
+        const bool firstWins = first.size() >= second.size();
+        callsign = firstWins ? first : second;
+        portable = firstWins ? second : first;
+    } else {
+        callsign = firstLike ? first : second;
+        portable = firstLike ? second : first;
+    }
+    return !callsign.isEmpty();
+}
+
+QString WordAtPosition(const QString& text, int position, int& wordStart, int& wordEnd, QChar extraWordChar)
+{
+    wordStart = 0;
+    wordEnd = 0;
+    if (TrimBlanks(text).isEmpty() || position < 1 || position > text.size())
+        return {};
+    const auto isWordChar = [extraWordChar](QChar c) {
+        const ushort u = c.unicode();
+        return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') ||
+               (!extraWordChar.isNull() && c == extraWordChar);
+    };
+
+    qsizetype start = position - 1;  // 0-based from here on
+    if (text[start] == QLatin1Char(' ')) {
+        while (start < text.size() && !isWordChar(text[start]))
+            ++start;
+        if (start >= text.size())
+            return {};
+    } else {
+        if (!isWordChar(text[start]))
+            return {};
+        while (start > 0 && isWordChar(text[start - 1]))
+            --start;
+    }
+    qsizetype end = start;
+    while (end + 1 < text.size() && isWordChar(text[end + 1]))
+        ++end;
+    wordStart = int(start + 1);
+    wordEnd = int(end + 1);
+    return text.mid(start, end - start + 1);
+}
+
+bool KeyCodeToChar(int shift, int keyCode, int& charCode)
+{
+    // Virtual-key codes of a US keyboard; each entry: no modifier, Shift, Control (-1: none).
+    struct KeyChars {
+        int key;
+        int plain;
+        int shifted;
+        int control;
+    };
+    static constexpr KeyChars kKeys[] = {
+        {48, '0', ')', -1}, {49, '1', '!', -1}, {50, '2', '@', 0},   {51, '3', '#', -1},
+        {52, '4', '$', -1}, {53, '5', '%', -1}, {54, '6', '^', 30},  {55, '7', '&', -1},
+        {56, '8', '*', -1}, {57, '9', '(', -1}, {186, ';', ':', -1}, {187, '=', '+', -1},
+        {188, ',', '<', -1}, {189, '-', '_', 31}, {190, '.', '>', -1}, {191, '/', '?', 127},
+        {192, '`', '~', -1}, {219, '[', '{', 27}, {220, '\\', '|', 28}, {221, ']', '}', 29},
+        {222, '\'', '"', -1},
+    };
+
+    int code = -1;
+    if (shift == 0 || shift == 1 || shift == 2) {
+        if (keyCode >= 0 && keyCode <= 32) {
+            if (shift == 0 || (shift == 2 && keyCode == 13))
+                code = keyCode;
+        } else if (keyCode >= 'A' && keyCode <= 'Z') {
+            code = shift == 0 ? keyCode + 32 : shift == 1 ? keyCode : keyCode - 64;
+        } else {
+            for (const KeyChars& k : kKeys)
+                if (k.key == keyCode)
+                    code = shift == 0 ? k.plain : shift == 1 ? k.shifted : k.control;
+        }
+    }
+    charCode = code;
+    return code >= 0;
+}
+
+int64_t MHzTextToHz(const QString& text, bool kHz)
+{
+    const int64_t multiplier = kHz ? 1000 : 1000000;
+    const int decimals = kHz ? 3 : 6;
+    try {
+        const qsizetype point = text.indexOf(QLatin1Char('.'));
+        const int64_t whole = ValInt64OrDefault(point < 0 ? text : text.left(point), 0);
+        int64_t hz = 0;
+        if (__builtin_mul_overflow(whole, multiplier, &hz))
+            return 0;
+        const QString fraction = point < 0 ? QString() : text.mid(point + 1, decimals);
+        if (!fraction.isEmpty() &&
+            __builtin_add_overflow(hz, ValInt64OrDefault(fraction.leftJustified(decimals, QLatin1Char('0')), 0), &hz))
+            return 0;
+        return hz;
+    } catch (const RtException&) {
+        return 0;
+    }
+}
+
+QString HzToMHzText(int64_t hz, int decimals)
+{
+    return FormatScaled(hz, 6, decimals >= 0 && decimals <= 6 ? decimals : 3);
+}
+
+QString ThousandthsToText(int64_t value, int decimals)
+{
+    return FormatScaled(value, 3, decimals >= 0 && decimals <= 2 ? decimals : 3);
+}
+
+bool GridToLatLon(QString& locator, float& latitude, float& longitude, QString& errorText)
+{
+    errorText.clear();
+    if (!MVerify::GridVerify(locator, errorText) || locator.size() == 2)
+        return false;
+    // Fields count from A, squares from 0, subsquares from a; the point is the centre of the square.
+    const int f1 = locator[0].unicode() - 'A';
+    const int f2 = locator[1].unicode() - 'A';
+    const int s1 = locator[2].unicode() - '0';
+    const int s2 = locator[3].unicode() - '0';
+    double e = 1.0;
+    double n = 0.5;
+    if (locator.size() == 6) {
+        const int u1 = locator[4].unicode() - 'a';
+        const int u2 = locator[5].unicode() - 'a';
+        e = u1 * 5.0 / 60.0 + 2.5 / 60.0;
+        n = u2 * 2.5 / 60.0 + 1.25 / 60.0;
+    }
+    longitude = float(180.0 - (20.0 * f1 + 2.0 * s1 + e));
+    latitude = float(10.0 * f2 + s2 + n - 90.0);
+    return true;
 }
 
 }  // namespace MVal

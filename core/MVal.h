@@ -4,9 +4,11 @@
 //
 // Shared reading rules:
 // - numeric text: what the user's locale accepts as a number (blanks around it, a sign, digits with the
-//   locale's group and decimal separators, an exponent, or an &H / &O literal);
+//   locale's group and decimal separators, an exponent, or an &H / &O literal); a value too large
+//   for a double is not numeric text;
 // - leading-number value: the longest number at the start of a text, whatever the locale ("." is the
-//   decimal point; blanks, tabs and line feeds are skipped; &H / &O literals), 0 without digits;
+//   decimal point; blanks, tabs and line feeds are skipped; &H / &O literals: 16 bits with up to four
+//   hex digits, else or with a trailing "&" 32 bits), 0 without digits; beyond a double throws 6;
 // - integer conversion: rounded to the nearest integer, halves to even; a value outside the target
 //   width throws RtException(6, Overflow).
 // Positions count from 1.
@@ -20,44 +22,68 @@ namespace MVal {
 // --- shared rules --------------------------------------------------------------------------------
 bool IsNumericText(const QString& text);
 double LeadingNumberValue(const QString& text);
-// The locale-aware conversion of numeric text (throws 13 Type mismatch for other text).
+// The locale-aware conversion of numeric text (throws 13 Type mismatch for other text, 6 Overflow
+// for a value beyond a double).
 double LocaleNumberValue(const QString& text);
 // Integer conversion to 16 and 32 bits (halves to even; throws 6 Overflow).
 int ToInteger(double value);
 int32_t ToLong(double value);
 
 // --- number and value parsing --------------------------------------------------------------------
+// Numeric text, or a literal ending in "&" (&H8000& is 32768), as a 32-bit integer; other text gives
+// the default. Throws 6 Overflow for numeric text beyond 32 bits.
 int32_t ValLongOrDefault(const QString& text, int32_t defaultValue);
+// The leading-number value with the first "," taken as the decimal point. Throws 6 beyond the range.
 float ValSingle(const QString& text);
 double ValDouble(const QString& text);
+// The range parsers: false for text that is not numeric text or does not convert; otherwise the value
+// is stored (also when out of range) and the result is minimum <= value <= maximum.
 bool IntegerParse(const QString& text, int& value, int minimum, int maximum);
 bool LongParse(const QString& text, int32_t& value, int32_t minimum, int32_t maximum);
 bool SingleParse(const QString& text, float& value, float minimum, float maximum);
 bool DoubleParse(const QString& text, double& value, double minimum, double maximum);
 bool LatitudeParse(const QString& text, float& value);
 bool LongitudeParse(const QString& text, float& value);
+// Month, day and two-digit year from "m/d/y" (or "d/m/y" when dayFirst); each part is stored as it is
+// read. A text without two "/" gives false with an empty error text.
 bool DateParse(const QString& text, int& month, int& day, int& year, bool dayFirst, QString& errorText);
 bool BoolParse(const QString& text);
 QString BoolText(bool value);
+// The token at position (blanks before it skipped); position moves past its delimiter, or to
+// length + 1. A token may be double-quoted ("" stands for one quote).
 QString TokenNext(const QString& text, int& position, const QString& delimiters);
 // Element 0 is always empty; the tokens are elements 1 to n.
 QStringList TokensSplit(const QString& text, const QString& delimiters);
+// The next blank-separated token as a single within minimum..maximum; 0 and an error text otherwise.
 float TokenNextSingle(const QString& text, int& position, float minimum, float maximum, QString& errorText);
+// A non-negative value as four characters of codes 0-255, most significant first (throws 5 when
+// negative); CharsToLong reads them back (0 for fewer than four characters, throws 6 beyond 32 bits).
 QString LongToChars(int32_t value);
 int32_t CharsToLong(const QString& text);
+// Moves twips coordinates up to the next whole pixel / down to a whole pixel.
 void TwipsRoundToPixels(int32_t& x, int32_t& y);
 void TwipsTruncToPixels(int32_t& x, int32_t& y);
 
 // --- callsign, key, frequency and locator conversions ---------------------------------------------
+// Splits QX1AB/4 or VE3/QX1AB at its first "/" into callsign and portable part; false (both empty)
+// when neither part looks like a callsign. Without split the callsign is the whole text.
 bool CallsignSplitPortable(const QString& text, bool split, QString& callsign, QString& portable);
+// The word (A-Z, a-z, 0-9 and extraWordChar) at or, from a blank, right of position; its start and
+// end positions (0 and empty text when there is none).
 QString WordAtPosition(const QString& text, int position, int& wordStart, int& wordEnd, QChar extraWordChar);
-// shift: 0 none, 1 Shift, 2 Control; keyCode: the virtual-key code.
+// The character a key types in the terminal. shift: 0 none, 1 Shift, 2 Control (anything else types
+// nothing); keyCode: the virtual-key code; charCode is -1 when the key types nothing.
 bool KeyCodeToChar(int shift, int keyCode, int& charCode);
-// Hz as 64 bits so that microwave frequencies fit; 0 on failure.
+// MHz (or kHz) text with "." as the point to Hz, extra decimals dropped. Hz as 64 bits so that
+// microwave frequencies fit; 0 when the text cannot be read.
 int64_t MHzTextToHz(const QString& text, bool kHz);
+// Hz as MHz with 0-6 decimals (any other count: 3), in the locale's decimal separator.
 QString HzToMHzText(int64_t hz, int decimals);
+// value / 1000 with 0-2 decimals (any other count: 3).
 QString ThousandthsToText(int64_t value, int decimals);
-// Locator in/out (normalised); latitude north positive, longitude west positive.
+// The centre of a 4- or 6-character locator; the locator is normalised in place. False with the
+// verifier's message for a bad locator, false with an empty message for a 2-character one.
+// Latitude north positive, longitude west positive.
 bool GridToLatLon(QString& locator, float& latitude, float& longitude, QString& errorText);
 
 }  // namespace MVal

@@ -1,0 +1,50 @@
+#include "core/MStrings.h"
+
+#include <QStringView>
+
+namespace MStrings {
+
+int SkipRepeatsForward(int start, const QString& text, const QString& pattern)
+{
+    const qsizetype n = pattern.size();
+    const qsizetype last = text.size() - n + 1;
+    for (qsizetype p = start < 1 ? 1 : start; p <= last; ++p)
+        if (QStringView(text).mid(p - 1, n) != pattern)
+            return int(p);
+    return 0;
+}
+
+int SkipRepeatsBackward(int start, const QString& text, const QString& pattern)
+{
+    // Only positions where a whole pattern-long stretch exists are tried, so a start beyond the
+    // end of the text finds the last such position rather than the empty stretch past the end.
+    const qsizetype n = pattern.size();
+    qsizetype p = qMin<qsizetype>(start, text.size() - n + 1);
+    for (; p >= n && p >= 1; --p)
+        if (QStringView(text).mid(p - 1, n) != pattern)
+            return int(p);
+    return 0;
+}
+
+QString TrimControlChars(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first].unicode() <= 32)
+        ++first;
+    while (last > first && text[last - 1].unicode() <= 32)
+        --last;
+    return text.mid(first, last - first);
+}
+
+QString CharsRemove(const QString& text, const QString& chars)
+{
+    QString result;
+    result.reserve(text.size());
+    for (QChar c : text)
+        if (!chars.contains(c))
+            result.append(c);
+    return result;
+}
+
+}  // namespace MStrings

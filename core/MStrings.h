@@ -1,0 +1,19 @@
+#pragma once
+// Small text helpers: finding where a run of repeated characters ends (moving between words of a
+// text box), trimming control characters from received values, removing a set of characters.
+// Positions count from 1; 0 means none.
+
+#include <QString>
+
+namespace MStrings {
+
+// The first position at or after start whose pattern-long stretch differs from the pattern.
+int SkipRepeatsForward(int start, const QString& text, const QString& pattern);
+// The nearest position at or before start whose pattern-long stretch differs from the pattern.
+int SkipRepeatsBackward(int start, const QString& text, const QString& pattern);
+// The text without the characters of code 32 or less at either end.
+QString TrimControlChars(const QString& text);
+// The text without any character that occurs in chars.
+QString CharsRemove(const QString& text, const QString& chars);
+
+}  // namespace MStrings

@@ -1,0 +1,183 @@
+// Portable callsigns, words under the cursor, key codes, frequencies and locators.
+
+#include "core/MVal.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+TEST(MValConvert, CallsignSplitPortable)
+{
+    const struct {
+        const char* text;
+        bool split;
+        bool found;
+        const char* callsign;
+        const char* portable;
+    } cases[] = {
+        {"QX1AB/4", true, true, "QX1AB", "4"},
+        {"VE3/QX1AB", true, true, "QX1AB", "VE3"},
+        {"QY2CDE/P", true, true, "QY2CDE", "P"},
+        {"KH6/QX1AB/P", true, true, "QX1AB/P", "KH6"},  // cut at the first "/" only
+        {"QX1AB/KH6", true, true, "QX1AB", "KH6"},
+        {"KH6/QX1", true, true, "KH6", "QX1"},            // equal lengths: the first part
+        {"qx1ab/p", true, true, "qx1ab", "p"},
+        {"QX1AB", true, true, "QX1AB", ""},
+        {"QRZ", true, false, "", ""},
+        {"QX1AB/4", false, true, "QX1AB/4", ""},
+        {"ABC/DEF", false, false, "", ""},
+        {"", true, false, "", ""},
+    };
+    for (const auto& c : cases) {
+        QString callsign = "stale", portable = "stale";
+        EXPECT_EQ(MVal::CallsignSplitPortable(c.text, c.split, callsign, portable), c.found) << c.text;
+        EXPECT_EQ(callsign, QString(c.callsign)) << c.text;
+        EXPECT_EQ(portable, QString(c.portable)) << c.text;
+    }
+}
+
+TEST(MValConvert, WordAtPosition)
+{
+    const struct {
+        const char* text;
+        int position;
+        char extra;
+        const char* word;
+        int start, end;
+    } cases[] = {
+        {"de QX1AB/P 599", 5, '/', "QX1AB/P", 4, 10},
+        {"de QX1AB/P 599", 3, '/', "QX1AB/P", 4, 10},  // from a blank: the next word to the right
+        {"de QX1AB/P 599", 1, '/', "de", 1, 2},
+        {"de QX1AB/P 599", 10, '/', "QX1AB/P", 4, 10},
+        {"de QX1AB/P 599", 5, 0, "QX1AB", 4, 8},
+        {"de QX1AB/P 599", 14, '/', "599", 12, 14},
+        {"spot 14025.5, ok", 8, '.', "14025.5", 6, 12},
+        {"a  ,,x", 2, 0, "x", 6, 6},                   // other characters are passed over
+        {"a, ", 2, 0, "", 0, 0},                       // neither blank nor word character
+        {"ab  ", 3, 0, "", 0, 0},                      // nothing to the right
+        {"    ", 2, 0, "", 0, 0},
+        {"", 1, 0, "", 0, 0},
+        {"abc", 4, 0, "", 0, 0},                       // past the end
+        {"abc", 0, 0, "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        int start = -1, end = -1;
+        EXPECT_EQ(MVal::WordAtPosition(c.text, c.position, start, end, QChar(c.extra)), QString(c.word))
+            << c.text << " @" << c.position;
+        EXPECT_EQ(start, c.start) << c.text << " @" << c.position;
+        EXPECT_EQ(end, c.end) << c.text << " @" << c.position;
+    }
+}
+
+TEST(MValConvert, KeyCodeToChar)
+{
+    const int none = -1;
+    const struct {
+        int shift, key, code;
+    } cases[] = {
+        {0, 32, 32},   {1, 32, none}, {2, 32, none}, {0, 13, 13},    {2, 13, 13},   {1, 13, none},
+        {0, 8, 8},     {0, 27, 27},   {0, 65, 'a'},  {1, 65, 'A'},   {2, 65, 1},    {2, 90, 26},
+        {0, 48, '0'},  {1, 48, ')'},  {2, 48, none}, {1, 50, '@'},   {2, 50, 0},    {1, 54, '^'},
+        {2, 54, 30},   {0, 186, ';'}, {1, 186, ':'}, {0, 189, '-'},  {1, 189, '_'}, {2, 189, 31},
+        {0, 191, '/'}, {1, 191, '?'}, {2, 191, 127}, {0, 192, '`'},  {1, 192, '~'}, {2, 219, 27},
+        {0, 220, '\\'}, {1, 220, '|'}, {2, 220, 28}, {2, 221, 29},   {1, 222, '"'}, {0, 222, '\''},
+        {4, 65, none}, {3, 65, none}, {0, 33, none}, {0, 112, none}, {0, 96, none}, {0, -1, none},
+    };
+    for (const auto& c : cases) {
+        int code = 12345;
+        EXPECT_EQ(MVal::KeyCodeToChar(c.shift, c.key, code), c.code != none) << c.shift << "+" << c.key;
+        EXPECT_EQ(code, c.code) << c.shift << "+" << c.key;
+    }
+}
+
+TEST(MValConvert, MHzTextToHz)
+{
+    const struct {
+        const char* text;
+        bool kHz;
+        int64_t hz;
+    } cases[] = {
+        {"7", false, 7000000},
+        {".5", false, 500000},
+        {"14.0255", false, 14025500},
+        {"14.0251234", false, 14025123},  // extra digits dropped
+        {"14.0x", false, 14000000},       // a fraction that is not a number adds nothing
+        {"14.", false, 14000000},
+        {" 14 .5", false, 14500000},
+        {"14025.5", true, 14025500},
+        {"14025.12345", true, 14025123},
+        {"10368.1", false, 10368100000},  // microwave bands need more than 32 bits
+        {"241000.25", false, 241000250000},
+        {"abc", false, 0},
+        {"", false, 0},
+        {"99999999999", false, 99999999999000000},
+        {"9999999999999", false, 0},      // beyond 64 bits
+        {"9999999999999999999999", true, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MVal::MHzTextToHz(c.text, c.kHz), c.hz) << c.text;
+}
+
+TEST(MValConvert, HzAndThousandthsToText)
+{
+    const struct {
+        int64_t value;
+        int decimals;
+        const char* mhz;
+        const char* thousandths;
+    } cases[] = {
+        {14025600, 3, "14.026", "14025.600"},
+        {14025600, 9, "14.026", "14025.600"},
+        {14025600, 0, "14", "14026"},
+        {14025600, 1, "14.0", "14025.6"},
+        {14025600, 6, "14.025600", "14025.600"},
+        {14025500, 3, "14.026", "14025.500"},  // a format rounds halves away from zero
+        {14024500, 3, "14.025", "14024.500"},
+        {2500, 0, "0", "3"},
+        {500, 6, "0.000500", "0.500"},
+        {10368100000, 1, "10368.1", "10368100.0"},
+        {-1500, 0, "0", "-2"},
+        {-400, -1, "0.000", "-0.400"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MVal::HzToMHzText(c.value, c.decimals), QString(c.mhz)) << c.value << "/" << c.decimals;
+        EXPECT_EQ(MVal::ThousandthsToText(c.value, c.decimals), QString(c.thousandths))
+            << c.value << "/" << c.decimals;
+    }
+
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString mhz = MVal::HzToMHzText(14025600, 3);
+    const QString khz = MVal::ThousandthsToText(14025600, 1);
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(mhz, "14,026");
+    EXPECT_EQ(khz, "14025,6");
+}
+
+TEST(MValConvert, GridToLatLonGivesTheCentre)
+{
+    const struct {
+        const char* locator;
+        bool ok;
+        const char* normalised;
+        float latitude, longitude;
+        const char* error;
+    } cases[] = {
+        {"FN31", true, "FN31", 41.5f, 73.0f, ""},
+        {"fn31pr", true, "FN31pr", 41.729167f, 72.708333f, ""},
+        {" JO01aa ", true, "JO01aa", 51.0208333f, -0.0416667f, ""},
+        {"AA00aa", true, "AA00aa", -89.9791667f, 179.9583333f, ""},
+        {"RR99xx", true, "RR99xx", 89.9791667f, -179.9583333f, ""},
+        {"fn", false, "FN", 7, 7, ""},
+        {"FZ31", false, "FZ31", 7, 7, "Bad grid character 'Z', must be A-R"},
+        {"FN3", false, "FN3", 7, 7, "Grid format must be XX, XX##, or XX##YY"},
+    };
+    for (const auto& c : cases) {
+        QString locator = c.locator;
+        float latitude = 7, longitude = 7;
+        QString error = "stale";
+        EXPECT_EQ(MVal::GridToLatLon(locator, latitude, longitude, error), c.ok) << c.locator;
+        EXPECT_EQ(locator, QString(c.normalised)) << c.locator;
+        EXPECT_NEAR(latitude, c.latitude, 1e-4) << c.locator;
+        EXPECT_NEAR(longitude, c.longitude, 1e-4) << c.locator;
+        EXPECT_EQ(error, QString(c.error)) << c.locator;
+    }
+}
