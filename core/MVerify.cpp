@@ -1,5 +1,12 @@
 #include "core/MVerify.h"
 
+#include "core/MVal.h"
+#include "platform/RtError.h"
+#include "refdata/MBandsModes.h"
+#include "refdata/MCounties.h"
+
+#include <cmath>
+
 namespace MVerify {
 
 namespace {
@@ -19,6 +26,123 @@ bool InRange(QChar c, char low, char high)
 {
     return c.unicode() >= uchar(low) && c.unicode() <= uchar(high);
 }
+
+QString Two(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// A number with up to `decimals` decimals, written with "." and without trailing zeros.
+QString TrimmedDecimals(double value, int decimals)
+{
+    QString text = QString::number(value, 'f', decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
+
+// Replaces each occurrence of `from` by `to` until none is left.
+void ReplaceAll(QString& text, const QString& from, const QString& to)
+{
+    while (text.contains(from))
+        text.replace(from, to);
+}
+
+// The county-name capitals: a capital first and after each blank (not before "of", "du", "the" and
+// "and") and after each "-"; lower case elsewhere.
+QString CountyCapitals(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    QString s = text.left(1).toUpper() + text.mid(1).toLower();
+    static const char* const kSmallWords[] = {" of ", " du ", " the ", " and "};
+    for (qsizetype i = s.indexOf(QLatin1Char(' ')); i >= 0; i = s.indexOf(QLatin1Char(' '), i + 2)) {
+        bool small = false;
+        for (const char* w : kSmallWords)
+            if (QStringView(s).mid(i).startsWith(QLatin1String(w)))
+                small = true;
+        if (!small && i + 1 < s.size())
+            s[i + 1] = s[i + 1].toUpper();
+    }
+    for (qsizetype i = s.indexOf(QLatin1Char('-')); i >= 0; i = s.indexOf(QLatin1Char('-'), i + 2))
+        if (i + 1 < s.size())
+            s[i + 1] = s[i + 1].toUpper();
+    return s;
+}
+
+// One latitude or longitude: degrees, minutes, optional seconds and the hemisphere letter.
+struct AngleWords {
+    const char* name;       // "latitude"
+    const char* sides;      // "north/south"
+    const char* letters;    // "N or S"
+    float maxDegrees;
+    QChar positive, negative;  // hemisphere letters
+};
+
+bool AngleVerify(const AngleWords& w, const QString& text, int& position, float& value, QString& message)
+{
+    const QString name = QLatin1String(w.name);
+    QString error;
+    float degrees = MVal::TokenNextSingle(text, position, 0, w.maxDegrees, error);
+    if (!error.isEmpty()) {
+        message = "Bad " + name + " degrees value: " + error;
+        return false;
+    }
+    degrees = std::trunc(degrees);
+    const float minutes = MVal::TokenNextSingle(text, position, 0, 59.99f, error);
+    if (!error.isEmpty()) {
+        message = "Bad " + name + " minutes value: " + error;
+        return false;
+    }
+    value = degrees + minutes / 60;
+
+    int next = position;
+    QString item = MVal::TokenNext(text, next, QStringLiteral(" "));
+    if (MVal::IsNumericText(item)) {
+        const float seconds = MVal::TokenNextSingle(text, position, 0, 59.99f, error);
+        if (!error.isEmpty()) {
+            message = "Bad " + name + " seconds value: " + error;
+            return false;
+        }
+        value += seconds / 3600;
+        next = position;
+        item = MVal::TokenNext(text, next, QStringLiteral(" "));
+    }
+    position = next;
+
+    const QString sides = QLatin1String(w.sides);
+    const QString use = QStringLiteral(", use ") + QLatin1String(w.letters);
+    const QString upper = item.toUpper();
+    if (upper.isEmpty()) {
+        message = "Missing " + name + " " + sides + " value" + use;
+        return false;
+    }
+    if (upper == w.negative)
+        value = -value;
+    else if (upper != w.positive) {
+        message = "Bad " + name + " " + sides + " value: \"" + item + "\"" + use;
+        return false;
+    }
+    return true;
+}
+
+QString AngleFormat(float value, int degreeDigits, QChar positive, QChar negative)
+{
+    const double a = std::fabs(double(value));
+    const double degrees = std::floor(a);
+    QString minutes = QString::number((a - degrees) * 60, 'f', 2);
+    if (minutes.indexOf(QLatin1Char('.')) < 2)
+        minutes.prepend(QLatin1Char('0'));
+    return QStringLiteral("%1 ").arg(qint64(degrees), degreeDigits, 10, QLatin1Char('0')) + minutes +
+           QLatin1Char(' ') + (value >= 0 ? positive : negative);
+}
+
+const AngleWords kLatitude{"latitude", "north/south", "N or S", 90, QLatin1Char('N'), QLatin1Char('S')};
+const AngleWords kLongitude{"longitude", "east/west", "E or W", 180, QLatin1Char('W'), QLatin1Char('E')};
 
 }  // namespace
 
@@ -47,6 +171,305 @@ bool GridVerify(QString& grid, QString& message)
     }
     grid = text.left(2).toUpper() + text.mid(2, 2) + text.mid(4).toLower();
     return true;
+}
+
+bool DateVerify(const QString& fieldName, QString& date, bool dayFirst, QString& message)
+{
+    message.clear();
+    int month = 0, day = 0, year = 0;
+    QString error;
+    if (MVal::DateParse(date, month, day, year, dayFirst, error)) {
+        date = dayFirst ? Two(day) + '/' + Two(month) + '/' + Two(year) : Two(month) + '/' + Two(day) + '/' + Two(year);
+        return true;
+    }
+    const QString label = (fieldName.isEmpty() || fieldName.toUpper() == QLatin1String("DATE"))
+                              ? QStringLiteral("Date")
+                              : fieldName + QStringLiteral(" date");
+    if (!error.isEmpty())
+        message = label + QStringLiteral(" - ") + error;
+    else
+        message = label + (dayFirst ? QStringLiteral(" must be dd/mm/yy") : QStringLiteral(" must be mm/dd/yy"));
+    return false;
+}
+
+bool TimeVerify(QString& time, QString& message)
+{
+    message.clear();
+    int value = 0;
+    if (MVal::IntegerParse(time, value, 0, 2359) && value % 100 < 60) {
+        time = QStringLiteral("%1").arg(value, 4, 10, QLatin1Char('0'));
+        return true;
+    }
+    message = QStringLiteral("Time must be 0000-2359");
+    return false;
+}
+
+bool FrequencyVerify(QString& frequency, QString& message)
+{
+    message.clear();
+    float value = 0;
+    if (MVal::SingleParse(frequency, value, 0, 30000)) {
+        frequency = QString::number(double(value) + 0.0, 'f', 3);
+        return true;
+    }
+    message = QStringLiteral("Frequency must be 0-30000.000");
+    return false;
+}
+
+QString FrequencyFormat(const QString& frequency)
+{
+    double value = 0;
+    try {
+        value = MVal::ValSingle(frequency);
+    } catch (const RtException&) {
+        value = 0;  // no number that a frequency can be
+    }
+    return QString::number(value + 0.0, 'f', 3);
+}
+
+bool IOTAVerify(QString& reference, QString& message)
+{
+    message.clear();
+    const QString text = TrimBlanks(reference).toUpper();
+    static const QStringList kContinents = {"EU", "AF", "AS", "AN", "NA", "SA", "OC"};
+    const QString continent = text.left(2);
+    if (text.size() < 2 || !kContinents.contains(continent)) {
+        message = QStringLiteral("IOTA should start AF, AN, AS, EU, NA, OC or SA");
+        return false;
+    }
+    QString digits;
+    bool dashSkipped = false;
+    qsizetype i = 2;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (digits.isEmpty() && !dashSkipped && c == QLatin1Char('-')) {
+            dashSkipped = true;
+            continue;
+        }
+        if (!InRange(c, '0', '9'))
+            break;
+        digits += c;
+    }
+    qsizetype firstSignificant = 0;
+    while (firstSignificant < digits.size() && digits[firstSignificant] == QLatin1Char('0'))
+        ++firstSignificant;
+    const QString significant = digits.mid(firstSignificant);
+    if (digits.isEmpty() || significant.isEmpty() || i < text.size()) {
+        message = QStringLiteral("IOTA must be continent + island number (EU-123)");
+        return false;
+    }
+    if (significant.size() > 4) {
+        message = QStringLiteral("IOTA island number greater than 9999");
+        return false;
+    }
+    const int number = significant.toInt();
+    reference = continent + QLatin1Char('-') + QStringLiteral("%1").arg(number, number > 999 ? 4 : 3, 10, QLatin1Char('0'));
+    return true;
+}
+
+bool ModeVerify(QString& mode, QString& message)
+{
+    message.clear();
+    const int row = MBandsModes::ModeFind(mode);
+    if (row == 0) {
+        message = QStringLiteral("Unrecognized mode");
+        return false;
+    }
+    mode = MBandsModes::ModeKey(row);
+    return true;
+}
+
+bool PowerVerify(QString& power, bool fractions, QString& message)
+{
+    message.clear();
+    if (!MVal::IsNumericText(power)) {
+        message = QStringLiteral("Power must be .0001 - 1500");
+        return false;
+    }
+    float value = 0;
+    try {
+        // A typed decimal comma counts as the point.
+        value = MVal::ValSingle(power);
+    } catch (const RtException&) {
+        value = 1e30f;
+    }
+    if (!(value > 0)) {
+        message = QStringLiteral("Power must be greater than zero");
+        return false;
+    }
+    if (value > 1500) {
+        message = QStringLiteral("Power must be less than 1500");
+        return false;
+    }
+    const double v = value;
+    if (v == std::floor(v))
+        power = QString::number(qint64(v));
+    else if (fractions)
+        power = TrimmedDecimals(v, 4);
+    else if (v >= 1)
+        power = QString::number(qint64(std::nearbyint(v)));
+    else
+        power = QStringLiteral("1");
+    return true;
+}
+
+bool CQZoneVerify(QString& zone, QString& message)
+{
+    message.clear();
+    int value = 0;
+    if (MVal::IntegerParse(zone, value, 1, 40)) {
+        zone = Two(value);
+        return true;
+    }
+    message = QStringLiteral("Zone must be 1-40");
+    return false;
+}
+
+bool ITUZoneVerify(QString& zone, QString& message)
+{
+    message.clear();
+    int value = 0;
+    if (MVal::IntegerParse(zone, value, 1, 90)) {
+        zone = Two(value);
+        return true;
+    }
+    message = QStringLiteral("ITU Zone must be 1-90");
+    return false;
+}
+
+QString DashesToSpaces(const QString& text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('-'), QLatin1Char(' '));
+    return s;
+}
+
+bool CountyNameNormalize(QString& county, const QString& state, QString& message)
+{
+    message.clear();
+    QString s = TrimBlanks(county);
+    const qsizetype paren = s.indexOf(QLatin1Char('('));
+    if (paren >= 0)
+        s = s.left(paren);
+
+    // Letters, blanks, "-" and "'"; the digit of "District 1" to "District 4" only in Alaska.
+    const bool district = state == QLatin1String("AK") && s.left(8).toUpper() == QLatin1String("DISTRICT");
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i].toUpper();
+        if (InRange(c, 'A', 'Z') || c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('\''))
+            continue;
+        if (district && i == s.size() - 1 && InRange(c, '1', '4'))
+            continue;
+        message = QStringLiteral("County \"") + s + QStringLiteral("\" contains illegal character \"") + c +
+                  QLatin1Char('"');
+        return false;
+    }
+
+    s = TrimBlanks(s);
+    ReplaceAll(s, QStringLiteral("  "), QStringLiteral(" "));
+    ReplaceAll(s, QStringLiteral(" -"), QStringLiteral("-"));
+    ReplaceAll(s, QStringLiteral("- "), QStringLiteral("-"));
+    s = CountyCapitals(s);
+
+    QString upper = s.toUpper();
+    if (upper.startsWith(QLatin1String("SAINT ")))
+        s = QStringLiteral("St ") + s.mid(6);
+    else if (upper.startsWith(QLatin1String("MC ")))
+        s = QStringLiteral("Mc") + s.mid(3);
+    else if (upper.startsWith(QLatin1String("MC")) && s.size() > 2)
+        s = QStringLiteral("Mc") + s[2].toUpper() + s.mid(3);
+
+    if (s.toUpper().endsWith(QLatin1String("'S")))
+        s = s.left(s.size() - 2) + QLatin1Char('s');
+
+    static const struct {
+        const char* a;
+        const char* b;
+        const char* result;
+    } kSpellings[] = {
+        {"DEBACA", "DE BACA", "De Baca"},     {"DEKALB", "DE KALB", "De Kalb"},
+        {"DESOTO", "DE SOTO", "De Soto"},     {"DEWITT", "DE WITT", "De Witt"},
+        {"DUPAGE", "DU PAGE", "Du Page"},     {"LACROSSE", "LA CROSSE", "La Crosse"},
+        {"LAMOURE", "LA MOURE", "La Moure"},  {"LAPAZ", "LA PAZ", "La Paz"},
+        {"LAPLATA", "LA PLATA", "La Plata"},  {"LAPORTE", "LA PORTE", "La Porte"},
+        {"LASALLE", "LA SALLE", "La Salle"},  {"LESUEUR", "LE SUEUR", "Le Sueur"},
+        {"OBRIEN", "O'BRIEN", "O'Brien"},
+    };
+    upper = s.toUpper();
+    for (const auto& sp : kSpellings)
+        if (upper == QLatin1String(sp.a) || upper == QLatin1String(sp.b))
+            s = QString::fromLatin1(sp.result);
+
+    static const struct {
+        const char* state;
+        const char* a;
+        const char* b;
+        const char* result;
+    } kStateSpellings[] = {
+        {"CO", "SAGAUCHE", nullptr, "Saguache"},   {"DE", "NEWCASTLE", nullptr, "New Castle"},
+        {"FL", "DADE", "MIAMI DADE", "Miami-Dade"}, {"NH", "HILLSBORO", nullptr, "Hillsborough"},
+        {"OK", "LEFLORE", nullptr, "Le Flore"},     {"TX", "SHACKLEFORD", nullptr, "Shackelford"},
+        {"UT", "WASTACH", nullptr, "Wasatch"},      {"VT", "CHITTENDON", nullptr, "Chittenden"},
+    };
+    const QString upperState = state.toUpper();
+    upper = s.toUpper();
+    if (upperState == QLatin1String("AK")) {
+        const MCounties::Lists& lists = MCounties::Data();
+        const QString wanted = DashesToSpaces(upper);
+        for (int i = 1; i <= lists.BoroughCount(); ++i) {
+            if (DashesToSpaces(lists.sAlaskaBorough[i].toUpper()) == wanted) {
+                s = lists.sAlaskaBorough[i];
+                break;
+            }
+        }
+        // The two long borough names are kept short.
+        if (s.left(6).toUpper() == QLatin1String("PRINCE"))
+            s = QStringLiteral("Prince of Wales...");
+        else if (s.left(6).toUpper() == QLatin1String("SKAGWA"))
+            s = QStringLiteral("Skagway...");
+    } else {
+        for (const auto& sp : kStateSpellings)
+            if (upperState == QLatin1String(sp.state) &&
+                (upper == QLatin1String(sp.a) || (sp.b && upper == QLatin1String(sp.b))))
+                s = QString::fromLatin1(sp.result);
+    }
+
+    county = s.left(20);
+    return true;
+}
+
+bool LatitudeVerify(const QString& text, int& position, QString& formatted, float& value, QString& message)
+{
+    message.clear();
+    if (!AngleVerify(kLatitude, text, position, value, message)) {
+        value = -1;
+        formatted.clear();
+        return false;
+    }
+    formatted = LatitudeFormat(value);
+    return true;
+}
+
+QString LatitudeFormat(float value)
+{
+    return AngleFormat(value, 2, QLatin1Char('N'), QLatin1Char('S'));
+}
+
+bool LongitudeVerify(const QString& text, int& position, QString& formatted, float& value, QString& message)
+{
+    message.clear();
+    if (!AngleVerify(kLongitude, text, position, value, message)) {
+        value = -1;
+        formatted.clear();
+        return false;
+    }
+    formatted = LongitudeFormat(value);
+    return true;
+}
+
+QString LongitudeFormat(float value)
+{
+    return AngleFormat(value, 2, QLatin1Char('W'), QLatin1Char('E'));
 }
 
 }  // namespace MVerify

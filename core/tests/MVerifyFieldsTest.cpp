@@ -1,0 +1,288 @@
+// The QSO field verifiers: what they accept, the form they write back and their exact messages.
+
+#include "core/MVerify.h"
+#include "refdata/MBandsModes.h"
+#include "refdata/MCounties.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// One verifier call on a text: whether it passed, the text afterwards and the message.
+struct Outcome {
+    bool ok;
+    QString text;
+    QString message;
+};
+
+template <typename Verifier>
+Outcome Run(const char* input, Verifier verify)
+{
+    Outcome o{false, QString::fromUtf8(input), QStringLiteral("stale")};
+    o.ok = verify(o.text, o.message);
+    return o;
+}
+
+struct Case {
+    const char* input;
+    bool ok;
+    const char* text;  // the text afterwards (unchanged on failure)
+    const char* message;
+};
+
+template <typename Verifier>
+void Check(const std::initializer_list<Case>& cases, Verifier verify)
+{
+    for (const Case& c : cases) {
+        const Outcome o = Run(c.input, verify);
+        EXPECT_EQ(o.ok, c.ok) << '"' << c.input << '"';
+        EXPECT_EQ(o.text, QString::fromUtf8(c.text)) << '"' << c.input << '"';
+        EXPECT_EQ(o.message, QString::fromUtf8(c.message)) << '"' << c.input << '"';
+    }
+}
+}  // namespace
+
+TEST(MVerifyFields, DateVerify)
+{
+    const auto monthFirst = [](QString& t, QString& m) { return MVerify::DateVerify("QSO", t, false, m); };
+    const auto dayFirst = [](QString& t, QString& m) { return MVerify::DateVerify("QSO", t, true, m); };
+    Check({{"12/31/99", true, "12/31/99", ""},
+           {"1/2/3", true, "01/02/03", ""},
+           {"2/29/20", true, "02/29/20", ""},
+           {"2/29/19", false, "2/29/19", "QSO date - day must be 1- 28"},
+           {"13/1/24", false, "13/1/24", "QSO date - month must be 1-12"},
+           {"1/1/2024", false, "1/1/2024", "QSO date - year must be 00-99"},
+           {"", false, "", "QSO date must be mm/dd/yy"},
+           {"12-31-99", false, "12-31-99", "QSO date must be mm/dd/yy"}},
+          monthFirst);
+    Check({{"12/31/99", false, "12/31/99", "QSO date - month must be 1-12"},
+           {"31/12/99", true, "31/12/99", ""},
+           {"1/2/3", true, "01/02/03", ""},
+           {"1/2", false, "1/2", "QSO date must be dd/mm/yy"}},
+          dayFirst);
+
+    QString date = "x", message;
+    EXPECT_FALSE(MVerify::DateVerify("date", date, false, message));
+    EXPECT_EQ(message, "Date must be mm/dd/yy");
+    EXPECT_FALSE(MVerify::DateVerify("", date, true, message));
+    EXPECT_EQ(message, "Date must be dd/mm/yy");
+}
+
+TEST(MVerifyFields, TimeVerify)
+{
+    Check({{"2359", true, "2359", ""},
+           {"5", true, "0005", ""},
+           {"930", true, "0930", ""},
+           {"0", true, "0000", ""},
+           {"2360", false, "2360", "Time must be 0000-2359"},
+           {"2400", false, "2400", "Time must be 0000-2359"},
+           {"1260", false, "1260", "Time must be 0000-2359"},
+           {"12:30", false, "12:30", "Time must be 0000-2359"},
+           {"-1", false, "-1", "Time must be 0000-2359"},
+           {"", false, "", "Time must be 0000-2359"}},
+          MVerify::TimeVerify);
+}
+
+TEST(MVerifyFields, FrequencyVerifyAndFormat)
+{
+    Check({{"30000", true, "30000.000", ""},
+           {"14.025", true, "14.025", ""},
+           {"14,025", true, "14.025", ""},  // a typed decimal comma is read as the point
+           {"0", true, "0.000", ""},
+           {"7", true, "7.000", ""},
+           {"30000.1", false, "30000.1", "Frequency must be 0-30000.000"},
+           {"-1", false, "-1", "Frequency must be 0-30000.000"},
+           {"abc", false, "abc", "Frequency must be 0-30000.000"}},
+          MVerify::FrequencyVerify);
+
+    EXPECT_EQ(MVerify::FrequencyFormat("14.2"), "14.200");
+    EXPECT_EQ(MVerify::FrequencyFormat("14,2"), "14.200");
+    EXPECT_EQ(MVerify::FrequencyFormat("abc"), "0.000");
+    EXPECT_EQ(MVerify::FrequencyFormat(""), "0.000");
+}
+
+TEST(MVerifyFields, IOTAVerify)
+{
+    const char* numberMessage = "IOTA must be continent + island number (EU-123)";
+    Check({{"eu5", true, "EU-005", ""},
+           {"EU-0005", true, "EU-005", ""},
+           {" oc1234 ", true, "OC-1234", ""},
+           {"na-001", true, "NA-001", ""},
+           {"AF-9999", true, "AF-9999", ""},
+           {"EU", false, "EU", numberMessage},
+           {"EU-0", false, "EU-0", numberMessage},
+           {"EU--5", false, "EU--5", numberMessage},
+           {"eu 5", false, "eu 5", numberMessage},
+           {"EU-5X", false, "EU-5X", numberMessage},
+           {"EU-12345", false, "EU-12345", "IOTA island number greater than 9999"},
+           {"XX-001", false, "XX-001", "IOTA should start AF, AN, AS, EU, NA, OC or SA"},
+           {"", false, "", "IOTA should start AF, AN, AS, EU, NA, OC or SA"}},
+          MVerify::IOTAVerify);
+}
+
+TEST(MVerifyFields, ModeVerifyWritesTheRowKey)
+{
+    MBandsModes::BandsModesInit();
+    Check({{"usb", true, "USB", ""},
+           {"ascii", true, "ASCI", ""},
+           {" cw ", true, "CW", ""},
+           {"PACTOR", true, "PACTOR", ""},
+           {"QPSK", true, "QPSK31", ""},
+           {"nosuch", false, "nosuch", "Unrecognized mode"},
+           {"", false, "", "Unrecognized mode"}},
+          MVerify::ModeVerify);
+}
+
+TEST(MVerifyFields, PowerVerify)
+{
+    const auto whole = [](QString& t, QString& m) { return MVerify::PowerVerify(t, false, m); };
+    const auto fractions = [](QString& t, QString& m) { return MVerify::PowerVerify(t, true, m); };
+    Check({{"100", true, "100", ""},
+           {"1500", true, "1500", ""},
+           {"0.5", true, "1", ""},
+           {"2.5", true, "2", ""},
+           {"3.7", true, "4", ""},
+           {"0", false, "0", "Power must be greater than zero"},
+           {"-5", false, "-5", "Power must be greater than zero"},
+           {"1500.5", false, "1500.5", "Power must be less than 1500"},
+           {"lots", false, "lots", "Power must be .0001 - 1500"},
+           {"", false, "", "Power must be .0001 - 1500"}},
+          whole);
+    Check({{"0.5", true, "0.5", ""},
+           {"0,25", true, "0.25", ""},
+           {"2.12345", true, "2.1235", ""},
+           {"5", true, "5", ""}},
+          fractions);
+}
+
+TEST(MVerifyFields, Zones)
+{
+    Check({{"5", true, "05", ""}, {"40", true, "40", ""}, {"0", false, "0", "Zone must be 1-40"},
+           {"41", false, "41", "Zone must be 1-40"}, {"x", false, "x", "Zone must be 1-40"}},
+          MVerify::CQZoneVerify);
+    Check({{"8", true, "08", ""}, {"90", true, "90", ""}, {"91", false, "91", "ITU Zone must be 1-90"}},
+          MVerify::ITUZoneVerify);
+}
+
+TEST(MVerifyFields, CountyNameNormalize)
+{
+    auto& lists = MCounties::Data();
+    lists = {};
+    lists.sAlaskaBorough << "Matanuska-Susitna" << "Lake and Peninsula" << "Fairbanks North Star";
+    lists.iAlaskaBoroughCounty << 3 << 3 << 4;
+
+    const struct {
+        const char* county;
+        const char* state;
+        bool ok;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"st. louis", "MO", false, "st. louis", "County \"st. louis\" contains illegal character \".\""},
+        {"saint louis", "MO", true, "St Louis", ""},
+        {"mc lean", "IL", true, "McLean", ""},
+        {"mclean", "IL", true, "McLean", ""},
+        {"district 2", "AK", true, "District 2", ""},
+        {"district 2", "ak", false, "district 2", "County \"district 2\" contains illegal character \"2\""},
+        {"District 5", "AK", false, "District 5", "County \"District 5\" contains illegal character \"5\""},
+        {"dade", "FL", true, "Miami-Dade", ""},
+        {"miami dade", "fl", true, "Miami-Dade", ""},
+        {"dade", "GA", true, "Dade", ""},
+        {"dade", "", true, "Dade", ""},
+        {"Fairfax City2", "VA", false, "Fairfax City2", "County \"Fairfax City2\" contains illegal character \"2\""},
+        {"colonial heights city", "VA", true, "Colonial Heights Cit", ""},
+        {"  Prince George's  ", "MD", true, "Prince Georges", ""},
+        {"lake OF the woods", "MN", true, "Lake of the Woods", ""},
+        {"isle of wight", "VA", true, "Isle of Wight", ""},
+        {"king and queen", "VA", true, "King and Queen", ""},
+        {"winston - salem", "", true, "Winston-Salem", ""},
+        {"los   alamos", "NM", true, "Los Alamos", ""},
+        {"Harris (Houston)", "TX", true, "Harris", ""},
+        {"dekalb", "IL", true, "De Kalb", ""},
+        {"o'brien", "IA", true, "O'Brien", ""},
+        {"obrien", "IA", true, "O'Brien", ""},
+        {"LA SALLE", "IL", true, "La Salle", ""},
+        {"shackleford", "TX", true, "Shackelford", ""},
+        {"shackleford", "OK", true, "Shackleford", ""},
+        {"newcastle", "DE", true, "New Castle", ""},
+        {"matanuska susitna", "AK", true, "Matanuska-Susitna", ""},
+        {"LAKE AND PENINSULA", "AK", true, "Lake and Peninsula", ""},
+        {"prince of wales hyder", "AK", true, "Prince of Wales...", ""},
+        {"Skagway", "AK", true, "Skagway...", ""},
+        {"Skagway", "", true, "Skagway", ""},
+        {"", "TX", true, "", ""},
+    };
+    for (const auto& c : cases) {
+        QString county = c.county, message = "stale";
+        EXPECT_EQ(MVerify::CountyNameNormalize(county, c.state, message), c.ok) << c.county;
+        EXPECT_EQ(county, c.text) << c.county;
+        EXPECT_EQ(message, c.message) << c.county;
+    }
+    lists = {};
+    EXPECT_EQ(MVerify::DashesToSpaces("Yukon-Koyukuk-X"), "Yukon Koyukuk X");
+}
+
+TEST(MVerifyFields, LatitudeAndLongitudeVerify)
+{
+    const struct {
+        const char* text;
+        bool latitude;
+        bool ok;
+        float value;
+        const char* formatted;
+        const char* message;
+    } cases[] = {
+        {"42 21.5 N", true, true, 42.358333f, "42 21.50 N", ""},
+        {"42 21 30 N", true, true, 42.358333f, "42 21.50 N", ""},
+        {"42.9 21.5 n", true, true, 42.358333f, "42 21.50 N", ""},  // the fraction of the degrees is dropped
+        {"33 52 s", true, true, -33.866667f, "33 52.00 S", ""},
+        {"90 30 N", true, true, 90.5f, "90 30.00 N", ""},
+        {"5 3,5 N", true, true, 5.058333f, "05 03.50 N", ""},
+        {"42 N", true, false, -1, "", "Bad latitude minutes value: \"N\" must be 0 - 59.99"},
+        {"42 21", true, false, -1, "", "Missing latitude north/south value, use N or S"},
+        {"42 21 X", true, false, -1, "", "Bad latitude north/south value: \"X\", use N or S"},
+        {"", true, false, -1, "", "Bad latitude degrees value: Missing value"},
+        {"91 0 N", true, false, -1, "", "Bad latitude degrees value: \"91\" must be 0 - 90"},
+        {"42 21 60 N", true, false, -1, "", "Bad latitude seconds value: \"60\" must be 0 - 59.99"},
+        {"71 3.5 W", false, true, 71.058333f, "71 03.50 W", ""},
+        {"123 45 e", false, true, -123.75f, "123 45.00 E", ""},
+        {"5 0 E", false, true, -5.0f, "05 00.00 E", ""},
+        {"181 0 W", false, false, -1, "", "Bad longitude degrees value: \"181\" must be 0 - 180"},
+        {"71 3", false, false, -1, "", "Missing longitude east/west value, use E or W"},
+        {"71 3 N", false, false, -1, "", "Bad longitude east/west value: \"N\", use E or W"},
+        {"71 x W", false, false, -1, "", "Bad longitude minutes value: \"x\" must be 0 - 59.99"},
+    };
+    for (const auto& c : cases) {
+        int position = 1;
+        QString formatted = "stale", message = "stale";
+        float value = 99;
+        const bool ok = c.latitude ? MVerify::LatitudeVerify(c.text, position, formatted, value, message)
+                                   : MVerify::LongitudeVerify(c.text, position, formatted, value, message);
+        EXPECT_EQ(ok, c.ok) << c.text;
+        EXPECT_NEAR(value, c.value, 1e-4) << c.text;
+        EXPECT_EQ(formatted, c.formatted) << c.text;
+        EXPECT_EQ(message, c.message) << c.text;
+    }
+}
+
+TEST(MVerifyFields, LatitudeThenLongitudeFromOneText)
+{
+    const QString text = "42 21 30 N 71 03.5 W";
+    int position = 1;
+    QString formatted, message;
+    float latitude = 0, longitude = 0;
+    ASSERT_TRUE(MVerify::LatitudeVerify(text, position, formatted, latitude, message));
+    ASSERT_TRUE(MVerify::LongitudeVerify(text, position, formatted, longitude, message));
+    EXPECT_NEAR(latitude, 42.3583f, 1e-4);
+    EXPECT_NEAR(longitude, 71.0583f, 1e-4);
+    EXPECT_EQ(formatted, "71 03.50 W");
+}
+
+TEST(MVerifyFields, AngleFormats)
+{
+    EXPECT_EQ(MVerify::LatitudeFormat(42.3583f), "42 21.50 N");
+    EXPECT_EQ(MVerify::LatitudeFormat(0), "00 00.00 N");
+    EXPECT_EQ(MVerify::LatitudeFormat(-0.5f), "00 30.00 S");
+    EXPECT_EQ(MVerify::LatitudeFormat(41.99999f), "41 60.00 N");
+    EXPECT_EQ(MVerify::LongitudeFormat(123.75f), "123 45.00 W");
+    EXPECT_EQ(MVerify::LongitudeFormat(-2.25f), "02 15.00 E");
+}

@@ -1,0 +1,180 @@
+#include "refdata/MCounties.h"
+
+#include "core/MMsgBox.h"
+#include "core/MVal.h"
+#include "core/MVerify.h"
+#include "refdata/ListRecords.h"
+
+#include <cmath>
+
+namespace MCounties {
+
+namespace {
+
+const QString kCountyTitle = QStringLiteral("Read County List");
+const QString kAlaskaTitle = QStringLiteral("Read Alaska Borough/County List");
+
+// Shortened names that the county check makes of two long Alaska boroughs.
+QString BoroughAlias(const QString& upperName)
+{
+    if (upperName == QLatin1String("PRINCE OF WALES..."))
+        return QStringLiteral("PRINCE OF WALES-OUTER KETCHIKAN");
+    if (upperName == QLatin1String("SKAGWAY..."))
+        return QStringLiteral("SKAGWAY-HOONAH-ANGOON");
+    return upperName;
+}
+
+// The district number of an "Alaska.lst" record and its borough name; false for a record to skip.
+bool BoroughRecord(const QString& record, int& district, QString& name)
+{
+    const qsizetype colon = record.indexOf(QLatin1Char(':'));
+    if (colon < 1)
+        return false;
+    const QString number = record.left(colon);
+    if (!MVal::IsNumericText(number))
+        return false;
+    double value = 0;
+    try {
+        value = MVal::LocaleNumberValue(number);
+    } catch (const RtException&) {
+        return false;
+    }
+    const double rounded = std::nearbyint(value);
+    if (!(rounded >= 1 && rounded <= 4))
+        return false;
+    district = int(rounded);
+    name = record.mid(colon + 1).trimmed();
+    return true;
+}
+
+}  // namespace
+
+Lists& Data()
+{
+    static Lists lists;
+    return lists;
+}
+
+bool CountiesInit()
+{
+    if (!CountyListLoad())
+        return false;
+    return AlaskaListLoad();
+}
+
+bool CountyListLoad()
+{
+    Lists& lists = Data();
+    lists = Lists{};
+    const QString path = ListRecords::InstallFilePath(QStringLiteral("Counties.lst"));
+    QStringList records;
+    RtError error;
+    if (!ListRecords::Read(path, records, &error)) {
+        MMsgBox::ErrorMessageShow("Can't read '" + path + "' file", &error, kCountyTitle);
+        return false;
+    }
+    for (const QString& record : records) {
+        if (lists.iCountyCount >= kCountyMax)
+            break;
+        const int row = ++lists.iCountyCount;
+        const int state = MStates::StateIndexGet(record.left(2), QString(), QStringLiteral("W"));
+        lists.iCountyState << state;
+        lists.sCountyName << record.mid(2).trimmed();
+        if (lists.iStateFirstCounty[state] == 0)
+            lists.iStateFirstCounty[state] = row;
+    }
+    if (lists.iCountyCount == 0) {
+        MMsgBox::ErrorMessageShow("No county info found in '" + path + "' file", nullptr, kCountyTitle);
+        return false;
+    }
+    return true;
+}
+
+bool AlaskaListLoad()
+{
+    Lists& lists = Data();
+    lists.sAlaskaBorough = QStringList{QString()};
+    lists.iAlaskaBoroughCounty = QList<int>{0};
+    const QString path = ListRecords::InstallFilePath(QStringLiteral("Alaska.lst"));
+
+    std::array<int, 5> districtRow{};
+    for (int k = 1; k <= 4; ++k) {
+        QString ignored;
+        districtRow[k] = CountyIndexGet(QStringLiteral("District %1").arg(k), QStringLiteral("AK"), ignored);
+    }
+
+    QStringList records;
+    RtError error;
+    if (!ListRecords::Read(path, records, &error)) {
+        MMsgBox::ErrorMessageShow("Can't read \"" + path + "\"", &error, kAlaskaTitle);
+        return false;
+    }
+    for (const QString& record : records) {
+        if (lists.BoroughCount() >= kBoroughMax)
+            break;
+        int district = 0;
+        QString name;
+        if (!BoroughRecord(record, district, name))
+            continue;
+        lists.sAlaskaBorough << name;
+        lists.iAlaskaBoroughCounty << districtRow[district];
+    }
+    if (lists.BoroughCount() == 0) {
+        MMsgBox::ErrorMessageShow("No Alaska county/borough info found in \"" + path + "\"", nullptr, kAlaskaTitle);
+        return false;
+    }
+    return true;
+}
+
+int CountyIndexGet(const QString& county, const QString& state, QString& message)
+{
+    message.clear();
+    if (state.isEmpty()) {
+        message = QStringLiteral("No state name provided");
+        return 0;
+    }
+    if (county.isEmpty()) {
+        message = QStringLiteral("No county name provided");
+        return 0;
+    }
+    const QString upperState = state.toUpper();
+    QString name = county;
+    if (!MVerify::CountyNameNormalize(name, upperState, message))
+        return 0;
+
+    const Lists& lists = Data();
+    const MStates::Tables& states = MStates::Table();
+    const QString upperName = name.toUpper();
+    bool known = false;
+    int result = 0;
+    for (int row = 1; row <= lists.iCountyCount; ++row) {
+        if (lists.sCountyName[row].toUpper() != upperName)
+            continue;
+        known = true;
+        if (states.sStateCode[lists.iCountyState[row]].toUpper() == upperState) {
+            result = row;
+            break;
+        }
+    }
+    if (result == 0 && upperState == QLatin1String("AK")) {
+        const QString borough = BoroughAlias(upperName);
+        for (int i = 1; i <= lists.BoroughCount(); ++i) {
+            if (lists.sAlaskaBorough[i].toUpper() == borough) {
+                result = lists.iAlaskaBoroughCounty[i];
+                break;
+            }
+        }
+    }
+    if (result == 0)
+        message = known ? QStringLiteral("State not correct for specified county") : QStringLiteral("Unknown county");
+    return result;
+}
+
+bool CountyValidate(QString& county, const QString& state, QString& message)
+{
+    if (!MVerify::CountyNameNormalize(county, state, message))
+        return false;
+    return CountyIndexGet(county, state, message) > 0;
+}
+
+}  // namespace MCounties

@@ -1,0 +1,55 @@
+#pragma once
+// US states and Canadian provinces: two fixed tables and the resolution of free text (codes, names,
+// common abbreviations, ARRL section names and abbreviations, QTH words) to their indexes.
+//
+// States are 1-50 in a fixed order that award tables and the county list rely on (Nebraska stands
+// before North Carolina); provinces 1-13; 0 means none. Washington DC is no row: its texts resolve
+// to Maryland. Nothing here shows a message or fails: text that does not resolve gives 0 or "".
+
+#include <QString>
+#include <array>
+
+namespace MStates {
+
+constexpr int kStateCount = 50;
+constexpr int kProvinceCount = 13;
+
+struct Tables {
+    std::array<QString, kStateCount + 1> sStateName;
+    std::array<QString, kStateCount + 1> sStateCode;
+    std::array<int, kStateCount + 1> iStateCQZone{};
+    std::array<int, kStateCount + 1> iStateCallArea{};  // -1 for Alaska and Hawaii
+
+    std::array<QString, kProvinceCount + 1> sProvinceName;
+    std::array<QString, kProvinceCount + 1> sProvinceCode;
+    std::array<int, kProvinceCount + 1> iProvinceCQZone{};  // 0 where a province has no single zone
+    std::array<int, kProvinceCount + 1> iProvinceCallArea{};
+
+    int iStateAlaska = 0;
+    int iStateHawaii = 0;
+    int iStateMaryland = 0;
+    int iStateWashington = 0;
+};
+
+// The program's one state and province table (empty until StatesInit).
+Tables& Table();
+
+void StatesInit();
+
+// The state of a QSO: "KH6" is Hawaii and "KL7" Alaska whatever the texts say; another prefix than
+// "" or "W" has no state; otherwise the state text decides, or the QTH (2 characters or more) when
+// the state text is empty.
+int StateIndexGet(const QString& state, const QString& qth, const QString& prefix);
+int StateFromText(const QString& text);
+// The first word (or joined "New York", "San Joachim Valley" ...) of a QTH that names a state.
+int StateFromQTH(const QString& qth);
+// The two-letter code of an accepted text (upper-cased, not trimmed), "" when none.
+QString StateNameNormalize(const QString& text);
+QString StateNameGet(const QString& text);
+
+int ProvinceIndexGet(const QString& province, const QString& qth);
+int ProvinceFromText(const QString& text);
+int ProvinceFromQTH(const QString& qth);
+QString ProvinceNameNormalize(const QString& text);
+
+}  // namespace MStates

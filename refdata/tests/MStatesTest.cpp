@@ -1,0 +1,123 @@
+// States and provinces from codes, names, section abbreviations, QTH texts and the country prefix.
+
+#include "refdata/MStates.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct States : ::testing::Test {
+    void SetUp() override { MStates::StatesInit(); }
+};
+}  // namespace
+
+TEST_F(States, TablesKeepTheirFixedOrder)
+{
+    const auto& t = MStates::Table();
+    EXPECT_EQ(t.sStateCode[27], "NE");
+    EXPECT_EQ(t.sStateCode[28], "NC");
+    EXPECT_EQ(t.sStateName[50], "Wyoming");
+    EXPECT_EQ(t.iStateCQZone[11], 31);
+    EXPECT_EQ(t.iStateCallArea[1], -1);
+    EXPECT_EQ(t.iStateAlaska, 1);
+    EXPECT_EQ(t.iStateHawaii, 11);
+    EXPECT_EQ(t.sProvinceName[11], "Saskatchewn");
+    EXPECT_EQ(t.sProvinceName[9], "Prince Edward Is.");
+    EXPECT_EQ(t.iProvinceCQZone[10], 0);
+    EXPECT_EQ(t.sProvinceCode[13], "NU");
+}
+
+TEST_F(States, NormaliseAcceptedTextsExactly)
+{
+    const struct {
+        const char* text;
+        const char* state;
+        const char* province;
+    } cases[] = {
+        {"Washington", "WA", ""},    {"washington dc", "MD", ""},    {"Washington, D.C.", "MD", ""},
+        {" Ohio", "", ""},           {"st", "TX", ""},               {"San Joachim Valley", "CA", ""},
+        {"Saskatchewan", "", "SK"},  {"Saskatchewn", "", ""},        {"pq", "", "QC"},
+        {"Labrador", "", "NL"},      {"NW Territories", "", ""},     {"Maritime", "", "PE"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MStates::StateNameNormalize(c.text), c.state) << c.text;
+        EXPECT_EQ(MStates::ProvinceNameNormalize(c.text), c.province) << c.text;
+    }
+}
+
+TEST_F(States, EveryStateNameResolvesToItsRow)
+{
+    const auto& t = MStates::Table();
+    for (int i = 1; i <= MStates::kStateCount; ++i) {
+        EXPECT_EQ(MStates::StateFromText(t.sStateName[i]), i) << t.sStateName[i].toStdString();
+        EXPECT_EQ(MStates::StateFromText(t.sStateCode[i].toLower()), i);
+    }
+    for (int i = 1; i <= MStates::kProvinceCount; ++i)
+        EXPECT_EQ(MStates::ProvinceFromText(t.sProvinceCode[i]), i);
+}
+
+TEST_F(States, StateFromText)
+{
+    EXPECT_EQ(MStates::StateFromText("ny"), 34);
+    EXPECT_EQ(MStates::StateFromText("St"), 43);
+    EXPECT_EQ(MStates::StateFromText("Mass."), 0);
+    EXPECT_EQ(MStates::StateFromText("DC"), 20);
+    EXPECT_EQ(MStates::StateFromText(""), 0);
+    EXPECT_EQ(MStates::ProvinceFromText("Saskatchewan"), 11);
+    EXPECT_EQ(MStates::ProvinceFromText("Saskatchewn"), 0);
+}
+
+TEST_F(States, StateIndexGetLetsThePrefixDecideFirst)
+{
+    const struct {
+        const char* state;
+        const char* qth;
+        const char* prefix;
+        int index;
+    } cases[] = {
+        {"MA", "", "VE", 0},          {"", "", "kh6", 11},           {"TX", "", "KL7", 1},
+        {"Mass.", "Boston MA", "W", 0}, {"", "Boston MA", "W", 19},  {"", "Boston MA", "", 19},
+        {"", "X", "", 0},             {"ohio", "", "w", 35},         {"", "Boston MA", "K", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MStates::StateIndexGet(c.state, c.qth, c.prefix), c.index)
+            << c.state << "|" << c.qth << "|" << c.prefix;
+}
+
+TEST_F(States, StateFromQTHTakesTheFirstResolvingWord)
+{
+    const struct {
+        const char* qth;
+        int index;
+    } cases[] = {
+        {"Kansas City, MO", 16},      {"Seattle, Washington", 47}, {"Washington, D.C.", 20},
+        {"Washington DC", 20},        {"New York, NY", 34},        {"Long Beach CA", 5},
+        {"San Joachim Valley", 5},    {"", 0},                     {"Springfield (Ill.)", 14},
+        {"Providence, Rhode Island", 39}, {"Nowhere", 0},          {"Santa Barbara", 5},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MStates::StateFromQTH(c.qth), c.index) << c.qth;
+}
+
+TEST_F(States, ProvinceFromQTH)
+{
+    const struct {
+        const char* qth;
+        int index;
+    } cases[] = {
+        {"Charlottetown, Prince Edward Island", 9}, {"Yellowknife NWT", 7}, {"Vancouver, British Columbia", 2},
+        {"Moncton, New Brunswick", 4},              {"Toronto", 0},         {"Halifax NS", 6},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MStates::ProvinceFromQTH(c.qth), c.index) << c.qth;
+    EXPECT_EQ(MStates::ProvinceIndexGet("", "Regina SK"), 11);
+    EXPECT_EQ(MStates::ProvinceIndexGet("Sask.", "Regina SK"), 0);
+}
+
+TEST_F(States, StateNameGet)
+{
+    EXPECT_EQ(MStates::StateNameGet("ala"), "Alabama");
+    EXPECT_EQ(MStates::StateNameGet("DC"), "Maryland");
+    EXPECT_EQ(MStates::StateNameGet(""), "");
+    EXPECT_EQ(MStates::StateNameGet("Ontario"), "");
+}
