@@ -1,0 +1,173 @@
+// The callsign exception list: its file, its designator rules, saving, and the start-up merge.
+#include "core/MMsgBox.h"
+#include "refdata/tests/PrefixTestSupport.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using PrefixTest::Folders;
+using PrefixTest::Main;
+using PrefixTest::Row;
+
+namespace {
+
+// Countries with and without ADIF numbers, and a deleted one.
+const QByteArray kPrefixes =
+    "E5,South Cook Is.,63,32,ADIF=234,\r\n!\r\n"
+    "E5/N,North Cook Is.,62,32,ADIF=191,\r\n!\r\n"
+    "KH6,Hawaii,61,31,ADIF=110,\r\nKH6,!\r\n"
+    "Q0,No ADIF number,1,1,\r\n!\r\n"
+    "W,USA,0607,030405,ADIF=291,OLDPREFIX=K9X,\r\nK,N,W,!\r\n"
+    "*DL,Germany,28,14,ADIF=81,DELETED=1973-09-16,\r\n!\r\n";
+
+class ExceptionList : public ::testing::Test {
+protected:
+    void SetUp() override { folders.WriteInstall("Prefixes", kPrefixes); }
+    // Loads the prefix file (and with it DXCalls.ini of the data folder).
+    void Load() { ASSERT_TRUE(MPrefixes::PrefixFileLoad()); }
+    QByteArray DataFile(const QString& name) const { return TestSupport::ReadBytes(folders.DataPath(name)); }
+
+    TestSupport::ScriptedUiScope scope;
+    Folders folders;
+};
+
+TEST_F(ExceptionList, ReadsAdifNumbersAndPrefixes)
+{
+    folders.WriteData("DXCalls.ini", "[DXCalls]\r\n; a comment\r\n\r\n k1abc = 291\r\nK2ABC=w\r\nK3ABC=XYZ\r\n"
+                                     "K4ABC=*dl\r\nK5ABC=k9x\r\nK6ABC=0\r\nK7ABC=110.4\r\n");
+    Load();
+    DXCallsigns& list = oDXCallsigns();
+    EXPECT_EQ(list.Count(), 5);  // XYZ and 0 name no country
+    EXPECT_EQ(list.DXCallsign(1), "K1ABC");
+    EXPECT_EQ(Main(list.DXIndex(1)), "W");
+    EXPECT_EQ(Main(list.CallsignListToIndex("k2abc")), "W");
+    EXPECT_EQ(Main(list.CallsignListToIndex("K4ABC")), "*DL");
+    EXPECT_EQ(Main(list.CallsignListToIndex("K5ABC")), "W");
+    EXPECT_EQ(Main(list.CallsignListToIndex("K7ABC")), "KH6");
+    EXPECT_EQ(list.CallsignListToIndex("K3ABC"), 0);
+    EXPECT_EQ(list.DXCallsign(6), "");
+    EXPECT_EQ(list.DXIndex(0), 0);
+    EXPECT_TRUE(scope.ui.Records().isEmpty());
+}
+
+TEST_F(ExceptionList, MissingEmptyAndBrokenFiles)
+{
+    Load();
+    DXCallsigns& list = oDXCallsigns();
+    ASSERT_TRUE(list.CallsignListAdd("K1ABC", Row("W")));
+    EXPECT_FALSE(list.CallsignListLoad("DXCalls.ini"));  // missing: no message, list as it was
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_TRUE(scope.ui.Records().isEmpty());
+
+    folders.WriteData("DXCalls.ini", "[DXCalls]\r\n");
+    EXPECT_TRUE(list.CallsignListLoad("DXCalls.ini"));
+    EXPECT_EQ(list.Count(), 0);
+
+    folders.WriteData("DXCalls.ini", "[DXCalls]\r\nK2ABC=291\r\nK1ABC=291\r\nK3ABC 291\r\nK4ABC=291\r\n");
+    EXPECT_FALSE(list.CallsignListLoad("DXCalls.ini"));
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_EQ(scope.ui.Records()[0].text,
+              MMsgBox::ErrorMessageText("Can't read callsign list file '" + folders.DataPath("DXCalls.ini") + "'",
+                                        RtError::Make(RtErr::InvalidCall)));
+    EXPECT_EQ(scope.ui.Records()[0].title, "Load DX Callsign List");
+    ASSERT_EQ(list.Count(), 2);  // what was read stays, sorted
+    EXPECT_EQ(list.DXCallsign(1), "K1ABC");
+
+    MPrefixes::TablesReset();
+    EXPECT_FALSE(list.CallsignListLoad("DXCalls.ini"));  // no countries: nothing read
+}
+
+TEST_F(ExceptionList, StopsAtItsCapacity)
+{
+    QByteArray text = "[DXCalls]\r\n";
+    for (int i = 0; i < DXCallsigns::kMaxCalls + 100; ++i)
+        text += "K" + QByteArray::number(i) + "=291\r\n";
+    folders.WriteData("DXCalls.ini", text);
+    Load();
+    EXPECT_EQ(oDXCallsigns().Count(), DXCallsigns::kMaxCalls);
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_EQ(scope.ui.Records()[0].text,
+              "Too many entries in callsign list, Max is " + QString::number(DXCallsigns::kMaxCalls) + ".");
+    EXPECT_EQ(scope.ui.Records()[0].title, "Load Callsign List");
+}
+
+TEST_F(ExceptionList, FollowsThePortableDesignatorRules)
+{
+    Load();
+    DXCallsigns& list = oDXCallsigns();
+    list.CallsignListAdd("K1ABC", Row("KH6"));
+    list.CallsignListAdd("KH6/K2ABC", Row("KH6"));
+    struct Case {
+        const char* call;
+        bool found;
+    } cases[] = {{"K1ABC", true},     {"k1abc/qrp", true}, {"K1ABC/QRPP", true}, {"/K1ABC", true},
+                 {"K1ABC/", true},    {"K1ABC/B", true},   {"K1ABC/P", false},   {"K1ABC/MM", false},
+                 {"K1ABC/AM", false}, {"K1ABC/4", false},  {"KH6/K2ABC", true},  {"K2ABC/KH6", true},
+                 {"K2ABC", false},    {"/", false},        {"", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(list.CallsignListToIndex(c.call) == Row("KH6"), c.found) << c.call;
+
+    // The list comes before the prefixes; a /MM call never reaches it.
+    EXPECT_EQ(Main(MPrefixes::CallsignToPrefixIndex("K1ABC")), "KH6");
+    EXPECT_EQ(MPrefixes::CallsignToPrefixIndex("K1ABC/MM"), 0);
+
+    EXPECT_TRUE(list.CallsignListDelete("k1abc"));
+    EXPECT_EQ(list.CallsignListToIndex("K1ABC"), 0);
+    EXPECT_EQ(list.Count(), 2);  // the emptied entry keeps its place
+    EXPECT_EQ(list.DXCallsign(1), "");
+    list.CallsignListAdd("K1ABC", Row("W"));
+    EXPECT_EQ(Main(list.CallsignListToIndex("K1ABC")), "W");
+}
+
+TEST_F(ExceptionList, SavesAdifNumbersOrMainPrefixesInListOrder)
+{
+    Load();
+    DXCallsigns& list = oDXCallsigns();
+    list.CallsignListAdd("K2ABC", Row("W"));
+    list.CallsignListAdd("K1ABC", Row("Q0"));
+    list.CallsignListAdd("K3ABC", Row("*DL"));
+    list.CallsignListAdd("K4ABC", Row("W"));
+    list.CallsignListDelete("K4ABC");
+    ASSERT_TRUE(list.CallsignListSave("DXCalls.ini"));
+    EXPECT_EQ(DataFile("DXCalls.ini"), "[DXCalls]\r\nK2ABC=291\r\nK1ABC=Q0\r\nK3ABC=81\r\n");
+}
+
+TEST_F(ExceptionList, MergesAPendingUpdateKeepingTheUsersEntries)
+{
+    folders.WriteData("DXCalls.ini", "[DXCalls]\r\nK1ABC=110\r\nZK1CG=191\r\n");
+    folders.WriteData("DXCalls.new", "[DXCalls]\r\nK1ABC=291\r\nK2ABC=110\r\nZK1CG=234\r\nK3ABC=XYZ\r\n");
+    Load();
+    DXCallsigns& list = oDXCallsigns();
+    EXPECT_EQ(Main(list.CallsignListToIndex("K1ABC")), "KH6");  // the user's mapping stays
+    EXPECT_EQ(Main(list.CallsignListToIndex("K2ABC")), "KH6");
+    EXPECT_EQ(Main(list.CallsignListToIndex("ZK1CG")), "E5");   // the North Cook entry is replaced
+    EXPECT_FALSE(QFile::exists(folders.DataPath("DXCalls.new")));
+    EXPECT_EQ(DataFile("DXCalls.ini"), "[DXCalls]\r\nK1ABC=110\r\nK2ABC=110\r\nZK1CG=234\r\n");
+}
+
+TEST_F(ExceptionList, LeavesAnUpdateAloneWithoutTheUsersList)
+{
+    folders.WriteData("DXCalls.new", "[DXCalls]\r\nK2ABC=110\r\n");
+    Load();
+    EXPECT_EQ(oDXCallsigns().Count(), 0);
+    EXPECT_TRUE(QFile::exists(folders.DataPath("DXCalls.new")));
+    EXPECT_FALSE(QFile::exists(folders.DataPath("DXCalls.ini")));
+}
+
+TEST_F(ExceptionList, AFreshDataFolderReceivesTheShippedList)
+{
+    folders.WriteInstall("DXCalls.new", "[DXCalls]\r\nK2ABC=110\r\n");
+    Load();
+    EXPECT_EQ(Main(oDXCallsigns().CallsignListToIndex("K2ABC")), "KH6");
+    EXPECT_EQ(DataFile("DXCalls.ini"), "[DXCalls]\r\nK2ABC=110\r\n");
+    EXPECT_FALSE(QFile::exists(folders.DataPath("DXCalls.new")));
+    EXPECT_TRUE(QFile::exists(folders.InstallPath("DXCalls.new")));
+
+    // Once the operator has a list, the shipped file is not merged again.
+    oDXCallsigns().CallsignListDelete("K2ABC");
+    oDXCallsigns().CallsignListSave("DXCalls.ini");
+    Load();
+    EXPECT_EQ(oDXCallsigns().CallsignListToIndex("K2ABC"), 0);
+}
+
+}  // namespace
