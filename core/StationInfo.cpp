@@ -1,0 +1,39 @@
+#include "core/StationInfo.h"
+
+QString StationInfo::*const StationInfo::kValues[kValueCount] = {
+    &StationInfo::sMyCallsign, &StationInfo::sMyOperator, &StationInfo::sMyLatitude, &StationInfo::sMyLongitude,
+    &StationInfo::sMyIOTA,     &StationInfo::sMyGrid,     &StationInfo::sMyCQZone,   &StationInfo::sMyITUZone,
+    &StationInfo::sMyCity,     &StationInfo::sMyState,    &StationInfo::sMyCounty,   &StationInfo::sMyPrefix,
+    &StationInfo::sMyCountry,
+};
+
+void StationInfo::Reset()
+{
+    *this = StationInfo();
+}
+
+void StationInfo::CopyTo(StationInfo& target, bool bReplace, bool bClear) const
+{
+    for (QString StationInfo::*field : kValues) {
+        const QString& value = this->*field;
+        QString& into = target.*field;
+        if ((bClear || !value.isEmpty()) && (into.isEmpty() || bReplace))
+            into = value;
+    }
+}
+
+bool StationInfo::IsEqual(const StationInfo& other) const
+{
+    for (QString StationInfo::*field : kValues)
+        if ((this->*field).toUpper() != (other.*field).toUpper())
+            return false;
+    return true;
+}
+
+bool StationInfo::IsNull() const
+{
+    for (QString StationInfo::*field : kValues)
+        if (!(this->*field).isEmpty())
+            return false;
+    return true;
+}

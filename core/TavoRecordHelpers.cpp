@@ -1,0 +1,48 @@
+#include "core/TavoRecordHelpers.h"
+
+namespace Tavo {
+
+namespace {
+
+QString TrimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == QLatin1Char(' '))
+        ++first;
+    while (last > first && text[last - 1] == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+constexpr int kTargetLines = 5;
+constexpr int kMaxLineLength = 100;
+
+}  // namespace
+
+void AddressLinesCompact(QStringList& lines)
+{
+    bool done = lines.size() <= kTargetLines;
+    for (int width = 10; width <= 80 && !done; width += 10) {
+        bool joined = true;
+        while (joined && !done) {
+            joined = false;
+            // Inner lines only: the first and the last line always stay on their own.
+            for (qsizetype i = 1; i + 2 < lines.size() && !done; ++i) {
+                if (lines[i].size() > width || lines[i + 1].size() > width)
+                    continue;
+                const QString next = TrimBlanks(lines[i + 1]);
+                if (!next.isEmpty())
+                    lines[i] += QStringLiteral(", ") + next;
+                lines.removeAt(i + 1);
+                joined = true;
+                done = lines.size() <= kTargetLines;
+            }
+        }
+    }
+    for (QString& line : lines)
+        if (line.size() > kMaxLineLength)
+            line.truncate(kMaxLineLength);
+}
+
+}  // namespace Tavo

@@ -1,0 +1,83 @@
+#pragma once
+// A clean options object over a temporary data folder: a scripted Ui, an in-memory secret store, the
+// built-in mode table and a small country table (W, VE, K, DL) for the spot filter keys.
+
+#include "core/ProgramOptions.h"
+#include "core/TavoInfo.h"
+#include "platform/Secrets.h"
+#include "refdata/MBandsModes.h"
+#include "refdata/MPrefixes.h"
+#include "spots/MAlerts.h"
+#include "testsupport/TestSupport.h"
+
+#include <QMap>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+class TavoInfoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ProgramOptions::ResetCurrent();
+        ProgramOptions::Current().sDataAreaName = dir.path();
+        ProgramOptions::Current().sIniFileName = QStringLiteral("Tavo.ini");
+        MBandsModes::BandsModesInit();
+        MPrefixes::TablesReset();
+        MPrefixes::Tables& countries = MPrefixes::Table();
+        countries.sCountryPrefix = {QString(), "W", "VE", "K", "DL"};
+        countries.iCountryCount = 4;
+        MPrefixes::LookupsRebuild();
+    }
+    void TearDown() override
+    {
+        ProgramOptions::ResetCurrent();
+        MAlerts::AlertOptionsReset();
+        MBandsModes::BandsModesInit();
+        MPrefixes::TablesReset();
+    }
+
+    QString Path() const { return dir.path() + QStringLiteral("/Tavo.ini"); }
+
+    void WriteFile(const QStringList& lines) const
+    {
+        TestSupport::WriteBytes(Path(), lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    }
+
+    // The option file as lines (it must end with CR LF).
+    QStringList FileLines() const
+    {
+        const QString text = QString::fromLatin1(TestSupport::ReadBytes(Path()));
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+        QStringList lines = text.split(QStringLiteral("\r\n"));
+        lines.removeLast();
+        return lines;
+    }
+
+    // Reads the lines into the fixture's object and writes it back; the written lines.
+    QStringList RoundTrip(const QStringList& lines)
+    {
+        WriteFile(lines);
+        o.ConfigRead();
+        EXPECT_TRUE(o.ConfigWrite());
+        return FileLines();
+    }
+
+    // The lines of one section of written lines, without its header.
+    static QStringList Section(const QStringList& lines, const QString& name)
+    {
+        const qsizetype start = lines.indexOf(QLatin1Char('[') + name + QLatin1Char(']'));
+        QStringList out;
+        if (start < 0)
+            return out;
+        for (qsizetype i = start + 1; i < lines.size() && !lines[i].startsWith(QLatin1Char('[')); ++i)
+            out << lines[i];
+        return out;
+    }
+
+    TestSupport::ScriptedUiScope scope;
+    Secrets::MemoryStore secrets;
+    Secrets::ScopedStore secretsScope{secrets};
+    QTemporaryDir dir;
+    TavoInfo o;
+};

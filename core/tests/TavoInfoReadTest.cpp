@@ -1,0 +1,306 @@
+// Reading the option file where it goes wrong: lines that end the reading, bad lines, the CW port, the
+// end-of-file checks, and what the writer holds back. Also the passwords, which live in the keyring.
+
+#include "TavoInfoFixture.h"
+
+#include "core/StationInfo.h"
+#include "labels/LayoutPageInfo.h"
+#include "platform/RtError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+// The box every environment-file message uses.
+void ExpectBox(const Ui::Record& box, const QString& text)
+{
+    EXPECT_EQ(box.title, "Environment File");
+    EXPECT_EQ(box.style, 48);
+    EXPECT_EQ(box.text, text);
+}
+
+}  // namespace
+
+TEST_F(TavoInfoTest, ANumberOutOfRangeEndsTheReading)
+{
+    WriteFile({"CWWeight=40", "Bogus line", "CWSpeed=99999", "CWTone=700", "Call=q1aaa"});
+    EXPECT_FALSE(o.ConfigRead());
+    EXPECT_EQ(o.iCWWeight, 40);  // read before the failing line
+    EXPECT_EQ(o.iCWSpeed, 20);
+    EXPECT_EQ(o.iCWTone, 600);   // not read
+    EXPECT_FALSE(o.bEnableTestFeatures);  // the end-of-file checks are skipped
+    ASSERT_EQ(scope.ui.Records().size(), 2);
+    ExpectBox(scope.ui.Records()[0], "Can't read environment file " + Path() + ".\r\n(6) Overflow.");
+    ExpectBox(scope.ui.Records()[1], "Bad line(s) in environment file " + Path() + ":\r\n\r\nLine # 2: Bogus line.");
+}
+
+TEST_F(TavoInfoTest, AColourThatIsNoNumberEndsTheReading)
+{
+    for (const char* value : {"", "red", "&HXYZ"}) {
+        scope.ui.ClearRecords();
+        TavoInfo fresh;
+        WriteFile({QStringLiteral("ColorLogBack=") + value});
+        EXPECT_FALSE(fresh.ConfigRead()) << value;
+        ASSERT_EQ(scope.ui.Records().size(), 1);
+        ExpectBox(scope.ui.Records()[0], "Can't read environment file " + Path() + ".\r\n(13) Type mismatch.");
+    }
+    WriteFile({"ReportNeededWAZLastBandsModes=&H123456789"});
+    scope.ui.ClearRecords();
+    TavoInfo fresh;
+    EXPECT_FALSE(fresh.ConfigRead());
+    ExpectBox(scope.ui.Records().value(0), "Can't read environment file " + Path() + ".\r\n(6) Overflow.");
+}
+
+// After a read that stopped early, the file is kept aside before it is first overwritten, so the lines
+// after the failing one are not lost; the copy holds no password.
+TEST_F(TavoInfoTest, AFailedReadKeepsTheFileBeforeTheNextWrite)
+{
+    WriteFile({"LOTWPassword=hunter2", "LogState=99999", "CWSpeed=30", "Call=QX1AB"});
+    EXPECT_FALSE(o.ConfigRead());
+    ASSERT_TRUE(o.ConfigWrite());
+    const QString backup = Path() + ".bak";
+    ASSERT_TRUE(QFileInfo::exists(backup));
+    EXPECT_EQ(TestSupport::ReadBytes(backup), "LogState=99999\r\nCWSpeed=30\r\nCall=QX1AB\r\n");
+    EXPECT_EQ(QFileInfo(backup).permissions() & 0x0077, QFileDevice::Permissions());
+    EXPECT_FALSE(TestSupport::ReadBytes(Path()).contains("CWSpeed=30"));
+
+    // Later writes leave the copy alone.
+    ASSERT_TRUE(o.ConfigWrite());
+    EXPECT_EQ(TestSupport::ReadBytes(backup), "LogState=99999\r\nCWSpeed=30\r\nCall=QX1AB\r\n");
+}
+
+TEST_F(TavoInfoTest, BadLinesAreListedOnceUpToNineteen)
+{
+    QStringList lines = {"[Brevon]", "", "; a comment", "=orphan value", "  leading blank"};
+    for (int n = 1; n <= 25; ++n)
+        lines << QStringLiteral("Unknown%1=%1").arg(n);
+    lines << "CWSpeed=30";
+    WriteFile(lines);
+    EXPECT_TRUE(o.ConfigRead());
+    EXPECT_EQ(o.iCWSpeed, 30);  // reading goes on past bad lines
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    const QString text = scope.ui.Records()[0].text;
+    EXPECT_TRUE(text.startsWith("Bad line(s) in environment file " + Path() + ":\r\n\r\nLine # 6: Unknown1=1\r\n"));
+    EXPECT_EQ(text.count("Line # "), 19);
+    EXPECT_TRUE(text.endsWith("\r\nLine # 24: Unknown19=19."));
+}
+
+TEST_F(TavoInfoTest, ABadLineNeverShowsAPasswordValue)
+{
+    WriteFile({"CallbookXYZPassword=s3cret", "MYPASSWORD s3cret too", "Stray word"});
+    EXPECT_TRUE(o.ConfigRead());
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    const QString text = scope.ui.Records()[0].text;
+    EXPECT_FALSE(text.contains("s3cret"));
+    EXPECT_TRUE(text.contains("Line # 1: CallbookXYZPassword=(not shown)"));
+    EXPECT_TRUE(text.contains("Line # 2: MYPASSWORD (not shown)"));
+    EXPECT_TRUE(text.contains("Line # 3: Stray word"));
+}
+
+TEST_F(TavoInfoTest, AnUnknownCWPortIsReportedAndReset)
+{
+    WriteFile({"CWPort=COM17", "Nonsense"});
+    EXPECT_TRUE(o.ConfigRead());
+    EXPECT_EQ(o.sCWPort, "None");
+    EXPECT_EQ(o.iCWPortNum, 0);
+    ASSERT_EQ(scope.ui.Records().size(), 2);  // the port first, then the bad lines
+    ExpectBox(scope.ui.Records()[0],
+              "Bad CW port 'COM17' in environment file.\r\nReset it using the 'Options/CW Options' menu.");
+    EXPECT_TRUE(scope.ui.Records()[1].text.startsWith("Bad line(s)"));
+    ASSERT_TRUE(o.ConfigWrite());
+    EXPECT_TRUE(FileLines().contains("CWPort=None"));
+
+    TavoInfo other;
+    WriteFile({"CWPort=lpt2"});
+    EXPECT_TRUE(other.ConfigRead());
+    EXPECT_EQ(other.iCWPortNum, -2);
+    EXPECT_EQ(other.sCWPort, "lpt2");
+}
+
+TEST_F(TavoInfoTest, CWPortTexts)
+{
+    const struct {
+        const char* port;
+        int number;
+        const char* error;
+    } cases[] = {
+        {"", 0, ""},        {"None", 0, ""},    {" none ", 0, ""},   {"0", 0, ""},      {"4", 4, ""},
+        {"5", 0, "Bad CW port '5'."},           {"COM1", 1, ""},     {"com9", 9, ""},   {"COM16", 16, ""},
+        {"COM17", 0, "Bad CW port 'COM17'."},   {"COM01", 0, "Bad CW port 'COM01'."},
+        {"LPT1", -1, ""},   {"lpt2", -2, ""},   {"LPT3", 0, "Bad CW port 'LPT3'."},
+        {" usb ", 0, "Bad CW port 'USB'."},
+    };
+    for (const auto& c : cases) {
+        QString error = "stale";
+        EXPECT_EQ(o.ConfigCWPort(c.port, error), c.number) << c.port;
+        EXPECT_EQ(error, c.error) << c.port;
+    }
+}
+
+TEST_F(TavoInfoTest, EndOfFileChecks)
+{
+    WriteFile({});  // an empty file: the checks run, the default port needs no message
+    EXPECT_TRUE(o.ConfigRead());
+    EXPECT_EQ(o.iCWPortNum, 0);
+    EXPECT_TRUE(scope.ui.Records().isEmpty());
+
+    WriteFile({"Call=q1aaa", "CWPort=COM16"});
+    TavoInfo tester;
+    EXPECT_TRUE(tester.ConfigRead());
+    EXPECT_TRUE(tester.bEnableTestFeatures);
+    EXPECT_EQ(tester.iCWPortNum, 16);
+    ASSERT_TRUE(tester.ConfigWrite());
+    EXPECT_EQ(Section(FileLines(), "Brevon"), QStringList({"Version=", "EnableTestFeatures=True"}));
+
+    // The switch stays on with another callsign; a false value in the file turns it off.
+    WriteFile({"Call=QX1AB", "EnableTestFeatures=True"});
+    TavoInfo kept;
+    kept.ConfigRead();
+    EXPECT_TRUE(kept.bEnableTestFeatures);
+    WriteFile({"Call=QX1AB", "EnableTestFeatures=0"});
+    TavoInfo off;
+    off.ConfigRead();
+    EXPECT_FALSE(off.bEnableTestFeatures);
+}
+
+TEST_F(TavoInfoTest, TheWriterHoldsBackWithoutABaudRate)
+{
+    EXPECT_FALSE(o.ConfigWrite());  // defaults never set
+    EXPECT_FALSE(QFileInfo::exists(Path()));
+
+    WriteFile({"CommBaud="});
+    ASSERT_TRUE(o.ConfigRead());
+    const QByteArray before = TestSupport::ReadBytes(Path());
+    EXPECT_FALSE(o.ConfigWrite());
+    EXPECT_EQ(TestSupport::ReadBytes(Path()), before);
+    EXPECT_TRUE(scope.ui.Records().isEmpty());
+}
+
+TEST_F(TavoInfoTest, AFileThatCannotBeOpenedOrWritten)
+{
+    ProgramOptions::Current().sDataAreaName = dir.path() + "/missing";
+    ASSERT_TRUE(o.ConfigRead());  // no file: a first run
+    EXPECT_FALSE(o.ConfigWrite());
+    const QString path = dir.path() + "/missing/Tavo.ini";
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_TRUE(scope.ui.Records()[0].text.startsWith("Can't open environment file " + path + ".\r\n("));
+
+    // A folder where the file should be cannot be read.
+    ProgramOptions::Current().sDataAreaName = dir.path();
+    QDir(dir.path()).mkdir("Tavo.ini");
+    scope.ui.ClearRecords();
+    TavoInfo other;
+    EXPECT_FALSE(other.ConfigRead());
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    ExpectBox(scope.ui.Records()[0], "Can't open environment file " + Path() + ".");
+}
+
+TEST_F(TavoInfoTest, TheFileIsFoundInTheDataFolderUnlessItsNameIsAbsolute)
+{
+    EXPECT_EQ(TavoInfo::OptionFilePath(), dir.path() + "/Tavo.ini");
+    ProgramOptions::Current().sDataAreaName = dir.path() + "/";
+    EXPECT_EQ(TavoInfo::OptionFilePath(), dir.path() + "/Tavo.ini");
+    ProgramOptions::Current().sIniFileName = "/etc/other.ini";
+    EXPECT_EQ(TavoInfo::OptionFilePath(), "/etc/other.ini");
+    ProgramOptions::Current().sIniFileName = "Contest.ini";
+    ProgramOptions::Current().sDataAreaName.clear();
+    EXPECT_EQ(TavoInfo::OptionFilePath(), "Contest.ini");
+}
+
+// A password of an old option file moves into the keyring and out of the file; later reads take it
+// from the keyring, and a changed password is stored there.
+TEST_F(TavoInfoTest, PasswordsLiveInTheKeyring)
+{
+    WriteFile({"CallbookQRZUserID=qx1ab", "CallbookQRZPassword=s3cret", "LOTWUserID=QX1AB", "LOTWPassword=lotw pw",
+               "CallbookHamQTHPassword=orphan"});
+    ASSERT_TRUE(o.ConfigRead());
+    EXPECT_EQ(o.sCallbookQRZPassword, "s3cret");
+    EXPECT_EQ(secrets.entries.value("CallbookQRZ:qx1ab"), "s3cret");
+    EXPECT_EQ(secrets.entries.value("LOTW:QX1AB"), "lotw pw");
+    EXPECT_EQ(secrets.entries.size(), 2);  // no account, nothing to keep it under
+    const QByteArray file = TestSupport::ReadBytes(Path());
+    EXPECT_FALSE(file.contains("Password"));
+    EXPECT_FALSE(file.contains("s3cret"));
+    EXPECT_TRUE(file.contains("CallbookQRZUserID=qx1ab"));
+
+    TavoInfo next;
+    ASSERT_TRUE(next.ConfigRead());
+    EXPECT_EQ(next.sCallbookQRZPassword, "s3cret");
+    EXPECT_EQ(next.sLOTWPassword, "lotw pw");
+    EXPECT_TRUE(next.sCallbookHamQTHPassword.isEmpty());
+
+    next.sLOTWPassword = "changed";
+    next.sCallbookQRZPassword.clear();
+    ASSERT_TRUE(next.ConfigWrite());
+    EXPECT_EQ(secrets.entries.value("LOTW:QX1AB"), "changed");
+    EXPECT_FALSE(secrets.entries.contains("CallbookQRZ:qx1ab"));
+    EXPECT_FALSE(TestSupport::ReadBytes(Path()).contains("changed"));
+    EXPECT_TRUE(scope.ui.Records().isEmpty());
+}
+
+TEST_F(TavoInfoTest, TheLocationIsCheckedWhenRead)
+{
+    WriteFile({"Location=43 53.5 n 72 11 15 w"});
+    ASSERT_TRUE(o.ConfigRead());
+    EXPECT_EQ(o.oStationInfo->sMyLatitude, "43 53.50 N");
+    EXPECT_EQ(o.oStationInfo->sMyLongitude, "72 11.25 W");
+    ASSERT_TRUE(o.ConfigWrite());
+    EXPECT_TRUE(FileLines().contains("Location=43 53.50 N 72 11.25 W"));
+
+    WriteFile({"Location=43 53.50 N 72 11.25", "CWSpeed=30"});
+    TavoInfo bad;
+    EXPECT_TRUE(bad.ConfigRead());
+    EXPECT_EQ(bad.iCWSpeed, 30);  // reading goes on
+    EXPECT_TRUE(bad.oStationInfo->sMyLatitude.isEmpty());
+    EXPECT_TRUE(bad.oStationInfo->sMyLongitude.isEmpty());
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    ExpectBox(scope.ui.Records()[0], "Bad location '43 53.50 N 72 11.25' in environment file.\r\n"
+                                     "Missing longitude east/west value, use E or W\r\n"
+                                     "Reset it using the 'Options/Station Info' menu item.");
+    // Only one of the two set: no Location line, and both come back empty.
+    bad.oStationInfo->sMyLatitude = "43 53.50 N";
+    ASSERT_TRUE(bad.ConfigWrite());
+    for (const QString& line : FileLines())
+        EXPECT_FALSE(line.startsWith("Location"));
+}
+
+// An event that runs while the file is being read cannot write a half-read object over it.
+TEST_F(TavoInfoTest, NoWriteWhileReading)
+{
+    WriteFile({"CWSpeed=30", "CWWeight=40"});
+    const QByteArray before = TestSupport::ReadBytes(Path());
+    int nested = -1;
+    QTimer::singleShot(0, [&]() { nested = o.ConfigWrite() ? 1 : 0; });
+    ASSERT_TRUE(o.ConfigRead());
+    EXPECT_EQ(nested, 0);
+    EXPECT_EQ(TestSupport::ReadBytes(Path()), before);
+}
+
+TEST_F(TavoInfoTest, IndexedMembersCheckTheirBounds)
+{
+    const auto number = [](const auto& access) -> long {
+        try {
+            access();
+        } catch (const RtException& e) {
+            return e.Number();
+        }
+        return 0;
+    };
+    EXPECT_EQ(number([&] { o.sCWMsgs(9); }), 9);
+    EXPECT_EQ(number([&] { o.sPktMsgs(-1); }), 9);
+    EXPECT_EQ(number([&] { o.sPktAddresses(11); }), 9);
+    EXPECT_EQ(number([&] { o.oLayoutPageInfo(3); }), 9);
+    EXPECT_EQ(number([&] { o.lRigRotorMemoryFlags(101); }), 9);
+    EXPECT_EQ(number([&] { o.sPktAddresses(10) = "x"; }), 0);
+    EXPECT_EQ(o.oLayoutPageInfo(0).iHCount, 0);  // index 0 exists, empty
+    EXPECT_FALSE(o.oLayoutPageInfo(0).oStandardFont);
+}
+
+TEST_F(TavoInfoTest, TheProgramsObjectCanBeReset)
+{
+    TavoInfo::Current().iCWSpeed = 33;
+    TavoInfo::ResetCurrent();
+    EXPECT_EQ(TavoInfo::Current().iCWSpeed, 0);
+}
