@@ -1,9 +1,14 @@
 #include "core/TavoStartup.h"
 
+#include "core/MMsgBox.h"
 #include "core/MSysVer.h"
 #include "core/ProgramOptions.h"
 #include "core/Tavo.h"
 #include "platform/Ui.h"
+#include "refdata/MBandsModes.h"
+#include "refdata/MCounties.h"
+#include "refdata/MDX.h"
+#include "refdata/MStates.h"
 
 #include <QApplication>
 
@@ -21,6 +26,15 @@ int Run(QApplication& app)
 
     Tavo::State& state = Tavo::Get();
     MSysVer::WindowsVersionGet(state.iWindowsVersion, state.sWindowsVersion, state.bWindows64);
+
+    // Reference tables: without the prefix file nothing can be resolved, so the program ends.
+    MStates::StatesInit();
+    MBandsModes::BandsModesInit();
+    if (!MDX::DXInit()) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("DXInit can't get started"), nullptr, QStringLiteral("Brevon Startup"), 48);
+        return 1;
+    }
+    MCounties::CountiesInit();
     return 0;
 }
 

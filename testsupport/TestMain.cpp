@@ -1,7 +1,9 @@
-// The one main of every test program: an offscreen QApplication, the C locale for numbers, and a
-// scripted Ui so that no test can block on a real dialog.
+// The one main of every test program: an offscreen QApplication, the C locale for numbers, a scripted
+// Ui so that no test can block on a real dialog, and an in-memory secret store so that no test reaches
+// the desktop keyring.
 
 #include "platform/ScriptedUi.h"
+#include "platform/Secrets.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -16,8 +18,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Ui::ScriptedBackend scripted;
     Ui::Install(&scripted);
+    Secrets::MemoryStore secrets;
+    Secrets::Install(&secrets);
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
+    Secrets::Install(nullptr);
     Ui::Install(nullptr);
     return rc;
 }
