@@ -11,6 +11,16 @@ struct State {
     bool bWindows64 = false;
     int iMyCountryIndex = 0;     // the operator's own country
     QString sCurrentLogPath;     // the open log's path
+
+    // Window-open flags: each window sets its own flag once it is set up and clears it when it closes.
+    // The window toggles read them to learn what really happened; the menu check marks mirror them.
+    bool bPacketWindowOpen = false;       // cluster (packet) window
+    bool bCWKBWindowOpen = false;         // CW keyboard window
+    bool bQSOsWindowOpen = false;         // QSOs (check call) window
+    bool bWorldMapWindowOpen = false;     // world map
+    bool bRigPanelWindowOpen = false;     // rig panel
+    bool bSpotMapWindowOpen = false;      // spots map
+    bool bSpotHistoryWindowOpen = false;  // spots history
 };
 
 State& Get();

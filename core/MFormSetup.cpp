@@ -1,0 +1,222 @@
+#include "core/MFormSetup.h"
+
+#include "platform/Twips.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QTreeView>
+#include <cmath>
+
+namespace MFormSetup {
+
+namespace {
+int32_t Round(double value)
+{
+    return int32_t(std::nearbyint(value));
+}
+
+QSize VirtualPixels()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->virtualSize() : QSize(1024, 768);
+}
+
+QSize ScreenPixels()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() : QSize(1024, 768);
+}
+
+// A window that has not been sized by its own code takes the size its layout asks for.
+void DesignSizeSettle(QWidget* form)
+{
+    if (form->isWindow() && !form->isVisible() && !form->testAttribute(Qt::WA_Resized) && form->layout())
+        form->adjustSize();
+}
+
+int32_t TopOf(const QWidget* w) { return int32_t(Twips::FromPixelsY(w->pos().y())); }
+int32_t LeftOf(const QWidget* w) { return int32_t(Twips::FromPixelsX(w->pos().x())); }
+int32_t HeightOf(const QWidget* w) { return int32_t(Twips::FromPixelsY(w->frameGeometry().height())); }
+int32_t WidthOf(const QWidget* w) { return int32_t(Twips::FromPixelsX(w->frameGeometry().width())); }
+
+void MoveTo(QWidget* form, int32_t top, int32_t left)
+{
+    form->move(Twips::ToPixelsX(left), Twips::ToPixelsY(top));
+}
+
+QPalette::ColorRole SystemRole(int index)
+{
+    switch (index) {
+    case 2: case 13: return QPalette::Highlight;
+    case 9: case 14: return QPalette::HighlightedText;
+    case 5: return QPalette::Base;
+    case 6: case 21: return QPalette::Shadow;
+    case 7: return QPalette::WindowText;
+    case 8: case 19: return QPalette::Text;
+    case 0: case 3: case 12: return QPalette::Mid;
+    case 15: return QPalette::Button;
+    case 16: return QPalette::Dark;
+    case 17: return QPalette::PlaceholderText;
+    case 18: return QPalette::ButtonText;
+    case 20: return QPalette::Light;
+    case 22: return QPalette::Midlight;
+    case 23: return QPalette::ToolTipText;
+    case 24: return QPalette::ToolTipBase;
+    default: return QPalette::Window;
+    }
+}
+
+enum class Kind { Keep, Plain, Field, Container };
+
+// How a control is painted: plain (fore on back), field (fore on the fields colour), a container whose
+// controls are painted one by one, or left alone with everything inside it.
+Kind KindOf(const QWidget* w)
+{
+    if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w) || qobject_cast<const QLabel*>(w))
+        return Kind::Plain;
+    if (qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QComboBox*>(w) ||
+        qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+        qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w))
+        return Kind::Field;
+    if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
+        qobject_cast<const QStatusBar*>(w) || qobject_cast<const QTabBar*>(w) || qobject_cast<const QMenuBar*>(w) ||
+        qobject_cast<const QToolBar*>(w) || qobject_cast<const QDialogButtonBox*>(w) ||
+        qobject_cast<const QAbstractScrollArea*>(w))
+        return Kind::Keep;
+    if (qobject_cast<const QGroupBox*>(w) || qobject_cast<const QFrame*>(w))
+        return Kind::Container;  // frames and picture boxes
+    return Kind::Container;      // plain child widgets holding controls
+}
+
+void PaintPlain(QWidget* w, const QColor& fore, const QColor& back, bool fill)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, fore);
+    p.setColor(QPalette::Window, back);
+    w->setPalette(p);
+    if (fill)
+        w->setAutoFillBackground(true);
+}
+
+void PaintField(QWidget* w, const QColor& fore, const QColor& fields)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Text, fore);
+    p.setColor(QPalette::WindowText, fore);
+    p.setColor(QPalette::ButtonText, fore);
+    p.setColor(QPalette::Base, fields);
+    w->setPalette(p);
+}
+
+void PaintChildren(QWidget* parent, const QColor& fore, const QColor& back, const QColor& fields)
+{
+    for (QObject* child : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w->isWindow())
+            continue;
+        switch (KindOf(w)) {
+        case Kind::Keep:
+            break;
+        case Kind::Plain:
+            PaintPlain(w, fore, back, true);
+            break;
+        case Kind::Field:
+            PaintField(w, fore, fields);
+            break;
+        case Kind::Container:
+            PaintPlain(w, fore, back, qobject_cast<QFrame*>(w) || qobject_cast<QGroupBox*>(w));
+            PaintChildren(w, fore, back, fields);
+            break;
+        }
+    }
+}
+}  // namespace
+
+int32_t VirtualScreenWidth() { return int32_t(Twips::FromPixelsX(VirtualPixels().width())); }
+int32_t VirtualScreenHeight() { return int32_t(Twips::FromPixelsY(VirtualPixels().height())); }
+int32_t ScreenWidth() { return int32_t(Twips::FromPixelsX(ScreenPixels().width())); }
+int32_t ScreenHeight() { return int32_t(Twips::FromPixelsY(ScreenPixels().height())); }
+
+void FormPlace(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t width)
+{
+    if (!form)
+        return;
+    if (height > 0)
+        form->resize(Twips::ToPixelsX(width), Twips::ToPixelsY(height));
+    else
+        DesignSizeSettle(form);
+
+    const bool usable = top >= 0 && std::max(left, int32_t(0)) <= VirtualScreenWidth() && top <= VirtualScreenHeight();
+    int32_t newTop = top;
+    int32_t newLeft = std::max(left, int32_t(0));
+    if (!usable) {
+        newTop = std::max(Round((ScreenHeight() - HeightOf(form)) / 2.0), int32_t(0));
+        newLeft = std::max(Round((ScreenWidth() - WidthOf(form)) / 2.0), int32_t(0));
+    }
+    MoveTo(form, newTop, newLeft);
+}
+
+void FormCenterOnOwner(QWidget* form, const QWidget* owner)
+{
+    if (!form || !owner)
+        return;
+    DesignSizeSettle(form);
+    const int32_t w = VirtualScreenWidth();
+    const int32_t bottom = Round(VirtualScreenHeight() * 0.97);
+    const int32_t height = HeightOf(form);
+    const int32_t width = WidthOf(form);
+    int32_t top = Round(TopOf(owner) + (HeightOf(owner) - height) / 2.0);
+    int32_t left = Round(LeftOf(owner) + (WidthOf(owner) - width) / 2.0);
+    if (height + top > bottom)
+        top = Round(double(bottom) - height);
+    if (width + left > w)
+        left = Round(double(w) - width);
+    MoveTo(form, std::max(top, int32_t(0)), std::max(left, int32_t(0)));
+}
+
+void FormColorsApply(QWidget* form, int32_t flags, int32_t fore, int32_t back, int32_t fields)
+{
+    if (!form || !(flags & kColorsApply))
+        return;
+    const QColor foreColor = ColorFromValue(fore);
+    const QColor backColor = ColorFromValue(back);
+    const QColor fieldsColor = ColorFromValue(fields);
+    PaintPlain(form, foreColor, backColor, true);
+    PaintChildren(form, foreColor, backColor, fieldsColor);
+}
+
+QColor ColorFromValue(int32_t value)
+{
+    const uint32_t v = uint32_t(value);
+    if (v & 0x80000000u)
+        return QApplication::palette().color(QPalette::Active, SystemRole(int(v & 0xFF)));
+    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+int32_t ValueFromColor(const QColor& color)
+{
+    return int32_t(uint32_t(color.red()) | (uint32_t(color.green()) << 8) | (uint32_t(color.blue()) << 16));
+}
+
+}  // namespace MFormSetup

@@ -1,0 +1,43 @@
+#pragma once
+// Placement and colours of windows. Places and sizes are twips in the coordinates of the window's parent
+// (the screen for top-level windows); the place is the window's frame, the size its inner size.
+//
+// Colour values are 32-bit: an RGB value (red in the low byte, then green, then blue), or a system colour
+// reference (top bit set, the system colour index in the low byte: 5 window background, 8 window text,
+// 15 button face ...), which takes the colour of the matching role of the application's palette.
+
+#include <QColor>
+#include <cstdint>
+
+class QWidget;
+
+namespace MFormSetup {
+
+// The flag bit of FormColorsApply that asks for the colours.
+constexpr int kColorsApply = 8;
+
+// Places and sizes a window: a height above 0 sets height and width; the saved top-left is kept when the
+// top is not negative and the corner lies on the virtual screen (a negative left becomes 0); otherwise the
+// window is centred on the primary screen.
+void FormPlace(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t width);
+
+// Centres a window over its owner, its bottom kept above 97 % of the virtual-screen height and its right
+// edge within the virtual-screen width, never above or left of 0.
+void FormCenterOnOwner(QWidget* form, const QWidget* owner);
+
+// Paints a window and its controls with a colour triple when flags hold kColorsApply: labels, frames,
+// pictures, check boxes and option buttons take fore and back; text boxes, lists, combo boxes and grids
+// fore and fields; buttons, scroll bars, status bars, tab strips, sliders and menus keep theirs.
+void FormColorsApply(QWidget* form, int32_t flags, int32_t fore, int32_t back, int32_t fields);
+
+// A colour value as a colour, and back (a system colour reference stays one only through its value).
+QColor ColorFromValue(int32_t value);
+int32_t ValueFromColor(const QColor& color);
+
+// The virtual screen's size in twips, and the primary screen's.
+int32_t VirtualScreenWidth();
+int32_t VirtualScreenHeight();
+int32_t ScreenWidth();
+int32_t ScreenHeight();
+
+}  // namespace MFormSetup

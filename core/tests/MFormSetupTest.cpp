@@ -1,0 +1,187 @@
+#include "core/MCommon.h"
+#include "core/MFormSetup.h"
+#include "core/tests/WindowsFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+// A top-level window of a fixed pixel size.
+std::unique_ptr<QWidget> Window(int width, int height, const char* name = "Dialog")
+{
+    auto w = std::make_unique<QWidget>();
+    w->setObjectName(QString::fromLatin1(name));
+    w->resize(width, height);
+    return w;
+}
+
+int Top(const QWidget& w) { return int(Twips::FromPixelsY(w.pos().y())); }
+int Left(const QWidget& w) { return int(Twips::FromPixelsX(w.pos().x())); }
+}  // namespace
+
+class FormPlaceTest : public WindowsTest {
+protected:
+    int W = 0, H = 0;  // screen in twips (the offscreen screen is the whole virtual screen)
+    void SetUp() override
+    {
+        WindowsTest::SetUp();
+        W = MFormSetup::ScreenWidth();
+        H = MFormSetup::ScreenHeight();
+        ASSERT_GT(W, 6000);
+        ASSERT_GT(H, 4500);
+        ASSERT_EQ(W, MFormSetup::VirtualScreenWidth());
+    }
+};
+
+TEST_F(FormPlaceTest, SavedPlacesKeptOrCentred)
+{
+    const int cw = (W - 3000) / 2, ch = (H - 1500) / 2;  // the centred corner of a 3000 x 1500 window
+    const struct {
+        int top, left, height, width;
+        int expectTop, expectLeft, expectHeight, expectWidth;
+        const char* why;
+    } cases[] = {
+        {-1, 0, 0, 0, ch, cw, 1500, 3000, "no saved place: centred at the design size"},
+        {600, 900, 0, 0, 600, 900, 1500, 3000, "usable place kept"},
+        {0, -500, 0, 0, 0, 0, 1500, 3000, "a negative left is raised to 0"},
+        {-1, 900, 1500, 4500, (H - 1500) / 2, (W - 4500) / 2, 1500, 4500, "size restored, then centred"},
+        {300, W + 15, 0, 0, ch, cw, 1500, 3000, "left beyond the virtual screen"},
+        {H + 15, 300, 0, 0, ch, cw, 1500, 3000, "top beyond the virtual screen"},
+        {300, 300, 0, 5000, 300, 300, 1500, 3000, "height 0 keeps the size"},
+        {H - 150, W - 150, 0, 0, H - 150, W - 150, 1500, 3000, "only the corner is tested"},
+    };
+    for (const auto& c : cases) {
+        auto w = Window(200, 100);
+        MFormSetup::FormPlace(w.get(), c.top, c.left, c.height, c.width);
+        EXPECT_EQ(Top(*w), c.expectTop) << c.why;
+        EXPECT_EQ(Left(*w), c.expectLeft) << c.why;
+        EXPECT_EQ(int(Twips::FromPixelsY(w->height())), c.expectHeight) << c.why;
+        EXPECT_EQ(int(Twips::FromPixelsX(w->width())), c.expectWidth) << c.why;
+    }
+}
+
+TEST_F(FormPlaceTest, WindowLargerThanTheScreenSitsAtTheCorner)
+{
+    auto w = Window(Twips::ToPixelsX(W) + 200, Twips::ToPixelsY(H) + 100);
+    MFormSetup::FormPlace(w.get(), -1, 0, 0, 0);
+    EXPECT_EQ(w->pos(), QPoint(0, 0));
+}
+
+TEST_F(FormPlaceTest, DialogsCentreOverTheirOwnerWithinTheScreen)
+{
+    auto owner = Window(400, 300, "LogForm");
+    owner->move(100, 60);
+    auto dialog = Window(200, 100);
+    MFormSetup::FormCenterOnOwner(dialog.get(), owner.get());
+    EXPECT_EQ(dialog->pos(), QPoint(200, 160));
+
+    // Larger than its owner: above and left of the owner's corner by half the difference.
+    auto big = Window(600, 400);
+    MFormSetup::FormCenterOnOwner(big.get(), owner.get());
+    EXPECT_EQ(big->pos(), QPoint(0, 10));
+
+    // Owner low on the screen: the bottom edge stops at 97 % of the virtual-screen height.
+    owner->move(100, Twips::ToPixelsY(H) - 200);
+    MFormSetup::FormCenterOnOwner(dialog.get(), owner.get());
+    EXPECT_EQ(Top(*dialog) + 1500, int(std::nearbyint(H * 0.97)));
+
+    // Owner near the right edge: the right edge touches the virtual-screen width.
+    owner->move(Twips::ToPixelsX(W) - 250, 60);
+    MFormSetup::FormCenterOnOwner(dialog.get(), owner.get());
+    EXPECT_EQ(Left(*dialog) + 3000, W);
+}
+
+TEST(MFormSetup, ColourValues)
+{
+    EXPECT_EQ(MFormSetup::ColorFromValue(255), QColor(255, 0, 0));
+    EXPECT_EQ(MFormSetup::ColorFromValue(0x00FF8000), QColor(0, 0x80, 0xFF));
+    EXPECT_EQ(MFormSetup::ValueFromColor(QColor(0, 0x80, 0xFF)), 0x00FF8000);
+    const QPalette palette = QApplication::palette();
+    EXPECT_EQ(MFormSetup::ColorFromValue(int32_t(0x80000005u)), palette.color(QPalette::Base));
+    EXPECT_EQ(MFormSetup::ColorFromValue(int32_t(0x80000008u)), palette.color(QPalette::Text));
+    EXPECT_EQ(MFormSetup::ColorFromValue(int32_t(0x8000000Fu)), palette.color(QPalette::Button));
+}
+
+namespace {
+struct Painted {
+    std::unique_ptr<QWidget> form = Window(300, 200);
+    QLabel* label = new QLabel("Call", form.get());
+    QLineEdit* text = new QLineEdit(form.get());
+    QPushButton* button = new QPushButton("&OK", form.get());
+    QGroupBox* frame = new QGroupBox("Frame", form.get());
+    QCheckBox* check = new QCheckBox("Check", frame);  // inside a frame
+    QRadioButton* option = new QRadioButton("Option", frame);
+    QListWidget* list = new QListWidget(form.get());
+    QComboBox* combo = new QComboBox(form.get());
+    QTableWidget* grid = new QTableWidget(2, 2, form.get());
+    QScrollBar* bar = new QScrollBar(form.get());
+};
+
+const QColor kFore(1, 2, 3), kBack(200, 10, 10), kFields(10, 200, 10);
+}  // namespace
+
+TEST(MFormSetup, ColoursGoByControlKind)
+{
+    Painted p;
+    const QColor buttonFace = p.button->palette().color(QPalette::Button);
+    const QColor barFace = p.bar->palette().color(QPalette::Button);
+    MFormSetup::FormColorsApply(p.form.get(), 8, MFormSetup::ValueFromColor(kFore), MFormSetup::ValueFromColor(kBack),
+                                MFormSetup::ValueFromColor(kFields));
+    EXPECT_EQ(p.form->palette().color(QPalette::Window), kBack);
+    EXPECT_EQ(p.form->palette().color(QPalette::WindowText), kFore);
+    for (QWidget* plain : std::initializer_list<QWidget*>{p.label, p.frame, p.check, p.option}) {
+        EXPECT_EQ(plain->palette().color(QPalette::Window), kBack) << plain->metaObject()->className();
+        EXPECT_EQ(plain->palette().color(QPalette::WindowText), kFore) << plain->metaObject()->className();
+    }
+    for (QWidget* field : std::initializer_list<QWidget*>{p.text, p.list, p.combo, p.grid}) {
+        EXPECT_EQ(field->palette().color(QPalette::Base), kFields) << field->metaObject()->className();
+        EXPECT_EQ(field->palette().color(QPalette::Text), kFore) << field->metaObject()->className();
+    }
+    EXPECT_EQ(p.button->palette().color(QPalette::Button), buttonFace);
+    EXPECT_EQ(p.button->palette().color(QPalette::ButtonText), QApplication::palette().color(QPalette::ButtonText));
+    EXPECT_EQ(p.bar->palette().color(QPalette::Button), barFace);
+}
+
+TEST(MFormSetup, ColoursOnlyWithBit8)
+{
+    for (int flags : {0, 16, 7}) {
+        Painted p;
+        const QPalette before = p.label->palette();
+        MFormSetup::FormColorsApply(p.form.get(), flags, 255, 255, 255);
+        EXPECT_EQ(p.label->palette().color(QPalette::Window), before.color(QPalette::Window)) << flags;
+        EXPECT_EQ(p.text->palette().color(QPalette::Base), before.color(QPalette::Base)) << flags;
+    }
+    Painted p;
+    MFormSetup::FormColorsApply(p.form.get(), 24, 0, 255, 0);
+    EXPECT_EQ(p.label->palette().color(QPalette::Window), QColor(255, 0, 0));
+}
+
+TEST_F(WindowsTest, FormSetupColoursAllButTheSelfColouredWindows)
+{
+    TavoInfo& info = TavoInfo::Current();
+    info.lColorOtherFore = 0;
+    info.lColorOtherBack = 0x0000FF;
+    info.lColorOtherFields = 0x00FF00;
+    const struct {
+        const char* name;
+        bool coloured;
+    } cases[] = {{"ClockEnv", true}, {"LogForm", false}, {"pktform", false}, {"ReportForm", false},
+                 {"StartForm", false}, {"Prompt", true}};
+    for (const auto& c : cases) {
+        Painted p;
+        p.form->setObjectName(QString::fromLatin1(c.name));
+        MCommon::FormSetup(p.form.get(), -1, 0, 0, 0);
+        EXPECT_EQ(p.text->palette().color(QPalette::Base) == QColor(0, 255, 0), c.coloured) << c.name;
+        EXPECT_EQ(p.label->palette().color(QPalette::Window) == QColor(255, 0, 0), c.coloured) << c.name;
+    }
+}

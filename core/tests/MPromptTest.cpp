@@ -1,0 +1,44 @@
+#include "core/MPrompt.h"
+#include "core/tests/WindowsFixture.h"
+
+TEST_F(WindowsTest, PromptAnswers)
+{
+    const struct {
+        const char* label;
+        Ui::Answer answer;
+        bool ok;
+        const char* text;
+        int boxes;  // message boxes besides the prompt
+    } cases[] = {
+        {"Call", {Ui::Answer::Text, "  k1abc  "}, true, "k1abc", 0},
+        {"Call", {Ui::Answer::OK, ""}, true, "W1AW", 0},  // OK on the text as given
+        {"Call", {Ui::Answer::Cancel, ""}, false, "", 0},
+        {"Speed", {Ui::Answer::Text, "25"}, true, "25", 0},
+        {"Speed", {Ui::Answer::Text, "0"}, false, "", 1},
+        {"Speed", {Ui::Answer::Text, "100"}, false, "", 1},
+        {" speed ", {Ui::Answer::Text, "abc"}, false, "", 1},
+        {"Bandset", {Ui::Answer::Text, "0"}, true, "0", 0},
+    };
+    for (const auto& c : cases) {
+        scope.ui.ClearRecords();
+        scope.ui.Push(c.answer);
+        QString text = "W1AW";
+        EXPECT_EQ(MPrompt::PromptText("Set #him", c.label, text, 20, 0, nullptr), c.ok) << c.label;
+        EXPECT_EQ(text, c.text) << c.label;
+        ASSERT_EQ(scope.ui.Records().size(), 1 + c.boxes);
+        EXPECT_EQ(scope.ui.Records()[0].title, " Set #him");
+        EXPECT_EQ(scope.ui.Records()[0].text, "Prompt");
+        if (c.boxes) {
+            EXPECT_EQ(scope.ui.Records()[1].title, "Set CW Speed");
+            EXPECT_EQ(scope.ui.Records()[1].text, "Speed must be 1 - 99.");
+        }
+    }
+}
+
+TEST_F(WindowsTest, PromptKeepsToTheMaximumLength)
+{
+    scope.ui.PushText("ABCDEFGHIJ");
+    QString text;
+    EXPECT_TRUE(MPrompt::PromptText("New Bandset Name?", "Bandset", text, 4, 0, nullptr));
+    EXPECT_EQ(text, "ABCD");
+}
