@@ -1,6 +1,5 @@
 #include "refdata/ListRecords.h"
 
-#include "core/ProgramOptions.h"
 #include "platform/TextFile.h"
 
 namespace ListRecords {
@@ -63,14 +62,6 @@ bool Read(const QString& path, QStringList& records, RtError* error)
         return false;
     records = Split(text);
     return true;
-}
-
-QString InstallFilePath(const QString& name)
-{
-    const QString folder = ProgramOptions::Current().sInstallAreaName;
-    if (name.startsWith(QLatin1Char('/')) || folder.isEmpty())
-        return name;
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
 }  // namespace ListRecords

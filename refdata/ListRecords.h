@@ -17,7 +17,4 @@ QStringList Split(const QString& text);
 // The records of a file; false with the error when it cannot be read.
 bool Read(const QString& path, QStringList& records, RtError* error);
 
-// A shipped file's path in the install folder (a path that is already absolute stays as it is).
-QString InstallFilePath(const QString& name);
-
 }  // namespace ListRecords

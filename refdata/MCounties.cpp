@@ -1,5 +1,6 @@
 #include "refdata/MCounties.h"
 
+#include "core/MFiles.h"
 #include "core/MMsgBox.h"
 #include "core/MVal.h"
 #include "core/MVerify.h"
@@ -66,7 +67,7 @@ bool CountyListLoad()
 {
     Lists& lists = Data();
     lists = Lists{};
-    const QString path = ListRecords::InstallFilePath(QStringLiteral("Counties.lst"));
+    const QString path = MFiles::AppFilePath(QStringLiteral("Counties.lst"), true);
     QStringList records;
     RtError error;
     if (!ListRecords::Read(path, records, &error)) {
@@ -95,7 +96,7 @@ bool AlaskaListLoad()
     Lists& lists = Data();
     lists.sAlaskaBorough = QStringList{QString()};
     lists.iAlaskaBoroughCounty = QList<int>{0};
-    const QString path = ListRecords::InstallFilePath(QStringLiteral("Alaska.lst"));
+    const QString path = MFiles::AppFilePath(QStringLiteral("Alaska.lst"), true);
 
     std::array<int, 5> districtRow{};
     for (int k = 1; k <= 4; ++k) {

@@ -1,5 +1,6 @@
 #include "refdata/MIota.h"
 
+#include "core/MFiles.h"
 #include "core/MMsgBox.h"
 #include "refdata/ListRecords.h"
 
@@ -15,7 +16,7 @@ bool IOTAListLoad()
 {
     List& list = Data();
     list = List{};
-    const QString path = ListRecords::InstallFilePath(QStringLiteral("IOTA.lst"));
+    const QString path = MFiles::AppFilePath(QStringLiteral("IOTA.lst"), true);
     QStringList records;
     RtError error;
     if (!ListRecords::Read(path, records, &error)) {
