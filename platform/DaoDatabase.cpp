@@ -1,0 +1,310 @@
+#include "platform/DaoDatabase.h"
+
+#include "platform/DaoInternal.h"
+#include "platform/DaoRecordset.h"
+#include "platform/DaoRecordsetImpl.h"
+#include "platform/DaoSql.h"
+#include "platform/RtError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace Dao {
+
+using Internal::Connection;
+using Internal::Statement;
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+constexpr int kApplicationId = 0x4252564E;  // marks the files this layer made
+constexpr const char kHeader[] = "SQLite format 3";
+
+// Whether a file holds a SQLite database (an empty file is an empty database).
+void CheckFormat(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        Raise(Err::NoPermission, path);
+    const QByteArray head = file.read(16);
+    if (!head.isEmpty() && head != QByteArray(kHeader, sizeof(kHeader)))
+        Raise(Err::UnrecognizedFormat, path);
+}
+
+void OpenEngine(Connection& conn, bool create)
+{
+    int flags = (conn.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    if (create)
+        flags |= SQLITE_OPEN_CREATE;
+    const QByteArray name = QFile::encodeName(conn.path);
+    const int rc = sqlite3_open_v2(name.constData(), &conn.db, flags, nullptr);
+    if (rc != SQLITE_OK)
+        conn.Fail(rc);  // the connection closes with the database object
+    sqlite3_extended_result_codes(conn.db, 1);
+    sqlite3_busy_timeout(conn.db, conn.exclusive ? 0 : kBusyTimeoutMs);
+    Internal::RegisterFunctions(conn.db);
+}
+
+// The settings of every open: a rollback journal that is deleted at commit, a cache for large logs,
+// and for an exclusive open the engine's lock taken at once and kept.
+void Configure(Connection& conn)
+{
+    try {
+        conn.Exec(QStringLiteral("PRAGMA cache_size = -8192"));
+        if (!conn.readOnly)
+            conn.Scalar(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        if (conn.exclusive) {
+            conn.Scalar(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+            if (!conn.readOnly) {
+                conn.Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+                conn.Exec(QStringLiteral("COMMIT"));
+            }
+        }
+        conn.Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const RtException& e) {
+        if (e.Number() == Err::Locked)
+            Raise(Err::CannotLock);
+        throw;
+    }
+}
+
+}  // namespace
+
+QString QuoteText(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString Bracket(const QString& name)
+{
+    return Internal::Bracket(name);
+}
+
+Database::Database() = default;
+
+Database::~Database()
+{
+    if (conn_)
+        conn_->Close();
+}
+
+std::unique_ptr<Database> Database::Create(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.absoluteDir().exists())
+        Raise(Err::InvalidPath, path);
+    if (info.exists())
+        Raise(Err::DatabaseExists);
+    std::unique_ptr<Database> db(new Database);
+    db->conn_ = std::make_shared<Connection>();
+    Connection& conn = *db->conn_;
+    conn.path = path;
+    try {
+        OpenEngine(conn, true);
+        // Writing the header makes the file a database at once.
+        conn.Exec(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
+        conn.Scalar(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        if (!conn.presence.Acquire(path, false))
+            Raise(Err::CannotLock);
+    } catch (...) {
+        conn.Close();
+        QFile::remove(path);
+        throw;
+    }
+    return db;
+}
+
+std::unique_ptr<Database> Database::Open(const QString& path, bool exclusive, bool readOnly)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || info.isDir())
+        Raise(Err::InvalidPath, path);
+    if (!info.exists())
+        Raise(Err::FileNotFound, path);
+    CheckFormat(path);
+    std::unique_ptr<Database> db(new Database);
+    db->conn_ = std::make_shared<Connection>();
+    Connection& conn = *db->conn_;
+    conn.path = path;
+    conn.exclusive = exclusive;
+    conn.readOnly = readOnly;
+    if (!conn.presence.Acquire(path, exclusive))
+        Raise(Err::CannotLock);
+    OpenEngine(conn, false);
+    Configure(conn);
+    return db;
+}
+
+void Database::Close()
+{
+    if (conn_)
+        conn_->Close();
+}
+
+bool Database::IsOpen() const
+{
+    return conn_ && conn_->db;
+}
+
+QString Database::Name() const
+{
+    return conn_ ? conn_->path : QString();
+}
+
+bool Database::IsExclusive() const
+{
+    return conn_ && conn_->exclusive;
+}
+
+bool Database::IsReadOnly() const
+{
+    return conn_ && conn_->readOnly;
+}
+
+void Database::Execute(const QString& sql, const QVariantList& params)
+{
+    conn_->CheckOpen();
+    if (Sql::HasSecondStatement(sql))
+        Raise(Err::TrailingCharacters);
+    int count = 0;
+    const QString numbered = Sql::NumberParameters(sql, 0, &count);
+    if (params.size() < count)
+        Raise(Err::UnknownName, QStringLiteral("%1 values expected, %2 given").arg(count).arg(params.size()));
+    const QString first = Sql::FirstWord(sql);
+    Statement st(*conn_, numbered);
+    if (sqlite3_column_count(st.Handle()) > 0 &&
+        (first == QLatin1String("SELECT") || first == QLatin1String("WITH") || first == QLatin1String("VALUES")))
+        Raise(Err::CannotExecuteSelect);
+    st.BindAll(params);
+    while (st.Step()) {
+    }
+    conn_->recordsAffected = sqlite3_changes64(conn_->db);
+    if (!sqlite3_stmt_readonly(st.Handle())) {
+        ++conn_->generation;
+        if (first == QLatin1String("CREATE") || first == QLatin1String("DROP") || first == QLatin1String("ALTER"))
+            conn_->SchemaChanged();
+    }
+}
+
+qint64 Database::RecordsAffected() const
+{
+    return conn_->recordsAffected;
+}
+
+// The outer transaction takes the write lock at once, so two users never deadlock half-way; the
+// nested ones are savepoints inside it.
+void Database::BeginTrans()
+{
+    conn_->CheckOpen();
+    if (conn_->transactionLevel > 0 && sqlite3_get_autocommit(conn_->db))
+        conn_->transactionLevel = 0;  // the engine ended it after a failure
+    if (conn_->transactionLevel == 0)
+        conn_->Exec(conn_->readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        conn_->Exec(QStringLiteral("SAVEPOINT dao_trans_%1").arg(conn_->transactionLevel));
+    ++conn_->transactionLevel;
+}
+
+void Database::CommitTrans()
+{
+    conn_->CheckOpen();
+    if (conn_->transactionLevel == 0)
+        Raise(Err::NoTransaction);
+    if (sqlite3_get_autocommit(conn_->db)) {
+        conn_->transactionLevel = 0;
+        conn_->SchemaChanged();
+        Raise(Err::EngineError, QStringLiteral("the transaction was rolled back after a failure"));
+    }
+    if (conn_->transactionLevel == 1)
+        conn_->Exec(QStringLiteral("COMMIT"));
+    else
+        conn_->Exec(QStringLiteral("RELEASE dao_trans_%1").arg(conn_->transactionLevel - 1));
+    --conn_->transactionLevel;
+}
+
+void Database::Rollback()
+{
+    conn_->CheckOpen();
+    if (conn_->transactionLevel == 0)
+        Raise(Err::NoTransaction);
+    if (sqlite3_get_autocommit(conn_->db)) {
+        conn_->transactionLevel = 0;
+    } else if (conn_->transactionLevel == 1) {
+        conn_->Exec(QStringLiteral("ROLLBACK"));
+        conn_->transactionLevel = 0;
+    } else {
+        const int level = conn_->transactionLevel - 1;
+        conn_->Exec(QStringLiteral("ROLLBACK TO dao_trans_%1").arg(level));
+        conn_->Exec(QStringLiteral("RELEASE dao_trans_%1").arg(level));
+        --conn_->transactionLevel;
+    }
+    conn_->reservedKeys.clear();
+    conn_->SchemaChanged();  // a rollback may undo a table change as well as rows
+}
+
+int Database::TransactionLevel() const
+{
+    return conn_ ? conn_->transactionLevel : 0;
+}
+
+std::unique_ptr<Recordset> Database::OpenRecordset(const QString& source, RecordsetType type, int options,
+                                                   const QVariantList& params)
+{
+    conn_->CheckOpen();
+    return std::unique_ptr<Recordset>(
+        new Recordset(std::make_unique<Internal::RecordsetImpl>(conn_, source, type, options, params)));
+}
+
+void CompactDatabase(const QString& source, const QString& destination)
+{
+    const QFileInfo target(destination);
+    if (destination.isEmpty() || !target.absoluteDir().exists())
+        Raise(Err::InvalidPath, destination);
+    if (target.exists())
+        Raise(Err::DatabaseExists);
+    std::unique_ptr<Database> db = Database::Open(source, true, true);
+    db->conn_->Exec(QStringLiteral("VACUUM INTO ?1"), {QFileInfo(destination).absoluteFilePath()});
+    db->Close();
+}
+
+namespace {
+
+QStringList IntegrityProblems(Connection& conn)
+{
+    QStringList problems;
+    try {
+        Statement st(conn, QStringLiteral("PRAGMA integrity_check"));
+        while (st.Step()) {
+            const QString line = Internal::ColumnValue(st.Handle(), 0, Internal::ColumnInfo{}).toString();
+            if (line != QLatin1String("ok"))
+                problems << line;
+        }
+    } catch (const RtException& e) {
+        problems << e.Description();
+    }
+    return problems;
+}
+
+}  // namespace
+
+RepairReport RepairDatabase(const QString& path)
+{
+    std::unique_ptr<Database> db = Database::Open(path, true, false);
+    Connection& conn = *db->conn_;
+    RepairReport report;
+    report.problemsFound = IntegrityProblems(conn);
+    try {
+        conn.Exec(QStringLiteral("REINDEX"));
+        conn.Exec(QStringLiteral("VACUUM"));
+    } catch (const RtException& e) {
+        report.problemsLeft << e.Description();
+    }
+    report.problemsLeft << IntegrityProblems(conn);
+    db->Close();
+    return report;
+}
+
+}  // namespace Dao

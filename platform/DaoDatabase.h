@@ -1,0 +1,111 @@
+#pragma once
+// A database file of the system (a log, "Alerts.mdb", "Layouts.mdb"): SQLite underneath, reached the
+// way the system reaches a desktop database. Every failure throws RtException with the layer's error
+// number (platform/DaoErrors.h).
+//
+// Rules the layer keeps for every file:
+// - opening never creates a file; a file that is not a SQLite database (an .mdb, say) is refused
+//   with 3343; an exclusive open takes its lock at once and fails with 3050 while any other open of
+//   the file exists (and a shared open fails with 3050 while an exclusive one does); shared opens
+//   wait up to a few seconds for a busy file;
+// - the journal is a rollback journal beside the file while it is open ("-journal"), gone after;
+// - names of tables, fields, indexes and queries match without regard to case; text fields compare
+//   without case; Text sizes and Integer/Long ranges are enforced for every write, SQL included;
+// - values reach SQL only as bound parameters ("?" or "?N"); QuoteText is the one helper that puts
+//   a text into SQL as a literal.
+
+#include "platform/DaoTypes.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace Dao {
+
+namespace Internal {
+class Connection;
+}
+
+class Recordset;
+
+class Database {
+public:
+    // Makes a new, empty database file and opens it shared. Throws 3204 when the file exists,
+    // 3044 when its folder does not.
+    static std::unique_ptr<Database> Create(const QString& path);
+    // Opens an existing file. Throws 3024 when it is missing, 3343 when it is no database of ours,
+    // 3050 when it cannot be locked as asked.
+    static std::unique_ptr<Database> Open(const QString& path, bool exclusive = false, bool readOnly = false);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Closes the open record sets, rolls back an open transaction and releases the file.
+    void Close();
+    bool IsOpen() const;
+    QString Name() const;  // the path it was opened with
+    bool IsExclusive() const;
+    bool IsReadOnly() const;
+
+    // --- SQL ---
+    // Runs one statement that returns no rows (3065 for a SELECT, 3142 for a second statement).
+    void Execute(const QString& sql, const QVariantList& params = {});
+    qint64 RecordsAffected() const;
+
+    // --- transactions: nested ones are savepoints; closing with one open rolls it back ---
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    int TransactionLevel() const;
+
+    // --- tables ---
+    QStringList TableNames() const;
+    bool TableExists(const QString& table) const;
+    // The definition of a table; 3265 when there is none.
+    TableDef TableDefGet(const QString& table) const;
+    // Appends a new table with its fields and indexes (3010 when it exists).
+    void TableCreate(const TableDef& def);
+    void TableDelete(const QString& table);
+    // Appends a field at the end of the table. An auto-increment field is added by rebuilding the
+    // table: every existing row is numbered from 1 in its stored order.
+    void FieldAppend(const QString& table, const FieldDef& field);
+    void FieldDelete(const QString& table, const QString& field);
+    void FieldRename(const QString& table, const QString& field, const QString& newName);
+    void IndexAppend(const QString& table, const IndexDef& index);
+    void IndexDelete(const QString& table, const QString& index);
+
+    // --- stored queries (views) ---
+    QStringList QueryDefNames() const;
+    QString QueryDefSql(const QString& name) const;  // 3265 when there is none
+    void QueryDefCreate(const QString& name, const QString& sql);  // 3012 when it exists
+    void QueryDefSetSql(const QString& name, const QString& sql);  // 3265 when there is none
+    void QueryDefDelete(const QString& name);
+
+    // --- record sets ---
+    // source: a table name, a stored query name, or a SELECT. A table name opens a table record set
+    // by default (3011 when asked for a table that is not there); SQL opens a dynaset by default
+    // (3219 when asked for a table record set).
+    std::unique_ptr<Recordset> OpenRecordset(const QString& source, RecordsetType type = RecordsetType::Default,
+                                             int options = 0, const QVariantList& params = {});
+
+private:
+    friend void CompactDatabase(const QString&, const QString&);
+    friend RepairReport RepairDatabase(const QString&);
+    Database();
+    std::shared_ptr<Internal::Connection> conn_;
+};
+
+// A text as an SQL literal: in single quotes, each quote inside doubled.
+QString QuoteText(const QString& text);
+// A name in brackets, as the layer writes every identifier.
+QString Bracket(const QString& name);
+
+// Writes a compact copy of a closed database to a new file (3204 when the destination exists).
+void CompactDatabase(const QString& source, const QString& destination);
+// Checks a closed database, rebuilds its indexes and rewrites it in place; reports the damage found
+// before and any left after.
+RepairReport RepairDatabase(const QString& path);
+
+}  // namespace Dao

@@ -1,0 +1,445 @@
+// The database layer: files, locks, definitions, SQL, transactions, Jet's LIKE, compact and repair.
+
+#include "platform/tests/DaoFixture.h"
+#include "testsupport/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <sqlite3.h>
+
+using namespace Dao;
+class DaoTables : public DaoFixture::LogTest {};
+
+namespace {
+
+qint64 CountRows(Database& db, const QString& sql, const QVariantList& params = {})
+{
+    auto rs = db.OpenRecordset(sql, RecordsetType::Snapshot, 0, params);
+    return rs->Value(0).toLongLong();
+}
+
+}  // namespace
+
+TEST(DaoFile, OpeningNeverCreatesAndRefusesForeignFiles)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("missing.log");
+    EXPECT_DAO_ERROR(Database::Open(missing), Err::FileNotFound);
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_DAO_ERROR(Database::Open(""), Err::InvalidPath);
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } foreign[] = {
+        {"jet.mdb", QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2000, '\0')},
+        {"text.log", "QSO,K1ABC,20240115\r\n"},
+    };
+    for (const auto& f : foreign) {
+        const QString path = dir.filePath(f.name);
+        TestSupport::WriteBytes(path, f.bytes);
+        EXPECT_DAO_ERROR(Database::Open(path), Err::UnrecognizedFormat);
+        EXPECT_EQ(TestSupport::ReadBytes(path), f.bytes) << f.name;
+    }
+}
+
+TEST(DaoFile, CreateMakesAnEmptyDatabaseOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("new.log");
+    auto db = Database::Create(path);
+    EXPECT_TRUE(db->TableNames().isEmpty());
+    EXPECT_TRUE(TestSupport::ReadBytes(path).startsWith("SQLite format 3"));
+    db->Close();
+    EXPECT_DAO_ERROR(Database::Create(path), Err::DatabaseExists);
+    EXPECT_DAO_ERROR(Database::Create(dir.filePath("no/such/folder.log")), Err::InvalidPath);
+    EXPECT_TRUE(Database::Open(path)->IsOpen());
+}
+
+TEST(DaoFile, ExclusiveOpenTakesTheFileAtOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lock.log");
+    Database::Create(path)->Close();
+
+    auto exclusive = Database::Open(path, true);
+    EXPECT_DAO_ERROR(Database::Open(path, false), Err::CannotLock);
+    EXPECT_DAO_ERROR(Database::Open(path, true), Err::CannotLock);
+    EXPECT_DAO_ERROR(Database::Open(path, false, true), Err::CannotLock);
+    exclusive->Execute("CREATE TABLE T (A INTEGER)");
+    exclusive->Close();
+
+    auto shared1 = Database::Open(path, false);
+    auto shared2 = Database::Open(path, false);
+    EXPECT_DAO_ERROR(Database::Open(path, true), Err::CannotLock);
+    shared1->Execute("INSERT INTO T VALUES (?)", {7});
+    EXPECT_EQ(CountRows(*shared2, "SELECT count(*) FROM T WHERE A = 7"), 1);
+    shared1->Close();
+    shared2->Close();
+
+    auto again = Database::Open(path, true);
+    again->Close();
+    EXPECT_FALSE(QFile::exists(path + "-journal"));  // a closed log is one file
+}
+
+TEST(DaoFile, ReadOnlyOpenRefusesEveryWrite)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ro.log");
+    {
+        auto db = Database::Create(path);
+        DaoFixture::CreateLogTables(*db);
+        DaoFixture::AddQso(*db, "K1ABC", 1);
+    }
+    auto db = Database::Open(path, false, true);
+    EXPECT_DAO_ERROR(db->Execute("DELETE FROM Tavo"), Err::ReadOnly);
+    auto rs = db->OpenRecordset("Tavo");
+    EXPECT_FALSE(rs->IsUpdatable());
+    EXPECT_DAO_ERROR(rs->AddNew(), Err::ReadOnly);
+    EXPECT_DAO_ERROR(rs->Edit(), Err::ReadOnly);
+    EXPECT_EQ(rs->Value("Call").toString(), "K1ABC");
+}
+
+TEST_F(DaoTables, DefinitionsReadBackAsCreated)
+{
+    const TableDef tavo = db->TableDefGet("TAVO");
+    EXPECT_EQ(tavo.sName, "Tavo");
+    QStringList names;
+    for (const FieldDef& f : tavo.fields)
+        names << f.sName;
+    EXPECT_EQ(names.join(','), "Date,When,Time,Call,Frequency,Mode,Power,Prefix,InfoIndex,TavoIndex");
+    EXPECT_EQ(tavo.Field("call").type, FieldType::Text);
+    EXPECT_EQ(tavo.Field("Call").iSize, 15);
+    EXPECT_EQ(tavo.Field("Time").type, FieldType::Integer);
+    EXPECT_EQ(tavo.Field("Date").type, FieldType::Long);
+    EXPECT_EQ(tavo.Field("Power").type, FieldType::Single);
+    EXPECT_EQ(tavo.Field("When").type, FieldType::Double);
+    EXPECT_TRUE(tavo.Field("TavoIndex").bAutoIncrement);
+    EXPECT_FALSE(tavo.Field("InfoIndex").bAutoIncrement);
+
+    const IndexDef& dupe = tavo.Index("idupe");
+    EXPECT_EQ(dupe.FieldList(), "Date;Time;Call;Frequency;Mode");
+    EXPECT_FALSE(dupe.bUnique);
+    EXPECT_FALSE(dupe.bPrimary);
+    EXPECT_TRUE(tavo.Index("ILog").bPrimary);
+    EXPECT_TRUE(tavo.Index("ILog").bUnique);
+    EXPECT_EQ(db->TableNames(), QStringList({"Tavo", "Awards", "Address", "StationInfo"}));
+
+    // Probes: every missing object has its number.
+    EXPECT_DAO_ERROR(db->TableDefGet("Values"), Err::ItemNotFound);
+    EXPECT_DAO_ERROR(tavo.Field("Grid"), Err::ItemNotFound);
+    EXPECT_DAO_ERROR(tavo.Index("IMode"), Err::ItemNotFound);
+    EXPECT_DAO_ERROR(db->OpenRecordset("TempList", RecordsetType::Table), Err::ObjectNotFound);
+    EXPECT_DAO_ERROR(db->OpenRecordset("SELECT * FROM TempList"), Err::InputTableNotFound);
+    EXPECT_DAO_ERROR(db->TableDelete("TempList"), Err::ItemNotFound);
+
+    // Refusals.
+    EXPECT_DAO_ERROR(db->TableCreate(tavo), Err::TableExists);
+    TableDef twice{"Twice", {FieldDef::Long("A"), FieldDef::Text("a", 5)}, {}};
+    EXPECT_DAO_ERROR(db->TableCreate(twice), Err::FieldExists);
+    TableDef badName{"Bad.Name", {FieldDef::Long("A")}, {}};
+    EXPECT_DAO_ERROR(db->TableCreate(badName), Err::InvalidName);
+    EXPECT_DAO_ERROR(db->IndexAppend("Tavo", IndexDef::FromFieldList("ICall", "Mode", false, false)), Err::IndexExists);
+    EXPECT_DAO_ERROR(db->IndexAppend("Tavo", IndexDef::FromFieldList("IPk", "Call", true, true)), Err::PrimaryKeyExists);
+    EXPECT_DAO_ERROR(db->IndexAppend("Tavo", IndexDef::FromFieldList("INone", "Grid", false, false)), Err::ItemNotFound);
+    EXPECT_FALSE(db->TableExists("Twice"));
+}
+
+TEST_F(DaoTables, FieldSizeChangeAroundIndexesAndStoredQueries)
+{
+    // The upgrade of a field's size: a temporary field, a copy, the indexes dropped, the old field
+    // deleted and the new one renamed; a stored query naming the field must not stand in the way.
+    DaoFixture::AddQso(*db, "K1ABC", 1, 20240115, 1200, 14025, "RTTY");
+    db->QueryDefCreate("All-Formatted", "SELECT Tavo.[Mode], Tavo.[Call] FROM Tavo ORDER BY Tavo.[When];");
+    db->BeginTrans();
+    db->FieldAppend("Tavo", FieldDef::Text("TempMode", 12));
+    db->Execute("UPDATE Tavo SET TempMode = Mode;");
+    EXPECT_DAO_ERROR(db->FieldDelete("Tavo", "Mode"), Err::FieldInIndex);
+    db->IndexDelete("Tavo", "IDupe");
+    db->FieldDelete("Tavo", "Mode");
+    db->FieldRename("Tavo", "TempMode", "Mode");
+    db->IndexAppend("Tavo", IndexDef::FromFieldList("IDupe", "Date;Time;Call;Frequency;Mode", false, false));
+    db->CommitTrans();
+
+    const TableDef tavo = db->TableDefGet("Tavo");
+    EXPECT_EQ(tavo.fields.last().sName, "Mode");
+    EXPECT_EQ(tavo.Field("Mode").iSize, 12);
+    EXPECT_TRUE(tavo.HasIndex("IDupe"));
+    auto rs = db->OpenRecordset("All-Formatted");
+    EXPECT_EQ(rs->Value("Mode").toString(), "RTTY");
+    EXPECT_EQ(db->QueryDefSql("all-formatted"), "SELECT Tavo.[Mode], Tavo.[Call] FROM Tavo ORDER BY Tavo.[When]");
+
+    // The new size is enforced, by SQL as well.
+    EXPECT_DAO_ERROR(db->Execute("UPDATE Tavo SET Mode = ?", {"ABCDEFGHIJKLM"}), Err::FieldTooSmall);
+    db->Execute("UPDATE Tavo SET Mode = ?", {"ABCDEFGHIJKL"});
+}
+
+TEST(DaoSchema, AddingACounterNumbersExistingRowsInOrder)
+{
+    QTemporaryDir dir;
+    auto db = Database::Create(dir.filePath("old.log"));
+    db->TableCreate({"Tavo", {FieldDef::Text("Call", 15), FieldDef::Long("Date")},
+                     {IndexDef::FromFieldList("ICall", "Call", false, false)}});
+    for (const char* call : {"W1AW", "K1ABC", "G3XYZ"})
+        db->Execute("INSERT INTO Tavo (Call, [Date]) VALUES (?, 20240101)", {call});
+    db->Execute("DELETE FROM Tavo WHERE Call = 'K1ABC'");
+    db->Execute("INSERT INTO Tavo (Call) VALUES ('JA1AA')");
+
+    db->FieldAppend("Tavo", FieldDef::Counter("TavoIndex"));
+    db->IndexAppend("Tavo", IndexDef::FromFieldList("ILog", "TavoIndex", true, true));
+
+    auto rs = db->OpenRecordset("SELECT Call, TavoIndex FROM Tavo ORDER BY TavoIndex");
+    QStringList seen;
+    for (; !rs->IsEOF(); rs->MoveNext())
+        seen << rs->Value("Call").toString() + "=" + rs->Value("TavoIndex").toString();
+    EXPECT_EQ(seen.join(' '), "W1AW=1 G3XYZ=2 JA1AA=3");
+    const TableDef def = db->TableDefGet("Tavo");
+    EXPECT_TRUE(def.HasIndex("ICall"));
+    EXPECT_TRUE(def.Field("TavoIndex").bAutoIncrement);
+    EXPECT_EQ(def.fields.last().sName, "TavoIndex");
+
+    auto table = db->OpenRecordset("Tavo");
+    table->AddNew();
+    EXPECT_EQ(table->Value("TavoIndex").toInt(), 4);
+    table->SetValue("Call", "VK2XX");
+    table->Update();
+    EXPECT_EQ(CountRows(*db, "SELECT TavoIndex FROM Tavo WHERE Call = 'VK2XX'"), 4);
+    EXPECT_DAO_ERROR(db->FieldAppend("Tavo", FieldDef::Counter("Other")), Err::InvalidArgument);
+}
+
+TEST_F(DaoTables, FieldTypesConvertAndLimitValues)
+{
+    auto rs = db->OpenRecordset("Tavo");
+    rs->AddNew();
+    const struct {
+        const char* field;
+        QVariant value;
+        QVariant stored;  // invalid: the error below
+        long error;
+    } cases[] = {
+        {"Call", "K1ABC", "K1ABC", 0},
+        {"Call", QString(16, 'X'), {}, Err::FieldTooSmall},
+        {"Call", 15, "15", 0},
+        {"Time", "0930", 930, 0},
+        {"Time", 32767, 32767, 0},
+        {"Time", 32768, {}, Err::NumericOverflow},
+        {"Time", -32769.0, {}, Err::NumericOverflow},
+        {"Time", "noon", {}, Err::ConversionError},
+        {"Frequency", 14025.5, 14026, 0},  // halves go to even
+        {"Frequency", 14024.5, 14024, 0},
+        {"Frequency", 2147483648.0, {}, Err::NumericOverflow},
+        {"Frequency", true, -1, 0},
+        {"Power", 0.1, QVariant(float(0.1)), 0},
+        {"When", "2024011512.5", 2024011512.5, 0},
+    };
+    for (const auto& c : cases) {
+        if (c.error) {
+            EXPECT_DAO_ERROR(rs->SetValue(c.field, c.value), c.error);
+            continue;
+        }
+        rs->SetValue(c.field, c.value);
+        EXPECT_EQ(rs->Value(c.field), c.stored) << c.field << " " << qPrintable(c.value.toString());
+    }
+    rs->SetValue("Prefix", QVariant());
+    rs->Update();
+
+    auto back = db->OpenRecordset("SELECT * FROM Tavo", RecordsetType::Snapshot);
+    EXPECT_EQ(back->Value("Call").typeId(), QMetaType::QString);
+    EXPECT_EQ(back->Value("Frequency").typeId(), QMetaType::Int);
+    EXPECT_EQ(back->Value("Power").typeId(), QMetaType::Float);
+    EXPECT_EQ(back->Value("Power").toFloat(), 0.1f);
+    EXPECT_EQ(back->Value("Time").toInt(), 32767);
+    EXPECT_FALSE(back->Value("Prefix").isValid());  // Null
+
+    // Booleans and memos.
+    db->TableCreate({"Flags", {FieldDef::Boolean("Done"), FieldDef::Memo("Comment")}, {}});
+    auto flags = db->OpenRecordset("Flags");
+    flags->AddNew();
+    flags->SetValue("Done", "True");
+    flags->SetValue("Comment", QString(5000, 'x'));
+    flags->Update();
+    flags->AddNew();
+    flags->SetValue("Done", 0);
+    flags->Update();
+    EXPECT_DAO_ERROR(flags->SetValue("Done", QVariant()), Err::UpdateWithoutEdit);
+    flags->MoveFirst();
+    EXPECT_EQ(flags->Value("Done"), QVariant(true));
+    EXPECT_EQ(flags->Value("Comment").toString().size(), 5000);
+    flags->MoveNext();
+    EXPECT_EQ(flags->Value("Done"), QVariant(false));
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM Flags WHERE Done = TRUE"), 1);
+
+    // SQL writes meet the same limits.
+    EXPECT_DAO_ERROR(db->Execute("UPDATE Tavo SET [Time] = 99999"), Err::NumericOverflow);
+    EXPECT_DAO_ERROR(db->Execute("UPDATE Tavo SET Frequency = ?", {qlonglong(1) << 33}), Err::NumericOverflow);
+    EXPECT_DAO_ERROR(db->Execute("UPDATE Tavo SET Prefix = 'TOOLONG1'"), Err::FieldTooSmall);
+}
+
+TEST_F(DaoTables, TextComparesWithoutCase)
+{
+    DaoFixture::AddQso(*db, "K1ABC", 1);
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM Tavo WHERE Call = 'k1abc'"), 1);
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM Tavo WHERE Call = ?", {"K1Abc"}), 1);
+    db->IndexAppend("Tavo", IndexDef::FromFieldList("IUnique", "Call", false, true));
+    EXPECT_DAO_ERROR(DaoFixture::AddQso(*db, "k1abc", 2), Err::DuplicateKey);
+}
+
+TEST_F(DaoTables, JetLikeMatchesInSqlAndDirectly)
+{
+    const struct {
+        const char* text;
+        const char* pattern;
+        bool match;
+    } cases[] = {
+        {"K1ABC", "K1*", true},        {"k1abc", "K1*", true},        {"K1ABC", "*ABC", true},
+        {"K1ABC", "K?ABC", true},      {"K1ABC", "K#ABC", true},      {"KXABC", "K#ABC", false},
+        {"K1ABC", "[J-L]*", true},     {"K1ABC", "[!J-L]*", false},   {"W1AW", "[!J-L]*", true},
+        {"K1ABC", "[kw]1*", true},     {"A*B", "A[*]B", true},        {"AXB", "A[*]B", false},
+        {"100%", "100%", true},        {"1000", "100%", false},       {"A_B", "A_B", true},
+        {"AXB", "A_B", false},         {"IN: 599 05", "*:*", true},   {"", "*", true},
+        {"", "?", false},              {"[x", "[x", true},            {"ab", "a[]b", true},
+        {"Müller", "MÜ*", true},       {"K1ABC", "K1", false},        {"K1ABC/P", "*/P", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(JetLike(c.text, c.pattern), c.match) << c.text << " LIKE " << c.pattern;
+        EXPECT_EQ(CountRows(*db, "SELECT count(*) WHERE ? LIKE ?", {c.text, c.pattern}), c.match ? 1 : 0)
+            << c.text << " LIKE " << c.pattern;
+    }
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) WHERE NULL LIKE '*'"), 0);
+}
+
+TEST_F(DaoTables, NestedTransactionsAreSavepoints)
+{
+    db->BeginTrans();
+    DaoFixture::AddQso(*db, "A1", 1);
+    db->BeginTrans();
+    DaoFixture::AddQso(*db, "B1", 2);
+    EXPECT_EQ(db->TransactionLevel(), 2);
+    db->Rollback();
+    db->BeginTrans();
+    DaoFixture::AddQso(*db, "C1", 3);
+    db->CommitTrans();
+    db->CommitTrans();
+    EXPECT_EQ(db->TransactionLevel(), 0);
+    EXPECT_DAO_ERROR(db->CommitTrans(), Err::NoTransaction);
+    EXPECT_DAO_ERROR(db->Rollback(), Err::NoTransaction);
+
+    auto rs = db->OpenRecordset("SELECT Call FROM Tavo ORDER BY Call", RecordsetType::Snapshot);
+    QStringList calls;
+    for (; !rs->IsEOF(); rs->MoveNext())
+        calls << rs->Value(0).toString();
+    EXPECT_EQ(calls, QStringList({"A1", "C1"}));
+
+    // An outer rollback undoes everything since BeginTrans; closing rolls back an open transaction.
+    db->BeginTrans();
+    db->Execute("DELETE FROM Tavo");
+    db->BeginTrans();
+    DaoFixture::AddQso(*db, "D1", 4);
+    db->CommitTrans();
+    db->Rollback();
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM Tavo"), 2);
+    db->BeginTrans();
+    db->Execute("DELETE FROM Tavo");
+    db->Close();
+    EXPECT_EQ(CountRows(*Database::Open(path), "SELECT count(*) FROM Tavo"), 2);
+}
+
+TEST_F(DaoTables, ExecuteRunsOneBoundStatement)
+{
+    const QString call = "O'BRIEN'); DROP TABLE Tavo; --";
+    db->Execute("INSERT INTO Tavo (Call, Prefix) VALUES (?1, ?2)", {call.left(15), "EI"});
+    db->Execute("INSERT INTO Tavo (Call, Prefix) VALUES (" + QuoteText("O'NEIL") + ", 'EI')");
+    db->Execute("UPDATE Tavo SET Mode = 'SSB' WHERE Prefix = ?", {"EI"});
+    EXPECT_EQ(db->RecordsAffected(), 2);
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM Tavo WHERE Call = ?", {call.left(15)}), 1);
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM Tavo WHERE Call = 'O''NEIL'"), 1);
+    EXPECT_EQ(QuoteText("it's"), "'it''s'");
+
+    EXPECT_DAO_ERROR(db->Execute("SELECT * FROM Tavo"), Err::CannotExecuteSelect);
+    EXPECT_DAO_ERROR(db->Execute("DELETE FROM Tavo; DROP TABLE Tavo"), Err::TrailingCharacters);
+    EXPECT_DAO_ERROR(db->Execute("UPDATE Tavo SET Mode = ? WHERE Call = ?", {"CW"}), Err::UnknownName);
+    EXPECT_DAO_ERROR(db->Execute("UPDATE Tavo SET Grid = 1"), Err::UnknownName);
+    EXPECT_DAO_ERROR(db->Execute("UPDATE Tavo SET"), Err::SyntaxError);
+    EXPECT_TRUE(db->TableExists("Tavo"));
+    // Reserved words of the engine are names when bracketed.
+    db->Execute("UPDATE Tavo SET [When] = 1, [Date] = 2");
+}
+
+TEST_F(DaoTables, StoredQueries)
+{
+    db->QueryDefCreate("All", QString(DaoFixture::kJoin));
+    EXPECT_DAO_ERROR(db->QueryDefCreate("all", "SELECT 1"), Err::ObjectExists);
+    EXPECT_DAO_ERROR(db->QueryDefSql("None"), Err::ItemNotFound);
+    EXPECT_EQ(db->QueryDefSql("ALL"), DaoFixture::kJoin);
+    db->QueryDefSetSql("All", "SELECT Tavo.* FROM Tavo");
+    EXPECT_EQ(db->QueryDefSql("All"), "SELECT Tavo.* FROM Tavo");
+    EXPECT_EQ(db->QueryDefNames(), QStringList({"All"}));
+
+    // A stored query over one table opens as an updatable dynaset.
+    DaoFixture::AddQso(*db, "K1ABC", 1);
+    auto rs = db->OpenRecordset("All");
+    EXPECT_EQ(rs->Type(), RecordsetType::Dynaset);
+    rs->Edit();
+    rs->SetValue("Call", "K1XYZ");
+    rs->Update();
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM Tavo WHERE Call = 'K1XYZ'"), 1);
+    rs->Close();
+    db->QueryDefDelete("All");
+    EXPECT_DAO_ERROR(db->QueryDefDelete("All"), Err::ItemNotFound);
+}
+
+TEST_F(DaoTables, CompactWritesACopyOfAClosedLog)
+{
+    for (int i = 0; i < 50; ++i)
+        DaoFixture::AddQso(*db, QString("K%1ABC").arg(i), i);
+    db->Execute("DELETE FROM Tavo WHERE [When] < 40");
+    const QString copy = dir.filePath("templog.log");
+    EXPECT_DAO_ERROR(CompactDatabase(path, copy), Err::CannotLock);  // still open
+    db->Close();
+    CompactDatabase(path, copy);
+    EXPECT_DAO_ERROR(CompactDatabase(path, copy), Err::DatabaseExists);
+    EXPECT_DAO_ERROR(CompactDatabase(dir.filePath("none.log"), dir.filePath("x.log")), Err::FileNotFound);
+    auto compacted = Database::Open(copy, true);
+    EXPECT_EQ(CountRows(*compacted, "SELECT count(*) FROM Tavo"), 10);
+    EXPECT_TRUE(compacted->TableDefGet("Tavo").HasIndex("IDupe"));
+}
+
+TEST_F(DaoTables, RepairRebuildsADamagedIndex)
+{
+    for (int i = 0; i < 20; ++i)
+        DaoFixture::AddQso(*db, QString("K%1ABC").arg(i), i, 20240101 + i);
+    db->Close();
+    EXPECT_TRUE(RepairDatabase(path).IsSound());
+
+    // Damage: the index ICall keeps its entries while its definition names another field.
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+        sqlite3_exec(raw,
+                     "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE INDEX [Tavo.ICall] ON "
+                     "[Tavo] ([Date])' WHERE name = 'Tavo.ICall'; PRAGMA writable_schema = OFF;",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    const RepairReport report = RepairDatabase(path);
+    EXPECT_FALSE(report.problemsFound.isEmpty());
+    EXPECT_TRUE(report.IsSound()) << qPrintable(report.problemsLeft.join('\n'));
+    auto repaired = Database::Open(path);
+    EXPECT_EQ(CountRows(*repaired, "SELECT count(*) FROM Tavo"), 20);
+}
+
+TEST(DaoErrors, EveryNumberHasItsDescription)
+{
+    EXPECT_EQ(ErrorDescription(Err::NoCurrentRecord), "No current record.");
+    EXPECT_TRUE(ErrorDescription(Err::ObjectNotFound, "TempList").contains("'TempList'"));
+    EXPECT_TRUE(ErrorDescription(Err::UnrecognizedFormat, "/x/a.mdb").contains("/x/a.mdb"));
+    for (long n : {Err::CannotLock, Err::DuplicateKey, Err::FieldTooSmall, Err::WriteConflict, Err::ItemNotFound,
+                   Err::NumericOverflow})
+        EXPECT_FALSE(ErrorDescription(n).contains("defined error")) << n;
+    try {
+        Raise(Err::CannotLock);
+    } catch (const RtException& e) {
+        EXPECT_EQ(e.Number(), 3050);
+        EXPECT_EQ(e.Description(), "Could not lock file.");
+    }
+}
