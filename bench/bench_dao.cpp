@@ -186,7 +186,7 @@ void BM_AddNewUpdateInOneTransaction(benchmark::State& state)
     }
     state.counters["rows/s"] = benchmark::Counter(double(kRows) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_AddNewUpdateInOneTransaction)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddNewUpdateInOneTransaction)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same rows straight through the engine, with one prepared statement: the floor the layer's
 // AddNew/Update is compared with.
@@ -235,7 +235,7 @@ void BM_EngineInsertBaseline(benchmark::State& state)
     }
     state.counters["rows/s"] = benchmark::Counter(double(kRows) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_EngineInsertBaseline)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineInsertBaseline)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void OpenOrdered(benchmark::State& state, const QString& sql)
 {

@@ -77,6 +77,19 @@ RecordsetImpl::RecordsetImpl(std::shared_ptr<Connection> conn, const QString& so
     : conn_(std::move(conn)), params_(params)
 {
     conn_->CheckOpen();
+    try {
+        Open(source, wanted);
+    } catch (...) {
+        Detach();  // statements prepared so far must not keep the file open
+        throw;
+    }
+    if (type == RecordsetType::Snapshot || (options & Dao::ReadOnly) || conn_->readOnly)
+        readOnly_ = true;
+    conn_->recordsets.push_back(this);
+}
+
+void RecordsetImpl::Open(const QString& source, RecordsetType wanted)
+{
     // A table or stored query by its name (names may hold blanks and "-"), else SQL.
     QString name = source.trimmed();
     if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
@@ -105,9 +118,6 @@ RecordsetImpl::RecordsetImpl(std::shared_ptr<Connection> conn, const QString& so
         type = wanted == RecordsetType::Default ? RecordsetType::Dynaset : wanted;
         OpenQuery(source);
     }
-    if (type == RecordsetType::Snapshot || (options & Dao::ReadOnly) || conn_->readOnly)
-        readOnly_ = true;
-    conn_->recordsets.push_back(this);
 }
 
 RecordsetImpl::~RecordsetImpl()
@@ -234,10 +244,10 @@ bool RecordsetImpl::OpenKeyed(const Sql::SelectParts& parts)
     if (!parts.limit.isEmpty())
         tail += QLatin1String(" LIMIT ") + parts.limit;
     keySql_ = QLatin1String("SELECT ") + keyExprs_ + QLatin1String(" FROM ") + from_ + tail;
-    // An ORDER BY may name a column of the select list by its alias; the keys then come with it.
-    if (!parts.orderBy.isEmpty())
-        keyFallbackSql_ = QLatin1String("SELECT ") + keyExprs_ + QLatin1String(", ") + parts.selectList +
-                          QLatin1String(" FROM ") + from_ + tail;
+    // The conditions and the order may name a column of the select list by its alias; the keys then
+    // come with the whole select list.
+    keyFallbackSql_ = QLatin1String("SELECT ") + keyExprs_ + QLatin1String(", ") + parts.selectList +
+                      QLatin1String(" FROM ") + from_ + tail;
 
     QString condition;
     if (stride_ == 1) {
@@ -553,8 +563,8 @@ void RecordsetImpl::Relocate()
             pos_ = at;
         } else {
             // Deleted by someone else: it stays current as a deleted row.
+            deletedLocate_.clear();
             if (loaded_) {
-                deletedLocate_.clear();
                 for (int c : indexColumns_)
                     deletedLocate_.push_back(Cell(c));
                 deletedLocate_.push_back(QVariant(qlonglong(curKey_[0])));

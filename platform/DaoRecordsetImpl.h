@@ -99,6 +99,7 @@ private:
         QString baseName;   // its name in that table
     };
 
+    void Open(const QString& source, RecordsetType wanted);
     void OpenTable(std::shared_ptr<const TableInfo> info);
     void OpenQuery(const QString& sql);
     bool OpenKeyed(const Sql::SelectParts& parts);

@@ -5,6 +5,8 @@
 
 using namespace Dao;
 using DaoFixture::AddQso;
+using Dao::FieldDef;
+using Dao::IndexDef;
 class DaoRecordsets : public DaoFixture::LogTest {};
 
 namespace {
@@ -527,4 +529,52 @@ TEST_F(DaoRecordsets, ClosedDatabaseInvalidatesItsRecordsets)
     EXPECT_DAO_ERROR(rs->Value("Call"), Err::ObjectClosed);
     EXPECT_DAO_ERROR(rs->MoveNext(), Err::ObjectClosed);
     EXPECT_DAO_ERROR(db->Execute("DELETE FROM Tavo"), Err::ObjectClosed);
+}
+
+TEST_F(DaoRecordsets, NamedValuesBySeekOnATextKey)
+{
+    // One row per name, read and written through one table record set by seeks on its primary index.
+    db->TableCreate({"Values", {FieldDef::Text("XName", 20), FieldDef::Text("XValue", 255)},
+                     {IndexDef::FromFieldList("IValues", "XName", true, true)}});
+    auto values = db->OpenRecordset("Values");
+    values->SetIndex("IValues");
+    auto set = [&](const QString& name, const QString& value) {
+        values->Seek("=", {name});
+        if (values->NoMatch()) {
+            values->AddNew();
+            values->SetValue("XName", name);
+        } else {
+            values->Edit();
+        }
+        values->SetValue("XValue", value);
+        values->Update();
+    };
+    set("ChangedSinceBackup", "False");
+    set("PrefixVersion", "6.50");
+    set("changedsincebackup", "True");
+    EXPECT_EQ(values->RecordCount(), 2);
+    values->Seek("=", {"CHANGEDSINCEBACKUP"});
+    EXPECT_EQ(values->Value("XValue").toString(), "True");
+    EXPECT_EQ(values->Value("XName").toString(), "ChangedSinceBackup");
+    values->Seek("=", {"LastBackup"});
+    EXPECT_TRUE(values->NoMatch());
+    EXPECT_DAO_ERROR(set(QString(21, 'N'), "x"), Err::FieldTooSmall);
+}
+
+TEST_F(DaoRecordsets, ListJoinGivesNullsForMissingRows)
+{
+    const qint64 k1 = AddQso(*db, "K1ABC", 1);
+    db->TableCreate({"TempList", {FieldDef::Long("TavoIndex")}, {IndexDef::FromFieldList("ITemp", "TavoIndex", true, true)}});
+    db->Execute("INSERT INTO TempList (TavoIndex) VALUES (?), (?)", {k1, 999});
+    auto rs = db->OpenRecordset(
+        "SELECT Tavo.*, Awards.* FROM (TempList LEFT JOIN Tavo ON TempList.TavoIndex = Tavo.TavoIndex) "
+        "LEFT JOIN Awards ON Tavo.TavoIndex = Awards.TavoIndex",
+        RecordsetType::Snapshot);
+    EXPECT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->Value("Call").toString(), "K1ABC");
+    rs->MoveNext();
+    EXPECT_FALSE(rs->Value("Call").isValid());
+    EXPECT_FALSE(rs->Value("Tavo.TavoIndex").isValid());
+    rs->FindFirst("Tavo.TavoIndex = ?", {k1});
+    EXPECT_EQ(rs->AbsolutePosition(), 0);
 }
