@@ -1,4 +1,5 @@
 #include "core/FontInfo.h"
+#include "core/MStrings.h"
 
 #include "core/MMsgBox.h"
 #include "core/MVal.h"
@@ -21,17 +22,6 @@ bool IsTextBox(const QWidget* widget)
 {
     return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
            qobject_cast<const QPlainTextEdit*>(widget);
-}
-
-QString TrimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == QLatin1Char(' '))
-        ++first;
-    while (last > first && text[last - 1] == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
 }
 
 }  // namespace
@@ -159,7 +149,7 @@ void FontInfo::SetInfoFromString(const QString& text)
     bFontItalic = text.contains(QLatin1String("/Italic"));
 
     const qsizetype slash = text.indexOf(QLatin1Char('/'));
-    const QString part = TrimBlanks(slash >= 1 ? text.left(slash) : text);
+    const QString part = MStrings::TrimBlanks(slash >= 1 ? text.left(slash) : text);
     const qsizetype blank = part.lastIndexOf(QLatin1Char(' '));
     if (blank < 0) {
         sFontName = part;

@@ -15,5 +15,7 @@ int SkipRepeatsBackward(int start, const QString& text, const QString& pattern);
 QString TrimControlChars(const QString& text);
 // The text without any character that occurs in chars.
 QString CharsRemove(const QString& text, const QString& chars);
+// The text without blanks (" " only, not tabs) at either end, as typed texts are trimmed throughout.
+QString TrimBlanks(const QString& text);
 
 }  // namespace MStrings

@@ -1,4 +1,5 @@
 #include "core/MVal.h"
+#include "core/MStrings.h"
 
 #include "core/MTime.h"
 #include "core/MVerify.h"
@@ -31,18 +32,6 @@ bool IsHexDigit(QChar c)
 bool IsOctDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('7');
-}
-
-// Removes blanks (only " ") from both ends, as typed texts are trimmed throughout.
-QString TrimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == QLatin1Char(' '))
-        ++first;
-    while (last > first && text[last - 1] == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
 }
 
 // The value of an &H or &O literal's digits: 16 bits when short, 32 bits when long or marked with "&".
@@ -170,7 +159,7 @@ int64_t ToInt64(double value)
 // anything else gives nothing.
 bool LongLiteralValue(const QString& text, double& value)
 {
-    const QString s = TrimBlanks(text);
+    const QString s = MStrings::TrimBlanks(text);
     if (IsNumericText(s)) {
         value = LocaleNumberValue(s);
         return true;
@@ -460,7 +449,7 @@ bool BoolParse(const QString& text)
             return true;  // too large to read, so certainly not 0
         }
     }
-    return TrimBlanks(text).toUpper() == QLatin1String("TRUE");
+    return MStrings::TrimBlanks(text).toUpper() == QLatin1String("TRUE");
 }
 
 QString BoolText(bool value)
@@ -509,7 +498,7 @@ QString TokenNext(const QString& text, int& position, const QString& delimiters)
     while (end < length && !delimiters.contains(text[end]))
         ++end;
     position = int(end < length ? end + 2 : length + 1);
-    return TrimBlanks(text.mid(i, end - i));
+    return MStrings::TrimBlanks(text.mid(i, end - i));
 }
 
 QStringList TokensSplit(const QString& text, const QString& delimiters)
@@ -643,7 +632,7 @@ QString WordAtPosition(const QString& text, int position, int& wordStart, int& w
 {
     wordStart = 0;
     wordEnd = 0;
-    if (TrimBlanks(text).isEmpty() || position < 1 || position > text.size())
+    if (MStrings::TrimBlanks(text).isEmpty() || position < 1 || position > text.size())
         return {};
     const auto isWordChar = [extraWordChar](QChar c) {
         const ushort u = c.unicode();

@@ -1,4 +1,5 @@
 #include "core/MVerify.h"
+#include "core/MStrings.h"
 
 #include "core/MVal.h"
 #include "platform/RtError.h"
@@ -10,17 +11,6 @@
 namespace MVerify {
 
 namespace {
-
-QString TrimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == QLatin1Char(' '))
-        ++first;
-    while (last > first && text[last - 1] == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
 
 bool InRange(QChar c, char low, char high)
 {
@@ -149,7 +139,7 @@ const AngleWords kLongitude{"longitude", "east/west", "E or W", 180, QLatin1Char
 bool GridVerify(QString& grid, QString& message)
 {
     message.clear();
-    const QString text = TrimBlanks(grid);
+    const QString text = MStrings::TrimBlanks(grid);
     if (text.size() != 2 && text.size() != 4 && text.size() != 6) {
         message = QStringLiteral("Grid format must be XX, XX##, or XX##YY");
         return false;
@@ -230,7 +220,7 @@ QString FrequencyFormat(const QString& frequency)
 bool IOTAVerify(QString& reference, QString& message)
 {
     message.clear();
-    const QString text = TrimBlanks(reference).toUpper();
+    const QString text = MStrings::TrimBlanks(reference).toUpper();
     static const QStringList kContinents = {"EU", "AF", "AS", "AN", "NA", "SA", "OC"};
     const QString continent = text.left(2);
     if (text.size() < 2 || !kContinents.contains(continent)) {
@@ -347,7 +337,7 @@ QString DashesToSpaces(const QString& text)
 bool CountyNameNormalize(QString& county, const QString& state, QString& message)
 {
     message.clear();
-    QString s = TrimBlanks(county);
+    QString s = MStrings::TrimBlanks(county);
     const qsizetype paren = s.indexOf(QLatin1Char('('));
     if (paren >= 0)
         s = s.left(paren);
@@ -365,7 +355,7 @@ bool CountyNameNormalize(QString& county, const QString& state, QString& message
         return false;
     }
 
-    s = TrimBlanks(s);
+    s = MStrings::TrimBlanks(s);
     ReplaceAll(s, QStringLiteral("  "), QStringLiteral(" "));
     ReplaceAll(s, QStringLiteral(" -"), QStringLiteral("-"));
     ReplaceAll(s, QStringLiteral("- "), QStringLiteral("-"));

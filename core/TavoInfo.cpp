@@ -1,4 +1,5 @@
 #include "core/TavoInfo.h"
+#include "core/MStrings.h"
 
 #include "core/FontInfo.h"
 #include "core/LogEntryDefaults.h"
@@ -42,17 +43,6 @@ const char* const kSections[] = {
 };
 constexpr int kSectionCount = int(sizeof(kSections) / sizeof(kSections[0]));
 
-QString TrimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == QLatin1Char(' '))
-        ++first;
-    while (last > first && text[last - 1] == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
-
 // One option line cut into its upper-case key, its trimmed value and its raw value. The separator is the
 // first "=", else the first blank; a line with neither is all key.
 struct OptionLine {
@@ -72,9 +62,9 @@ OptionLine SplitLine(const QString& line)
         out.key = line.toUpper();
         return out;
     }
-    out.key = TrimBlanks(line.left(out.separator)).toUpper();
+    out.key = MStrings::TrimBlanks(line.left(out.separator)).toUpper();
     out.raw = line.mid(out.separator + 1);
-    out.value = TrimBlanks(out.raw);
+    out.value = MStrings::TrimBlanks(out.raw);
     return out;
 }
 
@@ -91,7 +81,7 @@ QString ShownLine(const QString& line)
 // 32-bit value of those digits. False for any other text.
 bool NumberValue(const QString& text, double& value)
 {
-    const QString t = TrimBlanks(text);
+    const QString t = MStrings::TrimBlanks(text);
     if (t.size() >= 2 && t[0] == QLatin1Char('&') && t[1].toUpper() == QLatin1Char('H')) {
         QString digits = t.mid(2);
         if (digits.endsWith(QLatin1Char('&')))
@@ -1211,7 +1201,7 @@ QString TavoInfo::OptionFilePath()
 int TavoInfo::ConfigCWPort(const QString& sPort, QString& sErrMsg) const
 {
     sErrMsg.clear();
-    const QString port = TrimBlanks(sPort).toUpper();
+    const QString port = MStrings::TrimBlanks(sPort).toUpper();
     if (port.isEmpty() || port == QLatin1String("NONE") || port == QLatin1String("0"))
         return 0;
     if (port.size() == 1 && port[0] >= QLatin1Char('1') && port[0] <= QLatin1Char('4'))

@@ -1,19 +1,9 @@
 #include "core/TavoRecordHelpers.h"
+#include "core/MStrings.h"
 
 namespace Tavo {
 
 namespace {
-
-QString TrimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == QLatin1Char(' '))
-        ++first;
-    while (last > first && text[last - 1] == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
 
 constexpr int kTargetLines = 5;
 constexpr int kMaxLineLength = 100;
@@ -31,7 +21,7 @@ void AddressLinesCompact(QStringList& lines)
             for (qsizetype i = 1; i + 2 < lines.size() && !done; ++i) {
                 if (lines[i].size() > width || lines[i + 1].size() > width)
                     continue;
-                const QString next = TrimBlanks(lines[i + 1]);
+                const QString next = MStrings::TrimBlanks(lines[i + 1]);
                 if (!next.isEmpty())
                     lines[i] += QStringLiteral(", ") + next;
                 lines.removeAt(i + 1);
