@@ -1,6 +1,7 @@
 #include "refdata/PfxForm.h"
 
 #include "core/MCommon.h"
+#include "core/FormControls.h"
 #include "core/MHelp.h"
 #include "platform/Ui.h"
 #include "refdata/MainWindowLink.h"
@@ -45,25 +46,13 @@ PfxForm::PfxForm(QWidget* parent) : QDialog(parent)
     keepVerifying_ = new QCheckBox(QStringLiteral("Continue verifying country guesses"), this);
     keepVerifying_->setObjectName(QStringLiteral("KeepVerifying"));
 
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("CommandOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancel->setObjectName(QStringLiteral("CmdCancel"));
-    cancel->setAutoDefault(false);
-    auto* help = new QPushButton(QStringLiteral("&Help"), this);
-    help->setObjectName(QStringLiteral("CmdHelp"));
-    help->setAutoDefault(false);
+    QPushButton* ok = FormControls::Button(this, QStringLiteral("&OK"), QStringLiteral("CommandOK"), true);
+    QPushButton* cancel = FormControls::Button(this, QStringLiteral("&Cancel"), QStringLiteral("CmdCancel"));
+    QPushButton* help = FormControls::HelpButton(this, kHelpContext);
     connect(ok, &QPushButton::clicked, this, &PfxForm::OKClick);
     connect(cancel, &QPushButton::clicked, this, &PfxForm::reject);
-    connect(help, &QPushButton::clicked, this, [] { MHelp::HelpShowContext(kHelpContext); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
-    buttons->addStretch();
+    QHBoxLayout* buttons = FormControls::CentredRow({ok, cancel, help});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ctyName_);
     layout->addWidget(frame);

@@ -1,6 +1,7 @@
 #include "refdata/ZoneForm.h"
 
 #include "core/MCommon.h"
+#include "core/FormControls.h"
 #include "core/MHelp.h"
 #include "core/MMsgBox.h"
 #include "core/MVal.h"
@@ -46,25 +47,13 @@ ZoneForm::ZoneForm(QWidget* parent) : QDialog(parent)
     options->addWidget(theZone_, 2, 1);
     connect(optionSet_, &QRadioButton::clicked, this, [this] { theZone_->setFocus(); });
 
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("CmdOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancel->setObjectName(QStringLiteral("CmdCancel"));
-    cancel->setAutoDefault(false);
-    auto* help = new QPushButton(QStringLiteral("&Help"), this);
-    help->setObjectName(QStringLiteral("CmdHelp"));
-    help->setAutoDefault(false);
+    QPushButton* ok = FormControls::Button(this, QStringLiteral("&OK"), QStringLiteral("CmdOK"), true);
+    QPushButton* cancel = FormControls::Button(this, QStringLiteral("&Cancel"), QStringLiteral("CmdCancel"));
+    QPushButton* help = FormControls::HelpButton(this, kHelpContext);
     connect(ok, &QPushButton::clicked, this, &ZoneForm::OKClick);
     connect(cancel, &QPushButton::clicked, this, &ZoneForm::reject);
-    connect(help, &QPushButton::clicked, this, [] { MHelp::HelpShowContext(kHelpContext); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
-    buttons->addStretch();
+    QHBoxLayout* buttons = FormControls::CentredRow({ok, cancel, help});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(blurb_);
     layout->addWidget(frame);
