@@ -1,0 +1,58 @@
+#include "logdb/LogWindowLink.h"
+
+#include "core/MMsgBox.h"
+#include "core/MStatBar.h"
+#include "core/TavoInfo.h"
+#include "core/WindowRegistry.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QWidget>
+
+namespace {
+
+LogWindowLink* gInstalled = nullptr;
+bool gAppPointerBusy = false;  // whether this link put the hourglass up (so it takes down only its own)
+
+}  // namespace
+
+void LogWindowLink::LogComment(const QString& text, int bits)
+{
+    if (QLabel* panel = MStatBar::Panel(WindowRegistry::Current().oLogForm, 1))
+        panel->setText(text);
+    if (bits & CommentBeep)
+        MMsgBox::BeepPlay(TavoInfo::Current().lLogBeepType);
+}
+
+void LogWindowLink::SetMousePointer(int pointerCode)
+{
+    if (QWidget* log = WindowRegistry::Current().oLogForm) {
+        if (pointerCode == PointerBusy)
+            log->setCursor(Qt::WaitCursor);
+        else
+            log->unsetCursor();
+    }
+    QCoreApplication::processEvents();
+}
+
+void LogWindowLink::AppPointerBusy(bool busy)
+{
+    if (busy == gAppPointerBusy)
+        return;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+    gAppPointerBusy = busy;
+}
+
+LogWindowLink& LogWindowLink::Current()
+{
+    static LogWindowLink defaultLink;
+    return gInstalled ? *gInstalled : defaultLink;
+}
+
+void LogWindowLink::Install(LogWindowLink* link)
+{
+    gInstalled = link;
+}

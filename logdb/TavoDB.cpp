@@ -1,0 +1,376 @@
+// The log file: open, create, close and the set-up of every open; the named values and the change
+// flags; the module's state.
+
+#include "logdb/TavoDB.h"
+
+#include "core/MFiles.h"
+#include "core/MMsgBox.h"
+#include "core/MVal.h"
+#include "core/Tavo.h"
+#include "logdb/LogWindowLink.h"
+#include "logdb/TavoDBInternal.h"
+#include "platform/Dao.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <unistd.h>
+
+namespace TavoDB {
+
+using Internal::Db;
+using Internal::Show;
+
+// --- state ------------------------------------------------------------------------------------------
+
+State::State() = default;
+State::~State() = default;
+
+State& Get()
+{
+    static State state;
+    return state;
+}
+
+void Reset()
+{
+    State& st = Get();
+    st.oLogRecords.reset();
+    st.oMainSelection.reset();
+    st.oValues.reset();
+    if (st.oLogDatabase) {
+        try {
+            st.oLogDatabase->Close();
+        } catch (const RtException&) {
+        }
+        st.oLogDatabase.reset();
+    }
+    st.bChangedSinceBackup = false;
+    st.bChangedSinceDXUpdate = false;
+    st.bPowerSingle = false;
+    st.bUpdateBusy = false;
+}
+
+Links& Seams()
+{
+    static Links links;
+    return links;
+}
+
+// --- helpers ----------------------------------------------------------------------------------------
+
+namespace Internal {
+
+Dao::Database& Db()
+{
+    Dao::Database* db = Get().oLogDatabase.get();
+    if (!db || !db->IsOpen())
+        throw RtException(RtErr::ObjectNotSet);
+    return *db;
+}
+
+void Show(const QString& message, const RtException& error, const QString& title)
+{
+    MMsgBox::ErrorMessageShow(message, error.Error(), title, 48);
+}
+
+bool IsMissing(long number)
+{
+    return number == Dao::Err::ObjectNotFound || number == Dao::Err::ItemNotFound;
+}
+
+QString LogPathText()
+{
+    return Tavo::Get().sCurrentLogPath;
+}
+
+float VersionValue(const QString& text)
+{
+    return MVal::ValSingle(text.trimmed());
+}
+
+QString VersionText(float version)
+{
+    return QString::number(double(version), 'f', 2);
+}
+
+void RollbackQuietly(Dao::Database& db, int toLevel)
+{
+    try {
+        while (db.IsOpen() && db.TransactionLevel() > toLevel)
+            db.Rollback();
+    } catch (const RtException&) {
+    }
+}
+
+void RollbackQuietly(int toLevel)
+{
+    if (Dao::Database* db = Get().oLogDatabase.get())
+        RollbackQuietly(*db, toLevel);
+}
+
+int TransactionLevel()
+{
+    const Dao::Database* db = Get().oLogDatabase.get();
+    return db && db->IsOpen() ? db->TransactionLevel() : 0;
+}
+
+void EventsRun()
+{
+    QCoreApplication::processEvents();
+}
+
+}  // namespace Internal
+
+namespace {
+
+const QString kOpenTitle = QStringLiteral("Open Old Log");
+const QString kCreateTitle = QStringLiteral("Create New Log");
+const QString kUpdating = QStringLiteral("Updating database...");
+
+QString OpenLeadIn(const QString& path)
+{
+    return QStringLiteral("Can't open log '") + path + QLatin1Char('\'');
+}
+
+// A file without any write permission is read-only for everyone, the administrator included; a file or
+// folder the program cannot write is read-only for this run (the engine writes its journal beside the
+// log, so the folder must take new files).
+bool WritableForLog(const QString& path)
+{
+    // The mode bits alone (WriteUser would be the process's own access, which the check below asks).
+    constexpr QFileDevice::Permissions anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    for (const QFileInfo& info : {file, folder}) {
+        if (!(info.permissions() & anyWrite))
+            return false;
+        if (::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The refusal of a file that another program or another copy of this one holds.
+QString InUseText(const QString& leadIn, const QString& what)
+{
+    return leadIn + QStringLiteral("\r\n\r\nThe ") + what +
+           QStringLiteral(" is in use by another program or another copy of Tavo.");
+}
+
+}  // namespace
+
+// --- the log file -----------------------------------------------------------------------------------
+
+bool LogOpen(const QString& path, bool exclusive, bool readOnly)
+{
+    State& st = Get();
+    if (st.oLogDatabase)
+        LogClose();
+
+    if (!readOnly) {
+        int attributes = 0;
+        if (MFiles::FileAttrGet(path, attributes, false) &&
+            ((attributes & MFiles::AttrReadOnly) || !WritableForLog(path))) {
+            MMsgBox::ErrorMessageShow(OpenLeadIn(path) + QStringLiteral(", file is read-only.\r\n\r\n") +
+                                          QStringLiteral("Change the properties of the file to include write permission."),
+                                      nullptr, kOpenTitle, 48);
+            return false;
+        }
+    }
+
+    try {
+        st.oLogDatabase = Dao::Database::Open(path, exclusive, readOnly);
+    } catch (const RtException& e) {
+        if (e.Number() == Dao::Err::CannotLock)
+            MMsgBox::ErrorMessageShow(InUseText(OpenLeadIn(path), QStringLiteral("log")), nullptr, kOpenTitle, 48);
+        else
+            Show(OpenLeadIn(path), e, kOpenTitle);
+        return false;
+    }
+
+    if (!DatabaseSetup()) {
+        // A failed upgrade may have started the busy state, which only the corrections end otherwise.
+        if (st.bUpdateBusy)
+            UpdateBusySet(false);
+        return false;
+    }
+    st.bChangedSinceBackup = ValueGetFlag(QStringLiteral("ChangedSinceBackup"));
+    st.bChangedSinceDXUpdate = ValueGetFlag(QStringLiteral("ChangedSinceDXUpdate"));
+    return LogDataUpdate();
+}
+
+bool LogCreate(const QString& path)
+{
+    const QString leadIn = QStringLiteral("Can't create new log");
+    try {
+        std::unique_ptr<Dao::Database> db = Dao::Database::Create(path);
+        db->Close();
+        return true;
+    } catch (const RtException& e) {
+        if (e.Number() == Dao::Err::CannotLock)
+            MMsgBox::ErrorMessageShow(InUseText(leadIn, QStringLiteral("file")), nullptr, kCreateTitle, 48);
+        else
+            Show(leadIn, e, kCreateTitle);
+        return false;
+    }
+}
+
+bool LogClose()
+{
+    State& st = Get();
+    // A read-only open cannot store anything; its flags were only read.
+    if (st.oValues && st.oLogDatabase && !st.oLogDatabase->IsReadOnly()) {
+        ValueSet(QStringLiteral("ChangedSinceBackup"),
+                 st.bChangedSinceBackup ? QStringLiteral("True") : QStringLiteral("False"));
+        ValueSet(QStringLiteral("ChangedSinceDXUpdate"),
+                 st.bChangedSinceDXUpdate ? QStringLiteral("True") : QStringLiteral("False"));
+    }
+    st.oLogRecords.reset();
+    st.oValues.reset();
+    st.oMainSelection.reset();
+    if (st.oLogDatabase) {
+        try {
+            st.oLogDatabase->Close();
+        } catch (const RtException&) {
+        }
+        st.oLogDatabase.reset();
+    }
+    return true;
+}
+
+bool DatabaseSetup()
+{
+    State& st = Get();
+    LogWindowLink& window = LogWindowLink::Current();
+    window.SetMousePointer(LogWindowLink::PointerBusy);
+    bool ok = false;
+    try {
+        Db();
+        ok = ValuesTableOpen() && MainTableCheck() && AwardsTableCheck() && AddressTableCheck() &&
+             StationInfoTableCheck();
+        if (ok) {
+            st.oLogRecords.reset();
+            if (Seams().SelectRecordsAll)
+                ok = Seams().SelectRecordsAll(*st.oLogDatabase, st.oLogRecords);
+        }
+        if (ok)
+            QueriesCreate();
+    } catch (const RtException& e) {
+        Show(QStringLiteral("Can't open/update database"), e, QStringLiteral("Setup Database"));
+        ok = false;
+    }
+    if (ok)
+        window.LogComment(QString(), 0);
+    window.SetMousePointer(LogWindowLink::PointerNormal);
+    return ok;
+}
+
+// --- named values -----------------------------------------------------------------------------------
+
+bool ValuesTableOpen()
+{
+    State& st = Get();
+    st.oValues.reset();
+    const QString title = QStringLiteral("Open Values Table");
+    bool exists = false;
+    try {
+        exists = Db().TableExists(QStringLiteral("Values"));
+    } catch (const RtException& e) {
+        if (!Internal::IsMissing(e.Number())) {
+            Show(QStringLiteral("Can't open values table"), e, title);
+            return false;
+        }
+    }
+    if (!exists) {
+        LogWindowLink::Current().LogComment(kUpdating, LogWindowLink::CommentBlink);
+        if (!ValuesTableCreate())
+            return false;
+    }
+    try {
+        Dao::Database& db = Db();
+        ZeroLengthAllow(&db, QStringLiteral("Values"), QStringLiteral("XValue"));
+        std::unique_ptr<Dao::Recordset> values = db.OpenRecordset(QStringLiteral("Values"), Dao::RecordsetType::Table);
+        values->SetIndex(QStringLiteral("IValues"));
+        st.oValues = std::move(values);
+        return true;
+    } catch (const RtException& e) {
+        Show(QStringLiteral("Can't create values table"), e, title);
+        return false;
+    }
+}
+
+bool ValuesTableCreate()
+{
+    try {
+        Dao::TableDef def;
+        def.sName = QStringLiteral("Values");
+        def.indexes << Dao::IndexDef::FromFieldList(QStringLiteral("IValues"), QStringLiteral("XName"), true, true);
+        def.fields << Dao::FieldDef::Text(QStringLiteral("XName"), 20) << Dao::FieldDef::Text(QStringLiteral("XValue"), 255);
+        Db().TableCreate(def);
+        return true;
+    } catch (const RtException& e) {
+        Show(QStringLiteral("Can't create Values table"), e, QStringLiteral("Update Log File"));
+        return false;
+    }
+}
+
+bool ValueGet(const QString& name, QString& value)
+{
+    Dao::Recordset* values = Get().oValues.get();
+    if (!values)
+        return true;
+    try {
+        values->Seek(QStringLiteral("="), {name});
+        value = values->NoMatch() ? QString() : values->Value(QStringLiteral("XValue")).toString();
+        return true;
+    } catch (const RtException& e) {
+        Show(QStringLiteral("Can't get value for '") + name + QLatin1Char('\''), e, QStringLiteral("Get Database Value"));
+        return false;
+    }
+}
+
+bool ValueGetFlag(const QString& name)
+{
+    QString value;
+    if (!ValueGet(name, value))
+        return false;
+    return value.toUpper() == QLatin1String("TRUE");
+}
+
+bool ValueSet(const QString& name, const QString& value)
+{
+    Dao::Recordset* values = Get().oValues.get();
+    if (!values)
+        return true;
+    try {
+        values->Seek(QStringLiteral("="), {name});
+        if (values->NoMatch()) {
+            values->AddNew();
+            values->SetValue(QStringLiteral("XName"), name);
+        } else {
+            values->Edit();
+        }
+        values->SetValue(QStringLiteral("XValue"), value);
+        values->Update();
+        return true;
+    } catch (const RtException& e) {
+        try {
+            if (values->GetEditMode() != Dao::EditMode::None)
+                values->CancelUpdate();
+        } catch (const RtException&) {
+        }
+        Show(QStringLiteral("Can't set value for '") + name + QLatin1Char('\''), e, QStringLiteral("Set Database Value"));
+        return false;
+    }
+}
+
+void LogChangedMark()
+{
+    State& st = Get();
+    st.bChangedSinceBackup = true;
+    st.bChangedSinceDXUpdate = true;
+}
+
+}  // namespace TavoDB

@@ -1,0 +1,127 @@
+#pragma once
+// The log database: the one open log of the program. A log is one database file (".log") holding the
+// QSO table Tavo with its award dates (Awards), QSL addresses (Address) and own-station rows
+// (StationInfo), the named values of the log (Values) and the stored queries All and All-Formatted.
+//
+// Opening a log is the moment at which it is brought up to date: missing tables, fields and indexes
+// are made, old tables are upgraded in place, the stored queries are written again and the stored
+// QSOs receive the corrections that the loaded prefix file and the program call for. An empty file
+// becomes a complete log on its first open.
+//
+// Every operation that fails shows one error box and returns false; callers test the flag.
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class LogRecords;
+
+namespace Dao {
+class Database;
+class Recordset;
+}  // namespace Dao
+
+namespace TavoDB {
+
+// --- module state -----------------------------------------------------------------------------------
+
+struct State {
+    State();
+    ~State();
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    std::unique_ptr<Dao::Database> oLogDatabase;  // the open log, none while no log is open
+    std::shared_ptr<LogRecords> oLogRecords;      // all QSOs in table mode: saving and duplicate seeks
+    std::shared_ptr<LogRecords> oMainSelection;   // the main window's selection, made on its first use
+    std::unique_ptr<Dao::Recordset> oValues;      // table record set over Values on IValues
+    bool bChangedSinceBackup = false;             // the log changed since its last backup
+    bool bChangedSinceDXUpdate = false;           // the log changed since the award summary was built
+    bool bPowerSingle = false;                    // Power is a Single field: fractional powers stay
+    bool bUpdateBusy = false;                     // the corrections' busy state is showing
+};
+
+// The program's one log state. Reset closes an open log without writing anything (tests).
+State& Get();
+void Reset();
+
+// The selection of all QSOs that the set-up makes (table mode): the record-selection module installs
+// this once it exists. It makes the selection over the database into records and returns false after
+// its own message. While nothing is installed the set-up makes no selection.
+struct Links {
+    std::function<bool(Dao::Database& database, std::shared_ptr<LogRecords>& records)> SelectRecordsAll;
+};
+Links& Seams();
+
+// --- the log file -----------------------------------------------------------------------------------
+
+// Opens a log and brings it up to date (tables, named values, selection, stored queries, change flags,
+// corrections). A failed open may leave the database open: the caller closes with LogClose.
+bool LogOpen(const QString& path, bool exclusive, bool readOnly);
+// Makes an empty log file; its first open builds every table.
+bool LogCreate(const QString& path);
+// Writes the change flags, releases the selections and closes the database. Always true.
+bool LogClose();
+// The set-up every open runs: named values, the four QSO tables, the selection, the stored queries.
+bool DatabaseSetup();
+
+// --- tables -----------------------------------------------------------------------------------------
+
+bool MainTableCheck();
+bool MainTableCreate();
+bool MainTableUpdate();
+// Widens a Text field (a field already as wide or wider is left alone), dropping the two named
+// indexes (empty names for none) that hold it; all or nothing.
+bool FieldSizeChange(const QString& table, const QString& field, int newSize, const QString& firstIndex,
+                     const QString& secondIndex);
+// True when the answer in exists is valid; a missing table means a missing field.
+bool FieldExists(const QString& table, const QString& field, bool& exists);
+bool IndexExists(const QString& table, const QString& index, bool& exists);
+bool AwardsTableCheck();
+bool AwardsTableCreate();
+bool AddressTableCheck();
+bool AddressTableCreate();
+bool StationInfoTableCheck();
+bool StationInfoTableCreate();
+// Text fields of this database layer always accept the empty text: nothing to change. Always true.
+bool ZeroLengthAllow(Dao::Database* database, const QString& table, const QString& markerField);
+
+// --- stored queries ---------------------------------------------------------------------------------
+
+// Writes All and All-Formatted (creating them when missing); errors are ignored. Always true.
+bool QueriesCreate();
+QString AllQuerySql();
+QString AllFormattedQuerySql();
+
+// --- named values and change flags ------------------------------------------------------------------
+
+bool ValuesTableOpen();
+bool ValuesTableCreate();
+// With no log open: true, value untouched. A name without a row reads as the empty text.
+bool ValueGet(const QString& name, QString& value);
+// True when the stored value, upper-cased, is "TRUE".
+bool ValueGetFlag(const QString& name);
+// With no log open: true, nothing stored.
+bool ValueSet(const QString& name, const QString& value);
+void LogChangedMark();
+
+// --- corrections of stored QSOs ---------------------------------------------------------------------
+
+bool LogDataUpdate();
+void UpdateBusySet(bool busy);
+bool OldPrefixesUpdate(QString& changes);
+bool DeletedPrefixesUpdate(QString& changes);
+bool DeletedPrefixUpdate(const QString& prefix, const QString& deletedPrefix, const QString& lastDate,
+                         QString& changes);
+bool CountryNamesUpdate(float storedVersion);
+bool ZonesUpdate(float storedVersion);
+bool StatesUpdate();
+bool SatelliteFieldsUpdate();
+
+// --- maintenance of a closed log --------------------------------------------------------------------
+
+bool MaintenanceFileSelect(const QString& operation, QString& path);
+bool LogCompact();
+bool LogRepair();
+
+}  // namespace TavoDB

@@ -1,0 +1,49 @@
+#pragma once
+// Inside the log database module: helpers shared by its source files. Not for other modules.
+
+#include "platform/RtError.h"
+
+#include <QString>
+#include <functional>
+
+namespace Dao {
+class Database;
+}
+
+namespace TavoDB::Internal {
+
+// The open log; throws 91 when none is open.
+Dao::Database& Db();
+
+// The error box of the module: code 48, with the error's number and description.
+void Show(const QString& message, const RtException& error, const QString& title);
+
+// Whether an error number means a table, field or index that is not there.
+bool IsMissing(long number);
+
+// The open log's path as the main window keeps it, for the texts of messages.
+QString LogPathText();
+
+// A version kept in the named values: read as a single-precision number (empty gives 0), written
+// with two decimals and ".".
+float VersionValue(const QString& text);
+QString VersionText(float version);
+
+// Rolls back the transactions a failed step left open, down to the given level (0: all); errors of
+// the rollback are ignored.
+void RollbackQuietly(Dao::Database& db, int toLevel);
+// The same on the open log, when there is one.
+void RollbackQuietly(int toLevel);
+// The transaction level of the open log (0 when none is open).
+int TransactionLevel();
+
+// Lets pending window events run once.
+void EventsRun();
+
+// Moves a file (rename, or copy and delete across file systems); false with the reason in error.
+// Replaceable so that tests can make one move of the compact fail.
+using FileMoveFunction = std::function<bool(const QString& from, const QString& to, QString& error)>;
+FileMoveFunction& FileMove();
+bool FileMoveDefault(const QString& from, const QString& to, QString& error);
+
+}  // namespace TavoDB::Internal

@@ -1,0 +1,275 @@
+// The log file: create, open, close, the set-up of every open, the named values and the stored queries.
+
+#include "logdb/tests/LogDbFixture.h"
+
+#include <QFile>
+
+using LogDbTest::Fixture;
+class LogFile : public Fixture {};
+
+namespace {
+
+// The layout of a new log, field by field in table order, and its indexes.
+const char* const kTavoLayout =
+    "Date:Long,When:Double,Time:Integer,Call:Text15,Frequency:Long,Mhz:Integer,RSTOut:Text7,RSTIn:Text7,"
+    "Mode:Text8,Power:Single,Zone:Integer,QTH:Text40,Prefix:Text7,Country:Text30,QSLVia:Text40,QSLSent:Long,"
+    "QSLRcvd:Long,Name:Text40,Notes:Text100,Grid:Text8,IOTA:Text8,County:Text20,State:Text4,TimeOff:Integer,"
+    "SatelliteName:Text40,SatelliteMode:Text20,ContestOut:Text40,ContestIn:Text40,InfoIndex:Long,LOTWSent:Long,"
+    "LOTWRCVD:Long,eQSLSent:Long,eQSLRcvd:Long,TavoIndex:Counter"
+    " | ICall(Call),IDate(Date),IDupe(Date;Time;Call;Frequency;Mode),ILog(TavoIndex)PU,IMhz(Mhz),IMode(Mode),"
+    "IPrefix(Prefix)";
+const char* const kAwardsLayout =
+    "TavoIndex:Long,ADate1:Long,ADate2:Long,ADate3:Long,ADate4:Long,ADate5:Long,ADate6:Long,ADate7:Long,"
+    "ADate8:Long,ADate9:Long | IAwards(TavoIndex)PU";
+const char* const kAddressLayout =
+    "TavoIndex:Long,Address1:Text100,Address2:Text100,Address3:Text100,Address4:Text100,Address5:Text100"
+    " | IAddress(TavoIndex)PU";
+const char* const kStationInfoLayout =
+    "InfoIndex:Counter,MyInfoName:Text40,MyCall:Text15,MyOperator:Text15,MyLatitude:Text30,MyLongitude:Text30,"
+    "MyGrid:Text8,MyIOTA:Text8,MyCQZone:Integer,MyITUZone:Integer,MyCity:Text40,MyCounty:Text20,MyState:Text4,"
+    "MyPrefix:Text7,MyCountry:Text30 | IStationInfo(InfoIndex)PU";
+const char* const kValuesLayout = "XName:Text20,XValue:Text255 | IValues(XName)PU";
+
+const char* const kAllSql =
+    "SELECT Tavo.*, Awards.*, Address.*, StationInfo.* FROM ((Tavo LEFT JOIN Awards ON Tavo.TavoIndex = "
+    "Awards.TavoIndex) LEFT JOIN Address ON Tavo.TavoIndex = Address.TavoIndex) LEFT JOIN StationInfo ON "
+    "Tavo.InfoIndex = StationInfo.InfoIndex";
+
+// Everything that defines the file: each table's layout and each stored query's text.
+QString Schema(Dao::Database& db)
+{
+    QStringList parts;
+    QStringList tables = db.TableNames();
+    tables.sort();
+    for (const QString& t : tables)
+        parts << t + ": " + Fixture::Layout(db, t);
+    for (const QString& q : db.QueryDefNames())
+        parts << q + ": " + db.QueryDefSql(q);
+    return parts.join('\n');
+}
+
+}  // namespace
+
+TEST_F(LogFile, CreateThenOpenBuildsTheCompleteLog)
+{
+    const QString path = DataPath("new.log");
+    ASSERT_TRUE(TavoDB::LogCreate(path));
+    EXPECT_FALSE(TavoDB::LogCreate(path));
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_EQ(scope.ui.Records()[0].title, "Create New Log");
+    EXPECT_EQ(scope.ui.Records()[0].text, "Can't create new log.\r\n(3204) Database already exists.");
+    scope.ui.ClearRecords();
+
+    ASSERT_TRUE(Open(path));
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << qPrintable(scope.ui.Texts().join('\n'));
+    QStringList tables = Db().TableNames();
+    tables.sort();
+    EXPECT_EQ(tables.join(','), "Address,Awards,StationInfo,Tavo,Values");
+    EXPECT_EQ(Layout(Db(), "Tavo"), kTavoLayout);
+    EXPECT_EQ(Layout(Db(), "Awards"), kAwardsLayout);
+    EXPECT_EQ(Layout(Db(), "Address"), kAddressLayout);
+    EXPECT_EQ(Layout(Db(), "StationInfo"), kStationInfoLayout);
+    EXPECT_EQ(Layout(Db(), "Values"), kValuesLayout);
+    EXPECT_EQ(Db().QueryDefSql("All"), kAllSql);
+    EXPECT_TRUE(Db().QueryDefSql("All-Formatted").startsWith("SELECT iif(Tavo.[Date] IS NULL,"));
+    EXPECT_TRUE(TavoDB::Get().bPowerSingle);
+
+    // The tables were made under the blinking note, which the end of the set-up cleared.
+    EXPECT_TRUE(window.Commented("Updating database...", LogWindowLink::CommentBlink));
+    ASSERT_FALSE(window.comments.isEmpty());
+    EXPECT_EQ(window.comments.last().text, "");
+    EXPECT_EQ(window.pointers.first(), LogWindowLink::PointerBusy);
+    EXPECT_EQ(window.pointers.last(), LogWindowLink::PointerNormal);
+    ASSERT_FALSE(window.appPointer.isEmpty());
+    EXPECT_FALSE(window.appPointer.last());
+
+    // The corrections of a new log: versions recorded, never below the corrections' own.
+    EXPECT_EQ(Rows("SELECT XName, XValue FROM [Values] ORDER BY XName"),
+              "PrefixVersion|7.00 / SatelliteUpdated|5.29 / StateUpdated|4.49");
+    EXPECT_TRUE(TavoDB::Get().bChangedSinceBackup);  // the state-code correction marks a new log changed
+
+    // A current log: the next open adds nothing and shows no note of an update.
+    const QString schema = Schema(Db());
+    TavoDB::Get().bChangedSinceBackup = false;
+    TavoDB::Get().bChangedSinceDXUpdate = false;
+    Close();
+    window.Clear();
+    ASSERT_TRUE(Open(path));
+    EXPECT_EQ(Schema(Db()), schema);
+    EXPECT_FALSE(window.Commented("Updating database...", LogWindowLink::CommentBlink));
+    EXPECT_FALSE(window.Commented("Updating log file...", 0));
+    EXPECT_FALSE(TavoDB::Get().bChangedSinceBackup);
+    EXPECT_TRUE(scope.ui.Records().isEmpty());
+}
+
+TEST_F(LogFile, OpenFailuresAreReported)
+{
+    const QString missing = DataPath("missing.log");
+    const QString readOnly = NewLog("readonly.log");
+    Close();
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+
+    QDir(data.path()).mkdir("locked");
+    const QString inLockedFolder = DataPath("locked/log.log");
+    ASSERT_TRUE(TavoDB::LogCreate(inLockedFolder));
+    QFile::setPermissions(DataPath("locked"), QFile::ReadOwner | QFile::ExeOwner);
+
+    const QString inUse = NewLog("inuse.log");
+    Close();
+    auto holder = Dao::Database::Open(inUse, true);
+
+    const QString foreign = DataPath("foreign.log");
+    TestSupport::WriteBytes(foreign, "QSO,K1ABC,20240115\r\n");
+
+    const QString readOnlyText = ", file is read-only.\r\n\r\nChange the properties of the file to include write permission.";
+    const struct {
+        QString path;
+        QString text;
+    } cases[] = {
+        {missing, "Can't open log '" + missing + "'.\r\n(3024) Could not find file '" + missing + "'."},
+        {readOnly, "Can't open log '" + readOnly + "'" + readOnlyText},
+        {inLockedFolder, "Can't open log '" + inLockedFolder + "'" + readOnlyText},
+        {inUse, "Can't open log '" + inUse + "'\r\n\r\nThe log is in use by another program or another copy of Tavo."},
+        {foreign, "Can't open log '" + foreign + "'.\r\n(3343) Unrecognized database format '" + foreign + "'."},
+    };
+    for (const auto& c : cases) {
+        scope.ui.ClearRecords();
+        EXPECT_FALSE(Open(c.path)) << qPrintable(c.path);
+        ASSERT_EQ(scope.ui.Records().size(), 1) << qPrintable(c.path);
+        EXPECT_EQ(scope.ui.Records()[0].title, "Open Old Log");
+        EXPECT_EQ(scope.ui.Records()[0].text, c.text);
+        // Closing after a failed open completes and shows nothing.
+        EXPECT_TRUE(TavoDB::LogClose());
+        EXPECT_EQ(scope.ui.Records().size(), 1);
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+    QFile::setPermissions(DataPath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // A read-only open of a read-only file is no refusal, and its close stores nothing.
+    scope.ui.ClearRecords();
+    EXPECT_TRUE(TavoDB::LogOpen(readOnly, false, true));
+    EXPECT_TRUE(TavoDB::LogClose());
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << qPrintable(scope.ui.Texts().join('\n'));
+
+    // Closing with no log open.
+    EXPECT_TRUE(TavoDB::LogClose());
+    EXPECT_TRUE(scope.ui.Records().isEmpty());
+}
+
+TEST_F(LogFile, SetupMakesTheSelectionOfAllQsos)
+{
+    int calls = 0;
+    long failure = 0;
+    bool answer = true;
+    TavoDB::Seams().SelectRecordsAll = [&](Dao::Database& db, std::shared_ptr<LogRecords>&) {
+        ++calls;
+        EXPECT_EQ(&db, TavoDB::Get().oLogDatabase.get());
+        if (failure)
+            throw RtException(failure, "no selection");
+        return answer;
+    };
+    const QString path = NewLog();
+    EXPECT_EQ(calls, 1);
+    Close();
+
+    answer = false;  // the selection reported its own failure
+    EXPECT_FALSE(Open(path));
+    EXPECT_TRUE(scope.ui.Records().isEmpty());
+    TavoDB::LogClose();
+
+    answer = true;
+    failure = 3000;  // an error of the set-up's own steps
+    EXPECT_FALSE(Open(path));
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_EQ(scope.ui.Records()[0].title, "Setup Database");
+    EXPECT_EQ(scope.ui.Records()[0].text, "Can't open/update database.\r\n(3000) no selection.");
+    EXPECT_EQ(window.pointers.last(), LogWindowLink::PointerNormal);
+}
+
+TEST_F(LogFile, NamedValuesAndChangeFlags)
+{
+    NewLog();
+    QString value = "old";
+    EXPECT_TRUE(TavoDB::ValueGet("LastBackup", value));
+    EXPECT_EQ(value, "");
+    EXPECT_FALSE(TavoDB::ValueGetFlag("LastBackup"));
+
+    EXPECT_TRUE(TavoDB::ValueSet("LastBackup", "2024-01-15 10:00:00"));
+    EXPECT_TRUE(TavoDB::ValueSet("lastbackup", "2024-02-01 08:00:00"));
+    EXPECT_EQ(Rows("SELECT XValue FROM [Values] WHERE XName = 'LastBackup'"), "2024-02-01 08:00:00");
+
+    const struct {
+        const char* stored;
+        bool flag;
+    } flags[] = {{"True", true}, {"TRUE", true}, {"true", true}, {"1", false}, {"Yes", false}, {"False", false}, {"", false}};
+    for (const auto& f : flags) {
+        TavoDB::ValueSet("Flag", f.stored);
+        EXPECT_EQ(TavoDB::ValueGetFlag("Flag"), f.flag) << f.stored;
+    }
+
+    const QString longName(21, 'N');
+    EXPECT_FALSE(TavoDB::ValueSet(longName, "x"));
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_EQ(scope.ui.Records()[0].title, "Set Database Value");
+    EXPECT_TRUE(scope.ui.Records()[0].text.startsWith("Can't set value for '" + longName + "'.\r\n(3163) "));
+    EXPECT_TRUE(TavoDB::ValueSet("After", "a failed write"));  // the record set is usable again
+
+    // The flags go back into the log as words at close and come out again at open.
+    const QString path = Tavo::Get().sCurrentLogPath;
+    TavoDB::Get().bChangedSinceBackup = true;
+    TavoDB::Get().bChangedSinceDXUpdate = false;
+    Close();
+    TavoDB::Get().bChangedSinceBackup = false;
+    ASSERT_TRUE(Open(path));
+    EXPECT_EQ(Rows("SELECT XValue FROM [Values] WHERE XName LIKE 'Changed*' ORDER BY XName"), "True / False");
+    EXPECT_TRUE(TavoDB::Get().bChangedSinceBackup);
+    EXPECT_FALSE(TavoDB::Get().bChangedSinceDXUpdate);
+    Close();
+
+    // No log open: reads leave the value alone, writes store nothing, the mark still sets the flags.
+    value = "kept";
+    EXPECT_TRUE(TavoDB::ValueGet("LastBackup", value));
+    EXPECT_EQ(value, "kept");
+    EXPECT_TRUE(TavoDB::ValueSet("LastBackup", "x"));
+    TavoDB::Get().bChangedSinceBackup = false;
+    TavoDB::LogChangedMark();
+    EXPECT_TRUE(TavoDB::Get().bChangedSinceBackup);
+    EXPECT_TRUE(TavoDB::Get().bChangedSinceDXUpdate);
+    EXPECT_EQ(scope.ui.Records().size(), 1);
+}
+
+TEST_F(LogFile, StoredQueriesShowTheLogAsTextAndComeBack)
+{
+    const QString path = NewLog();
+    Db().Execute("INSERT INTO Tavo ([Date], [When], [Time], [Call], [Frequency], [Zone], [QSLSent], [QSLRcvd], [Power]) "
+                 "VALUES (20050315, 2005031500905, 905, 'K1ABC', 14025, 5, -1, -2, 100)");
+    Db().Execute("INSERT INTO Tavo ([Date], [When], [Time], [Call], [Frequency], [Power], [TimeOff]) "
+                 "VALUES (20040101, 2004010100000, 0, 'W1AW', 7000, 1.5, -1)");
+    Db().Execute("INSERT INTO Awards (TavoIndex, ADate1) VALUES (1, 20050601)");
+    Db().Execute("INSERT INTO Address (TavoIndex, Address1) VALUES (1, '1 Main St')");
+
+    auto rs = Db().OpenRecordset("All-Formatted");
+    EXPECT_EQ(rs->FieldCount(), 57);
+    EXPECT_EQ(rs->FieldName(0), "sDate");
+    EXPECT_EQ(rs->FieldName(56), "MyCountry");
+    QStringList rows;
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        QStringList cells;
+        for (const char* column : {"sDate", "sTime", "sTimeOff", "Call", "sFreqkHz", "sPower", "sZone", "sQSLSent",
+                                   "sQSLRcvd", "Address1", "sDXCC1", "sDXCC2", "sMyCQZone"})
+            cells << rs->Value(column).toString();
+        rows << cells.join('|');
+    }
+    EXPECT_EQ(rows.join(" / "), "01/01/04|0000|?|W1AW|7.000|1.5||||||| / "
+                                "03/15/05|0905||K1ABC|14.025|100|05|?||1 Main St|06/01/05||");
+    EXPECT_EQ(Rows("SELECT count(*) FROM [All]"), "2");
+
+    // Changed or deleted by other means, they are back after the next open.
+    Db().QueryDefSetSql("All", "SELECT Tavo.* FROM Tavo");
+    Db().QueryDefDelete("All-Formatted");
+    const QString formatted = TavoDB::AllFormattedQuerySql();
+    Close();
+    ASSERT_TRUE(Open(path));
+    EXPECT_EQ(Db().QueryDefSql("All"), kAllSql);
+    EXPECT_EQ(Db().QueryDefSql("All-Formatted") + ";", formatted);
+}
