@@ -13,6 +13,7 @@ namespace {
 
 LogWindowLink* gInstalled = nullptr;
 bool gAppPointerBusy = false;  // whether this link put the hourglass up (so it takes down only its own)
+bool gStopRequest = false;
 
 }  // namespace
 
@@ -44,6 +45,23 @@ void LogWindowLink::AppPointerBusy(bool busy)
     else
         QApplication::restoreOverrideCursor();
     gAppPointerBusy = busy;
+}
+
+// Until the main window installs its link there is no window to follow.
+void LogWindowLink::LogModeSwitch(int) {}
+void LogWindowLink::ScrollSetup(int32_t) {}
+void LogWindowLink::ScrollTo(int32_t) {}
+void LogWindowLink::FieldSelect(const QString&, int) {}
+void LogWindowLink::FieldSetFocus(const QString&, int) {}
+
+bool LogWindowLink::StopRequested()
+{
+    return gStopRequest;
+}
+
+void LogWindowLink::StopRequestSet(bool requested)
+{
+    gStopRequest = requested;
 }
 
 LogWindowLink& LogWindowLink::Current()

@@ -1,10 +1,11 @@
 #pragma once
-// What the log database asks of the main log window: its status comment, its busy pointer and the
-// application-wide hourglass. The main window installs its own link once it is built; until then the
+// What the log database asks of the main log window: its status comment, its busy pointer, the
+// application-wide hourglass, its mode, its record scroll bar, its entry fields and its stop request. The main window installs its own link once it is built; until then the
 // default link works on the registered main window (WindowRegistry), and tests install a recording one.
 // The path of the open log is the program-wide Tavo::Get().sCurrentLogPath, which the main window sets.
 
 #include <QString>
+#include <cstdint>
 
 class LogWindowLink {
 public:
@@ -21,6 +22,20 @@ public:
     virtual void SetMousePointer(int pointerCode);
     // The hourglass for the whole application while the log is being changed or maintained.
     virtual void AppPointerBusy(bool busy);
+
+    // The window's mode (3: view); a new main selection switches to view mode.
+    virtual void LogModeSwitch(int mode);
+    // Binds the long record scroll bar to a record count of the main selection.
+    virtual void ScrollSetup(int32_t recordCount);
+    // Moves to a record of the main selection and shows it (see LogForm::ScrollTo).
+    virtual void ScrollTo(int32_t recordNumber);
+    // An entry field by its object name ("DateText"; index 1-9 or 1-5 for "AwardText" and
+    // "AddressText"): FieldSelect remembers it and selects its text, FieldSetFocus focuses it.
+    virtual void FieldSelect(const QString& fieldName, int index);
+    virtual void FieldSetFocus(const QString& fieldName, int index);
+    // The program-wide stop request that Esc and the Stop command set; long loops poll it.
+    virtual bool StopRequested();
+    virtual void StopRequestSet(bool requested);
 
     // The link in use; Install(nullptr) restores the default one. The caller keeps ownership.
     static LogWindowLink& Current();

@@ -7,6 +7,7 @@
 #include "core/MMsgBox.h"
 #include "core/MVal.h"
 #include "core/Tavo.h"
+#include "logdb/LogRecords.h"
 #include "logdb/LogWindowLink.h"
 #include "logdb/TavoDBInternal.h"
 #include "platform/Dao.h"
@@ -50,13 +51,9 @@ void Reset()
     st.bChangedSinceDXUpdate = false;
     st.bPowerSingle = false;
     st.bUpdateBusy = false;
+    st.lFirstSavedIndex = 0;
 }
 
-Links& Seams()
-{
-    static Links links;
-    return links;
-}
 
 // --- helpers ----------------------------------------------------------------------------------------
 
@@ -251,9 +248,8 @@ bool DatabaseSetup()
         ok = ValuesTableOpen() && MainTableCheck() && AwardsTableCheck() && AddressTableCheck() &&
              StationInfoTableCheck();
         if (ok) {
-            st.oLogRecords.reset();
-            if (Seams().SelectRecordsAll)
-                ok = Seams().SelectRecordsAll(*st.oLogDatabase, st.oLogRecords);
+            st.oLogRecords = std::make_shared<LogRecords>();
+            ok = st.oLogRecords->SelectRecordsAll(st.oLogDatabase.get(), LogRecords::SelectTable);
         }
         if (ok)
             QueriesCreate();

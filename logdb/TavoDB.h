@@ -10,8 +10,10 @@
 //
 // Every operation that fails shows one error box and returns false; callers test the flag.
 
+#include <QList>
 #include <QString>
-#include <functional>
+#include <QStringList>
+#include <cstdint>
 #include <memory>
 
 class LogRecords;
@@ -39,19 +41,13 @@ struct State {
     bool bChangedSinceDXUpdate = false;           // the log changed since the award summary was built
     bool bPowerSingle = false;                    // Power is a Single field: fractional powers stay
     bool bUpdateBusy = false;                     // the corrections' busy state is showing
+    // The TavoIndex of the first QSO stored as new since the main window or the import set it to 0.
+    int32_t lFirstSavedIndex = 0;
 };
 
 // The program's one log state. Reset closes an open log without writing anything (tests).
 State& Get();
 void Reset();
-
-// The selection of all QSOs that the set-up makes (table mode): the record-selection module installs
-// this once it exists. It makes the selection over the database into records and returns false after
-// its own message. While nothing is installed the set-up makes no selection.
-struct Links {
-    std::function<bool(Dao::Database& database, std::shared_ptr<LogRecords>& records)> SelectRecordsAll;
-};
-Links& Seams();
 
 // --- the log file -----------------------------------------------------------------------------------
 
@@ -117,6 +113,25 @@ bool CountryNamesUpdate(float storedVersion);
 bool ZonesUpdate(float storedVersion);
 bool StatesUpdate();
 bool SatelliteFieldsUpdate();
+
+// --- temporary tables and the QSO list of a call ----------------------------------------------------
+
+// Makes a table for the session's own use: a TEMP table of this connection, so that two copies sharing
+// a log never see or drop each other's tables; it lives until it is dropped or the log is closed.
+// Lists run from element 1 (element 0 is not used). Text fields hold up to 255 characters. Index i
+// gets indexFields[i] ("A;B"), the primary flag when i equals primaryIndex, and indexUnique[i].
+bool TempTableCreate(const QString& name, const QStringList& textFields, const QStringList& integerFields,
+                     const QStringList& longFields, const QStringList& singleFields, const QStringList& booleanFields,
+                     const QStringList& indexNames, int primaryIndex, const QStringList& indexFields,
+                     const QList<bool>& indexUnique);
+// True when a table was dropped; false (and no message) when there was none.
+bool TempTableDelete(const QString& name);
+
+// The earlier QSOs of a call as display lines, newest first, at most 100: a QSL mark ("#" received,
+// "*" sent), the date, the time, the MHz and the mode; lines and indexes run from element 1. Name, QTH
+// and state become those of the oldest listed QSO that has one (left as passed when none is listed).
+bool QSOListByCall(const QString& callsign, QStringList& lines, QList<int32_t>& indexes, QString& name,
+                   QString& qth, QString& state, bool includeLOTW);
 
 // --- maintenance of a closed log --------------------------------------------------------------------
 

@@ -65,8 +65,11 @@ public:
     bool TableExists(const QString& table) const;
     // The definition of a table; 3265 when there is none.
     TableDef TableDefGet(const QString& table) const;
-    // Appends a new table with its fields and indexes (3010 when it exists).
+    // Appends a new table with its fields and indexes (3010 when it exists). A TEMP table (bTemporary)
+    // belongs to this database object alone and may hide a file table of its name; TableNames lists
+    // the file's tables only, every other look-up finds the TEMP table first.
     void TableCreate(const TableDef& def);
+    // Drops a table (the TEMP table first where one hides a file table).
     void TableDelete(const QString& table);
     // Appends a field at the end of the table. An auto-increment field is added by rebuilding the
     // table: every existing row is numbered from 1 in its stored order.

@@ -384,11 +384,16 @@ QVariant Connection::Scalar(const QString& sql, const QVariantList& values)
 
 void Connection::CheckSchemaVersion()
 {
-    Statement st(*this, QStringLiteral("PRAGMA schema_version"));
-    const int version = st.Step() ? int(st.Int64(0)) : -1;
-    if (version != schemaVersion_) {
+    // The connection's TEMP tables have a schema of their own.
+    Statement st(*this, QStringLiteral("SELECT (SELECT schema_version FROM main.pragma_schema_version), "
+                                       "(SELECT schema_version FROM temp.pragma_schema_version)"));
+    const bool row = st.Step();
+    const int version = row ? int(st.Int64(0)) : -1;
+    const int tempVersion = row ? int(st.Int64(1)) : -1;
+    if (version != schemaVersion_ || tempVersion != tempSchemaVersion_) {
         tables_.clear();
         schemaVersion_ = version;
+        tempSchemaVersion_ = tempVersion;
     }
 }
 
@@ -396,6 +401,7 @@ void Connection::SchemaChanged()
 {
     tables_.clear();
     schemaVersion_ = -1;
+    tempSchemaVersion_ = -1;
     ++generation;
 }
 
@@ -410,12 +416,16 @@ std::shared_ptr<const TableInfo> Connection::Table(const QString& name)
 
     auto info = std::make_shared<TableInfo>();
     {
-        Statement st(*this, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ?1 "
+        // A TEMP table of the connection hides a file table of the same name, as the engine resolves names.
+        Statement st(*this, QStringLiteral("SELECT name, sql, 1 FROM sqlite_temp_master WHERE type = 'table' AND "
+                                           "name = ?1 COLLATE NOCASE UNION ALL "
+                                           "SELECT name, sql, 0 FROM sqlite_master WHERE type = 'table' AND name = ?1 "
                                            "COLLATE NOCASE AND substr(name, 1, 7) <> 'sqlite_'"));
         st.Bind(1, name);
         if (!st.Step())
             return nullptr;
         info->name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.Handle(), 0)));
+        info->temporary = st.Int64(2) != 0;
         const QString sql = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.Handle(), 1)));
         const bool autoIncrement = sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
         Statement cols(*this, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?1)"));
@@ -439,7 +449,9 @@ std::shared_ptr<const TableInfo> Connection::Table(const QString& name)
         }
     }
     Statement idx(*this, QStringLiteral("SELECT il.name, il.\"unique\", il.origin FROM pragma_index_list(?1) il "
-                                        "LEFT JOIN sqlite_master m ON m.name = il.name ORDER BY m.rowid"));
+                                        "LEFT JOIN sqlite_master m ON m.name = il.name "
+                                        "LEFT JOIN sqlite_temp_master t ON t.name = il.name "
+                                        "ORDER BY coalesce(m.rowid, t.rowid)"));
     idx.Bind(1, info->name);
     while (idx.Step()) {
         IndexInfo index;

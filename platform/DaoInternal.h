@@ -41,6 +41,7 @@ struct IndexInfo {
 
 struct TableInfo {
     QString name;
+    bool temporary = false;  // a TEMP table of the connection
     std::vector<ColumnInfo> columns;
     std::vector<IndexInfo> indexes;
     int counter = -1;  // the column that is the row id, when the table has one
@@ -134,6 +135,7 @@ private:
     QHash<QString, sqlite3_stmt*> cache_;
     QHash<QString, std::shared_ptr<const TableInfo>> tables_;
     int schemaVersion_ = -1;
+    int tempSchemaVersion_ = -1;
     void CheckSchemaVersion();
 };
 

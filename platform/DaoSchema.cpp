@@ -167,6 +167,7 @@ TableDef DefFromInfo(const TableInfo& info)
 {
     TableDef def;
     def.sName = info.name;
+    def.bTemporary = info.temporary;
     for (const Internal::ColumnInfo& c : info.columns)
         def.fields << FieldFromInfo(c);
     for (const Internal::IndexInfo& i : info.indexes) {
@@ -254,7 +255,9 @@ void Database::TableCreate(const TableDef& def)
 {
     conn_->CheckOpen();
     CheckName(def.sName);
-    if (conn_->Table(def.sName) || conn_->IsView(def.sName))
+    // A TEMP table may hide a file table of the same name, never another TEMP table.
+    const auto existing = conn_->Table(def.sName);
+    if ((existing && (existing->temporary || !def.bTemporary)) || (!def.bTemporary && conn_->IsView(def.sName)))
         Raise(Err::TableExists, def.sName);
     if (def.fields.isEmpty())
         Raise(Err::NoField);
@@ -278,7 +281,9 @@ void Database::TableCreate(const TableDef& def)
     }
     conn_->SavepointBegin("dao_schema");
     try {
-        conn_->Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(Bracket(def.sName), columns.join(QLatin1String(", "))));
+        conn_->Exec(QStringLiteral("CREATE %1TABLE %2 (%3)")
+                        .arg(def.bTemporary ? QStringLiteral("TEMP ") : QString(), Bracket(def.sName),
+                             columns.join(QLatin1String(", "))));
         for (const IndexDef& index : def.indexes)
             conn_->Exec(IndexStatement(def.sName, EngineIndexName(def.sName, index), index.fields, index.descending,
                                        index.bUnique || index.bPrimary));

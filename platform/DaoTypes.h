@@ -68,6 +68,9 @@ struct TableDef {
     QString sName;
     QList<FieldDef> fields;
     QList<IndexDef> indexes;
+    // A table of this open database object alone (the engine's TEMP table): other users of the file
+    // never see it, and it goes when the database is closed. Its name hides a file table of that name.
+    bool bTemporary = false;
 
     // Look-ups by name without regard to case; a missing name throws 3265.
     const FieldDef& Field(const QString& name) const;

@@ -91,7 +91,6 @@ protected:
         TavoInfo::Current().sBrevonVersion = QStringLiteral("1.00");
         Tavo::Reset();
         TavoDB::Reset();
-        TavoDB::Seams() = {};
         MPrefixes::TablesReset();
         DXCallsigns::ResetCurrent();
         MStates::StatesInit();
@@ -102,7 +101,6 @@ protected:
     ~Fixture() override
     {
         TavoDB::Reset();
-        TavoDB::Seams() = {};
         LogWindowLink::Install(nullptr);
         MPrefixes::TablesReset();
         DXCallsigns::ResetCurrent();

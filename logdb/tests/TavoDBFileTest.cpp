@@ -1,5 +1,6 @@
 // The log file: create, open, close, the set-up of every open, the named values and the stored queries.
 
+#include "logdb/LogRecords.h"
 #include "logdb/tests/LogDbFixture.h"
 
 #include <QFile>
@@ -158,31 +159,20 @@ TEST_F(LogFile, OpenFailuresAreReported)
 
 TEST_F(LogFile, SetupMakesTheSelectionOfAllQsos)
 {
-    int calls = 0;
-    long failure = 0;
-    bool answer = true;
-    TavoDB::Seams().SelectRecordsAll = [&](Dao::Database& db, std::shared_ptr<LogRecords>&) {
-        ++calls;
-        EXPECT_EQ(&db, TavoDB::Get().oLogDatabase.get());
-        if (failure)
-            throw RtException(failure, "no selection");
-        return answer;
-    };
     const QString path = NewLog();
-    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(TavoDB::Get().oLogRecords);
+    EXPECT_EQ(TavoDB::Get().oLogRecords->iSourceSelector, LogRecords::SelectTable);
+    EXPECT_EQ(TavoDB::Get().oLogRecords->lRecordMax, 0);
+    Db().Execute("INSERT INTO Tavo (Call, [Date]) VALUES ('XX1XX', 20240115)");
+    Db().Execute("INSERT INTO Tavo (Call, [Date]) VALUES ('XX2XX', 20240116)");
     Close();
 
-    answer = false;  // the selection reported its own failure
-    EXPECT_FALSE(Open(path));
-    EXPECT_TRUE(scope.ui.Records().isEmpty());
-    TavoDB::LogClose();
-
-    answer = true;
-    failure = 3000;  // an error of the set-up's own steps
-    EXPECT_FALSE(Open(path));
-    ASSERT_EQ(scope.ui.Records().size(), 1);
-    EXPECT_EQ(scope.ui.Records()[0].title, "Setup Database");
-    EXPECT_EQ(scope.ui.Records()[0].text, "Can't open/update database.\r\n(3000) no selection.");
+    ASSERT_TRUE(Open(path));
+    LogRecords& all = *TavoDB::Get().oLogRecords;
+    EXPECT_EQ(all.lRecordMax, 2);
+    EXPECT_EQ(all.lRecordCurrent, 1);
+    EXPECT_EQ(all.GetStringField("Call"), "XX1XX");
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << qPrintable(scope.ui.Texts().join('\n'));
     EXPECT_EQ(window.pointers.last(), LogWindowLink::PointerNormal);
 }
 

@@ -1,0 +1,108 @@
+#include "logdb/LogEntry.h"
+
+#include "core/LogEntryDefaults.h"
+#include "platform/RtError.h"
+
+namespace {
+
+template <size_t N>
+QString& Element(std::array<QString, N>& list, int i)
+{
+    if (i < 1 || i >= int(N))
+        throw RtException(RtErr::SubscriptOutOfRange);
+    return list[size_t(i)];
+}
+
+template <size_t N>
+const QString& Element(const std::array<QString, N>& list, int i)
+{
+    if (i < 1 || i >= int(N))
+        throw RtException(RtErr::SubscriptOutOfRange);
+    return list[size_t(i)];
+}
+
+}  // namespace
+
+LogEntry::LogEntry() = default;
+
+const QString& LogEntry::x_award(int i) const { return Element(award_, i); }
+void LogEntry::x_award(int i, const QString& value) { Element(award_, i) = value; }
+const QString& LogEntry::x_oldaward(int i) const { return Element(oldAward_, i); }
+void LogEntry::x_oldaward(int i, const QString& value) { Element(oldAward_, i) = value; }
+const QString& LogEntry::x_address(int i) const { return Element(address_, i); }
+void LogEntry::x_address(int i, const QString& value) { Element(address_, i) = value; }
+const QString& LogEntry::x_oldaddress(int i) const { return Element(oldAddress_, i); }
+void LogEntry::x_oldaddress(int i, const QString& value) { Element(oldAddress_, i) = value; }
+
+void LogEntry::Reset()
+{
+    x_index = 0;
+    for (QString* text : {&x_qsodate,       &x_qsotime,       &x_qsotime_off, &x_callsign,    &x_frequency,
+                          &x_rstin,         &x_rstout,        &x_prefix,      &x_country,     &x_power,
+                          &x_mode,          &x_satellite_name, &x_satellite_mode, &x_zone,    &x_qslvia,
+                          &x_qslsent,       &x_qslrcvd,       &x_lotw_sent,   &x_lotw_rcvd,   &x_eqsl_sent,
+                          &x_eqsl_rcvd,     &x_qth,           &x_name,        &x_notes,       &x_grid,
+                          &x_iota,          &x_county,        &x_state,       &x_contest_out, &x_contest_in})
+        text->clear();
+    for (int i = 1; i <= kAwardCount; ++i) {
+        award_[size_t(i)].clear();
+        oldAward_[size_t(i)].clear();
+    }
+    for (int i = 1; i <= kAddressCount; ++i) {
+        address_[size_t(i)].clear();
+        oldAddress_[size_t(i)].clear();
+    }
+    x_info_index = 0;
+    x_oStationInfo.Reset();
+    x_oOldStationInfo.Reset();
+}
+
+// --- checks, guesses and defaults (installed by the validation module) -------------------------------
+
+LogEntry::Links& LogEntry::Seams()
+{
+    static Links links;
+    return links;
+}
+
+bool LogEntry::ValidateAndGuess(bool& bVerifyGuesses)
+{
+    return Seams().ValidateAndGuess ? Seams().ValidateAndGuess(*this, bVerifyGuesses) : true;
+}
+
+bool LogEntry::Validate(bool bCheckRequired)
+{
+    return Seams().Validate ? Seams().Validate(*this, bCheckRequired) : true;
+}
+
+bool LogEntry::SetZone(bool bAllowPrompt)
+{
+    return Seams().SetZone ? Seams().SetZone(*this, bAllowPrompt) : true;
+}
+
+void LogEntry::SetQTHCountryState(const QString& sTheSectionOrState)
+{
+    if (Seams().SetQTHCountryState)
+        Seams().SetQTHCountryState(*this, sTheSectionOrState);
+}
+
+bool LogEntry::SetDefaultValues(const LogEntryDefaults& oDefaults)
+{
+    return Seams().SetDefaultValues ? Seams().SetDefaultValues(*this, oDefaults) : true;
+}
+
+bool LogEntry::SetDefaultValuesLate(const LogEntryDefaults& oDefaults)
+{
+    return Seams().SetDefaultValuesLate ? Seams().SetDefaultValuesLate(*this, oDefaults) : true;
+}
+
+bool LogEntry::SetDefaultStationInfoValues(const StationInfo& oStationInfo)
+{
+    return Seams().SetDefaultStationInfoValues ? Seams().SetDefaultStationInfoValues(*this, oStationInfo) : true;
+}
+
+LogEntry& LogEntry::Main()
+{
+    static LogEntry entry;
+    return entry;
+}

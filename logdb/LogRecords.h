@@ -1,0 +1,162 @@
+#pragma once
+// A selection of QSOs of the open log: it opens the record sets of one selection, counts them, keeps
+// the current record, walks, bookmarks, finds and seeks, loads the current QSO into a LogEntry, saves
+// a LogEntry, reads and writes single fields by name and deletes QSOs.
+//
+// A selection is opened with a selector:
+//   1 table mode       the tables Tavo, Awards, Address and StationInfo themselves (index seeks, storing
+//                      new QSOs, the duplicate search);
+//   2 snapshot         an SQL text, read only;
+//   3 dynaset          an SQL text that can be changed;
+//   4 main window      as 3, and the main log window is brought to the new selection afterwards.
+// In the query modes (2-4) the SQL is, as a rule, the four-table join (LogSQL::FourTableJoin), so each
+// row carries the QSO, its award dates, its address lines and its own-station row.
+//
+// Two instances live while a log is open: TavoDB::Get().oLogRecords (table mode, stores new QSOs) and
+// TavoDB::Get().oMainSelection (the main window's selection). Others make short-lived ones.
+//
+// Stored values: dates yyyymmdd, times hhmm, frequency whole kHz (whole MHz in Mhz), -1 for a value
+// entered as "?", -2 or Null for an empty one. Operations returning bool have shown their own error
+// box when they return false.
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <memory>
+
+class LogEntry;
+
+namespace Dao {
+class Database;
+class Recordset;
+}  // namespace Dao
+
+class LogRecords {
+public:
+    enum Selector : int { SelectTable = 1, SelectSnapshot = 2, SelectDynaset = 3, SelectMain = 4 };
+    enum SaveMode : int { SaveNew = 1, SaveCurrent = 2 };
+
+    int iSourceSelector = 0;     // the open selection's selector; 0 when nothing is open
+    QString sSourceSQL;          // its SQL text (empty in table mode); kept after a close
+    int32_t lRecordCurrent = 0;  // 1-based position of the current record; 0 when empty or closed
+    int32_t lRecordMax = 0;      // records in the selection
+
+    LogRecords();
+    ~LogRecords();
+    LogRecords(const LogRecords&) = delete;
+    LogRecords& operator=(const LogRecords&) = delete;
+
+    // --- opening a selection (oLogDB: the open log, TavoDB::Get().oLogDatabase) ---
+    // All QSOs: the tables for selector 1, else the four-table join in the user's sort order.
+    bool SelectRecordsAll(Dao::Database* oLogDB, int iSourceType);
+    // An SQL text with selector 2, 3 or 4 (selector 1 only with an empty text).
+    bool SelectRecordsBySQL(Dao::Database* oLogDB, const QString& sTheSQL, int iSourceType);
+    // The QSOs whose TavoIndex is at least lFirstOne; nothing happens for 0 or less.
+    bool SelectRecordsByIndex(Dao::Database* oLogDB, int32_t lFirstOne, int iSourceType);
+    // Exactly the listed QSOs (elements 1 to the end; element 0 is not used), through the session's
+    // list table.
+    bool SelectRecordsByIndexList(Dao::Database* oLogDB, const QList<int32_t>& lDBIndexes, int iSourceType);
+    // The QSOs with a call, newest first; nothing happens for a blank call.
+    bool SelectRecordsByCall(const QString& sTheCall, int iSourceType);
+    // A search by example of the record's fields.
+    bool SelectRecordsByKeys(Dao::Database* oLogDB, const LogEntry& oLogEntry, int iSourceType);
+    // Recounts the open selection and makes its first record current.
+    bool ResetCount();
+
+    // --- position and movement ---
+    // The current row as text; empty in table mode and for an empty selection.
+    bool BookmarkGet(QString& sBookMark);
+    // Back to a row of BookmarkGet; an empty text changes nothing.
+    bool BookmarkSet(const QString& sBookMark);
+    // The selection is empty or the position past its last record (an error counts as true).
+    bool IsEOF();
+    bool MoveFirst();
+    bool MoveLast();
+    bool MoveNext();
+    bool MovePrevious();
+    // Finds within the selection by an SQL condition; lRecordCurrent is not changed.
+    bool FindFirst(const QString& sCriteria, bool& bFound);
+    bool FindNext(const QString& sCriteria, bool& bFound);
+    // Table mode: seeks one key value on an index of Tavo.
+    bool SeekFirst(const QString& sSeekIndex, const QString& sComparison, const QVariant& vValue, bool& bFound);
+    // Table mode: a stored QSO equal in date, time, call, kHz and mode (SSB also finds USB and LSB).
+    bool SeekDupe(int32_t lDate, int iTime, const QString& sCall, int32_t lFrequency, const QString& sMode,
+                  bool& bFound, int32_t& lRecordIndex);
+
+    // --- moving and loading ---
+    bool EntryLoadNext(LogEntry& oLogEntry);
+    bool EntryLoadPrevious(LogEntry& oLogEntry);
+    // Moves to a QSO by its TavoIndex, offering to select all QSOs when it is not selected.
+    bool EntryLoadByIndex(int32_t lRecordIndex, LogEntry& oLogEntry);
+    // Moves to a position 1 to lRecordMax (clamped) and loads it.
+    bool EntryLoadByPosition(int32_t lRecordNumber, LogEntry& oLogEntry);
+    // Loads the current record.
+    bool EntryLoadCurrent(LogEntry& oLogEntry);
+
+    // --- stored values as text: Null and -2 empty, -1 "?" ---
+    static QString FormatDate(const QVariant& vDate);
+    // A date value (days since 30 Dec 1899) for the workbook; the texts "" and "?" for the markers.
+    static QVariant FormatVBDate(const QVariant& vDate);
+    static QString FormatTime(const QVariant& vTime);
+    static QString FormatFrequency(const QVariant& vFrequency);
+    static QString FormatNumber(const QVariant& vNumber);
+    static QString FormatZone(const QVariant& vZone);
+    static QString FormatCounty(const QVariant& vCounty);
+    static QString FormatString(const QVariant& vString, bool bUCase);
+
+    // --- fields of the current QSO by name (any of the four tables, any letter case) ---
+    QVariant GetField(const QString& sFieldName);
+    QVariant GetDateField(const QString& sFieldName);     // Null and 0 give -2
+    QVariant GetTimeField(const QString& sFieldName);     // Null gives -2
+    QVariant GetNumericField(const QString& sFieldName);  // Null gives 0
+    QString GetStringField(const QString& sFieldName);    // Null gives ""; calls upper-cased by option
+
+    // --- saving ---
+    // Stores the record as a new QSO (iSaveMode 1 also counts it in lRecordMax) or, with 2, over the
+    // current record. All its tables are written in one transaction: a failure stores nothing.
+    bool EntrySave(const LogEntry& oLogEntry, int iSaveMode);
+
+    // --- editing and deleting ---
+    bool EntryEdit();
+    // Sets a field of the record being edited, in its stored encoding.
+    bool SetField(const QString& sFieldName, const QVariant& vFieldValue);
+    bool EntryUpdate();
+    int GetStateIndex();
+    int GetCountyIndex();
+    // Deletes the current QSO with its award and address rows and loads its neighbour (or clears the
+    // record when none is left).
+    bool EntryDeleteCurrent(LogEntry& oCurrentEntry);
+    // Deletes every QSO of the selection with its award and address rows; stops at the stop request.
+    bool EntryDeleteAll();
+    // Table mode: deletes one QSO by its TavoIndex with its award and address rows.
+    bool EntryDeleteByIndex(int32_t lRecordIndex);
+
+private:
+    bool RecordsetOpen(Dao::Database* oLogDB, const QString& sql, int selector);
+    void RecordsetClose();
+    void MainWindowFollow();
+    bool QueryMode() const { return iSourceSelector >= SelectSnapshot && iSourceSelector <= SelectMain; }
+    Dao::Recordset& Main();
+    // The table-mode record set that holds a field (null for the main one) and the QSO key it is on.
+    Dao::Recordset* RelatedSet(const QString& upperName, QVariant& key);
+    // Puts a related record set on the QSO's row; false when it has none.
+    bool RelatedSeek(Dao::Recordset& set, const QVariant& key, bool stationInfo);
+
+    bool FieldsLoadMain(LogEntry& oLogEntry);
+    bool FieldsLoadAwards(LogEntry& oLogEntry);
+    bool FieldsLoadAddress(LogEntry& oLogEntry);
+    bool FieldsLoadStationInfo(LogEntry& oLogEntry);
+    bool FieldsSaveMain(const LogEntry& oLogEntry);
+    bool FieldsSaveAwards(const LogEntry& oLogEntry, const QVariant& key);
+    bool FieldsSaveAddress(const LogEntry& oLogEntry, const QVariant& key);
+    bool FieldsSaveStationInfo(const LogEntry& oLogEntry);
+    // Deletes the current row of the main record set and the QSO's award and address rows.
+    void DeleteCurrentRow();
+
+    Dao::Database* db_ = nullptr;
+    std::unique_ptr<Dao::Recordset> oLogRecordset;
+    std::unique_ptr<Dao::Recordset> oAwardsRecordset;
+    std::unique_ptr<Dao::Recordset> oAddressRecordset;
+    std::unique_ptr<Dao::Recordset> oStationInfoRecordset;
+};

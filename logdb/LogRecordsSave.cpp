@@ -1,0 +1,505 @@
+// The write side of the selection class: saving a LogEntry, editing single fields, the state and
+// county indexes of a QSO, and deleting QSOs.
+
+#include "logdb/LogRecords.h"
+
+#include "core/MMsgBox.h"
+#include "core/MTime.h"
+#include "core/MVal.h"
+#include "core/TavoInfo.h"
+#include "logdb/LogEntry.h"
+#include "logdb/LogWindowLink.h"
+#include "logdb/TavoDB.h"
+#include "platform/Dao.h"
+#include "platform/RtError.h"
+#include "refdata/MCounties.h"
+#include "refdata/MStates.h"
+
+#include <QCoreApplication>
+#include <cmath>
+
+namespace {
+
+const QString kSaveTitle = QStringLiteral("Save Entry");
+
+void Show(const QString& message, const RtException& e, const QString& title)
+{
+    MMsgBox::ErrorMessageShow(message, e.Error(), title, 48);
+}
+
+Dao::Database& Require(Dao::Database* db)
+{
+    if (!db)
+        throw RtException(RtErr::ObjectNotSet);
+    return *db;
+}
+
+// The stored form of a number typed in a numeric field: "?" -1, empty -2, else the value of the number
+// at the start of the text (0 when there is none).
+QVariant MarkedNumber(const QString& text)
+{
+    if (text == QLatin1String("?"))
+        return -1;
+    if (text.isEmpty())
+        return -2;
+    return MVal::LeadingNumberValue(text);
+}
+
+// The stored form of an own-station zone; an empty or zero zone is stored as -2, "?" as -1.
+int StationZone(const QString& text)
+{
+    if (text == QLatin1String("?"))
+        return -1;
+    const int zone = text.isEmpty() ? 0 : MVal::ToInteger(MVal::LeadingNumberValue(text));
+    return zone == 0 ? -2 : zone;
+}
+
+// Runs a write once more after another user's change (3197) when allowed.
+template <typename F>
+void WithRetry(bool allowed, F&& write)
+{
+    try {
+        write();
+    } catch (const RtException& e) {
+        if (!allowed || e.Number() != Dao::Err::WriteConflict)
+            throw;
+        write();
+    }
+}
+
+void RollbackQuietly(Dao::Database& db, int level)
+{
+    while (db.TransactionLevel() > level) {
+        try {
+            db.Rollback();
+        } catch (const RtException&) {
+            return;
+        }
+    }
+}
+
+const char* const kAwardNames[9] = {"ADate1", "ADate2", "ADate3", "ADate4", "ADate5",
+                                    "ADate6", "ADate7", "ADate8", "ADate9"};
+const char* const kAddressNames[5] = {"Address1", "Address2", "Address3", "Address4", "Address5"};
+
+}  // namespace
+
+// --- saving ----------------------------------------------------------------------------------------------
+
+bool LogRecords::EntrySave(const LogEntry& oLogEntry, int iSaveMode)
+{
+    TavoDB::LogChangedMark();
+    Dao::Database* db = nullptr;
+    int level = 0;
+    try {
+        db = &Require(db_);
+        Dao::Recordset& rs = Main();
+        const bool query = QueryMode();
+        level = db->TransactionLevel();
+        db->BeginTrans();
+        if (iSaveMode == SaveCurrent)
+            WithRetry(query, [&] { rs.Edit(); });
+        else
+            rs.AddNew();
+        const QVariant key = rs.Value(query ? QStringLiteral("Tavo.TavoIndex") : QStringLiteral("TavoIndex"));
+        if (!FieldsSaveMain(oLogEntry) || !FieldsSaveAwards(oLogEntry, key) || !FieldsSaveAddress(oLogEntry, key) ||
+            !FieldsSaveStationInfo(oLogEntry)) {
+            rs.CancelUpdate();
+            RollbackQuietly(*db, level);
+            return false;
+        }
+        WithRetry(query, [&] { rs.Update(); });
+        db->CommitTrans();
+        if (iSaveMode == SaveNew)
+            ++lRecordMax;
+        int32_t& first = TavoDB::Get().lFirstSavedIndex;
+        if (iSaveMode != SaveCurrent && first == 0 && key.isValid())
+            first = key.toInt();
+        return true;
+    } catch (const RtException& e) {
+        if (oLogRecordset) {
+            try {
+                if (oLogRecordset->GetEditMode() != Dao::EditMode::None)
+                    oLogRecordset->CancelUpdate();
+            } catch (const RtException&) {
+            }
+        }
+        if (db)
+            RollbackQuietly(*db, level);
+        Show(QStringLiteral("Can't write log entry"), e, kSaveTitle);
+        return false;
+    }
+}
+
+bool LogRecords::FieldsSaveMain(const LogEntry& e)
+{
+    try {
+        Dao::Recordset& rs = Main();
+        const bool euro = TavoInfo::Current().bEuroDate;
+        auto set = [&](const char* name, const QVariant& value) { rs.SetValue(QLatin1String(name), value); };
+        const int32_t date = MTime::DateToNumber(e.x_qsodate, euro);
+        const int time = MTime::TimeToNumber(e.x_qsotime);
+        set("Date", date);
+        set("Time", time);
+        set("TimeOff", MTime::TimeToNumber(e.x_qsotime_off));
+        set("When", MTime::UniqueTimeKey(date, time));
+        set("Call", e.x_callsign);
+        if (e.x_frequency == QLatin1String("?")) {
+            set("Frequency", -1);
+            set("Mhz", -1);
+        } else {
+            const float mhz = MVal::ValSingle(e.x_frequency);
+            set("Frequency", std::nearbyint(double(mhz * 1000.0f)));
+            set("Mhz", std::trunc(double(mhz)));
+        }
+        set("RSTOut", e.x_rstout);
+        set("RSTIn", e.x_rstin);
+        set("Mode", e.x_mode);
+        set("SatelliteName", e.x_satellite_name);
+        set("SatelliteMode", e.x_satellite_mode);
+        set("ContestOut", e.x_contest_out);
+        set("ContestIn", e.x_contest_in);
+        set("Power", MarkedNumber(e.x_power));
+        set("Zone", MarkedNumber(e.x_zone));
+        set("QTH", e.x_qth);
+        set("Prefix", e.x_prefix);
+        set("Country", e.x_country);
+        set("QSLVia", e.x_qslvia);
+        set("QSLSent", MTime::DateToNumber(e.x_qslsent, euro));
+        set("QSLRcvd", MTime::DateToNumber(e.x_qslrcvd, euro));
+        set("LOTWSent", MTime::DateToNumber(e.x_lotw_sent, euro));
+        set("LOTWRcvd", MTime::DateToNumber(e.x_lotw_rcvd, euro));
+        set("eQSLSent", MTime::DateToNumber(e.x_eqsl_sent, euro));
+        set("eQSLRcvd", MTime::DateToNumber(e.x_eqsl_rcvd, euro));
+        set("Name", e.x_name);
+        set("Notes", e.x_notes);
+        set("Grid", e.x_grid);
+        set("IOTA", e.x_iota);
+        set("County", e.x_county);
+        set("State", e.x_state);
+        return true;
+    } catch (const RtException& ex) {
+        Show(QStringLiteral("Can't write log entry Tavo info"), ex, kSaveTitle);
+        return false;
+    }
+}
+
+bool LogRecords::FieldsSaveAwards(const LogEntry& e, const QVariant& key)
+{
+    try {
+        const bool euro = TavoInfo::Current().bEuroDate;
+        if (QueryMode()) {
+            bool changed = false;
+            for (int i = 1; i <= LogEntry::kAwardCount; ++i)
+                changed = changed || e.x_award(i) != e.x_oldaward(i);
+            if (changed) {
+                for (int i = 1; i <= LogEntry::kAwardCount; ++i)
+                    Main().SetValue(QLatin1String(kAwardNames[i - 1]), MTime::DateToNumber(e.x_award(i), euro));
+            }
+            return true;
+        }
+        Dao::Recordset& awards = *oAwardsRecordset;
+        awards.Seek(QStringLiteral("="), {key});
+        const bool found = !awards.NoMatch();
+        bool any = false;
+        for (int i = 1; i <= LogEntry::kAwardCount; ++i)
+            any = any || !e.x_award(i).isEmpty();
+        if (!found && !any)
+            return true;
+        if (found) {
+            awards.Edit();
+        } else {
+            awards.AddNew();
+            awards.SetValue(QStringLiteral("TavoIndex"), key);
+        }
+        for (int i = 1; i <= LogEntry::kAwardCount; ++i)
+            awards.SetValue(QLatin1String(kAwardNames[i - 1]), MTime::DateToNumber(e.x_award(i), euro));
+        awards.Update();
+        return true;
+    } catch (const RtException& ex) {
+        Show(QStringLiteral("Can't write log entry awards info"), ex, kSaveTitle);
+        return false;
+    }
+}
+
+bool LogRecords::FieldsSaveAddress(const LogEntry& e, const QVariant& key)
+{
+    try {
+        if (QueryMode()) {
+            bool changed = false;
+            for (int i = 1; i <= LogEntry::kAddressCount; ++i)
+                changed = changed || e.x_address(i) != e.x_oldaddress(i);
+            if (changed) {
+                for (int i = 1; i <= LogEntry::kAddressCount; ++i)
+                    Main().SetValue(QLatin1String(kAddressNames[i - 1]), e.x_address(i));
+            }
+            return true;
+        }
+        Dao::Recordset& address = *oAddressRecordset;
+        address.Seek(QStringLiteral("="), {key});
+        const bool found = !address.NoMatch();
+        bool any = false;
+        for (int i = 1; i <= LogEntry::kAddressCount; ++i)
+            any = any || !e.x_address(i).isEmpty();
+        if (!found && !any)
+            return true;
+        if (found) {
+            address.Edit();
+        } else {
+            address.AddNew();
+            address.SetValue(QStringLiteral("TavoIndex"), key);
+        }
+        for (int i = 1; i <= LogEntry::kAddressCount; ++i)
+            address.SetValue(QLatin1String(kAddressNames[i - 1]), e.x_address(i));
+        address.Update();
+        return true;
+    } catch (const RtException& ex) {
+        Show(QStringLiteral("Can't write log entry address info"), ex, kSaveTitle);
+        return false;
+    }
+}
+
+// Points the QSO at the StationInfo row that holds its own station, adding the row when none does.
+// Rows are matched field by field (letter case ignored, MyCountry not compared), never through the
+// search syntax, so a station value is always taken as it is.
+bool LogRecords::FieldsSaveStationInfo(const LogEntry& e)
+{
+    try {
+        const StationInfo& s = e.x_oStationInfo;
+        int32_t infoIndex = 0;
+        if (!s.IsNull()) {
+            if (s.IsEqual(e.x_oOldStationInfo))
+                return true;
+            const QVariantList values{s.sInfoName,   s.sMyCallsign, s.sMyOperator,         s.sMyLatitude,
+                                      s.sMyLongitude, s.sMyIOTA,    s.sMyGrid,             StationZone(s.sMyCQZone),
+                                      StationZone(s.sMyITUZone),    s.sMyState,            s.sMyCity,
+                                      s.sMyCounty,   s.sMyPrefix};
+            static const QString match = QStringLiteral(
+                "SELECT [InfoIndex] FROM [StationInfo] WHERE ifnull([MyInfoName],'') = ?1 COLLATE NOCASE AND "
+                "ifnull([MyCall],'') = ?2 COLLATE NOCASE AND ifnull([MyOperator],'') = ?3 COLLATE NOCASE AND "
+                "ifnull([MyLatitude],'') = ?4 COLLATE NOCASE AND ifnull([MyLongitude],'') = ?5 COLLATE NOCASE AND "
+                "ifnull([MyIOTA],'') = ?6 COLLATE NOCASE AND ifnull([MyGrid],'') = ?7 COLLATE NOCASE AND "
+                "ifnull([MyCQZone],-2) = ?8 AND ifnull([MyITUZone],-2) = ?9 AND "
+                "ifnull([MyState],'') = ?10 COLLATE NOCASE AND ifnull([MyCity],'') = ?11 COLLATE NOCASE AND "
+                "ifnull([MyCounty],'') = ?12 COLLATE NOCASE AND ifnull([MyPrefix],'') = ?13 COLLATE NOCASE "
+                "ORDER BY [InfoIndex]");
+            std::unique_ptr<Dao::Recordset> found =
+                Require(db_).OpenRecordset(match, Dao::RecordsetType::Snapshot, 0, values);
+            if (!found->IsEOF()) {
+                infoIndex = found->Value(0).toInt();
+            } else {
+                Dao::Recordset& rows = *oStationInfoRecordset;
+                rows.AddNew();
+                const char* const names[14] = {"MyInfoName", "MyCall",   "MyOperator", "MyLatitude", "MyLongitude",
+                                               "MyIOTA",     "MyGrid",   "MyCQZone",   "MyITUZone",  "MyState",
+                                               "MyCity",     "MyCounty", "MyPrefix",   "MyCountry"};
+                for (int i = 0; i < 13; ++i)
+                    rows.SetValue(QLatin1String(names[i]), values.at(i));
+                rows.SetValue(QLatin1String(names[13]), s.sMyCountry);
+                infoIndex = rows.Value(QStringLiteral("InfoIndex")).toInt();
+                rows.Update();
+            }
+        }
+        Main().SetValue(QueryMode() ? QStringLiteral("Tavo.InfoIndex") : QStringLiteral("InfoIndex"), infoIndex);
+        return true;
+    } catch (const RtException& ex) {
+        Show(QStringLiteral("Can't write log entry station info"), ex, kSaveTitle);
+        return false;
+    }
+}
+
+// --- editing -------------------------------------------------------------------------------------------
+
+bool LogRecords::EntryEdit()
+{
+    try {
+        Main().Edit();
+        return true;
+    } catch (const RtException& e) {
+        Show(QStringLiteral("Can't edit record"), e, QStringLiteral("Edit Record"));
+        return false;
+    }
+}
+
+bool LogRecords::SetField(const QString& sFieldName, const QVariant& vFieldValue)
+{
+    try {
+        const QString upper = sFieldName.toUpper();
+        if (iSourceSelector == SelectTable) {
+            QVariant key;
+            Dao::Recordset* set = RelatedSet(upper, key);
+            if (!set) {
+                Main().SetValue(sFieldName, vFieldValue);
+                return true;
+            }
+            if (!RelatedSeek(*set, key, upper.startsWith(QLatin1String("MY"))))
+                return false;
+            // The related row is not part of the main record's edit: it is stored at once.
+            set->Edit();
+            set->SetValue(sFieldName, vFieldValue);
+            set->Update();
+            return true;
+        }
+        Main().SetValue(upper == QLatin1String("TAVOINDEX") ? QStringLiteral("Tavo.TavoIndex") : sFieldName, vFieldValue);
+        return true;
+    } catch (const RtException& e) {
+        Show(QStringLiteral("Can't set field '") + sFieldName + QLatin1Char('\''), e, QStringLiteral("Update Field"));
+        return false;
+    }
+}
+
+bool LogRecords::EntryUpdate()
+{
+    try {
+        Main().Update();
+        TavoDB::LogChangedMark();
+        return true;
+    } catch (const RtException& e) {
+        Show(QStringLiteral("Can't update record"), e, QStringLiteral("Update Record"));
+        return false;
+    }
+}
+
+int LogRecords::GetStateIndex()
+{
+    try {
+        return MStates::StateIndexGet(GetStringField(QStringLiteral("State")), GetStringField(QStringLiteral("QTH")),
+                                      GetStringField(QStringLiteral("Prefix")));
+    } catch (const RtException& e) {
+        Show(QStringLiteral("Can't get state index"), e, QStringLiteral("State Index"));
+        return 0;
+    }
+}
+
+int LogRecords::GetCountyIndex()
+{
+    try {
+        QString reason;
+        return MCounties::CountyIndexGet(GetStringField(QStringLiteral("County")),
+                                         GetStringField(QStringLiteral("State")), reason);
+    } catch (const RtException& e) {
+        Show(QStringLiteral("Can't get county index"), e, QStringLiteral("County Index"));
+        return 0;
+    }
+}
+
+// --- deleting ------------------------------------------------------------------------------------------
+
+void LogRecords::DeleteCurrentRow()
+{
+    Dao::Recordset& rs = Main();
+    Dao::Database& db = Require(db_);
+    const QString keyName = QueryMode() ? QStringLiteral("Tavo.TavoIndex") : QStringLiteral("TavoIndex");
+    const QVariant key = rs.HasField(keyName) ? rs.Value(keyName) : QVariant();
+    const int level = db.TransactionLevel();
+    db.BeginTrans();
+    try {
+        rs.Delete();
+        if (key.isValid()) {
+            db.Execute(QStringLiteral("DELETE FROM [Awards] WHERE [TavoIndex] = ?1"), {key});
+            db.Execute(QStringLiteral("DELETE FROM [Address] WHERE [TavoIndex] = ?1"), {key});
+        }
+        db.CommitTrans();
+    } catch (...) {
+        RollbackQuietly(db, level);
+        throw;
+    }
+}
+
+bool LogRecords::EntryDeleteCurrent(LogEntry& oCurrentEntry)
+{
+    try {
+        TavoDB::LogChangedMark();
+        DeleteCurrentRow();
+        --lRecordMax;
+        if (lRecordMax <= 0) {
+            lRecordMax = 0;
+            lRecordCurrent = 0;
+            oCurrentEntry.Reset();
+            return true;
+        }
+        if (lRecordMax == 1 || lRecordCurrent == 1) {
+            lRecordCurrent = 0;
+            return EntryLoadNext(oCurrentEntry);
+        }
+        if (lRecordCurrent <= lRecordMax) {
+            --lRecordCurrent;
+            return EntryLoadNext(oCurrentEntry);
+        }
+        return EntryLoadPrevious(oCurrentEntry);
+    } catch (const RtException& e) {
+        Show(QStringLiteral("Can't delete log entry"), e, QStringLiteral("Delete Record"));
+        return false;
+    }
+}
+
+bool LogRecords::EntryDeleteAll()
+{
+    // Deletions are committed in batches, never one synced commit per QSO; the window stays
+    // responsive every 20 QSOs, when its Stop command can end the run.
+    constexpr int kBatch = 500;
+    LogWindowLink& window = LogWindowLink::Current();
+    Dao::Database* db = nullptr;
+    int level = 0;
+    try {
+        db = &Require(db_);
+        level = db->TransactionLevel();
+        lRecordCurrent = 0;
+        if (lRecordMax > 0)
+            Main().MoveFirst();
+        window.StopRequestSet(false);
+        const int32_t n = lRecordMax;
+        db->BeginTrans();
+        for (int32_t i = 1; i <= n && !window.StopRequested(); ++i) {
+            if (i % 20 == 0) {
+                QCoreApplication::processEvents();
+                if (window.StopRequested())
+                    break;
+            }
+            if (i % kBatch == 0) {
+                db->CommitTrans();
+                db->BeginTrans();
+            }
+            TavoDB::LogChangedMark();
+            DeleteCurrentRow();
+            --lRecordMax;
+            Main().MoveNext();
+        }
+        db->CommitTrans();
+        return true;
+    } catch (const RtException& e) {
+        // What was deleted before the failure stays deleted.
+        if (db) {
+            while (db->TransactionLevel() > level) {
+                try {
+                    db->CommitTrans();
+                } catch (const RtException&) {
+                    break;
+                }
+            }
+        }
+        Show(QStringLiteral("Can't delete all log entries"), e, QStringLiteral("Delete All Records"));
+        return false;
+    }
+}
+
+bool LogRecords::EntryDeleteByIndex(int32_t lRecordIndex)
+{
+    const QString title = QStringLiteral("Delete By Index");
+    if (iSourceSelector != SelectTable) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("Can't delete log entry by index for dynaset"), nullptr, title, 48);
+        return false;
+    }
+    try {
+        Dao::Recordset& rs = Main();
+        rs.SetIndex(QStringLiteral("ILog"));
+        rs.Seek(QStringLiteral("="), {lRecordIndex});
+        if (rs.NoMatch())
+            return true;
+        DeleteCurrentRow();
+        return true;
+    } catch (const RtException& e) {
+        Show(QStringLiteral("Can't delete log entry"), e, title);
+        return false;
+    }
+}
