@@ -1,41 +1,279 @@
 #include "core/TavoStartup.h"
 
+#include "core/HelpAbout.h"
+#include "core/MCommon.h"
+#include "core/MHelp.h"
+#include "core/MHookForm.h"
 #include "core/MMsgBox.h"
+#include "core/MStatBar.h"
 #include "core/MSysVer.h"
+#include "core/MVal.h"
 #include "core/ProgramOptions.h"
+#include "core/SingleInstance.h"
+#include "core/StartForm.h"
+#include "core/StationInfo.h"
 #include "core/Tavo.h"
+#include "core/TavoInfo.h"
+#include "core/WindowRegistry.h"
+#include "logwindow/LogForm.h"
 #include "platform/Ui.h"
 #include "refdata/MBandsModes.h"
 #include "refdata/MCounties.h"
 #include "refdata/MDX.h"
+#include "refdata/MPrefixes.h"
 #include "refdata/MStates.h"
+#include "spots/MAlerts.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFont>
+#include <QLabel>
+#include <QPointer>
+#include <exception>
+#include <memory>
 
 namespace TavoStartup {
 
+namespace {
+constexpr double kMenuChangesBefore = 5.22;
+constexpr int kStationInfoPromptsMax = 3;
+const QString kTitle = QStringLiteral("Brevon Startup");
+
+std::unique_ptr<SingleInstance> gInstance;
+
+// The end of every start-up that does not go on.
+void CommonExit()
+{
+    MHookForm::ControlUnhookAll();
+}
+
+void RaiseMainWindow()
+{
+    QWidget* window = WindowRegistry::Current().oLogForm;
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+// True when another copy runs and was asked to come to the front; this copy then ends.
+bool OtherCopyActivated(const ProgramOptions& options)
+{
+    gInstance = std::make_unique<SingleInstance>(RaiseMainWindow);
+    if (!options.bOptionMulti && SingleInstance::ActivateRunning())
+        return true;
+    gInstance->Listen();
+    return false;
+}
+
+void OwnCountryResolve(const TavoInfo& info)
+{
+    int& index = Tavo::Get().iMyCountryIndex;
+    index = MPrefixes::PrefixToIndex(info.oStationInfo->sMyPrefix);
+    if (index == 0)
+        index = MPrefixes::CallsignToPrefixIndex(info.oStationInfo->sMyCallsign);
+}
+
+void VersionChange(TavoInfo& info, const QString& lastVersion)
+{
+    if (lastVersion == QLatin1String(kVersion))
+        return;
+    HelpAbout::ShowModal();
+    if (lastVersion.isEmpty()) {
+        // A first run keeps VHF spots out of the alerts, from this run on.
+        info.sDXInhibitBands = QStringLiteral("vhf");
+        QString error;
+        MAlerts::AlertOptionsParse(info.sDXInhibitBands, 2, error, info);
+    } else if (MVal::LeadingNumberValue(lastVersion) < kMenuChangesBefore) {
+        Ui::MsgBox(QStringLiteral("Note:\r\r\"DX/Show DXCC Country List\" and\r\"DX/Show Callsign List\"\r\r"
+                                  "have been moved to the \"View\" menu."),
+                   48, QStringLiteral("Menu Changes"));
+    }
+    info.ConfigWrite();
+}
+
+// Asks for missing station information, at most three times over all runs.
+void StationInfoPrompt(TavoInfo& info)
+{
+    if (info.iStationInfoPrompts >= kStationInfoPromptsMax)
+        return;
+    StationInfo& station = *info.oStationInfo;
+    const QString call = station.sMyCallsign.toUpper();
+    QString message;
+    if (call.isEmpty() || call == QLatin1String("Q1AAA"))
+        message = QStringLiteral("Your Station Info has not been set, would you like to set it now?");
+    else if (station.sMyLatitude.isEmpty() || station.sMyCountry.isEmpty())
+        message = QStringLiteral("Your Station Info settings are incomplete, would you like to set them now?");
+    if (message.isEmpty())
+        return;
+    const QString title = QStringLiteral(" Set Station Info");
+    if (Ui::MsgBox(message, 36, title) == Ui::Yes) {
+        int options = 0;
+        if (Seams().StationInfoEdit)
+            Seams().StationInfoEdit(station, QStringLiteral("My Station Info"), options);
+    } else {
+        Ui::MsgBox(QStringLiteral("To set your Station Info later use the Options/Station Info menu item."), 64,
+                   title);
+    }
+    ++info.iStationInfoPrompts;
+    info.ConfigWrite();
+}
+
+void WindowsReopen(const TavoInfo& info)
+{
+    if (info.bPktAuto)
+        MCommon::PacketWindowDisplay(true);
+    if (info.bQSOsWindowEnabled)
+        MCommon::QSOsWindowDisplay(true, QString());
+    if (info.bWorldMapWindowEnabled)
+        MCommon::WorldMapWindowDisplay(true, QString());
+    if (info.bCWKBWindowEnabled)
+        MCommon::CWKeyboardWindowDisplay(true);
+}
+
+void OmniRigStart(const TavoInfo& info)
+{
+    if (info.sRigVia.left(7).toUpper() != QLatin1String("OMNIRIG"))
+        return;
+    QLabel* panel = MStatBar::Panel(WindowRegistry::Current().oLogForm, 1);
+    const QString saved = panel ? panel->text() : QString();
+    if (panel)
+        panel->setText(QStringLiteral("Starting OmniRig..."));
+    if (Seams().RigPortOpen)
+        Seams().RigPortOpen();
+    if (panel)
+        panel->setText(saved);
+}
+
+void TestFeaturesApply(const TavoInfo& info, LogForm& form)
+{
+    auto visible = [&form](const char* name, bool on) {
+        if (QAction* item = form.MenuItem(QString::fromLatin1(name)))
+            item->setVisible(on);
+    };
+    if (info.bEnableTestFeatures) {
+        if (info.bRigPanelWindowEnabled)
+            MCommon::RigPanelWindowDisplay(true);
+    } else {
+        visible("BarRigPanel", false);
+        visible("ReqShowRigPanel", false);
+    }
+    for (const char* name : {"BarConflict", "ReqDXCCConflictReport", "ReqDXCCCompareARRLBrevon"})
+        visible(name, info.bEnableTestFeatures);
+}
+
+// The steps from the options on; False when the program ends.
+bool MainWindowStart(TavoInfo& info, QPointer<StartForm>& splash)
+{
+    info.ConfigRead();
+    const QString lastVersion = info.sBrevonVersion;
+    info.sBrevonVersion = QString::fromLatin1(kVersion);
+    MHelp::HelpInitialize();
+    OwnCountryResolve(info);
+    if (Seams().LayoutDBInit)
+        Seams().LayoutDBInit();
+    if (Seams().SpotStatusLoad)
+        Seams().SpotStatusLoad();
+    VersionChange(info, lastVersion);
+
+    delete splash.data();
+    if (!LogForm::Load())
+        return false;
+    LogForm& form = *LogForm::Loaded();
+    if (QWidget* select = form.findChild<QWidget*>(QStringLiteral("CommandSelect")); select && !select->isHidden())
+        select->setFocus();
+
+    StationInfoPrompt(info);
+    WindowsReopen(info);
+    OmniRigStart(info);
+    TestFeaturesApply(info, form);
+    return true;
+}
+}  // namespace
+
+Links& Seams()
+{
+    static Links links;
+    return links;
+}
+
+bool Main(const QStringList& arguments, int& exitCode)
+{
+    exitCode = 1;
+    QPointer<StartForm> splash;
+    try {
+        ProgramOptions& options = ProgramOptions::Current();
+        if (!options.OptionsInitialize(QStringLiteral("Tavo.ini"), arguments)) {
+            CommonExit();
+            return false;
+        }
+        Tavo::State& state = Tavo::Get();
+        MSysVer::WindowsVersionGet(state.iWindowsVersion, state.sWindowsVersion, state.bWindows64);
+        if (OtherCopyActivated(options)) {
+            exitCode = 0;
+            CommonExit();
+            return false;
+        }
+
+        splash = new StartForm;
+        splash->Open(QString::fromLatin1(kVersion));
+
+        // Without the prefix file no call can be resolved: the program ends.
+        MStates::StatesInit();
+        MBandsModes::BandsModesInit();
+        if (!MDX::DXInit()) {
+            MMsgBox::ErrorMessageShow(QStringLiteral("DXInit can't get started"), nullptr, kTitle, 48);
+            delete splash.data();
+            return false;
+        }
+        MCounties::CountiesInit();
+        if (!MainWindowStart(TavoInfo::Current(), splash))
+            return false;
+        exitCode = 0;
+        return true;
+    } catch (const RtException& e) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("Problems during start up"), e.Error(), kTitle, 48);
+    } catch (const std::exception& e) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("Problems during start up"),
+                                  RtError::Make(RtErr::InvalidCall, QString::fromLocal8Bit(e.what())), kTitle, 48);
+    }
+    delete splash.data();
+    CommonExit();
+    return false;
+}
+
+void FontSubstitutesInstall()
+{
+    const QStringList sans = {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")};
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
+    QFont::insertSubstitutions(QStringLiteral("Microsoft Sans Serif"), sans);
+    QFont::insertSubstitutions(QStringLiteral("Arial"), sans);
+    QFont::insertSubstitutions(QStringLiteral("Courier New"),
+                               {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine")});
+    QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
+                               {QStringLiteral("Liberation Serif"), QStringLiteral("Tinos")});
+}
+
 int Run(QApplication& app)
 {
+    FontSubstitutesInstall();
     QApplication::setApplicationName(QStringLiteral("Tavo"));
     QApplication::setOrganizationName(QStringLiteral("Brevon"));
     Ui::InstallFromEnvironment();
 
-    ProgramOptions& options = ProgramOptions::Current();
-    if (!options.OptionsInitialize(QStringLiteral("Tavo.ini"), app.arguments().mid(1)))
-        return 1;
-
-    Tavo::State& state = Tavo::Get();
-    MSysVer::WindowsVersionGet(state.iWindowsVersion, state.sWindowsVersion, state.bWindows64);
-
-    // Reference tables: without the prefix file nothing can be resolved, so the program ends.
-    MStates::StatesInit();
-    MBandsModes::BandsModesInit();
-    if (!MDX::DXInit()) {
-        MMsgBox::ErrorMessageShow(QStringLiteral("DXInit can't get started"), nullptr, QStringLiteral("Brevon Startup"), 48);
-        return 1;
+    int exitCode = 0;
+    if (!Main(app.arguments().mid(1), exitCode)) {
+        delete LogForm::Loaded();
+        gInstance.reset();
+        return exitCode;
     }
-    MCounties::CountiesInit();
-    return 0;
+    const int rc = app.exec();
+    delete LogForm::Loaded();
+    gInstance.reset();
+    return rc;
 }
 
 }  // namespace TavoStartup

@@ -1,0 +1,183 @@
+// Tavo started as a program: the built bin/tavo run offscreen in a temporary data folder, driven by
+// scripted answers, its message boxes read from the Ui log.
+
+#include "core/SingleInstance.h"
+#include "testsupport/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kRunMs = 60000;
+
+// One program run's folder: data folder, Ui log and answers, its own temporary folder (where the
+// single-instance socket lives) and its own home (no settings of the person running the tests).
+class TavoRun {
+public:
+    explicit TavoRun(const QString& name = QStringLiteral("run")) : name_(name)
+    {
+        QDir(dir_.path()).mkpath(name + QStringLiteral("/data"));
+        QDir(dir_.path()).mkpath(QStringLiteral("tmp"));
+        QDir(dir_.path()).mkpath(QStringLiteral("home"));
+    }
+
+    QString Root() const { return dir_.path(); }
+    QString Data() const { return dir_.path() + QLatin1Char('/') + name_ + QStringLiteral("/data"); }
+    QString UiLog() const { return dir_.path() + QLatin1Char('/') + name_ + QStringLiteral("/ui.log"); }
+    QString OptionFile() const { return Data() + QStringLiteral("/Tavo.ini"); }
+
+    // Starts bin/tavo with the arguments and answers; tmpRoot shares another run's temporary folder.
+    void Start(QProcess& process, QStringList arguments, const QStringList& answers, const QString& tmpRoot = {})
+    {
+        const QString answerFile = dir_.path() + QLatin1Char('/') + name_ + QStringLiteral("/answers.txt");
+        TestSupport::WriteBytes(answerFile, answers.join(QLatin1Char('\n')).toUtf8() + "\n");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString root = tmpRoot.isEmpty() ? dir_.path() : tmpRoot;
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("BREVON_UI_LOG"), UiLog());
+        env.insert(QStringLiteral("BREVON_UI_ANSWERS"), answerFile);
+        env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
+        env.insert(QStringLiteral("HOME"), dir_.path() + QStringLiteral("/home"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.path() + QStringLiteral("/home/.config"));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+        env.remove(QStringLiteral("BREVON"));
+        env.remove(QStringLiteral("BREVONDATA"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (!arguments.contains(QStringLiteral("-DATA")))
+            arguments << QStringLiteral("-DATA") << Data();
+        process.start(TestSupport::BinDir() + QStringLiteral("/tavo"), arguments);
+    }
+
+    // Runs to the end; the exit code, -1 when it did not end in time.
+    int Run(const QStringList& arguments, const QStringList& answers)
+    {
+        QProcess process;
+        Start(process, arguments, answers);
+        if (!process.waitForFinished(kRunMs)) {
+            process.kill();
+            process.waitForFinished();
+            return -1;
+        }
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    QStringList UiLines() const
+    {
+        QStringList lines = QString::fromUtf8(TestSupport::ReadBytes(UiLog())).split(QLatin1Char('\n'));
+        lines.removeAll(QString());
+        return lines;
+    }
+
+    // Waits until the Ui log holds at least count lines.
+    bool WaitForUiLines(int count) const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (UiLines().size() < count && timer.elapsed() < kRunMs)
+            QTest::qWait(50);
+        return UiLines().size() >= count;
+    }
+
+private:
+    QString name_;
+    QTemporaryDir dir_;
+};
+
+const QString kAbout = QStringLiteral("Brevon Version 6.74\t-1\tHelpAbout");
+const QString kStationAsk =
+    QStringLiteral(" Set Station Info\t36\tYour Station Info has not been set, would you like to set it now?");
+const QString kStationLater =
+    QStringLiteral(" Set Station Info\t64\tTo set your Station Info later use the Options/Station Info menu item.");
+
+}  // namespace
+
+TEST(TavoStartup, FirstRunAnsweringNo)
+{
+    TavoRun run;
+    ASSERT_EQ(run.Run({}, {"OK", "No", "OK", "Quit"}), 0);
+    EXPECT_EQ(run.UiLines(), (QStringList{kAbout, kStationAsk, kStationLater}));
+
+    const QString file = QString::fromLatin1(TestSupport::ReadBytes(run.OptionFile()));
+    ASSERT_FALSE(file.isEmpty());
+    int sections = 0;
+    for (const QString& line : file.split(QStringLiteral("\r\n")))
+        sections += line.startsWith(QLatin1Char('[')) ? 1 : 0;
+    EXPECT_EQ(sections, 25);
+    EXPECT_TRUE(file.contains(QStringLiteral("\r\nLogStationInfoPrompts=1\r\n")));
+    // The close stored the window's place (a first run centres it: top -1) and its frame.
+    EXPECT_FALSE(file.contains(QStringLiteral("\r\nLogTop=-1\r\n")));
+    EXPECT_TRUE(file.contains(QStringLiteral("\r\nLogState=0\r\n")));
+    EXPECT_TRUE(file.contains(QStringLiteral("\r\nLogInfoFrame=1\r\n")));
+
+    // The next run of the same version shows no about box and asks again, up to three times in all.
+    QFile::remove(run.UiLog());
+    ASSERT_EQ(run.Run({}, {"No", "OK", "Quit"}), 0);
+    EXPECT_EQ(run.UiLines(), (QStringList{kStationAsk, kStationLater}));
+}
+
+TEST(TavoStartup, MissingPrefixFileEndsTheProgram)
+{
+    TavoRun run;
+    QTemporaryDir emptyInstall;
+    ASSERT_EQ(run.Run({"-INSTALL", emptyInstall.path()}, {"OK", "OK", "Quit"}), 1);
+    const QStringList lines = run.UiLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Brevon Startup\t48\tDXInit can't get started.")));
+    EXPECT_FALSE(lines.contains(kAbout));
+    EXPECT_FALSE(QFile::exists(run.OptionFile()));
+}
+
+TEST(TavoStartup, SecondCopyBringsTheFirstForwardAndEnds)
+{
+    TavoRun first(QStringLiteral("first"));
+    QProcess running;
+    first.Start(running, {}, {"OK", "No", "OK"});  // stays up: no Quit
+    ASSERT_TRUE(first.WaitForUiLines(3));
+
+    TavoRun second(QStringLiteral("second"));
+    QProcess copy;
+    second.Start(copy, {}, {"OK", "No", "OK", "Quit"}, first.Root());
+    ASSERT_TRUE(copy.waitForFinished(kRunMs));
+    EXPECT_EQ(copy.exitCode(), 0);
+    EXPECT_TRUE(second.UiLines().isEmpty());
+    EXPECT_FALSE(QFile::exists(second.OptionFile()));
+
+    // With -MULTI a further copy runs beside the first.
+    TavoRun multi(QStringLiteral("multi"));
+    QProcess beside;
+    multi.Start(beside, {"-MULTI"}, {"OK", "No", "OK", "Quit"}, first.Root());
+    ASSERT_TRUE(beside.waitForFinished(kRunMs));
+    EXPECT_EQ(beside.exitCode(), 0);
+    EXPECT_EQ(multi.UiLines().size(), 3);
+
+    EXPECT_EQ(running.state(), QProcess::Running);
+    running.kill();
+    running.waitForFinished();
+}
+
+TEST(TavoStartup, SingleInstanceRaisesTheServingCopy)
+{
+    QTemporaryDir dir;
+    const QString key = dir.path() + QStringLiteral("/tavo.sock");
+    int raised = 0;
+    SingleInstance serving([&raised] { ++raised; });
+    ASSERT_TRUE(serving.Listen(key));
+    EXPECT_FALSE(SingleInstance(nullptr).Listen(key));  // taken while the first copy answers
+
+    ASSERT_TRUE(SingleInstance::ActivateRunning(key));
+    QElapsedTimer timer;
+    timer.start();
+    while (raised == 0 && timer.elapsed() < 5000)
+        QTest::qWait(20);
+    EXPECT_EQ(raised, 1);
+
+    EXPECT_FALSE(SingleInstance::ActivateRunning(dir.path() + QStringLiteral("/none.sock")));
+}

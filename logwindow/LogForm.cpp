@@ -1,0 +1,264 @@
+// The main log window as a whole: loading it with its start sequence, its activation, the cycle button
+// and the program's shut-down when it closes.
+
+#include "logwindow/LogForm.h"
+
+#include "core/FontInfo.h"
+#include "core/MCommon.h"
+#include "core/MFiles.h"
+#include "core/MFormSetup.h"
+#include "core/MHelp.h"
+#include "core/MHookForm.h"
+#include "core/MMsgBox.h"
+#include "core/MStatBar.h"
+#include "core/ProgramOptions.h"
+#include "core/Tavo.h"
+#include "core/TavoInfo.h"
+#include "core/WindowRegistry.h"
+#include "logdb/LogWindowLink.h"
+#include "platform/Ui.h"
+#include "refdata/MainWindowLink.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <exception>
+
+namespace {
+LogForm* gForm = nullptr;
+
+// Runs one step of the shut-down; whatever fails there, the next step runs.
+template <typename Step>
+void Guarded(Step&& step)
+{
+    try {
+        step();
+    } catch (...) {
+    }
+}
+}  // namespace
+
+// What the log database asks of the main window, answered by this window.
+class LogFormDbLink : public LogWindowLink {
+public:
+    explicit LogFormDbLink(LogForm& form) : form_(form) {}
+    void LogComment(const QString& text, int bits) override { form_.LogComment(text, bits); }
+    void SetMousePointer(int pointerCode) override { form_.SetMousePointer(pointerCode); }
+
+private:
+    LogForm& form_;
+};
+
+struct LogForm::LinkObjects {
+    explicit LinkObjects(LogForm& form) : db(form) {}
+    LogFormDbLink db;
+};
+
+LogForm::Links& LogForm::Seams()
+{
+    static Links links;
+    return links;
+}
+
+LogForm* LogForm::Loaded()
+{
+    return gForm;
+}
+
+bool LogForm::Load()
+{
+    LogForm* form = nullptr;
+    try {
+        form = new LogForm;
+        form->StartSequence();
+        return true;
+    } catch (const RtException& e) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("Can't load log form"), e.Error(), QStringLiteral("Log Form"), 48);
+    } catch (const std::exception& e) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("Can't load log form"),
+                                  RtError::Make(RtErr::InvalidCall, QString::fromLocal8Bit(e.what())),
+                                  QStringLiteral("Log Form"), 48);
+    }
+    // The program ends at once: no shut-down step runs.
+    delete form;
+    return false;
+}
+
+LogForm::LogForm() : QMainWindow(nullptr)
+{
+    ControlsBuild();
+    gForm = this;
+    WindowRegistry::Current().oLogForm = this;
+    Ui::Current().SetMainWindow(this);
+    LinksInstall();
+}
+
+LogForm::~LogForm()
+{
+    LinksRemove();
+    if (Ui::Current().MainWindow() == this)
+        Ui::Current().SetMainWindow(nullptr);
+    if (gForm == this)
+        gForm = nullptr;
+}
+
+void LogForm::LinksInstall()
+{
+    links_ = std::make_unique<LinkObjects>(*this);
+    LogWindowLink::Install(&links_->db);
+    MainWindowLink::Hooks& hooks = MainWindowLink::Seams();
+    hooks.logComment = [this](const QString& text, int bits) { LogComment(text, bits); };
+    hooks.setMousePointer = [this](int code) { SetMousePointer(code); };
+}
+
+void LogForm::LinksRemove()
+{
+    LogWindowLink::Install(nullptr);
+    MainWindowLink::Seams() = MainWindowLink::Hooks();
+    links_.reset();
+}
+
+void LogForm::StartSequence()
+{
+    const TavoInfo& info = TavoInfo::Current();
+    LogModeSwitch(1);
+
+    // Skip and Clear share one place; they are never shown together.
+    QWidget* skip = controls_.value(QStringLiteral("CommandSkip"));
+    controls_.value(QStringLiteral("CommandClear"))->setGeometry(skip->geometry());
+
+    for (QLineEdit* field : fields_)
+        MHookForm::ControlHook(field);
+    MHookForm::ControlHook(controls_.value(QStringLiteral("CommandSelect")));
+
+    if (info.oLogFont)
+        info.oLogFont->SetControlsFont(this);
+    MenuItem(QStringLiteral("ReqSelCallbook"))->setVisible(!info.sCallbookType.isEmpty());
+    SetLabelsMenu(info.bLabelCombineMailAndQSL);
+    SwitchInfoFrame(info.iLogInfoFrame, true);
+
+    MCommon::FormSetup(this, info.lLogWindowTop, info.lLogWindowLeft, 0, 0);
+    MFormSetup::FormColorsApply(this, MFormSetup::kColorsApply, info.lColorLogFore, info.lColorLogBack,
+                                info.lColorLogFields);
+    switch (info.iLogWindowState) {
+    case 1: setWindowState(Qt::WindowMinimized); break;
+    case 2: setWindowState(Qt::WindowMaximized); break;
+    default: setWindowState(Qt::WindowNoState); break;
+    }
+    show();
+
+    MStatBar::StatusBarStartup(this);
+    MStatBar::ClockSetup();
+    LogModeSwitch(2);
+    DefaultLogOpen();
+}
+
+void LogForm::DefaultLogOpen()
+{
+    QString name = ProgramOptions::Current().sDefaultLogName;
+    if (name.isEmpty())
+        name = TavoInfo::Current().sDefaultLogName;
+    if (name.isEmpty())
+        return;
+    // A bare name lives in the data folder; the letter case of the name is the file's own.
+    if (LogFileOpen(MFiles::AppFilePath(name, false), false, false) && Seams().LogBackupPeriodic)
+        Seams().LogBackupPeriodic();
+}
+
+void LogForm::closeEvent(QCloseEvent* event)
+{
+    // Closing always proceeds; the shut-down runs once.
+    event->accept();
+    if (bShutDownDone_)
+        return;
+    bShutDownDone_ = true;
+    ShutDown();
+}
+
+void LogForm::ShutDown()
+{
+    TavoInfo& info = TavoInfo::Current();
+    Tavo::State& tavo = Tavo::Get();
+    const WindowRegistry& windows = WindowRegistry::Current();
+    Guarded([&] { LogComment(QStringLiteral("Shutting down..."), 0); });
+    Guarded([] { MHookForm::ControlUnhookAll(); });
+    Guarded([] { MHelp::HelpClose(); });
+    Guarded([] {
+        if (Seams().ReportsCloseAll)
+            Seams().ReportsCloseAll();
+    });
+    // Each window's open state is stored before it closes, since closing clears its flag.
+    Guarded([&] {
+        info.bQSOsWindowEnabled = tavo.bQSOsWindowOpen;
+        MCommon::QSOsWindowDisplay(false, QString());
+    });
+    Guarded([&] {
+        info.bWorldMapWindowEnabled = tavo.bWorldMapWindowOpen;
+        MCommon::WorldMapWindowDisplay(false, QString());
+    });
+    Guarded([&] {
+        info.bCWKBWindowEnabled = tavo.bCWKBWindowOpen;
+        MCommon::CWKeyboardWindowDisplay(false);
+    });
+    Guarded([&] {
+        info.bRigPanelWindowEnabled = tavo.bRigPanelWindowOpen;
+        MCommon::RigPanelWindowDisplay(false);
+    });
+    Guarded([&] {
+        if (tavo.bSpotMapWindowOpen && windows.SpotMapShow)
+            windows.SpotMapShow(false);
+        if (tavo.bSpotHistoryWindowOpen && windows.SpotHistoryShow)
+            windows.SpotHistoryShow(false);
+    });
+    Guarded([] { MCommon::PacketWindowDisplay(false); });
+    Guarded([] {
+        if (Seams().LookupFormUnload)
+            Seams().LookupFormUnload();
+    });
+    Guarded([this] { LogFileClose(); });
+    Guarded([&] { info.ConfigWrite(); });
+    Guarded([] { QCoreApplication::exit(0); });
+}
+
+void LogForm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    // Back into an entry being edited, reviewed or added: the Call field takes the focus unless a field
+    // or a button has it.
+    if (iLogMode < 6 || iLogMode > 9)
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QPushButton*>(focus))
+        return;
+    if (QLineEdit* call = Field(QStringLiteral("CallText")))
+        call->setFocus();
+}
+
+void LogForm::CycleDisplayClick()
+{
+    SwitchInfoFrame(0, false);
+    QWidget* select = controls_.value(QStringLiteral("CommandSelect"));
+    if (!select->isHidden())
+        select->setFocus();
+}
+
+// --- the main selection ------------------------------------------------------------------------------------
+
+int32_t LogForm::RecordCurrent() const
+{
+    return 0;
+}
+
+int32_t LogForm::RecordMax() const
+{
+    return 0;
+}
+
+bool LogForm::EntryShow(int32_t)
+{
+    return false;
+}

@@ -1,0 +1,183 @@
+#pragma once
+// The main log window of Tavo. It is loaded once by the start-up, stays open for the whole run, shows one
+// QSO at a time in 57 fields grouped in frames and carries the menu bar. Closing it is the program's
+// shut-down.
+//
+// Controls carry their documented names as object names: the fields ("CallText", the arrays
+// "AddressText" and "AwardText" with an "index" property), the frames ("FrameTop" ... "FrameControl"),
+// the command buttons ("CommandSelect" ...), "ScrollBar", "ScrollArrow" (index 0 "<", 1 ">"), the status
+// bar "StatusBar1" with panels "Panel1" ... "Panel6", the timers "ScrollTimer", "BlinkTimer",
+// "ClockTimer", and the menu items ("ReqFile" with indexes 1-15, "ReqAddEntry" ...).
+
+#include "core/ScrollBarLong.h"
+#include "logwindow/InfoFrames.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class LogEntry;
+class LogRecords;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+
+class LogForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // What the window calls in parts of the program that come later; an empty function does nothing.
+    struct Links {
+        std::function<void()> ReportsCloseAll;        // close every report window and workbook
+        std::function<void()> LookupFormUnload;       // close the callbook lookup window
+        std::function<void()> AwardsStatusReset;      // drop the cached award status tables
+        std::function<bool()> LogBackupPeriodic;      // the periodic backup check of the open log
+        std::function<bool()> FieldsSetDefault;       // defaults of a new entry (add modes)
+    };
+    static Links& Seams();
+
+    // Loads the window and runs its start: placement, modes, the default log. False when the start
+    // failed ("Can't load log form" was shown); the program then ends without a shut-down.
+    static bool Load();
+    // The loaded window, null before Load and after it was destroyed.
+    static LogForm* Loaded();
+
+    ~LogForm() override;
+
+    // --- modes ------------------------------------------------------------------------------------------
+    int iLogMode = 0;          // 1-12
+    bool bDoingEdit = false;   // fields are being typed into (modes 5-10)
+    int iLoadEditStatus = 0;   // import review: 1 waiting, 2 include, 3 stop, 4 skip
+
+    // Moves the window into a mode; mode 4 is stored as 3. Returns the mode as the caller should now hold
+    // it (3 for 4, else the mode asked for).
+    int LogModeSwitch(int iNewMode);
+
+    // --- info frames ------------------------------------------------------------------------------------
+    // 1-5 choose a frame, 0 the next of the cycle, -1 lay out again; bDoingStartup only from the load.
+    void SwitchInfoFrame(int iWhichFrame, bool bDoingStartup);
+    int InfoFrame() const { return frames_.iInfoFrame; }
+    bool LastFrameHidden() const { return frames_.bLastFrameHidden; }
+
+    // --- fields -----------------------------------------------------------------------------------------
+    void FieldsClear();
+    void FieldsDisable();
+    // Enables every field; tab stops only outside view mode.
+    void FieldsEnable();
+    void FieldsSetMaxLength();
+    // Limits what the operator can type into a field (0: no limit). A longer text already in the field,
+    // or written by the program, stays whole.
+    static void FieldMaxLengthSet(QLineEdit* field, int maxLength);
+    // Writes a field's text as the program does: whole, whatever the typing limit, caret at the end.
+    static void FieldTextSet(QLineEdit* field, const QString& text);
+    // Remembers a field for FieldSetFocus.
+    void FieldSelect(QWidget* control);
+    // Brings the field's info frame forward and focuses it (the remembered one when none is given).
+    void FieldSetFocus(QWidget* control = nullptr);
+    // 11 busy, 0 normal; pending window events run once so that the change shows.
+    void SetMousePointer(int iMouseType);
+    // A field by object name (and array index for the address and award lines).
+    QLineEdit* Field(const QString& name, int index = 0) const;
+    QList<QLineEdit*> Fields() const { return fields_; }
+
+    // --- status line and scrolling -----------------------------------------------------------------------
+    // Bits: 1 blink, 4 beep, 8 the log position in front of the message.
+    void LogComment(const QString& sMessageIn, int iBits);
+    // Moves to a record of the main selection (clamped in place) and shows it.
+    void ScrollTo(int32_t& lRecordNum);
+    ScrollBarLong& ScrollLong() { return scrollLong_; }
+
+    // --- log file -----------------------------------------------------------------------------------------
+    // Opens a log (closing the open one first); ".log" is added when the file name has no ".". quiet
+    // suppresses this routine's own failure message; deleteOnFailure removes the file when it fails.
+    bool LogFileOpen(const QString& path, bool quiet, bool deleteOnFailure);
+    // Closes the open log and stores the window's place, state and info frame in the options.
+    void LogFileClose();
+
+    // --- menus --------------------------------------------------------------------------------------------
+    // A menu item by object name; "ReqFile(3)" names an item of the File array.
+    QAction* MenuItem(const QString& name) const;
+    // One list for QSL and mailing labels, or two.
+    void SetLabelsMenu(bool bCombine);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    LogForm();
+
+    // Start and shut-down.
+    void StartSequence();
+    void ShutDown();
+    void DefaultLogOpen();
+
+    // Building the window.
+    void ControlsBuild();
+    void FramesBuild(QWidget* canvas);
+    void FieldsBuild();
+    void ControlFrameBuild(QWidget* canvas);
+    void StatusBarBuild();
+    void TimersBuild();
+    void MenusBuild();
+    void MenuFileClick(int index);
+    void LinksInstall();
+    void LinksRemove();
+
+    // The layout of the frames and the window's size.
+    void FramesLayout(const InfoFrames::Result& choice);
+    void FrameLogForm(bool full);
+    void WindowSizeSet(int32_t clientWidth, int32_t clientHeight);
+    void CycleDisplayClick();
+
+    // Status, clock and scrolling.
+    QString PositionText() const;
+    void BlinkTick();
+    void ClockTick();
+    void BackupCheck();
+    void ScrollArrowPressed(int step);
+    void ScrollArrowReleased();
+    void ScrollArrowClicked(int step);
+    void ScrollTimerTick();
+    void ScrollBarChanged(int value);
+    void ScrollEnable(bool enabled);
+
+    // The main selection's position and size (0 while there is none).
+    int32_t RecordCurrent() const;
+    int32_t RecordMax() const;
+    bool EntryShow(int32_t lRecordNum);
+
+    void MenuItemsApply(const std::vector<std::pair<QString, bool>>& items, bool checked);
+
+    InfoFrames frames_;
+    int32_t xBorderWidth_ = 0;
+    int32_t xBorderHeight_ = 0;
+    int iLastAddMode_ = 0;
+    QPointer<QWidget> oSelectedField_;
+    QList<QLineEdit*> fields_;
+    QHash<QString, QAction*> menuItems_;
+    QHash<QString, QWidget*> controls_;
+    QHash<QLineEdit*, QLabel*> fieldLabels_;
+    bool frameLogFull_ = true;
+
+    ScrollBarLong scrollLong_;
+    QScrollBar* scrollBar_ = nullptr;
+    QPushButton* scrollArrow_[2] = {nullptr, nullptr};
+    QTimer* scrollTimer_ = nullptr;
+    QTimer* blinkTimer_ = nullptr;
+    QTimer* clockTimer_ = nullptr;
+    int iBlinkCount_ = 0;
+    QString sBlinkText_;
+    bool bBackupCheckStarted_ = false;
+    QDateTime dBackupCheck_;
+    bool bShutDownDone_ = false;
+
+    struct LinkObjects;
+    std::unique_ptr<LinkObjects> links_;
+};

@@ -1,0 +1,119 @@
+// The entry fields of the main log window: clear, enable, length limits, the remembered field and the
+// busy pointer.
+
+#include "logwindow/LogForm.h"
+
+#include "logwindow/LogFields.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <algorithm>
+
+namespace {
+constexpr const char* kLimit = "iMaxLength";
+constexpr int kNoLimit = 32767;
+
+// The line edit's own limit cuts any longer text, also one set by the program; so it is kept at the
+// typing limit or the text's length, whichever is longer, and follows the text as it shrinks.
+void LimitApply(QLineEdit* field)
+{
+    const int limit = field->property(kLimit).toInt();
+    field->setMaxLength(limit > 0 ? std::max(limit, int(field->text().size())) : kNoLimit);
+}
+}  // namespace
+
+void LogForm::FieldMaxLengthSet(QLineEdit* field, int maxLength)
+{
+    if (!field)
+        return;
+    if (!field->property("iLimitFollows").toBool()) {
+        field->setProperty("iLimitFollows", true);
+        QObject::connect(field, &QLineEdit::textChanged, field, [field] { LimitApply(field); });
+    }
+    field->setProperty(kLimit, maxLength);
+    LimitApply(field);
+}
+
+void LogForm::FieldTextSet(QLineEdit* field, const QString& text)
+{
+    field->setMaxLength(kNoLimit);
+    field->setText(text);  // the caret goes to the end
+    LimitApply(field);
+}
+
+QLineEdit* LogForm::Field(const QString& name, int index) const
+{
+    for (QLineEdit* field : fields_) {
+        if (field->objectName() != name)
+            continue;
+        if (index == 0 || field->property("index").toInt() == index)
+            return field;
+    }
+    return nullptr;
+}
+
+void LogForm::FieldsClear()
+{
+    for (QLineEdit* field : fields_)
+        field->clear();
+}
+
+void LogForm::FieldsDisable()
+{
+    for (QLineEdit* field : fields_)
+        field->setEnabled(false);
+}
+
+void LogForm::FieldsEnable()
+{
+    // In view mode a click into a field is the way into modify mode; Tab does not walk the fields.
+    const Qt::FocusPolicy policy = iLogMode != 3 ? Qt::StrongFocus : Qt::ClickFocus;
+    for (QLineEdit* field : fields_) {
+        field->setEnabled(true);
+        field->setFocusPolicy(policy);
+    }
+}
+
+void LogForm::FieldsSetMaxLength()
+{
+    const auto& table = LogFields::Table();
+    for (int i = 0; i < LogFields::kCount; ++i) {
+        const int limit = table[size_t(i)].maxLength;
+        if (limit > 0)
+            FieldMaxLengthSet(fields_[i], limit);
+    }
+}
+
+void LogForm::FieldSelect(QWidget* control)
+{
+    oSelectedField_ = control;
+}
+
+void LogForm::FieldSetFocus(QWidget* control)
+{
+    try {
+        if (control)
+            oSelectedField_ = control;
+        QWidget* field = oSelectedField_;
+        if (!field)
+            return;
+        const QByteArray tag = field->property("Tag").toString().toLatin1();
+        if (const int frame = LogFields::FrameOfTag(tag.constData()))
+            SwitchInfoFrame(frame, false);
+        if (field->isEnabled() && !field->isHidden())
+            field->setFocus();
+    } catch (...) {
+    }
+}
+
+void LogForm::SetMousePointer(int iMouseType)
+{
+    const bool busy = iMouseType == 11;
+    if (busy)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+    for (QLineEdit* field : fields_)
+        field->setCursor(busy ? Qt::WaitCursor : Qt::ArrowCursor);
+    QCoreApplication::processEvents();
+}

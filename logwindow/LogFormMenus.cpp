@@ -1,0 +1,324 @@
+// The menu bar of the main log window: the tree of named items with their captions and shortcuts, and
+// the commands wired so far (File, the window and option toggles, Help).
+
+#include "logwindow/LogForm.h"
+
+#include "core/MCommon.h"
+#include "core/MHelp.h"
+#include "core/Tavo.h"
+#include "core/TavoInfo.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <initializer_list>
+
+namespace {
+
+struct ItemDef {
+    const char* name;      // object name; separators are "-" items with a name of their own
+    const char* caption;
+    const char* shortcut;  // empty for none
+};
+
+struct MenuDef {
+    const char* name;
+    const char* caption;
+    std::initializer_list<ItemDef> items;
+};
+
+const ItemDef kFileItems[] = {
+    {"ReqFile", "&Open Old Log", ""}, {"ReqFile", "Create &New Log", ""}, {"ReqFile", "&Close Log", ""},
+    {"ReqFile", "-", ""},             {"ReqFile", "&Backup Log", ""},     {"ReqFile", "Copy Log to...", ""},
+    {"ReqFile", "Compact Log", ""},   {"ReqFile", "Repair Log", ""},      {"ReqFile", "-", ""},
+    {"ReqFile", "&Stop", ""},         {"ReqFile", "-", ""},               {"ReqFile", "&Print...", "Ctrl+P"},
+    {"ReqFile", "Print Set&up", ""},  {"ReqFile", "-", ""},               {"ReqFile", "E&xit", ""},
+};
+
+const MenuDef kMenus[] = {
+    {"MenuEdit", "&Edit",
+     {{"ReqAddEntry", "&Add New Entry", "Ctrl+A"},
+      {"ReqModifyEntry", "&Modify Current Entry", "Ctrl+M"},
+      {"ReqAddDate", "Set Entry Date/Time to &Now", "Ctrl+D"},
+      {"ReqDeleteEntry", "&Delete Current Entry", ""},
+      {"ReqDeleteAll", "Delete &Selected Entries", ""},
+      {"Bar5", "-", ""},
+      {"ReqEnableDefaults", "Use Defaults for New Entries", ""},
+      {"ReqEditDefaults", "Edit Defaults for New Entries", ""},
+      {"Bar6", "-", ""},
+      {"ReqPrefixesChange", "Change Prefix for Multiple Entries", ""},
+      {"ReqDateTimeChange", "Change Date/Time for Multiple Entries", ""},
+      {"ReqFrequencyChange", "Change Frequency for Multiple Entries", ""},
+      {"ReqStationInfoChange", "Change Station Info for Multiple Entries", ""},
+      {"Bar7", "-", ""},
+      {"ReqCustomModes", "Define Custom Modes", ""},
+      {"Bar", "-", ""},
+      {"ReqSelPrefix", "&Select Country from List", "Ctrl+S"},
+      {"ReqSelCounty", "Select US Count&y from List", "Ctrl+Y"},
+      {"ReqSelIOTA", "Select &IOTA value from List", "Ctrl+I"},
+      {"ReqSelCallbook", "Set &Fields from Callbook", "Ctrl+F"},
+      {"Bar9", "-", ""},
+      {"ReqCut", "Cu&t", "Ctrl+X"},
+      {"ReqCopy", "&Copy", "Ctrl+C"},
+      {"ReqPaste", "&Paste", "Ctrl+V"},
+      {"ReqUndo", "&Undo", "Ctrl+Z"}}},
+    {"MenuView", "&View",
+     {{"ReqShowQSOs", "Show &QSOs + Check Call Window", "F4"},
+      {"ReqShowWorldMap", "Show &World Map", ""},
+      {"Bar90", "-", ""},
+      {"ReqShowPacket", "Show &Packet Window", ""},
+      {"ReqShowSpotsMap", "Show Packet Spots &Map", ""},
+      {"ReqShowSpotsHistory", "Show Packet Spots &History", ""},
+      {"Bar91", "-", ""},
+      {"ReqShowKeyboard", "Show CW &Keyboard Window", "Ctrl+K"},
+      {"BarRigPanel", "-", ""},
+      {"ReqShowRigPanel", "Show RigPanel", ""},
+      {"Bar13", "-", ""},
+      {"ReqCList", "Show &DXCC Country List", ""},
+      {"ReqCallList", "Show &Callsign List", ""},
+      {"ReqCountyList", "Show &U.S. County List", ""},
+      {"ReqShowIOTAList", "Show &IOTA List", ""},
+      {"Bar14", "-", ""},
+      {"ReqCBLookup", "Show Callbook &Lookup", "Ctrl+L"}}},
+    {"MenuDisplay", "&Display",
+     {{"ReqShort", "Display &Short", ""},
+      {"ReqMedium", "Display &Medium", ""},
+      {"ReqLong", "Display &Long", ""},
+      {"ReqExcel", "Display E&xcel", ""},
+      {"Bar10", "-", ""},
+      {"ReqDupes", "Display All Entries for &Call", ""},
+      {"Bar11", "-", ""},
+      {"ReqSortBy", "Sort &By", ""}}},
+    {"MenuLabels", "&Labels",
+     {{"ReqQsl", "Add &QSL Label to List", "Ctrl+Q"},
+      {"ReqQslAll", "Add QSL Labels for all &Selected Entries", ""},
+      {"ReqBureau", "Handle &Bureau Card", "Ctrl+B"},
+      {"ReqPrintLabels", "&Print QSL Labels List", ""},
+      {"ReqDeleteLabels", "Erase QSL Labels List", ""},
+      {"Bar12", "-", ""},
+      {"ReqMailing", "Add &Mailing Label to List", ""},
+      {"ReqMailAll", "Add Mailing Labels for all Selected Entries", ""},
+      {"ReqPrintLabelsMail", "Print Mailing Labels List", ""},
+      {"ReqDeleteLabelsMail", "Erase Mailing Labels List", ""}}},
+    {"MenuDX", "D&X", {{"ReqUpdatePacket", "&Update Packet DXCC Status", ""}}},
+    {"MenuStats", "&Awards", {}},
+    {"MenuImport", "&Import/Export",
+     {{"ReqADIF_In", "&Import ADIF File", ""},
+      {"ReqADIF_Out", "&Export ADIF File", ""},
+      {"Bar15", "-", ""},
+      {"ReqCSV_Out", "Export 'CSV' File", ""},
+      {"barLOTW", "-", ""},
+      {"ReqLOTWImport", "&Download/Validate LoTW Data", ""},
+      {"ReqLOTWCheck", "&Validate LoTW Data", ""},
+      {"ReqLOTWApply", "&Apply LoTW Data to Log", ""}}},
+    {"MenuOptions", "&Options",
+     {{"ReqOptsLog", "Log Fields, &Fonts, Default File...", ""},
+      {"ReqOptsBackup", "Log Back&ups", ""},
+      {"ReqStationInfo", "Station &Info", ""},
+      {"ReqVPGuesses", "&Verify Country Guesses", ""},
+      {"ReqZonePrompts", "&Enable Zone Prompts", ""},
+      {"Bar17", "-", ""},
+      {"ReqOptsPacket", "Packe&t Options and Port Select", ""},
+      {"ReqOptsCW", "&CW Options and Port Select", ""},
+      {"ReqOptsRig", "&HF Rig Port Select", ""},
+      {"ReqOptionsRotor", "&Rotor Port Select", ""},
+      {"Bar19", "-", ""},
+      {"ReqLabelSetupQSL", "QSL &Labels Layout", ""},
+      {"ReqLabelSetupMail", "&Mailing Labels Layout", ""},
+      {"Bar20", "-", ""},
+      {"ReqCBSetup", "Call&book Setup", ""},
+      {"ReqColor", "C&olors", ""},
+      {"ReqSounds", "Soun&ds", ""},
+      {"ReqStatBarClock", "Status Bar Cloc&k", ""}}},
+    {"MenuHelp", "&Help",
+     {{"ReqHelp", "Display &Help", ""},
+      {"ReqShortCuts", "Display Shortcut &Guide", ""},
+      {"Bar21", "-", ""},
+      {"ReqReadMe", "Display &readme.txt", ""},
+      {"ReqChanges", "Display &changes.txt", ""},
+      {"ReqHints", "Display hi&nts.txt", ""},
+      {"Bar22", "-", ""},
+      {"ReqAbout", "&About Brevon", ""}}},
+};
+
+const MenuDef kAwardMenus[] = {
+    {"ReqAwardsDXCC", "&DXCC",
+     {{"ReqTotals", "DXCC &Totals", ""},
+      {"ReqCheckList", "DXCC &CheckList", ""},
+      {"ReqDXCCWorked", "DXCC &Worked/Confirmed", ""},
+      {"ReqDXCCCritical", "DXCC Critical &QSOs", ""},
+      {"ReqDXCCNeeded", "DXCC &Needed Countries", ""},
+      {"ReqDXCCSubmissions", "DXCC &Submission Tracking", ""},
+      {"ReqDXCCSubmitForms", "DXCC Create Submission &Forms", ""},
+      {"BarChallenge", "-", ""},
+      {"ReqDXCCChallenge", "DXCC Challenge Totals", ""},
+      {"BarConflict", "-", ""},
+      {"ReqDXCCConflictReport", "DXCC Prefix Conflicts", ""},
+      {"ReqDXCCCompareARRLBrevon", "DXCC Compare ARRL/Brevon Status", ""}}},
+    {"ReqAwardsWAS", "&WAS",
+     {{"ReqWASTotals", "WAS &Totals", ""},
+      {"ReqWASCheckList", "WAS &Checklist", ""},
+      {"ReqWASWorked", "WAS &Worked/Confirmed", ""},
+      {"ReqWASCritical", "WAS Critical &QSOs", ""},
+      {"ReqWASNeeded", "WAS &Needed States", ""},
+      {"ReqWASSubmissions", "WAS &Submission Tracking", ""}}},
+    {"ReqAwardsZones", "WA&Z",
+     {{"ReqWAZTotals", "WAZ &Totals", ""},
+      {"ReqWAZCheckList", "WAZ &Checklist", ""},
+      {"ReqWAZWorked", "WAZ &Worked/Confirmed", ""},
+      {"ReqWAZCritical", "WAZ Critical &QSOs", ""},
+      {"ReqWAZNeeded", "WAZ &Needed Zones", ""},
+      {"ReqWAZSubmissions", "WAZ &Submission Tracking", ""},
+      {"ReqZoneCheck", "Zone &Validation", ""}}},
+    {"ReqAwardsCounties", "&Counties",
+     {{"ReqCountyValidate", "County &Validation", ""},
+      {"ReqCountyTotals", "County &Totals", ""},
+      {"ReqCountyChecklist", "County &Checklist", ""},
+      {"ReqCountyWorked", "Counties &Worked/Confirmed", ""},
+      {"ReqCountyCritical", "County Critical &QSOs", ""}}},
+    {"ReqAwardsIOTA", "&IOTA",
+     {{"ReqIOTATotals", "IOTA &Totals", ""},
+      {"ReqIOTAChecklist", "IOTA &Checklist", ""},
+      {"ReqIOTAWorked", "IOTA &Worked/Confirmed", ""},
+      {"ReqIOTACritical", "IOTA Critical &QSOs", ""}}},
+    {"ReqAwardsGrids", "&Grids (VUCC)", {{"ReqGridsWorked", "Grids &Worked/Confirmed", ""}}},
+};
+
+// Items that carry a check mark.
+const char* const kCheckable[] = {"ReqShowQSOs",     "ReqShowWorldMap",   "ReqShowPacket", "ReqShowSpotsMap",
+                                  "ReqShowSpotsHistory", "ReqShowKeyboard", "ReqShowRigPanel",
+                                  "ReqEnableDefaults", "ReqVPGuesses",    "ReqZonePrompts"};
+
+QMenu* MenuOf(QWidget* parent, QMenu* into, const char* name, const char* caption)
+{
+    QMenu* menu = into ? into->addMenu(QString::fromLatin1(caption)) : new QMenu(QString::fromLatin1(caption), parent);
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->menuAction()->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+QAction* ItemOf(QMenu* menu, const ItemDef& def)
+{
+    QAction* item;
+    if (qstrcmp(def.caption, "-") == 0) {
+        item = menu->addSeparator();
+    } else {
+        item = menu->addAction(QString::fromLatin1(def.caption));
+        if (*def.shortcut)
+            item->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut)));
+    }
+    item->setObjectName(QString::fromLatin1(def.name));
+    for (const char* checkable : kCheckable)
+        if (qstrcmp(def.name, checkable) == 0)
+            item->setCheckable(true);
+    return item;
+}
+
+}  // namespace
+
+void LogForm::MenusBuild()
+{
+    QMenuBar* bar = menuBar();
+    QMenu* file = MenuOf(this, nullptr, "MenuFile", "&File");
+    bar->addMenu(file);
+    menuItems_.insert(QStringLiteral("MenuFile"), file->menuAction());
+    int index = 0;
+    for (const ItemDef& def : kFileItems) {
+        QAction* item = ItemOf(file, def);
+        item->setProperty("index", ++index);
+        menuItems_.insert(QStringLiteral("ReqFile(%1)").arg(index), item);
+        connect(item, &QAction::triggered, this, [this, index] { MenuFileClick(index); });
+    }
+
+    for (const MenuDef& def : kMenus) {
+        QMenu* menu = MenuOf(this, nullptr, def.name, def.caption);
+        bar->addMenu(menu);
+        menuItems_.insert(menu->objectName(), menu->menuAction());
+        for (const ItemDef& item : def.items)
+            menuItems_.insert(QString::fromLatin1(item.name), ItemOf(menu, item));
+        if (qstrcmp(def.name, "MenuStats") != 0)
+            continue;
+        for (const MenuDef& sub : kAwardMenus) {
+            QMenu* submenu = MenuOf(this, menu, sub.name, sub.caption);
+            menuItems_.insert(submenu->objectName(), submenu->menuAction());
+            for (const ItemDef& item : sub.items)
+                menuItems_.insert(QString::fromLatin1(item.name), ItemOf(submenu, item));
+        }
+    }
+
+    // Commands that are in place: the window and option toggles pass the inverse of their own mark.
+    auto on = [this](const char* name, auto&& action) {
+        if (QAction* item = MenuItem(QString::fromLatin1(name)))
+            connect(item, &QAction::triggered, this, action);
+    };
+    auto callText = [this] { return Field(QStringLiteral("CallText"))->text().trimmed().toUpper(); };
+    // A checkable item has flipped its own mark when the command runs, so the mark is the request; the
+    // toggles then set it from what really happened.
+    auto asked = [this](const char* name) { return MenuItem(QString::fromLatin1(name))->isChecked(); };
+    on("ReqShowQSOs", [=] { MCommon::QSOsWindowDisplay(asked("ReqShowQSOs"), callText()); });
+    on("ReqShowWorldMap", [=] { MCommon::WorldMapWindowDisplay(asked("ReqShowWorldMap"), callText()); });
+    on("ReqShowPacket", [=] { MCommon::PacketWindowDisplay(asked("ReqShowPacket")); });
+    on("ReqShowKeyboard", [=] { MCommon::CWKeyboardWindowDisplay(asked("ReqShowKeyboard")); });
+    on("ReqShowRigPanel", [=] { MCommon::RigPanelWindowDisplay(asked("ReqShowRigPanel")); });
+    on("ReqEnableDefaults", [this] {
+        QAction* item = MenuItem(QStringLiteral("ReqEnableDefaults"));
+        item->setChecked(!item->isChecked());  // the toggle inverts the mark itself
+        MCommon::LogDefaultsToggle();
+    });
+    on("ReqVPGuesses", [=] { MCommon::VerifyGuessesSet(asked("ReqVPGuesses")); });
+    on("ReqZonePrompts", [=] { MCommon::ZonePromptsSet(asked("ReqZonePrompts")); });
+    on("ReqHelp", [] { MHelp::HelpShowContents(); });
+    on("ReqShortCuts", [] { MHelp::ShortcutGuideShow(); });
+    on("ReqReadMe", [] { MHelp::TextFileShow(QStringLiteral("ReadMe.txt"), QStringLiteral("Read Me")); });
+    on("ReqChanges", [] { MHelp::TextFileShow(QStringLiteral("Changes.txt"), QStringLiteral("Changes")); });
+    on("ReqHints", [] { MHelp::TextFileShow(QStringLiteral("Hints.txt"), QStringLiteral("Hints")); });
+    on("ReqAbout", [this] { MHelp::AboutShow(this); });
+}
+
+void LogForm::MenuFileClick(int index)
+{
+    switch (index) {
+    case 3:
+        LogFileClose();
+        LogModeSwitch(3);
+        break;
+    case 10:
+        Tavo::Get().bStopRequested = true;
+        MenuItem(QStringLiteral("ReqFile(10)"))->setEnabled(false);
+        break;
+    case 15:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+QAction* LogForm::MenuItem(const QString& name) const
+{
+    return menuItems_.value(name);
+}
+
+void LogForm::SetLabelsMenu(bool bCombine)
+{
+    MenuItem(QStringLiteral("ReqPrintLabels"))
+        ->setText(bCombine ? QStringLiteral("Print QSL/Mailing Label List") : QStringLiteral("Print QSL Label List"));
+    MenuItem(QStringLiteral("ReqDeleteLabels"))
+        ->setText(bCombine ? QStringLiteral("Erase QSL/Mailing Label List") : QStringLiteral("Erase QSL Label List"));
+    MenuItem(QStringLiteral("ReqPrintLabelsMail"))->setVisible(!bCombine);
+    MenuItem(QStringLiteral("ReqDeleteLabelsMail"))->setVisible(!bCombine);
+}
+
+void LogForm::MenuItemsApply(const std::vector<std::pair<QString, bool>>& items, bool checked)
+{
+    for (const auto& [name, value] : items) {
+        QAction* item = MenuItem(name);
+        if (!item)
+            continue;
+        if (checked)
+            item->setChecked(value);
+        else
+            item->setEnabled(value);
+    }
+}

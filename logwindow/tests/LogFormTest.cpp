@@ -1,0 +1,310 @@
+// The main log window: its start without a log, fields, info frames, modes, status line, clock and
+// shut-down.
+
+#include "logwindow/LogFields.h"
+#include "logwindow/tests/LogFormFixture.h"
+#include "platform/Clock.h"
+
+#include <QFileInfo>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+QWidget* Child(const char* name)
+{
+    return LogForm::Loaded()->findChild<QWidget*>(QString::fromLatin1(name));
+}
+
+int32_t TopTwips(const char* name)
+{
+    return int32_t(Twips::FromPixelsY(Child(name)->y()));
+}
+
+void Tick(const char* timerName)
+{
+    QTimer* timer = LogForm::Loaded()->findChild<QTimer*>(QString::fromLatin1(timerName));
+    ASSERT_TRUE(timer);
+    QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+}
+}  // namespace
+
+TEST_F(LogFormTest, StartsInViewModeWithoutALog)
+{
+    LogForm& form = Load();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.iLogMode, 3);
+    EXPECT_EQ(form.windowTitle(), " Brevon");
+    EXPECT_EQ(Status(), "No Log Open");
+    EXPECT_TRUE(Child("CommandSelect")->isHidden());
+    EXPECT_TRUE(Child("CommandModify")->isHidden());
+    EXPECT_FALSE(Child("ScrollBar")->isEnabled());
+    EXPECT_TRUE(form.MenuItem("ReqFile(1)")->isEnabled());
+    EXPECT_FALSE(form.MenuItem("ReqFile(3)")->isEnabled());
+    EXPECT_TRUE(form.MenuItem("MenuEdit")->isEnabled());
+    EXPECT_FALSE(form.MenuItem("ReqAddEntry")->isEnabled());
+    EXPECT_FALSE(form.MenuItem("ReqSelCallbook")->isVisible());  // no callbook set up
+    EXPECT_EQ(form.findChildren<QLineEdit*>().size(), LogFields::kCount);
+    EXPECT_EQ(MHookForm::ControlCount(), LogFields::kCount + 1);  // the fields and the Select button
+    for (QLineEdit* field : form.Fields())
+        EXPECT_FALSE(field->isEnabled());
+}
+
+TEST_F(LogFormTest, FieldsWalkInTableOrderOnlyOutsideViewMode)
+{
+    LogForm& form = Load();
+    form.LogModeSwitch(8);
+    const auto& table = LogFields::Table();
+    QWidget* w = form.Field("DateText");
+    for (int i = 0; i < LogFields::kCount; ++i) {
+        const auto* field = qobject_cast<QLineEdit*>(w);
+        ASSERT_TRUE(field) << i;
+        EXPECT_EQ(field->objectName(), table[size_t(i)].control);
+        EXPECT_EQ(field->property("index").toInt(), table[size_t(i)].index);
+        EXPECT_EQ(field->focusPolicy(), Qt::StrongFocus);
+        do
+            w = w->nextInFocusChain();
+        while (!qobject_cast<QLineEdit*>(w));
+    }
+    form.LogModeSwitch(3);
+    form.FieldsEnable();
+    EXPECT_EQ(form.Field("CallText")->focusPolicy(), Qt::ClickFocus);  // no Tab stop in view mode
+}
+
+TEST_F(LogFormTest, TypingLimitsByMode)
+{
+    LogForm& form = Load();
+    QLineEdit* call = form.Field("CallText");
+    QLineEdit* satellite = form.Field("SatelliteNameText");
+    const QString twenty = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
+
+    form.LogModeSwitch(6);
+    QTest::keyClicks(call, twenty);
+    EXPECT_EQ(call->text(), twenty.left(15));
+    QTest::keyClicks(satellite, twenty + twenty);
+    EXPECT_EQ(satellite->text().size(), 40);
+
+    // A longer value written by the program stays whole; typing cannot lengthen it, deleting shortens it.
+    LogForm::FieldTextSet(call, twenty);
+    EXPECT_EQ(call->text(), twenty);
+    QTest::keyClicks(call, "X");
+    EXPECT_EQ(call->text(), twenty);
+    QTest::keyClick(call, Qt::Key_Backspace);
+    EXPECT_EQ(call->text(), twenty.left(19));
+
+    form.LogModeSwitch(5);  // search keys: no limit
+    EXPECT_TRUE(call->text().isEmpty());
+    QTest::keyClicks(call, twenty);
+    EXPECT_EQ(call->text(), twenty);
+    form.LogModeSwitch(6);
+    EXPECT_EQ(call->text(), twenty);  // the limit never cuts what is there
+}
+
+TEST_F(LogFormTest, FieldSetFocusBringsTheTaggedFrameForward)
+{
+    LogForm& form = Load();
+    form.LogModeSwitch(6);
+    form.FieldSetFocus();  // nothing remembered: nothing happens
+    ASSERT_TRUE(Child("FrameAwards")->isHidden());
+
+    form.FieldSelect(form.Field("CallText"));
+    form.FieldSetFocus();
+    EXPECT_EQ(form.focusWidget(), form.Field("CallText"));
+    EXPECT_TRUE(Child("FrameAwards")->isHidden());
+
+    QLineEdit* award = form.Field("AwardText", 5);
+    form.FieldSetFocus(award);
+    EXPECT_FALSE(Child("FrameAwards")->isHidden());
+    EXPECT_EQ(form.focusWidget(), award);
+    EXPECT_EQ(form.InfoFrame(), 2);
+}
+
+TEST_F(LogFormTest, InfoFrameLayout)
+{
+    TavoInfo& info = TavoInfo::Current();
+    info.iLogInfoFrame = 1;
+    LogForm& form = Load();
+    const int fullHeight = form.height();
+    const int32_t location = TopTwips("FrameLocation");
+    EXPECT_FALSE(Child("FrameLog")->isHidden());
+    EXPECT_TRUE(Child("FrameAddress")->isHidden());
+    EXPECT_EQ(Child("CycleDisplayLabel")->property("text").toString(), "Show Award Info");
+
+    form.SwitchInfoFrame(5, false);  // "No Info": only the Name and Notes lines under the upper frames
+    EXPECT_LT(form.height(), fullHeight);
+    EXPECT_FALSE(Child("FrameLog")->isHidden());
+    EXPECT_TRUE(Child("QSLSentText")->isHidden());
+    EXPECT_FALSE(Child("NotesText")->isHidden());
+    EXPECT_EQ(form.Field("NameText")->mapTo(&form, QPoint()).x(), form.Field("QTHText")->mapTo(&form, QPoint()).x());
+
+    // A QSL field to be focused brings the whole QSO/QSL frame back.
+    form.FieldSetFocus(form.Field("QSLSentText"));
+    EXPECT_FALSE(Child("QSLSentText")->isHidden());
+    EXPECT_EQ(form.height(), fullHeight);
+
+    info.bLogShowTimeOff = true;
+    form.SwitchInfoFrame(-1, false);
+    EXPECT_NEAR(TopTwips("FrameLocation") - location, 330 + 20, 15);
+    EXPECT_EQ(Child("TimeLabelOn")->property("text").toString(), "Time On");
+    info.bLogShowTimeOff = false;
+    info.bLogShowSatellite = true;
+    form.SwitchInfoFrame(-1, false);
+    EXPECT_EQ(TopTwips("FrameLocation"), location);
+    EXPECT_NEAR(TopTwips("FrameLog") - (location + 1020 + 120), 540, 15);
+}
+
+TEST_F(LogFormTest, ModeSwitchOnTheWindow)
+{
+    LogForm& form = Load();
+    EXPECT_EQ(form.LogModeSwitch(4), 3);
+    EXPECT_EQ(form.iLogMode, 3);
+
+    form.Field("CallText")->setText("W1AW");
+    EXPECT_EQ(form.LogModeSwitch(5), 5);
+    EXPECT_TRUE(form.bDoingEdit);
+    EXPECT_TRUE(form.Field("CallText")->text().isEmpty());
+    EXPECT_TRUE(form.Field("CallText")->isEnabled());
+    auto* select = static_cast<QPushButton*>(Child("CommandSelect"));
+    EXPECT_FALSE(select->isHidden());
+    EXPECT_EQ(select->text(), "&Search");
+    EXPECT_EQ(Status(), "Enter Search Keys...");
+    EXPECT_EQ(form.focusWidget(), form.Field("CallText"));
+
+    // The cluster window's items follow while it is open.
+    QWidget packet;
+    auto* update = new QAction(&packet);
+    update->setObjectName("ReqUpdatePacket");
+    WindowRegistry::Current().oPktForm = &packet;
+    Tavo::Get().bPacketWindowOpen = true;
+    form.LogModeSwitch(12);
+    EXPECT_FALSE(update->isEnabled());
+    EXPECT_FALSE(form.MenuItem("ReqUpdatePacket")->isEnabled());
+    EXPECT_FALSE(form.bDoingEdit);
+    Tavo::Get().bPacketWindowOpen = false;
+}
+
+TEST_F(LogFormTest, StatusComment)
+{
+    LogForm& form = Load();
+    QLabel* rig = MStatBar::Panel(&form, 2);
+    rig->setVisible(true);
+    form.LogComment("Saving", 8);
+    EXPECT_EQ(Status(), "No Log Open - Saving");
+    form.LogComment(QString(50, 'x'), 0);
+    EXPECT_FALSE(rig->isHidden());
+    form.LogComment(QString(51, 'x'), 0);
+    EXPECT_TRUE(rig->isHidden());
+
+    form.LogModeSwitch(1);
+    form.LogComment(QString(), 8);
+    EXPECT_EQ(Status(), "");
+    form.LogComment("Loading", 8);
+    EXPECT_EQ(Status(), "Loading");
+}
+
+TEST_F(LogFormTest, BlinkBlanksTheCommentThreeTimes)
+{
+    LogForm& form = Load();
+    form.LogComment("Saved", 1);
+    QStringList seen;
+    for (int i = 0; i < 7; ++i) {
+        Tick("BlinkTimer");
+        seen << Status();
+    }
+    EXPECT_EQ(seen, (QStringList{"", "Saved", "", "Saved", "", "Saved", "Saved"}));
+    EXPECT_FALSE(form.findChild<QTimer*>("BlinkTimer")->isActive());
+}
+
+TEST_F(LogFormTest, ClockTickRunsTheDailyBackupCheckInViewMode)
+{
+    int backups = 0;
+    LogForm::Seams().LogBackupPeriodic = [&backups] { ++backups; return true; };
+    TavoInfo::Current().bLogBackupPeriodic = true;
+    Load();
+    TavoDB::Get().bChangedSinceBackup = true;
+    const QDateTime evening(QDate(2024, 3, 9), QTime(23, 59, 30), Qt::UTC);
+    {
+        Clock::ScopedFixed clock(evening);
+        Tick("ClockTimer");  // the first tick only starts the watch
+    }
+    {
+        Clock::ScopedFixed clock(evening.addSecs(20));
+        Tick("ClockTimer");
+        EXPECT_EQ(backups, 0);
+    }
+    {
+        Clock::ScopedFixed clock(evening.addSecs(60));  // past midnight
+        Tick("ClockTimer");
+        Tick("ClockTimer");
+        EXPECT_EQ(backups, 1);
+    }
+    {
+        Clock::ScopedFixed clock(evening.addDays(-3));  // set back: nothing
+        Tick("ClockTimer");
+        EXPECT_EQ(backups, 1);
+    }
+    {
+        Clock::ScopedFixed clock(evening.addDays(2));
+        LogForm::Loaded()->LogModeSwitch(5);  // only in view mode
+        Tick("ClockTimer");
+        EXPECT_EQ(backups, 1);
+    }
+}
+
+TEST_F(LogFormTest, ScrollToAnEmptySelectionClearsTheFields)
+{
+    LogForm& form = Load();
+    form.Field("CallText")->setText("W1AW");
+    Child("ScrollBar")->setEnabled(true);
+    int32_t record = 5;
+    form.ScrollTo(record);
+    EXPECT_TRUE(form.Field("CallText")->text().isEmpty());
+    EXPECT_FALSE(Child("ScrollBar")->isEnabled());
+    EXPECT_FALSE(Child("ScrollArrow")->isEnabled());
+    EXPECT_EQ(Status(), "No Log Open");
+}
+
+TEST_F(LogFormTest, ShutDownStoresTheWindowsAndWritesTheOptions)
+{
+    Tavo::State& tavo = Tavo::Get();
+    WindowRegistry& r = WindowRegistry::Current();
+    QStringList calls;
+    r.oQSOsForm.Unload = [&] { calls << "qsos"; tavo.bQSOsWindowOpen = false; };
+    r.oWorldMapForm.Unload = [&] { calls << "map"; tavo.bWorldMapWindowOpen = false; };
+    r.PacketEnd = [&] { calls << "packet"; };
+    LogForm::Seams().ReportsCloseAll = [&] { calls << "reports"; };
+    LogForm::Seams().LookupFormUnload = [&] { calls << "lookup"; };
+    TavoInfo& info = TavoInfo::Current();
+    info.iLogInfoFrame = 3;
+    LogForm& form = Load();
+    tavo.bQSOsWindowOpen = true;
+    const int32_t top = info.lLogWindowTop;
+
+    form.setWindowState(Qt::WindowMaximized);
+    form.close();
+    EXPECT_EQ(calls, (QStringList{"reports", "qsos", "map", "packet", "lookup"}));
+    EXPECT_TRUE(info.bQSOsWindowEnabled);
+    EXPECT_FALSE(info.bWorldMapWindowEnabled);
+    EXPECT_EQ(info.iLogWindowState, 2);
+    EXPECT_EQ(info.lLogWindowTop, top);  // kept from before while maximised
+    EXPECT_EQ(info.iLogInfoFrame, 3);
+    const QByteArray file = TestSupport::ReadBytes(DataPath("Tavo.ini"));
+    EXPECT_TRUE(file.contains("LogState=2\r\n"));
+    EXPECT_TRUE(file.contains("LogInfoFrame=3\r\n"));
+    EXPECT_TRUE(file.contains("DisplayQSOsEnabled=True\r\n"));
+}
+
+TEST_F(LogFormTest, ShutDownInNormalStateStoresThePlace)
+{
+    TavoInfo& info = TavoInfo::Current();
+    info.lLogWindowTop = 600;
+    info.lLogWindowLeft = 900;
+    info.iLogWindowState = 7;  // outside 0-2: normal
+    LogForm& form = Load();
+    EXPECT_FALSE(form.isMaximized() || form.isMinimized());
+    form.close();
+    EXPECT_EQ(info.iLogWindowState, 0);
+    EXPECT_EQ(info.lLogWindowTop, 600);
+    EXPECT_EQ(info.lLogWindowLeft, 900);
+}
