@@ -292,7 +292,7 @@ bool LogSQL::FrequencyPiece(const QString& op, const QString& piece, QString& co
     QString message;
     if (!MVerify::FrequencyVerify(checked, message))
         return Refuse(message);
-    const double mhz = checked.toDouble();
+    const double mhz = point.toDouble();
     const bool fraction = piece.contains(QLatin1Char('.')) || piece.contains(QLatin1Char(',')) || mhz != std::floor(mhz);
     if (fraction) {
         const double kHz = std::nearbyint(mhz * 1000000) / 1000;

@@ -39,9 +39,36 @@ public:
     QList<int> pointers;
     QList<bool> appPointer;
 
+    QStringList fields;  // "Select Name(index)" and "Focus Name(index)"
+    QList<int> modes;
+    QList<int32_t> scrollSetups;
+    QList<int32_t> scrolls;
+    int stopAfterPolls = -1;  // the stop request comes on at this poll (-1: never)
+    int polls = 0;
+    bool stop = false;
+
     void LogComment(const QString& text, int bits) override { comments.append({text, bits}); }
     void SetMousePointer(int pointerCode) override { pointers.append(pointerCode); }
     void AppPointerBusy(bool busy) override { appPointer.append(busy); }
+    void LogModeSwitch(int mode) override { modes.append(mode); }
+    void ScrollSetup(int32_t count) override { scrollSetups.append(count); }
+    void ScrollTo(int32_t record) override { scrolls.append(record); }
+    void FieldSelect(const QString& name, int index) override
+    {
+        fields.append(QStringLiteral("Select %1(%2)").arg(name).arg(index));
+    }
+    void FieldSetFocus(const QString& name, int index) override
+    {
+        fields.append(QStringLiteral("Focus %1(%2)").arg(name).arg(index));
+    }
+    bool StopRequested() override
+    {
+        if (stopAfterPolls >= 0 && ++polls >= stopAfterPolls)
+            stop = true;
+        return stop;
+    }
+    void StopRequestSet(bool requested) override { stop = requested; }
+    QString LastComment() const { return comments.isEmpty() ? QString() : comments.last().text; }
 
     bool Commented(const QString& text, int bits) const
     {
@@ -56,6 +83,10 @@ public:
         comments.clear();
         pointers.clear();
         appPointer.clear();
+        fields.clear();
+        modes.clear();
+        scrollSetups.clear();
+        scrolls.clear();
     }
 };
 
