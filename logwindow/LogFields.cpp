@@ -1,5 +1,7 @@
 #include "logwindow/LogFields.h"
 
+#include "logdb/LogEntry.h"
+
 #include <cstring>
 
 namespace LogFields {
@@ -97,6 +99,81 @@ int FrameOfTag(const char* tag)
     if (std::strcmp(tag, kStationTag) == 0)
         return 4;
     return 0;
+}
+
+namespace {
+// The text member of a field; null for the indexed award and address lines.
+QString* MemberOf(LogEntry& e, Member member)
+{
+    StationInfo& my = e.x_oStationInfo;
+    switch (member) {
+    case M::Date: return &e.x_qsodate;
+    case M::Time: return &e.x_qsotime;
+    case M::TimeOff: return &e.x_qsotime_off;
+    case M::Call: return &e.x_callsign;
+    case M::Freq: return &e.x_frequency;
+    case M::RSTOut: return &e.x_rstout;
+    case M::RSTIn: return &e.x_rstin;
+    case M::Mode: return &e.x_mode;
+    case M::Power: return &e.x_power;
+    case M::QTH: return &e.x_qth;
+    case M::County: return &e.x_county;
+    case M::State: return &e.x_state;
+    case M::Prefix: return &e.x_prefix;
+    case M::Country: return &e.x_country;
+    case M::Zone: return &e.x_zone;
+    case M::Grid: return &e.x_grid;
+    case M::IOTA: return &e.x_iota;
+    case M::SatName: return &e.x_satellite_name;
+    case M::SatMode: return &e.x_satellite_mode;
+    case M::ContestOut: return &e.x_contest_out;
+    case M::ContestIn: return &e.x_contest_in;
+    case M::Name: return &e.x_name;
+    case M::Notes: return &e.x_notes;
+    case M::QSLSent: return &e.x_qslsent;
+    case M::QSLRcvd: return &e.x_qslrcvd;
+    case M::LOTWSent: return &e.x_lotw_sent;
+    case M::LOTWRcvd: return &e.x_lotw_rcvd;
+    case M::eQSLSent: return &e.x_eqsl_sent;
+    case M::eQSLRcvd: return &e.x_eqsl_rcvd;
+    case M::QSLVia: return &e.x_qslvia;
+    case M::MyCallsign: return &my.sMyCallsign;
+    case M::MyOperator: return &my.sMyOperator;
+    case M::MyLatitude: return &my.sMyLatitude;
+    case M::MyLongitude: return &my.sMyLongitude;
+    case M::MyCity: return &my.sMyCity;
+    case M::MyCounty: return &my.sMyCounty;
+    case M::MyState: return &my.sMyState;
+    case M::MyPrefix: return &my.sMyPrefix;
+    case M::MyCountry: return &my.sMyCountry;
+    case M::MyCQZone: return &my.sMyCQZone;
+    case M::MyITUZone: return &my.sMyITUZone;
+    case M::MyGrid: return &my.sMyGrid;
+    case M::MyIOTA: return &my.sMyIOTA;
+    case M::Address:
+    case M::Award: return nullptr;
+    }
+    return nullptr;
+}
+}  // namespace
+
+QString Value(const LogEntry& entry, const Field& field)
+{
+    if (field.member == M::Address)
+        return entry.x_address(field.index);
+    if (field.member == M::Award)
+        return entry.x_award(field.index);
+    return *MemberOf(const_cast<LogEntry&>(entry), field.member);
+}
+
+void ValueSet(LogEntry& entry, const Field& field, const QString& value)
+{
+    if (field.member == M::Address)
+        entry.x_address(field.index, value);
+    else if (field.member == M::Award)
+        entry.x_award(field.index, value);
+    else
+        *MemberOf(entry, field.member) = value;
 }
 
 }  // namespace LogFields

@@ -3,7 +3,10 @@
 // and award arrays), label, the container it sits in, the tag that names the info frame to bring
 // forward before it takes the focus, the QSO record member it shows and its longest typed text.
 
+#include <QString>
 #include <array>
+
+class LogEntry;
 
 namespace LogFields {
 
@@ -32,5 +35,9 @@ const std::array<Field, kCount>& Table();
 
 // The info frame (1-4) a tag brings forward; 0 for none.
 int FrameOfTag(const char* tag);
+
+// The QSO record's member that a field shows (station fields: the record's own-station values).
+QString Value(const LogEntry& entry, const Field& field);
+void ValueSet(LogEntry& entry, const Field& field, const QString& value);
 
 }  // namespace LogFields

@@ -15,7 +15,10 @@
 #include "core/Tavo.h"
 #include "core/TavoInfo.h"
 #include "core/WindowRegistry.h"
+#include "logdb/LogEntry.h"
+#include "logdb/LogRecords.h"
 #include "logdb/LogWindowLink.h"
+#include "logdb/TavoDB.h"
 #include "platform/Ui.h"
 #include "refdata/MainWindowLink.h"
 
@@ -24,6 +27,7 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <exception>
 
 namespace {
@@ -46,6 +50,22 @@ public:
     explicit LogFormDbLink(LogForm& form) : form_(form) {}
     void LogComment(const QString& text, int bits) override { form_.LogComment(text, bits); }
     void SetMousePointer(int pointerCode) override { form_.SetMousePointer(pointerCode); }
+    void LogModeSwitch(int mode) override { form_.LogModeSwitch(mode); }
+    void ScrollSetup(int32_t recordCount) override
+    {
+        form_.ScrollLong().Setup(form_.findChild<QScrollBar*>(QStringLiteral("ScrollBar")), recordCount);
+    }
+    void ScrollTo(int32_t recordNumber) override { form_.ScrollTo(recordNumber); }
+    void FieldSelect(const QString& fieldName, int index) override
+    {
+        form_.FieldSelect(form_.Field(fieldName, index));
+    }
+    void FieldSetFocus(const QString& fieldName, int index) override
+    {
+        form_.FieldSetFocus(form_.Field(fieldName, index));
+    }
+    bool StopRequested() override { return Tavo::Get().bStopRequested; }
+    void StopRequestSet(bool requested) override { Tavo::Get().bStopRequested = requested; }
 
 private:
     LogForm& form_;
@@ -240,6 +260,17 @@ void LogForm::changeEvent(QEvent* event)
 
 void LogForm::CycleDisplayClick()
 {
+    // While an entry is typed, a badly formed value keeps the frames as they are and gets the cursor.
+    if (!Tavo::Get().sCurrentLogPath.isEmpty() && iLogMode >= 6 && iLogMode <= 9) {
+        LogEntry& entry = LogEntry::Main();
+        FieldsSave(entry);
+        const bool valid = entry.Validate(false);
+        FieldsLoad(entry);
+        if (!valid) {
+            FieldSetFocus();
+            return;
+        }
+    }
     SwitchInfoFrame(0, false);
     QWidget* select = controls_.value(QStringLiteral("CommandSelect"));
     if (!select->isHidden())
@@ -248,17 +279,31 @@ void LogForm::CycleDisplayClick()
 
 // --- the main selection ------------------------------------------------------------------------------------
 
+LogRecords& LogForm::MainSelection()
+{
+    std::shared_ptr<LogRecords>& selection = TavoDB::Get().oMainSelection;
+    if (!selection)
+        selection = std::make_shared<LogRecords>();
+    return *selection;
+}
+
 int32_t LogForm::RecordCurrent() const
 {
-    return 0;
+    const auto& selection = TavoDB::Get().oMainSelection;
+    return selection ? selection->lRecordCurrent : 0;
 }
 
 int32_t LogForm::RecordMax() const
 {
-    return 0;
+    const auto& selection = TavoDB::Get().oMainSelection;
+    return selection ? selection->lRecordMax : 0;
 }
 
-bool LogForm::EntryShow(int32_t)
+bool LogForm::EntryShow(int32_t lRecordNum)
 {
-    return false;
+    LogEntry& entry = LogEntry::Main();
+    if (!MainSelection().EntryLoadByPosition(lRecordNum, entry))
+        return false;
+    FieldsLoad(entry);
+    return true;
 }

@@ -82,6 +82,10 @@ public:
     void FieldSetFocus(QWidget* control = nullptr);
     // 11 busy, 0 normal; pending window events run once so that the change shows.
     void SetMousePointer(int iMouseType);
+    // Copies a QSO into the fields (the caret after each text; Notes shows its start when it is wider
+    // than its box) and the fields back into a QSO (blanks trimmed; address lines keep their indent).
+    void FieldsLoad(const LogEntry& oLogEntry);
+    void FieldsSave(LogEntry& oLogEntry) const;
     // A field by object name (and array index for the address and award lines).
     QLineEdit* Field(const QString& name, int index = 0) const;
     QList<QLineEdit*> Fields() const { return fields_; }
@@ -92,6 +96,8 @@ public:
     // Moves to a record of the main selection (clamped in place) and shows it.
     void ScrollTo(int32_t& lRecordNum);
     ScrollBarLong& ScrollLong() { return scrollLong_; }
+    // The main window's selection of the open log, made on first use.
+    static LogRecords& MainSelection();
 
     // --- log file -----------------------------------------------------------------------------------------
     // Opens a log (closing the open one first); ".log" is added when the file name has no ".". quiet

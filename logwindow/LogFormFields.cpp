@@ -3,6 +3,8 @@
 
 #include "logwindow/LogForm.h"
 
+#include "core/MStrings.h"
+#include "logdb/LogEntry.h"
 #include "logwindow/LogFields.h"
 
 #include <QCoreApplication>
@@ -50,6 +52,41 @@ QLineEdit* LogForm::Field(const QString& name, int index) const
             return field;
     }
     return nullptr;
+}
+
+void LogForm::FieldsLoad(const LogEntry& oLogEntry)
+{
+    const auto& table = LogFields::Table();
+    QLineEdit* notes = nullptr;
+    for (int i = 0; i < LogFields::kCount; ++i) {
+        QLineEdit* field = fields_[i];
+        if (table[size_t(i)].member == LogFields::Member::Notes) {
+            notes = field;
+            continue;
+        }
+        FieldTextSet(field, LogFields::Value(oLogEntry, table[size_t(i)]));
+    }
+    // A long note shows its beginning, a short one keeps the caret at its end.
+    FieldTextSet(notes, oLogEntry.x_notes);
+    if (fontMetrics().horizontalAdvance(QLatin1Char('W') + oLogEntry.x_notes) > notes->width())
+        notes->setCursorPosition(0);
+}
+
+void LogForm::FieldsSave(LogEntry& oLogEntry) const
+{
+    const auto& table = LogFields::Table();
+    for (int i = 0; i < LogFields::kCount; ++i) {
+        const LogFields::Field& f = table[size_t(i)];
+        QString text = fields_[i]->text();
+        if (f.member == LogFields::Member::Address) {
+            // An address line keeps its indent.
+            while (text.endsWith(QLatin1Char(' ')))
+                text.chop(1);
+        } else {
+            text = MStrings::TrimBlanks(text);
+        }
+        LogFields::ValueSet(oLogEntry, f, text);
+    }
 }
 
 void LogForm::FieldsClear()

@@ -7,6 +7,7 @@
 #include "core/Tavo.h"
 #include "core/TavoInfo.h"
 #include "core/WindowRegistry.h"
+#include "logdb/TavoDB.h"
 #include "logwindow/LogModeTable.h"
 
 #include <QAction>
@@ -69,6 +70,8 @@ int LogForm::LogModeSwitch(int iNewMode)
             LogComment(plan.status->text, plan.status->bits);
         if (plan.bLoadEditWaiting)
             iLoadEditStatus = 1;
+        if (plan.bFirstAddedReset)
+            TavoDB::Get().lFirstSavedIndex = 0;
 
         for (int i = 0; i < LogModeTable::ButtonCount; ++i) {
             auto* button = static_cast<QPushButton*>(controls_.value(QString::fromLatin1(kButtonNames[i])));

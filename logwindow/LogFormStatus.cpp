@@ -21,7 +21,9 @@ namespace {
 // A record number with digit grouping, as the mask "###,###,###" writes it.
 QString Grouped(int32_t n)
 {
-    return QLocale::c().toString(n);
+    QLocale grouped = QLocale::c();
+    grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+    return grouped.toString(n);
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 // scripted answers, its message boxes read from the Ui log.
 
 #include "core/SingleInstance.h"
+#include "platform/Dao.h"
 #include "testsupport/TestSupport.h"
 
 #include <QCoreApplication>
@@ -122,6 +123,22 @@ TEST(TavoStartup, FirstRunAnsweringNo)
     QFile::remove(run.UiLog());
     ASSERT_EQ(run.Run({}, {"No", "OK", "Quit"}), 0);
     EXPECT_EQ(run.UiLines(), (QStringList{kStationAsk, kStationLater}));
+}
+
+TEST(TavoStartup, CommandLineLogOpensFromTheDataFolder)
+{
+    TavoRun run;
+    const QString log = run.Data() + QStringLiteral("/mylog.log");
+    Dao::Database::Create(log)->Close();  // an empty log file: its first open builds the tables
+    ASSERT_EQ(run.Run({"-LOG", "mylog"}, {"OK", "No", "OK", "Quit"}), 0);
+    EXPECT_EQ(run.UiLines(), (QStringList{kAbout, kStationAsk, kStationLater}));  // no failure shown
+
+    auto db = Dao::Database::Open(log, true, true);
+    EXPECT_TRUE(db->TableExists(QStringLiteral("Tavo")));
+    auto values = db->OpenRecordset(
+        QStringLiteral("SELECT [XValue] FROM [Values] WHERE [XName] = 'ChangedSinceBackup'"), Dao::RecordsetType::Snapshot);
+    EXPECT_FALSE(values->IsEOF());  // written when the log was closed at the end
+    EXPECT_EQ(QDir(run.Data()).entryList({QStringLiteral("mylog*")}, QDir::Files), QStringList{"mylog.log"});
 }
 
 TEST(TavoStartup, MissingPrefixFileEndsTheProgram)

@@ -1,10 +1,14 @@
 // Opening and closing the main window's log.
 
+#include "logdb/LogEntry.h"
+#include "logdb/LogRecords.h"
 #include "logwindow/tests/LogFormFixture.h"
+#include "platform/Dao.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace {
 QWidget* Child(const char* name)
@@ -89,4 +93,111 @@ TEST_F(LogFormFilesTest, ADefaultLogThatFailsLeavesViewModeWithoutBackupCheck)
     EXPECT_EQ(Status(), "No Log Open");
     EXPECT_EQ(backups, 0);
     EXPECT_FALSE(QFileInfo::exists(DataPath("missing.log")));
+}
+
+namespace {
+// Stores count QSOs in the open log in one transaction: K<n> on 14.025 MHz CW, a minute apart from
+// 1 March 2024 00:00, each named "Op <n>".
+void QsosAdd(int count)
+{
+    Dao::Database& db = *TavoDB::Get().oLogDatabase;
+    db.BeginTrans();
+    for (int n = 1; n <= count; ++n) {
+        const int32_t date = 20240301 + (n - 1) / 1440;
+        const int time = ((n - 1) % 1440 / 60) * 100 + (n - 1) % 60;
+        db.Execute(QStringLiteral("INSERT INTO [Tavo] ([Date], [When], [Time], [Call], [Frequency], [Mhz], [Mode], "
+                                  "[Name]) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {date, double(date) * 100000 + time, time, QStringLiteral("K%1").arg(n), 14025, 14,
+                    QStringLiteral("CW"), QStringLiteral("Op %1").arg(n)});
+    }
+    db.CommitTrans();
+}
+}  // namespace
+
+TEST_F(LogFormFilesTest, NavigatorWalksTheSelectionAndTheFieldsShowEachQso)
+{
+    NewLog("mylog.log");
+    ProgramOptions::Current().sDefaultLogName = "mylog";
+    LogForm& form = Load();
+    ASSERT_FALSE(Tavo::Get().sCurrentLogPath.isEmpty());
+    QsosAdd(1234);
+    EXPECT_EQ(Status(), "Logfile mylog - No entries selected");
+
+    // A new main selection (as a search makes) brings the window to its first entry.
+    ASSERT_TRUE(LogForm::MainSelection().SelectRecordsAll(TavoDB::Get().oLogDatabase.get(), LogRecords::SelectMain));
+    EXPECT_EQ(Status(), "Logfile mylog - Entry 1 of 1,234");
+    EXPECT_EQ(form.Field("CallText")->text(), "K1");
+    EXPECT_EQ(form.Field("DateText")->text(), "03/01/24");
+    EXPECT_EQ(form.Field("TimeText")->text(), "0000");
+    EXPECT_EQ(form.Field("FreqText")->text(), "14.025");
+    EXPECT_EQ(form.Field("NameText")->text(), "Op 1");
+    EXPECT_TRUE(form.Field("CallText")->isEnabled());
+    auto* next = static_cast<QPushButton*>(form.findChildren<QWidget*>("ScrollArrow").at(1));
+    auto* previous = static_cast<QPushButton*>(form.findChildren<QWidget*>("ScrollArrow").at(0));
+    ASSERT_EQ(next->text(), ">");
+    EXPECT_TRUE(next->isEnabled());
+
+    next->click();
+    EXPECT_EQ(Status(), "Logfile mylog - Entry 2 of 1,234");
+    EXPECT_EQ(form.Field("CallText")->text(), "K2");
+    EXPECT_EQ(form.Field("TimeText")->text(), "0001");
+
+    auto* bar = form.findChild<QScrollBar*>("ScrollBar");
+    bar->setValue(1000);
+    EXPECT_EQ(Status(), "Logfile mylog - Entry 1,000 of 1,234");
+    EXPECT_EQ(form.Field("CallText")->text(), "K1000");
+
+    int32_t beyond = 5000;
+    form.ScrollTo(beyond);
+    EXPECT_EQ(beyond, 1234);
+    EXPECT_EQ(form.Field("CallText")->text(), "K1234");
+    EXPECT_EQ(form.Field("DateText")->text(), "03/01/24");
+    EXPECT_EQ(bar->value(), bar->maximum());
+    next->click();  // on the last entry: the same entry again
+    EXPECT_EQ(Status(), "Logfile mylog - Entry 1,234 of 1,234");
+
+    int32_t first = 1;
+    form.ScrollTo(first);
+    previous->click();
+    EXPECT_EQ(form.Field("CallText")->text(), "K1");
+    int32_t none = 0;
+    form.ScrollTo(none);  // nothing moves; the status line is written again
+    EXPECT_EQ(Status(), "Logfile mylog - Entry 1 of 1,234");
+
+    form.LogFileClose();
+    EXPECT_TRUE(form.Field("CallText")->text().isEmpty());
+    EXPECT_FALSE(bar->isEnabled());
+}
+
+TEST_F(LogFormFilesTest, LoadAndSaveOfTheFields)
+{
+    LogForm& form = Load();
+    LogEntry entry;
+    entry.x_callsign = "W1AW";
+    entry.x_notes = QString(300, 'n');
+    entry.x_address(2, "  c/o Club");
+    entry.x_award(9, "05/06/07");
+    entry.x_oStationInfo.sMyGrid = "FN31pr";
+    entry.x_qslvia = QString(60, 'v');  // longer than its typing limit
+    form.LogModeSwitch(6);
+    form.FieldsLoad(entry);
+    EXPECT_EQ(form.Field("CallText")->cursorPosition(), 4);
+    EXPECT_EQ(form.Field("NotesText")->cursorPosition(), 0);  // a long note shows its start
+    EXPECT_EQ(form.Field("AwardText", 9)->text(), "05/06/07");
+    EXPECT_EQ(form.Field("StationGridText")->text(), "FN31pr");
+    EXPECT_EQ(form.Field("QSLViaText")->text().size(), 60);
+
+    form.Field("CallText")->setText("  K1ABC  ");
+    form.Field("AddressText", 2)->setText("  c/o Club  ");
+    LogEntry saved;
+    form.FieldsSave(saved);
+    EXPECT_EQ(saved.x_callsign, "K1ABC");
+    EXPECT_EQ(saved.x_address(2), "  c/o Club");
+    EXPECT_EQ(saved.x_award(9), "05/06/07");
+    EXPECT_EQ(saved.x_oStationInfo.sMyGrid, "FN31pr");
+    EXPECT_EQ(saved.x_qslvia, QString(60, 'v'));
+
+    entry.x_notes = "short";
+    form.FieldsLoad(entry);
+    EXPECT_EQ(form.Field("NotesText")->cursorPosition(), 5);
 }
