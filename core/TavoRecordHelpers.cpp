@@ -1,5 +1,10 @@
 #include "core/TavoRecordHelpers.h"
+#include "core/MMsgBox.h"
 #include "core/MStrings.h"
+#include "logdb/LogRecords.h"
+#include "platform/RtError.h"
+#include "refdata/MBandsModes.h"
+#include "refdata/MPrefixes.h"
 
 namespace Tavo {
 
@@ -33,6 +38,20 @@ void AddressLinesCompact(QStringList& lines)
     for (QString& line : lines)
         if (line.size() > kMaxLineLength)
             line.truncate(kMaxLineLength);
+}
+
+void LogIndexesGet(LogRecords& records, int& countryIndex, int& bandIndex, int& modeType)
+{
+    try {
+        countryIndex = MPrefixes::PrefixToIndex(records.GetStringField(QStringLiteral("Prefix")));
+        bandIndex = MBandsModes::BandFromFrequency(int32_t(records.GetNumericField(QStringLiteral("Frequency")).toLongLong()));
+        const int row = MBandsModes::ModeFind(records.GetStringField(QStringLiteral("Mode")));
+        modeType = row <= 0 ? 0 : MBandsModes::Table().iModeType.at(row);
+    } catch (const RtException& e) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("Can't get log indexes"), e.Error(), QStringLiteral("Log Indexes"), 48);
+        countryIndex = 0;
+        bandIndex = 0;
+    }
 }
 
 }  // namespace Tavo

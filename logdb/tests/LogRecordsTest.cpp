@@ -4,6 +4,8 @@
 #include "logdb/tests/QsoFixture.h"
 
 #include "core/StationInfo.h"
+#include "core/TavoRecordHelpers.h"
+#include "refdata/MPrefixes.h"
 
 using LogDbTest::QsoFixture;
 
@@ -708,6 +710,37 @@ TEST(LogEntryRecord, ResetAndIndexedFields)
     EXPECT_TRUE(e.x_address(5).isEmpty() && e.x_oldaddress(5).isEmpty());
     EXPECT_TRUE(e.x_oStationInfo.IsNull() && e.x_oOldStationInfo.IsNull());
     EXPECT_TRUE(e.bInvalidModeShown);  // Reset leaves it
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Records, AwardIndexesOfTheCurrentQso)
+{
+    LogEntry e = Qso("XX1XX", "01/15/24", "1200", "14.025", "USB");
+    e.x_prefix = "VE";
+    Save(e);
+    Save(Qso("XX2XX", "01/15/24", "1300", "2.5", "NOSUCH"));
+    LogRecords rs;
+    ASSERT_TRUE(rs.SelectRecordsAll(&Db(), LogRecords::SelectSnapshot));
+    int country = -1, band = -1, type = -1;
+    Tavo::LogIndexesGet(rs, country, band, type);
+    EXPECT_EQ(country, MPrefixes::PrefixToIndex("VE"));
+    EXPECT_GT(country, 0);
+    EXPECT_EQ(band, MBandsModes::BandFromFrequency(14025));
+    EXPECT_GT(band, 0);
+    EXPECT_EQ(type, int(MBandsModes::TypePhone));
+    rs.MoveNext();
+    Tavo::LogIndexesGet(rs, country, band, type);
+    EXPECT_EQ(QList<int>({country, band, type}), QList<int>({0, 0, 0}));
+    rs.MoveNext();  // past the end: the error box, country and band 0
+    country = band = 7;
+    Tavo::LogIndexesGet(rs, country, band, type);
+    EXPECT_EQ(country, 0);
+    EXPECT_EQ(band, 0);
+    EXPECT_EQ(scope.ui.Records().last().title, "Log Indexes");
+    EXPECT_TRUE(scope.ui.Records().last().text.startsWith("Can't get log indexes."));
 }
 
 }  // namespace

@@ -443,3 +443,59 @@ TEST(DaoErrors, EveryNumberHasItsDescription)
         EXPECT_EQ(e.Description(), "Could not lock file.");
     }
 }
+
+TEST_F(DaoTables, TemporaryTablesBelongToOneDatabaseObject)
+{
+    Dao::TableDef list;
+    list.sName = "TempList";
+    list.bTemporary = true;
+    list.fields = {Dao::FieldDef::Long("TavoIndex")};
+    list.indexes = {Dao::IndexDef::FromFieldList("ITemp", "TavoIndex", true, true)};
+    db->TableCreate(list);
+    EXPECT_TRUE(db->TableExists("templist"));
+    const Dao::TableDef read = db->TableDefGet("TempList");
+    EXPECT_TRUE(read.bTemporary);
+    EXPECT_FALSE(db->TableDefGet("Tavo").bTemporary);
+    ASSERT_EQ(read.indexes.size(), 1);
+    EXPECT_TRUE(read.indexes[0].bPrimary);
+    EXPECT_FALSE(db->TableNames().contains("TempList"));  // not a table of the file
+    EXPECT_DAO_ERROR(db->TableCreate(list), Dao::Err::TableExists);
+
+    // Another user of the file has its own table of that name.
+    const qint64 a = DaoFixture::AddQso(*db, "XX1XX", 1);
+    const qint64 b = DaoFixture::AddQso(*db, "XX2XX", 2);
+    std::unique_ptr<Database> other = Database::Open(path);
+    EXPECT_FALSE(other->TableExists("TempList"));
+    other->TableCreate(list);
+    db->Execute("INSERT INTO TempList (TavoIndex) VALUES (?)", {a});
+    other->Execute("INSERT INTO TempList (TavoIndex) VALUES (?)", {b});
+    EXPECT_DAO_ERROR(db->Execute("INSERT INTO TempList (TavoIndex) VALUES (?)", {a}), Dao::Err::DuplicateKey);
+
+    // A keyed join over it reads and deletes through it like over any table.
+    const QString join = "SELECT Tavo.* FROM TempList LEFT JOIN Tavo ON TempList.TavoIndex = Tavo.TavoIndex";
+    auto mine = db->OpenRecordset(join, RecordsetType::Dynaset);
+    auto theirs = other->OpenRecordset(join, RecordsetType::Snapshot);
+    EXPECT_EQ(mine->Value("Call").toString(), "XX1XX");
+    EXPECT_EQ(theirs->Value("Call").toString(), "XX2XX");
+    mine->Delete();
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM Tavo"), 1);
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM TempList"), 0);
+    EXPECT_EQ(CountRows(*other, "SELECT count(*) FROM TempList"), 1);
+    theirs.reset();
+
+    // A TEMP table may hide a file table of its name; dropping takes the TEMP table first.
+    Dao::TableDef shadow;
+    shadow.sName = "Awards";
+    shadow.bTemporary = true;
+    shadow.fields = {Dao::FieldDef::Text("Note", 10)};
+    db->TableCreate(shadow);
+    EXPECT_TRUE(db->TableDefGet("Awards").bTemporary);
+    db->TableDelete("Awards");
+    EXPECT_FALSE(db->TableDefGet("Awards").bTemporary);
+    EXPECT_TRUE(db->TableDefGet("Awards").HasField("ADate1"));
+
+    // Closing the database object ends its TEMP tables.
+    other->Close();
+    other = Database::Open(path);
+    EXPECT_FALSE(other->TableExists("TempList"));
+}
