@@ -22,7 +22,7 @@ function(brevon_tests folder)
   endif()
   add_executable(test_${folder} ${sources})
   target_link_libraries(test_${folder} PRIVATE brevon_testmain)
-  add_dependencies(test_${folder} brevon_data)
+  add_dependencies(test_${folder} brevon_data tavo)
   gtest_discover_tests(test_${folder} TEST_PREFIX "${folder}." DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
