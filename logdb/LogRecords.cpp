@@ -69,6 +69,8 @@ void LogRecords::RecordsetClose()
     lRecordCurrent = 0;
     lRecordMax = 0;
     iSourceSelector = 0;
+    lastStation_.clear();
+    lastInfoIndex_ = 0;
 }
 
 bool LogRecords::RecordsetOpen(Dao::Database* oLogDB, const QString& sql, int selector)

@@ -21,6 +21,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <cstdint>
 #include <memory>
@@ -148,6 +149,8 @@ private:
     bool FieldsLoadAddress(LogEntry& oLogEntry);
     bool FieldsLoadStationInfo(LogEntry& oLogEntry);
     bool FieldsSaveMain(const LogEntry& oLogEntry);
+    bool FieldsSaveCompanion(Dao::Recordset* table, const char* const* names, const QVariantList& values,
+                             const QStringList& texts, const QStringList& loaded, const QVariant& key);
     bool FieldsSaveAwards(const LogEntry& oLogEntry, const QVariant& key);
     bool FieldsSaveAddress(const LogEntry& oLogEntry, const QVariant& key);
     bool FieldsSaveStationInfo(const LogEntry& oLogEntry);
@@ -155,6 +158,8 @@ private:
     void DeleteCurrentRow();
 
     Dao::Database* db_ = nullptr;
+    QVariantList lastStation_;  // the station values matched last and the row that held them
+    int32_t lastInfoIndex_ = 0;
     std::unique_ptr<Dao::Recordset> oLogRecordset;
     std::unique_ptr<Dao::Recordset> oAwardsRecordset;
     std::unique_ptr<Dao::Recordset> oAddressRecordset;

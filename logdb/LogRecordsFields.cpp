@@ -32,6 +32,16 @@ int Marker(const QVariant& v)
     return 0;
 }
 
+// The text of a stored marker: true with "" for Null and -2, "?" for -1; false for a value.
+bool MarkerText(const QVariant& v, QString& text)
+{
+    const int marker = Marker(v);
+    if (marker == 0 && !IsNull(v))
+        return false;
+    text = marker == -1 ? QStringLiteral("?") : QString();
+    return true;
+}
+
 void LoadFailed(const QString& what, const RtException& e)
 {
     MMsgBox::ErrorMessageShow(QStringLiteral("Can't load ") + what, e.Error(), QStringLiteral("Load Current Record"), 48);
@@ -47,11 +57,9 @@ const QString kStationNames[14] = {"MyInfoName", "MyCall",     "MyOperator", "My
 
 QString LogRecords::FormatDate(const QVariant& vDate)
 {
-    const int marker = Marker(vDate);
-    if (marker == -2 || IsNull(vDate))
-        return QString();
-    if (marker == -1)
-        return QStringLiteral("?");
+    QString marker;
+    if (MarkerText(vDate, marker))
+        return marker;
     const QString digits = QStringLiteral("%1").arg(vDate.toLongLong(), 8, 10, QLatin1Char('0'));
     const QString yy = digits.mid(2, 2), mm = digits.mid(4, 2), dd = digits.mid(6, 2);
     return TavoInfo::Current().bEuroDate ? dd + '/' + mm + '/' + yy : mm + '/' + dd + '/' + yy;
@@ -59,42 +67,34 @@ QString LogRecords::FormatDate(const QVariant& vDate)
 
 QVariant LogRecords::FormatVBDate(const QVariant& vDate)
 {
-    const int marker = Marker(vDate);
-    if (marker == -2 || IsNull(vDate))
-        return QString();
-    if (marker == -1)
-        return QStringLiteral("?");
+    QString marker;
+    if (MarkerText(vDate, marker))
+        return marker;
     const QString digits = QStringLiteral("%1").arg(vDate.toLongLong(), 8, 10, QLatin1Char('0'));
     return MTime::IsoTextToDate(digits.left(4) + '-' + digits.mid(4, 2) + '-' + digits.mid(6, 2));
 }
 
 QString LogRecords::FormatTime(const QVariant& vTime)
 {
-    const int marker = Marker(vTime);
-    if (marker == -2 || IsNull(vTime))
-        return QString();
-    if (marker == -1)
-        return QStringLiteral("?");
+    QString marker;
+    if (MarkerText(vTime, marker))
+        return marker;
     return QStringLiteral("%1").arg(vTime.toLongLong(), 4, 10, QLatin1Char('0'));
 }
 
 QString LogRecords::FormatFrequency(const QVariant& vFrequency)
 {
-    const int marker = Marker(vFrequency);
-    if (marker == -2 || IsNull(vFrequency))
-        return QString();
-    if (marker == -1)
-        return QStringLiteral("?");
+    QString marker;
+    if (MarkerText(vFrequency, marker))
+        return marker;
     return QString::number(vFrequency.toDouble() / 1000.0, 'f', 3);
 }
 
 QString LogRecords::FormatNumber(const QVariant& vNumber)
 {
-    const int marker = Marker(vNumber);
-    if (marker == -2 || IsNull(vNumber))
-        return QString();
-    if (marker == -1)
-        return QStringLiteral("?");
+    QString marker;
+    if (MarkerText(vNumber, marker))
+        return marker;
     switch (vNumber.typeId()) {
     case QMetaType::Float:
         return QString::number(double(vNumber.toFloat()), 'g', 7);
@@ -109,11 +109,9 @@ QString LogRecords::FormatNumber(const QVariant& vNumber)
 
 QString LogRecords::FormatZone(const QVariant& vZone)
 {
-    const int marker = Marker(vZone);
-    if (marker == -2 || IsNull(vZone))
-        return QString();
-    if (marker == -1)
-        return QStringLiteral("?");
+    QString marker;
+    if (MarkerText(vZone, marker))
+        return marker;
     return QStringLiteral("%1").arg(vZone.toLongLong(), 2, 10, QLatin1Char('0'));
 }
 

@@ -16,6 +16,7 @@
 #include "refdata/MStates.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -184,38 +185,48 @@ bool LogRecords::FieldsSaveMain(const LogEntry& e)
     }
 }
 
+// Writes the award dates or address lines of a QSO. In table mode their row is written at once (made
+// when the QSO has values and no row yet; an existing row is rewritten, never deleted); in the query
+// modes they go into the joined row, and only when one of them differs from its loaded copy.
+bool LogRecords::FieldsSaveCompanion(Dao::Recordset* table, const char* const* names, const QVariantList& values,
+                                     const QStringList& texts, const QStringList& loaded, const QVariant& key)
+{
+    if (QueryMode()) {
+        if (texts != loaded) {
+            for (qsizetype i = 0; i < values.size(); ++i)
+                Main().SetValue(QLatin1String(names[i]), values.at(i));
+        }
+        return true;
+    }
+    table->Seek(QStringLiteral("="), {key});
+    const bool found = !table->NoMatch();
+    const bool any = std::any_of(texts.begin(), texts.end(), [](const QString& t) { return !t.isEmpty(); });
+    if (!found && !any)
+        return true;
+    if (found) {
+        table->Edit();
+    } else {
+        table->AddNew();
+        table->SetValue(QStringLiteral("TavoIndex"), key);
+    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        table->SetValue(QLatin1String(names[i]), values.at(i));
+    table->Update();
+    return true;
+}
+
 bool LogRecords::FieldsSaveAwards(const LogEntry& e, const QVariant& key)
 {
     try {
         const bool euro = TavoInfo::Current().bEuroDate;
-        if (QueryMode()) {
-            bool changed = false;
-            for (int i = 1; i <= LogEntry::kAwardCount; ++i)
-                changed = changed || e.x_award(i) != e.x_oldaward(i);
-            if (changed) {
-                for (int i = 1; i <= LogEntry::kAwardCount; ++i)
-                    Main().SetValue(QLatin1String(kAwardNames[i - 1]), MTime::DateToNumber(e.x_award(i), euro));
-            }
-            return true;
+        QVariantList values;
+        QStringList texts, loaded;
+        for (int i = 1; i <= LogEntry::kAwardCount; ++i) {
+            values << MTime::DateToNumber(e.x_award(i), euro);
+            texts << e.x_award(i);
+            loaded << e.x_oldaward(i);
         }
-        Dao::Recordset& awards = *oAwardsRecordset;
-        awards.Seek(QStringLiteral("="), {key});
-        const bool found = !awards.NoMatch();
-        bool any = false;
-        for (int i = 1; i <= LogEntry::kAwardCount; ++i)
-            any = any || !e.x_award(i).isEmpty();
-        if (!found && !any)
-            return true;
-        if (found) {
-            awards.Edit();
-        } else {
-            awards.AddNew();
-            awards.SetValue(QStringLiteral("TavoIndex"), key);
-        }
-        for (int i = 1; i <= LogEntry::kAwardCount; ++i)
-            awards.SetValue(QLatin1String(kAwardNames[i - 1]), MTime::DateToNumber(e.x_award(i), euro));
-        awards.Update();
-        return true;
+        return FieldsSaveCompanion(oAwardsRecordset.get(), kAwardNames, values, texts, loaded, key);
     } catch (const RtException& ex) {
         Show(QStringLiteral("Can't write log entry awards info"), ex, kSaveTitle);
         return false;
@@ -225,43 +236,48 @@ bool LogRecords::FieldsSaveAwards(const LogEntry& e, const QVariant& key)
 bool LogRecords::FieldsSaveAddress(const LogEntry& e, const QVariant& key)
 {
     try {
-        if (QueryMode()) {
-            bool changed = false;
-            for (int i = 1; i <= LogEntry::kAddressCount; ++i)
-                changed = changed || e.x_address(i) != e.x_oldaddress(i);
-            if (changed) {
-                for (int i = 1; i <= LogEntry::kAddressCount; ++i)
-                    Main().SetValue(QLatin1String(kAddressNames[i - 1]), e.x_address(i));
-            }
-            return true;
+        QVariantList values;
+        QStringList texts, loaded;
+        for (int i = 1; i <= LogEntry::kAddressCount; ++i) {
+            values << e.x_address(i);
+            texts << e.x_address(i);
+            loaded << e.x_oldaddress(i);
         }
-        Dao::Recordset& address = *oAddressRecordset;
-        address.Seek(QStringLiteral("="), {key});
-        const bool found = !address.NoMatch();
-        bool any = false;
-        for (int i = 1; i <= LogEntry::kAddressCount; ++i)
-            any = any || !e.x_address(i).isEmpty();
-        if (!found && !any)
-            return true;
-        if (found) {
-            address.Edit();
-        } else {
-            address.AddNew();
-            address.SetValue(QStringLiteral("TavoIndex"), key);
-        }
-        for (int i = 1; i <= LogEntry::kAddressCount; ++i)
-            address.SetValue(QLatin1String(kAddressNames[i - 1]), e.x_address(i));
-        address.Update();
-        return true;
+        return FieldsSaveCompanion(oAddressRecordset.get(), kAddressNames, values, texts, loaded, key);
     } catch (const RtException& ex) {
         Show(QStringLiteral("Can't write log entry address info"), ex, kSaveTitle);
         return false;
     }
 }
 
+namespace {
+
+const char* const kStationNames[14] = {"MyInfoName", "MyCall",   "MyOperator", "MyLatitude", "MyLongitude",
+                                       "MyIOTA",     "MyGrid",   "MyCQZone",   "MyITUZone",  "MyState",
+                                       "MyCity",     "MyCounty", "MyPrefix",   "MyCountry"};
+constexpr int kMatchedStationFields = 13;  // all but MyCountry
+
+// Whether a StationInfo row holds the matched values, by the rules of the match query.
+bool StationRowHolds(Dao::Recordset& row, const QVariantList& values)
+{
+    for (int i = 0; i < kMatchedStationFields; ++i) {
+        const QVariant stored = row.Value(QLatin1String(kStationNames[i]));
+        if (i == 7 || i == 8) {
+            if ((stored.isValid() ? stored.toInt() : -2) != values.at(i).toInt())
+                return false;
+        } else if (stored.toString().compare(values.at(i).toString(), Qt::CaseInsensitive) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 // Points the QSO at the StationInfo row that holds its own station, adding the row when none does.
 // Rows are matched field by field (letter case ignored, MyCountry not compared), never through the
-// search syntax, so a station value is always taken as it is.
+// search syntax, so a station value is always taken as it is. The row found last is tried first:
+// imports store QSO after QSO with one station.
 bool LogRecords::FieldsSaveStationInfo(const LogEntry& e)
 {
     try {
@@ -274,30 +290,36 @@ bool LogRecords::FieldsSaveStationInfo(const LogEntry& e)
                                       s.sMyLongitude, s.sMyIOTA,    s.sMyGrid,             StationZone(s.sMyCQZone),
                                       StationZone(s.sMyITUZone),    s.sMyState,            s.sMyCity,
                                       s.sMyCounty,   s.sMyPrefix};
-            static const QString match = QStringLiteral(
-                "SELECT [InfoIndex] FROM [StationInfo] WHERE ifnull([MyInfoName],'') = ?1 COLLATE NOCASE AND "
-                "ifnull([MyCall],'') = ?2 COLLATE NOCASE AND ifnull([MyOperator],'') = ?3 COLLATE NOCASE AND "
-                "ifnull([MyLatitude],'') = ?4 COLLATE NOCASE AND ifnull([MyLongitude],'') = ?5 COLLATE NOCASE AND "
-                "ifnull([MyIOTA],'') = ?6 COLLATE NOCASE AND ifnull([MyGrid],'') = ?7 COLLATE NOCASE AND "
-                "ifnull([MyCQZone],-2) = ?8 AND ifnull([MyITUZone],-2) = ?9 AND "
-                "ifnull([MyState],'') = ?10 COLLATE NOCASE AND ifnull([MyCity],'') = ?11 COLLATE NOCASE AND "
-                "ifnull([MyCounty],'') = ?12 COLLATE NOCASE AND ifnull([MyPrefix],'') = ?13 COLLATE NOCASE "
-                "ORDER BY [InfoIndex]");
-            std::unique_ptr<Dao::Recordset> found =
-                Require(db_).OpenRecordset(match, Dao::RecordsetType::Snapshot, 0, values);
-            if (!found->IsEOF()) {
-                infoIndex = found->Value(0).toInt();
-            } else {
-                Dao::Recordset& rows = *oStationInfoRecordset;
-                rows.AddNew();
-                const char* const names[14] = {"MyInfoName", "MyCall",   "MyOperator", "MyLatitude", "MyLongitude",
-                                               "MyIOTA",     "MyGrid",   "MyCQZone",   "MyITUZone",  "MyState",
-                                               "MyCity",     "MyCounty", "MyPrefix",   "MyCountry"};
-                for (int i = 0; i < 13; ++i)
-                    rows.SetValue(QLatin1String(names[i]), values.at(i));
-                rows.SetValue(QLatin1String(names[13]), s.sMyCountry);
-                infoIndex = rows.Value(QStringLiteral("InfoIndex")).toInt();
-                rows.Update();
+            Dao::Recordset& rows = *oStationInfoRecordset;
+            if (lastInfoIndex_ > 0 && values == lastStation_) {
+                rows.Seek(QStringLiteral("="), {lastInfoIndex_});
+                if (!rows.NoMatch() && StationRowHolds(rows, values))
+                    infoIndex = lastInfoIndex_;
+            }
+            if (infoIndex == 0) {
+                static const QString match = QStringLiteral(
+                    "SELECT [InfoIndex] FROM [StationInfo] WHERE ifnull([MyInfoName],'') = ?1 COLLATE NOCASE AND "
+                    "ifnull([MyCall],'') = ?2 COLLATE NOCASE AND ifnull([MyOperator],'') = ?3 COLLATE NOCASE AND "
+                    "ifnull([MyLatitude],'') = ?4 COLLATE NOCASE AND ifnull([MyLongitude],'') = ?5 COLLATE NOCASE AND "
+                    "ifnull([MyIOTA],'') = ?6 COLLATE NOCASE AND ifnull([MyGrid],'') = ?7 COLLATE NOCASE AND "
+                    "ifnull([MyCQZone],-2) = ?8 AND ifnull([MyITUZone],-2) = ?9 AND "
+                    "ifnull([MyState],'') = ?10 COLLATE NOCASE AND ifnull([MyCity],'') = ?11 COLLATE NOCASE AND "
+                    "ifnull([MyCounty],'') = ?12 COLLATE NOCASE AND ifnull([MyPrefix],'') = ?13 COLLATE NOCASE "
+                    "ORDER BY [InfoIndex]");
+                std::unique_ptr<Dao::Recordset> found =
+                    Require(db_).OpenRecordset(match, Dao::RecordsetType::Snapshot, 0, values);
+                if (!found->IsEOF()) {
+                    infoIndex = found->Value(0).toInt();
+                } else {
+                    rows.AddNew();
+                    for (int i = 0; i < kMatchedStationFields; ++i)
+                        rows.SetValue(QLatin1String(kStationNames[i]), values.at(i));
+                    rows.SetValue(QLatin1String(kStationNames[13]), s.sMyCountry);
+                    infoIndex = rows.Value(QStringLiteral("InfoIndex")).toInt();
+                    rows.Update();
+                }
+                lastStation_ = values;
+                lastInfoIndex_ = infoIndex;
             }
         }
         Main().SetValue(QueryMode() ? QStringLiteral("Tavo.InfoIndex") : QStringLiteral("InfoIndex"), infoIndex);

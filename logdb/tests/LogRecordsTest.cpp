@@ -234,6 +234,12 @@ TEST_F(Records, OwnStationRowsAreMatchedFieldByField)
     EXPECT_EQ(Rows("SELECT MyCQZone FROM StationInfo WHERE MyCall = 'XX9XX' AND MyCQZone < 0 AND MyCQZone <> -1"),
               "-2");
     EXPECT_EQ(Count("StationInfo"), 5);
+    // A row rewritten since it was matched (a profile edited, say) no longer holds the station.
+    EXPECT_EQ(stationOf("XX9XX", "?", "O'Brien's Town"), unknownZone);
+    Db().Execute("UPDATE StationInfo SET MyCity = 'Elsewhere' WHERE InfoIndex = ?", {unknownZone});
+    EXPECT_NE(stationOf("XX9XX", "?", "O'Brien's Town"), unknownZone);
+    Db().Execute("DELETE FROM StationInfo WHERE InfoIndex > ?", {unknownZone});
+    Db().Execute("UPDATE StationInfo SET MyCity = 'O''Brien''s Town' WHERE InfoIndex = ?", {unknownZone});
 
     LogRecords rs;
     ASSERT_TRUE(rs.SelectRecordsAll(&Db(), LogRecords::SelectDynaset));
