@@ -139,6 +139,7 @@ private:
     void MainWindowFollow();
     bool QueryMode() const { return iSourceSelector >= SelectSnapshot && iSourceSelector <= SelectMain; }
     Dao::Recordset& Main();
+    Dao::Database& Db();
     // The table-mode record set that holds a field (null for the main one) and the QSO key it is on.
     Dao::Recordset* RelatedSet(const QString& upperName, QVariant& key);
     // Puts a related record set on the QSO's row; false when it has none.

@@ -85,6 +85,14 @@ const char* const kAddressNames[5] = {"Address1", "Address2", "Address3", "Addre
 
 }  // namespace
 
+// The database the selection was opened on. The selection's record set answers first: once that
+// database is closed it reports so (3420), and the database object itself is never reached.
+Dao::Database& LogRecords::Db()
+{
+    Main().IsBOF();
+    return Require(db_);
+}
+
 // --- saving ----------------------------------------------------------------------------------------------
 
 bool LogRecords::EntrySave(const LogEntry& oLogEntry, int iSaveMode)
@@ -93,7 +101,7 @@ bool LogRecords::EntrySave(const LogEntry& oLogEntry, int iSaveMode)
     Dao::Database* db = nullptr;
     int level = 0;
     try {
-        db = &Require(db_);
+        db = &Db();
         Dao::Recordset& rs = Main();
         const bool query = QueryMode();
         level = db->TransactionLevel();
@@ -307,7 +315,7 @@ bool LogRecords::FieldsSaveStationInfo(const LogEntry& e)
                     "ifnull([MyCounty],'') = ?12 COLLATE NOCASE AND ifnull([MyPrefix],'') = ?13 COLLATE NOCASE "
                     "ORDER BY [InfoIndex]");
                 std::unique_ptr<Dao::Recordset> found =
-                    Require(db_).OpenRecordset(match, Dao::RecordsetType::Snapshot, 0, values);
+                    Db().OpenRecordset(match, Dao::RecordsetType::Snapshot, 0, values);
                 if (!found->IsEOF()) {
                     infoIndex = found->Value(0).toInt();
                 } else {
@@ -410,7 +418,7 @@ int LogRecords::GetCountyIndex()
 void LogRecords::DeleteCurrentRow()
 {
     Dao::Recordset& rs = Main();
-    Dao::Database& db = Require(db_);
+    Dao::Database& db = Db();
     const QString keyName = QueryMode() ? QStringLiteral("Tavo.TavoIndex") : QStringLiteral("TavoIndex");
     const QVariant key = rs.HasField(keyName) ? rs.Value(keyName) : QVariant();
     const int level = db.TransactionLevel();
@@ -464,7 +472,7 @@ bool LogRecords::EntryDeleteAll()
     Dao::Database* db = nullptr;
     int level = 0;
     try {
-        db = &Require(db_);
+        db = &Db();
         level = db->TransactionLevel();
         lRecordCurrent = 0;
         if (lRecordMax > 0)

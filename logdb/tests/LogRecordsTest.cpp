@@ -750,3 +750,21 @@ TEST_F(Records, AwardIndexesOfTheCurrentQso)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Records, ASelectionThatOutlivesItsLogFailsCleanly)
+{
+    Save(Qso("XX1XX", "01/15/24", "1200", "14", "CW"));
+    LogRecords rs;
+    ASSERT_TRUE(rs.SelectRecordsAll(&Db(), LogRecords::SelectDynaset));
+    LogEntry e = LoadAt(rs, 1);
+    Close();
+    EXPECT_FALSE(rs.EntrySave(e, LogRecords::SaveCurrent));
+    EXPECT_TRUE(scope.ui.Records().last().text.startsWith("Can't write log entry.\r\n(3420)"));
+    EXPECT_FALSE(rs.EntryDeleteCurrent(e));
+    EXPECT_FALSE(rs.EntryLoadCurrent(e));
+    EXPECT_TRUE(rs.IsEOF() || rs.lRecordMax == 1);
+}
+
+}  // namespace
