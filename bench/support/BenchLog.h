@@ -1,0 +1,26 @@
+#pragma once
+// A generated log of QSOs shaped like a station's, made once per benchmark run in a temporary data folder
+// with the shipped reference data loaded, and the main of the benchmarks that need a QApplication.
+
+#include <QString>
+#include <QStringList>
+
+namespace BenchLog {
+
+constexpr int kQsos = 100000;
+constexpr int kHeavyCallQsos = 150;  // QSOs of the call "XX1XX", worked often
+const QString kHeavyCall = QStringLiteral("XX1XX");
+
+struct Log {
+    QString path;       // the log file, closed
+    QStringList calls;  // every thousandth stored call
+    bool ready = false;
+};
+
+// The log, made on first use: created, opened once so that it is complete, filled and closed.
+const Log& Generated();
+
+// Runs the registered benchmarks offscreen with a scripted Ui; the boxes shown are printed afterwards.
+int RunBenchmarks(int argc, char** argv);
+
+}  // namespace BenchLog
