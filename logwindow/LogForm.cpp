@@ -87,23 +87,36 @@ LogForm* LogForm::Loaded()
     return gForm;
 }
 
+bool LogForm::StepReported(const std::function<void()>& step, const std::function<QString()>& message,
+                           const QString& title, bool show)
+{
+    try {
+        step();
+        return true;
+    } catch (const RtException& e) {
+        if (show)
+            MMsgBox::ErrorMessageShow(message(), e.Error(), title, 48);
+    } catch (const std::exception& e) {
+        if (show)
+            MMsgBox::ErrorMessageShow(message(), RtError::Make(RtErr::InvalidCall, QString::fromLocal8Bit(e.what())),
+                                      title, 48);
+    }
+    return false;
+}
+
 bool LogForm::Load()
 {
     LogForm* form = nullptr;
-    try {
-        form = new LogForm;
-        form->StartSequence();
-        return true;
-    } catch (const RtException& e) {
-        MMsgBox::ErrorMessageShow(QStringLiteral("Can't load log form"), e.Error(), QStringLiteral("Log Form"), 48);
-    } catch (const std::exception& e) {
-        MMsgBox::ErrorMessageShow(QStringLiteral("Can't load log form"),
-                                  RtError::Make(RtErr::InvalidCall, QString::fromLocal8Bit(e.what())),
-                                  QStringLiteral("Log Form"), 48);
-    }
-    // The program ends at once: no shut-down step runs.
-    delete form;
-    return false;
+    const bool loaded = StepReported(
+        [&form] {
+            form = new LogForm;
+            form->StartSequence();
+        },
+        [] { return QStringLiteral("Can't load log form"); }, QStringLiteral("Log Form"));
+    // A failed start ends the program at once: no shut-down step runs.
+    if (!loaded)
+        delete form;
+    return loaded;
 }
 
 LogForm::LogForm() : QMainWindow(nullptr)
@@ -183,8 +196,8 @@ void LogForm::DefaultLogOpen()
     if (name.isEmpty())
         return;
     // A bare name lives in the data folder; the letter case of the name is the file's own.
-    if (LogFileOpen(MFiles::AppFilePath(name, false), false, false) && Seams().LogBackupPeriodic)
-        Seams().LogBackupPeriodic();
+    if (LogFileOpen(MFiles::AppFilePath(name, false), false, false))
+        LogBackupPeriodic();
 }
 
 void LogForm::closeEvent(QCloseEvent* event)

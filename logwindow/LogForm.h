@@ -39,8 +39,13 @@ public:
         std::function<void()> ReportsCloseAll;        // close every report window and workbook
         std::function<void()> LookupFormUnload;       // close the callbook lookup window
         std::function<void()> AwardsStatusReset;      // drop the cached award status tables
-        std::function<bool()> LogBackupPeriodic;      // the periodic backup check of the open log
         std::function<bool()> FieldsSetDefault;       // defaults of a new entry (add modes)
+        // The label queues (type 1 QSL, 2 mailing). LabelFileAdd takes the QSO from the window's fields
+        // (source 1) or from the given entry (source 2) and is True when a label was queued. While
+        // LabelFileAdd is empty the label commands report that they are not available yet.
+        std::function<bool(int iDataSource, const LogEntry* oSourceEntry, int iLabelType)> LabelFileAdd;
+        std::function<void(int iLabelType)> LabelFileDelete;
+        std::function<bool(int iLabelType)> LabelPrintAll;
     };
     static Links& Seams();
 
@@ -108,11 +113,22 @@ public:
     // Closes the open log and stores the window's place, state and info frame in the options.
     void LogFileClose();
 
+    // --- log backups --------------------------------------------------------------------------------------
+    // Makes today's dated copy of the open log in the backup folder, with copies of the option files, and
+    // deletes the oldest copies beyond the kept count. bExistsMsg reports that today's copy exists
+    // already. True when a copy was made.
+    bool LogBackup(bool bExistsMsg);
+    // Backs up the open log when periodic backups are on, it changed since its last backup and the
+    // period has passed since then.
+    void LogBackupPeriodic();
+
     // --- menus --------------------------------------------------------------------------------------------
     // A menu item by object name; "ReqFile(3)" names an item of the File array.
     QAction* MenuItem(const QString& name) const;
     // One list for QSL and mailing labels, or two.
     void SetLabelsMenu(bool bCombine);
+    // The note of a command whose part of the program is not there yet; caption is the item's caption.
+    static void CommandNotAvailable(const QString& caption);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -120,6 +136,12 @@ protected:
 
 private:
     LogForm();
+
+    // Runs one step of a command; an unexpected failure shows the error box (unless show is False) with
+    // the message, made at the moment of the failure so that it names what was known by then, and gives
+    // False.
+    static bool StepReported(const std::function<void()>& step, const std::function<QString()>& message,
+                             const QString& title, bool show = true);
 
     // Start and shut-down.
     void StartSequence();
@@ -134,7 +156,26 @@ private:
     void StatusBarBuild();
     void TimersBuild();
     void MenusBuild();
+    void MenusWire();
     void MenuFileClick(int index);
+
+    // The log-file commands of the File menu; True when done.
+    bool LogFileOpenOld();
+    bool LogFileCreate();
+    bool LogFileCopy();
+    bool LogFileCopySteps(const QString& source, const QString& destination);
+
+    // The label commands that work on the window's fields or on the whole selection.
+    void LabelMailingAdd();
+    void LabelsQSLAddAll();
+    void LabelsMailingAddAll();
+    void LabelsErase(int iLabelType);
+    // Walks the main selection from its first entry, handing each loaded entry to visit, until visit or
+    // a step fails, the stop request is set or the selection ends; the message loop runs after every
+    // 20th entry. False when the position could not be remembered or the first entry not reached.
+    bool SelectionWalk(const std::function<bool(LogEntry&)>& visit, QString& bookmark);
+    // Back to the entry remembered by SelectionWalk, shown in the window.
+    void SelectionReturn(const QString& bookmark);
     void LinksInstall();
     void LinksRemove();
 

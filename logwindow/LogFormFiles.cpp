@@ -1,48 +1,177 @@
-// Opening and closing the log of the main window. At most one log is open; its path is the program-wide
-// Tavo sCurrentLogPath, empty while no log is open.
+// The log files of the main window: opening, creating, closing and copying them. At most one log is
+// open; its path is the program-wide Tavo sCurrentLogPath, empty while no log is open. Every command
+// that opens, creates or copies a log closes the open one first.
 
 #include "logwindow/LogForm.h"
 
+#include "core/MCommon.h"
+#include "core/MFiles.h"
 #include "core/MMsgBox.h"
+#include "core/ProgramOptions.h"
 #include "core/Tavo.h"
 #include "core/TavoInfo.h"
+#include "core/Wait.h"
 #include "logdb/TavoDB.h"
+#include "platform/Dao.h"
 #include "platform/Twips.h"
+#include "platform/Ui.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
+#include <cstdio>
 #include <exception>
 
 namespace {
+
+const QString kLogFilter = QStringLiteral("Log Files (*.log)|*.log|All Files (*.*)|*.*");
+const QString kCopyTitle = QStringLiteral("Copy Log To...");
+// The tables of a log that a copy carries, in the order they are copied.
+const char* const kCopyTables[] = {"Tavo", "Address", "Awards", "StationInfo", "Values"};
+
 // ".log" is added when the file-name part of the path has no ".", a "." in a folder name not counting.
 QString WithLogExtension(const QString& path)
 {
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     return name.contains(QLatin1Char('.')) ? path : path + QStringLiteral(".log");
 }
+
+// A log's name without folder and extension.
+QString LogName(const QString& path)
+{
+    QString folder, name, base, extension;
+    MFiles::PathSplit(path, folder, name);
+    MFiles::ExtensionSplit(name, base, extension);
+    return base;
+}
+
+// The name the Open Old Log dialog offers when no default log is set: "DEMO.LOG" of the data folder
+// when it is there (in its own letter case), else the last log listed, else nothing.
+QString OfferedLogName(const QString& dataFolder)
+{
+    QString taken;
+    const QStringList logs =
+        QDir(dataFolder).entryList({QStringLiteral("*.log")}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : logs) {
+        taken = name;
+        if (name.toUpper() == QLatin1String("DEMO.LOG"))
+            break;
+    }
+    return taken;
+}
+
+// Two names of one log: the same path in other letter case, or another spelling of the same file.
+bool SameLog(const QString& a, const QString& b)
+{
+    if (a.compare(b, Qt::CaseInsensitive) == 0)
+        return true;
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
+}
+
+// Whether an existing destination may be replaced: its folder takes a new file and no program holds it
+// open as a log (replacing a file under a running program would lose what that program writes).
+bool Replaceable(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return true;
+    if (!QFileInfo(info.absolutePath()).isWritable())
+        return false;
+    try {
+        Dao::Database::Open(path, true, true)->Close();
+    } catch (const RtException& e) {
+        return e.Number() != Dao::Err::CannotLock;
+    }
+    return true;
+}
+
+// A free name beside a file, for the copy that replaces it once complete.
+QString WorkFileName(const QString& path)
+{
+    for (;;) {
+        const QString name =
+            path + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->bounded(1000000), 6, 10, QLatin1Char('0'));
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+}
+
+QStringList FieldNames(Dao::Database& db, const QString& table)
+{
+    QStringList names;
+    for (const Dao::FieldDef& field : db.TableDefGet(table).fields)
+        names << field.sName;
+    return names;
+}
+
+// Copies every row of the five tables of the open log into the same tables of another log file, which
+// then holds exactly the rows of the open log. Only the fields that both logs have are copied, matched
+// by name. The other file is named to the engine as a bound value.
+void TablesCopy(Dao::Database& db, const QString& target, const QHash<QString, QStringList>& targetFields)
+{
+    QHash<QString, QString> columns;
+    for (const char* table : kCopyTables) {
+        QStringList common;
+        for (const QString& field : FieldNames(db, QString::fromLatin1(table)))
+            if (targetFields.value(QString::fromLatin1(table)).contains(field, Qt::CaseInsensitive))
+                common << Dao::Bracket(field);
+        columns.insert(QString::fromLatin1(table), common.join(QStringLiteral(", ")));
+    }
+
+    db.Execute(QStringLiteral("ATTACH DATABASE ? AS [CopyTarget]"), {target});
+    try {
+        db.BeginTrans();
+        for (const char* name : kCopyTables) {
+            const QString table = Dao::Bracket(QString::fromLatin1(name));
+            const QString& list = columns[QString::fromLatin1(name)];
+            db.Execute(QStringLiteral("DELETE FROM [CopyTarget].") + table);
+            db.Execute(QStringLiteral("INSERT INTO [CopyTarget].") + table + QStringLiteral(" (") + list +
+                       QStringLiteral(") SELECT ") + list + QStringLiteral(" FROM [main].") + table);
+        }
+        db.CommitTrans();
+    } catch (...) {
+        try {
+            if (db.TransactionLevel() > 0)
+                db.Rollback();
+            db.Execute(QStringLiteral("DETACH DATABASE [CopyTarget]"));
+        } catch (...) {
+        }
+        throw;
+    }
+    db.Execute(QStringLiteral("DETACH DATABASE [CopyTarget]"));
+}
+
+// Puts a finished file in the place of another in one step (the old one goes when the new one is there).
+bool FileReplace(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
 }  // namespace
 
 bool LogForm::LogFileOpen(const QString& path, bool quiet, bool deleteOnFailure)
 {
     Tavo::State& tavo = Tavo::Get();
-    try {
-        LogFileClose();
-        // The path names the file while the database opens it.
-        tavo.sCurrentLogPath = WithLogExtension(path);
-        if (TavoDB::LogOpen(tavo.sCurrentLogPath, !TavoInfo::Current().bLogShare, false)) {
-            LogModeSwitch(3);
-            return true;
-        }
-    } catch (const RtException& e) {
-        if (!quiet)
-            MMsgBox::ErrorMessageShow(QStringLiteral("Can't open log '") + tavo.sCurrentLogPath + QLatin1Char('\''),
-                                      e.Error(), QStringLiteral("Open Old Log"), 48);
-    } catch (const std::exception& e) {
-        if (!quiet)
-            MMsgBox::ErrorMessageShow(QStringLiteral("Can't open log '") + tavo.sCurrentLogPath + QLatin1Char('\''),
-                                      RtError::Make(RtErr::InvalidCall, QString::fromLocal8Bit(e.what())),
-                                      QStringLiteral("Open Old Log"), 48);
-    }
+    bool opened = false;
+    const bool ran = StepReported(
+        [&] {
+            LogFileClose();
+            // The path names the file while the database opens it.
+            tavo.sCurrentLogPath = WithLogExtension(path);
+            if (TavoDB::LogOpen(tavo.sCurrentLogPath, !TavoInfo::Current().bLogShare, false)) {
+                LogModeSwitch(3);
+                opened = true;
+            }
+        },
+        [&] { return QStringLiteral("Can't open log '") + tavo.sCurrentLogPath + QLatin1Char('\''); },
+        QStringLiteral("Open Old Log"), !quiet);
+    if (ran && opened)
+        return true;
     LogFileClose();
     if (deleteOnFailure)
         QFile::remove(path);
@@ -87,4 +216,165 @@ void LogForm::LogFileClose()
         info.iLogInfoFrame = frames_.iInfoFrame;
         info.bLogHideLastFrame = frames_.bLastFrameHidden;
     });
+}
+
+bool LogForm::LogFileOpenOld()
+{
+    // The log stays closed when the operator cancels.
+    LogFileClose();
+    const QString dataFolder = ProgramOptions::Current().sDataAreaName;
+    QString name = TavoInfo::Current().sDefaultLogName;
+    if (name.isEmpty())
+        name = OfferedLogName(dataFolder);
+    bool opened = false;
+    if (MFiles::FileDialogOpen(MFiles::FlagFullPath, dataFolder, name, kLogFilter, nullptr, this,
+                               QStringLiteral("Old Log Name"))) {
+        opened = LogFileOpen(name, false, false);
+        if (opened)
+            LogBackupPeriodic();
+    }
+    LogModeSwitch(3);
+    return opened;
+}
+
+bool LogForm::LogFileCreate()
+{
+    // The log stays closed when the operator cancels.
+    LogFileClose();
+    TavoInfo& info = TavoInfo::Current();
+    bool done = false;
+    StepReported(
+        [&] {
+            QString path;
+            if (!MFiles::FileDialogOpen(MFiles::FlagFullPath | MFiles::FlagCheckExists | MFiles::FlagReport,
+                                        ProgramOptions::Current().sDataAreaName, path, kLogFilter, nullptr, this,
+                                        QStringLiteral("New Log File"), QStringLiteral("log")))
+                return;
+            SetMousePointer(11);
+            // Opening the new, empty file makes its tables.
+            if (!TavoDB::LogCreate(path) || !LogFileOpen(path, false, true))
+                return;
+            if (info.sDefaultLogName.isEmpty()) {
+                const QString question =
+                    QStringLiteral("Would you like \"") + MFiles::FileNameOnly(path, false) +
+                    QStringLiteral("\" to be your default log file and be automatically opened when Brevon "
+                                   "starts?\r\n\r\nYou can also set or change the default log file by choosing the "
+                                   "\"Options/Log Fields...\" menu item.");
+                if (Ui::MsgBox(question, Ui::YesNo | Ui::Question, QStringLiteral("Set Log As Default?")) == Ui::Yes)
+                    info.sDefaultLogName = path;
+            }
+            done = true;
+        },
+        [] { return QStringLiteral("Can't create new log"); }, QStringLiteral("Create New Log"));
+    SetMousePointer(0);
+    LogModeSwitch(3);
+    return done;
+}
+
+bool LogForm::LogFileCopy()
+{
+    if (Tavo::Get().sCurrentLogPath.isEmpty())
+        return false;
+    if (iLogMode != 3) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("Can't copy log while editing or searching"), nullptr, kCopyTitle, 48);
+        return false;
+    }
+    const QString startFolder = QDir::currentPath();
+    QString source;
+    QString destination;
+    bool done = false;
+    StepReported(
+        [&] {
+            QString chosen;
+            if (!MFiles::FileDialogOpen(MFiles::FlagFullPath | MFiles::FlagSaveDialog | MFiles::FlagCheckExists |
+                                            MFiles::FlagAskReplace,
+                                        ProgramOptions::Current().sDataAreaName, chosen, kLogFilter, nullptr, this,
+                                        kCopyTitle, QStringLiteral("log")))
+                return;
+            destination = WithLogExtension(chosen.trimmed());
+            if (SameLog(destination, Tavo::Get().sCurrentLogPath)) {
+                MMsgBox::ErrorMessageShow(
+                    QStringLiteral("Destination log file can't be the same as the current log file"), nullptr,
+                    kCopyTitle, 48);
+                return;
+            }
+            if (!Replaceable(destination)) {
+                MMsgBox::ErrorMessageShow(QStringLiteral("Can't replace destination '") + destination +
+                                              QLatin1Char('\''),
+                                          nullptr, kCopyTitle, 48);
+                return;
+            }
+            source = Tavo::Get().sCurrentLogPath;
+            done = LogFileCopySteps(source, destination);
+        },
+        [&] {
+            QString message = QStringLiteral("Can't copy log");
+            if (!source.isEmpty())
+                message += QStringLiteral(" '") + source + QStringLiteral("' to '") + destination + QLatin1Char('\'');
+            return message;
+        },
+        kCopyTitle);
+    try {
+        if (Wait::Loaded())
+            Wait::Unload();
+        SetMousePointer(0);
+        QDir::setCurrent(startFolder);
+    } catch (...) {
+    }
+    return done;
+}
+
+// The copy itself is made under a name of its own beside the destination and replaces the destination
+// only when it is complete; the source is opened again whatever happens once it was closed.
+bool LogForm::LogFileCopySteps(const QString& source, const QString& destination)
+{
+    const QString work = WorkFileName(destination);
+    struct WorkFile {
+        QString path;
+        bool keep = false;
+        ~WorkFile()
+        {
+            if (!keep)
+                QFile::remove(path);
+        }
+    } workFile{work};
+
+    // A new log made by this program has every table and field a log of this version needs.
+    LogFileClose();
+    QHash<QString, QStringList> targetFields;
+    bool made = false;
+    std::exception_ptr failure;
+    try {
+        if (TavoDB::LogCreate(work) && LogFileOpen(work, false, true)) {
+            for (const char* table : kCopyTables)
+                targetFields.insert(QString::fromLatin1(table),
+                                    FieldNames(*TavoDB::Get().oLogDatabase, QString::fromLatin1(table)));
+            made = true;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    LogFileClose();
+
+    if (!LogFileOpen(source, true, false)) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("Couldn't reopen current log '") + LogName(source) + QLatin1Char('\''),
+                                  nullptr, kCopyTitle, 48);
+        return false;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!made)
+        return false;
+
+    SetMousePointer(11);
+    MCommon::WaitMessageShow(QStringLiteral("Copying log '") + LogName(source) + QStringLiteral("' to '") +
+                             LogName(destination) + QStringLiteral("'."));
+    TablesCopy(*TavoDB::Get().oLogDatabase, work, targetFields);
+    if (!FileReplace(work, destination)) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("Can't replace destination '") + destination + QLatin1Char('\''),
+                                  nullptr, kCopyTitle, 48);
+        return false;
+    }
+    workFile.keep = true;
+    return true;
 }

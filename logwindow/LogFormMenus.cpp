@@ -1,17 +1,34 @@
 // The menu bar of the main log window: the tree of named items with their captions and shortcuts, and
-// the commands wired so far (File, the window and option toggles, Help).
+// where each item leads. Items whose part of the program is not there yet say so when chosen.
 
 #include "logwindow/LogForm.h"
 
+#include "core/ClockEnv.h"
 #include "core/MCommon.h"
+#include "core/MFormSetup.h"
 #include "core/MHelp.h"
+#include "core/MHookForm.h"
 #include "core/Tavo.h"
 #include "core/TavoInfo.h"
+#include "core/TavoStartup.h"
+#include "core/WindowRegistry.h"
+#include "core/StationInfo.h"
+#include "logdb/SortBy.h"
+#include "logdb/TavoDB.h"
+#include "platform/Ui.h"
+#include "refdata/CallsignList.h"
+#include "refdata/CountryList.h"
+#include "refdata/CountyList.h"
+#include "refdata/CustomModes.h"
+#include "refdata/IOTAForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QSet>
 #include <initializer_list>
 
 namespace {
@@ -185,6 +202,9 @@ const MenuDef kAwardMenus[] = {
     {"ReqAwardsGrids", "&Grids (VUCC)", {{"ReqGridsWorked", "Grids &Worked/Confirmed", ""}}},
 };
 
+// File items whose commands are not there yet: print the window, print set-up.
+const int kFileNotAvailable[] = {12, 13};
+
 // Items that carry a check mark.
 const char* const kCheckable[] = {"ReqShowQSOs",     "ReqShowWorldMap",   "ReqShowPacket", "ReqShowSpotsMap",
                                   "ReqShowSpotsHistory", "ReqShowKeyboard", "ReqShowRigPanel",
@@ -247,52 +267,187 @@ void LogForm::MenusBuild()
         }
     }
 
-    // Commands that are in place: the window and option toggles pass the inverse of their own mark.
-    auto on = [this](const char* name, auto&& action) {
-        if (QAction* item = MenuItem(QString::fromLatin1(name)))
-            connect(item, &QAction::triggered, this, action);
+    MenusWire();
+}
+
+void LogForm::MenusWire()
+{
+    QSet<QString> wired;
+    auto on = [this, &wired](const char* name, auto&& action) {
+        wired.insert(QString::fromLatin1(name));
+        connect(MenuItem(QString::fromLatin1(name)), &QAction::triggered, this, action);
     };
     auto callText = [this] { return Field(QStringLiteral("CallText"))->text().trimmed().toUpper(); };
     // A checkable item has flipped its own mark when the command runs, so the mark is the request; the
-    // toggles then set it from what really happened.
-    auto asked = [this](const char* name) { return MenuItem(QString::fromLatin1(name))->isChecked(); };
-    on("ReqShowQSOs", [=] { MCommon::QSOsWindowDisplay(asked("ReqShowQSOs"), callText()); });
-    on("ReqShowWorldMap", [=] { MCommon::WorldMapWindowDisplay(asked("ReqShowWorldMap"), callText()); });
-    on("ReqShowPacket", [=] { MCommon::PacketWindowDisplay(asked("ReqShowPacket")); });
-    on("ReqShowKeyboard", [=] { MCommon::CWKeyboardWindowDisplay(asked("ReqShowKeyboard")); });
-    on("ReqShowRigPanel", [=] { MCommon::RigPanelWindowDisplay(asked("ReqShowRigPanel")); });
+    // toggles then set it from what really happened. A window whose part of the program is not there
+    // yet cannot open: the item says so and keeps no mark.
+    auto toggle = [this, on](const char* name, auto&& available, auto&& display) {
+        on(name, [this, name, available, display] {
+            QAction* item = MenuItem(QString::fromLatin1(name));
+            if (item->isChecked() && !available()) {
+                item->setChecked(false);
+                CommandNotAvailable(item->text());
+                return;
+            }
+            display(item->isChecked());
+        });
+    };
+    auto windows = [] { return &WindowRegistry::Current(); };
+    toggle("ReqShowQSOs", [windows] { return bool(windows()->oQSOsForm.Show); },
+           [=](bool show) { MCommon::QSOsWindowDisplay(show, callText()); });
+    toggle("ReqShowWorldMap", [windows] { return bool(windows()->oWorldMapForm.Load); },
+           [=](bool show) { MCommon::WorldMapWindowDisplay(show, callText()); });
+    toggle("ReqShowPacket", [windows] { return bool(windows()->PacketStart); },
+           [](bool show) { MCommon::PacketWindowDisplay(show); });
+    toggle("ReqShowKeyboard", [windows] { return bool(windows()->oCWKBForm.Show); },
+           [](bool show) { MCommon::CWKeyboardWindowDisplay(show); });
+    toggle("ReqShowRigPanel", [windows] { return bool(windows()->oRigPanel.Show); },
+           [](bool show) { MCommon::RigPanelWindowDisplay(show); });
+    toggle("ReqShowSpotsMap", [windows] { return bool(windows()->SpotMapShow); }, [this, windows](bool show) {
+        windows()->SpotMapShow(show);
+        MenuItem(QStringLiteral("ReqShowSpotsMap"))->setChecked(Tavo::Get().bSpotMapWindowOpen);
+    });
+    toggle("ReqShowSpotsHistory", [windows] { return bool(windows()->SpotHistoryShow); }, [this, windows](bool show) {
+        windows()->SpotHistoryShow(show);
+        MenuItem(QStringLiteral("ReqShowSpotsHistory"))->setChecked(Tavo::Get().bSpotHistoryWindowOpen);
+    });
     on("ReqEnableDefaults", [this] {
         QAction* item = MenuItem(QStringLiteral("ReqEnableDefaults"));
         item->setChecked(!item->isChecked());  // the toggle inverts the mark itself
         MCommon::LogDefaultsToggle();
     });
+    auto asked = [this](const char* name) { return MenuItem(QString::fromLatin1(name))->isChecked(); };
     on("ReqVPGuesses", [=] { MCommon::VerifyGuessesSet(asked("ReqVPGuesses")); });
     on("ReqZonePrompts", [=] { MCommon::ZonePromptsSet(asked("ReqZonePrompts")); });
+
+    // Edit: the custom modes and the clipboard commands on the field that has the focus.
+    on("ReqCustomModes", [this] { CustomModes::ShowFor(this); });
+    on("ReqCut", [] { MHookForm::EditCut(QApplication::focusWidget()); });
+    on("ReqCopy", [] { MHookForm::EditCopy(QApplication::focusWidget()); });
+    on("ReqPaste", [] { MHookForm::EditPaste(QApplication::focusWidget()); });
+    on("ReqUndo", [] { MHookForm::EditUndo(QApplication::focusWidget()); });
+
+    // View: the reference lists, only browsed.
+    on("ReqCList", [this] {
+        int row = 0;
+        MDX::CountryListSelect(1, row, this);
+    });
+    on("ReqCallList", [this] { CallsignList::ShowFor(this); });
+    on("ReqCountyList", [this] {
+        QString county;
+        QString state;
+        MCounties::CountyListSelect(1, county, state, this);
+    });
+    on("ReqShowIOTAList", [this] {
+        int index = 0;
+        MIota::IOTAListSelect(1, index, this);
+    });
+    on("ReqSortBy", [this] {
+        static QPointer<SortBy> open;
+        if (!open) {
+            open = new SortBy(this);
+            open->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        MFormSetup::FormCenterOnOwner(open, this);
+        open->show();
+        open->raise();
+    });
+
+    // Labels: the queues belong to label printing; without them the commands are not available.
+    auto labels = [this, on](const char* name, auto&& available, auto&& command) {
+        on(name, [this, name, available, command] {
+            if (available())
+                command();
+            else
+                CommandNotAvailable(MenuItem(QString::fromLatin1(name))->text());
+        });
+    };
+    auto canAdd = [] { return bool(Seams().LabelFileAdd); };
+    auto canDelete = [] { return bool(Seams().LabelFileDelete); };
+    auto canPrint = [] { return bool(Seams().LabelPrintAll); };
+    labels("ReqMailing", canAdd, [this] { LabelMailingAdd(); });
+    labels("ReqQslAll", canAdd, [this] { LabelsQSLAddAll(); });
+    labels("ReqMailAll", canAdd, [this] { LabelsMailingAddAll(); });
+    labels("ReqDeleteLabels", canDelete, [this] { LabelsErase(1); });
+    labels("ReqDeleteLabelsMail", canDelete, [this] { LabelsErase(2); });
+    labels("ReqPrintLabels", canPrint, [] { Seams().LabelPrintAll(1); });
+    labels("ReqPrintLabelsMail", canPrint, [] { Seams().LabelPrintAll(2); });
+
+    // Options.
+    on("ReqStationInfo", [this] {
+        auto& edit = TavoStartup::Seams().StationInfoEdit;
+        if (!edit) {
+            CommandNotAvailable(MenuItem(QStringLiteral("ReqStationInfo"))->text());
+            return;
+        }
+        TavoInfo& info = TavoInfo::Current();
+        int options = 0;
+        if (edit(*info.oStationInfo, QStringLiteral("My Station Info"), options))
+            info.ConfigWrite();
+    });
+    on("ReqStatBarClock", [this] { ClockEnv::ShowFor(this); });
+
     on("ReqHelp", [] { MHelp::HelpShowContents(); });
     on("ReqShortCuts", [] { MHelp::ShortcutGuideShow(); });
     on("ReqReadMe", [] { MHelp::TextFileShow(QStringLiteral("ReadMe.txt"), QStringLiteral("Read Me")); });
     on("ReqChanges", [] { MHelp::TextFileShow(QStringLiteral("Changes.txt"), QStringLiteral("Changes")); });
     on("ReqHints", [] { MHelp::TextFileShow(QStringLiteral("Hints.txt"), QStringLiteral("Hints")); });
     on("ReqAbout", [this] { MHelp::AboutShow(this); });
+
+    // Every other command belongs to a part of the program that is not there yet: it says so, so that
+    // no item is silently dead. The File items are dispatched by their index.
+    for (auto it = menuItems_.cbegin(); it != menuItems_.cend(); ++it) {
+        QAction* item = it.value();
+        if (item->isSeparator() || item->menu() || wired.contains(it.key()) || it.key().startsWith(QLatin1String("ReqFile")))
+            continue;
+        item->setProperty("notAvailable", true);
+        connect(item, &QAction::triggered, this, [item] {
+            if (item->isCheckable())
+                item->setChecked(false);
+            CommandNotAvailable(item->text());
+        });
+    }
+    for (int index : kFileNotAvailable)
+        MenuItem(QStringLiteral("ReqFile(%1)").arg(index))->setProperty("notAvailable", true);
 }
 
 void LogForm::MenuFileClick(int index)
 {
     switch (index) {
+    case 1: LogFileOpenOld(); break;
+    case 2: LogFileCreate(); break;
     case 3:
         LogFileClose();
         LogModeSwitch(3);
         break;
+    case 5: LogBackup(true); break;
+    case 6: LogFileCopy(); break;
+    case 7: TavoDB::LogCompact(); break;
+    case 8: TavoDB::LogRepair(); break;
     case 10:
         Tavo::Get().bStopRequested = true;
         MenuItem(QStringLiteral("ReqFile(10)"))->setEnabled(false);
         break;
-    case 15:
-        close();
-        break;
+    case 15: close(); break;
     default:
+        // Printing the window and the printer set-up belong to printing, which is not there yet.
+        CommandNotAvailable(MenuItem(QStringLiteral("ReqFile(%1)").arg(index))->text());
         break;
     }
+}
+
+void LogForm::CommandNotAvailable(const QString& caption)
+{
+    // The caption as the operator reads it: access-key marks gone, a doubled "&" kept as one.
+    QString name;
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&'))
+            name += caption[i];
+        else if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&'))
+            name += caption[++i];
+    }
+    Ui::MsgBox(QLatin1Char('"') + name + QStringLiteral("\" is not available yet."), Ui::Information,
+               QStringLiteral("Not Available"));
 }
 
 QAction* LogForm::MenuItem(const QString& name) const

@@ -98,8 +98,7 @@ void LogForm::BackupCheck()
     }
     // Once a day: a clock set back in time triggers nothing.
     if (dBackupCheck_.date().daysTo(now.date()) > 0) {
-        if (Seams().LogBackupPeriodic)
-            Seams().LogBackupPeriodic();
+        LogBackupPeriodic();
         dBackupCheck_ = now;
     }
 }

@@ -258,13 +258,23 @@ std::unique_ptr<Recordset> Database::OpenRecordset(const QString& source, Record
         new Recordset(std::make_unique<Internal::RecordsetImpl>(conn_, source, type, options, params)));
 }
 
-void CompactDatabase(const QString& source, const QString& destination)
+namespace {
+
+// A copy is written only into a new file of an existing folder.
+void NewFileCheck(const QString& destination)
 {
     const QFileInfo target(destination);
     if (destination.isEmpty() || !target.absoluteDir().exists())
         Raise(Err::InvalidPath, destination);
     if (target.exists())
         Raise(Err::DatabaseExists);
+}
+
+}  // namespace
+
+void CompactDatabase(const QString& source, const QString& destination)
+{
+    NewFileCheck(destination);
     std::unique_ptr<Database> db = Database::Open(source, true, true);
     db->conn_->Exec(QStringLiteral("VACUUM INTO ?1"), {QFileInfo(destination).absoluteFilePath()});
     db->Close();
@@ -305,6 +315,43 @@ RepairReport RepairDatabase(const QString& path)
     report.problemsLeft << IntegrityProblems(conn);
     db->Close();
     return report;
+}
+
+void BackupDatabase(const Database& source, const QString& destination)
+{
+    NewFileCheck(destination);
+    Connection& from = *source.conn_;
+    from.CheckOpen();
+    if (from.transactionLevel > 0)
+        Raise(Err::InvalidOperation);
+
+    Connection to;
+    to.path = destination;
+    try {
+        OpenEngine(to, true);
+        sqlite3_backup* backup = sqlite3_backup_init(to.db, "main", from.db, "main");
+        if (!backup)
+            to.Fail(sqlite3_errcode(to.db));
+        // Another user of a shared log may hold it for a moment: wait as a shared open would.
+        int rc = SQLITE_OK;
+        for (int waited = 0;; waited += 50) {
+            rc = sqlite3_backup_step(backup, -1);
+            if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited >= kBusyTimeoutMs)
+                break;
+            sqlite3_sleep(50);
+        }
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE)
+            to.Fail(rc);
+        const QStringList problems = IntegrityProblems(to);
+        if (!problems.isEmpty())
+            Raise(Err::CannotOpen, destination + QStringLiteral(": ") + problems.join(QStringLiteral("; ")));
+        to.Close();
+    } catch (...) {
+        to.Close();
+        QFile::remove(destination);
+        throw;
+    }
 }
 
 }  // namespace Dao

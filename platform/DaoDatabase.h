@@ -95,6 +95,7 @@ public:
 
 private:
     friend void CompactDatabase(const QString&, const QString&);
+    friend void BackupDatabase(const Database&, const QString&);
     friend RepairReport RepairDatabase(const QString&);
     Database();
     std::shared_ptr<Internal::Connection> conn_;
@@ -107,6 +108,11 @@ QString Bracket(const QString& name);
 
 // Writes a compact copy of a closed database to a new file (3204 when the destination exists).
 void CompactDatabase(const QString& source, const QString& destination);
+// Writes a copy of an open database into a new file through the engine's online backup, page by page,
+// while the database stays open and in use; the copy is then checked whole before it counts. Throws 3204
+// when the destination exists, 3044 when its folder does not, 3219 inside an open transaction (the copy
+// would hold rows not yet committed); a copy that fails or does not check out is removed.
+void BackupDatabase(const Database& source, const QString& destination);
 // Checks a closed database, rebuilds its indexes and rewrites it in place; reports the damage found
 // before and any left after.
 RepairReport RepairDatabase(const QString& path);

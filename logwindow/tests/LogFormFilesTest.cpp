@@ -3,7 +3,7 @@
 #include "logdb/LogEntry.h"
 #include "logdb/LogRecords.h"
 #include "logwindow/tests/LogFormFixture.h"
-#include "platform/Dao.h"
+#include "platform/Clock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,17 +17,7 @@ QWidget* Child(const char* name)
 }
 }  // namespace
 
-class LogFormFilesTest : public LogFormTest {
-protected:
-    // A new, empty log file.
-    QString NewLog(const QString& relative)
-    {
-        const QString path = DataPath(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        EXPECT_TRUE(TavoDB::LogCreate(path));
-        return path;
-    }
-};
+class LogFormFilesTest : public LogFormTest {};
 
 TEST_F(LogFormFilesTest, OpenAddsTheExtensionToANameWithoutOneAndCloseForgetsTheLog)
 {
@@ -68,51 +58,30 @@ TEST_F(LogFormFilesTest, AFailedOpenLeavesNoLogAndDeletesOnlyWhenAsked)
     EXPECT_FALSE(QFileInfo::exists(junk));
 }
 
-TEST_F(LogFormFilesTest, TheDefaultLogOpensAtStartFromTheDataFolder)
+TEST_F(LogFormFilesTest, TheDefaultLogOpensAtStartFromTheDataFolderAndIsBackedUpWhenDue)
 {
-    NewLog("mylog.log");
+    NewLog("mylog.log", true);
     ProgramOptions::Current().sDefaultLogName = "mylog";
     TavoInfo::Current().sDefaultLogName = "other";  // the command line wins
-    int backups = 0;
-    LogForm::Seams().LogBackupPeriodic = [&backups] { ++backups; return true; };
+    Clock::ScopedFixed clock(QDateTime(QDate(2024, 5, 17), QTime(12, 0), Qt::UTC));
     LogForm& form = Load();
     EXPECT_EQ(Tavo::Get().sCurrentLogPath, DataPath("mylog.log"));
     EXPECT_EQ(form.iLogMode, 3);
     EXPECT_EQ(Status(), "Logfile mylog - No entries selected");
-    EXPECT_EQ(backups, 1);
+    EXPECT_TRUE(QFileInfo::exists(DataPath("Backups/mylog_20240517.log")));  // never backed up before
 }
 
 TEST_F(LogFormFilesTest, ADefaultLogThatFailsLeavesViewModeWithoutBackupCheck)
 {
     TavoInfo::Current().sDefaultLogName = "missing";
-    int backups = 0;
-    LogForm::Seams().LogBackupPeriodic = [&backups] { ++backups; return true; };
     LogForm& form = Load();
     EXPECT_TRUE(Tavo::Get().sCurrentLogPath.isEmpty());
     EXPECT_EQ(form.iLogMode, 3);
     EXPECT_EQ(Status(), "No Log Open");
-    EXPECT_EQ(backups, 0);
     EXPECT_FALSE(QFileInfo::exists(DataPath("missing.log")));
+    EXPECT_FALSE(QFileInfo::exists(DataPath("Backups")));
 }
 
-namespace {
-// Stores count QSOs in the open log in one transaction: K<n> on 14.025 MHz CW, a minute apart from
-// 1 March 2024 00:00, each named "Op <n>".
-void QsosAdd(int count)
-{
-    Dao::Database& db = *TavoDB::Get().oLogDatabase;
-    db.BeginTrans();
-    for (int n = 1; n <= count; ++n) {
-        const int32_t date = 20240301 + (n - 1) / 1440;
-        const int time = ((n - 1) % 1440 / 60) * 100 + (n - 1) % 60;
-        db.Execute(QStringLiteral("INSERT INTO [Tavo] ([Date], [When], [Time], [Call], [Frequency], [Mhz], [Mode], "
-                                  "[Name]) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {date, double(date) * 100000 + time, time, QStringLiteral("K%1").arg(n), 14025, 14,
-                    QStringLiteral("CW"), QStringLiteral("Op %1").arg(n)});
-    }
-    db.CommitTrans();
-}
-}  // namespace
 
 TEST_F(LogFormFilesTest, NavigatorWalksTheSelectionAndTheFieldsShowEachQso)
 {

@@ -11,10 +11,13 @@
 #include "core/WindowRegistry.h"
 #include "logdb/TavoDB.h"
 #include "logwindow/LogForm.h"
+#include "platform/Dao.h"
 #include "platform/Twips.h"
 #include "testsupport/TestSupport.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -68,6 +71,39 @@ protected:
 
     QString Status() const { return MStatBar::Panel(LogForm::Loaded(), 1)->text(); }
     QString DataPath(const QString& name) const { return data.path() + QLatin1Char('/') + name; }
+
+    // A new log file under the data folder, complete with its tables; changed marks it as changed since
+    // its last backup.
+    QString NewLog(const QString& relative, bool changed = false)
+    {
+        const QString path = DataPath(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        EXPECT_TRUE(TavoDB::LogCreate(path));
+        EXPECT_TRUE(TavoDB::LogOpen(path, true, false));
+        TavoDB::Get().bChangedSinceBackup = changed;
+        TavoDB::LogClose();
+        return path;
+    }
+
+    // Stores count QSOs in the open log in one transaction: K<n> on 14.025 MHz CW, a minute apart from
+    // 1 March 2024 00:00, each named "Op <n>".
+    static void QsosAdd(int count)
+    {
+        Dao::Database& db = *TavoDB::Get().oLogDatabase;
+        db.BeginTrans();
+        for (int n = 1; n <= count; ++n) {
+            const int32_t date = 20240301 + (n - 1) / 1440;
+            const int time = ((n - 1) % 1440 / 60) * 100 + (n - 1) % 60;
+            db.Execute(QStringLiteral("INSERT INTO [Tavo] ([Date], [When], [Time], [Call], [Frequency], [Mhz], "
+                                      "[Mode], [Name]) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {date, double(date) * 100000 + time, time, QStringLiteral("K%1").arg(n), 14025, 14,
+                        QStringLiteral("CW"), QStringLiteral("Op %1").arg(n)});
+        }
+        db.CommitTrans();
+    }
+
+    // Chooses a menu item as the operator would.
+    static void Choose(const QString& item) { LogForm::Loaded()->MenuItem(item)->trigger(); }
 
     TestSupport::ScriptedUiScope scope;
     QTemporaryDir data;

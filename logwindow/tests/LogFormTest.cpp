@@ -5,6 +5,7 @@
 #include "logwindow/tests/LogFormFixture.h"
 #include "platform/Clock.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScrollBar>
@@ -218,37 +219,44 @@ TEST_F(LogFormTest, BlinkBlanksTheCommentThreeTimes)
 
 TEST_F(LogFormTest, ClockTickRunsTheDailyBackupCheckInViewMode)
 {
-    int backups = 0;
-    LogForm::Seams().LogBackupPeriodic = [&backups] { ++backups; return true; };
-    TavoInfo::Current().bLogBackupPeriodic = true;
-    Load();
-    TavoDB::Get().bChangedSinceBackup = true;
+    TavoInfo& info = TavoInfo::Current();
+    info.bLogBackupPeriodic = true;
+    info.iLogBackupPeriod = 1;
+    NewLog("mylog.log");  // not changed: nothing to back up at start
+    ProgramOptions::Current().sDefaultLogName = "mylog";
+    auto backups = [this] { return QDir(DataPath("Backups")).entryList({"mylog_*"}, QDir::Files); };
     const QDateTime evening(QDate(2024, 3, 9), QTime(23, 59, 30), Qt::UTC);
     {
         Clock::ScopedFixed clock(evening);
+        Load();
+        TavoDB::Get().bChangedSinceBackup = true;
         Tick("ClockTimer");  // the first tick only starts the watch
     }
     {
         Clock::ScopedFixed clock(evening.addSecs(20));
         Tick("ClockTimer");
-        EXPECT_EQ(backups, 0);
+        EXPECT_TRUE(backups().isEmpty());
     }
     {
         Clock::ScopedFixed clock(evening.addSecs(60));  // past midnight
         Tick("ClockTimer");
         Tick("ClockTimer");
-        EXPECT_EQ(backups, 1);
+        EXPECT_EQ(backups(), QStringList{"mylog_20240310.log"});
+        EXPECT_FALSE(TavoDB::Get().bChangedSinceBackup);
     }
+    TavoDB::Get().bChangedSinceBackup = true;
     {
         Clock::ScopedFixed clock(evening.addDays(-3));  // set back: nothing
         Tick("ClockTimer");
-        EXPECT_EQ(backups, 1);
     }
     {
         Clock::ScopedFixed clock(evening.addDays(2));
         LogForm::Loaded()->LogModeSwitch(5);  // only in view mode
         Tick("ClockTimer");
-        EXPECT_EQ(backups, 1);
+        EXPECT_EQ(backups().size(), 1);
+        LogForm::Loaded()->LogModeSwitch(3);
+        Tick("ClockTimer");
+        EXPECT_EQ(backups(), (QStringList{"mylog_20240310.log", "mylog_20240311.log"}));
     }
 }
 

@@ -404,6 +404,28 @@ TEST_F(DaoTables, CompactWritesACopyOfAClosedLog)
     EXPECT_TRUE(compacted->TableDefGet("Tavo").HasIndex("IDupe"));
 }
 
+TEST_F(DaoTables, BackupCopiesAnOpenLogThatStaysInUse)
+{
+    for (int i = 0; i < 30; ++i)
+        DaoFixture::AddQso(*db, QString("K%1ABC").arg(i), i);
+    db->Close();
+    db = Database::Open(path, true);  // exclusive, as the program holds its log
+    const QString copy = dir.filePath("O'Brien's log_20240517.log");  // a quote in the path is harmless
+    BackupDatabase(*db, copy);
+    DaoFixture::AddQso(*db, "K99XYZ", 99);  // still open and writable
+    EXPECT_DAO_ERROR(BackupDatabase(*db, copy), Err::DatabaseExists);
+    EXPECT_DAO_ERROR(BackupDatabase(*db, dir.filePath("none/x.log")), Err::InvalidPath);
+    db->BeginTrans();
+    EXPECT_DAO_ERROR(BackupDatabase(*db, dir.filePath("mid.log")), Err::InvalidOperation);
+    EXPECT_FALSE(QFile::exists(dir.filePath("mid.log")));
+    db->Rollback();
+
+    auto copied = Database::Open(copy, true);
+    EXPECT_EQ(CountRows(*copied, "SELECT count(*) FROM Tavo"), 30);
+    EXPECT_TRUE(copied->TableDefGet("Tavo").HasIndex("IDupe"));
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM Tavo"), 31);
+}
+
 TEST_F(DaoTables, RepairRebuildsADamagedIndex)
 {
     for (int i = 0; i < 20; ++i)

@@ -1,0 +1,250 @@
+// Dated backups of the open log: at most one copy a day in the backup folder, named after the log with
+// the day ("MyLog_20240517.log"), the oldest deleted beyond the kept count, and copies of the program's
+// option and settings files beside them.
+//
+// The copy is taken from the open log through the database's online backup, so the log stays open and
+// the window keeps its selection; the log counts as backed up only once the copy is complete, checked
+// and in its place.
+
+#include "logwindow/LogForm.h"
+
+#include "core/MFiles.h"
+#include "core/MMsgBox.h"
+#include "core/MStatBar.h"
+#include "core/MTime.h"
+#include "core/ProgramOptions.h"
+#include "core/Tavo.h"
+#include "core/TavoInfo.h"
+#include "logdb/TavoDB.h"
+#include "platform/Clock.h"
+#include "platform/Dao.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// The option and settings files copied with a backup, as the program names them; found in the data
+// folder without regard to letter case.
+const char* const kOptionFiles[] = {"tavo.ini",     "dxcalls.ini", "histinfo.ini", "spotinfo.ini",
+                                    "labels.ini",   "report.ini",  "layouts.mdb"};
+
+const QString kBackupTitle = QStringLiteral("Backup Log");
+
+// How the backups of one log are named: its base name, "_" and the day as yyyymmdd, then its extension.
+struct BackupNames {
+    QString base;
+    QString extension;  // with its "."; empty for a log named without one
+
+    explicit BackupNames(const QString& logPath)
+    {
+        QString folder, name, ext;
+        MFiles::PathSplit(logPath, folder, name);
+        MFiles::ExtensionSplit(name, base, ext);
+        if (name.contains(QLatin1Char('.')))
+            extension = QLatin1Char('.') + ext;
+    }
+
+    QString For(const QDate& day) const { return base + QLatin1Char('_') + day.toString(QStringLiteral("yyyyMMdd")) + extension; }
+
+    // The day of a backup of this log named in any letter case ("20240517"), empty for any other name.
+    // Only names made exactly as For makes them count, so no other file is ever taken for a backup.
+    QString DayOf(const QString& fileName) const
+    {
+        const int dayAt = int(base.size()) + 1;
+        if (fileName.size() != dayAt + 8 + extension.size() || !fileName.startsWith(base, Qt::CaseInsensitive) ||
+            fileName[dayAt - 1] != QLatin1Char('_') || !fileName.endsWith(extension, Qt::CaseInsensitive))
+            return QString();
+        const QString day = fileName.mid(dayAt, 8);
+        if (!day.startsWith(QLatin1String("20")))
+            return QString();
+        for (const QChar c : day)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return QString();
+        return day;
+    }
+};
+
+struct EarlierBackup {
+    QString day;
+    QString name;
+};
+
+// The real name of a file of a folder named without regard to letter case; empty when there is none.
+QString RealName(const QDir& folder, const QString& name)
+{
+    for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden))
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    return QString();
+}
+
+// Copies a file whole; the copy gets the original's permissions and never wider ones while it is
+// written, so a file readable only by its owner stays so.
+bool FileCopyKeepingMode(const QString& from, const QString& to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile target(to);
+    target.setDirectWriteFallback(false);
+    if (!target.open(QIODevice::WriteOnly) || !target.setPermissions(source.permissions()))
+        return false;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 16);
+        if (chunk.isEmpty() || target.write(chunk) != chunk.size()) {
+            target.cancelWriting();
+            return false;
+        }
+    }
+    return target.commit();
+}
+
+[[noreturn]] void Fail(long number)
+{
+    throw RtException(RtError::Make(number));
+}
+
+}  // namespace
+
+void LogForm::LogBackupPeriodic()
+{
+    const TavoInfo& info = TavoInfo::Current();
+    if (Tavo::Get().sCurrentLogPath.isEmpty() || !info.bLogBackupPeriodic || !TavoDB::Get().bChangedSinceBackup)
+        return;
+    QString last;
+    if (TavoDB::ValueGet(QStringLiteral("LastBackup"), last) && last.contains(QLatin1Char('-'))) {
+        const QString today = Clock::NowLocal().date().toString(QStringLiteral("yyyy-MM-dd"));
+        const double days = std::floor(MTime::IsoTextToDate(today)) - std::floor(MTime::IsoTextToDate(last));
+        if (days < info.iLogBackupPeriod)
+            return;
+    }
+    LogBackup(false);
+}
+
+bool LogForm::LogBackup(bool bExistsMsg)
+{
+    TavoInfo& info = TavoInfo::Current();
+    TavoDB::State& db = TavoDB::Get();
+    const QString logPath = Tavo::Get().sCurrentLogPath;
+    if (logPath.isEmpty() || !db.oLogDatabase)
+        return false;
+
+    QLabel* panel = MStatBar::Panel(this, 1);
+    QString remembered = panel ? panel->text() : QString();
+    bool holdsRemembered = true;
+    SetMousePointer(11);
+
+    QString step;
+    QString target;
+    QString work;
+    bool made = false;
+    StepReported(
+        [&] {
+            if (info.sLogBackupLocation.isEmpty()) {
+                info.sLogBackupLocation = ProgramOptions::Current().sDataAreaName + QStringLiteral("/Backups");
+                info.ConfigWrite();
+            }
+            const QString location = info.sLogBackupLocation;
+            int attributes = 0;
+            if (!MFiles::FileAttrGet(location, attributes, false)) {
+                step = QStringLiteral("creating backup folder '") + location + QLatin1Char('\'');
+                if (!QDir().mkdir(location))
+                    Fail(RtErr::PathNotFound);
+                step.clear();
+            } else if (!(attributes & MFiles::AttrDirectory)) {
+                MMsgBox::ErrorMessageShow(QStringLiteral("Backup location '") + location +
+                                              QStringLiteral("' must be a folder, not a file name.\r\n\r\nChoose "
+                                                             "\"Options/Log Backups\" and change the backup location"),
+                                          nullptr, QStringLiteral("Log Backup"), 48);
+                return;
+            }
+
+            const QDate today = Clock::NowLocal().date();
+            const BackupNames names(logPath);
+            const QString backupName = names.For(today);
+            target = location + QLatin1Char('/') + backupName;
+
+            step = QStringLiteral("computing backup count");
+            const QDir folder(location);
+            std::vector<EarlierBackup> earlier;
+            for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted)) {
+                if (name.compare(backupName, Qt::CaseInsensitive) == 0) {
+                    if (bExistsMsg)
+                        MMsgBox::ErrorMessageShow(
+                            QStringLiteral("No backup performed, a backup for today already exists"), nullptr,
+                            kBackupTitle, 48);
+                    return;
+                }
+                const QString day = names.DayOf(name);
+                if (!day.isEmpty() && earlier.size() < 100)
+                    earlier.push_back({day, name});
+            }
+
+            step = QStringLiteral("copying log file");
+            holdsRemembered = false;
+            LogComment(QStringLiteral("Backing up log..."), 0);
+            work = folder.filePath(QStringLiteral(".") + backupName + QStringLiteral(".part"));
+            QFile::remove(work);
+            Dao::BackupDatabase(*db.oLogDatabase, work);
+            if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) != 0)
+                Fail(RtErr::PathFileAccess);
+            work.clear();
+            made = true;
+
+            // The log counts as backed up only now that its copy is complete and in place.
+            step = QStringLiteral("clearing \"ChangedSinceBackup\"");
+            if (TavoDB::ValueSet(QStringLiteral("ChangedSinceBackup"), QStringLiteral("False")))
+                db.bChangedSinceBackup = false;
+            TavoDB::ValueSet(QStringLiteral("LastBackup"), today.toString(QStringLiteral("yyyy-MM-dd")));
+            LogComment(QString(), 8);
+
+            // The oldest go first: the day decides, whatever the letter case of the names.
+            std::sort(earlier.begin(), earlier.end(), [](const EarlierBackup& a, const EarlierBackup& b) {
+                return a.day != b.day ? a.day < b.day : a.name < b.name;
+            });
+            const size_t keepEarlier = size_t(std::max(info.iLogBackupCount - 1, 0));
+            for (size_t i = 0; i + keepEarlier < earlier.size(); ++i)
+                QFile::remove(folder.filePath(earlier[i].name));
+
+            // Copies of the option files, each replacing the one before; never in the folder of the files
+            // themselves, where the copy to replace would be the original.
+            const QDir dataFolder(ProgramOptions::Current().sDataAreaName);
+            if (info.bLogBackupOptions && folder.canonicalPath() != dataFolder.canonicalPath()) {
+                for (const char* file : kOptionFiles) {
+                    const QString wanted = QString::fromLatin1(file);
+                    const QString previous = RealName(folder, wanted);
+                    if (!previous.isEmpty())
+                        QFile::remove(folder.filePath(previous));
+                    const QString real = RealName(dataFolder, wanted);
+                    if (!real.isEmpty())
+                        FileCopyKeepingMode(dataFolder.filePath(real), folder.filePath(real));
+                }
+            }
+        },
+        [&] {
+            QString message = QStringLiteral("Can't backup log");
+            if (!step.isEmpty())
+                message += QStringLiteral(".\r\nProblem occurred while ") + step;
+            message += QStringLiteral(".\r\nSource: ") + logPath;
+            if (!target.isEmpty())
+                message += QStringLiteral(".\r\nDestination: ") + target;
+            return message;
+        },
+        kBackupTitle);
+
+    if (!work.isEmpty())
+        QFile::remove(work);
+    SetMousePointer(0);
+    if (holdsRemembered)
+        LogComment(remembered, 0);
+    else if (!made)
+        LogComment(QString(), 8);
+    return made;
+}

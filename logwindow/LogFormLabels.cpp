@@ -1,0 +1,192 @@
+// The Labels menu commands that carry logic of their own: mailing labels from the window's fields, QSL
+// and mailing labels for the whole selection, and erasing a label list. The queues themselves belong to
+// label printing, reached through the window's label seams.
+
+#include "logwindow/LogForm.h"
+
+#include "core/MMsgBox.h"
+#include "core/MStatBar.h"
+#include "core/MStrings.h"
+#include "core/MTime.h"
+#include "core/Tavo.h"
+#include "core/TavoInfo.h"
+#include "logdb/LogEntry.h"
+#include "logdb/LogRecords.h"
+#include "logdb/TavoDB.h"
+#include "platform/Dao.h"
+#include "platform/Ui.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int kQSLLabel = 1;
+constexpr int kMailingLabel = 2;
+constexpr int kFromFields = 1;
+constexpr int kFromEntry = 2;
+
+bool HasAddress(const LogEntry& entry)
+{
+    for (int i = 1; i <= LogEntry::kAddressCount; ++i)
+        if (!MStrings::TrimBlanks(entry.x_address(i)).isEmpty())
+            return true;
+    return false;
+}
+
+// The number of QSOs in the whole log.
+qint64 LogCount()
+{
+    Dao::Database* db = TavoDB::Get().oLogDatabase.get();
+    if (!db)
+        return -1;
+    return db->OpenRecordset(QStringLiteral("SELECT count(*) FROM [Tavo]"), Dao::RecordsetType::Snapshot)
+        ->Value(0)
+        .toLongLong();
+}
+
+QString Plural(int count, const char* one, const char* many)
+{
+    return QString::fromLatin1(count == 1 ? one : many);
+}
+
+}  // namespace
+
+bool LogForm::SelectionWalk(const std::function<bool(LogEntry&)>& visit, QString& bookmark)
+{
+    // The walk lets events run: whatever they do to the log, the selection lives until the walk ends.
+    MainSelection();
+    const std::shared_ptr<LogRecords> held = TavoDB::Get().oMainSelection;
+    LogRecords& selection = *held;
+    if (!selection.BookmarkGet(bookmark) || !selection.MoveFirst())
+        return false;
+    bool& stop = Tavo::Get().bStopRequested;
+    stop = false;
+    LogEntry entry;
+    for (int counted = 1; !stop && !selection.IsEOF(); ++counted) {
+        // Stop and Esc are seen while the run goes on.
+        if (counted % 20 == 0)
+            QCoreApplication::processEvents();
+        if (!selection.EntryLoadCurrent(entry) || !visit(entry) || !selection.MoveNext())
+            break;
+    }
+    return true;
+}
+
+void LogForm::SelectionReturn(const QString& bookmark)
+{
+    LogRecords& selection = MainSelection();
+    selection.BookmarkSet(bookmark);
+    int32_t current = selection.lRecordCurrent;
+    ScrollTo(current);
+}
+
+void LogForm::LabelMailingAdd()
+{
+    for (int i = 1; i <= LogEntry::kAddressCount; ++i) {
+        if (!MStrings::TrimBlanks(Field(QStringLiteral("AddressText"), i)->text()).isEmpty()) {
+            Seams().LabelFileAdd(kFromFields, nullptr, kMailingLabel);
+            return;
+        }
+    }
+    MMsgBox::ErrorMessageShow(QStringLiteral("No address data in this entry"), nullptr,
+                              QStringLiteral("Add Mailing Label"), 48);
+}
+
+void LogForm::LabelsQSLAddAll()
+{
+    const QString title = QStringLiteral("Add QSL Labels");
+    const QLabel* panel = MStatBar::Panel(this, 1);
+    const QString remembered = panel ? panel->text() : QString();
+    StepReported(
+        [&] {
+            LogRecords& selection = MainSelection();
+            const int32_t count = selection.lRecordMax;
+            if (count == 0) {
+                MMsgBox::ErrorMessageShow(QStringLiteral("No records selected"), nullptr, title, 48);
+                return;
+            }
+            const TavoInfo& info = TavoInfo::Current();
+            QString question = QStringLiteral("Add labels to QSL label list for the ") + QString::number(count) +
+                               QStringLiteral(" currently selected log entries?\r\n");
+            if (count == LogCount())
+                question += QStringLiteral("\r\nNote: Your currently selected entries include all log entries.");
+            if (info.bLabelUpdateQSLSent)
+                question += QStringLiteral("\r\nNote: Each log entry will have the QSL Sent date set to today's date.");
+            if (Ui::MsgBox(question, Ui::OKCancel | Ui::Question | Ui::DefaultButton2, title) != Ui::OK)
+                return;
+
+            SetMousePointer(11);
+            LogComment(QStringLiteral("Adding Labels to List..."), 0);
+            const QString today = MTime::FormatDateTime(1, info.bEuroDate, QString());
+            QString bookmark;
+            const bool walked = SelectionWalk(
+                [&](LogEntry& entry) {
+                    if (info.bLabelUpdateQSLSent) {
+                        entry.x_qslsent = today;
+                        if (!selection.EntrySave(entry, LogRecords::SaveCurrent))
+                            return false;
+                    }
+                    return Seams().LabelFileAdd(kFromEntry, &entry, kQSLLabel);
+                },
+                bookmark);
+            if (walked)
+                SelectionReturn(bookmark);
+        },
+        [] { return QStringLiteral("Can't add labels"); }, title);
+    SetMousePointer(0);
+    LogComment(remembered, 0);
+}
+
+void LogForm::LabelsMailingAddAll()
+{
+    const QString title = QStringLiteral("Add Mailing Labels");
+    StepReported(
+        [&] {
+            const int32_t count = MainSelection().lRecordMax;
+            if (count == 0) {
+                MMsgBox::ErrorMessageShow(QStringLiteral("No records selected"), nullptr, title, 48);
+                return;
+            }
+            const QString question = QStringLiteral("Add mailing labels for all selected entries?\r\n(") +
+                                     QString::number(count) + QStringLiteral(" labels)");
+            if (Ui::MsgBox(question, Ui::OKCancel | Ui::Question | Ui::DefaultButton2, title) != Ui::OK)
+                return;
+
+            SetMousePointer(11);
+            int16_t withoutAddress = 0;
+            QString bookmark;
+            const bool walked = SelectionWalk(
+                [&](LogEntry& entry) {
+                    if (HasAddress(entry))
+                        return Seams().LabelFileAdd(kFromEntry, &entry, kMailingLabel);
+                    ++withoutAddress;
+                    return true;
+                },
+                bookmark);
+            if (!walked)
+                return;
+            if (withoutAddress > 0) {
+                const int added = count - withoutAddress;
+                MMsgBox::ErrorMessageShow(QStringLiteral("Only ") + QString::number(added) +
+                                              Plural(added, " label", " labels") + QStringLiteral(" added, ") +
+                                              QString::number(withoutAddress) +
+                                              Plural(withoutAddress, " entry", " entries") +
+                                              QStringLiteral(" had no address information"),
+                                          nullptr, title, 48);
+            }
+            SelectionReturn(bookmark);
+        },
+        [] { return QStringLiteral("Can't add labels"); }, title);
+    SetMousePointer(0);
+}
+
+void LogForm::LabelsErase(int iLabelType)
+{
+    const QString question = iLabelType == kQSLLabel
+                                 ? QStringLiteral("Are you sure you want to delete all saved QSL labels?")
+                                 : QStringLiteral("Are you sure you want to delete all saved mailing labels?");
+    if (Ui::MsgBox(question, Ui::YesNo | Ui::Question | Ui::DefaultButton2, QStringLiteral("Erase Labels")) == Ui::Yes)
+        Seams().LabelFileDelete(iLabelType);
+}

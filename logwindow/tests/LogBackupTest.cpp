@@ -1,0 +1,197 @@
+// Dated backups of the open log: names, the copy, the flags, rotation, the option files and the
+// periodic check.
+
+#include "logdb/LogRecords.h"
+#include "logwindow/tests/LogFormFixture.h"
+#include "platform/Clock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QStringList Files(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QString StoredValue(const QString& name)
+{
+    QString value;
+    TavoDB::ValueGet(name, value);
+    return value;
+}
+
+}  // namespace
+
+class LogBackupTest : public LogFormTest {
+protected:
+    void SetUp() override
+    {
+        LogFormTest::SetUp();
+        TavoInfo::Current().bLogBackupOptions = false;
+    }
+
+    // Loads the window over a log of the data folder (MyLog.log unless named) with QSOs in it.
+    LogForm& LoadWithLog(const QString& relative = "MyLog.log", bool changed = true)
+    {
+        logPath = NewLog(relative, changed);
+        LogForm& form = Load();
+        EXPECT_TRUE(form.LogFileOpen(logPath, false, false));
+        QsosAdd(12);
+        TavoDB::Get().bChangedSinceBackup = changed;
+        return form;
+    }
+
+    QString Backups() const { return DataPath("Backups"); }
+
+    Clock::ScopedFixed today{QDateTime(QDate(2024, 5, 17), QTime(10, 0), Qt::UTC)};
+    QString logPath;
+};
+
+TEST_F(LogBackupTest, ADatedCopyOfTheOpenLogWhileItStaysOpen)
+{
+    LogForm& form = LoadWithLog();
+    ASSERT_TRUE(LogForm::MainSelection().SelectRecordsAll(TavoDB::Get().oLogDatabase.get(), LogRecords::SelectMain));
+    int32_t fifth = 5;
+    form.ScrollTo(fifth);
+
+    Choose("ReqFile(5)");
+    EXPECT_TRUE(scope.ui.Records().isEmpty());
+    EXPECT_EQ(TavoInfo::Current().sLogBackupLocation, Backups());
+    EXPECT_TRUE(TestSupport::ReadBytes(DataPath("Tavo.ini")).contains("LogBackupLocation=" + Backups().toUtf8()));
+    EXPECT_EQ(Files(Backups()), QStringList{"MyLog_20240517.log"});
+
+    // The log is still open where it was; it counts as backed up.
+    EXPECT_EQ(Tavo::Get().sCurrentLogPath, logPath);
+    EXPECT_EQ(form.Field("CallText")->text(), "K5");
+    EXPECT_EQ(Status(), "Logfile MyLog - Entry 5 of 12");
+    EXPECT_FALSE(TavoDB::Get().bChangedSinceBackup);
+    EXPECT_EQ(StoredValue("ChangedSinceBackup"), "False");
+    EXPECT_EQ(StoredValue("LastBackup"), "2024-05-17");
+
+    form.LogFileClose();
+    auto copy = Dao::Database::Open(Backups() + "/MyLog_20240517.log", true, true);
+    EXPECT_EQ(copy->OpenRecordset("SELECT count(*) FROM [Tavo]", Dao::RecordsetType::Snapshot)->Value(0).toInt(), 12);
+}
+
+TEST_F(LogBackupTest, OneBackupADay)
+{
+    LoadWithLog();
+    Choose("ReqFile(5)");
+    TavoDB::Get().bChangedSinceBackup = true;
+    const QByteArray first = TestSupport::ReadBytes(Backups() + "/MyLog_20240517.log");
+
+    Choose("ReqFile(5)");
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_EQ(scope.ui.Records()[0].title, "Backup Log");
+    EXPECT_EQ(scope.ui.Records()[0].text, "No backup performed, a backup for today already exists.");
+    EXPECT_TRUE(TavoDB::Get().bChangedSinceBackup);  // nothing changed
+    EXPECT_EQ(TestSupport::ReadBytes(Backups() + "/MyLog_20240517.log"), first);
+
+    // The periodic check on such a day says nothing.
+    scope.ui.ClearRecords();
+    TavoDB::ValueSet("LastBackup", "2024-01-01");
+    EXPECT_FALSE(LogForm::Loaded()->LogBackup(false));
+    EXPECT_TRUE(scope.ui.Records().isEmpty());
+}
+
+TEST_F(LogBackupTest, RotationDeletesOnlyTheOldestBackupsOfThisLog)
+{
+    QDir().mkpath(Backups());
+    // The oldest go by their day, whatever the letter case of their names.
+    const QStringList earlier = {"MyLog_20231201.log", "MyLog_20240101.log", "MyLog_20240201.log",
+                                 "MYLOG_20240301.LOG", "mylog_20240401.log", "MyLog_20240501.log"};
+    const QStringList others = {"Other_20230101.log", "MyLog_2023.log",         "MyLog_20230101.log.bak",
+                                "MyLog_20230101",     "MyLog_x20230101.log",    "MyLog_19991231.log",
+                                "MyLog_2023010A.log", "MyLog_202301011.log"};
+    for (const QString& name : earlier + others)
+        TestSupport::WriteBytes(Backups() + "/" + name, "old");
+    LoadWithLog();
+    TavoInfo::Current().iLogBackupCount = 5;
+
+    ASSERT_TRUE(LogForm::Loaded()->LogBackup(true));
+    QStringList expected = earlier.mid(2) + others + QStringList{"MyLog_20240517.log"};
+    expected.sort();
+    EXPECT_EQ(Files(Backups()), expected);
+}
+
+TEST_F(LogBackupTest, TheBackupFolder)
+{
+    // A file where the folder should be.
+    TavoInfo& info = TavoInfo::Current();
+    LoadWithLog();
+    TestSupport::WriteBytes(DataPath("afile"), "x");
+    info.sLogBackupLocation = DataPath("afile");
+    EXPECT_FALSE(LogForm::Loaded()->LogBackup(true));
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_EQ(scope.ui.Records()[0].title, "Log Backup");
+    EXPECT_EQ(scope.ui.Records()[0].text, "Backup location '" + DataPath("afile") +
+                                              "' must be a folder, not a file name.\r\n\r\nChoose \"Options/Log "
+                                              "Backups\" and change the backup location.");
+    EXPECT_TRUE(TavoDB::Get().bChangedSinceBackup);
+
+    // A missing folder is made, one level only.
+    scope.ui.ClearRecords();
+    info.sLogBackupLocation = DataPath("new");
+    EXPECT_TRUE(LogForm::Loaded()->LogBackup(true));
+    EXPECT_EQ(Files(DataPath("new")), QStringList{"MyLog_20240517.log"});
+
+    TavoDB::Get().bChangedSinceBackup = true;
+    info.sLogBackupLocation = DataPath("none/deeper");
+    EXPECT_FALSE(LogForm::Loaded()->LogBackup(true));
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_EQ(scope.ui.Records()[0].title, "Backup Log");
+    EXPECT_EQ(scope.ui.Records()[0].text, "Can't backup log.\r\nProblem occurred while creating backup folder '" +
+                                              DataPath("none/deeper") + "'.\r\nSource: " + logPath +
+                                              ".\r\n(76) Path not found.");
+    EXPECT_TRUE(TavoDB::Get().bChangedSinceBackup);
+    EXPECT_EQ(Status(), "Logfile MyLog - No entries selected");  // as it was before
+}
+
+TEST_F(LogBackupTest, OptionFilesAreCopiedKeepingTheirMode)
+{
+    TavoInfo::Current().bLogBackupOptions = true;
+    TavoInfo::Current().sLogBackupLocation = Backups();
+    LoadWithLog();
+    TestSupport::WriteBytes(DataPath("Tavo.ini"), "[Log]\r\n");
+    QFile::setPermissions(DataPath("Tavo.ini"), QFile::ReadOwner | QFile::WriteOwner);
+    TestSupport::WriteBytes(DataPath("DXCalls.ini"), "calls");
+    QDir().mkpath(Backups());
+    TestSupport::WriteBytes(Backups() + "/dxcalls.ini", "an older copy");
+    TestSupport::WriteBytes(Backups() + "/labels.ini", "kept: no such option file now");
+
+    ASSERT_TRUE(LogForm::Loaded()->LogBackup(true));
+    EXPECT_EQ(TestSupport::ReadBytes(Backups() + "/DXCalls.ini"), "calls");
+    EXPECT_FALSE(QFileInfo::exists(Backups() + "/dxcalls.ini"));
+    EXPECT_FALSE(QFileInfo::exists(Backups() + "/labels.ini"));
+    EXPECT_EQ(QFileInfo(Backups() + "/Tavo.ini").permissions() & 0x0077, QFile::Permissions());
+    EXPECT_TRUE(QFileInfo::exists(Backups() + "/MyLog_20240517.log"));
+}
+
+TEST_F(LogBackupTest, ThePeriodicCheck)
+{
+    const struct {
+        bool periodic;
+        bool changed;
+        const char* lastBackup;  // nullptr: never stored
+        bool backedUp;
+    } cases[] = {
+        {true, true, nullptr, true},       {true, true, "no date", true},    {true, true, "2024-05-04", false},
+        {true, true, "2024-05-03", true},  {true, false, nullptr, false},    {false, true, nullptr, false},
+        {true, true, "2024-06-01", false},  // a last backup in the future: the clock was set back
+    };
+    TavoInfo::Current().iLogBackupPeriod = 14;
+    LoadWithLog();
+    for (const auto& c : cases) {
+        QDir(Backups()).removeRecursively();
+        TavoInfo::Current().bLogBackupPeriodic = c.periodic;
+        TavoDB::Get().bChangedSinceBackup = c.changed;
+        TavoDB::ValueSet("LastBackup", c.lastBackup ? c.lastBackup : "");
+        LogForm::Loaded()->LogBackupPeriodic();
+        EXPECT_EQ(QFileInfo::exists(Backups() + "/MyLog_20240517.log"), c.backedUp)
+            << (c.lastBackup ? c.lastBackup : "none") << " " << c.periodic << c.changed;
+    }
+    EXPECT_TRUE(scope.ui.Records().isEmpty());
+}

@@ -1,0 +1,258 @@
+// The File menu's log commands driven as the operator drives them: file dialogs answered with a path.
+
+#include "core/Wait.h"
+#include "logdb/LogRecords.h"
+#include "logwindow/tests/LogFormFixture.h"
+#include "platform/Clock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const char* const kOpenOld = "ReqFile(1)";
+const char* const kCreate = "ReqFile(2)";
+const char* const kCopy = "ReqFile(6)";
+const char* const kCompact = "ReqFile(7)";
+
+qint64 Rows(Dao::Database& db, const QString& table)
+{
+    return db.OpenRecordset("SELECT count(*) FROM " + Dao::Bracket(table), Dao::RecordsetType::Snapshot)
+        ->Value(0)
+        .toLongLong();
+}
+
+}  // namespace
+
+class LogFileCommandsTest : public LogFormTest {
+protected:
+    void TearDown() override
+    {
+        Wait::Unload();
+        LogFormTest::TearDown();
+    }
+
+    // The wait window of a copy or compact goes at once here.
+    static void Choose(const QString& item)
+    {
+        Wait::Load().xLingerTime = 0;
+        LogFormTest::Choose(item);
+    }
+
+    QStringList Boxes() const
+    {
+        QStringList texts;
+        for (const Ui::Record& r : scope.ui.Records())
+            if (r.style >= 0)
+                texts << r.title + ": " + r.text;
+        return texts;
+    }
+};
+
+TEST_F(LogFileCommandsTest, CreateNewLogOpensItAndOffersItAsTheDefaultOnce)
+{
+    LogForm& form = Load();
+    scope.ui.PushText(DataPath("First"));  // no extension typed
+    scope.ui.PushYes();
+    Choose(kCreate);
+    const QString first = DataPath("First.log");
+    EXPECT_EQ(Tavo::Get().sCurrentLogPath, first);
+    EXPECT_EQ(form.iLogMode, 3);
+    EXPECT_EQ(Status(), "Logfile First - No entries selected");
+    EXPECT_EQ(TavoInfo::Current().sDefaultLogName, first);
+    EXPECT_EQ(Boxes(), QStringList{"Set Log As Default?: Would you like \"First.log\" to be your default log file and "
+                                   "be automatically opened when Brevon starts?\r\n\r\nYou can also set or change the "
+                                   "default log file by choosing the \"Options/Log Fields...\" menu item."});
+    EXPECT_TRUE(TavoDB::Get().oLogDatabase->TableExists("Values"));
+
+    // With a default set nothing is asked; a name that exists is refused and leaves no log open.
+    scope.ui.ClearRecords();
+    scope.ui.PushText(DataPath("Second.log"));
+    Choose(kCreate);
+    EXPECT_EQ(Tavo::Get().sCurrentLogPath, DataPath("Second.log"));
+    EXPECT_TRUE(Boxes().isEmpty());
+    scope.ui.PushText(first);
+    Choose(kCreate);
+    EXPECT_TRUE(Tavo::Get().sCurrentLogPath.isEmpty());
+    EXPECT_EQ(Boxes(), QStringList{"New Log File: " + first + " already exists."});
+    EXPECT_EQ(Status(), "No Log Open");
+}
+
+TEST_F(LogFileCommandsTest, CancelledDialogsLeaveNoLogOpen)
+{
+    NewLog("mylog.log");
+    ProgramOptions::Current().sDefaultLogName = "mylog";
+    for (const char* item : {kOpenOld, kCreate}) {
+        Load();
+        ASSERT_FALSE(Tavo::Get().sCurrentLogPath.isEmpty());
+        scope.ui.PushCancel();
+        Choose(item);
+        EXPECT_TRUE(Tavo::Get().sCurrentLogPath.isEmpty()) << item;
+        EXPECT_EQ(Status(), "No Log Open");
+        delete LogForm::Loaded();
+    }
+}
+
+TEST_F(LogFileCommandsTest, OpenOldLogOffersTheDemoLogElseTheLastListed)
+{
+    const struct {
+        QStringList files;
+        const char* defaultLog;
+        const char* offered;
+    } cases[] = {
+        {{"A.log", "Demo.log", "Z.log"}, "", "Demo.log"},  // its own letter case
+        {{"A.log", "Z.log"}, "", "Z.log"},
+        {{}, "", ""},
+        {{"A.log", "DEMO.LOG"}, "Mine.log", "Mine.log"},
+    };
+    LogForm& form = Load();
+    for (const auto& c : cases) {
+        QTemporaryDir folder;
+        ProgramOptions::Current().sDataAreaName = folder.path();
+        for (const QString& file : c.files)
+            TestSupport::WriteBytes(folder.filePath(file), "");
+        TavoInfo::Current().sDefaultLogName = c.defaultLog;
+        scope.ui.ClearRecords();
+        scope.ui.PushCancel();
+        Choose(kOpenOld);
+        ASSERT_EQ(scope.ui.Records().size(), 1);
+        EXPECT_EQ(scope.ui.Records()[0].title, "Old Log Name");
+        EXPECT_EQ(scope.ui.Records()[0].text, c.offered) << c.files.join(",").toStdString();
+    }
+    EXPECT_EQ(form.iLogMode, 3);
+}
+
+TEST_F(LogFileCommandsTest, OpenOldLogOpensTheChosenLogAndRunsTheBackupCheck)
+{
+    NewLog("old.log", true);
+    LogForm& form = Load();
+    Clock::ScopedFixed clock(QDateTime(QDate(2024, 5, 17), QTime(12, 0), Qt::UTC));
+    scope.ui.PushText(DataPath("old"));
+    Choose(kOpenOld);
+    EXPECT_EQ(Tavo::Get().sCurrentLogPath, DataPath("old.log"));
+    EXPECT_EQ(form.iLogMode, 3);
+    EXPECT_TRUE(QFileInfo::exists(DataPath("Backups/old_20240517.log")));
+}
+
+TEST_F(LogFileCommandsTest, CopyCarriesEveryTableAndReopensTheSource)
+{
+    const QString source = NewLog("source.log");
+    ProgramOptions::Current().sDefaultLogName = "source";
+    LogForm& form = Load();
+    QsosAdd(25);
+    Dao::Database& db = *TavoDB::Get().oLogDatabase;
+    db.Execute("INSERT INTO [Address] ([TavoIndex], [Address1]) VALUES (3, 'c/o Club')");
+    TavoDB::ValueSet("LastBackup", "2024-01-02");
+    ASSERT_TRUE(LogForm::MainSelection().SelectRecordsAll(&db, LogRecords::SelectMain));
+
+    // A quote in the destination's name is only a character of the name.
+    const QString destination = DataPath("O'Neil copy.log");
+    scope.ui.PushText(DataPath("O'Neil copy"));
+    Choose(kCopy);
+    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join("\n").toStdString();
+    EXPECT_EQ(Tavo::Get().sCurrentLogPath, source);
+    EXPECT_EQ(form.iLogMode, 3);
+    EXPECT_EQ(QDir(data.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+
+    form.LogFileClose();
+    auto copy = Dao::Database::Open(destination, true);
+    EXPECT_EQ(Rows(*copy, "Tavo"), 25);
+    EXPECT_EQ(Rows(*copy, "Address"), 1);
+    auto values = copy->OpenRecordset("SELECT [XValue] FROM [Values] WHERE [XName] = 'LastBackup'",
+                                      Dao::RecordsetType::Snapshot);
+    EXPECT_EQ(values->Value(0).toString(), "2024-01-02");
+    auto names = copy->OpenRecordset("SELECT [Call], [Name] FROM [Tavo] WHERE [TavoIndex] = 25",
+                                     Dao::RecordsetType::Snapshot);
+    EXPECT_EQ(names->Value(0).toString(), "K25");
+    EXPECT_EQ(names->Value(1).toString(), "Op 25");
+}
+
+TEST_F(LogFileCommandsTest, CopyReplacesAnOldDestinationOnlyWithAFinishedCopy)
+{
+    const QString source = NewLog("source.log");
+    const QString destination = NewLog("dest.log");
+    {
+        ASSERT_TRUE(TavoDB::LogOpen(destination, true, false));
+        QsosAdd(7);
+        TavoDB::LogClose();
+    }
+    ProgramOptions::Current().sDefaultLogName = "source";
+    Load();
+    QsosAdd(2);
+
+    // Answered No: nothing happens.
+    scope.ui.PushText(destination);
+    scope.ui.PushNo();
+    Choose(kCopy);
+    {
+        auto kept = Dao::Database::Open(destination, false, true);
+        EXPECT_EQ(Rows(*kept, "Tavo"), 7);
+    }
+    // Held open by another copy of the program: refused, untouched.
+    {
+        auto held = Dao::Database::Open(destination, true);
+        scope.ui.ClearRecords();
+        scope.ui.PushText(destination);
+        scope.ui.PushYes();
+        Choose(kCopy);
+        EXPECT_EQ(Boxes().last(), "Copy Log To...: Can't replace destination '" + destination + "'.");
+        EXPECT_EQ(Rows(*held, "Tavo"), 7);
+    }
+    // Replaced.
+    scope.ui.ClearRecords();
+    scope.ui.PushText(destination);
+    scope.ui.PushYes();
+    Choose(kCopy);
+    EXPECT_EQ(Tavo::Get().sCurrentLogPath, source);
+    auto copy = Dao::Database::Open(destination, false, true);
+    EXPECT_EQ(Rows(*copy, "Tavo"), 2);
+}
+
+TEST_F(LogFileCommandsTest, CopyRefusals)
+{
+    const QString source = NewLog("Source.log");
+    ProgramOptions::Current().sDefaultLogName = "Source";
+    LogForm& form = Load();
+
+    // Onto the open log, typed in other letter case.
+    scope.ui.PushText(DataPath("SOURCE.LOG"));
+    Choose(kCopy);
+    EXPECT_EQ(Boxes().last(), "Copy Log To...: Destination log file can't be the same as the current log file.");
+
+    // Outside view mode: before any dialog.
+    form.LogModeSwitch(5);
+    scope.ui.ClearRecords();
+    form.MenuItem(kCopy)->setEnabled(true);  // the mode disabled it; the command checks again
+    Choose(kCopy);
+    EXPECT_EQ(Boxes(), QStringList{"Copy Log To...: Can't copy log while editing or searching."});
+    form.LogModeSwitch(3);
+
+    // The destination cannot be made: its folder is missing. The source is open again all the same.
+    scope.ui.ClearRecords();
+    scope.ui.PushText(DataPath("missing/copy.log"));
+    Choose(kCopy);
+    EXPECT_EQ(Tavo::Get().sCurrentLogPath, source);
+    EXPECT_FALSE(QFileInfo::exists(DataPath("missing")));
+    ASSERT_FALSE(Boxes().isEmpty());
+    EXPECT_TRUE(Boxes().first().startsWith("Create New Log: Can't create new log")) << Boxes().first().toStdString();
+}
+
+TEST_F(LogFileCommandsTest, CompactWorksOnlyOnAClosedLog)
+{
+    const QString path = NewLog("mylog.log");
+    ProgramOptions::Current().sDefaultLogName = "mylog";
+    LogForm& form = Load();
+    Choose(kCompact);
+    EXPECT_EQ(Boxes(), QStringList{"Log Compact/Repair: You must close the currently open log before doing a "
+                                   "compact or repair."});
+    Choose("ReqFile(3)");
+    EXPECT_TRUE(Tavo::Get().sCurrentLogPath.isEmpty());
+    scope.ui.ClearRecords();
+    scope.ui.PushYes();
+    scope.ui.PushText(path);
+    Choose(kCompact);
+    EXPECT_TRUE(Boxes().size() == 1 && Boxes().first().contains("Are you sure you want to do a compact?"))
+        << Boxes().join("\n").toStdString();
+    EXPECT_TRUE(form.LogFileOpen(path, false, false));
+}
