@@ -12,6 +12,7 @@ struct State {
     int iMyCountryIndex = 0;     // the operator's own country
     QString sCurrentLogPath;     // the open log's path
     bool bStopRequested = false; // stop request of long runs: File > Stop and Esc set it, each run clears it
+    QString sHimCall;            // the current "him" callsign (Set #him, a spot); empty until first set
 
     // Window-open flags: each window sets its own flag once it is set up and clears it when it closes.
     // The window toggles read them to learn what really happened; the menu check marks mirror them.

@@ -1,6 +1,5 @@
 #include "logdb/LogEntry.h"
 
-#include "core/LogEntryDefaults.h"
 #include "platform/RtError.h"
 
 namespace {
@@ -55,50 +54,6 @@ void LogEntry::Reset()
     x_info_index = 0;
     x_oStationInfo.Reset();
     x_oOldStationInfo.Reset();
-}
-
-// --- checks, guesses and defaults (installed by the validation module) -------------------------------
-
-LogEntry::Links& LogEntry::Seams()
-{
-    static Links links;
-    return links;
-}
-
-bool LogEntry::ValidateAndGuess(bool& bVerifyGuesses)
-{
-    return Seams().ValidateAndGuess ? Seams().ValidateAndGuess(*this, bVerifyGuesses) : true;
-}
-
-bool LogEntry::Validate(bool bCheckRequired)
-{
-    return Seams().Validate ? Seams().Validate(*this, bCheckRequired) : true;
-}
-
-bool LogEntry::SetZone(bool bAllowPrompt)
-{
-    return Seams().SetZone ? Seams().SetZone(*this, bAllowPrompt) : true;
-}
-
-void LogEntry::SetQTHCountryState(const QString& sTheSectionOrState)
-{
-    if (Seams().SetQTHCountryState)
-        Seams().SetQTHCountryState(*this, sTheSectionOrState);
-}
-
-bool LogEntry::SetDefaultValues(const LogEntryDefaults& oDefaults)
-{
-    return Seams().SetDefaultValues ? Seams().SetDefaultValues(*this, oDefaults) : true;
-}
-
-bool LogEntry::SetDefaultValuesLate(const LogEntryDefaults& oDefaults)
-{
-    return Seams().SetDefaultValuesLate ? Seams().SetDefaultValuesLate(*this, oDefaults) : true;
-}
-
-bool LogEntry::SetDefaultStationInfoValues(const StationInfo& oStationInfo)
-{
-    return Seams().SetDefaultStationInfoValues ? Seams().SetDefaultStationInfoValues(*this, oStationInfo) : true;
 }
 
 LogEntry& LogEntry::Main()

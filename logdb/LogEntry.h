@@ -13,7 +13,6 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <functional>
 
 class LogEntryDefaults;
 
@@ -73,26 +72,32 @@ public:
     // Every field, award date, address line and copy empty; both keys 0; both station records empty.
     void Reset();
 
-    // Checks, guesses and defaults of a QSO. They are built by the validation module; until it installs
-    // itself (Seams), each does nothing and reports success.
-    bool ValidateAndGuess(bool& bVerifyGuesses);
+    // --- validation --------------------------------------------------------------------------------
+    // Whether the QSO may be stored: required fields (only with bCheckRequired), every filled field
+    // through its verifier (which rewrites it into its normal form), award dates and their rules, the
+    // own-station info. The first fault is told in the main window's status line (or a box) with its
+    // field marked, and gives false.
     bool Validate(bool bCheckRequired);
-    bool SetZone(bool bAllowPrompt);
-    void SetQTHCountryState(const QString& sTheSectionOrState);
-    bool SetDefaultValues(const LogEntryDefaults& oDefaults);
-    bool SetDefaultValuesLate(const LogEntryDefaults& oDefaults);
-    bool SetDefaultStationInfoValues(const StationInfo& oStationInfo);
 
-    struct Links {
-        std::function<bool(LogEntry&, bool& bVerifyGuesses)> ValidateAndGuess;
-        std::function<bool(LogEntry&, bool bCheckRequired)> Validate;
-        std::function<bool(LogEntry&, bool bAllowPrompt)> SetZone;
-        std::function<void(LogEntry&, const QString&)> SetQTHCountryState;
-        std::function<bool(LogEntry&, const LogEntryDefaults&)> SetDefaultValues;
-        std::function<bool(LogEntry&, const LogEntryDefaults&)> SetDefaultValuesLate;
-        std::function<bool(LogEntry&, const StationInfo&)> SetDefaultStationInfoValues;
-    };
-    static Links& Seams();
+    // --- guessing ------------------------------------------------------------------------------------
+    // The one check before a QSO is stored: Validate, then the country (asking "Set Country" where the
+    // guess needs the operator; the prompt may turn bVerifyGuesses off), the zone, the state, and the
+    // calls upper-cased by option. False: the operator is to correct the QSO.
+    bool ValidateAndGuess(bool& bVerifyGuesses);
+    // Completes an empty zone from the country, state or province; asks "Which Zone?" for a country of
+    // several zones when bAllowPrompt. False when the operator chose to edit the zone.
+    bool SetZone(bool bAllowPrompt);
+    // The country, state and QTH that an imported state, province or section text names.
+    void SetQTHCountryState(const QString& sTheSectionOrState);
+
+    // --- defaults ------------------------------------------------------------------------------------
+    // What a new QSO knows before its call is typed: date, time, rig frequency and mode, the call (or the
+    // current "him" call), reports and fixed values. False after "Can't set default values".
+    bool SetDefaultValues(const LogEntryDefaults& oDefaults);
+    // What needs the finished entry: reports that follow the mode, fields from the callbook.
+    bool SetDefaultValuesLate(const LogEntryDefaults& oDefaults);
+    // The own station of the QSO becomes the given one, empty values included.
+    bool SetDefaultStationInfoValues(const StationInfo& oStationInfo);
 
     // The program-wide record that the main window shows (oMainEntry), made on first use.
     static LogEntry& Main();
@@ -101,6 +106,16 @@ public:
     bool bInvalidModeShown = false;
 
 private:
+    bool StationInfoValidate(bool bCheckRequired);
+    bool CountryGuess(bool& bVerifyGuesses);
+    bool StateGuess();
+    // Mask bits of FieldsSetFromCallbook.
+    enum CallbookField : int {
+        CbName = 1, CbAddress = 2, CbState = 4, CbCounty = 8, CbGrid = 16, CbCountry = 32, CbQSLVia = 64,
+        CbZone = 128, CbAll = 255
+    };
+    bool FieldsSetFromCallbook(const LogEntryDefaults& oDefaults, int iType, bool bReplace, bool bQuiet);
+
     std::array<QString, kAwardCount + 1> award_;
     std::array<QString, kAwardCount + 1> oldAward_;
     std::array<QString, kAddressCount + 1> address_;

@@ -53,6 +53,20 @@ void LogWindowLink::ScrollSetup(int32_t) {}
 void LogWindowLink::ScrollTo(int32_t) {}
 void LogWindowLink::FieldSelect(const QString&, int) {}
 void LogWindowLink::FieldSetFocus(const QString&, int) {}
+void LogWindowLink::FieldsLoad(const LogEntry&) {}
+void LogWindowLink::FieldsEnable() {}
+
+QString LogWindowLink::StatusText()
+{
+    const QLabel* panel = MStatBar::Panel(WindowRegistry::Current().oLogForm, 1);
+    return panel ? panel->text() : QString();
+}
+
+void LogWindowLink::Refresh()
+{
+    if (QWidget* log = WindowRegistry::Current().oLogForm)
+        log->update();
+}
 
 bool LogWindowLink::StopRequested()
 {

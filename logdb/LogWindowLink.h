@@ -7,6 +7,8 @@
 #include <QString>
 #include <cstdint>
 
+class LogEntry;
+
 class LogWindowLink {
 public:
     // Flag bits of LogComment.
@@ -33,6 +35,13 @@ public:
     // "AddressText"): FieldSelect remembers it and selects its text, FieldSetFocus focuses it.
     virtual void FieldSelect(const QString& fieldName, int index);
     virtual void FieldSetFocus(const QString& fieldName, int index);
+    // Before a question about a QSO: the window shows the QSO in its entry fields and enables them.
+    virtual void FieldsLoad(const LogEntry& entry);
+    virtual void FieldsEnable();
+    // The text of panel 1 of the status bar, kept to be put back after a question.
+    virtual QString StatusText();
+    // Repaints the window after a question closed.
+    virtual void Refresh();
     // The program-wide stop request that Esc and the Stop command set; long loops poll it.
     virtual bool StopRequested();
     virtual void StopRequestSet(bool requested);
