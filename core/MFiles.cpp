@@ -214,13 +214,14 @@ QString AppFilePath(const QString& fileName, bool install)
 
 QString FileNameOnly(const QString& path, bool noExtension)
 {
-    QString name = path;
+    // The extension is looked for in the file name only: a "." in a folder name is not one.
+    QString name = NamePart(path);
     if (noExtension) {
-        const int dot = name.lastIndexOf(QLatin1Char('.'));
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         if (dot >= 0)
             name.truncate(dot);
     }
-    return NamePart(name);
+    return name;
 }
 
 void PathSplit(const QString& path, QString& folder, QString& fileName)

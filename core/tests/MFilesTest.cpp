@@ -24,7 +24,8 @@ TEST(MFiles, PathPartsSplit)
 {
     EXPECT_EQ(MFiles::FileNameOnly("/logs/my.log", false), "my.log");
     EXPECT_EQ(MFiles::FileNameOnly("/logs/my.log", true), "my");
-    EXPECT_EQ(MFiles::FileNameOnly("/my.dir/file", true), "my");  // the cut at the last "." comes first
+    EXPECT_EQ(MFiles::FileNameOnly("/my.dir/file", true), "file");  // a "." in a folder name is no extension
+    EXPECT_EQ(MFiles::FileNameOnly("/My.Logs/MyLog.log", true), "MyLog");
     EXPECT_EQ(MFiles::FileNameOnly("plain", true), "plain");
 
     const struct {
