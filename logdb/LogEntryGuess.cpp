@@ -9,7 +9,7 @@
 #include "core/MVerify.h"
 #include "core/TavoInfo.h"
 #include "core/WindowRegistry.h"
-#include "logdb/LogWindowLink.h"
+#include "core/LogWindowLink.h"
 #include "refdata/CountryList.h"
 #include "refdata/MPrefixes.h"
 #include "refdata/MStates.h"

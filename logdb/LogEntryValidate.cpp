@@ -9,7 +9,7 @@
 #include "core/MStrings.h"
 #include "core/MVerify.h"
 #include "core/TavoInfo.h"
-#include "logdb/LogWindowLink.h"
+#include "core/LogWindowLink.h"
 #include "logdb/TavoDB.h"
 #include "refdata/MPrefixes.h"
 #include "refdata/MStates.h"

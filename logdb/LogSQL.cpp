@@ -7,7 +7,7 @@
 #include "core/MVerify.h"
 #include "core/TavoInfo.h"
 #include "logdb/LogEntry.h"
-#include "logdb/LogWindowLink.h"
+#include "core/LogWindowLink.h"
 #include "logdb/TavoDB.h"
 #include "platform/Dao.h"
 #include "platform/RtError.h"

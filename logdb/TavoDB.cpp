@@ -8,7 +8,7 @@
 #include "core/MVal.h"
 #include "core/Tavo.h"
 #include "logdb/LogRecords.h"
-#include "logdb/LogWindowLink.h"
+#include "core/LogWindowLink.h"
 #include "logdb/TavoDBInternal.h"
 #include "platform/Dao.h"
 

@@ -11,7 +11,7 @@
 #include "core/MMsgBox.h"
 #include "core/MVal.h"
 #include "core/TavoInfo.h"
-#include "logdb/LogWindowLink.h"
+#include "core/LogWindowLink.h"
 #include "logdb/TavoDB.h"
 #include "logdb/TavoDBInternal.h"
 #include "platform/Dao.h"

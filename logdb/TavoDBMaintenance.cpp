@@ -9,7 +9,7 @@
 #include "core/Tavo.h"
 #include "core/Wait.h"
 #include "core/WindowRegistry.h"
-#include "logdb/LogWindowLink.h"
+#include "core/LogWindowLink.h"
 #include "logdb/TavoDB.h"
 #include "logdb/TavoDBInternal.h"
 #include "platform/Dao.h"

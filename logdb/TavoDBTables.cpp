@@ -5,7 +5,7 @@
 // the same road (create, then upgrade), so new and upgraded logs end with the same fields in the same
 // order.
 
-#include "logdb/LogWindowLink.h"
+#include "core/LogWindowLink.h"
 #include "logdb/TavoDB.h"
 #include "logdb/TavoDBInternal.h"
 #include "platform/Dao.h"

@@ -17,10 +17,9 @@
 #include "core/WindowRegistry.h"
 #include "logdb/LogEntry.h"
 #include "logdb/LogRecords.h"
-#include "logdb/LogWindowLink.h"
+#include "core/LogWindowLink.h"
 #include "logdb/TavoDB.h"
 #include "platform/Ui.h"
-#include "refdata/MainWindowLink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,8 +63,8 @@ public:
     {
         form_.FieldSetFocus(form_.Field(fieldName, index));
     }
-    bool StopRequested() override { return Tavo::Get().bStopRequested; }
-    void StopRequestSet(bool requested) override { Tavo::Get().bStopRequested = requested; }
+    void FieldsLoad(const LogEntry& entry) override { form_.FieldsLoad(entry); }
+    void FieldsEnable() override { form_.FieldsEnable(); }
 
 private:
     LogForm& form_;
@@ -141,15 +140,11 @@ void LogForm::LinksInstall()
 {
     links_ = std::make_unique<LinkObjects>(*this);
     LogWindowLink::Install(&links_->db);
-    MainWindowLink::Hooks& hooks = MainWindowLink::Seams();
-    hooks.logComment = [this](const QString& text, int bits) { LogComment(text, bits); };
-    hooks.setMousePointer = [this](int code) { SetMousePointer(code); };
 }
 
 void LogForm::LinksRemove()
 {
     LogWindowLink::Install(nullptr);
-    MainWindowLink::Seams() = MainWindowLink::Hooks();
     links_.reset();
 }
 

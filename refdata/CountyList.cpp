@@ -1,4 +1,5 @@
 #include "refdata/CountyList.h"
+#include "core/LogWindowLink.h"
 
 #include "core/MCommon.h"
 #include "core/MFormSetup.h"
@@ -9,7 +10,6 @@
 #include "refdata/ListPick.h"
 #include "refdata/MCounties.h"
 #include "refdata/MStates.h"
-#include "refdata/MainWindowLink.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -203,7 +203,7 @@ bool CountyListSelect(int iDisplayType, QString& county, QString& state, QWidget
     } catch (const RtException&) {
         result = false;
     }
-    MainWindowLink::SetMousePointer(MainWindowLink::PointerNormal);
+    LogWindowLink::Current().SetMousePointer(LogWindowLink::PointerNormal);
     return result;
 }
 

@@ -1,4 +1,5 @@
 #include "refdata/IOTAForm.h"
+#include "core/LogWindowLink.h"
 
 #include "core/MCommon.h"
 #include "core/MFormSetup.h"
@@ -9,7 +10,6 @@
 #include "platform/Ui.h"
 #include "refdata/ListPick.h"
 #include "refdata/MIota.h"
-#include "refdata/MainWindowLink.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -192,9 +192,9 @@ bool IOTAListSelect(int iDisplayType, int& index, QWidget* owner)
     bool result = false;
     try {
         if (Data().iIOTACount == 0) {
-            MainWindowLink::SetMousePointer(MainWindowLink::PointerBusy);
+            LogWindowLink::Current().SetMousePointer(LogWindowLink::PointerBusy);
             const bool loaded = IOTAListLoad();
-            MainWindowLink::SetMousePointer(MainWindowLink::PointerNormal);
+            LogWindowLink::Current().SetMousePointer(LogWindowLink::PointerNormal);
             if (!loaded)
                 return false;
         }
@@ -210,7 +210,7 @@ bool IOTAListSelect(int iDisplayType, int& index, QWidget* owner)
     } catch (const RtException&) {
         result = false;
     }
-    MainWindowLink::SetMousePointer(MainWindowLink::PointerNormal);
+    LogWindowLink::Current().SetMousePointer(LogWindowLink::PointerNormal);
     return result;
 }
 

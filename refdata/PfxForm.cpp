@@ -1,10 +1,10 @@
 #include "refdata/PfxForm.h"
+#include "core/LogWindowLink.h"
 
 #include "core/MCommon.h"
 #include "core/FormControls.h"
 #include "core/MHelp.h"
 #include "platform/Ui.h"
-#include "refdata/MainWindowLink.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -86,7 +86,7 @@ void PfxForm::SetDialogType(int iDialogType, const QString& sDialogCountry, cons
         break;
     }
     if (!status.isEmpty()) {
-        MainWindowLink::LogComment(status, MainWindowLink::CommentBeep);
+        LogWindowLink::Current().LogComment(status, LogWindowLink::CommentBeep);
         setWindowTitle(QLatin1Char(' ') + call + caption);
         const bool verify = iDialogType == VerifyGuess;
         optionUse_->setEnabled(verify);

@@ -6,7 +6,7 @@
 #include "core/ProgramOptions.h"
 #include "core/Tavo.h"
 #include "core/TavoInfo.h"
-#include "logdb/LogWindowLink.h"
+#include "core/LogWindowLink.h"
 #include "logdb/TavoDB.h"
 #include "platform/Dao.h"
 #include "platform/RtError.h"

@@ -6,7 +6,7 @@
 #include "core/WindowRegistry.h"
 #include "refdata/CountryList.h"
 #include "refdata/MBearing.h"
-#include "refdata/MainWindowLink.h"
+#include "core/LogWindowLink.h"
 #include "refdata/PfxForm.h"
 #include "refdata/ZoneForm.h"
 #include "refdata/tests/PrefixTestSupport.h"
@@ -47,15 +47,13 @@ protected:
         settings.sMyLongitude = "71 03.6 W";
         settings.iMyPrefixIndex = Row("W");
         MBearing::Seams().settings = [this] { return settings; };
-        MainWindowLink::Seams().logComment = [this](const QString& text, int bits) {
-            comments << QString::number(bits) + ":" + text;
-        };
+        LogWindowLink::Install(&link);
         scope.ui.ClearRecords();
     }
     void TearDown() override
     {
         MBearing::Seams() = {};
-        MainWindowLink::Seams() = {};
+        LogWindowLink::Install(nullptr);
         TavoInfo::ResetCurrent();
     }
 
@@ -82,6 +80,12 @@ protected:
     Folders folders;
     MBearing::Settings settings;
     QStringList comments;
+    // The main window's status line, as the prompts write it.
+    struct CommentLink : LogWindowLink {
+        QStringList& out;
+        explicit CommentLink(QStringList& o) : out(o) {}
+        void LogComment(const QString& text, int bits) override { out << QString::number(bits) + ":" + text; }
+    } link{comments};
 };
 
 }  // namespace
@@ -396,7 +400,7 @@ TEST_F(CountryPickers, ZonePromptClicksAndSeam)
 
 TEST_F(CountryPickers, StatusLineOfTheRegisteredMainWindowWithoutItsOwnRoutine)
 {
-    MainWindowLink::Seams() = {};
+    LogWindowLink::Install(nullptr);
     QWidget log;
     log.setObjectName("LogForm");
     auto* bar = new QStatusBar(&log);
@@ -406,9 +410,9 @@ TEST_F(CountryPickers, StatusLineOfTheRegisteredMainWindowWithoutItsOwnRoutine)
     PfxForm f;
     f.SetDialogType(1, "", "XX9", false);
     EXPECT_EQ(MStatBar::Panel(&log, 1)->text(), "Unknown prefix XX9");
-    MainWindowLink::SetMousePointer(MainWindowLink::PointerBusy);
+    LogWindowLink::Current().SetMousePointer(LogWindowLink::PointerBusy);
     EXPECT_EQ(log.cursor().shape(), Qt::WaitCursor);
-    MainWindowLink::SetMousePointer(MainWindowLink::PointerNormal);
+    LogWindowLink::Current().SetMousePointer(LogWindowLink::PointerNormal);
     EXPECT_EQ(log.cursor().shape(), Qt::ArrowCursor);
     WindowRegistry::Reset();
 }

@@ -8,7 +8,7 @@
 #include "refdata/MCounties.h"
 #include "refdata/MIota.h"
 #include "refdata/MStates.h"
-#include "refdata/MainWindowLink.h"
+#include "core/LogWindowLink.h"
 #include "testsupport/TestSupport.h"
 
 #include <QLineEdit>
@@ -29,11 +29,11 @@ protected:
         ProgramOptions::ResetCurrent();
         ProgramOptions::Current().sInstallAreaName = dir.path();
         TavoInfo::ResetCurrent();
-        MainWindowLink::Seams().setMousePointer = [this](int code) { pointers << code; };
+        LogWindowLink::Install(&link);
     }
     void TearDown() override
     {
-        MainWindowLink::Seams() = {};
+        LogWindowLink::Install(nullptr);
         MCounties::Data() = {};
         MIota::Data() = {};
         TavoInfo::ResetCurrent();
@@ -58,6 +58,12 @@ protected:
     QTemporaryDir dir;
     TestSupport::ScriptedUiScope scope;
     QList<int> pointers;
+    // The main window's busy pointer, as the pickers set it.
+    struct PointerLink : LogWindowLink {
+        QList<int>& out;
+        explicit PointerLink(QList<int>& o) : out(o) {}
+        void SetMousePointer(int code) override { out << code; }
+    } link{pointers};
 };
 
 const QByteArray kCounties = "AK District 1\r\nAK District 2\r\nAL Autauga\r\nNY Albany\r\nNY Bronx\r\n"

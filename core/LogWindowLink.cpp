@@ -1,7 +1,8 @@
-#include "logdb/LogWindowLink.h"
+#include "core/LogWindowLink.h"
 
 #include "core/MMsgBox.h"
 #include "core/MStatBar.h"
+#include "core/Tavo.h"
 #include "core/TavoInfo.h"
 #include "core/WindowRegistry.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 LogWindowLink* gInstalled = nullptr;
 bool gAppPointerBusy = false;  // whether this link put the hourglass up (so it takes down only its own)
-bool gStopRequest = false;
 
 }  // namespace
 
@@ -70,12 +70,12 @@ void LogWindowLink::Refresh()
 
 bool LogWindowLink::StopRequested()
 {
-    return gStopRequest;
+    return Tavo::Get().bStopRequested;
 }
 
 void LogWindowLink::StopRequestSet(bool requested)
 {
-    gStopRequest = requested;
+    Tavo::Get().bStopRequested = requested;
 }
 
 LogWindowLink& LogWindowLink::Current()
