@@ -23,16 +23,10 @@ bool Guarded(const std::function<void()>& step, bool show, const QString& what, 
 {
     const QString text = QStringLiteral("Can't ") + (show ? QStringLiteral("display") : QStringLiteral("close")) +
                          QLatin1Char(' ') + what;
-    try {
+    return MMsgBox::Guarded(text, title, [&] {
         step();
         return true;
-    } catch (const RtException& e) {
-        MMsgBox::ErrorMessageShow(text, e.Error(), title, 48);
-    } catch (const std::exception& e) {
-        MMsgBox::ErrorMessageShow(text, RtError::Make(RtErr::InvalidCall, QString::fromLocal8Bit(e.what())),
-                                  title, 48);
-    }
-    return false;
+    });
 }
 
 // Closes a window after a failure; failures of the close itself are ignored.

@@ -20,13 +20,8 @@ bool FolderBrowse(const QString& startFolder, const QString& prompt, QString& fo
             return false;
         folder = QDir::cleanPath(QDir(startFolder).absoluteFilePath(chosen->trimmed()));
         return true;
-    } catch (const RtException& e) {
-        MMsgBox::ErrorMessageShow(QStringLiteral("Couldn't get folder name"), e.Error(),
-                                  QStringLiteral("Folder Browser"), 48);
-    } catch (const std::exception& e) {
-        MMsgBox::ErrorMessageShow(QStringLiteral("Couldn't get folder name"),
-                                  RtError::Make(RtErr::InvalidCall, QString::fromLocal8Bit(e.what())),
-                                  QStringLiteral("Folder Browser"), 48);
+    } catch (...) {
+        MMsgBox::ErrorShowCurrent(QStringLiteral("Couldn't get folder name"), QStringLiteral("Folder Browser"));
     }
     return false;
 }

@@ -85,10 +85,8 @@ void Guarded(const QString& page)
     const QString title = QStringLiteral("Read History");
     try {
         PageShow(page);
-    } catch (const RtException& e) {
-        MMsgBox::ErrorMessageShow(text, e.Error(), title, 48);
-    } catch (const std::exception& e) {
-        MMsgBox::ErrorMessageShow(text, RtError::Make(RtErr::InvalidCall, QString::fromLocal8Bit(e.what())), title, 48);
+    } catch (...) {
+        MMsgBox::ErrorShowCurrent(text, title);
     }
 }
 }  // namespace

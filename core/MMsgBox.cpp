@@ -28,6 +28,12 @@ void ErrorMessageShow(const QString& message, const RtError* error, const QStrin
     Ui::MsgBox(ErrorMessageText(message, error), style, title);
 }
 
+void ErrorShowCurrent(const QString& message, const QString& title, int style)
+{
+    const RtError error = RtError::FromCurrentException();
+    ErrorMessageShow(message, &error, title, style);
+}
+
 void BeepPlay(int beepType)
 {
     // The desktop offers one alert sound; every type plays it.

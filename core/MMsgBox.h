@@ -23,6 +23,21 @@ inline void ErrorMessageShow(const QString& message, const RtError& error, const
     ErrorMessageShow(message, &error, title, style);
 }
 
+// Inside a catch block: shows the message with the error the exception in flight stands for.
+void ErrorShowCurrent(const QString& message, const QString& title, int style = 48);
+
+// Runs body and gives its result; a failure inside it is shown with the message and gives false.
+template <typename Body>
+bool Guarded(const QString& message, const QString& title, Body&& body)
+{
+    try {
+        return body();
+    } catch (...) {
+        ErrorShowCurrent(message, title);
+        return false;
+    }
+}
+
 // -1 the plain beep; 0, 16, 32, 48, 64 the system's message sounds.
 void BeepPlay(int beepType);
 

@@ -234,11 +234,8 @@ bool Main(const QStringList& arguments, int& exitCode)
             return false;
         exitCode = 0;
         return true;
-    } catch (const RtException& e) {
-        MMsgBox::ErrorMessageShow(QStringLiteral("Problems during start up"), e.Error(), kTitle, 48);
-    } catch (const std::exception& e) {
-        MMsgBox::ErrorMessageShow(QStringLiteral("Problems during start up"),
-                                  RtError::Make(RtErr::InvalidCall, QString::fromLocal8Bit(e.what())), kTitle, 48);
+    } catch (...) {
+        MMsgBox::ErrorShowCurrent(QStringLiteral("Problems during start up"), kTitle);
     }
     delete splash.data();
     CommonExit();

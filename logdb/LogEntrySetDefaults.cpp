@@ -26,15 +26,7 @@ namespace {
 template <typename Body>
 bool Reported(const QString& message, const QString& title, Body&& body)
 {
-    try {
-        return body();
-    } catch (const RtException& e) {
-        MMsgBox::ErrorMessageShow(message, e.Error(), title, 48);
-    } catch (const std::exception& e) {
-        MMsgBox::ErrorMessageShow(message, RtError::Make(RtErr::InvalidCall, QString::fromLocal8Bit(e.what())),
-                                  title, 48);
-    }
-    return false;
+    return MMsgBox::Guarded(message, title, std::forward<Body>(body));
 }
 
 // A default report of 599 or 59 follows the mode; any other report is the operator's choice.

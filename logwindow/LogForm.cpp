@@ -92,13 +92,9 @@ bool LogForm::StepReported(const std::function<void()>& step, const std::functio
     try {
         step();
         return true;
-    } catch (const RtException& e) {
+    } catch (...) {
         if (show)
-            MMsgBox::ErrorMessageShow(message(), e.Error(), title, 48);
-    } catch (const std::exception& e) {
-        if (show)
-            MMsgBox::ErrorMessageShow(message(), RtError::Make(RtErr::InvalidCall, QString::fromLocal8Bit(e.what())),
-                                      title, 48);
+            MMsgBox::ErrorShowCurrent(message(), title);
     }
     return false;
 }

@@ -108,13 +108,9 @@ int LogForm::LogModeSwitch(int iNewMode)
 
         if (plan.bThenSwitchToFour)
             LogModeSwitch(4);
-    } catch (const RtException& e) {
-        MMsgBox::ErrorMessageShow(QStringLiteral("Can't set log mode ") + QString::number(asked), e.Error(),
-                                  QStringLiteral("Log Mode Switch"), 48);
-    } catch (const std::exception& e) {
-        MMsgBox::ErrorMessageShow(QStringLiteral("Can't set log mode ") + QString::number(asked),
-                                  RtError::Make(RtErr::InvalidCall, QString::fromLocal8Bit(e.what())),
-                                  QStringLiteral("Log Mode Switch"), 48);
+    } catch (...) {
+        MMsgBox::ErrorShowCurrent(QStringLiteral("Can't set log mode ") + QString::number(asked),
+                                  QStringLiteral("Log Mode Switch"));
     }
     return iNewMode;
 }

@@ -1,5 +1,7 @@
 #include "platform/RtError.h"
 
+#include <new>
+
 QString RtError::StandardDescription(long number)
 {
     switch (number) {
@@ -49,6 +51,21 @@ RtError RtError::Make(long number)
 RtError RtError::Make(long number, const QString& description)
 {
     return RtError{number, description};
+}
+
+RtError RtError::FromCurrentException()
+{
+    try {
+        throw;
+    } catch (const RtException& e) {
+        return e.Error();
+    } catch (const std::bad_alloc&) {
+        return Make(RtErr::OutOfMemory);
+    } catch (const std::exception& e) {
+        return Make(RtErr::InvalidCall, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        return Make(RtErr::InvalidCall);
+    }
 }
 
 RtException::RtException(RtError error) : error_(std::move(error))

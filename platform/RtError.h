@@ -15,6 +15,9 @@ struct RtError {
     static QString StandardDescription(long number);
     static RtError Make(long number);
     static RtError Make(long number, const QString& description);
+    // Inside a catch block: the error the exception in flight stands for (7 for memory, 5 for any
+    // other failure that carries no number).
+    static RtError FromCurrentException();
 };
 
 class RtException : public std::exception {
