@@ -217,6 +217,7 @@ void LogForm::FieldsBuild()
             if (f.member == LogFields::Member::Time)
                 label->setObjectName(QStringLiteral("TimeLabelOn"));
             fieldLabels_.insert(box, label);
+            box->raise();  // a caption above its field may reach into the field's border
         }
         fields_.append(box);
     }
