@@ -504,7 +504,7 @@ def licence_lines(args):
         "",
         "- the country file cty.dat / cty.csv by Jim Reisert AD1C (https://www.country-files.com), as",
         "  packaged by Debian (hamradio-files): countries, prefixes, exact calls, positions, ADIF numbers;",
-        "- the DXCC entity list of the ADIF 3.1.6 specification export: entity numbers, names, deleted flags;",
+        "- the DXCC entity list of the ADIF 3.1.6 tables export: entity numbers, names, deleted flags;",
         "- config.xml of TrustedQSL (Debian package trustedqsl): entity validity dates and zone lists.",
         "",
         "Their notices follow.",
@@ -515,7 +515,7 @@ def licence_lines(args):
         "",
     ]
     lines += ["" if l.strip() == "." else l[1:] for l in mit.splitlines()]
-    lines += ["", "===== The ADIF specification export (BSD 3-Clause) =====", ""]
+    lines += ["", "===== The ADIF 3.1.6 tables export (BSD 3-Clause) =====", ""]
     lines += adif.rstrip().splitlines()
     lines += ["", "===== TrustedQSL (/usr/share/doc/trustedqsl/copyright) =====", ""]
     lines += tqsl.rstrip().splitlines()
