@@ -5,7 +5,7 @@ Inputs (Debian packages and the shared ADIF export; nothing is downloaded):
   /usr/share/hamradio-files/cty.dat, cty.csv   the country file: entities, prefixes, exact calls, zones,
                                                positions (longitude west positive), ADIF numbers (MIT)
   /usr/share/TrustedQSL/config.xml             entity validity dates and CQ/ITU zone lists
-  adif-3.1.6-spec.json                          DXCC entity numbers, names and deleted flags (BSD 3-Clause)
+  the ADIF tables export (adif-*.json)         DXCC entity numbers, names and deleted flags (BSD 3-Clause)
 
 Outputs (all with CR LF line ends, plain ASCII):
   data/Prefixes            countries, zones, positions, ADIF numbers, dates, old-prefix aliases, prefixes
@@ -24,6 +24,7 @@ Usage: tools/make_refdata.py [--out DIR] [--version N.NN] [--check-calls FILE]
 import argparse
 import datetime
 import json
+import glob
 import os
 import re
 import sys
@@ -31,7 +32,15 @@ from collections import Counter, defaultdict
 
 CTY_DIR = "/usr/share/hamradio-files"
 TQSL_CONFIG = "/usr/share/TrustedQSL/config.xml"
-ADIF_JSON = "/work/shared/data/adif/adif-3.1.6-spec.json"
+ADIF_FOLDER = "/work/shared/data/adif"
+
+
+def adif_file(folder, pattern):
+    """The one file of the ADIF export folder that matches the pattern."""
+    found = sorted(glob.glob(os.path.join(folder, pattern)))
+    if not found:
+        sys.exit("no %s in %s" % (pattern, folder))
+    return found[-1]
 
 # Capacities of the loader (keep in step with refdata/MPrefixes.cpp and refdata/DXCallsigns.h).
 MAX_COUNTRIES = 750
@@ -496,7 +505,7 @@ def licence_lines(args):
     cty = open("/usr/share/doc/hamradio-files/copyright", encoding="utf-8").read()
     cty = cty.replace("\u201c", '"').replace("\u201d", '"').replace("\u00a9", "(c)")
     mit = re.search(r"^License: MIT\n( Permission.*?)(?:\n\S|\Z)", cty, re.S | re.M).group(1)
-    adif = open(os.path.join(os.path.dirname(args.adif), "LICENSE-spec-export.txt"), encoding="utf-8").read()
+    adif = open(adif_file(os.path.dirname(args.adif), "LICENSE-*export*.txt"), encoding="utf-8").read()
     tqsl = open("/usr/share/doc/trustedqsl/copyright", encoding="utf-8").read()
     tqsl = tqsl.split("\nFiles: debian/*")[0]
     lines = [
@@ -527,13 +536,15 @@ def main():
     ap.add_argument("--out", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data"))
     ap.add_argument("--cty", default=CTY_DIR)
     ap.add_argument("--tqsl", default=TQSL_CONFIG)
-    ap.add_argument("--adif", default=ADIF_JSON)
+    ap.add_argument("--adif", default=None, help="the ADIF tables export (JSON); default: the newest in " + ADIF_FOLDER)
     ap.add_argument("--version", help="version number written into the files (default: from the "
                                        "country file's date, two-digit year and month, e.g. 23.05)")
     ap.add_argument("--check-calls", help="a call list (one per line) to compare with the country file")
     args = ap.parse_args()
 
     entities, version_date = read_cty(args.cty)
+    if args.adif is None:
+        args.adif = adif_file(ADIF_FOLDER, "adif-*.json")
     adif = read_adif(args.adif)
     tqsl = read_tqsl(args.tqsl)
     version = args.version or ("%d.%s" % (int(version_date[2:4]), version_date[4:6]) if version_date else "7.00")
