@@ -158,6 +158,11 @@ QString InUseText(const QString& leadIn, const QString& what)
 
 }  // namespace
 
+QString Internal::LogInUseText(const QString& path)
+{
+    return InUseText(OpenLeadIn(path), QStringLiteral("log"));
+}
+
 // --- the log file -----------------------------------------------------------------------------------
 
 bool LogOpen(const QString& path, bool exclusive, bool readOnly)
@@ -181,7 +186,7 @@ bool LogOpen(const QString& path, bool exclusive, bool readOnly)
         st.oLogDatabase = Dao::Database::Open(path, exclusive, readOnly);
     } catch (const RtException& e) {
         if (e.Number() == Dao::Err::CannotLock)
-            MMsgBox::ErrorMessageShow(InUseText(OpenLeadIn(path), QStringLiteral("log")), nullptr, kOpenTitle, 48);
+            MMsgBox::ErrorMessageShow(Internal::LogInUseText(path), nullptr, kOpenTitle, 48);
         else
             Show(OpenLeadIn(path), e, kOpenTitle);
         return false;
@@ -217,12 +222,20 @@ bool LogCreate(const QString& path)
 bool LogClose()
 {
     State& st = Get();
-    // A read-only open cannot store anything; its flags were only read.
+    // A read-only open cannot store anything; its flags were only read. A flag is written only when
+    // it changed, so closing a shared log that this copy did not change takes no write lock.
     if (st.oValues && st.oLogDatabase && !st.oLogDatabase->IsReadOnly()) {
-        ValueSet(QStringLiteral("ChangedSinceBackup"),
-                 st.bChangedSinceBackup ? QStringLiteral("True") : QStringLiteral("False"));
-        ValueSet(QStringLiteral("ChangedSinceDXUpdate"),
-                 st.bChangedSinceDXUpdate ? QStringLiteral("True") : QStringLiteral("False"));
+        const struct {
+            const char* name;
+            bool value;
+        } flags[] = {{"ChangedSinceBackup", st.bChangedSinceBackup}, {"ChangedSinceDXUpdate", st.bChangedSinceDXUpdate}};
+        for (const auto& flag : flags) {
+            const QString name = QString::fromLatin1(flag.name);
+            const QString text = flag.value ? QStringLiteral("True") : QStringLiteral("False");
+            QString stored;
+            if (!ValueGet(name, stored) || stored != text)
+                ValueSet(name, text);
+        }
     }
     st.oLogRecords.reset();
     st.oValues.reset();

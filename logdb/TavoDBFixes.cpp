@@ -5,7 +5,9 @@
 // "SatelliteUpdated".
 //
 // All corrections of one open are one transaction: either every one of them and the new
-// "PrefixVersion" are stored, or nothing is, and the next open tries again. Every value a statement
+// "PrefixVersion" are stored, or nothing is, and the next open tries again. That transaction begins
+// at the first correction that is due, never before: an open with nothing to correct only reads, so
+// it neither waits for nor holds up another copy that writes to a shared log. Every value a statement
 // carries (prefixes, country names, calls, dates) is bound.
 
 #include "core/MMsgBox.h"
@@ -33,6 +35,37 @@ const QString kCrLf = QStringLiteral("\r\n");
 QString PathQuoted()
 {
     return QLatin1Char('\'') + Internal::LogPathText() + QLatin1Char('\'');
+}
+
+// Whether the open's transaction is still to begin: set by LogDataUpdate while its corrections run.
+bool openTransPending = false;
+
+// Begins the open's transaction when a correction is about to write and it has not begun yet (the
+// write lock is taken here, and only here, during the corrections).
+void OpenTransBegin()
+{
+    Dao::Database& db = Db();
+    if (openTransPending && db.TransactionLevel() == 0)
+        db.BeginTrans();
+    openTransPending = false;
+}
+
+// The transaction of one correction: a savepoint inside the open's.
+void CorrectionBegin(Dao::Database& db)
+{
+    OpenTransBegin();
+    db.BeginTrans();
+}
+
+// The box of a failed correction. A log that another copy holds (the write lock not to be had, or a
+// read waiting too long for that copy's write) is reported as a log in use, not as a failed update.
+void FixFailure(const QString& message, const RtException& error, const QString& title)
+{
+    if (error.Number() == Dao::Err::Locked || error.Number() == Dao::Err::CannotLock)
+        MMsgBox::ErrorMessageShow(Internal::LogInUseText(Internal::LogPathText()), nullptr,
+                                  QStringLiteral("Open Old Log"), 48);
+    else
+        Show(message, error, title);
 }
 
 // Whether any QSO matches a condition over Tavo (" WHERE ...", plain "?" for the values).
@@ -74,7 +107,7 @@ void RuleApply(const QString& where, const QVariantList& values, const QList<Ass
         return;
     Dao::Database& db = Db();
     UpdateBusySet(true);
-    db.BeginTrans();
+    CorrectionBegin(db);
     for (const Assignment& a : assignments)
         db.Execute(QStringLiteral("UPDATE [Tavo] SET ") + Dao::Bracket(QString::fromLatin1(a.field)) +
                        QStringLiteral(" = ?") + where,
@@ -151,30 +184,29 @@ bool LogDataUpdate()
     const bool dxFlag = st.bChangedSinceDXUpdate;
     QString changes;
     bool result = false;
-    bool began = false;
     try {
         Dao::Database& db = Db();
         float stored = 0;
         QString text;
         if (ValueGet(QStringLiteral("PrefixVersion"), text))
             stored = Internal::VersionValue(text);
-        db.BeginTrans();
-        began = true;
+        openTransPending = true;
         result = true;
         if (stored < fileVersion)
             result = OldPrefixesUpdate(changes) && DeletedPrefixesUpdate(changes);
         result = result && CountryNamesUpdate(stored) && ZonesUpdate(stored) && StatesUpdate() && SatelliteFieldsUpdate();
-        if (result && stored != fileVersion)
+        if (result && stored != fileVersion) {
+            OpenTransBegin();
             result = ValueSet(QStringLiteral("PrefixVersion"), Internal::VersionText(fileVersion));
-        if (result) {
-            db.CommitTrans();
-            began = false;
         }
+        if (result && db.TransactionLevel() > 0)
+            db.CommitTrans();
     } catch (const RtException& e) {
-        Show(QStringLiteral("Can't update prefixes for log ") + PathQuoted(), e, QStringLiteral("Prefixes Update"));
+        FixFailure(QStringLiteral("Can't update prefixes for log ") + PathQuoted(), e, QStringLiteral("Prefixes Update"));
         result = false;
     }
-    if (began) {
+    openTransPending = false;
+    if (!result) {
         // Nothing of this open's corrections stays: the log is as it was, and so are its flags.
         Internal::RollbackQuietly(0);
         st.bChangedSinceBackup = backupFlag;
@@ -211,7 +243,7 @@ bool OldPrefixesUpdate(QString& changes)
             return true;
         Dao::Database& db = Db();
         UpdateBusySet(true);
-        db.BeginTrans();
+        CorrectionBegin(db);
         for (int i : found)
             db.Execute(QStringLiteral("UPDATE [Tavo] SET [Prefix] = ? WHERE [Prefix] = ?;"),
                        {t.sCountryPrefix[t.iOldPrefixCountry[i]], t.sOldPrefix[i]});
@@ -220,7 +252,7 @@ bool OldPrefixesUpdate(QString& changes)
         return true;
     } catch (const RtException& e) {
         Internal::RollbackQuietly(level);
-        Show(QStringLiteral("Can't update old prefixes for log ") + PathQuoted(), e, QStringLiteral("Update Old Prefixes"));
+        FixFailure(QStringLiteral("Can't update old prefixes for log ") + PathQuoted(), e, QStringLiteral("Update Old Prefixes"));
         return false;
     }
 }
@@ -261,7 +293,7 @@ bool DeletedPrefixUpdate(const QString& prefix, const QString& deletedPrefix, co
             const QVariantList values{prefix, last};
             if (AnyQso(where, values)) {
                 UpdateBusySet(true);
-                db.BeginTrans();
+                CorrectionBegin(db);
                 began = true;
                 // Country first, while the condition still finds the rows.
                 db.Execute(QStringLiteral("UPDATE [Tavo] SET [Country] = ?") + where, QVariantList{t.sCountryName[k]} + values);
@@ -293,7 +325,7 @@ bool DeletedPrefixUpdate(const QString& prefix, const QString& deletedPrefix, co
                 continue;
             if (!began) {
                 UpdateBusySet(true);
-                db.BeginTrans();
+                CorrectionBegin(db);
                 began = true;
             }
             rs->Edit();
@@ -308,7 +340,7 @@ bool DeletedPrefixUpdate(const QString& prefix, const QString& deletedPrefix, co
         return true;
     } catch (const RtException& e) {
         Internal::RollbackQuietly(level);
-        Show(QStringLiteral("Can't update deleted prefixes for log ") + PathQuoted(), e,
+        FixFailure(QStringLiteral("Can't update deleted prefixes for log ") + PathQuoted(), e,
              QStringLiteral("Update Deleted Prefixes"));
         return false;
     }
@@ -334,7 +366,7 @@ bool CountryNamesUpdate(float storedVersion)
             }
             if (!renamed.isEmpty()) {
                 UpdateBusySet(true);
-                db.BeginTrans();
+                CorrectionBegin(db);
                 for (const auto& r : renamed)
                     db.Execute(QStringLiteral("UPDATE [Tavo] SET [Country] = ? WHERE [Prefix] = ?;"),
                                {t.sCountryName[r.second], r.first});
@@ -366,7 +398,7 @@ bool CountryNamesUpdate(float storedVersion)
         return true;
     } catch (const RtException& e) {
         Internal::RollbackQuietly(level);
-        Show(QStringLiteral("Can't update country names or prefixes for log ") + PathQuoted(), e,
+        FixFailure(QStringLiteral("Can't update country names or prefixes for log ") + PathQuoted(), e,
              QStringLiteral("Update Country Names/Prefixes"));
         return false;
     }
@@ -381,7 +413,7 @@ bool ZonesUpdate(float storedVersion)
         return true;
     } catch (const RtException& e) {
         Internal::RollbackQuietly(level);
-        Show(QStringLiteral("Can't update zones for log ") + PathQuoted(), e, QStringLiteral("Update Zones"));
+        FixFailure(QStringLiteral("Can't update zones for log ") + PathQuoted(), e, QStringLiteral("Update Zones"));
         return false;
     }
 }
@@ -404,14 +436,14 @@ bool StatesUpdate()
         const QString code = province > 0 ? t.sProvinceCode[province] : QStringLiteral("NL");
         const QString other = code == QLatin1String("NF") ? QStringLiteral("NL") : QStringLiteral("NF");
         UpdateBusySet(true);
-        db.BeginTrans();
+        CorrectionBegin(db);
         db.Execute(QStringLiteral("UPDATE [Tavo] SET [State] = ? WHERE ([Prefix] = ? AND [State] = ?);"),
                    {code, QStringLiteral("VE"), other});
         LogChangedMark();
         db.CommitTrans();
     } catch (const RtException& e) {
         Internal::RollbackQuietly(level);
-        Show(QStringLiteral("Can't update state/province names for log ") + PathQuoted(), e,
+        FixFailure(QStringLiteral("Can't update state/province names for log ") + PathQuoted(), e,
              QStringLiteral("State/Province Update"));
         return false;
     }
@@ -464,6 +496,7 @@ bool SatelliteFieldsUpdate()
                     any = any || !item.isEmpty();
                 if (!any)
                     continue;
+                OpenTransBegin();
                 rs->Edit();
                 for (int i = 0; i < 4; ++i) {
                     const QString field = QString::fromLatin1(fields[i]);
@@ -476,11 +509,12 @@ bool SatelliteFieldsUpdate()
                 rs->Update();
                 LogChangedMark();
             }
+            OpenTransBegin();
             result = ValueSet(QStringLiteral("SatelliteUpdated"), DoneVersionText(gate));
         }
     } catch (const RtException& e) {
         Internal::RollbackQuietly(level);
-        Show(QStringLiteral("Can't update Satellite/Contest data for log ") + PathQuoted(), e,
+        FixFailure(QStringLiteral("Can't update Satellite/Contest data for log ") + PathQuoted(), e,
              QStringLiteral("Satellite/Contest Update"));
         result = false;
     }

@@ -24,6 +24,10 @@ bool IsMissing(long number);
 // The open log's path as the main window keeps it, for the texts of messages.
 QString LogPathText();
 
+// The refusal of a log that another program or another copy of Tavo holds: "Can't open log '<path>'"
+// and the reason.
+QString LogInUseText(const QString& path);
+
 // A version kept in the named values: read as a single-precision number (empty gives 0), written
 // with two decimals and ".".
 float VersionValue(const QString& text);
@@ -40,10 +44,11 @@ int TransactionLevel();
 // Lets pending window events run once.
 void EventsRun();
 
-// Moves a file (rename, or copy and delete across file systems); false with the reason in error.
-// Replaceable so that tests can make one move of the compact fail.
-using FileMoveFunction = std::function<bool(const QString& from, const QString& to, QString& error)>;
-FileMoveFunction& FileMove();
-bool FileMoveDefault(const QString& from, const QString& to, QString& error);
+// Puts a file in another's place in one step (rename(2) within a folder): the destination is
+// replaced, never removed first. False with the reason in error. Replaceable so that tests can watch
+// or refuse the step of the compact.
+using FileReplaceFunction = std::function<bool(const QString& from, const QString& to, QString& error)>;
+FileReplaceFunction& FileReplace();
+bool FileReplaceDefault(const QString& from, const QString& to, QString& error);
 
 }  // namespace TavoDB::Internal

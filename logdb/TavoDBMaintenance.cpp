@@ -1,6 +1,12 @@
-// Compact and repair of a log that is not open. Compacting writes a fresh copy of the chosen log into
-// the working file "templog.log", keeps the log as it was under "oldlog.log" and puts the copy in its
-// place; both working files live in the data folder. Whatever step fails, the log stays at its path.
+// Compact and repair of a log that is not open.
+//
+// Compacting writes a fresh copy of the chosen log into the working file "templog.log" beside it, keeps
+// the log as it was under "oldlog.log" in the data folder and then puts the copy in the log's place in
+// one rename: at every moment, a crash included, the log's path holds either the old log or the
+// compacted one. Whatever step fails, the log stays at its path.
+//
+// Repairing salvages every readable row of a damaged log into a new file that takes the log's place;
+// the damaged file is kept beside it, and the operator is told what could not be read.
 
 #include "core/MCommon.h"
 #include "core/MFiles.h"
@@ -16,26 +22,29 @@
 #include "platform/Ui.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace TavoDB {
 
 namespace Internal {
 
-bool FileMoveDefault(const QString& from, const QString& to, QString& error)
+bool FileReplaceDefault(const QString& from, const QString& to, QString& error)
 {
-    QFile file(from);
-    if (file.rename(to))
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
-    error = file.errorString();
+    error = QString::fromLocal8Bit(std::strerror(errno));
     return false;
 }
 
-FileMoveFunction& FileMove()
+FileReplaceFunction& FileReplace()
 {
-    static FileMoveFunction move = FileMoveDefault;
-    return move;
+    static FileReplaceFunction replace = FileReplaceDefault;
+    return replace;
 }
 
 }  // namespace Internal
@@ -60,10 +69,10 @@ void CompactFailure(const QString& where, const RtError& error)
     MMsgBox::ErrorMessageShow(kCompactFailure + QStringLiteral("\r\n\r\n") + where, &error, QStringLiteral("Compact"), 48);
 }
 
-RtError MoveError(const QString& from, const QString& to, const QString& reason)
+RtError FileError(const QString& verb, const QString& from, const QString& to, const QString& reason)
 {
-    return RtError::Make(RtErr::PathFileAccess,
-                         QStringLiteral("Can't move '") + from + QStringLiteral("' to '") + to + QStringLiteral("': ") + reason);
+    return RtError::Make(RtErr::PathFileAccess, QStringLiteral("Can't ") + verb + QStringLiteral(" '") + from +
+                                                    QStringLiteral("' to '") + to + QStringLiteral("': ") + reason);
 }
 
 bool SameFile(const QString& a, const QString& b)
@@ -71,9 +80,23 @@ bool SameFile(const QString& a, const QString& b)
     return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
 
-// The compact after the file was chosen. False after its own message.
-bool CompactSteps(const QString& path, const QString& temp, const QString& old)
+// Keeps the log as it is under the name "old", replacing an earlier one. A copy, so that the log
+// stays at its path meanwhile.
+bool KeepAs(const QString& path, const QString& old, QString& reason)
 {
+    QFile::remove(old);
+    QFile source(path);
+    if (source.copy(old))
+        return true;
+    reason = source.errorString();
+    return false;
+}
+
+// The compact after the file was chosen. False after its own message.
+bool CompactSteps(const QString& path, const QString& old)
+{
+    // Beside the log, so that the rename that puts it in place stays within one file system.
+    const QString temp = QFileInfo(path).absoluteDir().filePath(QStringLiteral("templog.log"));
     const QString unchanged = QStringLiteral("The log is unchanged at '") + path + QLatin1Char('\'');
     if (SameFile(path, temp) || SameFile(path, old)) {
         CompactFailure(unchanged, RtError::Make(RtErr::PathFileAccess,
@@ -81,6 +104,7 @@ bool CompactSteps(const QString& path, const QString& temp, const QString& old)
                                                                "copy it to another name first")));
         return false;
     }
+    QFile::remove(temp);
     try {
         Dao::CompactDatabase(path, temp);
     } catch (const RtException& e) {
@@ -89,22 +113,51 @@ bool CompactSteps(const QString& path, const QString& temp, const QString& old)
         return false;
     }
     const QString copyKept = QStringLiteral(".\r\nThe compacted copy is '") + temp + QLatin1Char('\'');
-    QFile::remove(old);
     QString reason;
-    if (!Internal::FileMove()(path, old, reason)) {
-        CompactFailure(unchanged + copyKept, MoveError(path, old, reason));
+    if (!KeepAs(path, old, reason)) {
+        CompactFailure(unchanged + copyKept, FileError(QStringLiteral("copy"), path, old, reason));
         return false;
     }
-    if (!Internal::FileMove()(temp, path, reason)) {
-        const RtError error = MoveError(temp, path, reason);
-        QString back;
-        if (Internal::FileMove()(old, path, back))
-            CompactFailure(unchanged + copyKept, error);
-        else
-            CompactFailure(QStringLiteral("The log is now '") + old + QLatin1Char('\'') + copyKept, error);
+    if (!Internal::FileReplace()(temp, path, reason)) {
+        CompactFailure(unchanged + copyKept, FileError(QStringLiteral("move"), temp, path, reason));
         return false;
     }
     return true;
+}
+
+bool SalvageLostAny(const Dao::RepairReport& report)
+{
+    for (const Dao::SalvagedTable& t : report.tables)
+        if (t.LostAny())
+            return true;
+    return !report.notRebuilt.isEmpty();
+}
+
+// The operator's account of a salvage: where the damaged file is kept and what could not be read.
+QString SalvageText(const QString& path, const Dao::RepairReport& report)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString text = QStringLiteral("The log file '") + path +
+                   QStringLiteral("' was damaged. Every QSO and other entry that could be read was saved into a new "
+                                  "log file of the same name.") +
+                   crlf + QStringLiteral("The damaged file is kept as '") + report.sDamagedFile + QStringLiteral("'.") +
+                   crlf + crlf;
+    if (!SalvageLostAny(report))
+        return text + QStringLiteral("Nothing was lost.");
+    text += QStringLiteral("Could not be read:");
+    for (const Dao::SalvagedTable& t : report.tables) {
+        if (!t.LostAny())
+            continue;
+        QString lost = t.lRowsLost > 0 ? QStringLiteral("%1 %2").arg(t.lRowsLost).arg(t.lRowsLost == 1 ? QLatin1String("entry") : QLatin1String("entries"))
+                                       : QString();
+        if (t.bLostUncounted)
+            lost = lost.isEmpty() ? QStringLiteral("an unknown number of entries")
+                                  : lost + QStringLiteral(" and an unknown number more");
+        text += crlf + QStringLiteral("  table ") + t.sName + QStringLiteral(": ") + lost + QStringLiteral(" (%1 saved)").arg(t.lRowsSaved);
+    }
+    for (const QString& item : report.notRebuilt)
+        text += crlf + QStringLiteral("  not made again: ") + item;
+    return text;
 }
 
 }  // namespace
@@ -143,11 +196,10 @@ bool MaintenanceFileSelect(const QString& operation, QString& path)
 
 bool LogCompact()
 {
-    const QString temp = MFiles::AppFilePath(QStringLiteral("templog.log"), false);
+    // A stale "templog.log" is removed beside the chosen log, once the log is known not to be it.
     const QString old = MFiles::AppFilePath(QStringLiteral("oldlog.log"), false);
-    QFile::remove(temp);
     QString path;
-    const bool result = MaintenanceFileSelect(QStringLiteral("Compact"), path) && CompactSteps(path, temp, old);
+    const bool result = MaintenanceFileSelect(QStringLiteral("Compact"), path) && CompactSteps(path, old);
     WaitClose(true);
     LogWindowLink::Current().AppPointerBusy(false);
     return result;
@@ -162,6 +214,11 @@ bool LogRepair()
             const Dao::RepairReport report = Dao::RepairDatabase(path);
             if (report.IsSound()) {
                 result = true;
+                if (report.Salvaged()) {
+                    WaitClose(false);
+                    Ui::MsgBox(SalvageText(path, report), Ui::OKOnly | (SalvageLostAny(report) ? Ui::Exclamation : Ui::Information),
+                               QStringLiteral("Repair"));
+                }
             } else {
                 // The engine ran but the file is still damaged: that is no repair.
                 WaitClose(false);

@@ -51,10 +51,17 @@ const char* const kJoin =
     "Address.TavoIndex) LEFT JOIN StationInfo ON Tavo.InfoIndex = StationInfo.InfoIndex";
 
 // Stores a query's text, creating the query when it is missing; failures leave it as it was.
+// Stores a query's SQL, only when it differs from what the log holds: an open of a current log
+// writes nothing, so it need not wait for another copy that writes to a shared log.
 void QueryWrite(Dao::Database& db, const QString& name, const QString& sql)
 {
     try {
         try {
+            QString text = sql.trimmed();
+            while (text.endsWith(QLatin1Char(';')))
+                text = text.chopped(1).trimmed();
+            if (db.QueryDefSql(name) == text)
+                return;
             db.QueryDefSetSql(name, sql);
         } catch (const RtException& e) {
             if (e.Number() != Dao::Err::ItemNotFound)

@@ -24,6 +24,7 @@
 #include <QRandomGenerator>
 #include <cstdio>
 #include <exception>
+#include <sys/stat.h>
 
 namespace {
 
@@ -63,14 +64,20 @@ QString OfferedLogName(const QString& dataFolder)
     return taken;
 }
 
-// Two names of one log: the same path in other letter case, or another spelling of the same file.
+// Two names of one log: the same resolved path, or another name of the same file (a link, a folder
+// that does not tell letter case apart). Letter case counts otherwise: "SECOND.log" and "second.log"
+// are two files.
 bool SameLog(const QString& a, const QString& b)
 {
-    if (a.compare(b, Qt::CaseInsensitive) == 0)
-        return true;
     const QFileInfo first(a);
     const QFileInfo second(b);
-    return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
+    if (QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath()))
+        return true;
+    struct stat one {};
+    struct stat two {};
+    return ::stat(QFile::encodeName(first.absoluteFilePath()).constData(), &one) == 0 &&
+           ::stat(QFile::encodeName(second.absoluteFilePath()).constData(), &two) == 0 && one.st_dev == two.st_dev &&
+           one.st_ino == two.st_ino;
 }
 
 // Whether an existing destination may be replaced: its folder takes a new file and no program holds it

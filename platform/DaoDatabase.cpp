@@ -280,43 +280,6 @@ void CompactDatabase(const QString& source, const QString& destination)
     db->Close();
 }
 
-namespace {
-
-QStringList IntegrityProblems(Connection& conn)
-{
-    QStringList problems;
-    try {
-        Statement st(conn, QStringLiteral("PRAGMA integrity_check"));
-        while (st.Step()) {
-            const QString line = Internal::ColumnValue(st.Handle(), 0, Internal::ColumnInfo{}).toString();
-            if (line != QLatin1String("ok"))
-                problems << line;
-        }
-    } catch (const RtException& e) {
-        problems << e.Description();
-    }
-    return problems;
-}
-
-}  // namespace
-
-RepairReport RepairDatabase(const QString& path)
-{
-    std::unique_ptr<Database> db = Database::Open(path, true, false);
-    Connection& conn = *db->conn_;
-    RepairReport report;
-    report.problemsFound = IntegrityProblems(conn);
-    try {
-        conn.Exec(QStringLiteral("REINDEX"));
-        conn.Exec(QStringLiteral("VACUUM"));
-    } catch (const RtException& e) {
-        report.problemsLeft << e.Description();
-    }
-    report.problemsLeft << IntegrityProblems(conn);
-    db->Close();
-    return report;
-}
-
 void BackupDatabase(const Database& source, const QString& destination)
 {
     NewFileCheck(destination);
@@ -343,7 +306,7 @@ void BackupDatabase(const Database& source, const QString& destination)
         sqlite3_backup_finish(backup);
         if (rc != SQLITE_DONE)
             to.Fail(rc);
-        const QStringList problems = IntegrityProblems(to);
+        const QStringList problems = Internal::IntegrityProblems(to);
         if (!problems.isEmpty())
             Raise(Err::CannotOpen, destination + QStringLiteral(": ") + problems.join(QStringLiteral("; ")));
         to.Close();

@@ -113,8 +113,12 @@ void CompactDatabase(const QString& source, const QString& destination);
 // when the destination exists, 3044 when its folder does not, 3219 inside an open transaction (the copy
 // would hold rows not yet committed); a copy that fails or does not check out is removed.
 void BackupDatabase(const Database& source, const QString& destination);
-// Checks a closed database, rebuilds its indexes and rewrites it in place; reports the damage found
-// before and any left after.
+// Checks a closed database. A sound one has its indexes rebuilt and is rewritten in place. A damaged
+// one is salvaged: every row that can still be read, table by table, goes into a new file with the
+// same tables, indexes and queries, which then takes the database's place in one rename; the damaged
+// file is kept beside it (its name + ".damaged", numbered when taken). Reports the damage found, what
+// each table kept and lost, and any damage left (then nothing was replaced). Throws when the file
+// cannot be opened or even its list of tables cannot be read; the file is then untouched.
 RepairReport RepairDatabase(const QString& path);
 
 }  // namespace Dao

@@ -174,6 +174,10 @@ QVariant ValueForField(const ColumnInfo& info, const QVariant& value, bool check
 ColumnInfo ColumnFromDeclaration(const QString& name, const QString& declaredType);
 QString ColumnDeclaration(const FieldDef& field);
 
+// The lines of the engine's integrity check that are not "ok" (the failure itself when the check
+// cannot run); empty for a sound file.
+QStringList IntegrityProblems(Connection& conn);
+
 // Jet's LIKE as the engine's like() function.
 void RegisterFunctions(sqlite3* db);
 

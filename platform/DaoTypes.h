@@ -80,10 +80,27 @@ struct TableDef {
 };
 
 // What a repair found and what it left.
+// What a salvage brought over of one table.
+struct SalvagedTable {
+    QString sName;
+    qint64 lRowsSaved = 0;
+    // Rows known to exist (an index lists them) that could not be read or written again.
+    qint64 lRowsLost = 0;
+    // Part of the table could not be read and no whole index tells how many rows it held.
+    bool bLostUncounted = false;
+    bool LostAny() const { return lRowsLost > 0 || bLostUncounted; }
+};
+
 struct RepairReport {
     QStringList problemsFound;  // integrity-check lines before the repair
     QStringList problemsLeft;   // integrity-check lines after it; empty when the file is sound
+    // After a salvage: where the damaged file was kept, every table with what it kept and lost, and
+    // the indexes, queries and tables that could not be made again (name: reason).
+    QString sDamagedFile;
+    QList<SalvagedTable> tables;
+    QStringList notRebuilt;
     bool IsSound() const { return problemsLeft.isEmpty(); }
+    bool Salvaged() const { return !sDamagedFile.isEmpty(); }
 };
 
 }  // namespace Dao

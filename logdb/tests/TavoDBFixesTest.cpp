@@ -168,3 +168,45 @@ TEST_F(LogCorrections, BusyStateShowsItsTextOnce)
     EXPECT_EQ(window.appPointer, QList<bool>({true, false}));
     EXPECT_FALSE(TavoDB::Get().bUpdateBusy);
 }
+
+// Another copy of the program writes to a shared log: an open with nothing to correct only reads and
+// succeeds at once; one with a correction due reports the log in use, and corrects it once it is free.
+TEST_F(LogCorrections, SharedOpenTakesTheWriteLockOnlyForADueCorrection)
+{
+    const QString path = NewLog();
+    Insert(Db(), {"VE1NF", 20000101, "VE", "Canada", 5, "NF"});
+    Close();
+    auto other = Dao::Database::Open(path, false, false);
+    const auto openShared = [&] {
+        Tavo::Get().sCurrentLogPath = path;
+        return TavoDB::LogOpen(path, false, false);
+    };
+
+    other->BeginTrans();  // holds the write lock
+    other->Execute("UPDATE Tavo SET [Name] = 'Other copy'");
+    scope.ui.ClearRecords();
+    EXPECT_TRUE(openShared()) << qPrintable(scope.ui.Texts().join('\n'));
+    EXPECT_EQ(Rows("SELECT Call, State FROM Tavo"), "VE1NF|NF");
+    Close();
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << qPrintable(scope.ui.Texts().join('\n'));
+    other->CommitTrans();
+
+    ASSERT_TRUE(openShared());
+    ForgetCorrections(Db());  // the state code correction is due again
+    Close();
+    other->BeginTrans();
+    other->Execute("UPDATE Tavo SET [Name] = 'Other copy again'");
+    scope.ui.ClearRecords();
+    EXPECT_FALSE(openShared());
+    TavoDB::LogClose();
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_EQ(scope.ui.Records()[0].title, "Open Old Log");
+    EXPECT_EQ(scope.ui.Records()[0].text,
+              "Can't open log '" + path + "'\r\n\r\nThe log is in use by another program or another copy of Tavo.");
+    other->CommitTrans();
+
+    scope.ui.ClearRecords();
+    ASSERT_TRUE(openShared()) << qPrintable(scope.ui.Texts().join('\n'));
+    EXPECT_EQ(Rows("SELECT Call, State, Name FROM Tavo"), "VE1NF|NL|Other copy again");
+    Close();
+}

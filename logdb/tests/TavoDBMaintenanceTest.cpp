@@ -6,6 +6,7 @@
 #include "logdb/tests/LogDbFixture.h"
 
 #include <QFile>
+#include <sqlite3.h>
 
 using LogDbTest::Fixture;
 
@@ -15,7 +16,7 @@ constexpr int kQuestion = Ui::YesNo | Ui::Question | Ui::DefaultButton2;
 
 class Maintenance : public Fixture {
 protected:
-    ~Maintenance() override { TavoDB::Internal::FileMove() = TavoDB::Internal::FileMoveDefault; }
+    ~Maintenance() override { TavoDB::Internal::FileReplace() = TavoDB::Internal::FileReplaceDefault; }
 
     // A closed log of a few QSOs.
     QString ClosedLog(const QString& name)
@@ -115,28 +116,41 @@ TEST_F(Maintenance, CompactNeverLosesTheLog)
     const QByteArray content = TestSupport::ReadBytes(path);
     const QString temp = DataPath("templog.log");
 
-    // The compacted copy cannot take the log's place: the log is put back.
-    TavoDB::Internal::FileMove() = [&](const QString& from, const QString& to, QString& error) {
-        if (from == temp) {
-            error = "refused by the test";
-            return false;
-        }
-        return TavoDB::Internal::FileMoveDefault(from, to, error);
+    // The compacted copy takes the log's place in one step: the log's path holds a whole log before it.
+    QStringList steps;
+    TavoDB::Internal::FileReplace() = [&](const QString& from, const QString& to, QString& error) {
+        steps << from + " -> " + to;
+        EXPECT_EQ(TestSupport::ReadBytes(path), content);
+        EXPECT_EQ(TestSupport::ReadBytes(DataPath("oldlog.log")), content);
+        return TavoDB::Internal::FileReplaceDefault(from, to, error);
     };
     Choose(path);
+    EXPECT_TRUE(TavoDB::LogCompact());
+    EXPECT_EQ(steps, QStringList{temp + " -> " + path});
+    const QByteArray compacted = TestSupport::ReadBytes(path);
+    EXPECT_EQ(OpenRows(path), "K20AB / K21AB / K22AB / K23AB / K24AB / K25AB / K26AB / K27AB / K28AB / K29AB");
+
+    // The compacted copy cannot take the log's place: the log stays, the copy is kept.
+    TavoDB::Internal::FileReplace() = [&](const QString&, const QString&, QString& error) {
+        error = "refused by the test";
+        return false;
+    };
+    scope.ui.ClearRecords();
+    Choose(path);
     EXPECT_FALSE(TavoDB::LogCompact());
-    EXPECT_EQ(TestSupport::ReadBytes(path), content);
+    EXPECT_EQ(TestSupport::ReadBytes(path), compacted);
     ASSERT_EQ(scope.ui.Records().size(), 3);
     const Ui::Record box = scope.ui.Records()[2];
     EXPECT_EQ(box.title, "Compact");
     EXPECT_EQ(box.text, "DBCompact - Couldn't compact log file\r\n\r\nThe log is unchanged at '" + path +
                             "'.\r\nThe compacted copy is '" + temp + "'.\r\n(75) Can't move '" + temp + "' to '" + path +
                             "': refused by the test.");
+    EXPECT_TRUE(QFile::exists(temp));
     EXPECT_EQ(Wait::Loaded(), nullptr);
     EXPECT_FALSE(window.appPointer.last());
 
     // A file that is no log is left untouched.
-    TavoDB::Internal::FileMove() = TavoDB::Internal::FileMoveDefault;
+    TavoDB::Internal::FileReplace() = TavoDB::Internal::FileReplaceDefault;
     const QString foreign = DataPath("notes.log");
     TestSupport::WriteBytes(foreign, "not a log\r\n");
     scope.ui.ClearRecords();
@@ -148,12 +162,15 @@ TEST_F(Maintenance, CompactNeverLosesTheLog)
                                                       foreign + "'.\r\n(3343) "));
     EXPECT_FALSE(QFile::exists(temp));
 
-    // The working file's own name is refused before anything is touched.
-    QFile::copy(path, DataPath("oldlog.log"));
-    scope.ui.ClearRecords();
-    Choose(DataPath("oldlog.log"));
-    EXPECT_FALSE(TavoDB::LogCompact());
-    EXPECT_EQ(TestSupport::ReadBytes(DataPath("oldlog.log")), content);
+    // The working files' own names are refused before anything is touched.
+    for (const QString& working : {DataPath("oldlog.log"), temp}) {
+        QFile::remove(working);
+        QFile::copy(path, working);
+        scope.ui.ClearRecords();
+        Choose(working);
+        EXPECT_FALSE(TavoDB::LogCompact());
+        EXPECT_EQ(TestSupport::ReadBytes(working), compacted);
+    }
 }
 
 TEST_F(Maintenance, RepairReportsWhatItCouldNotMend)
@@ -174,4 +191,55 @@ TEST_F(Maintenance, RepairReportsWhatItCouldNotMend)
     EXPECT_EQ(scope.ui.Records()[2].title, "Repair");
     EXPECT_TRUE(scope.ui.Records()[2].text.startsWith("Couldn't repair log file.\r\n(3343) "));
     EXPECT_EQ(Wait::Loaded(), nullptr);
+}
+
+// A log with one damaged page of QSOs: repair saves every other QSO into a new log at its path, keeps the
+// damaged file beside it and tells the operator how many QSOs could not be read.
+TEST_F(Maintenance, RepairSalvagesADamagedLogAndSaysWhatWasLost)
+{
+    const QString path = NewLog("log.log");
+    for (int i = 0; i < 300; ++i)
+        Db().Execute("INSERT INTO Tavo (Call, [Date], [When], Notes) VALUES (?, 20240101, ?, ?)",
+                     {QString("K%1AB").arg(i), i, QString("note %1").arg(i)});
+    Close();
+    // The second page of QSOs in key order, and how many QSOs it holds.
+    int page = 0, held = 0;
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT pageno, ncell FROM dbstat WHERE name = 'Tavo' AND pagetype = 'leaf' "
+                                "ORDER BY path LIMIT 1 OFFSET 1", -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            page = sqlite3_column_int(st, 0);
+            held = sqlite3_column_int(st, 1);
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(raw);
+    }
+    ASSERT_GT(held, 0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(qint64(page - 1) * 4096);  // the engine's default page size
+    file.write(QByteArray(4096, '\x5A'));
+    file.close();
+
+    scope.ui.ClearRecords();
+    Choose(path);
+    EXPECT_TRUE(TavoDB::LogRepair()) << qPrintable(scope.ui.Texts().join('\n'));
+    ASSERT_EQ(scope.ui.Records().size(), 3);
+    const Ui::Record box = scope.ui.Records()[2];
+    EXPECT_EQ(box.title, "Repair");
+    EXPECT_EQ(box.style, Ui::Exclamation);
+    EXPECT_EQ(box.text, QString("The log file '%1' was damaged. Every QSO and other entry that could be read was saved "
+                                "into a new log file of the same name.\r\nThe damaged file is kept as '%1.damaged'."
+                                "\r\n\r\nCould not be read:\r\n  table Tavo: %2 entries (%3 saved)")
+                            .arg(path)
+                            .arg(held)
+                            .arg(300 - held));
+    EXPECT_TRUE(QFile::exists(path + ".damaged"));
+    EXPECT_EQ(Wait::Loaded(), nullptr);
+    ASSERT_TRUE(Open(path)) << qPrintable(scope.ui.Texts().join('\n'));
+    EXPECT_EQ(Rows("SELECT count(*), min(Call) FROM Tavo"), QString("%1|K0AB").arg(300 - held));
+    Close();
 }

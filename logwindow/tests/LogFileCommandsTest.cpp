@@ -215,10 +215,25 @@ TEST_F(LogFileCommandsTest, CopyRefusals)
     ProgramOptions::Current().sDefaultLogName = "Source";
     LogForm& form = Load();
 
-    // Onto the open log, typed in other letter case.
+    // Onto the open log by another name of the same file: its path with "..", a link to it.
+    const QString link = DataPath("link.log");
+    ASSERT_TRUE(QFile::link(source, link));
+    for (const QString& same : {DataPath("./Source.log"), link}) {
+        scope.ui.ClearRecords();
+        scope.ui.PushText(same);
+        scope.ui.PushYes();  // replace the file that is there
+        Choose(kCopy);
+        EXPECT_EQ(Boxes().last(), "Copy Log To...: Destination log file can't be the same as the current log file.")
+            << same.toStdString();
+    }
+    // Another letter case names another file here: it is copied, the open log untouched.
+    scope.ui.ClearRecords();
     scope.ui.PushText(DataPath("SOURCE.LOG"));
     Choose(kCopy);
-    EXPECT_EQ(Boxes().last(), "Copy Log To...: Destination log file can't be the same as the current log file.");
+    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join("\n").toStdString();
+    EXPECT_EQ(Tavo::Get().sCurrentLogPath, source);
+    EXPECT_TRUE(QFileInfo(DataPath("SOURCE.LOG")).isFile());
+    EXPECT_TRUE(TavoDB::Get().oLogDatabase->IsOpen());
 
     // Outside view mode: before any dialog.
     form.LogModeSwitch(5);

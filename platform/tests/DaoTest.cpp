@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <sqlite3.h>
 
 using namespace Dao;
@@ -448,6 +449,140 @@ TEST_F(DaoTables, RepairRebuildsADamagedIndex)
     EXPECT_TRUE(report.IsSound()) << qPrintable(report.problemsLeft.join('\n'));
     auto repaired = Database::Open(path);
     EXPECT_EQ(CountRows(*repaired, "SELECT count(*) FROM Tavo"), 20);
+}
+
+namespace {
+
+// Every row of a table by its row id, its columns joined, read through the engine alone.
+QMap<qint64, QString> RawRows(const QString& file, const char* table)
+{
+    QMap<qint64, QString> rows;
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(raw, QString("SELECT rowid, * FROM [%1]").arg(table).toUtf8().constData(), -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QStringList cells;
+        for (int i = 1; i < sqlite3_column_count(st); ++i)
+            cells << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+        rows.insert(sqlite3_column_int64(st, 0), cells.join('|'));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+    return rows;
+}
+
+struct Leaf {
+    int page = 0;
+    QList<qint64> rowids;  // the rows it holds, for a page of a table
+};
+
+// The leaf pages of a table or index in key order, with the row ids of a table's leaves.
+QList<Leaf> Leaves(const QString& file, const char* object)
+{
+    QList<Leaf> leaves;
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = 'leaf' ORDER BY path", -1, &st,
+                       nullptr);
+    sqlite3_bind_text(st, 1, object, -1, SQLITE_STATIC);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        leaves.append(Leaf{sqlite3_column_int(st, 0), {}});
+    sqlite3_finalize(st);
+    // A table's leaves in key order hold consecutive runs of its rows: their cell counts split them.
+    sqlite3_prepare_v2(raw, "SELECT ncell FROM dbstat WHERE name = ?1 AND pagetype = 'leaf' ORDER BY path", -1, &st,
+                       nullptr);
+    sqlite3_bind_text(st, 1, object, -1, SQLITE_STATIC);
+    sqlite3_stmt* ids = nullptr;
+    sqlite3_prepare_v2(raw, QString("SELECT rowid FROM [%1] ORDER BY rowid").arg(object).toUtf8().constData(), -1,
+                       &ids, nullptr);
+    for (int i = 0; sqlite3_step(st) == SQLITE_ROW && ids; ++i)
+        for (int n = sqlite3_column_int(st, 0); n > 0 && sqlite3_step(ids) == SQLITE_ROW; --n)
+            leaves[i].rowids << sqlite3_column_int64(ids, 0);
+    sqlite3_finalize(ids);
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+    return leaves;
+}
+
+// Overwrites one page of a file with bytes that are no page.
+void Scribble(const QString& file, int page)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QByteArray header = f.read(100);
+    int size = (quint8(header[16]) << 8) | quint8(header[17]);
+    if (size == 1)
+        size = 65536;
+    f.seek(qint64(page - 1) * size);
+    f.write(QByteArray(size, '\xA5'));
+}
+
+}  // namespace
+
+// A damaged log is salvaged into a new file at its path: every row that can be read comes back, the
+// damaged file is kept beside it, and the rows that could not be read are counted.
+TEST_F(DaoTables, RepairSalvagesEveryReadableRowOfADamagedFile)
+{
+    constexpr int kQsos = 800;
+    db->BeginTrans();
+    for (int i = 0; i < kQsos; ++i)
+        DaoFixture::AddQso(*db, QString("K%1ABC").arg(i), i, 20240101 + i % 28, i);
+    db->CommitTrans();
+    db->Execute("INSERT INTO Address (TavoIndex, Address1) VALUES (7, 'c/o Club')");
+    db->Close();
+    const QMap<qint64, QString> all = RawRows(path, "Tavo");
+    const QString sound = dir.filePath("sound.log");
+    ASSERT_TRUE(QFile::copy(path, sound));
+    ASSERT_GE(Leaves(sound, "Tavo").size(), 5);
+
+    const struct {
+        const char* what;
+        const char* object;
+        QList<int> leaves;  // which leaves in key order (-1: the last)
+    } cases[] = {
+        {"an index page", "Tavo.ICall", {0}},
+        {"the first page of the table", "Tavo", {0}},
+        {"a page inside the table", "Tavo", {2}},
+        {"the last page of the table", "Tavo", {-1}},
+        {"two pages with a sound one between", "Tavo", {1, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        QFile::remove(path + ".damaged");
+        ASSERT_TRUE(QFile::copy(sound, path));
+        const QList<Leaf> leaves = Leaves(path, c.object);
+        QMap<qint64, QString> readable = all;
+        for (int k : c.leaves) {
+            const Leaf& leaf = leaves.at(k < 0 ? leaves.size() - 1 : k);
+            Scribble(path, leaf.page);
+            for (qint64 id : leaf.rowids)
+                readable.remove(id);
+        }
+        const QByteArray damaged = TestSupport::ReadBytes(path);
+
+        const RepairReport report = RepairDatabase(path);
+        EXPECT_FALSE(report.problemsFound.isEmpty());
+        EXPECT_TRUE(report.IsSound()) << qPrintable(report.problemsLeft.join('\n'));
+        EXPECT_EQ(report.sDamagedFile, path + ".damaged");
+        EXPECT_EQ(TestSupport::ReadBytes(path + ".damaged"), damaged);
+        EXPECT_TRUE(report.notRebuilt.isEmpty()) << qPrintable(report.notRebuilt.join('\n'));
+        ASSERT_EQ(report.tables.size(), 4);
+        EXPECT_EQ(report.tables[0].sName, "Tavo");
+        EXPECT_EQ(report.tables[0].lRowsSaved, readable.size());
+        EXPECT_EQ(report.tables[0].lRowsLost, all.size() - readable.size());
+        EXPECT_FALSE(report.tables[0].bLostUncounted);
+        EXPECT_EQ(report.tables[2].lRowsSaved, 1);  // Address
+
+        EXPECT_EQ(RawRows(path, "Tavo"), readable);
+        auto repaired = Database::Open(path, true);
+        EXPECT_TRUE(repaired->TableDefGet("Tavo").HasIndex("ICall"));
+        EXPECT_EQ(CountRows(*repaired, "SELECT count(*) FROM Tavo WHERE Call = 'K0ABC' OR Call = 'K799ABC'"),
+                  readable.contains(1) + readable.contains(kQsos));
+        EXPECT_EQ(DaoFixture::AddQso(*repaired, "K1NEW", 1000), kQsos + 1);  // no counter handed out twice
+    }
 }
 
 TEST(DaoErrors, EveryNumberHasItsDescription)
