@@ -400,7 +400,15 @@ TEST_F(LogFormTest, FrameCaptionsKeepTheirFontThroughTheCycle)
     bool noInfoShown = false;
     for (int step = 0; step < InfoFrames::kFrames && !(noInfoShown && form.InfoFrame() == 1); ++step) {
         form.SwitchInfoFrame(0, false);
-        noInfoShown = noInfoShown || form.InfoFrame() == 5;
+        if (form.InfoFrame() != 5)
+            continue;
+        noInfoShown = true;
+        // The reduced QSO/QSL frame shows its Name and Notes lines without border or caption.
+        QWidget* frame = Child("FrameLog");
+        const QImage reduced = frame->grab().toImage();
+        const QColor back = frame->palette().color(QPalette::Window);
+        for (int y = 0; y < reduced.height(); y += 2)
+            ASSERT_EQ(QColor(reduced.pixel(1, y)), back) << "row " << y;
     }
     ASSERT_TRUE(noInfoShown);
     ASSERT_EQ(form.InfoFrame(), 1);
