@@ -109,10 +109,22 @@ Kind KindOf(const QWidget* w)
     return Kind::Container;      // plain child widgets holding controls
 }
 
+// The colours set are those of a usable control (the active and inactive groups); a disabled control
+// keeps the desktop's disabled colours, so that it looks dead. The back colour is no state cue and is
+// set for every group.
+void ColourSet(QPalette& p, QPalette::ColorRole role, const QColor& colour)
+{
+    p.setColor(QPalette::Active, role, colour);
+    p.setColor(QPalette::Inactive, role, colour);
+}
+
+// A window or frame fills its background; labels, check boxes, option buttons and group boxes are
+// see-through, since what lies under them has the same back colour, and so a caption reaching over a
+// frame's border or a group box's own panel never hides them.
 void PaintPlain(QWidget* w, const QColor& fore, const QColor& back, bool fill)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, fore);
+    ColourSet(p, QPalette::WindowText, fore);
     p.setColor(QPalette::Window, back);
     w->setPalette(p);
     if (fill)
@@ -122,10 +134,9 @@ void PaintPlain(QWidget* w, const QColor& fore, const QColor& back, bool fill)
 void PaintField(QWidget* w, const QColor& fore, const QColor& fields)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::Text, fore);
-    p.setColor(QPalette::WindowText, fore);
-    p.setColor(QPalette::ButtonText, fore);
-    p.setColor(QPalette::Base, fields);
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        ColourSet(p, role, fore);
+    ColourSet(p, QPalette::Base, fields);
     w->setPalette(p);
 }
 
@@ -139,13 +150,13 @@ void PaintChildren(QWidget* parent, const QColor& fore, const QColor& back, cons
         case Kind::Keep:
             break;
         case Kind::Plain:
-            PaintPlain(w, fore, back, true);
+            PaintPlain(w, fore, back, false);
             break;
         case Kind::Field:
             PaintField(w, fore, fields);
             break;
         case Kind::Container:
-            PaintPlain(w, fore, back, qobject_cast<QFrame*>(w) || qobject_cast<QGroupBox*>(w));
+            PaintPlain(w, fore, back, qobject_cast<QFrame*>(w) != nullptr);
             PaintChildren(w, fore, back, fields);
             break;
         }

@@ -27,7 +27,10 @@ void FormCenterOnOwner(QWidget* form, const QWidget* owner);
 
 // Paints a window and its controls with a colour triple when flags hold kColorsApply: labels, frames,
 // pictures, check boxes and option buttons take fore and back; text boxes, lists, combo boxes and grids
-// fore and fields; buttons, scroll bars, status bars, tab strips, sliders and menus keep theirs.
+// fore and fields; buttons, scroll bars, status bars, tab strips, sliders and menus keep theirs. The
+// colours are the look of a usable control: a disabled one keeps the desktop's greyed text and field
+// colours. Only the window and its plain frames fill their background; captions and group boxes let it
+// show through.
 void FormColorsApply(QWidget* form, int32_t flags, int32_t fore, int32_t back, int32_t fields);
 
 // A colour value as a colour, and back (a system colour reference stays one only through its value).

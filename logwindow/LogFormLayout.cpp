@@ -108,12 +108,34 @@ const FieldPlace kPlaces[LogFields::kCount] = {
     {4520, 1605, 500, true, 5080, 1560, 1000}, // IOTA
 };
 
+// A frame with border and caption whose border can be left off (the reduced QSO/QSL frame). Only the
+// painting is skipped: the fonts and colours stay those the window and its options set.
+class BorderedFrame : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+    void BorderShow(bool show)
+    {
+        borderless_ = !show;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (!borderless_)
+            QGroupBox::paintEvent(event);
+    }
+
+private:
+    bool borderless_ = false;
+};
+
 // A frame without border (its caption is not drawn) or with border and caption.
 QWidget* Frame(QWidget* parent, const QString& name, const QString& caption, bool border)
 {
     QWidget* frame;
     if (border) {
-        frame = new QGroupBox(caption, parent);
+        frame = new BorderedFrame(caption, parent);
     } else {
         auto* plain = new QFrame(parent);
         plain->setFrameShape(QFrame::NoFrame);
@@ -343,7 +365,7 @@ void LogForm::SwitchInfoFrame(int iWhichFrame, bool bDoingStartup)
 
 void LogForm::FrameLogForm(bool full)
 {
-    auto* frame = static_cast<QGroupBox*>(controls_.value(QStringLiteral("FrameLog")));
+    auto* frame = static_cast<BorderedFrame*>(controls_.value(QStringLiteral("FrameLog")));
     QLineEdit* name = Field(QStringLiteral("NameText"));
     QLineEdit* notes = Field(QStringLiteral("NotesText"));
     const int32_t width = WidthOf(full ? Field(QStringLiteral("QSLViaText")) : Field(QStringLiteral("QTHText")));
@@ -358,8 +380,7 @@ void LogForm::FrameLogForm(bool full)
         top += rowPitch;
     }
     frame->setTitle(full ? QStringLiteral("QSO/QSL Info") : QString());
-    frame->setFlat(!full);
-    frame->setStyleSheet(full ? QString() : QStringLiteral("QGroupBox { border: none; margin: 0; }"));
+    frame->BorderShow(full);
     const int32_t height = full ? HeightOf(controls_.value(QStringLiteral("FrameAddress")))
                                 : TopOf(notes) + HeightOf(notes);
     frame->resize(frame->width(), Twips::ToPixelsY(height));

@@ -6,14 +6,21 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+inline void PrintTo(const QColor& colour, std::ostream* os)
+{
+    *os << colour.name(QColor::HexArgb).toStdString();
+}
 
 namespace {
 // A top-level window of a fixed pixel size.
@@ -150,6 +157,75 @@ TEST(MFormSetup, ColoursGoByControlKind)
     EXPECT_EQ(p.button->palette().color(QPalette::Button), buttonFace);
     EXPECT_EQ(p.button->palette().color(QPalette::ButtonText), QApplication::palette().color(QPalette::ButtonText));
     EXPECT_EQ(p.bar->palette().color(QPalette::Button), barFace);
+}
+
+// The colours are the look of a control that can be used: a disabled control keeps the desktop's
+// disabled (greyed) colours, so that a dead form never looks ready for typing.
+TEST(MFormSetup, DisabledControlsKeepTheDesktopLook)
+{
+    Painted p;
+    for (QWidget* w : std::initializer_list<QWidget*>{p.label, p.text, p.check, p.combo})
+        w->setEnabled(false);
+    MFormSetup::FormColorsApply(p.form.get(), 8, MFormSetup::ValueFromColor(kFore), MFormSetup::ValueFromColor(kBack),
+                                MFormSetup::ValueFromColor(kFields));
+    const QPalette desktop = QApplication::palette();
+    const struct {
+        QWidget* control;
+        QPalette::ColorRole role;
+        QColor coloured;  // the colour while enabled
+    } cases[] = {
+        {p.text, QPalette::Base, kFields}, {p.text, QPalette::Text, kFore},   {p.combo, QPalette::Base, kFields},
+        {p.combo, QPalette::Text, kFore},  {p.label, QPalette::WindowText, kFore}, {p.check, QPalette::WindowText, kFore},
+    };
+    for (const auto& c : cases) {
+        const char* kind = c.control->metaObject()->className();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            EXPECT_EQ(c.control->palette().color(group, c.role), c.coloured) << kind << " role " << c.role;
+        EXPECT_EQ(c.control->palette().color(QPalette::Disabled, c.role), desktop.color(QPalette::Disabled, c.role))
+            << kind << " role " << c.role;
+    }
+    // What the operator sees: the middle of the disabled text box is not the fields colour.
+    p.text->resize(80, 24);
+    const QImage shown = p.text->grab().toImage();
+    EXPECT_NE(QColor(shown.pixel(40, 12)), kFields);
+    EXPECT_EQ(QColor(shown.pixel(40, 12)), desktop.color(QPalette::Disabled, QPalette::Base));
+    // The back colour is no state cue: it stays in every group.
+    EXPECT_EQ(p.label->palette().color(QPalette::Disabled, QPalette::Window), kBack);
+}
+
+// Labels, check boxes, option buttons and group boxes are see-through: what lies under them shows the
+// same back colour, and a caption that reaches over a frame's border leaves the border visible.
+TEST(MFormSetup, CaptionsLeaveTheirContainerVisible)
+{
+    Painted p;
+    auto* picture = new QFrame(p.form.get());
+    p.frame->setGeometry(0, 0, 200, 120);
+    p.check->hide();
+    p.option->hide();
+    const int row = 60;
+    auto* caption = new QLabel(QStringLiteral("Name"), p.frame);
+    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    caption->setGeometry(0, row - 8, 100, 16);
+    caption->hide();
+    const QImage bare = p.frame->grab().toImage();
+
+    MFormSetup::FormColorsApply(p.form.get(), 8, MFormSetup::ValueFromColor(kFore), MFormSetup::ValueFromColor(kBack),
+                                MFormSetup::ValueFromColor(kFields));
+    for (QWidget* plain : std::initializer_list<QWidget*>{p.label, p.check, p.option, p.frame, caption})
+        EXPECT_FALSE(plain->autoFillBackground()) << plain->metaObject()->className();
+    EXPECT_TRUE(p.form->autoFillBackground());
+    EXPECT_TRUE(picture->autoFillBackground());
+
+    // The caption lies over the frame's left border: the first columns look as they do without it.
+    caption->show();
+    const QImage covered = p.frame->grab().toImage();
+    const QImage painted = [&] {
+        caption->hide();
+        return p.frame->grab().toImage();
+    }();
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(QColor(covered.pixel(x, row)), QColor(painted.pixel(x, row))) << "column " << x;
+    EXPECT_NE(QColor(bare.pixel(0, row)), QColor(bare.pixel(20, row))) << "no frame border to cover";
 }
 
 TEST(MFormSetup, ColoursOnlyWithBit8)

@@ -1,11 +1,16 @@
 // The main log window: its start without a log, fields, info frames, modes, status line, clock and
 // shut-down.
 
+#include "core/FontInfo.h"
+#include "core/MFormSetup.h"
 #include "logwindow/LogFields.h"
 #include "logwindow/tests/LogFormFixture.h"
 #include "platform/Clock.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QPixmap>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScrollBar>
@@ -21,6 +26,19 @@ QWidget* Child(const char* name)
 int32_t TopTwips(const char* name)
 {
     return int32_t(Twips::FromPixelsY(Child(name)->y()));
+}
+
+// A frame by name; "FrameAward(k)" is the award frame of index k.
+QWidget* Frame(const char* name)
+{
+    const QString text = QString::fromLatin1(name);
+    if (!text.startsWith(QLatin1String("FrameAward(")))
+        return Child(name);
+    const int index = text.mid(11, 1).toInt();
+    for (QWidget* award : LogForm::Loaded()->findChildren<QWidget*>(QStringLiteral("FrameAward")))
+        if (award->property("index").toInt() == index)
+            return award;
+    return nullptr;
 }
 
 void Tick(const char* timerName)
@@ -315,4 +333,93 @@ TEST_F(LogFormTest, ShutDownInNormalStateStoresThePlace)
     EXPECT_EQ(info.iLogWindowState, 0);
     EXPECT_EQ(info.lLogWindowTop, 600);
     EXPECT_EQ(info.lLogWindowLeft, 900);
+}
+
+// With no log open the fields are dead and must look it: the log colours are the look of a usable
+// field, the desktop's greyed look stays for a disabled one.
+TEST_F(LogFormTest, FieldsWithoutALogLookDisabled)
+{
+    TavoInfo& info = TavoInfo::Current();
+    const QColor fields(200, 255, 200);
+    info.lColorLogFields = MFormSetup::ValueFromColor(fields);
+    info.lColorLogFore = MFormSetup::ValueFromColor(QColor(0, 0, 128));
+    LogForm& form = Load();
+    const QPalette desktop = QApplication::palette();
+    ASSERT_NE(desktop.color(QPalette::Disabled, QPalette::Base), fields);
+    for (QLineEdit* field : form.Fields()) {
+        ASSERT_FALSE(field->isEnabled());
+        EXPECT_EQ(field->palette().color(QPalette::Disabled, QPalette::Base),
+                  desktop.color(QPalette::Disabled, QPalette::Base)) << qPrintable(field->objectName());
+        EXPECT_EQ(field->palette().color(QPalette::Disabled, QPalette::Text),
+                  desktop.color(QPalette::Disabled, QPalette::Text)) << qPrintable(field->objectName());
+    }
+    QLineEdit* call = form.Field("CallText");
+    const QPoint middle(call->width() / 2, call->height() / 2);
+    EXPECT_EQ(QColor(call->grab().toImage().pixel(middle)), desktop.color(QPalette::Disabled, QPalette::Base));
+
+    form.LogModeSwitch(8);  // typing an entry: the log's own colours
+    ASSERT_TRUE(call->isEnabled());
+    EXPECT_EQ(QColor(call->grab().toImage().pixel(middle)), fields);
+    EXPECT_EQ(call->palette().color(QPalette::Active, QPalette::Text), QColor(0, 0, 128));
+}
+
+// A field caption that starts at the left edge of its frame lies over the frame's border; the border
+// stays visible through it.
+TEST_F(LogFormTest, CaptionsLeaveTheFrameBordersVisible)
+{
+    TavoInfo::Current().iLogInfoFrame = 2;
+    LogForm& form = Load();
+    for (const char* name : {"FrameLog", "FrameAward(0)"}) {
+        form.SwitchInfoFrame(QByteArray(name) == "FrameLog" ? 1 : 2, false);
+        QWidget* frame = Frame(name);
+        ASSERT_TRUE(frame) << name;
+        ASSERT_TRUE(frame->isVisible()) << name;
+        const QImage shown = frame->grab().toImage();
+        // The first caption at the left edge, and a row between two captions.
+        const int captionRow = Twips::ToPixelsY(285 + 120);
+        const int plainRow = Twips::ToPixelsY(285 + 240 + 20);
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(QColor(shown.pixel(x, captionRow)), QColor(shown.pixel(x, plainRow))) << name << " column " << x;
+    }
+}
+
+// The frame captions keep the window's bold font, also after a round of the cycle through "No Info".
+TEST_F(LogFormTest, FrameCaptionsKeepTheirFontThroughTheCycle)
+{
+    TavoInfo& info = TavoInfo::Current();
+    info.iLogInfoFrame = 1;
+    info.bLogShowNoInfo = true;
+    auto font = std::make_shared<FontInfo>();
+    font->SetInfoFromString(QStringLiteral("Courier New 10"));
+    info.oLogFont = font;
+    LogForm& form = Load();
+    const QFont window = form.font();
+    ASSERT_TRUE(window.bold());
+    const char* const captioned[] = {"FrameLog", "FrameAwards", "FrameAward(0)", "FrameAward(2)", "FrameAddress",
+                                     "FrameStation"};
+    bool noInfoShown = false;
+    for (int step = 0; step < InfoFrames::kFrames && !(noInfoShown && form.InfoFrame() == 1); ++step) {
+        form.SwitchInfoFrame(0, false);
+        if (form.InfoFrame() != 5)
+            continue;
+        noInfoShown = true;
+        // The reduced QSO/QSL frame shows its Name and Notes lines without border or caption.
+        QWidget* frame = Child("FrameLog");
+        const QImage reduced = frame->grab().toImage();
+        const QColor back = frame->palette().color(QPalette::Window);
+        for (int y = 0; y < reduced.height(); y += 2)
+            ASSERT_EQ(QColor(reduced.pixel(1, y)), back) << "row " << y;
+    }
+    ASSERT_TRUE(noInfoShown);
+    ASSERT_EQ(form.InfoFrame(), 1);
+    for (const char* name : captioned) {
+        const QFont caption = Frame(name)->font();
+        EXPECT_TRUE(caption.bold()) << name;
+        EXPECT_EQ(caption.family().toStdString(), window.family().toStdString()) << name;
+        EXPECT_EQ(caption.pointSizeF(), window.pointSizeF()) << name;
+    }
+    for (QLabel* label : Child("FrameLog")->findChildren<QLabel*>())
+        EXPECT_TRUE(label->font().bold()) << qPrintable(label->text());
+    EXPECT_EQ(form.Field("NameText")->font().family(), QFont(QStringLiteral("Courier New")).family());
+    EXPECT_EQ(form.Field("NameText")->font().pointSizeF(), 10);
 }
