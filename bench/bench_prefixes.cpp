@@ -116,6 +116,20 @@ void BM_CallsignToPrefixIndexDated(benchmark::State& state)
 }
 BENCHMARK(BM_CallsignToPrefixIndexDated)->Unit(benchmark::kMillisecond);
 
+// Outside text far longer than any call, of letters that upper-case to two characters each (about
+// 230,000 characters, as a pasted file might give): resolved in about the time of one call.
+void BM_CallsignToPrefixIndexHugeText(benchmark::State& state)
+{
+    if (!LoadShipped()) {
+        state.SkipWithError("the shipped prefix file did not load");
+        return;
+    }
+    const QString huge = QStringLiteral("w1aw") + QString(230000, QChar(0x0149));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MPrefixes::CallsignToPrefixIndex(huge, QStringLiteral("06/15/85")));
+}
+BENCHMARK(BM_CallsignToPrefixIndexHugeText)->Unit(benchmark::kMicrosecond);
+
 // Start-up's load: "Prefixes" and the operator's exception list (the shipped one, merged).
 void BM_PrefixFileLoad(benchmark::State& state)
 {

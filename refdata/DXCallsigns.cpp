@@ -68,7 +68,7 @@ bool DXCallsigns::CallsignListLoad(const QString& sCallsignFile)
             ok = false;
             break;
         }
-        if (!CallsignListAdd(line.left(eq).trimmed().toUpper(), ValueToRow(line.mid(eq + 1).trimmed())))
+        if (!CallsignListAdd(MPrefixes::CallUpper(QStringView(line).left(eq)), ValueToRow(line.mid(eq + 1).trimmed())))
             break;  // full: what was read stays
     }
     if (!ok)
@@ -100,7 +100,7 @@ bool DXCallsigns::CallsignListAdd(const QString& sCallsign, int iPrefixIndex)
                                   nullptr, QStringLiteral("Load Callsign List"), 48);
         return false;
     }
-    const QString call = sCallsign.toUpper();
+    const QString call = MPrefixes::CallUpper(sCallsign);
     ++iCallCount;
     sCalls.push_back(call);
     iCallCountry.push_back(iPrefixIndex);
@@ -113,7 +113,7 @@ bool DXCallsigns::CallsignListDelete(const QString& sCallsign)
 {
     if (sCallsign.isEmpty())
         return true;
-    const QString call = sCallsign.toUpper();
+    const QString call = MPrefixes::CallUpper(sCallsign);
     for (int i = 1; i <= iCallCount; ++i) {
         if (iCallCountry[i] > 0 && sCalls[i] == call) {
             sCalls[i].clear();
@@ -157,7 +157,7 @@ int DXCallsigns::FirstEntry(const QString& call) const
 
 int DXCallsigns::CallsignListToIndex(const QString& sCallsign) const
 {
-    QString p = sCallsign.toUpper().trimmed();
+    QString p = MPrefixes::CallUpper(sCallsign);
     QString q;
     const qsizetype k = p.indexOf(QLatin1Char('/'));
     if (k == 0) {

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QFile>
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -181,6 +182,9 @@ struct Lookups {
     // with none of them has no deleted prefix (unless a bare "*" or an unusual character is listed).
     uint64_t starFirst[2] = {0, 0};
     bool starAny = false;
+    // A deleted prefix that several deleted countries used, each in its own years (DM before and
+    // after 1973): every row that lists it, in file order, for the date to choose from.
+    QHash<uint64_t, std::vector<int>> starRows;  // by the packed "*" + prefix
 };
 
 Lookups& Index()
@@ -211,6 +215,8 @@ void BuildLookups()
     x.listed.Reserve(size_t(ListTotal(t)));
     x.starFirst[0] = x.starFirst[1] = 0;
     x.starAny = false;
+    x.starRows.clear();
+    QHash<uint64_t, std::vector<int>> starRows;
     for (int list = 1; list <= 4; ++list) {
         const std::vector<QString>& texts = ListTexts(t, list);
         const std::vector<int>& rows = ListCountries(t, list);
@@ -224,9 +230,21 @@ void BuildLookups()
                     x.starAny = true;
                 else
                     x.starFirst[c >> 6] |= uint64_t(1) << (c & 63);
+                if (const PackedText p = Pack(QStringView(texts[i]).mid(1), true); p.ok) {
+                    std::vector<int>& listing = starRows[p.key];
+                    if (std::find(listing.begin(), listing.end(), rows[i]) == listing.end())
+                        listing.push_back(rows[i]);
+                }
             }
             const int at = PrefixListSearch(texts, n, texts[i]);
             x.listed.Insert(texts[i], rows[at > 0 ? at : i]);
+        }
+    }
+
+    for (auto it = starRows.begin(); it != starRows.end(); ++it) {
+        if (it.value().size() > 1) {
+            std::sort(it.value().begin(), it.value().end());  // rows are in file order
+            x.starRows.insert(it.key(), it.value());
         }
     }
 
@@ -257,13 +275,13 @@ inline Lookups& Ready()
 
 // --- QSO dates ----------------------------------------------------------------------------------------
 
-// A valid mm/dd/yy date written with digits, as a date value, without building texts; false for any
-// other form.
-bool PlainDateValue(const QString& text, double& value)
+// Whether a text is an mm/dd/yy date written with digits that names a day of the calendar; false for
+// anything else ("ab/cd/ef", "13/45/70", "02/30/99", "1/5/70"). The two-digit year stands for 1901 to
+// 2099, where a year is a leap year exactly when it divides by 4, so no century is needed here.
+bool PlainDateCheck(const QString& text, int (&digits)[6])
 {
     if (text.size() != 8 || text[2] != QLatin1Char('/') || text[5] != QLatin1Char('/'))
         return false;
-    int digits[6];
     const int at[6] = {0, 1, 3, 4, 6, 7};
     for (int i = 0; i < 6; ++i) {
         const char16_t c = text[at[i]].unicode();
@@ -271,36 +289,39 @@ bool PlainDateValue(const QString& text, double& value)
             return false;
         digits[i] = c - u'0';
     }
+    static constexpr int kDaysIn[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int month = digits[0] * 10 + digits[1];
+    const int day = digits[2] * 10 + digits[3];
     const int yy = digits[4] * 10 + digits[5];
-    const QDate date(MTime::FullYear(yy), digits[0] * 10 + digits[1], digits[2] * 10 + digits[3]);
-    if (!date.isValid() || date.year() < 1901 || date.year() > 2099)
+    if (month < 1 || month > 12 || day < 1 || day > kDaysIn[month - 1])
         return false;
-    value = double(QDate(1899, 12, 30).daysTo(date));
-    return true;
+    return !(month == 2 && day == 29 && yy % 4 != 0);
 }
 
-// A QSO date as the lookups take it. Its value is worked out only when a deleted country is met,
+// A QSO date as the lookups take it: mm/dd/yy, as every QSO stores it. A text that names no day counts
+// as no date at all, like "?" or an empty text, so the current countries answer and no deleted one is
+// picked by the accident of a day-0 value. Its value is worked out only when a deleted country is met,
 // which most calls never do.
 class QsoDate {
 public:
     QsoDate() = default;
-    explicit QsoDate(const QString& text) : text_(&text), given_(!text.isEmpty() && text != QLatin1String("?")) {}
+    explicit QsoDate(const QString& text) : given_(PlainDateCheck(text, digits_)) {}
 
     bool Given() const { return given_; }
+    // The date value; 0 when no date is given.
     double Value() const
     {
-        if (!computed_ && given_) {
-            if (!PlainDateValue(*text_, value_))
-                value_ = MTime::DateTimeFromText(*text_, QString(), false);
-            computed_ = true;
+        if (given_ && value_ == 0) {
+            const int yy = digits_[4] * 10 + digits_[5];
+            const QDate date(MTime::FullYear(yy), digits_[0] * 10 + digits_[1], digits_[2] * 10 + digits_[3]);
+            value_ = double(QDate(1899, 12, 30).daysTo(date));
         }
         return value_;
     }
 
 private:
-    const QString* text_ = nullptr;
+    int digits_[6] = {};
     bool given_ = false;
-    mutable bool computed_ = false;
     mutable double value_ = 0;
 };
 
@@ -333,7 +354,9 @@ int PrefixToIndexView(const Lookups& x, QStringView text, const QsoDate& date)
     return r;
 }
 
-int LongestPrefixMatchView(const Lookups& x, QStringView text, bool star)
+// The country of the longest listed prefix that begins the text ("*" + text with star); matched gets
+// the number of characters of the text that prefix covers.
+int LongestPrefixMatchView(const Lookups& x, QStringView text, bool star, qsizetype* matched = nullptr)
 {
     const qsizetype n = text.size() + (star ? 1 : 0);
     if (star && !x.starAny) {
@@ -377,7 +400,30 @@ int LongestPrefixMatchView(const Lookups& x, QStringView text, bool star)
     }
     if (r > 0 && !star && found == 3 && text.startsWith(u"KG4") && (n == 4 || n >= 6))
         r = x.rowW;
+    if (matched)
+        *matched = r > 0 ? found - (star ? 1 : 0) : 0;
     return r;
+}
+
+// The deleted country whose listed prefix begins the call and whose years hold the date: of the
+// longest such prefix, the first row that lists it with fitting dates. 0 when there is none.
+int DeletedPrefixMatch(const Lookups& x, QStringView text, const QsoDate& date)
+{
+    qsizetype matched = 0;
+    int r = LongestPrefixMatchView(x, text, true, &matched);
+    if (r <= 0)
+        return 0;
+    if (!x.starRows.isEmpty()) {
+        const PackedText p = Pack(text.left(matched), true);
+        const auto it = p.ok ? x.starRows.constFind(p.key) : x.starRows.constEnd();
+        if (it != x.starRows.constEnd()) {
+            for (int row : it.value())
+                if (DateValid(x, row, date.Value()))
+                    return row;
+            return 0;
+        }
+    }
+    return DateValid(x, r, date.Value()) ? r : 0;
 }
 
 inline bool IsDigit(QChar c)
@@ -424,6 +470,12 @@ bool AllDigits(QStringView text)
     return true;
 }
 
+// A prefix as the tables compare it: cut to the longest call they hold, then in capitals.
+QString PrefixUpper(const QString& prefix)
+{
+    return QStringView(prefix).left(kMaxCallLength).toString().toUpper();
+}
+
 bool IsOneOf(QStringView text, std::initializer_list<const char16_t*> words)
 {
     for (const char16_t* w : words)
@@ -432,10 +484,12 @@ bool IsOneOf(QStringView text, std::initializer_list<const char16_t*> words)
     return false;
 }
 
-// The call in capitals without surrounding blanks; shares the caller's text when it is already so.
+// The call in capitals without surrounding blanks, cut to kMaxCallLength characters before it is
+// upper-cased; shares the caller's text when it is already so.
 QString CallNormalized(const QString& call)
 {
-    bool plain = !call.isEmpty() && !call.front().isSpace() && !call.back().isSpace();
+    bool plain = !call.isEmpty() && call.size() <= kMaxCallLength && !call.front().isSpace() &&
+                 !call.back().isSpace();
     if (plain) {
         for (QChar c : call) {
             if (c.unicode() >= 0x80 || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))) {
@@ -444,7 +498,7 @@ QString CallNormalized(const QString& call)
             }
         }
     }
-    return plain ? call : call.trimmed().toUpper();
+    return plain ? call : CallUpper(call);
 }
 
 int Resolve(const QString& callsign, const QsoDate& date)
@@ -521,11 +575,8 @@ int Resolve(const QString& callsign, const QsoDate& date)
     if (r == 0 && home.size() != upper.size())
         r = PrefixToIndexView(x, home, date);
     if (r == 0 && longestAllowed) {
-        if (date.Given()) {
-            r = LongestPrefixMatchView(x, work, true);
-            if (r > 0 && !DateValid(x, r, date.Value()))
-                r = 0;
-        }
+        if (date.Given())
+            r = DeletedPrefixMatch(x, work, date);
         if (r == 0)
             r = LongestPrefixMatchView(x, work, false);
     }
@@ -759,6 +810,21 @@ private:
     int lineNumber_ = 0;
 };
 
+// Adds the entries of an update file that the list has no entry for yet (a bare name in the data
+// folder, or a full path).
+void ExceptionListMerge(DXCallsigns& list, const QString& updateFile)
+{
+    DXCallsigns update;
+    if (!update.CallsignListLoad(updateFile))
+        return;
+    for (int i = 1; i <= update.Count(); ++i) {
+        if (update.DXIndex(i) <= 0 || list.CallsignListToIndex(update.DXCallsign(i)) != 0)
+            continue;
+        if (!list.CallsignListAdd(update.DXCallsign(i), update.DXIndex(i)))
+            break;  // full: one message is enough
+    }
+}
+
 // Step 8 and 9 of the load: the user's exception list and a pending update of it.
 void ExceptionListLoad()
 {
@@ -768,37 +834,35 @@ void ExceptionListLoad()
     const QString iniPath = MFiles::AppFilePath(iniName, false);
     const QString newPath = MFiles::AppFilePath(newName, false);
 
-    // A data folder without an exception list gets the one shipped in the install folder: an empty
-    // list and the shipped file as its pending update (what an installer would leave behind).
+    // A data folder without an exception list starts one and takes in the list shipped in the install
+    // folder, after an update file of the operator's own that waits in the data folder (whose
+    // entries then win over the shipped ones for the same call).
     const QString shippedPath = MFiles::AppFilePath(newName, true);
     int attributes = 0;
+    bool takeShipped = false;
     if (!MFiles::FileAttrGet(iniPath, attributes, false) && MFiles::FileAttrGet(shippedPath, attributes, false)) {
-        if (TextFile::WriteLines(iniPath, {QStringLiteral("[DXCalls]")}) && shippedPath != newPath &&
-            !MFiles::FileAttrGet(newPath, attributes, false))
-            QFile::copy(shippedPath, newPath);
+        if (!TextFile::WriteLines(iniPath, {QStringLiteral("[DXCalls]")}))
+            return;
+        takeShipped = shippedPath != newPath;
     }
 
     if (!list.CallsignListLoad(iniName))
         return;
-    if (!MFiles::FileAttrGet(newPath, attributes, false))
+    const bool pending = MFiles::FileAttrGet(newPath, attributes, false);
+    if (!pending && !takeShipped)
         return;
 
-    const int fixRow = list.CallsignListToIndex(kNorthCookFixCall);
-    if (fixRow > 0 && Table().sCountryPrefix[fixRow] == QLatin1String("E5/N"))
-        list.CallsignListDelete(kNorthCookFixCall);
-    {
-        DXCallsigns update;
-        if (update.CallsignListLoad(newName)) {
-            for (int i = 1; i <= update.Count(); ++i) {
-                if (update.DXIndex(i) <= 0 || list.CallsignListToIndex(update.DXCallsign(i)) != 0)
-                    continue;
-                if (!list.CallsignListAdd(update.DXCallsign(i), update.DXIndex(i)))
-                    break;  // full: one message is enough
-            }
-        }
+    if (pending) {
+        const int fixRow = list.CallsignListToIndex(kNorthCookFixCall);
+        if (fixRow > 0 && Table().sCountryPrefix[fixRow] == QLatin1String("E5/N"))
+            list.CallsignListDelete(kNorthCookFixCall);
+        ExceptionListMerge(list, newName);
     }
+    if (takeShipped)
+        ExceptionListMerge(list, shippedPath);
     list.CallsignListSave(iniName);
-    QFile::remove(newPath);
+    if (pending)
+        QFile::remove(newPath);
 }
 
 // --- sorting ------------------------------------------------------------------------------------------
@@ -806,55 +870,31 @@ void ExceptionListLoad()
 template <typename Texts, typename Indexes>
 void SortRange(Texts& texts, Indexes& indexes, int lo, int hi)
 {
-    while (hi > lo) {
-        if (hi - lo <= 8) {
-            for (int k = lo + 1; k <= hi; ++k) {
-                if (QString::compare(texts[k], texts[k - 1]) >= 0)
-                    continue;
-                QString text = std::move(texts[k]);
-                auto index = indexes[k];
-                int j = k - 1;
-                while (j >= lo && QString::compare(texts[j], text) > 0) {
-                    texts[j + 1] = std::move(texts[j]);
-                    indexes[j + 1] = indexes[j];
-                    --j;
-                }
-                texts[j + 1] = std::move(text);
-                indexes[j + 1] = index;
-            }
-            return;
-        }
-        const int mid = int(std::nearbyint((lo + hi) / 2.0));
-        const QString& a = texts[lo];
-        const QString& b = texts[mid];
-        const QString& c = texts[hi];
-        QString pivot;
-        if (QString::compare(a, b) < 0)
-            pivot = QString::compare(b, c) < 0 ? b : (QString::compare(a, c) < 0 ? c : a);
-        else
-            pivot = QString::compare(a, c) < 0 ? a : (QString::compare(b, c) < 0 ? c : b);
-        int i = lo;
-        int j = hi;
-        while (true) {
-            while (QString::compare(texts[i], pivot) < 0)
-                ++i;
-            while (QString::compare(texts[j], pivot) > 0)
-                --j;
-            if (i >= j)
-                break;
-            std::swap(texts[i], texts[j]);
-            std::swap(indexes[i], indexes[j]);
-            ++i;
-            --j;
-        }
-        // The smaller part by recursion, the larger by the loop: the depth stays logarithmic.
-        if (j - lo < hi - j) {
-            SortRange(texts, indexes, lo, j);
-            lo = j + 1;
-        } else {
-            SortRange(texts, indexes, j + 1, hi);
-            hi = j;
-        }
+    // Stable: of equal texts the one listed first stays first, so a call that an exception list holds
+    // twice keeps the country of its first entry, also after the list was saved and read again.
+    if (hi <= lo)
+        return;
+    bool sorted = true;
+    for (int k = lo + 1; k <= hi && sorted; ++k)
+        sorted = QString::compare(texts[k - 1], texts[k]) <= 0;
+    if (sorted)
+        return;
+    std::vector<int> order(size_t(hi - lo + 1));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = lo + int(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&texts](int a, int b) { return QString::compare(texts[a], texts[b]) < 0; });
+    std::vector<QString> sortedTexts;
+    std::vector<std::decay_t<decltype(indexes[lo])>> sortedIndexes;
+    sortedTexts.reserve(order.size());
+    sortedIndexes.reserve(order.size());
+    for (int from : order) {
+        sortedTexts.push_back(std::move(texts[from]));
+        sortedIndexes.push_back(indexes[from]);
+    }
+    for (size_t i = 0; i < order.size(); ++i) {
+        texts[lo + int(i)] = std::move(sortedTexts[i]);
+        indexes[lo + int(i)] = sortedIndexes[i];
     }
 }
 
@@ -1024,6 +1064,12 @@ void SortWithIndex(QStringList& texts, QList<int>& indexes, int lo, int hi)
 
 // === resolution ============================================================================================
 
+QString CallUpper(QStringView text)
+{
+    // The cut comes first, so a huge text costs no more than a call.
+    return text.trimmed().left(kMaxCallLength).toString().toUpper();
+}
+
 int CallsignToPrefixIndex(const QString& callsign, const QString& qsoDate, bool flag, CallbookInfoRef& lookup)
 {
     Q_UNUSED(flag);
@@ -1038,7 +1084,7 @@ int CallsignToPrefixIndex(const QString& callsign, const QString& qsoDate)
 
 int PrefixToIndex(const QString& prefix, const QString& qsoDate)
 {
-    return PrefixToIndexView(Ready(), prefix.toUpper(), QsoDate(qsoDate));
+    return PrefixToIndexView(Ready(), PrefixUpper(prefix), QsoDate(qsoDate));
 }
 
 int MainPrefixSearch(const QString& text)
@@ -1050,7 +1096,7 @@ int MainPrefixSearch(const QString& text)
 
 int LongestPrefixMatch(const QString& text)
 {
-    return LongestPrefixMatchView(Ready(), text.toUpper(), false);
+    return LongestPrefixMatchView(Ready(), PrefixUpper(text), false);
 }
 
 int PrefixListSearch(const std::vector<QString>& list, int count, const QString& text)
@@ -1117,7 +1163,7 @@ int PrefixToADIF(const QString& prefix)
     const Tables& t = Table();
     if (t.iCountryCount <= 0)
         return 0;
-    const int row = Ready().mainRows.Find(prefix.toUpper());
+    const int row = Ready().mainRows.Find(PrefixUpper(prefix));
     return row > 0 ? t.iCountryADIF[row] : 0;
 }
 

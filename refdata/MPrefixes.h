@@ -7,8 +7,9 @@
 // first, deleted ones (main prefix beginning with "*") from iCountryFirstDeleted on. Prefixes and
 // calls are compared by UTF-16 code unit, case-sensitively; lookups upper-case their input.
 //
-// QSO dates handed to the lookups are texts mm/dd/yy (month first); "?" or an empty text means no
-// date. A date chooses between a current country and a deleted one that once used the same prefixes.
+// QSO dates handed to the lookups are texts mm/dd/yy (month first); "?", an empty text or a text that
+// names no day of the calendar ("13/45/70") means no date. A date chooses between a current country and
+// a deleted one that once used the same prefixes.
 
 #include "refdata/CallbookLookup.h"
 
@@ -25,6 +26,10 @@ constexpr int kMaxCountries = 750;
 constexpr int kMaxOldPrefixes = 50;
 constexpr int kListCapacity[5] = {0, 250, 1500, 750, 750};
 constexpr int kMaxARRL = 750;
+// The longest callsign the tables hold (the exception list's dialog takes calls of up to 100
+// characters). Outside text is cut to it before it is upper-cased and resolved: Qt's upper-casing of a
+// huge text whose letters each become two is slow, and nothing longer can match.
+constexpr int kMaxCallLength = 100;
 
 struct Tables {
     // Countries, rows 1 to iCountryCount (row 0 holds empty values).
@@ -78,12 +83,15 @@ bool PrefixFileLoad();
 bool PrefixAttributeParse(QString& text, QString& message);
 // Appends a listed prefix of row iCountryCount to the list its length chooses.
 void PrefixAdd(const QString& prefix);
-// Sorts entries lo to hi of texts ascending by code unit and moves the parallel indexes in step.
+// Sorts entries lo to hi of texts ascending by code unit and moves the parallel indexes in step; equal
+// texts keep their order.
 void SortWithIndex(std::vector<QString>& texts, std::vector<int>& indexes, int lo, int hi);
 void SortWithIndex(QStringList& texts, QList<int>& indexes, int lo, int hi);
 
 // --- resolution ---------------------------------------------------------------------------------------
 
+// Outside text as the tables compare a call: trimmed, cut to kMaxCallLength characters, in capitals.
+QString CallUpper(QStringView text);
 // The country of a callsign, its portable designator and the exception list considered. No callbook
 // lookup is made: lookup is always left empty; flag is not used.
 int CallsignToPrefixIndex(const QString& callsign, const QString& qsoDate, bool flag, CallbookInfoRef& lookup);

@@ -42,6 +42,11 @@ def adif_file(folder, pattern):
         sys.exit("no %s in %s" % (pattern, folder))
     return found[-1]
 
+# The version of the last change to the script's own tables below (deleted entities, names, old
+# prefixes). Logs take the corrections of a prefix file only when its version rises, so a change to
+# these tables must raise this number above the version of the files written before it.
+OWN_TABLES_VERSION = "23.06"
+
 # Capacities of the loader (keep in step with refdata/MPrefixes.cpp and refdata/DXCallsigns.h).
 MAX_COUNTRIES = 750
 MAX_ALIASES = 50
@@ -85,8 +90,16 @@ OLD_PREFIXES = [
 
 # Deleted DXCC entities: ADIF number -> (main prefix, listed prefixes, name, latitude, longitude west
 # positive). Names, numbers and the deleted flag come from the ADIF export, dates and zones from the
-# TrustedQSL entity list; the prefixes are the historical ones, listed only where they were that
-# entity's alone in its years (shared ones, such as CR8 or VQ9, are left to the main prefix).
+# TrustedQSL entity list. The listed prefixes are the ones the entity's stations used in its years
+# (they count only for QSOs dated inside those years): the main prefix wherever it is a call prefix,
+# and the older or other prefixes of the entity (DA-DR for Germany before 1973, 9M2 for Malaya after
+# 1957, VS9A for Aden before it became South Yemen). A prefix that two deleted entities used one after
+# the other is listed for both, and the QSO date chooses (DM: Germany until 1973-09-16, the German
+# Democratic Republic from 1973-09-17). A prefix that several entities shared in the same years (VQ9
+# for Seychelles, Chagos, Aldabra, Desroches and Farquhar; CR8 for Goa, Damao & Diu and Timor; HK0,
+# EA9, FR7, VK9, VS9O, 4W with Abu Ail) names no one of them alone; those entities keep a main prefix
+# with a "/" designator, which a dated call such as VQ9AB/F reaches, and are left out of the prefix
+# lists (CR8 stays with Timor, the entity that used it longest).
 DELETED = {
     2: ("*4W/A", [], "Abu Ail Is.", 14.1, -42.8),
     8: ("*VQ9/A", [], "Aldabra", -9.4, -46.4),
@@ -105,7 +118,7 @@ DELETED = {
     59: ("*FF8", ["FF8"], "French West Africa", 14.7, 17.4),
     67: ("*FN8", ["FN8"], "French India", 11.9, -79.8),
     68: ("*8Z5", ["8Z5", "9K3"], "Kuwait/Saudi Arabia N. Zone", 28.6, -48.0),
-    81: ("*DL", ["DJ", "DK", "DL"], "Germany", 51.0, -10.0),
+    81: ("*DL", ["D" + chr(c) for c in range(ord("A"), ord("R") + 1)], "Germany", 51.0, -10.0),
     85: ("*PJ2", ["PJ2", "PJ3", "PJ4", "PJ9"], "Bonaire & Curacao", 12.2, 69.0),
     93: ("*FR7/G", [], "Geyser Reef", -12.4, -46.4),
     101: ("*CR8/G", [], "Goa", 15.5, -73.8),
@@ -119,14 +132,14 @@ DELETED = {
     139: ("*VS9O", [], "Kuria Muria I.", 17.5, -56.0),
     151: ("*R1MV", ["R1MV"], "Malyj Vysotskij I.", 60.6, -28.6),
     154: ("*4W", ["4W"], "Yemen Arab Republic", 15.4, -44.2),
-    155: ("*VS2", ["VS2"], "Malaya", 3.0, -102.0),
+    155: ("*VS2", ["VS2", "9M2"], "Malaya", 3.0, -102.0),
     164: ("*C9", ["C9"], "Manchuria", 45.0, -126.0),
     178: ("*1M", ["1M"], "Minerva Reef", -23.6, 178.9),
     183: ("*PK5", ["PK5"], "Netherlands Borneo", 0.0, -114.0),
     184: ("*JZ0", ["JZ0"], "Netherlands New Guinea", -4.0, -138.0),
     186: ("*VO", ["VO"], "Newfoundland & Labrador", 49.0, 57.0),
     193: ("*KR6", ["KR6", "KR8"], "Okinawa", 26.5, -127.9),
-    194: ("*7J1", [], "Okino Tori-shima", 20.4, -136.1),
+    194: ("*7J1", ["7J1"], "Okino Tori-shima", 20.4, -136.1),
     196: ("*ZC6", ["ZC6"], "Palestine", 31.8, -35.2),
     198: ("*VK9/P", [], "Papua Territory", -9.4, -147.2),
     200: ("*CR8", ["CR8"], "Portuguese Timor", -8.8, -125.6),
@@ -139,7 +152,7 @@ DELETED = {
     229: ("*Y2", ["DM", "DT", "Y2", "Y3", "Y4", "Y5", "Y6", "Y7", "Y8", "Y9"],
           "German Democratic Republic", 52.5, -13.4),
     231: ("*AC3", ["AC3"], "Sikkim", 27.5, -88.5),
-    243: ("*7O", ["7O"], "People's Dem. Rep. of Yemen", 12.8, -45.0),
+    243: ("*7O", ["7O", "VS9A"], "People's Dem. Rep. of Yemen", 12.8, -45.0),
     244: ("*ST0", ["ST0"], "Southern Sudan", 4.9, -31.6),
     255: ("*PJ5", ["PJ5", "PJ6", "PJ7", "PJ8"], "St. Maarten/Saba/St. Eustatius", 18.0, 63.1),
     258: ("*PK4", ["PK4"], "Sumatra", 0.0, -102.0),
@@ -150,7 +163,7 @@ DELETED = {
     271: ("*MF2", ["MF2"], "Trieste", 45.6, -13.8),
     307: ("*VQ1", ["VQ1"], "Zanzibar", -6.2, -39.2),
     488: ("*ZS9", ["ZS9"], "Walvis Bay", -22.9, -14.5),
-    493: ("*ZS0", [], "Penguin Is.", -26.6, -15.2),
+    493: ("*ZS0", ["ZS0"], "Penguin Is.", -26.6, -15.2),
 }
 
 PORTABLE_HOME = ("QRP", "QRPP", "BCN", "SIX", "EME")
@@ -538,7 +551,8 @@ def main():
     ap.add_argument("--tqsl", default=TQSL_CONFIG)
     ap.add_argument("--adif", default=None, help="the ADIF tables export (JSON); default: the newest in " + ADIF_FOLDER)
     ap.add_argument("--version", help="version number written into the files (default: from the "
-                                       "country file's date, two-digit year and month, e.g. 23.05)")
+                                       "country file's date, two-digit year and month, e.g. 23.05, or "
+                                       "OWN_TABLES_VERSION when that is higher)")
     ap.add_argument("--check-calls", help="a call list (one per line) to compare with the country file")
     args = ap.parse_args()
 
@@ -547,7 +561,12 @@ def main():
         args.adif = adif_file(ADIF_FOLDER, "adif-*.json")
     adif = read_adif(args.adif)
     tqsl = read_tqsl(args.tqsl)
-    version = args.version or ("%d.%s" % (int(version_date[2:4]), version_date[4:6]) if version_date else "7.00")
+    version = args.version
+    if not version:
+        # The country file's year and month, unless the script's own tables changed after it.
+        version = "%d.%s" % (int(version_date[2:4]), version_date[4:6]) if version_date else "7.00"
+        if float(OWN_TABLES_VERSION) > float(version):
+            version = OWN_TABLES_VERSION
 
     current, deleted, by_adif = build_countries(entities, adif, tqsl)
     countries = current + deleted
@@ -570,10 +589,14 @@ def main():
     if len(aliases) > MAX_ALIASES:
         sys.exit("too many aliases")
     lists = {p: row_of[m] for p, m in kept.items()}
+    entries = list(lists)
     for c in deleted:
+        if len(set(c["listed"])) != len(c["listed"]):
+            sys.exit("%s lists a prefix twice" % c["main"])
         for p in c["listed"]:
-            lists["*" + p] = row_of[c["main"]]
-    counts = Counter(1 if len(p) == 1 or len(p) >= 5 else len(p) for p in lists)
+            lists.setdefault("*" + p, row_of[c["main"]])  # the QSO date chooses among the others
+            entries.append("*" + p)
+    counts = Counter(1 if len(p) == 1 or len(p) >= 5 else len(p) for p in entries)
     for k, n in counts.items():
         if n > LIST_CAPACITY[k]:
             sys.exit("list %d holds %d prefixes, capacity %d" % (k, n, LIST_CAPACITY[k]))

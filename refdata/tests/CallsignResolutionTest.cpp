@@ -115,6 +115,45 @@ TEST_F(ShippedTables, ChoosesDeletedEntitiesByQsoDate)
     EXPECT_FALSE(MPrefixes::EntityDateValid(0, "01/01/01"));
 }
 
+// Deleted entities by the prefixes their stations used, with the QSO date choosing among the
+// entities that used one prefix one after the other, and the current entity after the last day.
+TEST_F(ShippedTables, ReachesDeletedEntitiesByTheirHistoricalPrefixes)
+{
+    struct Case {
+        const char* call;
+        const char* date;  // mm/dd/yy
+        const char* main;
+    } cases[] = {
+        // Germany until 1973-09-16 (DA-DR, DM included), then the GDR (DM, DT, Y2-Y9) until 1990-10-02.
+        {"DM2ABC", "06/15/70", "*DL"},  {"DM2ABC", "09/16/73", "*DL"},  {"DM2ABC", "09/17/73", "*Y2"},
+        {"DM2ABC", "06/15/80", "*Y2"},  {"DM2ABC", "10/02/90", "*Y2"},  {"DM2ABC", "10/03/90", "DL"},
+        {"DA1AB", "06/15/70", "*DL"},   {"DC1AB", "06/15/70", "*DL"},   {"DA1AB", "06/15/80", "DL"},
+        {"DT1AB", "06/15/85", "*Y2"},   {"DT1AB", "06/15/70", "HL"},    {"Y21ABC", "06/15/85", "*Y2"},
+        // Okino Tori-shima from 1976-05-30 to 1980-11-30; 7J1 is Japan's before and after.
+        {"7J1RL", "06/15/78", "*7J1"},  {"7J1ABC", "11/30/80", "*7J1"}, {"7J1ABC", "12/01/80", "JA"},
+        {"7J1ABC", "05/29/76", "JA"},   {"7J1ABC", "", "JA"},
+        // Malaya's 9M2 before 1963-09-16, Aden's VS9A, Penguin Islands' ZS0.
+        {"9M2AB", "06/15/60", "*VS2"},  {"9M2AB", "06/15/70", "9M2"},   {"VS9AAB", "06/15/65", "*7O"},
+        {"ZS0A", "06/15/90", "*ZS0"},   {"ZS0A", "06/15/99", "ZS"},
+        // Entities whose prefix others shared at the time: their "/" designator with a date.
+        {"VQ9AB/F", "06/15/70", "*VQ9/F"}, {"VQ9AB/A", "06/15/70", "*VQ9/A"}, {"HK0AB/B", "06/15/75", "*HK0/B"},
+        {"CR8AB/G", "06/15/55", "*CR8/G"}, {"G3ABC/VS9O", "06/15/60", "*VS9O"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Resolve(c.call, c.date), c.main) << c.call << " " << c.date;
+}
+
+// A date that names no day is no date: the current entities answer.
+TEST_F(ShippedTables, TakesAnUnreadableQsoDateAsNoDate)
+{
+    for (const char* date : {"ab/cd/ef", "13/45/70", "02/30/70", "00/00/00", "12/3x/70", "1/5/70", "01/01/E9", "//"}) {
+        for (const char* call : {"DL1ABC", "DM2ABC", "OK1ABC", "7J1ABC", "KZ5AB", "DL/K1ABC"})
+            EXPECT_EQ(Resolve(call, date), Resolve(call)) << call << " " << date;
+        EXPECT_EQ(Main(MPrefixes::PrefixToIndex("DL", date)), "DL") << date;
+        EXPECT_EQ(MPrefixes::EntityDateValid(Row("*Y2"), date), MPrefixes::EntityDateValid(Row("*Y2"), "")) << date;
+    }
+}
+
 TEST_F(ShippedTables, LeavesTheCallbookResultEmpty)
 {
     // A stand-in result: the record itself is never looked at.

@@ -145,6 +145,40 @@ TEST_F(ExceptionList, MergesAPendingUpdateKeepingTheUsersEntries)
     EXPECT_EQ(DataFile("DXCalls.ini"), "[DXCalls]\r\nK1ABC=110\r\nK2ABC=110\r\nZK1CG=234\r\n");
 }
 
+// A call listed twice keeps its first country: after the load's sort, and after a save and a reload.
+TEST_F(ExceptionList, KeepsTheFirstEntryOfACallListedTwice)
+{
+    QByteArray text = "[DXCalls]\r\nK5DUP=110\r\n";
+    for (int i = 0; i < 40; ++i)
+        text += "K" + QByteArray::number(i % 10) + "X" + QByteArray::number(i) + "=291\r\n";
+    text += "K5DUP=291\r\nK5DUP=234\r\n";
+    folders.WriteData("DXCalls.ini", text);
+    Load();
+    EXPECT_EQ(Main(oDXCallsigns().CallsignListToIndex("K5DUP")), "KH6");
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(oDXCallsigns().CallsignListSave("DXCalls.ini"));
+        ASSERT_TRUE(oDXCallsigns().CallsignListLoad("DXCalls.ini"));
+        EXPECT_EQ(Main(oDXCallsigns().CallsignListToIndex("K5DUP")), "KH6") << round;
+    }
+}
+
+// Outside text is cut to the longest call the tables hold before it is upper-cased: a huge text of
+// letters that each become two costs no more than a call (the time is measured in bench/).
+TEST_F(ExceptionList, CutsOutsideTextToTheLongestCall)
+{
+    const QString huge = "w1aw" + QString(230000, QChar(0x0149));  // each becomes two characters
+    const QString upper = MPrefixes::CallUpper(huge);
+    EXPECT_EQ(upper.size(), 4 + 2 * (MPrefixes::kMaxCallLength - 4));
+    EXPECT_TRUE(upper.startsWith("W1AW"));
+    EXPECT_EQ(MPrefixes::CallUpper(u"  k1abc/kh6 "), "K1ABC/KH6");
+    Load();
+    EXPECT_EQ(Main(MPrefixes::CallsignToPrefixIndex(huge)), "W");
+    EXPECT_EQ(Main(MPrefixes::CallsignToPrefixIndex(huge, "06/15/70")), "W");
+    EXPECT_EQ(oDXCallsigns().CallsignListToIndex(huge), 0);
+    EXPECT_EQ(MPrefixes::PrefixToIndex(huge), 0);
+    EXPECT_EQ(Main(MPrefixes::LongestPrefixMatch(huge)), "W");
+}
+
 TEST_F(ExceptionList, LeavesAnUpdateAloneWithoutTheUsersList)
 {
     folders.WriteData("DXCalls.new", "[DXCalls]\r\nK2ABC=110\r\n");
@@ -168,6 +202,23 @@ TEST_F(ExceptionList, AFreshDataFolderReceivesTheShippedList)
     oDXCallsigns().CallsignListSave("DXCalls.ini");
     Load();
     EXPECT_EQ(oDXCallsigns().CallsignListToIndex("K2ABC"), 0);
+}
+
+// An update file of the operator's own waiting in a fresh data folder: the shipped list and the
+// operator's both reach the new list, the operator's entry winning for a call in both.
+TEST_F(ExceptionList, AFreshDataFolderTakesTheShippedListBesideTheOperatorsOwn)
+{
+    folders.WriteInstall("DXCalls.new", "[DXCalls]\r\nK2ABC=110\r\nK3ABC=110\r\n");
+    folders.WriteData("DXCalls.new", "[DXCalls]\r\nK1ABC=110\r\nK3ABC=291\r\n");
+    Load();
+    DXCallsigns& list = oDXCallsigns();
+    EXPECT_EQ(Main(list.CallsignListToIndex("K1ABC")), "KH6");  // the operator's
+    EXPECT_EQ(Main(list.CallsignListToIndex("K2ABC")), "KH6");  // shipped
+    EXPECT_EQ(Main(list.CallsignListToIndex("K3ABC")), "W");    // in both: the operator's
+    EXPECT_EQ(DataFile("DXCalls.ini"), "[DXCalls]\r\nK1ABC=110\r\nK3ABC=291\r\nK2ABC=110\r\n");
+    EXPECT_FALSE(QFile::exists(folders.DataPath("DXCalls.new")));
+    EXPECT_TRUE(QFile::exists(folders.InstallPath("DXCalls.new")));
+    EXPECT_TRUE(scope.ui.Records().isEmpty());
 }
 
 }  // namespace

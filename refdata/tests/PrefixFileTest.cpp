@@ -243,7 +243,8 @@ TEST(DXInit, FailsWhenThePrefixFileIsMissing)
     EXPECT_EQ(scope.ui.Records()[0].title, "Load Prefixes");
 }
 
-TEST(SortWithIndex, SortsByCodeUnitAndMovesTheIndexes)
+// Equal texts keep their order (a call listed twice keeps its first country).
+TEST(SortWithIndex, SortsByCodeUnitStablyAndMovesTheIndexes)
 {
     QRandomGenerator random(7);
     const QString letters = QStringLiteral("*/09AKZ");
@@ -263,6 +264,9 @@ TEST(SortWithIndex, SortsByCodeUnitAndMovesTheIndexes)
             EXPECT_EQ(texts[i], original[indexes[i]]);
             if (i > 1) {
                 EXPECT_LE(QString::compare(texts[i - 1], texts[i]), 0) << size;
+                if (texts[i - 1] == texts[i]) {
+                    EXPECT_LT(indexes[i - 1], indexes[i]) << size << " " << texts[i].toStdString();
+                }
             }
         }
     }
