@@ -5,6 +5,7 @@
 #include "core/MHelp.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,7 +20,7 @@ LogDefault::LogDefault(QWidget* parent) : QDialog(parent)
     prompt_->setObjectName(QStringLiteral("LabelPrompt"));
     prompt_->setAlignment(Qt::AlignCenter);
     prompt_->setWordWrap(true);
-    prompt_->setMinimumWidth(prompt_->fontMetrics().averageCharWidth() * 60);
+    prompt_->setFixedWidth(prompt_->fontMetrics().averageCharWidth() * 64);
 
     auto* yes = new QPushButton(QStringLiteral("&Yes"), this);
     yes->setObjectName(QStringLiteral("CmdYes"));
@@ -56,6 +57,9 @@ void LogDefault::Reset(const QString& sLogFileName)
                      QStringLiteral("\" to be your default log file and be automatically opened when Brevon "
                                     "starts?\r\n\r\nYou can also set or change the default log file by choosing "
                                     "the \"Options/Log Fields...\" menu item."));
+    // The question's height depends on the file name: the window grows to show it whole.
+    layout()->activate();
+    adjustSize();
 }
 
 QString LogDefault::PromptText() const

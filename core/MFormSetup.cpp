@@ -109,10 +109,18 @@ Kind KindOf(const QWidget* w)
     return Kind::Container;      // plain child widgets holding controls
 }
 
+// Sets a role for enabled controls only: a disabled control keeps the greyed colours of the style, so
+// that it still looks disabled in any colour scheme.
+void SetEnabledColor(QPalette& p, QPalette::ColorRole role, const QColor& color)
+{
+    p.setColor(QPalette::Active, role, color);
+    p.setColor(QPalette::Inactive, role, color);
+}
+
 void PaintPlain(QWidget* w, const QColor& fore, const QColor& back, bool fill)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, fore);
+    SetEnabledColor(p, QPalette::WindowText, fore);
     p.setColor(QPalette::Window, back);
     w->setPalette(p);
     if (fill)
@@ -122,10 +130,10 @@ void PaintPlain(QWidget* w, const QColor& fore, const QColor& back, bool fill)
 void PaintField(QWidget* w, const QColor& fore, const QColor& fields)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::Text, fore);
-    p.setColor(QPalette::WindowText, fore);
-    p.setColor(QPalette::ButtonText, fore);
-    p.setColor(QPalette::Base, fields);
+    SetEnabledColor(p, QPalette::Text, fore);
+    SetEnabledColor(p, QPalette::WindowText, fore);
+    SetEnabledColor(p, QPalette::ButtonText, fore);
+    SetEnabledColor(p, QPalette::Base, fields);
     w->setPalette(p);
 }
 

@@ -150,6 +150,11 @@ TEST(MFormSetup, ColoursGoByControlKind)
     EXPECT_EQ(p.button->palette().color(QPalette::Button), buttonFace);
     EXPECT_EQ(p.button->palette().color(QPalette::ButtonText), QApplication::palette().color(QPalette::ButtonText));
     EXPECT_EQ(p.bar->palette().color(QPalette::Button), barFace);
+    // Disabled controls keep the style's greyed colours.
+    const QPalette app = QApplication::palette();
+    EXPECT_EQ(p.text->palette().color(QPalette::Disabled, QPalette::Text), app.color(QPalette::Disabled, QPalette::Text));
+    EXPECT_EQ(p.label->palette().color(QPalette::Disabled, QPalette::WindowText),
+              app.color(QPalette::Disabled, QPalette::WindowText));
 }
 
 TEST(MFormSetup, ColoursOnlyWithBit8)
