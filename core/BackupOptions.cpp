@@ -1,5 +1,6 @@
 #include "core/BackupOptions.h"
 
+#include "core/FormControls.h"
 #include "core/MCommon.h"
 #include "core/MFolderBrowser.h"
 #include "core/MHelp.h"
@@ -64,36 +65,21 @@ BackupOptions::BackupOptions(QWidget* parent) : QDialog(parent)
     destination_ = new QLineEdit(location);
     destination_->setObjectName(QStringLiteral("Destination"));
     destination_->setMinimumWidth(destination_->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 40);
-    auto* browse = new QPushButton(QStringLiteral("&Browse"), location);
-    browse->setObjectName(QStringLiteral("CmdBrowse"));
-    browse->setAutoDefault(false);
+    QPushButton* browse = FormControls::Button(location, QStringLiteral("&Browse"), QStringLiteral("CmdBrowse"));
     auto* locationLayout = new QHBoxLayout(location);
     locationLayout->addWidget(destination_, 1);
     locationLayout->addWidget(browse);
 
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("CmdOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancel->setObjectName(QStringLiteral("CmdCancel"));
-    cancel->setAutoDefault(false);
-    auto* help = new QPushButton(QStringLiteral("&Help"), this);
-    help->setObjectName(QStringLiteral("CmdHelp"));
-    help->setAutoDefault(false);
+    QPushButton* ok = FormControls::Button(this, QStringLiteral("&OK"), QStringLiteral("CmdOK"), true);
+    QPushButton* cancel = FormControls::Button(this, QStringLiteral("&Cancel"), QStringLiteral("CmdCancel"));
     connect(ok, &QPushButton::clicked, this, &BackupOptions::OKClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [] { MHelp::HelpShowContext(kHelpContext); });
     connect(browse, &QPushButton::clicked, this, &BackupOptions::BrowseClick);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {ok, cancel, help})
-        buttons->addWidget(b);
-    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(location);
-    layout->addLayout(buttons);
+    layout->addLayout(FormControls::CentredRow({ok, cancel, FormControls::HelpButton(this, kHelpContext)}));
 
     TavoInfo& info = TavoInfo::Current();
     enabled_->setChecked(info.bLogBackupPeriodic);

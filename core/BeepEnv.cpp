@@ -1,5 +1,6 @@
 #include "core/BeepEnv.h"
 
+#include "core/FormControls.h"
 #include "core/MCommon.h"
 #include "core/MFormSetup.h"
 #include "core/MHelp.h"
@@ -47,27 +48,14 @@ BeepEnv::BeepEnv(QWidget* parent) : QDialog(parent)
     grid->addWidget(new QLabel(QStringLiteral("Packet beep"), this), 1, 0);
     grid->addWidget(packet_, 1, 1);
 
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("CmdOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancel->setObjectName(QStringLiteral("CmdCancel"));
-    cancel->setAutoDefault(false);
-    auto* help = new QPushButton(QStringLiteral("&Help"), this);
-    help->setObjectName(QStringLiteral("CmdHelp"));
-    help->setAutoDefault(false);
+    QPushButton* ok = FormControls::Button(this, QStringLiteral("&OK"), QStringLiteral("CmdOK"), true);
+    QPushButton* cancel = FormControls::Button(this, QStringLiteral("&Cancel"), QStringLiteral("CmdCancel"));
     connect(ok, &QPushButton::clicked, this, &BeepEnv::OKClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [] { MHelp::HelpShowContext(kHelpContext); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {ok, cancel, help})
-        buttons->addWidget(b);
-    buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(FormControls::CentredRow({ok, cancel, FormControls::HelpButton(this, kHelpContext)}));
     MHelp::HelpContextSet(this, kHelpContext);
 }
 

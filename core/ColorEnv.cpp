@@ -1,5 +1,6 @@
 #include "core/ColorEnv.h"
 
+#include "core/FormControls.h"
 #include "core/MCommon.h"
 #include "core/MFormSetup.h"
 #include "core/MHelp.h"
@@ -44,10 +45,7 @@ const SwatchDef kSwatchDefs[ColorEnv::kSwatches] = {
 
 QPushButton* Button(QWidget* parent, const char* name, const char* caption)
 {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
+    return FormControls::Button(parent, QString::fromLatin1(caption), QString::fromLatin1(name));
 }
 
 // Re-colours a registered window (text, background, fields) and redraws it.
@@ -91,20 +89,13 @@ ColorEnv::ColorEnv(QWidget* parent) : QDialog(parent)
     QPushButton* reset = Button(this, "CmdReset", "&Reset");
     QPushButton* save = Button(this, "CmdSave", "&Save");
     QPushButton* cancel = Button(this, "CmdCancel", "&Cancel");
-    QPushButton* help = Button(this, "CmdHelp", "&Help");
     connect(reset, &QPushButton::clicked, this, &ColorEnv::ResetClick);
     connect(save, &QPushButton::clicked, this, &ColorEnv::SaveClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [] { MHelp::HelpShowContext(kHelpContext); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {reset, save, cancel, help})
-        buttons->addWidget(b);
-    buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(frames);
-    layout->addLayout(buttons);
+    layout->addLayout(FormControls::CentredRow({reset, save, cancel, FormControls::HelpButton(this, kHelpContext)}));
 
     MHelp::HelpContextSet(this, kHelpContext);
     MCommon::FormSetup(this, -1, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "core/LogDefault.h"
 
+#include "core/FormControls.h"
 #include "core/MCommon.h"
 #include "core/MFiles.h"
 #include "core/MHelp.h"
@@ -22,27 +23,14 @@ LogDefault::LogDefault(QWidget* parent) : QDialog(parent)
     prompt_->setWordWrap(true);
     prompt_->setFixedWidth(prompt_->fontMetrics().averageCharWidth() * 64);
 
-    auto* yes = new QPushButton(QStringLiteral("&Yes"), this);
-    yes->setObjectName(QStringLiteral("CmdYes"));
-    yes->setDefault(true);
-    auto* no = new QPushButton(QStringLiteral("&No"), this);
-    no->setObjectName(QStringLiteral("CmdNo"));
-    no->setAutoDefault(false);
-    auto* help = new QPushButton(QStringLiteral("&Help"), this);
-    help->setObjectName(QStringLiteral("CmdHelp"));
-    help->setAutoDefault(false);
+    QPushButton* yes = FormControls::Button(this, QStringLiteral("&Yes"), QStringLiteral("CmdYes"), true);
+    QPushButton* no = FormControls::Button(this, QStringLiteral("&No"), QStringLiteral("CmdNo"));
     connect(yes, &QPushButton::clicked, this, &LogDefault::YesClick);
     connect(no, &QPushButton::clicked, this, &LogDefault::NoClick);
-    connect(help, &QPushButton::clicked, this, [] { MHelp::HelpShowContext(kHelpContext); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {yes, no, help})
-        buttons->addWidget(b);
-    buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(prompt_);
-    layout->addLayout(buttons);
+    layout->addLayout(FormControls::CentredRow({yes, no, FormControls::HelpButton(this, kHelpContext)}));
     MHelp::HelpContextSet(this, kHelpContext);
     MCommon::FormSetup(this, -1, 0, 0, 0);
 }

@@ -1,5 +1,6 @@
 #include "logdb/LogDefaults.h"
 
+#include "core/FormControls.h"
 #include "core/LogEntryDefaults.h"
 #include "core/MCommon.h"
 #include "core/MFormSetup.h"
@@ -113,29 +114,16 @@ LogDefaults::LogDefaults(QWidget* parent) : QDialog(parent)
         });
     }
 
-    auto* save = new QPushButton(QStringLiteral("&Save"), this);
-    save->setObjectName(QStringLiteral("CmdSave"));
-    save->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancel->setObjectName(QStringLiteral("CmdCancel"));
-    cancel->setAutoDefault(false);
-    auto* help = new QPushButton(QStringLiteral("&Help"), this);
-    help->setObjectName(QStringLiteral("CmdHelp"));
-    help->setAutoDefault(false);
+    QPushButton* save = FormControls::Button(this, QStringLiteral("&Save"), QStringLiteral("CmdSave"), true);
+    QPushButton* cancel = FormControls::Button(this, QStringLiteral("&Cancel"), QStringLiteral("CmdCancel"));
     connect(save, &QPushButton::clicked, this, &LogDefaults::SaveClick);
     connect(cancel, &QPushButton::clicked, this, &LogDefaults::reject);
-    connect(help, &QPushButton::clicked, this, [] { MHelp::HelpShowContext(kHelpContext); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {save, cancel, help})
-        buttons->addWidget(b);
-    buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(checks);
     layout->addSpacing(fontMetrics().height() / 2);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(FormControls::CentredRow({save, cancel, FormControls::HelpButton(this, kHelpContext)}));
 
     MHelp::HelpContextSet(this, kHelpContext);
     MCommon::FormSetup(this, -1, 0, 0, 0);

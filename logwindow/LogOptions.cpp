@@ -1,6 +1,7 @@
 #include "logwindow/LogOptions.h"
 
 #include "core/FontInfo.h"
+#include "core/FormControls.h"
 #include "core/MCommon.h"
 #include "core/MFiles.h"
 #include "core/MHelp.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -82,10 +84,7 @@ QRadioButton* IndexedOption(QWidget* parent, const char* name, int index, const 
 
 QPushButton* Button(QWidget* parent, const char* name, const char* caption)
 {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
+    return FormControls::Button(parent, QString::fromLatin1(caption), QString::fromLatin1(name));
 }
 
 QLineEdit* FontBox(QWidget* parent, const char* name)
@@ -116,19 +115,12 @@ LogOptions::LogOptions(QWidget* parent) : QDialog(parent)
 
     QPushButton* save = Button(this, "CmdSave", "&Save");
     QPushButton* cancel = Button(this, "CmdCancel", "&Cancel");
-    QPushButton* help = Button(this, "CmdHelp", "&Help");
     connect(save, &QPushButton::clicked, this, &LogOptions::SaveClick);
     connect(cancel, &QPushButton::clicked, this, &LogOptions::CancelClick);
-    connect(help, &QPushButton::clicked, this, [] { MHelp::HelpShowContext(kHelpContext); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {save, cancel, help})
-        buttons->addWidget(b);
-    buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
-    layout->addLayout(buttons);
+    layout->addLayout(FormControls::CentredRow({save, cancel, FormControls::HelpButton(this, kHelpContext)}));
 
     ShowFrame(1);
     ValuesLoad();
@@ -351,7 +343,7 @@ bool LogOptions::eventFilter(QObject* watched, QEvent* event)
         if (button && (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
                        reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)) {
             button->setFocus();
-            button->click();
+            QTimer::singleShot(0, button, &QPushButton::click);  // once the focus change is over
         }
     }
     return QDialog::eventFilter(watched, event);
