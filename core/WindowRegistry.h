@@ -28,6 +28,7 @@ public:
 
     Window oQSOsForm;       // QSOs (check call) window: sets Tavo bQSOsWindowOpen itself
     Window oWorldMapForm;   // world map: Load is its Setup, which sets bWorldMapWindowOpen
+    std::function<void()> WorldMapRefresh;  // redraws the open world map (the distance unit may have changed)
     Window oCWKBForm;       // CW keyboard window: sets bCWKBWindowOpen
     Window oRigPanel;       // rig panel: sets bRigPanelWindowOpen
 

@@ -4,6 +4,7 @@
 
 #include "logwindow/LogForm.h"
 
+#include "core/LogDefault.h"
 #include "core/MCommon.h"
 #include "core/MFiles.h"
 #include "core/MMsgBox.h"
@@ -262,12 +263,10 @@ bool LogForm::LogFileCreate()
             if (!TavoDB::LogCreate(path) || !LogFileOpen(path, false, true))
                 return;
             if (info.sDefaultLogName.isEmpty()) {
-                const QString question =
-                    QStringLiteral("Would you like \"") + MFiles::FileNameOnly(path, false) +
-                    QStringLiteral("\" to be your default log file and be automatically opened when Brevon "
-                                   "starts?\r\n\r\nYou can also set or change the default log file by choosing the "
-                                   "\"Options/Log Fields...\" menu item.");
-                if (Ui::MsgBox(question, Ui::YesNo | Ui::Question, QStringLiteral("Set Log As Default?")) == Ui::Yes)
+                LogDefault prompt(this);
+                prompt.Reset(path);
+                Ui::RunModal(prompt);
+                if (prompt.bSetFileAsDefault)
                     info.sDefaultLogName = path;
             }
             done = true;

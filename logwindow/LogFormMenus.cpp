@@ -3,7 +3,11 @@
 
 #include "logwindow/LogForm.h"
 
+#include "core/BackupOptions.h"
+#include "core/BeepEnv.h"
 #include "core/ClockEnv.h"
+#include "core/ColorEnv.h"
+#include "core/LogEntryDefaults.h"
 #include "core/MCommon.h"
 #include "core/MFormSetup.h"
 #include "core/MHelp.h"
@@ -13,8 +17,10 @@
 #include "core/TavoStartup.h"
 #include "core/WindowRegistry.h"
 #include "core/StationInfo.h"
+#include "logdb/LogDefaults.h"
 #include "logdb/SortBy.h"
 #include "logdb/TavoDB.h"
+#include "logwindow/LogOptions.h"
 #include "platform/Ui.h"
 #include "refdata/CallsignList.h"
 #include "refdata/CountryList.h"
@@ -320,7 +326,12 @@ void LogForm::MenusWire()
     on("ReqVPGuesses", [=] { MCommon::VerifyGuessesSet(asked("ReqVPGuesses")); });
     on("ReqZonePrompts", [=] { MCommon::ZonePromptsSet(asked("ReqZonePrompts")); });
 
-    // Edit: the custom modes and the clipboard commands on the field that has the focus.
+    // Edit: the defaults of new entries, the custom modes and the clipboard commands on the field that has the focus.
+    on("ReqEditDefaults", [this] {
+        TavoInfo& info = TavoInfo::Current();
+        if (LogDefaults::EditFor(*info.oLogDefaults, this))
+            info.ConfigWrite();
+    });
     on("ReqCustomModes", [this] { CustomModes::ShowFor(this); });
     on("ReqCut", [] { MHookForm::EditCut(QApplication::focusWidget()); });
     on("ReqCopy", [] { MHookForm::EditCopy(QApplication::focusWidget()); });
@@ -385,6 +396,10 @@ void LogForm::MenusWire()
         if (edit(*info.oStationInfo, QStringLiteral("My Station Info"), options))
             info.ConfigWrite();
     });
+    on("ReqOptsLog", [this] { LogOptions::ShowFor(this); });
+    on("ReqOptsBackup", [this] { BackupOptions::ShowFor(this); });
+    on("ReqColor", [this] { ColorEnv::ShowFor(this); });
+    on("ReqSounds", [this] { BeepEnv::ShowFor(this); });
     on("ReqStatBarClock", [this] { ClockEnv::ShowFor(this); });
 
     on("ReqHelp", [] { MHelp::HelpShowContents(); });

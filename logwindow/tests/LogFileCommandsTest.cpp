@@ -61,9 +61,9 @@ TEST_F(LogFileCommandsTest, CreateNewLogOpensItAndOffersItAsTheDefaultOnce)
     EXPECT_EQ(form.iLogMode, 3);
     EXPECT_EQ(Status(), "Logfile First - No entries selected");
     EXPECT_EQ(TavoInfo::Current().sDefaultLogName, first);
-    EXPECT_EQ(Boxes(), QStringList{"Set Log As Default?: Would you like \"First.log\" to be your default log file and "
-                                   "be automatically opened when Brevon starts?\r\n\r\nYou can also set or change the "
-                                   "default log file by choosing the \"Options/Log Fields...\" menu item."});
+    ASSERT_EQ(scope.ui.Records().size(), 2);  // the file dialog, then the prompt
+    EXPECT_EQ(scope.ui.Records()[1].title, "Set Log As Default?");
+    EXPECT_EQ(scope.ui.Records()[1].text, "LogDefault");
     EXPECT_TRUE(TavoDB::Get().oLogDatabase->TableExists("Values"));
 
     // With a default set nothing is asked; a name that exists is refused and leaves no log open.

@@ -91,7 +91,7 @@ TEST_F(MenuBarTest, CommandsNotThereYetSaySoAndStillFollowTheModes)
     const QStringList expected = {
         "ReqFile(12)", "ReqFile(13)",
         // Edit
-        "ReqAddEntry", "ReqModifyEntry", "ReqAddDate", "ReqDeleteEntry", "ReqDeleteAll", "ReqEditDefaults",
+        "ReqAddEntry", "ReqModifyEntry", "ReqAddDate", "ReqDeleteEntry", "ReqDeleteAll",
         "ReqPrefixesChange", "ReqDateTimeChange", "ReqFrequencyChange", "ReqStationInfoChange", "ReqSelPrefix",
         "ReqSelCounty", "ReqSelIOTA", "ReqSelCallbook",
         // View, Display, Labels, DX
@@ -108,8 +108,8 @@ TEST_F(MenuBarTest, CommandsNotThereYetSaySoAndStillFollowTheModes)
         // Import/Export
         "ReqADIF_In", "ReqADIF_Out", "ReqCSV_Out", "ReqLOTWImport", "ReqLOTWCheck", "ReqLOTWApply",
         // Options
-        "ReqOptsLog", "ReqOptsBackup", "ReqOptsPacket", "ReqOptsCW", "ReqOptsRig", "ReqOptionsRotor",
-        "ReqLabelSetupQSL", "ReqLabelSetupMail", "ReqCBSetup", "ReqColor", "ReqSounds"};
+        "ReqOptsPacket", "ReqOptsCW", "ReqOptsRig", "ReqOptionsRotor", "ReqLabelSetupQSL", "ReqLabelSetupMail",
+        "ReqCBSetup"};
     LogForm& form = Load();
     QStringList found;
     for (const QString& name : expected)
