@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <cstdint>
 
 namespace MTime {
 
@@ -42,14 +43,20 @@ QString SlashedDate(const QDate& d, bool dayFirst)
     return dayFirst ? Two(d.day()) + '/' + Two(d.month()) + '/' + yy : Two(d.month()) + '/' + Two(d.day()) + '/' + yy;
 }
 
-// Leading-number value of a piece of text, 0 when it cannot be read.
+// Leading-number value of a piece of text (whole part), 0 when it cannot be read. A piece written with
+// an exponent can stand for any size ("9e99"); one beyond every date or time field reads as -1, which
+// each field's range check refuses.
 int PieceValue(const QString& text)
 {
+    double value = 0;
     try {
-        return int(MVal::LeadingNumberValue(text));
+        value = MVal::LeadingNumberValue(text);
     } catch (const RtException&) {
         return 0;
     }
+    if (!(value > -100000.0 && value < 100000.0))
+        return -1;
+    return int(value);
 }
 
 // Month, day and year texts of a date text (characters 1-2, 4-5 and the last two).
@@ -301,9 +308,12 @@ int32_t DateToNumber(const QString& date, bool dayFirst)
     try {
         digits = MVal::LeadingNumberValue(p.year + p.month + p.day);
     } catch (const RtException&) {
-        digits = 0;
+        return -1;  // beyond a double
     }
-    return MVal::ToLong(digits + CenturyOf(p.year) * 10000.0);
+    const double number = std::nearbyint(digits + CenturyOf(p.year) * 10000.0);
+    if (!(number >= INT32_MIN && number <= INT32_MAX))
+        return -1;
+    return int32_t(number);
 }
 
 QString NumberToDate(int32_t dateNumber, bool dayFirst)
@@ -323,7 +333,13 @@ int TimeToNumber(const QString& time)
         return -2;
     if (time == QLatin1String("?"))
         return -1;
-    return MVal::ToInteger(MVal::LeadingNumberValue(time));
+    double value = 0;
+    try {
+        value = std::nearbyint(MVal::LeadingNumberValue(time));
+    } catch (const RtException&) {
+        return -1;
+    }
+    return value >= -32768.0 && value <= 32767.0 ? int(value) : -1;
 }
 
 double UniqueTimeKey(int32_t dateNumber, int timeNumber)

@@ -17,8 +17,12 @@ QString FormatDateTime(int formatCode, bool dayFirst, const QString& mask);
 double NowGMT();
 int DateCompare(const QString& date1, const QString& date2, bool dayFirst);
 int TimeZoneBiasGet();
+// The yyyymmdd number of a date text, the digits taken as they stand (13/45/99 gives 19991345); -2 for
+// the empty text, -1 for "?" and for text whose number does not fit 32 bits ("66E"). Never throws.
 int32_t DateToNumber(const QString& date, bool dayFirst);
 QString NumberToDate(int32_t dateNumber, bool dayFirst);
+// The hhmm number of a time text, not range-checked; -2 for the empty text, -1 for "?" and for text
+// whose number does not fit 16 bits ("99999"). Never throws.
 int TimeToNumber(const QString& time);
 double UniqueTimeKey(int32_t dateNumber, int timeNumber);
 void UniqueTimeKeyReset();

@@ -663,6 +663,7 @@ QString WordAtPosition(const QString& text, int position, int& wordStart, int& w
 bool KeyCodeToChar(int shift, int keyCode, int& charCode)
 {
     // Virtual-key codes of a US keyboard; each entry: no modifier, Shift, Control (-1: none).
+    // Shift+6 gives the digit itself, not '^'.
     struct KeyChars {
         int key;
         int plain;
@@ -671,7 +672,7 @@ bool KeyCodeToChar(int shift, int keyCode, int& charCode)
     };
     static constexpr KeyChars kKeys[] = {
         {48, '0', ')', -1}, {49, '1', '!', -1}, {50, '2', '@', 0},   {51, '3', '#', -1},
-        {52, '4', '$', -1}, {53, '5', '%', -1}, {54, '6', '^', 30},  {55, '7', '&', -1},
+        {52, '4', '$', -1}, {53, '5', '%', -1}, {54, '6', '6', 30},  {55, '7', '&', -1},
         {56, '8', '*', -1}, {57, '9', '(', -1}, {186, ';', ':', -1}, {187, '=', '+', -1},
         {188, ',', '<', -1}, {189, '-', '_', 31}, {190, '.', '>', -1}, {191, '/', '?', 127},
         {192, '`', '~', -1}, {219, '[', '{', 27}, {220, '\\', '|', 28}, {221, ']', '}', 29},

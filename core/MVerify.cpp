@@ -292,14 +292,21 @@ bool PowerVerify(QString& power, bool fractions, QString& message)
         return false;
     }
     const double v = value;
-    if (v == std::floor(v))
+    if (v == std::floor(v)) {
         power = QString::number(qint64(v));
-    else if (fractions)
-        power = TrimmedDecimals(v, 4);
-    else if (v >= 1)
+    } else if (fractions) {
+        // Four decimals are kept: a power too small to show in them would be stored as 0.
+        const QString kept = TrimmedDecimals(v, 4);
+        if (kept == QLatin1String("0")) {
+            message = QStringLiteral("Power must be greater than zero");
+            return false;
+        }
+        power = kept;
+    } else if (v >= 1) {
         power = QString::number(qint64(std::nearbyint(v)));
-    else
+    } else {
         power = QStringLiteral("1");
+    }
     return true;
 }
 

@@ -21,7 +21,8 @@ bool IOTAVerify(QString& reference, QString& message);
 // A mode the mode table knows, replaced by its row's key.
 bool ModeVerify(QString& mode, QString& message);
 // Watts above 0 up to 1500: whole numbers plain; fractions kept (up to four decimals) only when the
-// log stores them, else rounded (a fraction below 1 becomes 1).
+// log stores them, else rounded (a fraction below 1 becomes 1). With fractions, a power that shows as
+// 0 in four decimals is refused as not above 0.
 bool PowerVerify(QString& power, bool fractions, QString& message);
 // Zones written with two digits: CQ 1-40, ITU 1-90.
 bool CQZoneVerify(QString& zone, QString& message);

@@ -1020,37 +1020,57 @@ struct OptionTable {
             o.d_->passwordInFile = true;
     }
 
+    // The value of a row as the writer puts it after "="; false for rows without a value of their own.
+    static bool ValueText(const Row& row, TavoInfo& o, QString& text)
+    {
+        switch (row.form) {
+        case Form::Bool: text = MVal::BoolText(row.b(o)); return true;
+        case Form::Int:
+        case Form::Long: text = QString::number(row.i(o)); return true;
+        case Form::Colour: text = ColourText(row.i(o)); return true;
+        case Form::Text: text = row.s(o); return true;
+        case Form::Size:
+        case Form::Length: text = FontInfo::SizeText(row.f(o)); return true;
+        case Form::Custom:
+        case Form::Ignore: break;
+        }
+        return false;
+    }
+
+    // True when the row's own rule leaves it out of the file: a group that does not apply, or a value of
+    // the kind the row writes only when it is set.
+    static bool Omitted(const Row& row, TavoInfo& o)
+    {
+        if (row.group && !row.group(o))
+            return true;
+        switch (row.form) {
+        case Form::Bool:
+            return (row.when == When::IfTrue && !row.b(o)) || (row.when == When::IfFalse && row.b(o));
+        case Form::Int:
+        case Form::Long: return row.when == When::IfPositive && row.i(o) <= 0;
+        case Form::Text: return row.when == When::IfNotEmpty && row.s(o).isEmpty();
+        default: return false;
+        }
+    }
+
     static void Write(const Row& row, TavoInfo& o, QStringList& lines)
     {
         if (row.write) {
             row.write(o, lines);
             return;
         }
-        if (row.form == Form::Ignore || row.when == When::Never || (row.group && !row.group(o)))
+        if (row.form == Form::Ignore || row.when == When::Never)
             return;
         QString text;
-        switch (row.form) {
-        case Form::Bool:
-            if ((row.when == When::IfTrue && !row.b(o)) || (row.when == When::IfFalse && row.b(o)))
+        if (!ValueText(row, o, text))
+            return;
+        // A left-out key reads back as its start-up value, so it may be left out only while it holds
+        // that value: a 0 or an empty text the operator chose must come back after a restart.
+        if (Omitted(row, o)) {
+            QString absentText;
+            ValueText(row, Absent(), absentText);
+            if (text == absentText)
                 return;
-            text = MVal::BoolText(row.b(o));
-            break;
-        case Form::Int:
-        case Form::Long:
-            if (row.when == When::IfPositive && row.i(o) <= 0)
-                return;
-            text = QString::number(row.i(o));
-            break;
-        case Form::Colour: text = ColourText(row.i(o)); break;
-        case Form::Text:
-            if (row.when == When::IfNotEmpty && row.s(o).isEmpty())
-                return;
-            text = row.s(o);
-            break;
-        case Form::Size:
-        case Form::Length: text = FontInfo::SizeText(row.f(o)); break;
-        case Form::Custom:
-        case Form::Ignore: return;
         }
         lines << row.key + QLatin1Char('=') + text;
     }
@@ -1070,6 +1090,28 @@ struct OptionTable {
         case Form::Custom:
         case Form::Ignore: break;
         }
+    }
+
+    // The values a start-up without an option file leaves: the table's defaults and the default fonts.
+    static void TableDefaults(TavoInfo& o)
+    {
+        for (const Row& row : Get().rows)
+            Default(row, o);
+        for (const FontDefault& font : kFontDefaults)
+            o.*font.member = NewFont(font.text, font.menu, font.item);
+        for (int n = 1; n <= TavoInfo::kLayoutPages; ++n)
+            o.oLayoutPageInfo(n).oStandardFont = NewFont("Arial 9", "'Options/Labels'", "Label Form");
+    }
+
+    // An object holding what the reader gives every key that is not in the file.
+    static TavoInfo& Absent()
+    {
+        static const std::unique_ptr<TavoInfo> absent = [] {
+            auto o = std::make_unique<TavoInfo>();
+            TableDefaults(*o);
+            return o;
+        }();
+        return *absent;
     }
 
     static QStringList Lines(TavoInfo& o)
@@ -1222,11 +1264,7 @@ int TavoInfo::ConfigCWPort(const QString& sPort, QString& sErrMsg) const
 
 void TavoInfo::DefaultsSet()
 {
-    for (const Row& row : OptionTable::Get().rows)
-        OptionTable::Default(row, *this);
-
-    for (const FontDefault& font : kFontDefaults)
-        this->*font.member = NewFont(font.text, font.menu, font.item);
+    OptionTable::TableDefaults(*this);
 
     for (QString& message : cwMsgs_)
         message.clear();
@@ -1242,9 +1280,6 @@ void TavoInfo::DefaultsSet()
         memoryTitle_[n].clear();
         memoryFlags_[n] = 0;
     }
-
-    for (int n = 1; n <= kLayoutPages; ++n)
-        oLayoutPageInfo(n).oStandardFont = NewFont("Arial 9", "'Options/Labels'", "Label Form");
 
     d_->passwordInFile = false;
     MAlerts::AlertOptionsReset();

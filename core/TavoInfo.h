@@ -422,7 +422,9 @@ public:
     // exist (a first run); failures and bad lines are reported inside.
     bool ConfigRead();
     // Rewrites the whole option file (all or nothing, owner-only). False when held back (no baud rate
-    // for the cluster port, or while the file is being read) or when the file cannot be written.
+    // for the cluster port, or while the file is being read) or when the file cannot be written. A key
+    // is left out only while it holds the value a read without it gives, so every value survives a
+    // write and a read.
     bool ConfigWrite();
     // The port number of a CW port text: 0 none, 1-16 serial, -1/-2 parallel; sErrMsg names a bad text.
     int ConfigCWPort(const QString& sPort, QString& sErrMsg) const;

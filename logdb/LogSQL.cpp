@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -241,7 +242,11 @@ bool LogSQL::MatchBand(const QString& sFreqMHz)
     } catch (const RtException&) {
         return false;
     }
-    const int32_t kHz = int32_t(std::nearbyint(mhz * 1000));
+    // A typed frequency can be any size ("1e303"); one beyond 32-bit kHz lies in no band.
+    const double roundedKHz = std::nearbyint(mhz * 1000);
+    if (!(roundedKHz > 0 && roundedKHz <= double(INT32_MAX)))
+        return false;
+    const int32_t kHz = int32_t(roundedKHz);
     int32_t low = 0, high = 0;
     const int band = MBandsModes::BandFromFrequency(kHz);
     if (band > 0) {

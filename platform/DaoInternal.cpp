@@ -661,8 +661,13 @@ QVariant StoredValue(int storage, qint64 integer, double real, const char* data,
     case FieldType::Long:
         if (storage == SQLITE_INTEGER)
             return IntegerVariant(integer);
-        if (storage == SQLITE_FLOAT)
-            return IntegerVariant(qint64(std::nearbyint(real)));
+        if (storage == SQLITE_FLOAT) {
+            // A file written by another program may hold any real here; one beyond 64 bits stays a real.
+            const double whole = std::nearbyint(real);
+            if (!(whole >= -9223372036854775808.0 && whole < 9223372036854775808.0))
+                return QVariant(real);
+            return IntegerVariant(qint64(whole));
+        }
         return QVariant(text());
     case FieldType::Single:
         if (storage == SQLITE_TEXT || storage == SQLITE_BLOB)

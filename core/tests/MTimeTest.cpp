@@ -77,6 +77,33 @@ TEST_F(PinnedClock, DateNumbersAndTexts)
     EXPECT_EQ(MTime::TimeToNumber("0930"), 930);
 }
 
+// Pieces written with an exponent stand for numbers beyond every date and time field: they read as
+// invalid, never as a wrapped or truncated value.
+TEST_F(PinnedClock, NumbersBeyondTheirFieldAreInvalid)
+{
+    const struct {
+        const char* text;
+        int32_t number;
+    } dates[] = {
+        {"66E", -1},       // 6E66: beyond 32 bits
+        {"99/99/9E", -1},  // 9E9999: beyond a double
+    };
+    for (const auto& c : dates)
+        EXPECT_EQ(MTime::DateToNumber(c.text, false), c.number) << c.text;
+
+    const struct {
+        const char* text;
+        int number;
+    } times[] = {{"99999", -1}, {"1e9", -1}, {"32767", 32767}, {"-32768", -32768}, {"2400", 2400}};
+    for (const auto& c : times)
+        EXPECT_EQ(MTime::TimeToNumber(c.text), c.number) << c.text;
+
+    for (const char* iso : {"9e99-01-01", "-9e9-01-01", "1e10-01-01"})
+        EXPECT_DOUBLE_EQ(MTime::IsoTextToDate(iso), 2.0) << iso;
+    // The year "E9" gets the century "20": "20E9" would be 2e10.
+    EXPECT_DOUBLE_EQ(MTime::DateTimeFromText("01/01/E9", "1200", false), 2.0);
+}
+
 TEST_F(PinnedClock, DateCompare)
 {
     EXPECT_EQ(MTime::DateCompare("01/15/24", "?", false), -1);

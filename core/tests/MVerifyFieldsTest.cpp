@@ -150,7 +150,12 @@ TEST(MVerifyFields, PowerVerify)
     Check({{"0.5", true, "0.5", ""},
            {"0,25", true, "0.25", ""},
            {"2.12345", true, "2.1235", ""},
-           {"5", true, "5", ""}},
+           {"5", true, "5", ""},
+           {"0.0001", true, "0.0001", ""},
+           {"0.00006", true, "0.0001", ""},
+           // Too small for four decimals: it would be stored as 0.
+           {"0.00004", false, "0.00004", "Power must be greater than zero"},
+           {"1e-30", false, "1e-30", "Power must be greater than zero"}},
           fractions);
 }
 

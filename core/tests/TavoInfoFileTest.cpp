@@ -319,8 +319,9 @@ TEST_F(TavoInfoTest, ValueFormsAndOlderKeysComeBackUnderCurrentNames)
         // fonts and lengths
         {{"LogFontSize=9,5"}, {"LogFontSize=9"}, {}},
         {{"LogFontSize=9.5"}, {"LogFontSize=9.5"}, {}},
-        {{"LogFontName="}, {}, {"LogFont"}},
-        {{"LabelMailFontName="}, {"LabelFontName=Arial"}, {"LabelMailFont"}},
+        // a font without a name keeps its empty name; its other keys still hold the defaults
+        {{"LogFontName="}, {"LogFontName="}, {"LogFontSize", "LogFontBold"}},
+        {{"LabelMailFontName="}, {"LabelFontName=Arial", "LabelMailFontName="}, {"LabelMailFontSize"}},
         {{"LabelHSpace=3,5"}, {"LabelHSpace=3.5"}, {}},
         {{"LabelFontSize=9,5"}, {"LabelFontSize=9"}, {}},
         // texts, lists and lines of their own
@@ -339,19 +340,20 @@ TEST_F(TavoInfoTest, ValueFormsAndOlderKeysComeBackUnderCurrentNames)
         {{"Msg12=two", "Msg9=x", "MsgX=y"}, {"Msg2=two"}, {"Msg9", "MsgX", "Msg1"}},
         {{"PacketAddress10=a:1", "PacketAddress0=b:1", "PacketAddress11=c:1", "PacketAddressLast=d:1"},
          {"PacketAddressLast=d:1", "PacketAddress10=a:1"}, {"PacketAddress0", "PacketAddress11", "PacketAddress1="}},
-        {{"DisplayQSOsTop=50", "DisplayQSOsHeight=0"}, {}, {"DisplayQSOsTop", "DisplayQSOsHeight"}},
-        {{"CWKBTop=-1", "CWKBHeight=500"}, {}, {"CWKB" "Top", "CWKBHeight"}},
-        {{"RigPanelTop=-5", "RigPanelButtonCount=20"}, {}, {"RigPanelButtonCount"}},
-        {{"RigPort=0", "RigType=IC-7300"}, {}, {"RigType"}},
+        // outside their group, keys are written only where they differ from the start-up values
+        {{"DisplayQSOsTop=50", "DisplayQSOsHeight=0"}, {"DisplayQSOsTop=50"}, {"DisplayQSOsHeight", "DisplayQSOsLeft"}},
+        {{"CWKBTop=-1", "CWKBHeight=500"}, {"CWKBHeight=500"}, {"CWKB" "Top", "CWKBWidth"}},
+        {{"RigPanelTop=-5", "RigPanelButtonCount=20"}, {"RigPanelTop=-5", "RigPanelButtonCount=20"}, {"RigPanelState"}},
+        {{"RigPort=0", "RigType=IC-7300"}, {"RigType=IC-7300"}, {"RigPort", "RigBaud"}},
         {{"RigVia=omnirig1"}, {"RigVia=Brevon"}, {}},
         {{"RigVia=OmniRig"}, {"RigVia=OmniRig"}, {}},
         {{"RigMemory=101,1,7000000,CW", "RigMemory=0,1,7000000,CW", "RigMemory=5,1,7000000"}, {}, {"RigMemory"}},
         {{"RigMemory=5,2,270,None"}, {"RigMemory=5,2,270,None"}, {}},
         {{"RigMemory=3,1,7000000,SSB", "RigMemory=3,x,14025000,CW"}, {"RigMemory=3,1,14025000,CW"}, {}},
         {{"RigMemory=7,1,7000000,CW,,-5"}, {"RigMemory=7,1,7000000,CW"}, {}},
-        {{"RigDataMode=0"}, {}, {"RigDataMode"}},
+        {{"RigDataMode=0"}, {"RigDataMode=0"}, {}},
         {{"Mode=MYMODE,4", "mode=mymode,4", "Mode=OTHER,5", "Mode=,3", "Mode=NOCOMMA"}, {"Mode=MYMODE,4"}, {"Mode=OTHER"}},
-        {{"LOTWDownloadURL="}, {}, {"LOTWDownloadURL"}},
+        {{"LOTWDownloadURL="}, {"LOTWDownloadURL="}, {}},
     };
 
     for (const auto& c : cases) {
@@ -374,6 +376,38 @@ TEST_F(TavoInfoTest, ValueFormsAndOlderKeysComeBackUnderCurrentNames)
         }
         EXPECT_TRUE(scope.ui.Records().isEmpty()) << scope.ui.Texts().join("|").toStdString();
     }
+}
+
+// A value the operator chose comes back after a save and a restart, also where the writer usually
+// leaves a key out (0, an empty text, a key outside its group).
+TEST_F(TavoInfoTest, ChosenValuesSurviveASaveAndARestart)
+{
+    ASSERT_TRUE(o.ConfigRead());
+    o.iRigDataMode = 0;
+    o.oLayoutPageInfo(1).oStandardFont->sFontName.clear();
+    o.oLogFont->sFontName.clear();
+    o.sLogSortBy.clear();
+    o.sLOTWDownloadURL.clear();
+    o.sRigBaud = "9600";  // no rig port chosen
+    o.iRigPanelButtonCount = 20;  // the panel not placed
+    ASSERT_TRUE(o.ConfigWrite());
+    const QStringList saved = FileLines();
+
+    TavoInfo restarted;
+    ASSERT_TRUE(restarted.ConfigRead());
+    EXPECT_EQ(restarted.iRigDataMode, 0);
+    EXPECT_EQ(restarted.oLayoutPageInfo(1).oStandardFont->sFontName, "");
+    EXPECT_FLOAT_EQ(restarted.oLayoutPageInfo(1).oStandardFont->xFontSize, 9);
+    EXPECT_EQ(restarted.oLayoutPageInfo(2).oStandardFont->sFontName, "Arial");
+    EXPECT_EQ(restarted.oLogFont->sFontName, "");
+    EXPECT_EQ(restarted.sLogSortBy, "");
+    EXPECT_EQ(restarted.sLOTWDownloadURL, "");
+    EXPECT_EQ(restarted.sRigBaud, "9600");
+    EXPECT_EQ(restarted.iRigPort, 0);
+    EXPECT_EQ(restarted.iRigPanelButtonCount, 20);
+    ASSERT_TRUE(restarted.ConfigWrite());
+    EXPECT_EQ(FileLines(), saved);
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << scope.ui.Texts().join("|").toStdString();
 }
 
 // Sizes and lengths go into the file with a decimal point whatever the locale, and read back whole.

@@ -198,6 +198,13 @@ TEST_F(SearchSyntax, TimeWindowBandAndSortOrder)
     EXPECT_FALSE(sql.MatchBand("2.5"));
     EXPECT_EQ(sql.sSQLText, "");
 
+    // Typed frequencies beyond 32-bit kHz lie in no band.
+    for (const char* mhz : {"3000000", "1e303", "-1e303", "2147483.648"}) {
+        sql.Reset(QString());
+        EXPECT_FALSE(sql.MatchBand(mhz)) << mhz;
+        EXPECT_EQ(sql.sSQLText, "") << mhz;
+    }
+
     EXPECT_EQ(LogSQL::SortBy("Prefix"), " ORDER BY [Prefix], [When]");
     EXPECT_EQ(LogSQL::SortBy("frequency"), " ORDER BY [frequency], [When]");
     EXPECT_EQ(LogSQL::SortBy("GRID"), " ORDER BY [GRID], [When]");

@@ -585,6 +585,31 @@ TEST_F(DaoTables, RepairSalvagesEveryReadableRowOfADamagedFile)
     }
 }
 
+TEST_F(DaoTables, RealsInWholeNumberFieldsOfAForeignFileReadSafely)
+{
+    DaoFixture::AddQso(*db, "K1ABC", 1);
+    DaoFixture::AddQso(*db, "K2ABC", 2);
+    db->Close();
+    // Another program, not bound by the range checks, stored reals in the 32-bit field.
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw,
+                               "PRAGMA ignore_check_constraints = ON; UPDATE Tavo SET Frequency = 2.5 WHERE "
+                               "Call = 'K1ABC'; UPDATE Tavo SET Frequency = 1e300 WHERE Call = 'K2ABC';",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    db = Database::Open(path);
+    auto rs = db->OpenRecordset("SELECT Frequency FROM Tavo ORDER BY Call", RecordsetType::Snapshot);
+    EXPECT_EQ(rs->Value("Frequency"), QVariant(2));  // rounded, halves to even
+    rs->MoveNext();
+    // Beyond every whole-number width it stays the real it is.
+    EXPECT_EQ(rs->Value("Frequency").typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(rs->Value("Frequency").toDouble(), 1e300);
+}
+
 TEST(DaoErrors, EveryNumberHasItsDescription)
 {
     EXPECT_EQ(ErrorDescription(Err::NoCurrentRecord), "No current record.");
