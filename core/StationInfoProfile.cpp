@@ -48,6 +48,14 @@ QString ZoneLoaded(const QVariant& value)
     return zone > 0 ? QStringLiteral("%1").arg(zone, 2, 10, QLatin1Char('0')) : QString();
 }
 
+// Rows with an empty name are the QSOs' stations: a profile method refuses an empty name.
+bool NameGiven(const QString& name, const QString& message, const QString& title)
+{
+    if (name.isEmpty())
+        MMsgBox::ErrorMessageShow(message, nullptr, title);
+    return !name.isEmpty();
+}
+
 Dao::Database& OpenLog()
 {
     const auto& link = StationInfo::Seams().LogDatabase;
@@ -89,10 +97,8 @@ bool StationInfo::ProfileSave()
     const QString message = QStringLiteral("Can't save station info profile");
     const QString title = QStringLiteral("Save Profile");
     const QString name = sInfoName.trimmed();
-    if (name.isEmpty()) {
-        MMsgBox::ErrorMessageShow(message, nullptr, title);
+    if (!NameGiven(name, message, title))
         return false;
-    }
     return MMsgBox::Guarded(message, title, [&] {
         auto rows = OpenLog().OpenRecordset(kSelectByName, Dao::RecordsetType::Dynaset, 0, {name});
         if (rows->IsEOF())
@@ -141,10 +147,8 @@ bool StationInfo::ProfileDelete()
     const QString message = QStringLiteral("Can't delete station info profile");
     const QString title = QStringLiteral("Delete Profile");
     const QString name = sInfoName.trimmed();
-    if (name.isEmpty()) {
-        MMsgBox::ErrorMessageShow(message, nullptr, title);
+    if (!NameGiven(name, message, title))
         return false;
-    }
     return MMsgBox::Guarded(message, title, [&] {
         OpenLog().Execute(QStringLiteral("DELETE FROM [StationInfo] WHERE ([MyInfoName] = ?)"), {name});
         return true;

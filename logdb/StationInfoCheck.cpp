@@ -32,26 +32,29 @@ bool Verified(QString& box, QString& value, bool (*verify)(QString&, QString&), 
 
 }  // namespace
 
+namespace {
+// How a coordinate is written, shown after one that was not accepted.
+QString CoordinateHelp(const QString& name, const QString& hemispheres, const QString& minutes, const QString& seconds)
+{
+    return kBreak + name + QStringLiteral(" values should be entered as degrees and minutes followed by ") +
+           hemispheres + QStringLiteral(" - all separated by spaces.  The minutes value can have a fractional part.") +
+           kBreak + QStringLiteral("For example: ") + minutes + QStringLiteral(" ") + kBreak + name +
+           QStringLiteral(" values can also be entered as degrees, minutes, and seconds followed by ") + hemispheres +
+           QStringLiteral(" - all separated by spaces.") + kBreak + QStringLiteral("For example: ") + seconds +
+           QStringLiteral(" ");
+}
+}  // namespace
+
 QString LatitudeHelp()
 {
-    return kBreak +
-           QStringLiteral("Latitude values should be entered as degrees and minutes followed by N or S - all "
-                          "separated by spaces.  The minutes value can have a fractional part.") +
-           kBreak + QStringLiteral("For example: 43 53.50 N ") + kBreak +
-           QStringLiteral("Latitude values can also be entered as degrees, minutes, and seconds followed by N or S "
-                          "- all separated by spaces.") +
-           kBreak + QStringLiteral("For example: 43 53 30 N ");
+    return CoordinateHelp(QStringLiteral("Latitude"), QStringLiteral("N or S"), QStringLiteral("43 53.50 N"),
+                          QStringLiteral("43 53 30 N"));
 }
 
 QString LongitudeHelp()
 {
-    return kBreak +
-           QStringLiteral("Longitude values should be entered as degrees and minutes followed by E or W - all "
-                          "separated by spaces.  The minutes value can have a fractional part.") +
-           kBreak + QStringLiteral("For example: 72 11.25 W ") + kBreak +
-           QStringLiteral("Longitude values can also be entered as degrees, minutes, and seconds followed by E or "
-                          "W - all separated by spaces.") +
-           kBreak + QStringLiteral("For example: 72 11 15 W ");
+    return CoordinateHelp(QStringLiteral("Longitude"), QStringLiteral("E or W"), QStringLiteral("72 11.25 W"),
+                          QStringLiteral("72 11 15 W"));
 }
 
 Result Run(const Fields& typed, bool bUpperCaseCalls)

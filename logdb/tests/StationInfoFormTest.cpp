@@ -92,7 +92,10 @@ TEST_F(StationForm, ChecksNormaliseOrNameTheFailingBox)
     EXPECT_EQ(bad.focus, Box::Latitude);
     EXPECT_TRUE(bad.sMessage.endsWith(latHelp));
     EXPECT_GT(bad.sMessage.size(), latHelp.size());
-    EXPECT_TRUE(latHelp.endsWith("For example: 43 53 30 N "));
+    EXPECT_EQ(latHelp, "\r\n\r\nLatitude values should be entered as degrees and minutes followed by N or S - all "
+                       "separated by spaces.  The minutes value can have a fractional part.\r\n\r\nFor example: "
+                       "43 53.50 N \r\n\r\nLatitude values can also be entered as degrees, minutes, and seconds "
+                       "followed by N or S - all separated by spaces.\r\n\r\nFor example: 43 53 30 N ");
 }
 
 TEST_F(StationForm, OkStoresTheNormalFormsWhileTheCoordinateBoxesKeepWhatWasTyped)
