@@ -15,6 +15,7 @@
 #include "core/Tavo.h"
 #include "core/TavoInfo.h"
 #include "core/WindowRegistry.h"
+#include "logdb/StationInfoForm.h"
 #include "logwindow/LogForm.h"
 #include "platform/Ui.h"
 #include "refdata/MBandsModes.h"
@@ -112,8 +113,7 @@ void StationInfoPrompt(TavoInfo& info)
     const QString title = QStringLiteral(" Set Station Info");
     if (Ui::MsgBox(message, 36, title) == Ui::Yes) {
         int options = 0;
-        if (Seams().StationInfoEdit)
-            Seams().StationInfoEdit(station, QStringLiteral("My Station Info"), options);
+        station.Edit(QStringLiteral("My Station Info"), options);
     } else {
         Ui::MsgBox(QStringLiteral("To set your Station Info later use the Options/Station Info menu item."), 64,
                    title);
@@ -260,6 +260,7 @@ int Run(QApplication& app)
     QApplication::setApplicationName(QStringLiteral("Tavo"));
     QApplication::setOrganizationName(QStringLiteral("Brevon"));
     Ui::InstallFromEnvironment();
+    StationInfoForm::LinksInstall();
 
     int exitCode = 0;
     if (!Main(app.arguments().mid(1), exitCode)) {

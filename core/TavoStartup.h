@@ -10,7 +10,6 @@
 #include <functional>
 
 class QApplication;
-class StationInfo;
 
 namespace TavoStartup {
 
@@ -21,8 +20,6 @@ inline constexpr const char* kVersion = "6.74";
 struct Links {
     std::function<bool()> LayoutDBInit;    // open and bring up to date the layouts database
     std::function<bool()> SpotStatusLoad;  // mark the spot status file unread, then load it
-    // The station information editor: the record, its title and the option bits; True on OK.
-    std::function<bool(StationInfo& station, const QString& title, int& options)> StationInfoEdit;
     std::function<bool()> RigPortOpen;     // open the rig connection (OmniRig)
 };
 Links& Seams();

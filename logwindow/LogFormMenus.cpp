@@ -14,7 +14,6 @@
 #include "core/MHookForm.h"
 #include "core/Tavo.h"
 #include "core/TavoInfo.h"
-#include "core/TavoStartup.h"
 #include "core/WindowRegistry.h"
 #include "core/StationInfo.h"
 #include "logdb/LogDefaults.h"
@@ -385,15 +384,10 @@ void LogForm::MenusWire()
     labels("ReqPrintLabelsMail", canPrint, [] { Seams().LabelPrintAll(2); });
 
     // Options.
-    on("ReqStationInfo", [this] {
-        auto& edit = TavoStartup::Seams().StationInfoEdit;
-        if (!edit) {
-            CommandNotAvailable(MenuItem(QStringLiteral("ReqStationInfo"))->text());
-            return;
-        }
+    on("ReqStationInfo", [] {
         TavoInfo& info = TavoInfo::Current();
         int options = 0;
-        if (edit(*info.oStationInfo, QStringLiteral("My Station Info"), options))
+        if (info.oStationInfo->Edit(QStringLiteral("My Station Info"), options))
             info.ConfigWrite();
     });
     on("ReqOptsLog", [this] { LogOptions::ShowFor(this); });

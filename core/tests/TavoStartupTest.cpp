@@ -125,6 +125,19 @@ TEST(TavoStartup, FirstRunAnsweringNo)
     EXPECT_EQ(run.UiLines(), (QStringList{kStationAsk, kStationLater}));
 }
 
+TEST(TavoStartup, YesToTheStationPromptOpensTheEditorAndStoresWhatItAccepts)
+{
+    TavoRun run;
+    ASSERT_EQ(run.Run({}, {"OK", "Yes", "Text:Call=qx1ab;Latitude=43 53 30 N;Longitude=72 11 15 W;Grid=fn42HN;Country=W",
+                           "Quit"}),
+              0);
+    EXPECT_EQ(run.UiLines(), (QStringList{kAbout, kStationAsk, " My Station Info\t-1\tStationInfoForm"}));
+    const QString file = QString::fromLatin1(TestSupport::ReadBytes(run.OptionFile()));
+    for (const char* line : {"Call=QX1AB", "Location=43 53.50 N 72 11.25 W", "MyGrid=FN42hn", "MyPrefix=W",
+                             "MyCountry=USA", "LogStationInfoPrompts=1"})
+        EXPECT_TRUE(file.contains(QStringLiteral("\r\n") + line + QStringLiteral("\r\n"))) << line;
+}
+
 TEST(TavoStartup, CommandLineLogOpensFromTheDataFolder)
 {
     TavoRun run;

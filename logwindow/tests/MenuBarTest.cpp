@@ -1,10 +1,11 @@
 // The main window's menu bar: the tree, where the items lead, the commands not there yet, and the label
 // commands over the fields and the selection.
 
-#include "core/TavoStartup.h"
+#include "core/StationInfo.h"
 #include "logdb/LogEntry.h"
 #include "logdb/LogRecords.h"
 #include "logdb/LogSQL.h"
+#include "logdb/StationInfoForm.h"
 #include "logwindow/tests/LogFormFixture.h"
 #include "platform/Clock.h"
 
@@ -25,7 +26,7 @@ class MenuBarTest : public LogFormTest {
 protected:
     void TearDown() override
     {
-        TavoStartup::Seams() = TavoStartup::Links();
+        StationInfo::Seams() = StationInfo::Links();
         LogFormTest::TearDown();
     }
 
@@ -173,22 +174,23 @@ TEST_F(MenuBarTest, WindowItemsOpenOnlyWindowsThatAreThere)
     EXPECT_EQ(scope.ui.Texts(), QStringList{NotAvailableText("Show Packet Spots History")});
 }
 
-TEST_F(MenuBarTest, StationInfoIsEditedWhereTheEditorIsThere)
+TEST_F(MenuBarTest, StationInfoOpensTheEditorAndStoresWhatWasConfirmed)
 {
     Load();
-    Choose("ReqStationInfo");
-    EXPECT_EQ(scope.ui.Texts(), QStringList{NotAvailableText("Station Info")});
-
-    QString title;
-    TavoStartup::Seams().StationInfoEdit = [&](StationInfo& station, const QString& caption, int&) {
-        title = caption;
-        station.sMyCallsign = "K1ABC";
-        return true;
-    };
+    StationInfoForm::LinksInstall();
     QFile::remove(DataPath("Tavo.ini"));
+    scope.ui.PushCancel();
     Choose("ReqStationInfo");
-    EXPECT_EQ(title, "My Station Info");
-    EXPECT_TRUE(TestSupport::ReadBytes(DataPath("Tavo.ini")).contains("K1ABC"));
+    EXPECT_FALSE(QFile::exists(DataPath("Tavo.ini")));
+
+    scope.ui.ClearRecords();
+    scope.ui.PushText("Call=k1abc;Grid=fn42HN");
+    Choose("ReqStationInfo");
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_EQ(scope.ui.Records().first().title, " My Station Info");
+    const QByteArray file = TestSupport::ReadBytes(DataPath("Tavo.ini"));
+    EXPECT_TRUE(file.contains("\r\nCall=K1ABC\r\n"));
+    EXPECT_TRUE(file.contains("\r\nMyGrid=FN42hn\r\n"));
 }
 
 TEST_F(MenuBarTest, LabelItemsNeedTheLabelQueues)
