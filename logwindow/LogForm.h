@@ -30,6 +30,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollBar;
 class QTimer;
+class StationInfo;
 
 class LogForm : public QMainWindow {
     Q_OBJECT
@@ -46,6 +47,8 @@ public:
         std::function<bool(int iDataSource, const LogEntry* oSourceEntry, int iLabelType)> LabelFileAdd;
         std::function<void(int iLabelType)> LabelFileDelete;
         std::function<bool(int iLabelType)> LabelPrintAll;
+        // The station information editor: the record, its title and the option bits; True on OK.
+        std::function<bool(StationInfo& station, const QString& title, int& options)> StationInfoEdit;
     };
     static Links& Seams();
 

@@ -10,7 +10,6 @@
 #include "core/MHookForm.h"
 #include "core/Tavo.h"
 #include "core/TavoInfo.h"
-#include "core/TavoStartup.h"
 #include "core/WindowRegistry.h"
 #include "core/StationInfo.h"
 #include "logdb/SortBy.h"
@@ -375,7 +374,7 @@ void LogForm::MenusWire()
 
     // Options.
     on("ReqStationInfo", [this] {
-        auto& edit = TavoStartup::Seams().StationInfoEdit;
+        auto& edit = Seams().StationInfoEdit;
         if (!edit) {
             CommandNotAvailable(MenuItem(QStringLiteral("ReqStationInfo"))->text());
             return;

@@ -1,13 +1,10 @@
 #pragma once
-// A clean options object over a temporary data folder: a scripted Ui, an in-memory secret store, the
-// built-in mode table and a small country table (W, VE, K, DL) for the spot filter keys.
+// A clean options object over a temporary data folder: a scripted Ui and an in-memory secret store. The
+// options' links to the spot filters and the mode table stay empty here (app/tests fills them).
 
 #include "core/ProgramOptions.h"
 #include "core/TavoInfo.h"
 #include "platform/Secrets.h"
-#include "refdata/MBandsModes.h"
-#include "refdata/MPrefixes.h"
-#include "spots/MAlerts.h"
 #include "testsupport/TestSupport.h"
 
 #include <QMap>
@@ -22,20 +19,8 @@ protected:
         ProgramOptions::ResetCurrent();
         ProgramOptions::Current().sDataAreaName = dir.path();
         ProgramOptions::Current().sIniFileName = QStringLiteral("Tavo.ini");
-        MBandsModes::BandsModesInit();
-        MPrefixes::TablesReset();
-        MPrefixes::Tables& countries = MPrefixes::Table();
-        countries.sCountryPrefix = {QString(), "W", "VE", "K", "DL"};
-        countries.iCountryCount = 4;
-        MPrefixes::LookupsRebuild();
     }
-    void TearDown() override
-    {
-        ProgramOptions::ResetCurrent();
-        MAlerts::AlertOptionsReset();
-        MBandsModes::BandsModesInit();
-        MPrefixes::TablesReset();
-    }
+    void TearDown() override { ProgramOptions::ResetCurrent(); }
 
     QString Path() const { return dir.path() + QStringLiteral("/Tavo.ini"); }
 

@@ -1,7 +1,6 @@
 // The main window's menu bar: the tree, where the items lead, the commands not there yet, and the label
 // commands over the fields and the selection.
 
-#include "core/TavoStartup.h"
 #include "logdb/LogEntry.h"
 #include "logdb/LogRecords.h"
 #include "logdb/LogSQL.h"
@@ -23,12 +22,6 @@ QString NotAvailableText(const QString& caption)
 
 class MenuBarTest : public LogFormTest {
 protected:
-    void TearDown() override
-    {
-        TavoStartup::Seams() = TavoStartup::Links();
-        LogFormTest::TearDown();
-    }
-
     // A log with count QSOs, all selected, the window on the first.
     LogForm& LoadWithQsos(int count, const QString& name = "mylog")
     {
@@ -180,7 +173,7 @@ TEST_F(MenuBarTest, StationInfoIsEditedWhereTheEditorIsThere)
     EXPECT_EQ(scope.ui.Texts(), QStringList{NotAvailableText("Station Info")});
 
     QString title;
-    TavoStartup::Seams().StationInfoEdit = [&](StationInfo& station, const QString& caption, int&) {
+    LogForm::Seams().StationInfoEdit = [&](StationInfo& station, const QString& caption, int&) {
         title = caption;
         station.sMyCallsign = "K1ABC";
         return true;

@@ -10,7 +10,6 @@
 #include <functional>
 
 class QApplication;
-class StationInfo;
 
 namespace TavoStartup {
 
@@ -21,11 +20,14 @@ inline constexpr const char* kVersion = "6.74";
 struct Links {
     std::function<bool()> LayoutDBInit;    // open and bring up to date the layouts database
     std::function<bool()> SpotStatusLoad;  // mark the spot status file unread, then load it
-    // The station information editor: the record, its title and the option bits; True on OK.
-    std::function<bool(StationInfo& station, const QString& title, int& options)> StationInfoEdit;
     std::function<bool()> RigPortOpen;     // open the rig connection (OmniRig)
 };
 Links& Seams();
+
+// Fills the links through which the lower layers reach the parts of the program above them (the options
+// object's spot filters and custom modes). Main does this first; tests that run those parts together do
+// it too.
+void LinksInstall();
 
 // The start-up. True when the program goes on to its event loop (the main window is up); False when it
 // ends here, with exitCode the program's exit code.

@@ -1,4 +1,4 @@
-#include "core/TavoStartup.h"
+#include "app/TavoStartup.h"
 
 #include "core/HelpAbout.h"
 #include "core/MCommon.h"
@@ -14,6 +14,7 @@
 #include "core/StationInfo.h"
 #include "core/Tavo.h"
 #include "core/TavoInfo.h"
+#include "core/TavoInfoLinks.h"
 #include "core/WindowRegistry.h"
 #include "logwindow/LogForm.h"
 #include "platform/Ui.h"
@@ -86,7 +87,7 @@ void VersionChange(TavoInfo& info, const QString& lastVersion)
         // A first run keeps VHF spots out of the alerts, from this run on.
         info.sDXInhibitBands = QStringLiteral("vhf");
         QString error;
-        MAlerts::AlertOptionsParse(info.sDXInhibitBands, 2, error, info);
+        MAlerts::AlertOptionsParse(info.sDXInhibitBands, MAlerts::KindBands, error, info);
     } else if (MVal::LeadingNumberValue(lastVersion) < kMenuChangesBefore) {
         Ui::MsgBox(QStringLiteral("Note:\r\r\"DX/Show DXCC Country List\" and\r\"DX/Show Callsign List\"\r\r"
                                   "have been moved to the \"View\" menu."),
@@ -112,8 +113,8 @@ void StationInfoPrompt(TavoInfo& info)
     const QString title = QStringLiteral(" Set Station Info");
     if (Ui::MsgBox(message, 36, title) == Ui::Yes) {
         int options = 0;
-        if (Seams().StationInfoEdit)
-            Seams().StationInfoEdit(station, QStringLiteral("My Station Info"), options);
+        if (LogForm::Seams().StationInfoEdit)
+            LogForm::Seams().StationInfoEdit(station, QStringLiteral("My Station Info"), options);
     } else {
         Ui::MsgBox(QStringLiteral("To set your Station Info later use the Options/Station Info menu item."), 64,
                    title);
@@ -200,9 +201,21 @@ Links& Seams()
     return links;
 }
 
+void LinksInstall()
+{
+    TavoInfoLinks::Links& options = TavoInfoLinks::Seams();
+    options.AlertOptionsParse = [](const QString& text, int kind, QString& errorText, TavoInfo& info) {
+        return MAlerts::AlertOptionsParse(text, kind, errorText, info);
+    };
+    options.AlertOptionsReset = MAlerts::AlertOptionsReset;
+    options.CustomModeFromOption = [](const QString& value) { MBandsModes::CustomModeFromOption(value); };
+    options.CustomModeOptions = MBandsModes::CustomModeOptions;
+}
+
 bool Main(const QStringList& arguments, int& exitCode)
 {
     exitCode = 1;
+    LinksInstall();
     QPointer<StartForm> splash;
     try {
         ProgramOptions& options = ProgramOptions::Current();
