@@ -280,6 +280,8 @@ int Run(QApplication& app)
         gInstance.reset();
         return exitCode;
     }
+    // Only now is closing the main window the program's end (a scripted Quit waits for this).
+    Ui::Current().SetMainWindow(LogForm::Loaded());
     const int rc = app.exec();
     delete LogForm::Loaded();
     gInstance.reset();

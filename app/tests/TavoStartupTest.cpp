@@ -59,11 +59,11 @@ public:
     }
 
     // Runs to the end; the exit code, -1 when it did not end in time.
-    int Run(const QStringList& arguments, const QStringList& answers)
+    int Run(const QStringList& arguments, const QStringList& answers, int timeoutMs = kRunMs)
     {
         QProcess process;
         Start(process, arguments, answers);
-        if (!process.waitForFinished(kRunMs)) {
+        if (!process.waitForFinished(timeoutMs)) {
             process.kill();
             process.waitForFinished();
             return -1;
@@ -123,6 +123,19 @@ TEST(TavoStartup, FirstRunAnsweringNo)
     QFile::remove(run.UiLog());
     ASSERT_EQ(run.Run({}, {"No", "OK", "Quit"}), 0);
     EXPECT_EQ(run.UiLines(), (QStringList{kStationAsk, kStationLater}));
+}
+
+// A Quit given before start-up is over waits for it: the first run (about box, station question and
+// note all answered by default) ends every time, after the normal shut-down.
+TEST(TavoStartup, AFirstRunAnsweredOnlyByQuitEnds)
+{
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        TavoRun run;
+        ASSERT_EQ(run.Run({}, {"Quit"}, 20000), 0);
+        EXPECT_EQ(run.UiLines(), (QStringList{kAbout, kStationAsk, kStationLater}));
+        EXPECT_TRUE(TestSupport::ReadBytes(run.OptionFile()).contains("\r\nLogState=0\r\n"));
+    }
 }
 
 TEST(TavoStartup, CommandLineLogOpensFromTheDataFolder)
