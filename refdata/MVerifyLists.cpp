@@ -9,6 +9,13 @@ namespace MVerify {
 
 namespace {
 
+// The two Alaska borough names too long for the county field, by their first six letters, and the short
+// form the field keeps of each ("Alaska.lst" spells them out).
+const struct {
+    const char* start;
+    const char* shortForm;
+} kLongBoroughs[] = {{"PRINCE", "Prince of Wales..."}, {"SKAGWA", "Skagway..."}};
+
 // Replaces each occurrence of `from` by `to` until none is left.
 void ReplaceAll(QString& text, const QString& from, const QString& to)
 {
@@ -56,6 +63,17 @@ bool CountyNameNormalize(QString& county, const QString& state, QString& message
 {
     message.clear();
     QString s = MStrings::TrimBlanks(county);
+    const QString upperState = state.toUpper();
+
+    // A short form this check wrote is good as it stands, so that a stored QSO checks again unchanged.
+    if (upperState == QLatin1String("AK")) {
+        for (const auto& borough : kLongBoroughs) {
+            if (s.compare(QLatin1String(borough.shortForm), Qt::CaseInsensitive) == 0) {
+                county = QString::fromLatin1(borough.shortForm);
+                return true;
+            }
+        }
+    }
     const qsizetype paren = s.indexOf(QLatin1Char('('));
     if (paren >= 0)
         s = s.left(paren);
@@ -119,7 +137,6 @@ bool CountyNameNormalize(QString& county, const QString& state, QString& message
         {"OK", "LEFLORE", nullptr, "Le Flore"},     {"TX", "SHACKLEFORD", nullptr, "Shackelford"},
         {"UT", "WASTACH", nullptr, "Wasatch"},      {"VT", "CHITTENDON", nullptr, "Chittenden"},
     };
-    const QString upperState = state.toUpper();
     upper = s.toUpper();
     if (upperState == QLatin1String("AK")) {
         const MCounties::Lists& lists = MCounties::Data();
@@ -131,10 +148,12 @@ bool CountyNameNormalize(QString& county, const QString& state, QString& message
             }
         }
         // The two long borough names are kept short.
-        if (s.left(6).toUpper() == QLatin1String("PRINCE"))
-            s = QStringLiteral("Prince of Wales...");
-        else if (s.left(6).toUpper() == QLatin1String("SKAGWA"))
-            s = QStringLiteral("Skagway...");
+        for (const auto& borough : kLongBoroughs) {
+            if (s.left(6).toUpper() == QLatin1String(borough.start)) {
+                s = QString::fromLatin1(borough.shortForm);
+                break;
+            }
+        }
     } else {
         for (const auto& sp : kStateSpellings)
             if (upperState == QLatin1String(sp.state) &&

@@ -75,6 +75,11 @@ TEST(MVerifyLists, CountyNameNormalize)
         {"prince of wales hyder", "AK", true, "Prince of Wales...", ""},
         {"Skagway", "AK", true, "Skagway...", ""},
         {"Skagway", "", true, "Skagway", ""},
+        // The kept short forms of the long boroughs check again unchanged.
+        {"Prince of Wales-Outer Ketchikan", "AK", true, "Prince of Wales...", ""},
+        {"Prince of Wales...", "AK", true, "Prince of Wales...", ""},
+        {" skagway... ", "ak", true, "Skagway...", ""},
+        {"Skagway...", "", false, "Skagway...", "County \"Skagway...\" contains illegal character \".\""},
         {"", "TX", true, "", ""},
     };
     for (const auto& c : cases) {
