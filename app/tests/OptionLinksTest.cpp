@@ -56,14 +56,9 @@ TEST_F(OptionLinksTest, FilterListsAndCustomModesReachTheirTables)
     EXPECT_FALSE(MAlerts::Tables().bAllowListsActive);
 }
 
-// Lines read into a new object and written back.
 TEST_F(OptionLinksTest, ListsTheTablesRefuseOrRewrite)
 {
-    const struct {
-        QStringList in;
-        QStringList present;  // written lines
-        QStringList absent;   // no written line starts with these
-    } cases[] = {
+    const ReadBackCase cases[] = {
         {{"DXInhibitBands=6"}, {"DXInhibitBands=vhf"}, {}},
         {{"DXINHIBIT=VHF 14.000-14.010 RTTY VE"},
          {"DXInhibitBands=VHF", "DXInhibitFrequencies=14.000-14.010", "DXInhibitModes=RTTY", "DXInhibitCountries=VE"},
@@ -74,16 +69,7 @@ TEST_F(OptionLinksTest, ListsTheTablesRefuseOrRewrite)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in.join(" | ").toStdString());
         MBandsModes::BandsModesInit();
-        TavoInfo fresh;
-        WriteFile(c.in);
-        ASSERT_TRUE(fresh.ConfigRead());
-        ASSERT_TRUE(fresh.ConfigWrite());
-        const QStringList written = FileLines();
-        for (const QString& line : c.present)
-            EXPECT_TRUE(written.contains(line)) << line.toStdString();
-        for (const QString& start : c.absent)
-            for (const QString& line : written)
-                EXPECT_FALSE(line.startsWith(start, Qt::CaseInsensitive)) << line.toStdString();
+        const QStringList written = CheckReadBack(c);
         EXPECT_EQ(written.count("Mode=MYMODE,4"), c.present.contains("Mode=MYMODE,4") ? 1 : 0);
     }
 }

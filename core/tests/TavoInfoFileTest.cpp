@@ -261,11 +261,7 @@ TEST_F(TavoInfoTest, EveryKnownKeySurvivesReadAndWrite)
 // Lines of older files and of every value form, each read into a new object and written back.
 TEST_F(TavoInfoTest, ValueFormsAndOlderKeysComeBackUnderCurrentNames)
 {
-    const struct {
-        QStringList in;
-        QStringList present;  // written lines
-        QStringList absent;   // no written line starts with these
-    } cases[] = {
+    const ReadBackCase cases[] = {
         // older keys
         {{"OPERATOR=qx1ab"}, {"MyOperator=qx1ab"}, {"OPERATOR"}},
         {{"TIMEOFFSET=0"}, {"UseUTC=False"}, {"TIMEOFFSET"}},
@@ -352,22 +348,7 @@ TEST_F(TavoInfoTest, ValueFormsAndOlderKeysComeBackUnderCurrentNames)
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in.join(" | ").toStdString());
-        scope.ui.ClearRecords();
-        TavoInfo fresh;
-        WriteFile(c.in);
-        ASSERT_TRUE(fresh.ConfigRead());
-        ASSERT_TRUE(fresh.ConfigWrite());
-        const QStringList written = FileLines();
-        for (const QString& line : c.present)
-            EXPECT_TRUE(written.contains(line)) << line.toStdString();
-        if (c.present.size() > 1) {  // in the writer's order
-            EXPECT_LT(written.indexOf(c.present.first()), written.indexOf(c.present.last()));
-        }
-        for (const QString& start : c.absent) {
-            for (const QString& line : written)
-                EXPECT_FALSE(line.startsWith(start, Qt::CaseInsensitive)) << line.toStdString();
-        }
-        EXPECT_TRUE(scope.ui.Records().isEmpty()) << scope.ui.Texts().join("|").toStdString();
+        CheckReadBack(c);
     }
 }
 

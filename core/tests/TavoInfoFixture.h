@@ -48,6 +48,34 @@ protected:
         return FileLines();
     }
 
+    // Option lines read into a new object and written back: the written lines must hold every present
+    // line (in that order) and no line starting with an absent text, and no box may have been shown.
+    struct ReadBackCase {
+        QStringList in;
+        QStringList present;
+        QStringList absent;
+    };
+    QStringList CheckReadBack(const ReadBackCase& c)
+    {
+        scope.ui.ClearRecords();
+        TavoInfo fresh;
+        WriteFile(c.in);
+        EXPECT_TRUE(fresh.ConfigRead());
+        EXPECT_TRUE(fresh.ConfigWrite());
+        const QStringList written = FileLines();
+        for (const QString& line : c.present)
+            EXPECT_TRUE(written.contains(line)) << line.toStdString();
+        if (c.present.size() > 1) {
+            EXPECT_LT(written.indexOf(c.present.first()), written.indexOf(c.present.last()));
+        }
+        for (const QString& start : c.absent) {
+            for (const QString& line : written)
+                EXPECT_FALSE(line.startsWith(start, Qt::CaseInsensitive)) << line.toStdString();
+        }
+        EXPECT_TRUE(scope.ui.Records().isEmpty()) << scope.ui.Texts().join("|").toStdString();
+        return written;
+    }
+
     // The lines of one section of written lines, without its header.
     static QStringList Section(const QStringList& lines, const QString& name)
     {
