@@ -18,8 +18,6 @@ bool FrequencyVerify(QString& frequency, QString& message);
 QString FrequencyFormat(const QString& frequency);
 // Continent and island number: eu5, EU-0005 -> EU-005; oc1234 -> OC-1234.
 bool IOTAVerify(QString& reference, QString& message);
-// A mode the mode table knows, replaced by its row's key.
-bool ModeVerify(QString& mode, QString& message);
 // Watts above 0 up to 1500: whole numbers plain; fractions kept (up to four decimals) only when the
 // log stores them, else rounded (a fraction below 1 becomes 1). With fractions, a power that shows as
 // 0 in four decimals is refused as not above 0.
@@ -27,10 +25,7 @@ bool PowerVerify(QString& power, bool fractions, QString& message);
 // Zones written with two digits: CQ 1-40, ITU 1-90.
 bool CQZoneVerify(QString& zone, QString& message);
 bool ITUZoneVerify(QString& zone, QString& message);
-// A US county name in the county list's spelling ("saint louis" -> "St Louis", "dade" in FL ->
-// "Miami-Dade", Alaska boroughs as "Alaska.lst" spells them), at most 20 characters. The state text
-// selects the state's own spellings; an empty one skips them.
-bool CountyNameNormalize(QString& county, const QString& state, QString& message);
+// The text with every "-" turned into a blank, so that names written with dashes or blanks compare equal.
 QString DashesToSpaces(const QString& text);
 
 // Maidenhead locator of 2, 4 or 6 characters (blanks around it allowed): becomes field letters in

@@ -8,12 +8,11 @@
 #include "core/MVerify.h"
 #include "core/ProgramOptions.h"
 #include "core/StationInfo.h"
-#include "labels/LayoutPageInfo.h"
+#include "core/TavoInfoLinks.h"
+#include "core/LayoutPageInfo.h"
 #include "platform/RtError.h"
 #include "platform/Secrets.h"
 #include "platform/TextFile.h"
-#include "refdata/MBandsModes.h"
-#include "spots/MAlerts.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -28,6 +27,7 @@ struct TavoInfo::Private {
     bool keepBackup = false;    // the last read stopped early: keep the file before the next write
     bool passwordInFile = false;
     QHash<QString, QString> secretsKept;  // keyring key -> the secret it is known to hold
+    QStringList customModeLines;  // "Mode=" lines read while no mode table takes them, written back as read
 };
 
 namespace {
@@ -446,9 +446,26 @@ struct OptionTable {
     static std::function<bool(TavoInfo&, QString&)> AlertList(int kind)
     {
         return [kind](TavoInfo& o, QString& value) {
+            const auto& parse = TavoInfoLinks::Seams().AlertOptionsParse;
             QString errorText;
-            return MAlerts::AlertOptionsParse(value, kind, errorText, o);
+            return !parse || parse(value, kind, errorText, o);
         };
+    }
+
+    static void CustomModeRead(TavoInfo& o, const QString& value, const QString&)
+    {
+        if (const auto& take = TavoInfoLinks::Seams().CustomModeFromOption)
+            take(value);
+        else
+            o.d_->customModeLines << QStringLiteral("Mode=") + value;
+    }
+
+    static void CustomModeWrite(TavoInfo& o, QStringList& lines)
+    {
+        if (const auto& give = TavoInfoLinks::Seams().CustomModeOptions)
+            lines << give();
+        else
+            lines << o.d_->customModeLines;
     }
 
     static void Build(Builder& t)
@@ -670,9 +687,7 @@ struct OptionTable {
             .Only(When::IfNotEmpty);
 
         t.section = 16;  // [Custom Modes]: rows of the mode table after the built-in ones
-        t.Custom(
-            "Mode", [](TavoInfo&, const QString& value, const QString&) { MBandsModes::CustomModeFromOption(value); },
-            [](TavoInfo&, QStringList& lines) { lines << MBandsModes::CustomModeOptions(); });
+        t.Custom("Mode", CustomModeRead, CustomModeWrite);
 
         t.section = 17;  // [Packet Window]
         t.Int("PacketPortType", M(iPktPortType)).DefI(0);
@@ -728,23 +743,23 @@ struct OptionTable {
             [](TavoInfo& o, QString& value) {
                 if (value == QLatin1String("6"))
                     value = QStringLiteral("vhf");  // older files kept 6 m and up as "6"
-                return AlertList(MAlerts::KindBands)(o, value);
+                return AlertList(AlertLists::KindBands)(o, value);
             };
         t.Text("DXInhibitFrequencies", M(sDXInhibitFrequencies)).DefS("").Only(When::IfNotEmpty).accept =
-            AlertList(MAlerts::KindFrequencies);
+            AlertList(AlertLists::KindFrequencies);
         t.Text("DXInhibitModes", M(sDXInhibitModes)).DefS("").Only(When::IfNotEmpty).accept =
-            AlertList(MAlerts::KindModes);
+            AlertList(AlertLists::KindModes);
         t.Text("DXInhibitCountries", M(sDXInhibitCountries)).DefS("").Only(When::IfNotEmpty).accept =
-            AlertList(MAlerts::KindInhibitCountries);
+            AlertList(AlertLists::KindInhibitCountries);
         t.Text("DXAllowCountries", M(sDXAllowCountries)).DefS("").Only(When::IfNotEmpty).accept =
-            AlertList(MAlerts::KindAllowCountries);
+            AlertList(AlertLists::KindAllowCountries);
         t.Text("DXAllowZones", M(sDXAllowZones)).DefS("").Only(When::IfNotEmpty).accept =
-            AlertList(MAlerts::KindAllowZones);
+            AlertList(AlertLists::KindAllowZones);
         t.Text("DXAllowUSRegions", M(sDXAllowUSRegions)).DefS("").Only(When::IfNotEmpty).accept =
-            AlertList(MAlerts::KindAllowUSRegions);
+            AlertList(AlertLists::KindAllowUSRegions);
         t.ReadOnly({"DXINHIBIT"}, [](TavoInfo& o, const QString& value, const QString&) {
-            QString errorText;
-            MAlerts::AlertOptionsParse(value, MAlerts::KindMixed, errorText, o);
+            QString kept = value;
+            AlertList(AlertLists::KindMixed)(o, kept);
         });
 
         t.section = 19;  // [Packet History]
@@ -1282,7 +1297,9 @@ void TavoInfo::DefaultsSet()
     }
 
     d_->passwordInFile = false;
-    MAlerts::AlertOptionsReset();
+    d_->customModeLines.clear();
+    if (const auto& reset = TavoInfoLinks::Seams().AlertOptionsReset)
+        reset();
 }
 
 bool TavoInfo::ConfigRead()

@@ -9,13 +9,13 @@
 #include "core/MStrings.h"
 #include "core/MTime.h"
 #include "core/MVal.h"
-#include "core/MVerify.h"
 #include "core/Tavo.h"
 #include "core/TavoInfo.h"
-#include "core/TavoRecordHelpers.h"
+#include "logdb/TavoRecordHelpers.h"
 #include "logdb/QsoSources.h"
 #include "refdata/MBandsModes.h"
 #include "refdata/MPrefixes.h"
+#include "refdata/MVerifyLists.h"
 
 #include <exception>
 

@@ -13,6 +13,7 @@
 #include "logdb/TavoDB.h"
 #include "refdata/MPrefixes.h"
 #include "refdata/MStates.h"
+#include "refdata/MVerifyLists.h"
 
 #include <functional>
 

@@ -13,6 +13,7 @@
 #include "platform/RtError.h"
 #include "refdata/MBandsModes.h"
 #include "refdata/MPrefixes.h"
+#include "refdata/MVerifyLists.h"
 
 #include <QDateTime>
 #include <cmath>

@@ -119,7 +119,6 @@ LogForm::LogForm() : QMainWindow(nullptr)
     ControlsBuild();
     gForm = this;
     WindowRegistry::Current().oLogForm = this;
-    Ui::Current().SetMainWindow(this);
     LinksInstall();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ScriptedUi.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QColor>
 #include <QDialog>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFont>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 namespace Ui {
@@ -250,20 +252,34 @@ void ScriptedBackend::ArmQuit()
     if (answers_.empty() || answers_.front().kind != Answer::Quit || !QCoreApplication::instance())
         return;
     if (!quitTimer_) {
+        // The timer only keeps the event loop waking up while a Quit waits; the quit itself is tried when
+        // the loop has nothing left to do (it is about to block), never from events that a routine lets
+        // run in the middle of its work, such as the main window's load.
         quitTimer_ = new QTimer;
         quitTimer_->setInterval(100);
-        QObject::connect(quitTimer_, &QTimer::timeout, [this] { QuitWhenIdle(); });
+        if (auto* dispatcher = QAbstractEventDispatcher::instance())
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, quitTimer_, [this] {
+                if (QuitDue())
+                    QTimer::singleShot(0, quitTimer_, [this] { QuitWhenIdle(); });
+            });
     }
     quitTimer_->start();
 }
 
+bool ScriptedBackend::QuitDue() const
+{
+    QWidget* main = MainWindow();
+    return !answers_.empty() && answers_.front().kind == Answer::Quit && depth_ == 0 &&
+           !QApplication::activeModalWidget() && main && main->isVisible() &&
+           QThread::currentThread()->loopLevel() <= 1;
+}
+
 void ScriptedBackend::QuitWhenIdle()
 {
-    if (depth_ > 0 || QApplication::activeModalWidget() || !MainWindow())
+    if (!QuitDue())
         return;
     quitTimer_->stop();
-    if (!answers_.empty() && answers_.front().kind == Answer::Quit)
-        answers_.pop_front();
+    answers_.pop_front();
     MainWindow()->close();
 }
 

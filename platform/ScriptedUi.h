@@ -3,7 +3,9 @@
 // when a log file is set, appended to it as "title<TAB>style<TAB>text" with line breaks written as \n.
 //
 // Answers: OK, Yes, No, Cancel, "Text:" followed by a value, or Quit. Quit closes the main window once
-// every answer before it has been used and the program is idle. When the answers run out, notes get OK,
+// every answer before it has been used, the program has named its main window (it does so when its
+// start-up is over) and the main event loop is idle: no modal box or dialog, no nested event loop, no
+// events run from inside a routine. When the answers run out, notes get OK,
 // questions their safe default (No or Cancel) and modal windows Cancel.
 
 #include "platform/Ui.h"
@@ -62,6 +64,7 @@ private:
     std::optional<Answer> Take();
     std::optional<QString> TakeText();
     void ArmQuit();
+    bool QuitDue() const;
     void QuitWhenIdle();
 
     std::deque<Answer> answers_;

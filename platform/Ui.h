@@ -64,7 +64,8 @@ public:
     virtual std::optional<QColor> AskColour(const QString& title, const QColor& initial, QWidget* parent) = 0;
     virtual std::optional<QFont> AskFont(const QString& title, const QFont& initial, QWidget* parent) = 0;
 
-    // Tells the backend which window the operator would close to end the program.
+    // Tells the backend which window the operator would close to end the program. The program names it
+    // when its start-up is over, so that a scripted Quit never closes a window that is still being set up.
     virtual void SetMainWindow(QWidget* window) { mainWindow_ = window; }
     QWidget* MainWindow() const { return mainWindow_; }
 

@@ -3,8 +3,8 @@
 #include "core/MFiles.h"
 #include "core/MMsgBox.h"
 #include "core/MVal.h"
-#include "core/MVerify.h"
 #include "refdata/ListRecords.h"
+#include "refdata/MVerifyLists.h"
 
 #include <cmath>
 

@@ -3,6 +3,8 @@
 // countries to ignore; countries, CQ zones and US call areas whose spotters are let through), filled
 // from the operator's filter words.
 
+#include "core/TavoInfoLinks.h"
+
 #include <QString>
 #include <array>
 
@@ -13,17 +15,9 @@ namespace MAlerts {
 constexpr int kCountryLimit = 25;
 constexpr int kRangeLimit = 50;
 
-// Kinds of filter text.
-enum ListKind : int {
-    KindMixed = 1,             // the older single list: bands, ranges, modes and ignored countries
-    KindBands = 2,
-    KindFrequencies = 3,
-    KindModes = 4,
-    KindInhibitCountries = 5,
-    KindAllowCountries = 6,
-    KindAllowZones = 7,
-    KindAllowUSRegions = 8,
-};
+// Kinds of filter text; the option file's lists name them (core/TavoInfoLinks.h).
+using ListKind = AlertLists::Kind;
+using enum AlertLists::Kind;
 
 // The filter tables: one set for the whole program. Element 0 of each array is never used.
 struct FilterTables {

@@ -1,8 +1,6 @@
 // The QSO field verifiers: what they accept, the form they write back and their exact messages.
 
 #include "core/MVerify.h"
-#include "refdata/MBandsModes.h"
-#include "refdata/MCounties.h"
 
 #include <gtest/gtest.h>
 
@@ -119,19 +117,6 @@ TEST(MVerifyFields, IOTAVerify)
           MVerify::IOTAVerify);
 }
 
-TEST(MVerifyFields, ModeVerifyWritesTheRowKey)
-{
-    MBandsModes::BandsModesInit();
-    Check({{"usb", true, "USB", ""},
-           {"ascii", true, "ASCI", ""},
-           {" cw ", true, "CW", ""},
-           {"PACTOR", true, "PACTOR", ""},
-           {"QPSK", true, "QPSK31", ""},
-           {"nosuch", false, "nosuch", "Unrecognized mode"},
-           {"", false, "", "Unrecognized mode"}},
-          MVerify::ModeVerify);
-}
-
 TEST(MVerifyFields, PowerVerify)
 {
     const auto whole = [](QString& t, QString& m) { return MVerify::PowerVerify(t, false, m); };
@@ -168,61 +153,8 @@ TEST(MVerifyFields, Zones)
           MVerify::ITUZoneVerify);
 }
 
-TEST(MVerifyFields, CountyNameNormalize)
+TEST(MVerifyFields, DashesToSpaces)
 {
-    auto& lists = MCounties::Data();
-    lists = {};
-    lists.sAlaskaBorough << "Matanuska-Susitna" << "Lake and Peninsula" << "Fairbanks North Star";
-    lists.iAlaskaBoroughCounty << 3 << 3 << 4;
-
-    const struct {
-        const char* county;
-        const char* state;
-        bool ok;
-        const char* text;
-        const char* message;
-    } cases[] = {
-        {"st. louis", "MO", false, "st. louis", "County \"st. louis\" contains illegal character \".\""},
-        {"saint louis", "MO", true, "St Louis", ""},
-        {"mc lean", "IL", true, "McLean", ""},
-        {"mclean", "IL", true, "McLean", ""},
-        {"district 2", "AK", true, "District 2", ""},
-        {"district 2", "ak", false, "district 2", "County \"district 2\" contains illegal character \"2\""},
-        {"District 5", "AK", false, "District 5", "County \"District 5\" contains illegal character \"5\""},
-        {"dade", "FL", true, "Miami-Dade", ""},
-        {"miami dade", "fl", true, "Miami-Dade", ""},
-        {"dade", "GA", true, "Dade", ""},
-        {"dade", "", true, "Dade", ""},
-        {"Fairfax City2", "VA", false, "Fairfax City2", "County \"Fairfax City2\" contains illegal character \"2\""},
-        {"colonial heights city", "VA", true, "Colonial Heights Cit", ""},
-        {"  Prince George's  ", "MD", true, "Prince Georges", ""},
-        {"lake OF the woods", "MN", true, "Lake of the Woods", ""},
-        {"isle of wight", "VA", true, "Isle of Wight", ""},
-        {"king and queen", "VA", true, "King and Queen", ""},
-        {"winston - salem", "", true, "Winston-Salem", ""},
-        {"los   alamos", "NM", true, "Los Alamos", ""},
-        {"Harris (Houston)", "TX", true, "Harris", ""},
-        {"dekalb", "IL", true, "De Kalb", ""},
-        {"o'brien", "IA", true, "O'Brien", ""},
-        {"obrien", "IA", true, "O'Brien", ""},
-        {"LA SALLE", "IL", true, "La Salle", ""},
-        {"shackleford", "TX", true, "Shackelford", ""},
-        {"shackleford", "OK", true, "Shackleford", ""},
-        {"newcastle", "DE", true, "New Castle", ""},
-        {"matanuska susitna", "AK", true, "Matanuska-Susitna", ""},
-        {"LAKE AND PENINSULA", "AK", true, "Lake and Peninsula", ""},
-        {"prince of wales hyder", "AK", true, "Prince of Wales...", ""},
-        {"Skagway", "AK", true, "Skagway...", ""},
-        {"Skagway", "", true, "Skagway", ""},
-        {"", "TX", true, "", ""},
-    };
-    for (const auto& c : cases) {
-        QString county = c.county, message = "stale";
-        EXPECT_EQ(MVerify::CountyNameNormalize(county, c.state, message), c.ok) << c.county;
-        EXPECT_EQ(county, c.text) << c.county;
-        EXPECT_EQ(message, c.message) << c.county;
-    }
-    lists = {};
     EXPECT_EQ(MVerify::DashesToSpaces("Yukon-Koyukuk-X"), "Yukon Koyukuk X");
 }
 

@@ -5,7 +5,7 @@
 
 #include "core/FontInfo.h"
 #include "core/StationInfo.h"
-#include "labels/LayoutPageInfo.h"
+#include "core/LayoutPageInfo.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -256,18 +256,12 @@ TEST_F(TavoInfoTest, EveryKnownKeySurvivesReadAndWrite)
     EXPECT_FLOAT_EQ(read.oPrinterFont->xFontSize, 8.25f);
     EXPECT_FLOAT_EQ(read.oLayoutPageInfo(2).xVSpace, 4.125f);
     EXPECT_EQ(read.lReportCriticalDXCCPreviousBandsModes, int32_t(0x8000001F));
-    EXPECT_TRUE(MAlerts::Tables().bAllowZone[4]);
-    EXPECT_EQ(MBandsModes::ModeFind("CHIRP"), MBandsModes::Table().ModeCount());
 }
 
 // Lines of older files and of every value form, each read into a new object and written back.
 TEST_F(TavoInfoTest, ValueFormsAndOlderKeysComeBackUnderCurrentNames)
 {
-    const struct {
-        QStringList in;
-        QStringList present;  // written lines
-        QStringList absent;   // no written line starts with these
-    } cases[] = {
+    const ReadBackCase cases[] = {
         // older keys
         {{"OPERATOR=qx1ab"}, {"MyOperator=qx1ab"}, {"OPERATOR"}},
         {{"TIMEOFFSET=0"}, {"UseUTC=False"}, {"TIMEOFFSET"}},
@@ -282,10 +276,8 @@ TEST_F(TavoInfoTest, ValueFormsAndOlderKeysComeBackUnderCurrentNames)
         {{"ANSI=0"}, {"PacketHighlight=False"}, {}},
         {{"PacketAnsi=0", "PacketStatBar=1", "PacketCheckCallTop=5"}, {"PacketHighlight=False"}, {"PacketStatBar", "PacketCheckCall"}},
         {{"DXInhibitBands=6"}, {"DXInhibitBands=vhf"}, {}},
-        {{"DXINHIBIT=VHF 14.000-14.010 RTTY VE"},
-         {"DXInhibitBands=VHF", "DXInhibitFrequencies=14.000-14.010", "DXInhibitModes=RTTY", "DXInhibitCountries=VE"},
-         {"DXINHIBIT="}},
-        {{"DXAllowZones=5 41"}, {}, {"DXAllowZones"}},
+        {{"DXINHIBIT=VHF 14.000-14.010 RTTY VE"}, {}, {"DXINHIBIT=", "DXInhibitBands"}},  // no spot filters to split it
+        {{"DXAllowZones=5 41"}, {"DXAllowZones=5 41"}, {}},  // nor to judge it: kept as read
         {{"AutoDate=True"}, {"LogDefUseCurrentDate=True", "LogDefUseCurrentTime=True"}, {}},
         {{"AutoDate=True", "LogDefUseCurrentTime=False"}, {"LogDefUseCurrentDate=True", "LogDefUseCurrentTime=False"}, {}},
         {{"LogDefUseCBAddr=True", "LogDefUseCBInfo=False"}, {"LogDefUseCBInfo=True"}, {}},
@@ -352,29 +344,13 @@ TEST_F(TavoInfoTest, ValueFormsAndOlderKeysComeBackUnderCurrentNames)
         {{"RigMemory=3,1,7000000,SSB", "RigMemory=3,x,14025000,CW"}, {"RigMemory=3,1,14025000,CW"}, {}},
         {{"RigMemory=7,1,7000000,CW,,-5"}, {"RigMemory=7,1,7000000,CW"}, {}},
         {{"RigDataMode=0"}, {"RigDataMode=0"}, {}},
-        {{"Mode=MYMODE,4", "mode=mymode,4", "Mode=OTHER,5", "Mode=,3", "Mode=NOCOMMA"}, {"Mode=MYMODE,4"}, {"Mode=OTHER"}},
+        {{"Mode=MYMODE,4", "mode=mymode,4"}, {"Mode=MYMODE,4", "Mode=mymode,4"}, {}},  // no mode table: kept as read
         {{"LOTWDownloadURL="}, {"LOTWDownloadURL="}, {}},
     };
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in.join(" | ").toStdString());
-        MBandsModes::BandsModesInit();
-        scope.ui.ClearRecords();
-        TavoInfo fresh;
-        WriteFile(c.in);
-        ASSERT_TRUE(fresh.ConfigRead());
-        ASSERT_TRUE(fresh.ConfigWrite());
-        const QStringList written = FileLines();
-        for (const QString& line : c.present)
-            EXPECT_TRUE(written.contains(line)) << line.toStdString();
-        if (c.present.size() > 1) {  // in the writer's order
-            EXPECT_LT(written.indexOf(c.present.first()), written.indexOf(c.present.last()));
-        }
-        for (const QString& start : c.absent) {
-            for (const QString& line : written)
-                EXPECT_FALSE(line.startsWith(start, Qt::CaseInsensitive)) << line.toStdString();
-        }
-        EXPECT_TRUE(scope.ui.Records().isEmpty()) << scope.ui.Texts().join("|").toStdString();
+        CheckReadBack(c);
     }
 }
 

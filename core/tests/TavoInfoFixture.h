@@ -1,13 +1,10 @@
 #pragma once
-// A clean options object over a temporary data folder: a scripted Ui, an in-memory secret store, the
-// built-in mode table and a small country table (W, VE, K, DL) for the spot filter keys.
+// A clean options object over a temporary data folder: a scripted Ui and an in-memory secret store. The
+// options' links to the spot filters and the mode table stay empty here (app/tests fills them).
 
 #include "core/ProgramOptions.h"
 #include "core/TavoInfo.h"
 #include "platform/Secrets.h"
-#include "refdata/MBandsModes.h"
-#include "refdata/MPrefixes.h"
-#include "spots/MAlerts.h"
 #include "testsupport/TestSupport.h"
 
 #include <QMap>
@@ -22,20 +19,8 @@ protected:
         ProgramOptions::ResetCurrent();
         ProgramOptions::Current().sDataAreaName = dir.path();
         ProgramOptions::Current().sIniFileName = QStringLiteral("Tavo.ini");
-        MBandsModes::BandsModesInit();
-        MPrefixes::TablesReset();
-        MPrefixes::Tables& countries = MPrefixes::Table();
-        countries.sCountryPrefix = {QString(), "W", "VE", "K", "DL"};
-        countries.iCountryCount = 4;
-        MPrefixes::LookupsRebuild();
     }
-    void TearDown() override
-    {
-        ProgramOptions::ResetCurrent();
-        MAlerts::AlertOptionsReset();
-        MBandsModes::BandsModesInit();
-        MPrefixes::TablesReset();
-    }
+    void TearDown() override { ProgramOptions::ResetCurrent(); }
 
     QString Path() const { return dir.path() + QStringLiteral("/Tavo.ini"); }
 
@@ -61,6 +46,34 @@ protected:
         o.ConfigRead();
         EXPECT_TRUE(o.ConfigWrite());
         return FileLines();
+    }
+
+    // Option lines read into a new object and written back: the written lines must hold every present
+    // line (in that order) and no line starting with an absent text, and no box may have been shown.
+    struct ReadBackCase {
+        QStringList in;
+        QStringList present;
+        QStringList absent;
+    };
+    QStringList CheckReadBack(const ReadBackCase& c)
+    {
+        scope.ui.ClearRecords();
+        TavoInfo fresh;
+        WriteFile(c.in);
+        EXPECT_TRUE(fresh.ConfigRead());
+        EXPECT_TRUE(fresh.ConfigWrite());
+        const QStringList written = FileLines();
+        for (const QString& line : c.present)
+            EXPECT_TRUE(written.contains(line)) << line.toStdString();
+        if (c.present.size() > 1) {
+            EXPECT_LT(written.indexOf(c.present.first()), written.indexOf(c.present.last()));
+        }
+        for (const QString& start : c.absent) {
+            for (const QString& line : written)
+                EXPECT_FALSE(line.startsWith(start, Qt::CaseInsensitive)) << line.toStdString();
+        }
+        EXPECT_TRUE(scope.ui.Records().isEmpty()) << scope.ui.Texts().join("|").toStdString();
+        return written;
     }
 
     // The lines of one section of written lines, without its header.

@@ -4,7 +4,7 @@
 #include "TavoInfoFixture.h"
 
 #include "core/StationInfo.h"
-#include "labels/LayoutPageInfo.h"
+#include "core/LayoutPageInfo.h"
 #include "platform/RtError.h"
 
 #include <QDir>

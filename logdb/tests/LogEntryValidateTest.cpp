@@ -121,6 +121,25 @@ TEST_F(ValidateTest, FieldsTakeTheirNormalFormEvenWhenALaterCheckFails)
     EXPECT_EQ(failing.x_qsotime, "0930");
 }
 
+// The two Alaska boroughs whose names do not fit the field are stored short; a stored QSO with either
+// checks again and keeps its county.
+TEST_F(ValidateTest, LongAlaskaBoroughsCheckAgainUnchanged)
+{
+    const struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {{"Prince of Wales-Outer Ketchikan", "Prince of Wales..."}, {"skagway-hoonah-angoon", "Skagway..."}};
+    for (const auto& c : cases) {
+        LogEntry e = Good();
+        e.x_state = QStringLiteral("AK");
+        e.x_county = QString::fromLatin1(c.typed);
+        ASSERT_TRUE(e.Validate(true)) << qPrintable(entryWindow.LastComment());
+        EXPECT_EQ(e.x_county, c.stored);
+        EXPECT_TRUE(e.Validate(true)) << qPrintable(entryWindow.LastComment());
+        EXPECT_EQ(e.x_county, c.stored);
+    }
+}
+
 TEST_F(ValidateTest, UnknownModeIsExplainedOncePerRecord)
 {
     LogEntry e = Good();

@@ -4,7 +4,7 @@
 #include "logdb/tests/QsoFixture.h"
 
 #include "core/StationInfo.h"
-#include "core/TavoRecordHelpers.h"
+#include "logdb/TavoRecordHelpers.h"
 #include "refdata/MPrefixes.h"
 
 using LogDbTest::QsoFixture;

@@ -3,12 +3,14 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QCoreApplication>
-#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 TEST(ScriptedUi, AnswersInOrderThenSafeDefaults)
@@ -77,6 +79,31 @@ TEST(ScriptedUi, ModalDialogClickedThroughItsButtons)
     EXPECT_EQ(ui.Records()[0].text, "PromptForm");
 }
 
+namespace {
+// Runs the event loop as the program's main loop does, until the window closes or the time is up.
+void RunLoopUntilClosed(QWidget& window, int ms)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!window.isVisible())
+            loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Lets events run from inside a routine, without the loop ever waiting, for the given time.
+void RunEventsInsideARoutine(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents();
+}
+}  // namespace
+
 TEST(ScriptedUi, QuitClosesTheMainWindowWhenIdle)
 {
     Ui::ScriptedBackend ui;
@@ -85,12 +112,30 @@ TEST(ScriptedUi, QuitClosesTheMainWindowWhenIdle)
     ui.SetMainWindow(&main);
     ui.PushOK();
     ui.Push({Ui::Answer::Quit, {}});
-    QCoreApplication::processEvents();
+    RunLoopUntilClosed(main, 300);
     EXPECT_TRUE(main.isVisible());  // an answer before Quit is still waiting
     EXPECT_EQ(ui.MessageBox("Hello", 64, "Note"), Ui::OK);
-    for (int i = 0; i < 50 && main.isVisible(); ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
+    RunLoopUntilClosed(main, 5000);
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_EQ(ui.PendingAnswers(), 0);
+}
+
+// A Quit waits for the program to name its main window and for the main loop to be idle: events that a
+// start-up step lets run (a window's load) never close the window under it.
+TEST(ScriptedUi, QuitWaitsForTheEndOfStartUp)
+{
+    Ui::ScriptedBackend ui;
+    ui.Push({Ui::Answer::Quit, {}});
+    QWidget main;
+    main.show();
+    RunLoopUntilClosed(main, 300);  // not yet named the main window
+    EXPECT_TRUE(main.isVisible());
+
+    ui.SetMainWindow(&main);
+    RunEventsInsideARoutine(500);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(ui.PendingAnswers(), 1);
+
+    RunLoopUntilClosed(main, 5000);
     EXPECT_FALSE(main.isVisible());
 }

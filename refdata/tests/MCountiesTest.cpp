@@ -92,6 +92,8 @@ TEST_F(Counties, CountyIndexGetAndItsMessages)
         {"Fairbanks North Star", "AK", 4, ""},
         {"Prince of Wales-Hyder", "AK", 1, ""},  // shortened by the check, then the old long name
         {"Skagway", "AK", 1, ""},
+        {"Prince of Wales...", "AK", 1, ""},  // the form a stored QSO holds
+        {"SKAGWAY...", "ak", 1, ""},
         {"Nome", "TX", 0, "Unknown county"},
     };
     for (const auto& c : cases) {
@@ -111,6 +113,12 @@ TEST_F(Counties, CountyValidateHandsBackTheNormalisedText)
     QString county = "  miami  dade ", message;
     EXPECT_TRUE(MCounties::CountyValidate(county, "FL", message));
     EXPECT_EQ(county, "Miami-Dade");
+
+    for (const char* borough : {"Prince of Wales-Outer Ketchikan", "Skagway-Hoonah-Angoon"}) {
+        county = borough;
+        EXPECT_TRUE(MCounties::CountyValidate(county, "AK", message)) << borough << ": " << qPrintable(message);
+        EXPECT_TRUE(county.endsWith("...")) << qPrintable(county);
+    }
 
     county = "mc lean";
     EXPECT_FALSE(MCounties::CountyValidate(county, "IL", message));

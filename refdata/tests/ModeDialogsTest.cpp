@@ -1,6 +1,7 @@
 // The custom-mode dialogs and the mode picker: the count line, adding and deleting custom modes with the
 // checks of a new name, the option file written by OK, and the picker's groups, pages and answers.
 
+#include "core/TavoInfoLinks.h"
 #include "core/tests/WindowsFixture.h"
 #include "refdata/CustomModeAdd.h"
 #include "refdata/CustomModes.h"
@@ -23,9 +24,12 @@ protected:
     {
         WindowsTest::SetUp();
         MBandsModes::BandsModesInit();
+        // The options write the custom modes of the mode table, as in the program.
+        TavoInfoLinks::Seams().CustomModeOptions = MBandsModes::CustomModeOptions;
     }
     void TearDown() override
     {
+        TavoInfoLinks::Seams() = TavoInfoLinks::Links();
         MBandsModes::BandsModesInit();
         WindowsTest::TearDown();
     }

@@ -59,11 +59,11 @@ public:
     }
 
     // Runs to the end; the exit code, -1 when it did not end in time.
-    int Run(const QStringList& arguments, const QStringList& answers)
+    int Run(const QStringList& arguments, const QStringList& answers, int timeoutMs = kRunMs)
     {
         QProcess process;
         Start(process, arguments, answers);
-        if (!process.waitForFinished(kRunMs)) {
+        if (!process.waitForFinished(timeoutMs)) {
             process.kill();
             process.waitForFinished();
             return -1;
@@ -136,6 +136,19 @@ TEST(TavoStartup, YesToTheStationPromptOpensTheEditorAndStoresWhatItAccepts)
     for (const char* line : {"Call=QX1AB", "Location=43 53.50 N 72 11.25 W", "MyGrid=FN42hn", "MyPrefix=W",
                              "MyCountry=USA", "LogStationInfoPrompts=1"})
         EXPECT_TRUE(file.contains(QStringLiteral("\r\n") + line + QStringLiteral("\r\n"))) << line;
+}
+
+// A Quit given before start-up is over waits for it: the first run (about box, station question and
+// note all answered by default) ends every time, after the normal shut-down.
+TEST(TavoStartup, AFirstRunAnsweredOnlyByQuitEnds)
+{
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        TavoRun run;
+        ASSERT_EQ(run.Run({}, {"Quit"}, 20000), 0);
+        EXPECT_EQ(run.UiLines(), (QStringList{kAbout, kStationAsk, kStationLater}));
+        EXPECT_TRUE(TestSupport::ReadBytes(run.OptionFile()).contains("\r\nLogState=0\r\n"));
+    }
 }
 
 TEST(TavoStartup, CommandLineLogOpensFromTheDataFolder)

@@ -24,6 +24,11 @@ struct Links {
 };
 Links& Seams();
 
+// Fills the links through which the lower layers reach the parts of the program above them (the options
+// object's spot filters and custom modes). Main does this first; tests that run those parts together do
+// it too.
+void LinksInstall();
+
 // The start-up. True when the program goes on to its event loop (the main window is up); False when it
 // ends here, with exitCode the program's exit code.
 bool Main(const QStringList& arguments, int& exitCode);

@@ -1,4 +1,4 @@
-#include "core/TavoRecordHelpers.h"
+#include "logdb/TavoRecordHelpers.h"
 #include "core/MMsgBox.h"
 #include "core/MStrings.h"
 #include "logdb/LogRecords.h"

@@ -1,4 +1,4 @@
-#include "core/TavoStartup.h"
+#include "app/TavoStartup.h"
 
 #include <QApplication>
 

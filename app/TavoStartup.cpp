@@ -1,4 +1,4 @@
-#include "core/TavoStartup.h"
+#include "app/TavoStartup.h"
 
 #include "core/HelpAbout.h"
 #include "core/MCommon.h"
@@ -14,6 +14,7 @@
 #include "core/StationInfo.h"
 #include "core/Tavo.h"
 #include "core/TavoInfo.h"
+#include "core/TavoInfoLinks.h"
 #include "core/WindowRegistry.h"
 #include "logdb/StationInfoForm.h"
 #include "logwindow/LogForm.h"
@@ -87,7 +88,7 @@ void VersionChange(TavoInfo& info, const QString& lastVersion)
         // A first run keeps VHF spots out of the alerts, from this run on.
         info.sDXInhibitBands = QStringLiteral("vhf");
         QString error;
-        MAlerts::AlertOptionsParse(info.sDXInhibitBands, 2, error, info);
+        MAlerts::AlertOptionsParse(info.sDXInhibitBands, MAlerts::KindBands, error, info);
     } else if (MVal::LeadingNumberValue(lastVersion) < kMenuChangesBefore) {
         Ui::MsgBox(QStringLiteral("Note:\r\r\"DX/Show DXCC Country List\" and\r\"DX/Show Callsign List\"\r\r"
                                   "have been moved to the \"View\" menu."),
@@ -200,9 +201,21 @@ Links& Seams()
     return links;
 }
 
+void LinksInstall()
+{
+    TavoInfoLinks::Links& options = TavoInfoLinks::Seams();
+    options.AlertOptionsParse = [](const QString& text, int kind, QString& errorText, TavoInfo& info) {
+        return MAlerts::AlertOptionsParse(text, kind, errorText, info);
+    };
+    options.AlertOptionsReset = MAlerts::AlertOptionsReset;
+    options.CustomModeFromOption = [](const QString& value) { MBandsModes::CustomModeFromOption(value); };
+    options.CustomModeOptions = MBandsModes::CustomModeOptions;
+}
+
 bool Main(const QStringList& arguments, int& exitCode)
 {
     exitCode = 1;
+    LinksInstall();
     QPointer<StartForm> splash;
     try {
         ProgramOptions& options = ProgramOptions::Current();
@@ -268,6 +281,8 @@ int Run(QApplication& app)
         gInstance.reset();
         return exitCode;
     }
+    // Only now is closing the main window the program's end (a scripted Quit waits for this).
+    Ui::Current().SetMainWindow(LogForm::Loaded());
     const int rc = app.exec();
     delete LogForm::Loaded();
     gInstance.reset();

@@ -1,0 +1,168 @@
+#include "refdata/MVerifyLists.h"
+
+#include "core/MStrings.h"
+#include "core/MVerify.h"
+#include "refdata/MBandsModes.h"
+#include "refdata/MCounties.h"
+
+namespace MVerify {
+
+namespace {
+
+// The two Alaska borough names too long for the county field, by their first six letters, and the short
+// form the field keeps of each ("Alaska.lst" spells them out).
+const struct {
+    const char* start;
+    const char* shortForm;
+} kLongBoroughs[] = {{"PRINCE", "Prince of Wales..."}, {"SKAGWA", "Skagway..."}};
+
+// Replaces each occurrence of `from` by `to` until none is left.
+void ReplaceAll(QString& text, const QString& from, const QString& to)
+{
+    while (text.contains(from))
+        text.replace(from, to);
+}
+
+// The county-name capitals: a capital first and after each blank (not before "of", "du", "the" and
+// "and") and after each "-"; lower case elsewhere.
+QString CountyCapitals(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    QString s = text.left(1).toUpper() + text.mid(1).toLower();
+    static const char* const kSmallWords[] = {" of ", " du ", " the ", " and "};
+    for (qsizetype i = s.indexOf(QLatin1Char(' ')); i >= 0; i = s.indexOf(QLatin1Char(' '), i + 2)) {
+        bool small = false;
+        for (const char* w : kSmallWords)
+            if (QStringView(s).mid(i).startsWith(QLatin1String(w)))
+                small = true;
+        if (!small && i + 1 < s.size())
+            s[i + 1] = s[i + 1].toUpper();
+    }
+    for (qsizetype i = s.indexOf(QLatin1Char('-')); i >= 0; i = s.indexOf(QLatin1Char('-'), i + 2))
+        if (i + 1 < s.size())
+            s[i + 1] = s[i + 1].toUpper();
+    return s;
+}
+
+}  // namespace
+
+bool ModeVerify(QString& mode, QString& message)
+{
+    message.clear();
+    const int row = MBandsModes::ModeFind(mode);
+    if (row == 0) {
+        message = QStringLiteral("Unrecognized mode");
+        return false;
+    }
+    mode = MBandsModes::ModeKey(row);
+    return true;
+}
+
+bool CountyNameNormalize(QString& county, const QString& state, QString& message)
+{
+    message.clear();
+    QString s = MStrings::TrimBlanks(county);
+    const QString upperState = state.toUpper();
+
+    // A short form this check wrote is good as it stands, so that a stored QSO checks again unchanged.
+    if (upperState == QLatin1String("AK")) {
+        for (const auto& borough : kLongBoroughs) {
+            if (s.compare(QLatin1String(borough.shortForm), Qt::CaseInsensitive) == 0) {
+                county = QString::fromLatin1(borough.shortForm);
+                return true;
+            }
+        }
+    }
+    const qsizetype paren = s.indexOf(QLatin1Char('('));
+    if (paren >= 0)
+        s = s.left(paren);
+
+    // Letters, blanks, "-" and "'"; the digit of "District 1" to "District 4" only in Alaska.
+    const bool district = state == QLatin1String("AK") && s.left(8).toUpper() == QLatin1String("DISTRICT");
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i].toUpper();
+        if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('\''))
+            continue;
+        if (district && i == s.size() - 1 && c >= QLatin1Char('1') && c <= QLatin1Char('4'))
+            continue;
+        message = QStringLiteral("County \"") + s + QStringLiteral("\" contains illegal character \"") + c +
+                  QLatin1Char('"');
+        return false;
+    }
+
+    s = MStrings::TrimBlanks(s);
+    ReplaceAll(s, QStringLiteral("  "), QStringLiteral(" "));
+    ReplaceAll(s, QStringLiteral(" -"), QStringLiteral("-"));
+    ReplaceAll(s, QStringLiteral("- "), QStringLiteral("-"));
+    s = CountyCapitals(s);
+
+    QString upper = s.toUpper();
+    if (upper.startsWith(QLatin1String("SAINT ")))
+        s = QStringLiteral("St ") + s.mid(6);
+    else if (upper.startsWith(QLatin1String("MC ")))
+        s = QStringLiteral("Mc") + s.mid(3);
+    else if (upper.startsWith(QLatin1String("MC")) && s.size() > 2)
+        s = QStringLiteral("Mc") + s[2].toUpper() + s.mid(3);
+
+    if (s.toUpper().endsWith(QLatin1String("'S")))
+        s = s.left(s.size() - 2) + QLatin1Char('s');
+
+    static const struct {
+        const char* a;
+        const char* b;
+        const char* result;
+    } kSpellings[] = {
+        {"DEBACA", "DE BACA", "De Baca"},     {"DEKALB", "DE KALB", "De Kalb"},
+        {"DESOTO", "DE SOTO", "De Soto"},     {"DEWITT", "DE WITT", "De Witt"},
+        {"DUPAGE", "DU PAGE", "Du Page"},     {"LACROSSE", "LA CROSSE", "La Crosse"},
+        {"LAMOURE", "LA MOURE", "La Moure"},  {"LAPAZ", "LA PAZ", "La Paz"},
+        {"LAPLATA", "LA PLATA", "La Plata"},  {"LAPORTE", "LA PORTE", "La Porte"},
+        {"LASALLE", "LA SALLE", "La Salle"},  {"LESUEUR", "LE SUEUR", "Le Sueur"},
+        {"OBRIEN", "O'BRIEN", "O'Brien"},
+    };
+    upper = s.toUpper();
+    for (const auto& sp : kSpellings)
+        if (upper == QLatin1String(sp.a) || upper == QLatin1String(sp.b))
+            s = QString::fromLatin1(sp.result);
+
+    static const struct {
+        const char* state;
+        const char* a;
+        const char* b;
+        const char* result;
+    } kStateSpellings[] = {
+        {"CO", "SAGAUCHE", nullptr, "Saguache"},   {"DE", "NEWCASTLE", nullptr, "New Castle"},
+        {"FL", "DADE", "MIAMI DADE", "Miami-Dade"}, {"NH", "HILLSBORO", nullptr, "Hillsborough"},
+        {"OK", "LEFLORE", nullptr, "Le Flore"},     {"TX", "SHACKLEFORD", nullptr, "Shackelford"},
+        {"UT", "WASTACH", nullptr, "Wasatch"},      {"VT", "CHITTENDON", nullptr, "Chittenden"},
+    };
+    upper = s.toUpper();
+    if (upperState == QLatin1String("AK")) {
+        const MCounties::Lists& lists = MCounties::Data();
+        const QString wanted = DashesToSpaces(upper);
+        for (int i = 1; i <= lists.BoroughCount(); ++i) {
+            if (DashesToSpaces(lists.sAlaskaBorough[i].toUpper()) == wanted) {
+                s = lists.sAlaskaBorough[i];
+                break;
+            }
+        }
+        // The two long borough names are kept short.
+        for (const auto& borough : kLongBoroughs) {
+            if (s.left(6).toUpper() == QLatin1String(borough.start)) {
+                s = QString::fromLatin1(borough.shortForm);
+                break;
+            }
+        }
+    } else {
+        for (const auto& sp : kStateSpellings)
+            if (upperState == QLatin1String(sp.state) &&
+                (upper == QLatin1String(sp.a) || (sp.b && upper == QLatin1String(sp.b))))
+                s = QString::fromLatin1(sp.result);
+    }
+
+    county = s.left(20);
+    return true;
+}
+
+}  // namespace MVerify
