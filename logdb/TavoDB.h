@@ -130,6 +130,8 @@ bool TempTableDelete(const QString& name);
 // The earlier QSOs of a call as display lines, newest first, at most 100: a QSL mark ("#" received,
 // "*" sent), the date, the time, the MHz and the mode; lines and indexes run from element 1. Name, QTH
 // and state become those of the oldest listed QSO that has one (left as passed when none is listed).
+// False, with only the empty element 0, for a call the search syntax refuses ("<", "~" alone: the
+// reason is on the status line) and after an error box.
 bool QSOListByCall(const QString& callsign, QStringList& lines, QList<int32_t>& indexes, QString& name,
                    QString& qth, QString& state, bool includeLOTW);
 

@@ -575,6 +575,44 @@ TEST_F(Records, RefusedSelectionsAndSelectionsThatDoNothing)
     EXPECT_EQ(rs.GetStringField("Call"), "XX1XX");
 }
 
+TEST_F(Records, CallsTheSearchSyntaxRefusesSelectNothing)
+{
+    Save(Qso("XX1XX", "01/15/24", "1200", "14", "CW"));
+    Save(Qso("XX2XX", "01/15/24", "1300", "14", "CW"));
+    Tavo::Get().sCurrentLogPath = DataPath("test.log");
+    LogRecords rs;
+    ASSERT_TRUE(rs.SelectRecordsByCall("XX1XX", LogRecords::SelectDynaset));
+    ASSERT_EQ(rs.lRecordMax, 1);
+    const QString sql = rs.sSourceSQL;
+    // An operator without a value gives no condition: the selection (and a batch change or delete on
+    // it) and the list would be the whole log.
+    for (const char* call : {"<", "~", "<=", ">", "~ "}) {
+        window.Clear();
+        EXPECT_FALSE(rs.SelectRecordsByCall(call, LogRecords::SelectDynaset)) << call;
+        EXPECT_EQ(rs.lRecordMax, 1) << call;  // the selection stays as it was
+        EXPECT_EQ(rs.sSourceSQL, sql);
+        EXPECT_TRUE(window.Commented(QStringLiteral("Can't use %1 without a value").arg(QString(call).trimmed()), 5))
+            << qPrintable(window.LastComment());
+
+        QStringList lines{"old"};
+        QList<int32_t> indexes{7};
+        QString name = "keep", qth = "keep", state = "keep";
+        EXPECT_FALSE(TavoDB::QSOListByCall(call, lines, indexes, name, qth, state, false)) << call;
+        EXPECT_EQ(lines, QStringList{""});
+        EXPECT_EQ(indexes, QList<int32_t>{0});
+        EXPECT_EQ(QStringList({name, qth, state}), QStringList({"keep", "keep", "keep"}));
+    }
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << qPrintable(scope.ui.Texts().join('\n'));
+
+    // With a value the operators search as ever.
+    ASSERT_TRUE(rs.SelectRecordsByCall("~2X", LogRecords::SelectDynaset));
+    EXPECT_EQ(rs.GetStringField("Call"), "XX2XX");
+    EXPECT_EQ(rs.lRecordMax, 1);
+    ASSERT_TRUE(rs.SelectRecordsByCall(">XX1XX", LogRecords::SelectDynaset));
+    EXPECT_EQ(rs.lRecordMax, 1);
+    Tavo::Get().sCurrentLogPath.clear();
+}
+
 TEST_F(Records, ListSelectionsBelongToTheirConnection)
 {
     QList<int32_t> keys{0};
