@@ -63,6 +63,10 @@ bool DatabaseSetup();
 
 // --- tables -----------------------------------------------------------------------------------------
 
+// A log made before text compared without regard to the case of every letter (its text fields and
+// indexes then knew A to Z only) is rebuilt with the database layer's text collation, all tables in
+// one transaction; nothing happens for a current or read-only log. Runs first, before any record set.
+bool TextCollationCheck();
 bool MainTableCheck();
 bool MainTableCreate();
 bool MainTableUpdate();

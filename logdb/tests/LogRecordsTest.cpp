@@ -251,6 +251,36 @@ TEST_F(Records, OwnStationRowsAreMatchedFieldByField)
     EXPECT_EQ(Rows("SELECT InfoIndex FROM Tavo WHERE Call = 'XX2XX'"), "0");
 }
 
+TEST_F(Records, TextComparesWithoutCaseForEveryLetter)
+{
+    auto save = [&](const QString& name, const QString& city) {
+        LogEntry e = Qso("XX1XX", "01/15/24", "1200", "14", "CW");
+        e.x_name = name;
+        e.x_oStationInfo.sMyCallsign = "XX9XX";
+        e.x_oStationInfo.sMyCity = city;
+        Save(e);
+        return Rows("SELECT InfoIndex FROM Tavo WHERE TavoIndex = (SELECT max(TavoIndex) FROM Tavo)").toInt();
+    };
+    // A station city that differs only in the case of a letter beyond A to Z is the same station.
+    const int first = save("Jörg MÜLLER", "Örebro");
+    EXPECT_EQ(save("jörg müller", "öREBRO"), first);
+    EXPECT_EQ(save("Иван ПЕТРОВ", "ÖREBRO"), first);
+    EXPECT_EQ(Count("StationInfo"), 1);
+
+    // A search by example finds a name whatever the case of its letters.
+    LogRecords rs;
+    LogEntry keys;
+    keys.x_name = "JÖRG Müller";
+    ASSERT_TRUE(rs.SelectRecordsByKeys(&Db(), keys, LogRecords::SelectSnapshot));
+    EXPECT_EQ(rs.lRecordMax, 2);
+    keys.x_name = "иван петров";
+    ASSERT_TRUE(rs.SelectRecordsByKeys(&Db(), keys, LogRecords::SelectSnapshot));
+    EXPECT_EQ(rs.lRecordMax, 1);
+    keys.x_name = "~ÜLL";
+    ASSERT_TRUE(rs.SelectRecordsByKeys(&Db(), keys, LogRecords::SelectSnapshot));
+    EXPECT_EQ(rs.lRecordMax, 2);
+}
+
 TEST_F(Records, AFailedSaveStoresNothing)
 {
     Save(Full());
