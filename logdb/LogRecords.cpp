@@ -248,7 +248,10 @@ bool LogRecords::SelectRecordsByCall(const QString& sTheCall, int iSourceType)
     try {
         LogSQL sql;
         sql.Reset(LogSQL::FourTableJoin() + QStringLiteral(" WHERE "));
-        sql.MatchString(QStringLiteral("Call"), sTheCall);
+        // A call the search syntax refuses gives no condition: the selection (and any batch change or
+        // delete on it) would be the whole log. The reason is on the status line; the selection stays.
+        if (!sql.MatchString(QStringLiteral("Call"), sTheCall))
+            return false;
         sql.Add(QStringLiteral(" ORDER BY [When] DESC;"));
         return RecordsetOpen(TavoDB::Get().oLogDatabase.get(), sql.sSQLText, iSourceType);
     } catch (const RtException& e) {

@@ -58,7 +58,8 @@ public:
     // Exactly the listed QSOs (elements 1 to the end; element 0 is not used), through the session's
     // list table.
     bool SelectRecordsByIndexList(Dao::Database* oLogDB, const QList<int32_t>& lDBIndexes, int iSourceType);
-    // The QSOs with a call, newest first; nothing happens for a blank call.
+    // The QSOs with a call, newest first; nothing happens for a blank call. A call the search syntax
+    // refuses ("<", "~" alone) is refused with its reason on the status line, the selection unchanged.
     bool SelectRecordsByCall(const QString& sTheCall, int iSourceType);
     // A search by example of the record's fields.
     bool SelectRecordsByKeys(Dao::Database* oLogDB, const LogEntry& oLogEntry, int iSourceType);

@@ -283,9 +283,10 @@ bool StationRowHolds(Dao::Recordset& row, const QVariantList& values)
 }  // namespace
 
 // Points the QSO at the StationInfo row that holds its own station, adding the row when none does.
-// Rows are matched field by field (letter case ignored, MyCountry not compared), never through the
-// search syntax, so a station value is always taken as it is. The row found last is tried first:
-// imports store QSO after QSO with one station.
+// Rows are matched field by field (the case of every letter ignored, as text fields compare with
+// Dao::kTextCollation; MyCountry not compared), never through the search syntax, so a station value
+// is always taken as it is. The row found last is tried first: imports store QSO after QSO with one
+// station.
 bool LogRecords::FieldsSaveStationInfo(const LogEntry& e)
 {
     try {
@@ -306,13 +307,15 @@ bool LogRecords::FieldsSaveStationInfo(const LogEntry& e)
             }
             if (infoIndex == 0) {
                 static const QString match = QStringLiteral(
-                    "SELECT [InfoIndex] FROM [StationInfo] WHERE ifnull([MyInfoName],'') = ?1 COLLATE NOCASE AND "
-                    "ifnull([MyCall],'') = ?2 COLLATE NOCASE AND ifnull([MyOperator],'') = ?3 COLLATE NOCASE AND "
-                    "ifnull([MyLatitude],'') = ?4 COLLATE NOCASE AND ifnull([MyLongitude],'') = ?5 COLLATE NOCASE AND "
-                    "ifnull([MyIOTA],'') = ?6 COLLATE NOCASE AND ifnull([MyGrid],'') = ?7 COLLATE NOCASE AND "
-                    "ifnull([MyCQZone],-2) = ?8 AND ifnull([MyITUZone],-2) = ?9 AND "
-                    "ifnull([MyState],'') = ?10 COLLATE NOCASE AND ifnull([MyCity],'') = ?11 COLLATE NOCASE AND "
-                    "ifnull([MyCounty],'') = ?12 COLLATE NOCASE AND ifnull([MyPrefix],'') = ?13 COLLATE NOCASE "
+                    "SELECT [InfoIndex] FROM [StationInfo] WHERE ifnull([MyInfoName],'') = ?1 COLLATE DaoNoCase "
+                    "AND ifnull([MyCall],'') = ?2 COLLATE DaoNoCase AND ifnull([MyOperator],'') = ?3 COLLATE DaoNoCase "
+                    "AND ifnull([MyLatitude],'') = ?4 COLLATE DaoNoCase "
+                    "AND ifnull([MyLongitude],'') = ?5 COLLATE DaoNoCase "
+                    "AND ifnull([MyIOTA],'') = ?6 COLLATE DaoNoCase AND ifnull([MyGrid],'') = ?7 COLLATE DaoNoCase "
+                    "AND ifnull([MyCQZone],-2) = ?8 AND ifnull([MyITUZone],-2) = ?9 "
+                    "AND ifnull([MyState],'') = ?10 COLLATE DaoNoCase AND ifnull([MyCity],'') = ?11 COLLATE DaoNoCase "
+                    "AND ifnull([MyCounty],'') = ?12 COLLATE DaoNoCase "
+                    "AND ifnull([MyPrefix],'') = ?13 COLLATE DaoNoCase "
                     "ORDER BY [InfoIndex]");
                 std::unique_ptr<Dao::Recordset> found =
                     Db().OpenRecordset(match, Dao::RecordsetType::Snapshot, 0, values);

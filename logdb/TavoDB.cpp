@@ -258,8 +258,8 @@ bool DatabaseSetup()
     bool ok = false;
     try {
         Db();
-        ok = ValuesTableOpen() && MainTableCheck() && AwardsTableCheck() && AddressTableCheck() &&
-             StationInfoTableCheck();
+        ok = TextCollationCheck() && ValuesTableOpen() && MainTableCheck() && AwardsTableCheck() &&
+             AddressTableCheck() && StationInfoTableCheck();
         if (ok) {
             st.oLogRecords = std::make_shared<LogRecords>();
             ok = st.oLogRecords->SelectRecordsAll(st.oLogDatabase.get(), LogRecords::SelectTable);

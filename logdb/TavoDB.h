@@ -63,6 +63,10 @@ bool DatabaseSetup();
 
 // --- tables -----------------------------------------------------------------------------------------
 
+// A log made before text compared without regard to the case of every letter (its text fields and
+// indexes then knew A to Z only) is rebuilt with the database layer's text collation, all tables in
+// one transaction; nothing happens for a current or read-only log. Runs first, before any record set.
+bool TextCollationCheck();
 bool MainTableCheck();
 bool MainTableCreate();
 bool MainTableUpdate();
@@ -130,6 +134,8 @@ bool TempTableDelete(const QString& name);
 // The earlier QSOs of a call as display lines, newest first, at most 100: a QSL mark ("#" received,
 // "*" sent), the date, the time, the MHz and the mode; lines and indexes run from element 1. Name, QTH
 // and state become those of the oldest listed QSO that has one (left as passed when none is listed).
+// False, with only the empty element 0, for a call the search syntax refuses ("<", "~" alone: the
+// reason is on the status line) and after an error box.
 bool QSOListByCall(const QString& callsign, QStringList& lines, QList<int32_t>& indexes, QString& name,
                    QString& qth, QString& state, bool includeLOTW);
 

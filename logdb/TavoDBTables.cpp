@@ -1,4 +1,5 @@
-// The four QSO tables of a log: their layout, their creation and the upgrade of older logs in place.
+// The four QSO tables of a log: their layout, their creation and the upgrade of older logs in place
+// (the text collation of every table too).
 //
 // A missing table is created whole; an existing Tavo gains the fields it lacks group by group, loses
 // two retired fields and has Mode widened. A new empty file takes
@@ -155,6 +156,21 @@ bool IndexExists(const QString& table, const QString& index, bool& exists)
         if (e.Number() == Dao::Err::ItemNotFound)
             return true;
         Show(QStringLiteral("Can't check index ") + table + QLatin1Char('/') + index, e, QStringLiteral("Open Tavo Table"));
+        return false;
+    }
+}
+
+bool TextCollationCheck()
+{
+    try {
+        Dao::Database& db = Db();
+        if (db.IsReadOnly() || !db.TextCollationDue())
+            return true;
+        LogWindowLink::Current().LogComment(kUpdating, LogWindowLink::CommentBlink);
+        db.TextCollationUpgrade();
+        return true;
+    } catch (const RtException& e) {
+        Show(QStringLiteral("Can't update the text fields of the log"), e, QStringLiteral("Update Log File"));
         return false;
     }
 }

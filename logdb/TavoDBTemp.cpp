@@ -114,7 +114,10 @@ bool QSOListByCall(const QString& callsign, QStringList& lines, QList<int32_t>& 
     try {
         LogSQL sql;
         sql.Reset(QStringLiteral("SELECT Tavo.* FROM Tavo WHERE "));
-        sql.MatchString(QStringLiteral("Call"), callsign);
+        // A call the search syntax refuses ("<", "~") gives no condition, and the list would be the
+        // whole log: the reason is on the status line.
+        if (!sql.MatchString(QStringLiteral("Call"), callsign))
+            return false;
         sql.Add(QStringLiteral(" ORDER BY [When] DESC;"));
         std::unique_ptr<Dao::Recordset> rs = Db().OpenRecordset(sql.sSQLText, Dao::RecordsetType::Snapshot);
         if (rs->IsEOF())

@@ -10,7 +10,9 @@
 //   wait up to a few seconds for a busy file;
 // - the journal is a rollback journal beside the file while it is open ("-journal"), gone after;
 // - names of tables, fields, indexes and queries match without regard to case; text fields compare
-//   without case; Text sizes and Integer/Long ranges are enforced for every write, SQL included;
+//   without regard to the case of any letter (Ö = ö, Ж = ж: the collation kTextCollation, which every
+//   connection of the layer has and which a file made before it gets from TextCollationUpgrade);
+//   Text sizes and Integer/Long ranges are enforced for every write, SQL included;
 // - values reach SQL only as bound parameters ("?" or "?N"); QuoteText is the one helper that puts
 //   a text into SQL as a literal.
 
@@ -78,6 +80,18 @@ public:
     void FieldRename(const QString& table, const QString& field, const QString& newName);
     void IndexAppend(const QString& table, const IndexDef& index);
     void IndexDelete(const QString& table, const QString& index);
+
+    // --- the text collation of files made before it ---
+    // Whether a definition of the file still compares text with the engine's NOCASE (A to Z only).
+    // One look at the file's definitions: cheap when nothing is due.
+    bool TextCollationDue() const;
+    // Makes every table, index, trigger and view that uses NOCASE again with kTextCollation, in one
+    // transaction (a savepoint inside an open one): each table's rows are copied with their row ids,
+    // counters keep their next value. False when nothing was due (or the open is read-only, where text
+    // compares A to Z only until a writable open upgrades the file). Throws 3219 while record sets are
+    // open or a TEMP table hides a file table, 3022 when a unique index would hold two values that now
+    // compare equal, 3218 when another user holds the file; the file then stays as it was.
+    bool TextCollationUpgrade();
 
     // --- stored queries (views) ---
     QStringList QueryDefNames() const;

@@ -121,11 +121,12 @@ QString ColumnDeclaration(const FieldDef& field)
     case FieldType::Text:
         if (field.iSize < 1 || field.iSize > 255)
             Raise(Err::InvalidArgument);
-        return QStringLiteral("%1 VARCHAR(%2) COLLATE NOCASE CONSTRAINT [DaoSize] CHECK (length(%1) <= %2)")
+        return QStringLiteral("%1 VARCHAR(%2) COLLATE %3 CONSTRAINT [DaoSize] CHECK (length(%1) <= %2)")
             .arg(n)
-            .arg(field.iSize);
+            .arg(field.iSize)
+            .arg(QLatin1String(kTextCollation));
     case FieldType::Memo:
-        return n + QStringLiteral(" LONGTEXT COLLATE NOCASE");
+        return n + QStringLiteral(" LONGTEXT COLLATE ") + QLatin1String(kTextCollation);
     case FieldType::Integer:
         return n + QStringLiteral(" SMALLINT CONSTRAINT [DaoRange] CHECK (%1 BETWEEN -32768 AND 32767)").arg(n);
     case FieldType::Long:
@@ -842,11 +843,114 @@ void JetLikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 }  // namespace
 
+// --- the text collation --------------------------------------------------------------------------
+
+namespace {
+
+// The next code point of UTF-8 text at i (advanced past it). A byte that starts no valid sequence
+// stands for itself, above every code point, so that any bytes still compare in one fixed order.
+char32_t NextCodePoint(const unsigned char* s, int n, int& i)
+{
+    const unsigned char lead = s[i];
+    int extra = 0;
+    char32_t c = 0;
+    char32_t least = 0;
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        extra = 1, c = lead & 0x1F, least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2, c = lead & 0x0F, least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        extra = 3, c = lead & 0x07, least = 0x10000;
+    } else {
+        ++i;
+        return 0x110000 + lead;
+    }
+    if (n - i - 1 < extra) {  // cut short
+        ++i;
+        return 0x110000 + lead;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char b = s[i + k];
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return 0x110000 + lead;
+        }
+        c = (c << 6) | (b & 0x3F);
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        ++i;
+        return 0x110000 + lead;
+    }
+    i += extra + 1;
+    return c;
+}
+
+inline unsigned FoldAscii(unsigned c)
+{
+    return c - 'A' < 26u ? c + ('a' - 'A') : c;
+}
+
+// Unicode's simple case folding, one character for one, from Qt's tables (a Qt with a later Unicode
+// that gives a new letter a case would fold it too: indexes holding such a letter then want a REINDEX).
+char32_t Fold(char32_t c)
+{
+    if (c < 0x80)
+        return FoldAscii(c);
+    if (c > 0x10FFFF)
+        return c;
+    return QChar::toCaseFolded(c);
+}
+
+}  // namespace
+
+int CompareText(const char* a, int lengthA, const char* b, int lengthB)
+{
+    const auto* x = reinterpret_cast<const unsigned char*>(a);
+    const auto* y = reinterpret_cast<const unsigned char*>(b);
+    int i = 0, j = 0;
+    while (i < lengthA && j < lengthB) {
+        const unsigned cx = x[i], cy = y[j];
+        if ((cx | cy) < 0x80) {
+            // Plain ASCII, the common case: no decoding.
+            if (cx != cy) {
+                const unsigned fx = FoldAscii(cx), fy = FoldAscii(cy);
+                if (fx != fy)
+                    return fx < fy ? -1 : 1;
+            }
+            ++i, ++j;
+            continue;
+        }
+        const char32_t fx = Fold(NextCodePoint(x, lengthA, i));
+        const char32_t fy = Fold(NextCodePoint(y, lengthB, j));
+        if (fx != fy)
+            return fx < fy ? -1 : 1;
+    }
+    if (i < lengthA)
+        return 1;
+    if (j < lengthB)
+        return -1;
+    return 0;
+}
+
+namespace {
+
+int TextCollation(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    return CompareText(static_cast<const char*>(a), lengthA, static_cast<const char*>(b), lengthB);
+}
+
+}  // namespace
+
 void RegisterFunctions(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(db, "like", 2, flags, nullptr, JetLikeFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "like", 3, flags, nullptr, JetLikeFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, TextCollation, nullptr);
 }
 
 }  // namespace Dao::Internal

@@ -178,7 +178,12 @@ QString ColumnDeclaration(const FieldDef& field);
 // cannot run); empty for a sound file.
 QStringList IntegrityProblems(Connection& conn);
 
-// Jet's LIKE as the engine's like() function.
+// Compares two UTF-8 texts as the text collation does (kTextCollation): <0, 0 or >0.
+int CompareText(const char* a, int lengthA, const char* b, int lengthB);
+
+// Jet's LIKE as the engine's like() function, and the text collation. Every connection the layer
+// opens gets them before its first statement: the file's text fields and indexes cannot be read or
+// checked without the collation.
 void RegisterFunctions(sqlite3* db);
 
 }  // namespace Dao::Internal

@@ -2,14 +2,17 @@
 //
 // How the definitions live in the file: a field's type is its declared column type (VARCHAR(n) for
 // Text, SMALLINT for Integer, INTEGER for Long, FLOAT for Single, DOUBLE, BOOLEAN, LONGTEXT for Memo);
-// text is COLLATE NOCASE; sizes and ranges are CHECK constraints named DaoSize and DaoRange; the
-// auto-increment field is the table's INTEGER PRIMARY KEY AUTOINCREMENT. An index "I" of table "T"
-// is the engine's index "T.I", "T.I.primary" for the primary one. A stored query is a view.
+// text has the layer's collation (kTextCollation, case-blind for every letter); sizes and ranges are
+// CHECK constraints named DaoSize and DaoRange; the auto-increment field is the table's INTEGER
+// PRIMARY KEY AUTOINCREMENT. An index "I" of table "T" is the engine's index "T.I", "T.I.primary" for
+// the primary one. A stored query is a view.
 
 #include "platform/DaoDatabase.h"
 #include "platform/DaoInternal.h"
 #include "platform/DaoSql.h"
+#include "platform/RtError.h"
 
+#include <QSet>
 #include <functional>
 
 namespace Dao {
@@ -403,6 +406,227 @@ void Database::IndexDelete(const QString& table, const QString& index)
         Raise(Err::InvalidOperation);  // part of the table's own definition
     conn_->Exec(QStringLiteral("DROP INDEX ") + Bracket(found->engineName));
     conn_->SchemaChanged();
+}
+
+// --- the text collation of older files -----------------------------------------------------------
+
+namespace {
+
+// A definition with each "COLLATE NOCASE" (the engine's collation, case-blind for A to Z only) turned
+// into the layer's text collation; changed tells whether there was one.
+QString WithTextCollation(const QString& sql, bool* changed)
+{
+    const QList<Sql::Token> tokens = Sql::Tokenize(sql);
+    QString text = sql;
+    *changed = false;
+    for (qsizetype k = tokens.size() - 2; k >= 0; --k) {
+        const Sql::Token& name = tokens.at(k + 1);
+        if (tokens.at(k).IsWord("COLLATE") && name.IsName() &&
+            name.text.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0) {
+            text.replace(name.start, name.length, QLatin1String(kTextCollation));
+            *changed = true;
+        }
+    }
+    return text;
+}
+
+bool IsWithoutRowid(const QString& createSql)
+{
+    const QList<Sql::Token> tokens = Sql::Tokenize(createSql);
+    for (qsizetype k = 0; k + 1 < tokens.size(); ++k) {
+        if (tokens.at(k).IsWord("WITHOUT") && tokens.at(k + 1).IsWord("ROWID"))
+            return true;
+    }
+    return false;
+}
+
+struct SchemaEntry {
+    QString type;  // "table", "index", "view" or "trigger"
+    QString name;
+    QString table;  // the table of an index or trigger
+    QString sql;    // the definition, with the layer's text collation
+    bool changed = false;
+};
+
+// The file's definitions in the order they were made; only those that mention NOCASE at all when
+// candidatesOnly.
+std::vector<SchemaEntry> SchemaEntries(Connection& conn, bool candidatesOnly)
+{
+    std::vector<SchemaEntry> entries;
+    // The look for candidates passes over the layer's own collation, whose name holds "NoCase".
+    QString sql = QStringLiteral("SELECT type, name, tbl_name, sql FROM main.sqlite_master WHERE sql IS NOT NULL");
+    if (candidatesOnly)
+        sql += QStringLiteral(" AND instr(upper(replace(sql, '%1', '')), 'NOCASE') > 0").arg(QLatin1String(kTextCollation));
+    Statement st(conn, sql + QStringLiteral(" ORDER BY rowid"));
+    while (st.Step()) {
+        SchemaEntry e;
+        e.type = Internal::ColumnValue(st.Handle(), 0, {}).toString();
+        e.name = Internal::ColumnValue(st.Handle(), 1, {}).toString();
+        e.table = Internal::ColumnValue(st.Handle(), 2, {}).toString();
+        e.sql = WithTextCollation(Internal::ColumnValue(st.Handle(), 3, {}).toString(), &e.changed);
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+// A CREATE statement of the file's schema with its object named in "main" (a TEMP table of the
+// connection may hide a table it names), under another name when one is given.
+QString InMain(const QString& createSql, const QString& newName = QString())
+{
+    const QList<Sql::Token> t = Sql::Tokenize(createSql);
+    qsizetype k = 0;
+    while (k < t.size() && !(t.at(k).IsWord("TABLE") || t.at(k).IsWord("INDEX") || t.at(k).IsWord("VIEW") ||
+                             t.at(k).IsWord("TRIGGER")))
+        ++k;
+    ++k;
+    if (k + 2 < t.size() && t.at(k).IsWord("IF") && t.at(k + 1).IsWord("NOT") && t.at(k + 2).IsWord("EXISTS"))
+        k += 3;
+    if (k >= t.size() || !t.at(k).IsName())
+        Raise(Err::SyntaxError, createSql);
+    qsizetype last = k;
+    if (k + 2 < t.size() && t.at(k + 1).IsSymbol(".") && t.at(k + 2).IsName())
+        last = k + 2;  // schema.name
+    QString text = createSql;
+    text.replace(t.at(k).start, t.at(last).End() - t.at(k).start,
+                 QLatin1String("main.") + Bracket(newName.isEmpty() ? t.at(last).text : newName));
+    return text;
+}
+
+// A table made again with its new definition (the engine's own way: a new table, the rows copied with
+// their row ids, the old one dropped and the new one renamed), the counter's next value kept. Its
+// indexes go with the old table; the caller makes them again.
+void RebuildTable(Connection& conn, const SchemaEntry& table)
+{
+    const QString name = Bracket(table.name);
+    const QString fresh = table.name + QLatin1String("_dao_collation");
+    QStringList columns;
+    int keyColumns = 0;
+    bool integerKey = false;
+    {
+        Statement st(conn, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?1, 'main')"));
+        st.Bind(1, table.name);
+        while (st.Step()) {
+            columns << Bracket(Internal::ColumnValue(st.Handle(), 0, {}).toString());
+            if (st.Int64(2) > 0) {
+                ++keyColumns;
+                integerKey = Internal::ColumnValue(st.Handle(), 1, {}).toString().compare(
+                                 QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+            }
+        }
+    }
+    // An INTEGER PRIMARY KEY is the row id itself; otherwise the row id is copied beside the columns
+    // (a table record set walks in row-id order, bookmarks and keys hold row ids).
+    const bool rowidApart = !(keyColumns == 1 && integerKey) && !IsWithoutRowid(table.sql);
+    QVariant sequence;
+    if (conn.Scalar(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE name = 'sqlite_sequence'")).toInt() > 0)
+        sequence = conn.Scalar(QStringLiteral("SELECT seq FROM main.sqlite_sequence WHERE name = ?1"), {table.name});
+
+    // Every name in the file's schema: a TEMP table of the connection may hide one of the same name.
+    const QString list = columns.join(QLatin1String(", "));
+    const QString from = QLatin1String("main.") + name;
+    const QString to = QLatin1String("main.") + Bracket(fresh);
+    conn.Exec(InMain(table.sql, fresh));
+    if (rowidApart)
+        conn.Exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3").arg(to, list, from));
+    else
+        conn.Exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(to, list, from));
+    conn.Exec(QStringLiteral("DROP TABLE ") + from);
+    conn.Exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(to, name));
+    if (sequence.isValid()) {
+        // A counter never hands out a number again, also after its last rows were deleted.
+        conn.Exec(QStringLiteral("UPDATE main.sqlite_sequence SET seq = max(seq, ?1) WHERE name = ?2"),
+                  {sequence, table.name});
+        if (sqlite3_changes(conn.db) == 0)
+            conn.Exec(QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) VALUES (?1, ?2)"),
+                      {table.name, sequence});
+    }
+}
+
+// Brings every definition to the text collation inside the caller's transaction; false when none
+// needed it.
+bool UpgradeTextCollation(Connection& conn)
+{
+    const std::vector<SchemaEntry> entries = SchemaEntries(conn, false);
+    QSet<QString> rebuilt;  // tables made again, in lower case
+    bool any = false;
+    for (const SchemaEntry& e : entries) {
+        any = any || e.changed;
+        if (e.type == QLatin1String("table") && e.changed && !e.name.startsWith(QLatin1String("sqlite_")))
+            rebuilt.insert(e.name.toLower());
+    }
+    if (!any)
+        return false;
+    // The indexes of a rebuilt table go with its old rows; other indexes that name NOCASE are dropped.
+    // Views and triggers would stand in the way of the table changes. All are made again at the end,
+    // in their order, with the text collation.
+    auto remade = [&](const SchemaEntry& e) {
+        if (e.type == QLatin1String("index"))
+            return e.changed || rebuilt.contains(e.table.toLower());
+        return e.type == QLatin1String("view") || e.type == QLatin1String("trigger");
+    };
+    for (const SchemaEntry& e : entries) {
+        if (e.type == QLatin1String("view"))
+            conn.Exec(QStringLiteral("DROP VIEW main.") + Bracket(e.name));
+        else if (e.type == QLatin1String("trigger"))
+            conn.Exec(QStringLiteral("DROP TRIGGER main.") + Bracket(e.name));
+        else if (e.type == QLatin1String("index") && e.changed && !rebuilt.contains(e.table.toLower()))
+            conn.Exec(QStringLiteral("DROP INDEX main.") + Bracket(e.name));
+    }
+    for (const SchemaEntry& e : entries) {
+        if (e.type == QLatin1String("table") && rebuilt.contains(e.name.toLower()))
+            RebuildTable(conn, e);
+    }
+    for (const char* type : {"index", "trigger", "view"}) {
+        for (const SchemaEntry& e : entries) {
+            if (e.type == QLatin1String(type) && remade(e))
+                conn.Exec(InMain(e.sql));
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Database::TextCollationDue() const
+{
+    conn_->CheckOpen();
+    for (const SchemaEntry& e : SchemaEntries(*conn_, true)) {
+        if (e.changed)
+            return true;
+    }
+    return false;
+}
+
+bool Database::TextCollationUpgrade()
+{
+    conn_->CheckOpen();
+    if (conn_->readOnly || !TextCollationDue())
+        return false;
+    // Open record sets would lose their tables. A TEMP table that hides a file table would stand in
+    // the engine's check of the schema after each rename (it reads the file's indexes against it).
+    if (!conn_->recordsets.empty() ||
+        conn_->Scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_master t JOIN main.sqlite_master m ON "
+                                     "m.name = t.name COLLATE NOCASE WHERE t.type = 'table'"))
+                .toInt() > 0)
+        Raise(Err::InvalidOperation);
+    const int level = conn_->transactionLevel;
+    bool changed = false;
+    BeginTrans();
+    try {
+        // Read again inside the transaction: another user may have done it meanwhile.
+        changed = UpgradeTextCollation(*conn_);
+        CommitTrans();
+    } catch (...) {
+        try {
+            while (conn_->transactionLevel > level)
+                Rollback();
+        } catch (const RtException&) {
+        }
+        conn_->SchemaChanged();
+        throw;
+    }
+    conn_->SchemaChanged();
+    return changed;
 }
 
 // --- stored queries ------------------------------------------------------------------------------

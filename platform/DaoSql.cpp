@@ -415,6 +415,11 @@ SelectParts ParseSelect(const QString& sql)
         return parts;
     if (orderAt >= 0 && (orderAt + 1 >= n || !t.at(orderAt + 1).IsWord("BY")))
         return parts;
+    // A clause without its body ("WHERE" with no condition, "ORDER BY" with no key) is not dropped:
+    // read whole, the engine refuses it as the syntax error it is.
+    if ((whereAt >= 0 && whereAt + 1 >= whereEnd) || (orderAt >= 0 && orderAt + 2 >= orderEnd) ||
+        (limitAt >= 0 && limitAt + 1 >= n))
+        return parts;
     if (HasAggregate(t, listStart, fromAt) || (orderAt >= 0 && HasAggregate(t, orderAt, orderEnd)))
         return parts;
 

@@ -44,12 +44,13 @@ struct TableRef {
 };
 
 // A SELECT that the layer can key: one SELECT over tables, no DISTINCT, grouping, aggregate, window
-// or compound part. Anything else is read whole.
+// or compound part, and no clause without its body ("WHERE" alone). Anything else is read whole, so
+// the engine runs it as written (and refuses what is not SQL).
 struct SelectParts {
     bool keyable = false;
     QString selectList;
     QString from;
-    QString where;    // empty when absent
+    QString where;    // empty only when absent
     QString orderBy;  // without ORDER BY
     QString limit;    // without LIMIT; may hold OFFSET
     QList<TableRef> tables;

@@ -19,6 +19,13 @@ enum class FieldType {
     Memo = 12,
 };
 
+// The collation of every Text and Memo field: without regard to case for every letter, not only
+// A to Z (each character folded as Unicode's simple case folding, as QString's case-insensitive
+// compare folds it), registered on every connection the layer opens. SQL that compares an expression
+// rather than a field as text names it: "ifnull([MyCity], '') = ? COLLATE DaoNoCase". Files whose
+// text still uses the engine's ASCII-only NOCASE are brought to it by Database::TextCollationUpgrade.
+inline constexpr char kTextCollation[] = "DaoNoCase";
+
 enum class RecordsetType {
     Default = 0,  // a table for a table name, a dynaset for SQL
     Table = 1,

@@ -251,6 +251,36 @@ TEST_F(Records, OwnStationRowsAreMatchedFieldByField)
     EXPECT_EQ(Rows("SELECT InfoIndex FROM Tavo WHERE Call = 'XX2XX'"), "0");
 }
 
+TEST_F(Records, TextComparesWithoutCaseForEveryLetter)
+{
+    auto save = [&](const QString& name, const QString& city) {
+        LogEntry e = Qso("XX1XX", "01/15/24", "1200", "14", "CW");
+        e.x_name = name;
+        e.x_oStationInfo.sMyCallsign = "XX9XX";
+        e.x_oStationInfo.sMyCity = city;
+        Save(e);
+        return Rows("SELECT InfoIndex FROM Tavo WHERE TavoIndex = (SELECT max(TavoIndex) FROM Tavo)").toInt();
+    };
+    // A station city that differs only in the case of a letter beyond A to Z is the same station.
+    const int first = save("Jörg MÜLLER", "Örebro");
+    EXPECT_EQ(save("jörg müller", "öREBRO"), first);
+    EXPECT_EQ(save("Иван ПЕТРОВ", "ÖREBRO"), first);
+    EXPECT_EQ(Count("StationInfo"), 1);
+
+    // A search by example finds a name whatever the case of its letters.
+    LogRecords rs;
+    LogEntry keys;
+    keys.x_name = "JÖRG Müller";
+    ASSERT_TRUE(rs.SelectRecordsByKeys(&Db(), keys, LogRecords::SelectSnapshot));
+    EXPECT_EQ(rs.lRecordMax, 2);
+    keys.x_name = "иван петров";
+    ASSERT_TRUE(rs.SelectRecordsByKeys(&Db(), keys, LogRecords::SelectSnapshot));
+    EXPECT_EQ(rs.lRecordMax, 1);
+    keys.x_name = "~ÜLL";
+    ASSERT_TRUE(rs.SelectRecordsByKeys(&Db(), keys, LogRecords::SelectSnapshot));
+    EXPECT_EQ(rs.lRecordMax, 2);
+}
+
 TEST_F(Records, AFailedSaveStoresNothing)
 {
     Save(Full());
@@ -573,6 +603,44 @@ TEST_F(Records, RefusedSelectionsAndSelectionsThatDoNothing)
     keys.x_callsign = "XX1XX";
     ASSERT_TRUE(rs.SelectRecordsByKeys(&Db(), keys, LogRecords::SelectSnapshot));
     EXPECT_EQ(rs.GetStringField("Call"), "XX1XX");
+}
+
+TEST_F(Records, CallsTheSearchSyntaxRefusesSelectNothing)
+{
+    Save(Qso("XX1XX", "01/15/24", "1200", "14", "CW"));
+    Save(Qso("XX2XX", "01/15/24", "1300", "14", "CW"));
+    Tavo::Get().sCurrentLogPath = DataPath("test.log");
+    LogRecords rs;
+    ASSERT_TRUE(rs.SelectRecordsByCall("XX1XX", LogRecords::SelectDynaset));
+    ASSERT_EQ(rs.lRecordMax, 1);
+    const QString sql = rs.sSourceSQL;
+    // An operator without a value gives no condition: the selection (and a batch change or delete on
+    // it) and the list would be the whole log.
+    for (const char* call : {"<", "~", "<=", ">", "~ "}) {
+        window.Clear();
+        EXPECT_FALSE(rs.SelectRecordsByCall(call, LogRecords::SelectDynaset)) << call;
+        EXPECT_EQ(rs.lRecordMax, 1) << call;  // the selection stays as it was
+        EXPECT_EQ(rs.sSourceSQL, sql);
+        EXPECT_TRUE(window.Commented(QStringLiteral("Can't use %1 without a value").arg(QString(call).trimmed()), 5))
+            << qPrintable(window.LastComment());
+
+        QStringList lines{"old"};
+        QList<int32_t> indexes{7};
+        QString name = "keep", qth = "keep", state = "keep";
+        EXPECT_FALSE(TavoDB::QSOListByCall(call, lines, indexes, name, qth, state, false)) << call;
+        EXPECT_EQ(lines, QStringList{""});
+        EXPECT_EQ(indexes, QList<int32_t>{0});
+        EXPECT_EQ(QStringList({name, qth, state}), QStringList({"keep", "keep", "keep"}));
+    }
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << qPrintable(scope.ui.Texts().join('\n'));
+
+    // With a value the operators search as ever.
+    ASSERT_TRUE(rs.SelectRecordsByCall("~2X", LogRecords::SelectDynaset));
+    EXPECT_EQ(rs.GetStringField("Call"), "XX2XX");
+    EXPECT_EQ(rs.lRecordMax, 1);
+    ASSERT_TRUE(rs.SelectRecordsByCall(">XX1XX", LogRecords::SelectDynaset));
+    EXPECT_EQ(rs.lRecordMax, 1);
+    Tavo::Get().sCurrentLogPath.clear();
 }
 
 TEST_F(Records, ListSelectionsBelongToTheirConnection)

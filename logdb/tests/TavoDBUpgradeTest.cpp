@@ -1,6 +1,7 @@
 // Older logs brought up to the current layout at open, their QSOs kept.
 
 #include "logdb/tests/LogDbFixture.h"
+#include "platform/tests/DaoFixture.h"
 
 using Dao::FieldDef;
 using Dao::IndexDef;
@@ -125,4 +126,37 @@ TEST_F(LogUpgrade, UpgradeCompletesHalfMadeGroupsAndKeepsWiderFields)
     EXPECT_EQ(Db().TableDefGet("Tavo").Field("Mode").iSize, 12);
     EXPECT_EQ(Rows("SELECT Mode FROM Tavo WHERE Call = 'W1AW'"), "CONTESTI-4");
     EXPECT_TRUE(scope.ui.Records().isEmpty());
+}
+
+TEST_F(LogUpgrade, LogWhoseTextComparedAToZOnlyIsUpgradedAtOpen)
+{
+    const QString path = NewLog("nocase.log");
+    Db().Execute("INSERT INTO StationInfo (MyCall, MyCity) VALUES ('XX9XX', 'Örebro')");
+    Db().Execute("INSERT INTO Tavo ([Date], [When], [Time], [Call], [Name], [InfoIndex]) VALUES "
+                 "(20240115, 2024011512000, 1200, 'DL1ABC', 'Jörg MÜLLER', 1)");
+    Close();
+    DaoFixture::AsMadeWithNocase(path);
+
+    // Read-only, nothing can change: the log opens as it is.
+    Tavo::Get().sCurrentLogPath = path;
+    ASSERT_TRUE(TavoDB::LogOpen(path, false, true)) << qPrintable(scope.ui.Texts().join('\n'));
+    EXPECT_TRUE(Db().TextCollationDue());
+    EXPECT_EQ(Rows("SELECT count(*) FROM Tavo WHERE Name = 'jörg müller'"), "0");
+    Close();
+
+    window.Clear();
+    ASSERT_TRUE(Open(path)) << qPrintable(scope.ui.Texts().join('\n'));
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << qPrintable(scope.ui.Texts().join('\n'));
+    EXPECT_TRUE(window.Commented("Updating database...", LogWindowLink::CommentBlink));
+    EXPECT_FALSE(Db().TextCollationDue());
+    EXPECT_EQ(Rows("SELECT count(*) FROM sqlite_master WHERE instr(upper(sql), 'COLLATE NOCASE') > 0"), "0");
+    EXPECT_EQ(Rows("SELECT Call FROM Tavo WHERE Name = 'jörg müller'"), "DL1ABC");
+    EXPECT_EQ(Rows("SELECT InfoIndex FROM StationInfo WHERE MyCity = 'ÖREBRO'"), "1");
+    EXPECT_EQ(Rows("SELECT TavoIndex FROM Tavo"), "1");
+    Close();
+
+    // Once done, an open finds nothing to do.
+    window.Clear();
+    ASSERT_TRUE(Open(path));
+    EXPECT_FALSE(window.Commented("Updating database...", LogWindowLink::CommentBlink));
 }

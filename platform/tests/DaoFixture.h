@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 // Expects a statement to throw the layer's error with the number, and a description with it.
 #define EXPECT_DAO_ERROR(statement, number)                                                        \
@@ -72,6 +73,44 @@ inline qint64 AddQso(Dao::Database& db, const QString& call, double when, int da
                {date, when, time, call, frequency, mode, infoIndex});
     auto rs = db.OpenRecordset("SELECT max(TavoIndex) FROM Tavo", Dao::RecordsetType::Snapshot);
     return rs->Value(0).toLongLong();
+}
+
+// Turns a closed file of the layer into one as the layer made them before its own text collation:
+// every text field and index on the engine's NOCASE (case-blind for A to Z only), the indexes in
+// NOCASE order. Through the engine alone, as an older program would have it.
+inline void AsMadeWithNocase(const QString& path)
+{
+    auto run = [&](const char* sql) {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        char* error = nullptr;
+        const int rc = sqlite3_exec(raw, sql, nullptr, nullptr, &error);
+        EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "") << " in " << sql;
+        sqlite3_free(error);
+        sqlite3_close(raw);
+    };
+    run("PRAGMA writable_schema = ON; "
+        "UPDATE sqlite_master SET sql = replace(sql, 'COLLATE DaoNoCase', 'COLLATE NOCASE') "
+        "WHERE instr(sql, 'COLLATE DaoNoCase') > 0; "
+        "PRAGMA writable_schema = OFF;");
+    // The schema version tells other connections to read the definitions again.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(raw, "PRAGMA schema_version", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const int version = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_exec(raw, ("PRAGMA schema_version = " + std::to_string(version + 1)).c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    run("REINDEX");
+    sqlite3* check = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &check, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_prepare_v2(check, "PRAGMA integrity_check", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
+    sqlite3_finalize(st);
+    sqlite3_close(check);
 }
 
 class LogTest : public ::testing::Test {

@@ -350,6 +350,32 @@ TEST_F(DaoRecordsets, QueriesThatCannotBeKeyedAreReadWhole)
     EXPECT_DAO_ERROR(db->OpenRecordset("SELECT * FROM Tavo; DELETE FROM Tavo"), Err::TrailingCharacters);
 }
 
+TEST_F(DaoRecordsets, AClauseWithoutItsConditionIsASyntaxError)
+{
+    for (const char* call : {"K1", "K2", "W1"})
+        AddQso(*db, call, 1);
+    // Dropping the empty condition would select every row (and a change or delete on the selection
+    // would reach every row).
+    for (const QString& sql : {QString("SELECT * FROM Tavo WHERE"), QString("SELECT * FROM Tavo WHERE  ORDER BY [When]"),
+                               QString("SELECT * FROM Tavo WHERE ;"), QString("SELECT Call FROM Tavo ORDER BY"),
+                               QString("SELECT * FROM Tavo WHERE Call = 'K1' ORDER BY"),
+                               QString("SELECT * FROM Tavo LIMIT"),
+                               QString(DaoFixture::kJoin) + " WHERE  ORDER BY [When] DESC;"}) {
+        for (RecordsetType type : {RecordsetType::Dynaset, RecordsetType::Snapshot}) {
+            try {
+                db->OpenRecordset(sql, type);
+                ADD_FAILURE() << "no error for " << qPrintable(sql);
+            } catch (const RtException& e) {
+                EXPECT_EQ(e.Number(), Err::SyntaxError) << qPrintable(sql + ": " + e.Description());
+            }
+        }
+    }
+    EXPECT_EQ(db->OpenRecordset("SELECT * FROM Tavo WHERE Call <> 'K1' ORDER BY [When]")->RecordCount(), 2);
+    auto rs = db->OpenRecordset(QString(DaoFixture::kJoin));
+    EXPECT_DAO_ERROR(rs->FindFirst(""), Err::CriteriaSyntax);
+    EXPECT_DAO_ERROR(rs->FindNext("  "), Err::CriteriaSyntax);
+}
+
 TEST_F(DaoRecordsets, EditThroughTheJoinWritesEachTable)
 {
     const qint64 key = AddQso(*db, "K1ABC", 1);

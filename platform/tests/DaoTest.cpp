@@ -285,6 +285,191 @@ TEST_F(DaoTables, TextComparesWithoutCase)
     EXPECT_DAO_ERROR(DaoFixture::AddQso(*db, "k1abc", 2), Err::DuplicateKey);
 }
 
+TEST_F(DaoTables, TextComparesWithoutCaseForEveryLetter)
+{
+    TableDef people;
+    people.sName = "People";
+    people.fields = {FieldDef::Counter("Id"), FieldDef::Text("Name", 40), FieldDef::Memo("Notes")};
+    people.indexes = {IndexDef::FromFieldList("IName", "Name", false, false)};
+    db->TableCreate(people);
+    for (const char* name : {"Jörg MÜLLER", "Иван ПЕТРОВ", "zed", "Öberg", "apple", "ÆSIR", "Ωmega"})
+        db->Execute("INSERT INTO People (Name, Notes) VALUES (?, ?)", {QString(name), QString(name)});
+
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM People WHERE Name = 'jörg müller'"), 1);
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM People WHERE Name = ?", {"JÖRG Müller"}), 1);
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM People WHERE Name = 'иван петров'"), 1);
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM People WHERE Notes = 'ИВАН ПЕТРОВ'"), 1);  // Memo too
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM People WHERE Name IN ('æsir', 'ωMEGA')"), 2);
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM People WHERE Name = 'Jorg Muller'"), 0);  // accents count
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM People WHERE ifnull(Name, '') = 'ÖBERG' COLLATE DaoNoCase"), 1);
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM People WHERE Name = 'ZED' AND Name = 'zEd'"), 1);  // ASCII as ever
+
+    // The order of the index and of ORDER BY: letters folded, then by character.
+    auto ordered = db->OpenRecordset("SELECT Name FROM People ORDER BY Name", RecordsetType::Snapshot);
+    QStringList names;
+    for (; !ordered->IsEOF(); ordered->MoveNext())
+        names << ordered->Value(0).toString();
+    EXPECT_EQ(names, QStringList({"apple", "Jörg MÜLLER", "zed", "ÆSIR", "Öberg", "Ωmega", "Иван ПЕТРОВ"}));
+    auto table = db->OpenRecordset("People", RecordsetType::Table);
+    table->SetIndex("IName");
+    table->Seek("=", {"ÖBERG"});
+    ASSERT_FALSE(table->NoMatch());
+    EXPECT_EQ(table->Value("Name").toString(), "Öberg");
+    table->Seek(">", {"æsir"});
+    ASSERT_FALSE(table->NoMatch());
+    EXPECT_EQ(table->Value("Name").toString(), "Öberg");
+    table->Close();
+
+    // A unique index takes a name once, whatever its letters' case.
+    db->IndexAppend("People", IndexDef::FromFieldList("IUnique", "Name", false, true));
+    EXPECT_DAO_ERROR(db->Execute("INSERT INTO People (Name) VALUES (?)", {"öBERG"}), Err::DuplicateKey);
+    EXPECT_DAO_ERROR(db->Execute("INSERT INTO People (Name) VALUES (?)", {"иван петров"}), Err::DuplicateKey);
+    db->Execute("INSERT INTO People (Name) VALUES (?)", {"Oberg"});
+
+    // New definitions use the collation; nothing is left to upgrade.
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM sqlite_master WHERE instr(sql, 'COLLATE DaoNoCase') > 0"), 4);
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM sqlite_master WHERE instr(upper(sql), 'COLLATE NOCASE') > 0"), 0);
+    EXPECT_FALSE(db->TextCollationDue());
+    EXPECT_FALSE(db->TextCollationUpgrade());
+
+    // Every connection of the layer has it: a backup (checked whole) and a compact copy read it.
+    const QString backup = dir.filePath("backup.log");
+    BackupDatabase(*db, backup);
+    db->Close();
+    const QString compact = dir.filePath("compact.log");
+    CompactDatabase(path, compact);
+    for (const QString& copy : {backup, compact}) {
+        auto copied = Database::Open(copy, true);
+        EXPECT_EQ(CountRows(*copied, "SELECT count(*) FROM People WHERE Name = 'jörg müller'"), 1) << qPrintable(copy);
+        EXPECT_EQ(copied->OpenRecordset("PRAGMA integrity_check")->Value(0).toString(), "ok");
+    }
+}
+
+TEST_F(DaoTables, FilesMadeWithNocaseAreUpgradedOnceWithEveryRow)
+{
+    TableDef people;
+    people.sName = "People";
+    people.fields = {FieldDef::Counter("Id"), FieldDef::Text("Name", 40), FieldDef::Memo("Notes")};
+    people.indexes = {IndexDef::FromFieldList("IName", "Name", false, false),
+                      IndexDef::FromFieldList("INotes", "-Notes;Id", false, false)};
+    db->TableCreate(people);
+    int n = 0;
+    for (const char* name : {"Jörg MÜLLER", "Gone", "Иван ПЕТРОВ", "Öberg", "Gone too", "Gone last"})
+        db->Execute("INSERT INTO People (Name, Notes) VALUES (?, ?)", {QString(name), QString::number(++n)});
+    db->Execute("DELETE FROM People WHERE Name LIKE 'Gone*'");  // a gap, and the last numbers used
+    TableDef settings;  // no counter: row ids of their own
+    settings.sName = "Values";
+    settings.fields = {FieldDef::Text("XName", 20), FieldDef::Text("XValue", 255)};
+    settings.indexes = {IndexDef::FromFieldList("IValues", "XName", true, true)};
+    db->TableCreate(settings);
+    for (const char* name : {"B", "A", "C"})
+        db->Execute("INSERT INTO [Values] (XName, XValue) VALUES (?, 'Ä')", {QString(name)});
+    db->Execute("DELETE FROM [Values] WHERE XName = 'A'");
+    DaoFixture::AddQso(*db, "ÖH2BH", 1);
+    db->QueryDefCreate("Names", "SELECT Name FROM People WHERE Name <> 'x' ORDER BY Name");
+    const TableDef before = db->TableDefGet("People");
+    db->Close();
+    DaoFixture::AsMadeWithNocase(path);
+
+    db = Database::Open(path, false);
+    // The fault: such a file compared A to Z only.
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM People WHERE Name = 'jörg müller'"), 0);
+    EXPECT_TRUE(db->TextCollationDue());
+    {
+        auto open = db->OpenRecordset("People", RecordsetType::Table);
+        EXPECT_DAO_ERROR(db->TextCollationUpgrade(), Err::InvalidOperation);
+    }
+    TableDef hiding;  // nor while a TEMP table of the connection hides a file table
+    hiding.sName = "Values";
+    hiding.bTemporary = true;
+    hiding.fields = {FieldDef::Long("Mine")};
+    db->TableCreate(hiding);
+    EXPECT_DAO_ERROR(db->TextCollationUpgrade(), Err::InvalidOperation);
+    db->TableDelete("Values");
+    hiding.sName = "Mine";  // one of its own is no hindrance
+    db->TableCreate(hiding);
+    EXPECT_TRUE(db->TextCollationUpgrade());
+    EXPECT_EQ(db->TransactionLevel(), 0);
+    EXPECT_FALSE(db->TextCollationDue());
+    EXPECT_FALSE(db->TextCollationUpgrade());
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM sqlite_master WHERE instr(upper(sql), 'COLLATE NOCASE') > 0"), 0);
+
+    auto text = [&](const QString& sql) {
+        auto rs = db->OpenRecordset(sql, RecordsetType::Snapshot);
+        QStringList rows;
+        for (; !rs->IsEOF(); rs->MoveNext())
+            rows << rs->Value(0).toString();
+        return rows.join(',');
+    };
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM People WHERE Name = 'jörg müller'"), 1);
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM Tavo WHERE Call = 'öh2bh'"), 1);
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM [Values] WHERE XValue = 'ä'"), 2);
+    // Every row with its row id; the counter goes on after its last number; definitions as they were.
+    EXPECT_EQ(text("SELECT Id || ':' || Name FROM People ORDER BY rowid"), "1:Jörg MÜLLER,3:Иван ПЕТРОВ,4:Öberg");
+    EXPECT_EQ(text("SELECT rowid || ':' || XName FROM [Values] ORDER BY rowid"), "1:B,3:C");
+    db->Execute("INSERT INTO People (Name) VALUES ('New')");
+    EXPECT_EQ(text("SELECT Id FROM People WHERE Name = 'new'"), "7");
+    const TableDef after = db->TableDefGet("People");
+    ASSERT_EQ(after.fields.size(), before.fields.size());
+    for (int i = 0; i < after.fields.size(); ++i) {
+        EXPECT_EQ(after.fields[i].sName, before.fields[i].sName);
+        EXPECT_EQ(after.fields[i].type, before.fields[i].type);
+        EXPECT_EQ(after.fields[i].iSize, before.fields[i].iSize);
+        EXPECT_EQ(after.fields[i].bAutoIncrement, before.fields[i].bAutoIncrement);
+    }
+    ASSERT_EQ(after.indexes.size(), before.indexes.size());
+    for (int i = 0; i < after.indexes.size(); ++i)
+        EXPECT_EQ(after.indexes[i].sName + after.indexes[i].FieldList(), before.indexes[i].sName + before.indexes[i].FieldList());
+    EXPECT_TRUE(db->TableDefGet("Values").Index("IValues").bPrimary);
+    EXPECT_DAO_ERROR(db->Execute("INSERT INTO People (Name) VALUES ('A123456789B123456789C123456789D123456789E')"),
+                     Err::FieldTooSmall);
+    EXPECT_EQ(text("SELECT Name FROM [Names]"), "Jörg MÜLLER,New,Öberg,Иван ПЕТРОВ");
+    EXPECT_EQ(db->OpenRecordset("PRAGMA integrity_check")->Value(0).toString(), "ok");
+    db->Close();
+    db = Database::Open(path, true);
+    EXPECT_FALSE(db->TextCollationDue());
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM People WHERE Name = 'ИВАН петров'"), 1);
+}
+
+TEST_F(DaoTables, TextCollationUpgradeThatCannotBeDoneChangesNothing)
+{
+    TableDef names;
+    names.sName = "Names";
+    names.fields = {FieldDef::Text("Name", 40)};
+    names.indexes = {IndexDef::FromFieldList("IName", "Name", false, true)};
+    db->TableCreate(names);
+    DaoFixture::AddQso(*db, "K1ABC", 1);
+    db->Close();
+    DaoFixture::AsMadeWithNocase(path);
+    db = Database::Open(path, true);
+    // Two names that only A-to-Z comparison told apart: the unique index cannot take both.
+    db->Execute("INSERT INTO Names (Name) VALUES (?)", {"Öberg"});
+    db->Execute("INSERT INTO Names (Name) VALUES (?)", {"öberg"});
+    const qint64 nocase = CountRows(*db, "SELECT count(*) FROM sqlite_master WHERE instr(sql, 'COLLATE NOCASE') > 0");
+    EXPECT_GT(nocase, 0);
+    EXPECT_DAO_ERROR(db->TextCollationUpgrade(), Err::DuplicateKey);
+    EXPECT_EQ(db->TransactionLevel(), 0);
+    db->BeginTrans();
+    EXPECT_DAO_ERROR(db->TextCollationUpgrade(), Err::DuplicateKey);
+    EXPECT_EQ(db->TransactionLevel(), 1);  // the caller's transaction goes on
+    db->Rollback();
+    EXPECT_TRUE(db->TextCollationDue());
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM sqlite_master WHERE instr(sql, 'COLLATE NOCASE') > 0"), nocase);
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM Names"), 2);
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM Tavo WHERE Call = 'k1abc'"), 1);
+    db->Execute("DELETE FROM Names WHERE Name = 'öberg' COLLATE BINARY");
+    db->Close();
+
+    // A read-only open compares A to Z only until a writable open upgrades the file.
+    db = Database::Open(path, false, true);
+    EXPECT_TRUE(db->TextCollationDue());
+    EXPECT_FALSE(db->TextCollationUpgrade());
+    db->Close();
+    db = Database::Open(path, false, false);
+    EXPECT_TRUE(db->TextCollationUpgrade());
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM Names WHERE Name = 'ÖBERG'"), 1);
+}
+
 TEST_F(DaoTables, JetLikeMatchesInSqlAndDirectly)
 {
     const struct {
