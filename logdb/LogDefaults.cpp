@@ -13,6 +13,7 @@
 #include "refdata/MBandsModes.h"
 #include "refdata/MPrefixes.h"
 #include "refdata/ModeSelect.h"
+#include "refdata/MVerifyLists.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

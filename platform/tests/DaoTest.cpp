@@ -1,5 +1,6 @@
 // The database layer: files, locks, definitions, SQL, transactions, Jet's LIKE, compact and repair.
 
+#include "platform/DaoInternal.h"
 #include "platform/tests/DaoFixture.h"
 #include "testsupport/TestSupport.h"
 
@@ -779,6 +780,7 @@ TEST_F(DaoTables, RealsInWholeNumberFieldsOfAForeignFileReadSafely)
     {
         sqlite3* raw = nullptr;
         ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+        Dao::Internal::RegisterFunctions(raw);  // the text fields need the layer's collation
         ASSERT_EQ(sqlite3_exec(raw,
                                "PRAGMA ignore_check_constraints = ON; UPDATE Tavo SET Frequency = 2.5 WHERE "
                                "Call = 'K1ABC'; UPDATE Tavo SET Frequency = 1e300 WHERE Call = 'K2ABC';",
