@@ -117,6 +117,7 @@ bool LogForm::Load()
 LogForm::LogForm() : QMainWindow(nullptr)
 {
     ControlsBuild();
+    KeysInstall();
     gForm = this;
     WindowRegistry::Current().oLogForm = this;
     LinksInstall();
@@ -135,11 +136,13 @@ void LogForm::LinksInstall()
 {
     links_ = std::make_unique<LinkObjects>(*this);
     LogWindowLink::Install(&links_->db);
+    WindowRegistry::Current().LogPopupDisplay = [this](const QString& name, int index) { PopupDisplay(name, index); };
 }
 
 void LogForm::LinksRemove()
 {
     LogWindowLink::Install(nullptr);
+    WindowRegistry::Current().LogPopupDisplay = nullptr;
     links_.reset();
 }
 

@@ -375,6 +375,8 @@ void LogForm::MenusWire()
     auto canAdd = [] { return bool(Seams().LabelFileAdd); };
     auto canDelete = [] { return bool(Seams().LabelFileDelete); };
     auto canPrint = [] { return bool(Seams().LabelPrintAll); };
+    labels("ReqQsl", canAdd, [this] { LabelQSLAdd(); });
+    labels("ReqBureau", canAdd, [this] { LabelBureauCard(); });
     labels("ReqMailing", canAdd, [this] { LabelMailingAdd(); });
     labels("ReqQslAll", canAdd, [this] { LabelsQSLAddAll(); });
     labels("ReqMailAll", canAdd, [this] { LabelsMailingAddAll(); });

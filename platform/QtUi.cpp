@@ -5,7 +5,9 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPoint>
 
 namespace Ui {
 
@@ -109,6 +111,27 @@ std::optional<QFont> QtBackend::AskFont(const QString& title, const QFont& initi
     if (!ok)
         return std::nullopt;
     return font;
+}
+
+std::optional<QString> QtBackend::PopupMenu(const QString& title, const QList<MenuLine>& lines, const QPoint& at,
+                                            QWidget* parent)
+{
+    QMenu menu(title, parent);
+    for (const MenuLine& line : lines) {
+        if (!line.visible)
+            continue;
+        if (line.IsSeparator()) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* item = menu.addAction(line.caption);
+        item->setObjectName(line.name);
+        item->setEnabled(line.enabled);
+    }
+    const QAction* chosen = menu.exec(at);
+    if (!chosen)
+        return std::nullopt;
+    return chosen->objectName();
 }
 
 }  // namespace Ui

@@ -283,4 +283,37 @@ void ScriptedBackend::QuitWhenIdle()
     MainWindow()->close();
 }
 
+namespace {
+// A caption as the operator reads it: access-key marks gone, a doubled "&" kept as one.
+QString PlainCaption(const QString& caption)
+{
+    QString plain;
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&'))
+            plain += caption[i];
+        else if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&'))
+            plain += caption[++i];
+    }
+    return plain;
+}
+}  // namespace
+
+std::optional<QString> ScriptedBackend::PopupMenu(const QString& title, const QList<MenuLine>& lines, const QPoint&,
+                                                  QWidget*)
+{
+    QStringList shown;
+    for (const MenuLine& line : lines)
+        if (line.visible && line.enabled && !line.IsSeparator())
+            shown << PlainCaption(line.caption);
+    Note(title, KindMenu, shown.join(QLatin1Char('\n')));
+    const auto text = TakeText();
+    if (!text)
+        return std::nullopt;
+    for (const MenuLine& line : lines)
+        if (line.visible && line.enabled && !line.IsSeparator()
+            && (PlainCaption(line.caption) == *text || line.name == *text))
+            return line.name;
+    return std::nullopt;
+}
+
 }  // namespace Ui

@@ -1,6 +1,6 @@
 #pragma once
-// The modal interaction seam. Every message box, question, file, folder, colour or font dialog and every
-// modal dialog run of the programs goes through Ui::Current(). The Qt backend shows the real thing; the
+// The modal interaction seam. Every message box, question, file, folder, colour or font dialog, pop-up
+// menu and every modal dialog run of the programs goes through Ui::Current(). The Qt backend shows the real thing; the
 // scripted backend (ScriptedUi.h) answers from a queue and records each box, for tests and for runs
 // without a person (BREVON_UI_LOG, BREVON_UI_ANSWERS).
 
@@ -11,6 +11,7 @@
 #include <optional>
 
 class QColor;
+class QPoint;
 class QDialog;
 class QFont;
 class QWidget;
@@ -35,6 +36,16 @@ enum Kind : int {
     KindFolder = -4,     // folder browse
     KindColour = -5,     // colour dialog: title, then the colour as &Hbbggrr
     KindFont = -6,       // font dialog: title, then the font as "name,size"
+    KindMenu = -7,       // pop-up menu: its title, then the captions of its enabled items, one a line
+};
+
+// One line of a pop-up menu as its builder made it; the seam shows the visible lines in order.
+struct MenuLine {
+    QString name;             // the item's object name ("ReqPopupCancel")
+    QString caption;          // "-" for a separator
+    bool visible = true;
+    bool enabled = true;
+    bool IsSeparator() const { return caption == QLatin1String("-"); }
 };
 
 struct FileRequest {
@@ -63,6 +74,12 @@ public:
     virtual std::optional<QString> AskFolder(const QString& title, const QString& start, QWidget* parent) = 0;
     virtual std::optional<QColor> AskColour(const QString& title, const QColor& initial, QWidget* parent) = 0;
     virtual std::optional<QFont> AskFont(const QString& title, const QFont& initial, QWidget* parent) = 0;
+
+    // Shows a pop-up menu of the visible lines at a screen position and returns the name of the item
+    // chosen; nothing when the menu was closed without a choice. The scripted backend chooses the item
+    // whose caption (access-key marks removed) or name a "Text:" answer gives.
+    virtual std::optional<QString> PopupMenu(const QString& title, const QList<MenuLine>& lines,
+                                             const QPoint& at, QWidget* parent) = 0;
 
     // Tells the backend which window the operator would close to end the program. The program names it
     // when its start-up is over, so that a scripted Quit never closes a window that is still being set up.

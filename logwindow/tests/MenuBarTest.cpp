@@ -30,18 +30,6 @@ protected:
         LogFormTest::TearDown();
     }
 
-    // A log with count QSOs, all selected, the window on the first.
-    LogForm& LoadWithQsos(int count, const QString& name = "mylog")
-    {
-        NewLog(name + ".log");
-        ProgramOptions::Current().sDefaultLogName = name;
-        LogForm& form = Load();
-        QsosAdd(count);
-        EXPECT_TRUE(LogForm::MainSelection().SelectRecordsAll(TavoDB::Get().oLogDatabase.get(), LogRecords::SelectMain));
-        scope.ui.ClearRecords();
-        return form;
-    }
-
     // The label queue of the test: what was queued, by label type, with the call of the QSO.
     void LabelQueueInstall()
     {
@@ -96,7 +84,7 @@ TEST_F(MenuBarTest, CommandsNotThereYetSaySoAndStillFollowTheModes)
         "ReqPrefixesChange", "ReqDateTimeChange", "ReqFrequencyChange", "ReqStationInfoChange", "ReqSelPrefix",
         "ReqSelCounty", "ReqSelIOTA", "ReqSelCallbook",
         // View, Display, Labels, DX
-        "ReqCBLookup", "ReqShort", "ReqMedium", "ReqLong", "ReqExcel", "ReqDupes", "ReqQsl", "ReqBureau",
+        "ReqCBLookup", "ReqShort", "ReqMedium", "ReqLong", "ReqExcel", "ReqDupes",
         "ReqUpdatePacket",
         // Awards
         "ReqTotals", "ReqCheckList", "ReqDXCCWorked", "ReqDXCCCritical", "ReqDXCCNeeded", "ReqDXCCSubmissions",
@@ -196,7 +184,7 @@ TEST_F(MenuBarTest, StationInfoOpensTheEditorAndStoresWhatWasConfirmed)
 TEST_F(MenuBarTest, LabelItemsNeedTheLabelQueues)
 {
     LogForm& form = LoadWithQsos(3);
-    for (const char* name : {"ReqMailing", "ReqQslAll", "ReqMailAll", "ReqDeleteLabels", "ReqPrintLabels"}) {
+    for (const char* name : {"ReqQsl", "ReqBureau", "ReqMailing", "ReqQslAll", "ReqMailAll", "ReqDeleteLabels", "ReqPrintLabels"}) {
         scope.ui.ClearRecords();
         form.MenuItem(name)->setEnabled(true);
         Choose(name);
