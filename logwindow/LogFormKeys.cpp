@@ -207,6 +207,9 @@ bool LogForm::KeyPreview(QLineEdit* field, QKeyEvent* event)
 
 bool LogForm::FieldMouse(QLineEdit* field, QEvent* event)
 {
+    // A disabled field takes no clicks (the event filter sees them all the same).
+    if (!field->isEnabled())
+        return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:

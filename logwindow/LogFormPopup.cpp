@@ -230,6 +230,10 @@ void LogForm::PopupDisplay(const QString& sControlName, int index)
 {
     QList<Ui::MenuLine> lines;
     try {
+        // A disabled field takes no clicks, the right button's neither.
+        for (QLineEdit* field : fields_)
+            if (field->objectName().toUpper() == sControlName.toUpper() && !field->isEnabled())
+                return;
         lines = PopupBuild(sControlName, index);
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't display right-click menu"), QStringLiteral("Display Popup"));

@@ -241,3 +241,14 @@ TEST_F(EntryFieldsTest, CallbookFillRules)
         EXPECT_EQ(text(name), "") << name;
     EXPECT_EQ(text("NameText"), "Ann");
 }
+
+TEST_F(EntryFieldsTest, DisabledFieldsTakeNoClicks)
+{
+    LogForm& form = Load();  // no log: the fields are disabled
+    QLineEdit* date = form.Field("DateText");
+    ASSERT_FALSE(date->isEnabled());
+    DoubleClick(date);
+    QTest::mouseClick(date, Qt::RightButton);
+    EXPECT_EQ(date->text(), "");
+    EXPECT_TRUE(scope.ui.Records().isEmpty());
+}
