@@ -36,6 +36,17 @@ void RigAsk(int64_t& hz, QString& mode)
     QsoSources::RigInfoGet(hz, mode, debug);
 }
 
+// The callbook lookup window for a call; a beep for no call.
+void LookupShow(const QString& call)
+{
+    if (call.isEmpty())
+        Beep();
+    else if (LogForm::Seams().CallbookLookupShow)
+        LogForm::Seams().CallbookLookupShow(call);
+    else
+        LogForm::CommandNotAvailable(QStringLiteral("Callbook Lookup"));
+}
+
 }  // namespace
 
 void LogForm::FieldDoubleClick(int iAction, QLineEdit* ctl, QLineEdit* ctl2)
@@ -136,16 +147,9 @@ bool LogForm::FieldDoubleClickRun(int iAction, QLineEdit* ctl, QLineEdit* ctl2)
             return false;
         return write(MIota::Data().sIOTARef[index]);
     }
-    case 13: {
-        const QString call = ctl->text().trimmed();
-        if (call.isEmpty())
-            Beep();
-        else if (Seams().CallbookLookupShow)
-            Seams().CallbookLookupShow(call);
-        else
-            CommandNotAvailable(QStringLiteral("Callbook Lookup"));
+    case 13:
+        LookupShow(ctl->text().trimmed());
         return false;
-    }
     case 14: {
         QLineEdit* via = Field(QStringLiteral("QSLViaText"));
         int start = 0;
@@ -153,12 +157,7 @@ bool LogForm::FieldDoubleClickRun(int iAction, QLineEdit* ctl, QLineEdit* ctl2)
         const QString word = MVal::WordAtPosition(via->text(), FieldCaretPosition(via), start, end, QLatin1Char('/'));
         QString callsign;
         QString portable;
-        if (!MVal::CallsignSplitPortable(word, false, callsign, portable))
-            Beep();
-        else if (Seams().CallbookLookupShow)
-            Seams().CallbookLookupShow(word);
-        else
-            CommandNotAvailable(QStringLiteral("Callbook Lookup"));
+        LookupShow(MVal::CallsignSplitPortable(word, false, callsign, portable) ? word : QString());
         return false;
     }
     case 15: return fromCallbook(32, true);

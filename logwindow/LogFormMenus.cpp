@@ -449,15 +449,7 @@ void LogForm::MenuFileClick(int index)
 
 void LogForm::CommandNotAvailable(const QString& caption)
 {
-    // The caption as the operator reads it: access-key marks gone, a doubled "&" kept as one.
-    QString name;
-    for (int i = 0; i < caption.size(); ++i) {
-        if (caption[i] != QLatin1Char('&'))
-            name += caption[i];
-        else if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&'))
-            name += caption[++i];
-    }
-    Ui::MsgBox(QLatin1Char('"') + name + QStringLiteral("\" is not available yet."), Ui::Information,
+    Ui::MsgBox(QLatin1Char('"') + Ui::PlainCaption(caption) + QStringLiteral("\" is not available yet."), Ui::Information,
                QStringLiteral("Not Available"));
 }
 

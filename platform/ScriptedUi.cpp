@@ -283,21 +283,6 @@ void ScriptedBackend::QuitWhenIdle()
     MainWindow()->close();
 }
 
-namespace {
-// A caption as the operator reads it: access-key marks gone, a doubled "&" kept as one.
-QString PlainCaption(const QString& caption)
-{
-    QString plain;
-    for (int i = 0; i < caption.size(); ++i) {
-        if (caption[i] != QLatin1Char('&'))
-            plain += caption[i];
-        else if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&'))
-            plain += caption[++i];
-    }
-    return plain;
-}
-}  // namespace
-
 std::optional<QString> ScriptedBackend::PopupMenu(const QString& title, const QList<MenuLine>& lines, const QPoint&,
                                                   QWidget*)
 {

@@ -120,6 +120,8 @@ int RunModal(QDialog& dialog, const std::function<void(const QString&)>& applyTe
 
 // The buttons a style offers, in their order, and the safe answer of a box when nobody answers.
 QList<int> ButtonsOfStyle(int style);
+// A menu or button caption as the operator reads it: access-key marks gone, a doubled "&" kept as one.
+QString PlainCaption(const QString& caption);
 int SafeDefault(int style);
 
 }  // namespace Ui
