@@ -5,6 +5,7 @@
 
 #include "logdb/QsoSources.h"
 #include "logwindow/tests/LogFormFixture.h"
+#include "refdata/MBandsModes.h"
 #include "refdata/MPrefixes.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ protected:
     {
         QsoSources::Seams() = QsoSources::Hooks();
         MPrefixes::TablesReset();
+        MBandsModes::Table() = MBandsModes::Tables();
         LogFormTest::TearDown();
     }
 

@@ -2,7 +2,6 @@
 
 #include "logwindow/tests/EntryFieldsFixture.h"
 #include "platform/Clock.h"
-#include "refdata/MBandsModes.h"
 
 namespace {
 
