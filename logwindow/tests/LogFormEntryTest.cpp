@@ -54,7 +54,7 @@ protected:
             QsosAdd(count);
             TavoDB::LogClose();
         }
-        LogForm& form = Load();
+        LogForm& form = LogForm::Loaded() ? *LogForm::Loaded() : Load();
         EXPECT_TRUE(form.LogFileOpen(logPath, false, false));
         EXPECT_TRUE(LogForm::MainSelection().SelectRecordsAll(TavoDB::Get().oLogDatabase.get(), LogRecords::SelectMain));
         EXPECT_EQ(form.iLogMode, 3);
@@ -270,4 +270,240 @@ TEST_F(EntryTest, ModifyOfANewCallGuessesItsCountry)
     ASSERT_EQ(form.iLogMode, 3);
     EXPECT_EQ(Stored()[0][12], "G");
     EXPECT_EQ(Stored()[0][13], "England");
+}
+
+TEST_F(EntryTest, SelectInViewModeBeepsWithoutALogAndSearchesWithOne)
+{
+    LogForm& form = Load();
+    EXPECT_TRUE(form.EntryAccept());  // no log: a beep only
+    EXPECT_EQ(form.iLogMode, 3);
+
+    Open(3);
+    Click("CommandSelect");
+    EXPECT_EQ(form.iLogMode, 5);
+    EXPECT_TRUE(Text("CallText").isEmpty());
+    EXPECT_EQ(Button("CommandSelect")->text(), "&Search");
+}
+
+TEST_F(EntryTest, SearchByExampleSelectsTheMatchingRowsAndCancelDropsTheKeys)
+{
+    LogForm& form = Open(30);
+    Click("CommandSelect");
+    Type("CallText", "=K2*");  // K2, K20 ... K29
+    Click("CommandSelect");
+    EXPECT_EQ(form.iLogMode, 3);
+    EXPECT_EQ(LogForm::MainSelection().lRecordMax, 11);
+    EXPECT_TRUE(Text("CallText").startsWith("K2"));
+
+    Click("CommandSelect");
+    Type("NameText", "Op 7");
+    Click("CommandCancel");
+    EXPECT_EQ(form.iLogMode, 3);
+    EXPECT_EQ(LogForm::MainSelection().lRecordMax, 11);
+    EXPECT_TRUE(Text("CallText").startsWith("K2"));  // the shown QSO again
+}
+
+TEST_F(EntryTest, StartLogEntryFromASpot)
+{
+    LogForm& form = Load();
+    EXPECT_FALSE(form.StartLogEntry("K1ABC", 14025000, "phone"));
+    EXPECT_EQ(scope.ui.Texts().value(0), "Can't start new log entry - No log open.");
+
+    Open();
+    TavoInfo::Current().bLogApplyDefaults = true;
+    TavoInfo::Current().oLogDefaults->sFreq = "7.010";
+    EXPECT_TRUE(form.StartLogEntry("K1ABC", 14025000, "phone"));
+    EXPECT_EQ(form.iLogMode, 9);
+    EXPECT_EQ(Text("CallText"), "K1ABC");
+    EXPECT_EQ(Text("FreqText"), "14.025");
+    EXPECT_EQ(Text("ModeText"), "SSB");
+    EXPECT_EQ(Tavo::Get().sHimCall, "K1ABC");
+    EXPECT_EQ(QApplication::focusWidget(), form.Field("DateText"));
+
+    // While an entry is typed a spot does not replace it.
+    scope.ui.ClearRecords();
+    EXPECT_FALSE(form.StartLogEntry("G4ABC", 0, "cw"));
+    EXPECT_EQ(scope.ui.Texts().value(0),
+              "Can't start new log entry - Current entry being edited or search in progress.");
+    EXPECT_EQ(Text("CallText"), "K1ABC");
+
+    Click("CommandCancel");
+    EXPECT_TRUE(form.StartLogEntry("G4ABC", 0, "cw"));
+    EXPECT_EQ(Text("FreqText"), "7.010");  // no frequency given: the default stays
+    EXPECT_EQ(Text("ModeText"), "cw");
+}
+
+TEST_F(EntryTest, AddOneFromASpotReturnsToViewWithTheNewQso)
+{
+    for (bool autoSelect : {true, false}) {
+        LogForm& form = Open(2, autoSelect ? "A.log" : "B.log");
+        TavoInfo::Current().bLogAutoSelect = autoSelect;
+        ASSERT_TRUE(form.StartLogEntry("G4ABC", 14025000, "CW"));
+        Type("DateText", "06/01/24");
+        Type("TimeText", "1200");
+        Click("CommandSelect");
+        EXPECT_EQ(form.iLogMode, 3);
+        EXPECT_EQ(Count("SELECT count(*) FROM Tavo WHERE Call = 'G4ABC' AND Frequency = 14025"), 1);
+        EXPECT_EQ(LogForm::MainSelection().lRecordMax, autoSelect ? 1 : 2) << autoSelect;
+        delete LogForm::Loaded();
+        TavoDB::Reset();
+    }
+}
+
+TEST_F(EntryTest, DeleteAsksNamingTheCallAndRemovesTheQsoWithItsCompanionRows)
+{
+    LogForm& form = Open();
+    TavoInfo::Current().bLogVerifyGuesses = false;
+    Choose("ReqAddEntry");
+    QStringList values = FullEntry(1);
+    values[3] = "K1ABC";
+    FieldsType(values);
+    Click("CommandSelect");
+    Click("CommandCancel");
+    ASSERT_EQ(Text("CallText"), "K1ABC");
+    ASSERT_EQ(Count("SELECT count(*) FROM Awards"), 1);
+    ASSERT_EQ(Count("SELECT count(*) FROM Address"), 1);
+
+    Choose("ReqDeleteEntry");  // no answer: Cancel
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_EQ(scope.ui.Records()[0].text, "Delete current entry for K1ABC?");
+    EXPECT_EQ(scope.ui.Records()[0].title, "Delete Entry");
+    EXPECT_EQ(scope.ui.Records()[0].style, Ui::OKCancel | Ui::Question | Ui::DefaultButton2);
+    EXPECT_EQ(Count("SELECT count(*) FROM Tavo"), 1);
+
+    scope.ui.PushOK();
+    Choose("ReqDeleteEntry");
+    EXPECT_EQ(Count("SELECT count(*) FROM Tavo"), 0);
+    EXPECT_EQ(Count("SELECT count(*) FROM Awards"), 0);
+    EXPECT_EQ(Count("SELECT count(*) FROM Address"), 0);
+    EXPECT_EQ(form.iLogMode, 3);
+    EXPECT_TRUE(Text("CallText").isEmpty());
+    EXPECT_FALSE(form.findChild<QScrollBar*>("ScrollBar")->isEnabled());
+    EXPECT_TRUE(Status().contains("No entries selected")) << Status().toStdString();
+}
+
+TEST_F(EntryTest, DeleteOutsideViewModeIsRefusedAndAnUnknownCallIsNotNamed)
+{
+    LogForm& form = Open(2);
+    form.SetEditMode();
+    for (const char* item : {"ReqDeleteEntry", "ReqDeleteAll"}) {
+        form.MenuItem(item)->setEnabled(true);
+        Choose(item);
+    }
+    EXPECT_EQ(scope.ui.Texts(), QStringList({"Can't delete entry while editing or searching.",
+                                             "Can't delete entries while editing or searching."}));
+    EXPECT_EQ(Count("SELECT count(*) FROM Tavo"), 2);
+
+    Click("CommandCancel");
+    LogEntry::Main().x_callsign = "?";
+    scope.ui.ClearRecords();
+    Choose("ReqDeleteEntry");
+    EXPECT_EQ(scope.ui.Texts().value(0), "Delete current entry?");
+}
+
+TEST_F(EntryTest, DeleteSelectedRemovesTheSelectionOnly)
+{
+    LogForm& form = Open(12);
+    Click("CommandSelect");
+    Type("CallText", "=K1*");  // K1, K10, K11, K12
+    Click("CommandSelect");
+    ASSERT_EQ(LogForm::MainSelection().lRecordMax, 4);
+    scope.ui.PushOK();
+    Choose("ReqDeleteAll");
+    EXPECT_EQ(scope.ui.Texts().value(0), "Delete all currently selected entries?\n(4 entries)");
+    EXPECT_EQ(form.iLogMode, 3);
+    EXPECT_EQ(Count("SELECT count(*) FROM Tavo"), 8);
+    EXPECT_EQ(Count("SELECT count(*) FROM Tavo WHERE Call LIKE 'K1*'"), 0);
+    EXPECT_EQ(LogForm::MainSelection().lRecordMax, 0);
+}
+
+TEST_F(EntryTest, NewEntryDefaultsAndWhereTheCursorGoes)
+{
+    LogForm& form = Open();
+    TavoInfo& info = TavoInfo::Current();
+    info.bLogApplyStationInfoDefaults = false;
+    Choose("ReqAddEntry");  // both options off: nothing filled
+    for (QLineEdit* field : form.Fields())
+        EXPECT_TRUE(field->text().isEmpty()) << field->objectName().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), form.Field("DateText"));
+    Click("CommandCancel");
+
+    // Every default, the rig answering on phone: the reports follow the mode and the cursor waits in Call.
+    info.bLogApplyDefaults = true;
+    info.bLogApplyStationInfoDefaults = true;
+    info.oStationInfo->sMyCallsign = "K1ZZ";
+    info.oStationInfo->sMyGrid = "FN42";
+    LogEntryDefaults& d = *info.oLogDefaults;
+    d.bUseCurrentDate = d.bUseCurrentTime = d.bUseRigFreq = d.bUseRigMode = true;
+    d.sFreq = "7.010";
+    d.sRSTIn = d.sRSTOut = "599";
+    d.sCall = "#him";
+    d.sPower = "100";
+    QsoSources::Seams().rigInfoGet = [](int64_t& hz, QString& mode, bool) {
+        hz = 14200000;
+        mode = "SSB";
+        return true;
+    };
+    Choose("ReqAddEntry");
+    const QStringList names = {"DateText", "TimeText", "FreqText", "ModeText", "RSTInText", "RSTOutText",
+                               "PowerText", "CallText", "StationCallText", "StationGridText"};
+    QStringList texts;
+    for (const QString& name : names)
+        texts << form.Field(name)->text();
+    EXPECT_EQ(texts, QStringList({"06/01/24", "1234", "14.200", "SSB", "59", "59", "100", "", "K1ZZ", "FN42"}));
+    EXPECT_EQ(QApplication::focusWidget(), form.Field("CallText"));
+
+    // The rig reports no frequency: Freq stays empty whatever the fixed default says; Clear applies
+    // the defaults again, with the "him" call now known.
+    QsoSources::Seams().rigInfoGet = [](int64_t&, QString&, bool) { return false; };
+    Tavo::Get().sHimCall = " G4ABC ";
+    Click("CommandClear");
+    EXPECT_EQ(Text("FreqText"), "");
+    EXPECT_EQ(Text("CallText"), "G4ABC");
+    EXPECT_EQ(QApplication::focusWidget(), form.Field("FreqText"));
+}
+
+TEST_F(EntryTest, FocusStaysWhenEveryListedFieldHoldsText)
+{
+    LogForm& form = Open();
+    form.LogModeSwitch(8);
+    for (const char* name : {"DateText", "TimeText", "CallText", "FreqText", "RSTOutText", "RSTInText", "ModeText",
+                             "PowerText", "QTHText", "ZoneText", "NameText", "NotesText", "QSLSentText",
+                             "QSLRcvdText"})
+        Type(name, "x");
+    form.FocusFirstUnsetDefault();
+    EXPECT_EQ(QApplication::focusWidget(), form.Field("QSLViaText"));
+    EXPECT_EQ(form.InfoFrame(), 1);
+    form.Field("GridText")->setFocus();
+    Type("QSLViaText", "x");
+    form.FocusFirstUnsetDefault();
+    EXPECT_EQ(QApplication::focusWidget(), form.Field("GridText"));
+}
+
+TEST_F(EntryTest, LateDefaultsFitTheReportsToTheModeUnlessTheCallbookFillFails)
+{
+    LogForm& form = Open();
+    TavoInfo& info = TavoInfo::Current();
+    info.bLogApplyDefaults = true;
+    form.LogModeSwitch(8);
+    // Typed: RST In "59", RST Out "599".
+    struct Case {
+        bool useCallbook;
+        const char* mode;
+        const char* in;
+        const char* out;
+    } cases[] = {{false, "SSB", "59", "59"},
+                 {false, "CW", "599", "599"},
+                 {false, "", "59", "599"},     // no mode: left alone
+                 {true, "SSB", "59", "599"}};  // no callbook set up: its fill fails, nothing comes back
+    for (const Case& c : cases) {
+        info.oLogDefaults->bUseCBInfo = c.useCallbook;
+        Type("CallText", "G4ABC");
+        Type("ModeText", c.mode);
+        Type("RSTInText", "59");
+        Type("RSTOutText", "599");
+        form.FieldsSetDefaultLate();
+        EXPECT_EQ(Text("RSTInText") + "/" + Text("RSTOutText"), QString(c.in) + "/" + c.out)
+            << c.mode << c.useCallbook;
+    }
 }
