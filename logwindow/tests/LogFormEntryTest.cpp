@@ -507,3 +507,68 @@ TEST_F(EntryTest, LateDefaultsFitTheReportsToTheModeUnlessTheCallbookFillFails)
             << c.mode << c.useCallbook;
     }
 }
+
+TEST_F(EntryTest, EditAddAndDateTimeNow)
+{
+    LogForm& form = Open(2);
+    // Date and time now while viewing: shown, not saved, and back to view mode.
+    Choose("ReqAddDate");
+    EXPECT_EQ(form.iLogMode, 3);
+    EXPECT_EQ(Text("DateText") + " " + Text("TimeText"), "06/01/24 1234");
+    EXPECT_EQ(QApplication::focusWidget(), Button("CommandSelect"));
+    EXPECT_EQ(Count("SELECT count(*) FROM Tavo WHERE [Date] = 20240601"), 0);
+
+    Choose("ReqAddEntry");
+    Type("CallText", "G4ABC");
+    form.MenuItem("ReqAddEntry")->setEnabled(true);
+    Choose("ReqAddEntry");  // already adding: the typed call stays
+    EXPECT_EQ(Text("CallText"), "G4ABC");
+    Choose("ReqAddDate");
+    EXPECT_EQ(form.iLogMode, 8);
+    EXPECT_EQ(Text("DateText") + " " + Text("TimeText"), "06/01/24 1234");
+    EXPECT_EQ(QApplication::focusWidget(), form.Field("CallText"));
+
+    // Day-first dates and local time follow the options.
+    Click("CommandCancel");
+    TavoInfo::Current().bEuroDate = true;
+    Choose("ReqAddEntry");
+    Choose("ReqAddDate");
+    EXPECT_EQ(Text("DateText"), "01/06/24");
+}
+
+TEST_F(EntryTest, AnOperatorLogsAQsoWithTheKeyboardOnly)
+{
+    LogForm& form = Open();
+    TavoInfo& info = TavoInfo::Current();
+    info.bLogApplyDefaults = true;  // the operator's defaults: date and time now, in UTC
+    info.bUseUTC = true;
+    info.oLogDefaults->bUseCurrentDate = info.oLogDefaults->bUseCurrentTime = true;
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    auto keys = [](const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); };
+    auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+    };
+    key(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(form.iLogMode, 8);
+    keys("K1ABC");
+    key(Qt::Key_Tab);
+    keys("14.025");
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Tab);
+    keys("CW");
+    key(Qt::Key_Return);
+    EXPECT_EQ(form.iLogMode, 8);
+    EXPECT_TRUE(Text("CallText").isEmpty());
+
+    form.LogFileClose();
+    ASSERT_TRUE(TavoDB::LogOpen(logPath, true, false));
+    auto rs = TavoDB::Get().oLogDatabase->OpenRecordset(
+        "SELECT [Call], [Date], [Time], [Frequency], [Mode] FROM [Tavo]", Dao::RecordsetType::Snapshot);
+    ASSERT_EQ(rs->RecordCount(), 1);
+    QStringList row;
+    for (int i = 0; i < 5; ++i)
+        row << rs->Value(i).toString();
+    EXPECT_EQ(row, QStringList({"K1ABC", "20240601", "1234", "14025", "CW"}));
+}
