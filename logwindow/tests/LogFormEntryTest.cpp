@@ -572,3 +572,23 @@ TEST_F(EntryTest, AnOperatorLogsAQsoWithTheKeyboardOnly)
         row << rs->Value(i).toString();
     EXPECT_EQ(row, QStringList({"K1ABC", "20240601", "1234", "14025", "CW"}));
 }
+
+TEST_F(EntryTest, ImportReviewAnswersAndABadMode)
+{
+    LogForm& form = Open(1);
+    struct Case {
+        const char* button;
+        int status;
+    } cases[] = {{"CommandSelect", 2}, {"CommandCancel", 3}, {"CommandSkip", 4}};
+    for (const Case& c : cases) {
+        form.LogModeSwitch(7);
+        Click(c.button);
+        EXPECT_EQ(form.iLoadEditStatus, c.status) << c.button;
+        EXPECT_EQ(form.iLogMode, 7);
+    }
+    EXPECT_EQ(Count("SELECT count(*) FROM Tavo"), 1);
+
+    form.LogModeSwitch(12);
+    EXPECT_FALSE(form.EntryAccept());
+    EXPECT_EQ(Status(), "Syserr, Bad mode");
+}
