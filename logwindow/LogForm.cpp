@@ -117,6 +117,7 @@ bool LogForm::Load()
 LogForm::LogForm() : QMainWindow(nullptr)
 {
     ControlsBuild();
+    CommandsWire();
     gForm = this;
     WindowRegistry::Current().oLogForm = this;
     LinksInstall();

@@ -403,6 +403,9 @@ void LogForm::MenusWire()
     on("ReqHints", [] { MHelp::TextFileShow(QStringLiteral("Hints.txt"), QStringLiteral("Hints")); });
     on("ReqAbout", [this] { MHelp::AboutShow(this); });
 
+    for (const QString& name : EditCommandsWire())
+        wired.insert(name);
+
     // Every other command belongs to a part of the program that is not there yet: it says so, so that
     // no item is silently dead. The File items are dispatched by their index.
     for (auto it = menuItems_.cbegin(); it != menuItems_.cend(); ++it) {
