@@ -385,6 +385,7 @@ void LogForm::MenusWire()
         labels(name, [] { return bool(Seams().DisplayRecords); }, [this, type] {
             Seams().DisplayRecords(type, type == 6 ? Field(QStringLiteral("CallText"))->text() : QString());
         });
+        MenuItem(QString::fromLatin1(name))->setProperty("notAvailable", !Seams().DisplayRecords);
     };
     listing("ReqShort", 1);
     listing("ReqMedium", 2);
