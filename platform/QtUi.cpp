@@ -117,7 +117,6 @@ bool QtBackend::AskPrinter(QPrinter& printer, const QString& title, QWidget* par
 {
     QPrintDialog dialog(&printer, ParentOr(parent));
     dialog.setWindowTitle(title);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     return dialog.exec() == QDialog::Accepted;
 }
 

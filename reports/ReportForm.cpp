@@ -140,6 +140,10 @@ ReportForm::ReportForm() : lines_(std::make_unique<ReportLineFile>())
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName(QStringLiteral("StatusBar1"));
     statusBar_->setSizeGripEnabled(false);
+    statusBar_->setContentsMargins(0, 0, 0, 0);
+    QFont small = statusBar_->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    statusBar_->setFont(small);
     printPanel_ = new QLabel(QStringLiteral("Print"), statusBar_);
     printPanel_->setObjectName(QStringLiteral("Panel2"));
     printPanel_->setToolTip(QStringLiteral("Print Report"));
@@ -353,6 +357,8 @@ bool ReportForm::DisplayLayout()
             box_->setGeometry(0, menu, clientWidth, textHeight);
         }
         const int panels = Twips::ToPixelsX(1000);
+        for (QLabel* panel : {printPanel_, savePanel_})
+            panel->setFixedWidth(panels / 2 - 2);
         statusBar_->setGeometry(0, menu + textHeight, clientWidth, bar);
         hScroll_->setGeometry(0, menu + textHeight, std::max(0, clientWidth - panels), bar);
         hScroll_->raise();
