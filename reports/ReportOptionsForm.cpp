@@ -200,29 +200,24 @@ int ReportOptionsForm::OptionsLayout()
         optionsComment_->show();
         top = HeightTwips(optionsComment_) + 360 + 100;
     }
+    // Each shown box or button takes the frame's width and the next place down.
+    auto stack = [&](QAbstractButton* control, const QString& caption, bool value) {
+        control->setText(caption);
+        control->setChecked(value);
+        Place(control, 200, top, width - 400, kBoxHeight);
+        control->show();
+        top += kBoxHeight + 100;
+    };
     const int boxes = request.iOptionCheckBoxCount();
-    if (boxes >= 1 && boxes <= 4) {
-        for (int i = 1; i <= boxes; ++i) {
-            QCheckBox* box = checkBoxes_[i - 1];
-            box->setText(request.sOptionCheckBoxText(i));
-            box->setChecked(request.bOptionCheckBoxValue(i));
-            Place(box, 200, top, width - 400, kBoxHeight);
-            box->show();
-            top += kBoxHeight + 100;
-        }
-    }
+    const bool boxesShown = boxes >= 1 && boxes <= 4;
+    for (int i = 1; boxesShown && i <= boxes; ++i)
+        stack(checkBoxes_[i - 1], request.sOptionCheckBoxText(i), request.bOptionCheckBoxValue(i));
     const int options = request.iOptionButtonCount();
     if (options >= 1 && options <= 3) {
-        if (boxes >= 1 && boxes <= 4)
+        if (boxesShown)
             top += 75;
-        for (int i = 1; i <= options; ++i) {
-            QRadioButton* button = optionButtons_[i - 1];
-            button->setText(request.sOptionButtonText(i));
-            button->setChecked(request.bOptionButtonValue(i));
-            Place(button, 200, top, width - 400, kBoxHeight);
-            button->show();
-            top += kBoxHeight + 100;
-        }
+        for (int i = 1; i <= options; ++i)
+            stack(optionButtons_[i - 1], request.sOptionButtonText(i), request.bOptionButtonValue(i));
     }
     PartPlace(frameOptions_, width, top + 100);
     return width;

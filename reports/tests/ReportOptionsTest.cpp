@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "platform/Twips.h"
+
 using ReportsTest::Fixture;
 
 namespace {
@@ -263,4 +265,22 @@ TEST_F(Fixture, SelectionFailureIsReported)
     std::shared_ptr<LogRecords> records;
     EXPECT_FALSE(request.GetOptions(records));
     EXPECT_FALSE(scope.ui.Records().isEmpty());
+}
+
+TEST_F(Fixture, OptionButtonsSitFurtherApartFromTheBoxes)
+{
+    ReportOptions request;
+    for (int i = 1; i <= 4; ++i)
+        request.sOptionCheckBoxText(i, QStringLiteral("Box %1").arg(i));
+    for (int i = 1; i <= 3; ++i)
+        request.sOptionButtonText(i, QStringLiteral("Button %1 with a caption wider than the frame was designed").arg(i));
+    ReportOptionsForm form;
+    form.FrameSelect(request);
+    const int boxStep = form.OptionCheckBox(2)->y() - form.OptionCheckBox(1)->y();
+    EXPECT_NEAR(form.OptionButton(2)->y() - form.OptionButton(1)->y(), boxStep, 1);
+    EXPECT_NEAR(form.OptionButton(1)->y() - form.OptionCheckBox(4)->y(), boxStep + Twips::ToPixelsY(75), 1);  // whole pixels
+    EXPECT_TRUE(form.OptionButton(3)->isVisibleTo(&form));
+    // The widest caption sets the frame's width.
+    const QFontMetrics metrics(form.font());
+    EXPECT_GE(form.OptionButton(1)->width(), metrics.horizontalAdvance(request.sOptionButtonText(1)));
 }
