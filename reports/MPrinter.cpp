@@ -42,7 +42,7 @@ void PrintOne(const QString& text, const FontInfo& font)
     LineRoomEnsure(printer);
     if (text.isEmpty())
         printer.Print(QString(), true);
-    else if (font.bFontFixed)
+    else if (font.bFontFixed || font.xFontColumn <= 0)  // a font never measured has no columns to set
         printer.Print(text, true);
     else
         LineInColumns(printer, text, state.iSplitColumn, font.xFontColumn);
