@@ -46,6 +46,11 @@ public:
         std::function<bool(int iDataSource, const LogEntry* oSourceEntry, int iLabelType)> LabelFileAdd;
         std::function<void(int iLabelType)> LabelFileDelete;
         std::function<bool(int iLabelType)> LabelPrintAll;
+        // The log listings of the Display menu (type 1-7; call for type 6, empty: the call field) and
+        // the printer: an image of a window, the printer set-up dialog.
+        std::function<bool(int iDisplayType, const QString& sTheCall)> DisplayRecords;
+        std::function<void(QWidget* window)> PrintWindow;
+        std::function<bool(QWidget* owner)> PrinterSetupDialog;
     };
     static Links& Seams();
 

@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace Ui {
 
@@ -109,6 +111,13 @@ std::optional<QFont> QtBackend::AskFont(const QString& title, const QFont& initi
     if (!ok)
         return std::nullopt;
     return font;
+}
+
+bool QtBackend::AskPrinter(QPrinter& printer, const QString& title, QWidget* parent)
+{
+    QPrintDialog dialog(&printer, ParentOr(parent));
+    dialog.setWindowTitle(title);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace Ui

@@ -1,7 +1,7 @@
 #pragma once
-// The modal interaction seam. Every message box, question, file, folder, colour or font dialog and every
-// modal dialog run of the programs goes through Ui::Current(). The Qt backend shows the real thing; the
-// scripted backend (ScriptedUi.h) answers from a queue and records each box, for tests and for runs
+// The modal interaction seam. Every message box, question, file, folder, colour, font or printer dialog
+// and every modal dialog run of the programs goes through Ui::Current(). The Qt backend shows the real
+// thing; the scripted backend (ScriptedUi.h) answers from a queue and records each box, for tests and for runs
 // without a person (BREVON_UI_LOG, BREVON_UI_ANSWERS).
 
 #include <QString>
@@ -13,6 +13,7 @@
 class QColor;
 class QDialog;
 class QFont;
+class QPrinter;
 class QWidget;
 
 namespace Ui {
@@ -35,6 +36,7 @@ enum Kind : int {
     KindFolder = -4,     // folder browse
     KindColour = -5,     // colour dialog: title, then the colour as &Hbbggrr
     KindFont = -6,       // font dialog: title, then the font as "name,size"
+    KindPrinter = -7,    // printer set-up: title, then the printer's name (or the file it writes)
 };
 
 struct FileRequest {
@@ -63,6 +65,8 @@ public:
     virtual std::optional<QString> AskFolder(const QString& title, const QString& start, QWidget* parent) = 0;
     virtual std::optional<QColor> AskColour(const QString& title, const QColor& initial, QWidget* parent) = 0;
     virtual std::optional<QFont> AskFont(const QString& title, const QFont& initial, QWidget* parent) = 0;
+    // The printer set-up dialog over the given printer; it changes the printer only when confirmed.
+    virtual bool AskPrinter(QPrinter& printer, const QString& title, QWidget* parent) = 0;
 
     // Tells the backend which window the operator would close to end the program. The program names it
     // when its start-up is over, so that a scripted Quit never closes a window that is still being set up.
