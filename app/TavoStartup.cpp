@@ -1,6 +1,7 @@
 #include "app/TavoStartup.h"
 
 #include "core/HelpAbout.h"
+#include "core/LayoutPageInfo.h"
 #include "core/MCommon.h"
 #include "core/MHelp.h"
 #include "core/MHookForm.h"
@@ -18,12 +19,17 @@
 #include "core/WindowRegistry.h"
 #include "logdb/StationInfoForm.h"
 #include "logwindow/LogForm.h"
+#include "platform/Printer.h"
 #include "platform/Ui.h"
 #include "refdata/MBandsModes.h"
 #include "refdata/MCounties.h"
 #include "refdata/MDX.h"
 #include "refdata/MPrefixes.h"
 #include "refdata/MStates.h"
+#include "reports/DisplayRecords.h"
+#include "reports/MPrintSetup.h"
+#include "reports/MPrinter.h"
+#include "reports/MReports.h"
 #include "spots/MAlerts.h"
 
 #include <QAction>
@@ -210,6 +216,21 @@ void LinksInstall()
     options.AlertOptionsReset = MAlerts::AlertOptionsReset;
     options.CustomModeFromOption = [](const QString& value) { MBandsModes::CustomModeFromOption(value); };
     options.CustomModeOptions = MBandsModes::CustomModeOptions;
+
+    LogForm::Links& log = LogForm::Seams();
+    log.ReportsCloseAll = MReports::ReportsCloseAll;
+    log.DisplayRecords = [](int type, const QString& call) { return DisplayRecords::DisplayRecords(type, call); };
+    log.PrintWindow = [](QWidget* window) {
+        try {
+            Printer::Current().PrintWidget(window);
+        } catch (...) {
+            Printer::Current().EndDoc();
+        }
+    };
+    log.PrinterSetupDialog = MPrintSetup::PrinterSetupDialog;
+    LayoutPageInfo::PrinterLink& labels = LayoutPageInfo::Printer();
+    labels.PrinterStart = [] { return MPrinter::PrinterStart({}, 9999, nullptr); };
+    labels.SetPrinterPage = MPrinter::SetPrinterPage;
 }
 
 bool Main(const QStringList& arguments, int& exitCode)

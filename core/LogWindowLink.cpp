@@ -48,6 +48,7 @@ void LogWindowLink::AppPointerBusy(bool busy)
 }
 
 // Until the main window installs its link there is no window to follow.
+int LogWindowLink::LogMode() { return 0; }
 void LogWindowLink::LogModeSwitch(int) {}
 void LogWindowLink::ScrollSetup(int32_t) {}
 void LogWindowLink::ScrollTo(int32_t) {}

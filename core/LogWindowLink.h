@@ -25,7 +25,9 @@ public:
     // The hourglass for the whole application while the log is being changed or maintained.
     virtual void AppPointerBusy(bool busy);
 
-    // The window's mode (3: view); a new main selection switches to view mode.
+    // The window's mode (3: view); a new main selection switches to view mode. LogMode is 0 while no
+    // main window follows.
+    virtual int LogMode();
     virtual void LogModeSwitch(int mode);
     // Binds the long record scroll bar to a record count of the main selection.
     virtual void ScrollSetup(int32_t recordCount);

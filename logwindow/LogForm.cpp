@@ -49,6 +49,7 @@ public:
     explicit LogFormDbLink(LogForm& form) : form_(form) {}
     void LogComment(const QString& text, int bits) override { form_.LogComment(text, bits); }
     void SetMousePointer(int pointerCode) override { form_.SetMousePointer(pointerCode); }
+    int LogMode() override { return form_.iLogMode; }
     void LogModeSwitch(int mode) override { form_.LogModeSwitch(mode); }
     void ScrollSetup(int32_t recordCount) override
     {
@@ -117,6 +118,7 @@ bool LogForm::Load()
 LogForm::LogForm() : QMainWindow(nullptr)
 {
     ControlsBuild();
+    CommandsWire();
     KeysInstall();
     gForm = this;
     WindowRegistry::Current().oLogForm = this;

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,19 +42,21 @@ public:
         std::function<void()> ReportsCloseAll;        // close every report window and workbook
         std::function<void()> LookupFormUnload;       // close the callbook lookup window
         std::function<void()> AwardsStatusReset;      // drop the cached award status tables
-        std::function<bool()> FieldsSetDefault;       // defaults of a new entry (add modes)
         // The label queues (type 1 QSL, 2 mailing). LabelFileAdd takes the QSO from the window's fields
         // (source 1) or from the given entry (source 2) and is True when a label was queued. While
         // LabelFileAdd is empty the label commands report that they are not available yet.
         std::function<bool(int iDataSource, const LogEntry* oSourceEntry, int iLabelType)> LabelFileAdd;
         std::function<void(int iLabelType)> LabelFileDelete;
         std::function<bool(int iLabelType)> LabelPrintAll;
-        // The callbook lookup window for a call, the rotor turned to the bearing of a call or prefix and
-        // the listing of the log entries of a call (kind 6). While empty, the commands that need them say
-        // that they are not available yet.
+        // The log listings of the Display menu (type 1-7; call for type 6, empty: the call field) and
+        // the printer: an image of a window, the printer set-up dialog.
+        std::function<bool(int iDisplayType, const QString& sTheCall)> DisplayRecords;
+        std::function<void(QWidget* window)> PrintWindow;
+        std::function<bool(QWidget* owner)> PrinterSetupDialog;
+        // The callbook lookup window for a call and the rotor turned to the bearing of a call or prefix.
+        // While empty, the commands that need them say that they are not available yet.
         std::function<void(const QString& sCall)> CallbookLookupShow;
         std::function<void(const QString& sCallOrPrefix)> RotorRotate;
-        std::function<void(int iKind, const QString& sText)> DisplayRecords;
     };
     static Links& Seams();
 
@@ -73,6 +76,27 @@ public:
     // Moves the window into a mode; mode 4 is stored as 3. Returns the mode as the caller should now hold
     // it (3 for 4, else the mode asked for).
     int LogModeSwitch(int iNewMode);
+
+    // --- accepting an entry ---------------------------------------------------------------------------
+    // The Select command: the import review's answer becomes "include", then the entry is accepted. A
+    // main window has no default button, so Enter in a field comes here as well.
+    void CommandSelectClick();
+    // Finishes what the mode is doing: saves a new or changed QSO, or searches by example. False when
+    // the entry was refused or its save failed; the window then stays in its mode.
+    bool EntryAccept();
+    // From view mode, starts modifying the shown QSO; elsewhere nothing. Always true.
+    bool SetEditMode();
+    // Starts one new QSO (from a spot) with its call, frequency in Hz (0 or less: none) and mode (empty:
+    // none; "phone" becomes SSB). False with a message when no log is open or an entry is being edited.
+    bool StartLogEntry(const QString& sCallsign, int64_t lFreqHz, const QString& sMode);
+
+    // --- defaults for a new entry -------------------------------------------------------------------------
+    // The operator's defaults and the own-station values into the cleared fields, then the focus to the
+    // first field still empty.
+    void FieldsSetDefault();
+    // What needs the finished entry (reports that follow the mode, the callbook), just before a save.
+    void FieldsSetDefaultLate();
+    void FocusFirstUnsetDefault();
 
     // --- info frames ------------------------------------------------------------------------------------
     // 1-5 choose a frame, 0 the next of the cycle, -1 lay out again; bDoingStartup only from the load.
@@ -230,6 +254,19 @@ private:
     int32_t RecordMax() const;
     bool EntryShow(int32_t lRecordNum);
 
+    // The command buttons and the Edit menu's entry commands.
+    void CommandsWire();
+    void CommandCancelClick();
+    void CommandClearClick();
+    // After adding: the QSOs of this add run into the main selection when auto-select is on and one was
+    // saved, else view mode at the current record.
+    void AddRunEnd();
+    void ViewCurrent();
+    QStringList EditCommandsWire();
+    void EntryDateTimeNow();
+    void EntryDelete();
+    void EntriesDeleteAll();
+
     void MenuItemsApply(const std::vector<std::pair<QString, bool>>& items, bool checked);
 
     // Keys and mouse on the fields.
@@ -239,12 +276,8 @@ private:
     void FieldClickEdit(QWidget* ctl);
     int FieldCaretPosition(QLineEdit* ctl) const;
     void CallTextChanged();
-    // The accept routines behind the command buttons, reached through the buttons themselves: the Modify
-    // button starts modifying the shown entry, the Select button accepts what is in the fields.
-    void SetEditModeByButton();
+    // Enter in a field: the Select button's click, whatever the mode makes of it.
     void SelectByButton();
-    // Modify mode, then Select: true when the accept left modify mode (the entry was saved).
-    bool EditAcceptByButtons(const std::function<void()>& edit);
     // The Labels commands that save the shown entry first.
     void LabelQSLAdd();
     void LabelBureauCard();
@@ -257,6 +290,9 @@ private:
     int32_t xBorderWidth_ = 0;
     int32_t xBorderHeight_ = 0;
     int iLastAddMode_ = 0;
+    // The call and date of the entry being modified, as they stood before the last accept attempt.
+    QString sEditCallsign_;
+    QString sEditDate_;
     QPointer<QWidget> oSelectedField_;
     QList<QLineEdit*> fields_;
     QHash<QString, QAction*> menuItems_;

@@ -66,7 +66,7 @@ void LogForm::FieldDoubleClick(int iAction, QLineEdit* ctl, QLineEdit* ctl2)
     }
     // A fill while browsing turns the shown QSO into a modification.
     if (changed && iLogMode == 3 && !bDoingEdit) {
-        SetEditModeByButton();
+        SetEditMode();
         ctl->setFocus();
         ctl->setCursorPosition(int(ctl->text().size()));
     }

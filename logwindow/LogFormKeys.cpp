@@ -253,7 +253,7 @@ void LogForm::FieldClickEdit(QWidget* ctl)
             select->setFocus();
         return;
     }
-    SetEditModeByButton();
+    SetEditMode();
 }
 
 int LogForm::FieldCaretPosition(QLineEdit* ctl) const
@@ -288,11 +288,6 @@ void LogForm::CallTextChanged()
         windows.oQSOsForm.DisplayInfo(call, useCallbook);
     if (!call.isEmpty() && tavo.bWorldMapWindowOpen && windows.oWorldMapForm.DisplayInfo)
         windows.oWorldMapForm.DisplayInfo(call, useCallbook);
-}
-
-void LogForm::SetEditModeByButton()
-{
-    static_cast<QPushButton*>(controls_.value(QStringLiteral("CommandModify")))->click();
 }
 
 void LogForm::SelectByButton()

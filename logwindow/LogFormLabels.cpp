@@ -197,45 +197,32 @@ void LogForm::LabelsErase(int iLabelType)
         Seams().LabelFileDelete(iLabelType);
 }
 
-bool LogForm::EditAcceptByButtons(const std::function<void()>& edit)
-{
-    SetEditModeByButton();
-    if (iLogMode != 6)
-        return false;
-    edit();
-    SelectByButton();
-    return iLogMode != 6;
-}
-
 void LogForm::LabelQSLAdd()
 {
-    const bool updateSent = TavoInfo::Current().bLabelUpdateQSLSent;
-    auto setSent = [this, updateSent] {
-        if (updateSent)
-            FieldTextSet(Field(QStringLiteral("QSLSentText")), Today());
-    };
     // While adding, the label is queued from the fields and the entry is saved later with the rest.
-    if (iLogMode == 8 || iLogMode == 9)
-        setSent();
-    else if (!EditAcceptByButtons(setSent))
+    const bool adding = iLogMode == 8 || iLogMode == 9;
+    if (!adding)
+        SetEditMode();
+    if (TavoInfo::Current().bLabelUpdateQSLSent)
+        FieldTextSet(Field(QStringLiteral("QSLSentText")), Today());
+    if (!adding && !EntryAccept())
         return;
     Seams().LabelFileAdd(kFromFields, nullptr, kQSLLabel);
 }
 
 void LogForm::LabelBureauCard()
 {
-    const bool accepted = EditAcceptByButtons([this] {
-        const QString today = Today();
-        FieldTextSet(Field(QStringLiteral("QSLRcvdText")), today);
-        FieldTextSet(Field(QStringLiteral("QSLSentText")), today);
-        QLineEdit* via = Field(QStringLiteral("QSLViaText"));
-        const QString text = via->text().trimmed();
-        const QString upper = text.toUpper();
-        if (text.isEmpty())
-            FieldTextSet(via, QStringLiteral("Buro"));
-        else if (!upper.contains(QLatin1String("BURO")) && !upper.contains(QLatin1String("BUREAU")))
-            FieldTextSet(via, QStringLiteral("Buro (") + text + QLatin1Char(')'));
-    });
-    if (accepted)
+    SetEditMode();
+    const QString today = Today();
+    FieldTextSet(Field(QStringLiteral("QSLRcvdText")), today);
+    FieldTextSet(Field(QStringLiteral("QSLSentText")), today);
+    QLineEdit* via = Field(QStringLiteral("QSLViaText"));
+    const QString text = via->text().trimmed();
+    const QString upper = text.toUpper();
+    if (text.isEmpty())
+        FieldTextSet(via, QStringLiteral("Buro"));
+    else if (!upper.contains(QLatin1String("BURO")) && !upper.contains(QLatin1String("BUREAU")))
+        FieldTextSet(via, QStringLiteral("Buro (") + text + QLatin1Char(')'));
+    if (EntryAccept())
         Seams().LabelFileAdd(kFromFields, nullptr, kQSLLabel);
 }

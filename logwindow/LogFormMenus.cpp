@@ -207,9 +207,6 @@ const MenuDef kAwardMenus[] = {
     {"ReqAwardsGrids", "&Grids (VUCC)", {{"ReqGridsWorked", "Grids &Worked/Confirmed", ""}}},
 };
 
-// File items whose commands are not there yet: print the window, print set-up.
-const int kFileNotAvailable[] = {12, 13};
-
 // Items that carry a check mark.
 const char* const kCheckable[] = {"ReqShowQSOs",     "ReqShowWorldMap",   "ReqShowPacket", "ReqShowSpotsMap",
                                   "ReqShowSpotsHistory", "ReqShowKeyboard", "ReqShowRigPanel",
@@ -385,6 +382,19 @@ void LogForm::MenusWire()
     labels("ReqPrintLabels", canPrint, [] { Seams().LabelPrintAll(1); });
     labels("ReqPrintLabelsMail", canPrint, [] { Seams().LabelPrintAll(2); });
 
+    // Display: the listings, when the reports are there.
+    auto listing = [this, labels](const char* name, int type) {
+        labels(name, [] { return bool(Seams().DisplayRecords); }, [this, type] {
+            Seams().DisplayRecords(type, type == 6 ? Field(QStringLiteral("CallText"))->text() : QString());
+        });
+        MenuItem(QString::fromLatin1(name))->setProperty("notAvailable", !Seams().DisplayRecords);
+    };
+    listing("ReqShort", 1);
+    listing("ReqMedium", 2);
+    listing("ReqLong", 3);
+    listing("ReqDupes", 6);
+    listing("ReqDXCCConflictReport", 7);
+
     // Options.
     on("ReqStationInfo", [] {
         TavoInfo& info = TavoInfo::Current();
@@ -405,6 +415,9 @@ void LogForm::MenusWire()
     on("ReqHints", [] { MHelp::TextFileShow(QStringLiteral("Hints.txt"), QStringLiteral("Hints")); });
     on("ReqAbout", [this] { MHelp::AboutShow(this); });
 
+    for (const QString& name : EditCommandsWire())
+        wired.insert(name);
+
     // Every other command belongs to a part of the program that is not there yet: it says so, so that
     // no item is silently dead. The File items are dispatched by their index.
     for (auto it = menuItems_.cbegin(); it != menuItems_.cend(); ++it) {
@@ -418,8 +431,9 @@ void LogForm::MenusWire()
             CommandNotAvailable(item->text());
         });
     }
-    for (int index : kFileNotAvailable)
-        MenuItem(QStringLiteral("ReqFile(%1)").arg(index))->setProperty("notAvailable", true);
+    for (int index : {12, 13})
+        if (!(index == 12 ? bool(Seams().PrintWindow) : bool(Seams().PrinterSetupDialog)))
+            MenuItem(QStringLiteral("ReqFile(%1)").arg(index))->setProperty("notAvailable", true);
 }
 
 void LogForm::MenuFileClick(int index)
@@ -439,10 +453,23 @@ void LogForm::MenuFileClick(int index)
         Tavo::Get().bStopRequested = true;
         MenuItem(QStringLiteral("ReqFile(10)"))->setEnabled(false);
         break;
+    case 12:
+        if (Seams().PrintWindow) {
+            Seams().PrintWindow(this);
+            break;
+        }
+        CommandNotAvailable(MenuItem(QStringLiteral("ReqFile(12)"))->text());
+        break;
+    case 13:
+        // Every system here takes the printer set-up dialog; the old common dialog path has no counterpart.
+        if (Seams().PrinterSetupDialog) {
+            Seams().PrinterSetupDialog(this);
+            break;
+        }
+        CommandNotAvailable(MenuItem(QStringLiteral("ReqFile(13)"))->text());
+        break;
     case 15: close(); break;
     default:
-        // Printing the window and the printer set-up belong to printing, which is not there yet.
-        CommandNotAvailable(MenuItem(QStringLiteral("ReqFile(%1)").arg(index))->text());
         break;
     }
 }

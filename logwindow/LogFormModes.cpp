@@ -61,8 +61,8 @@ int LogForm::LogModeSwitch(int iNewMode)
         } else if (plan.maxLength == LogModeTable::MaxLength::Table) {
             FieldsSetMaxLength();
         }
-        if (plan.bApplyDefaults && Seams().FieldsSetDefault)
-            Seams().FieldsSetDefault();
+        if (plan.bApplyDefaults)
+            FieldsSetDefault();
 
         if (plan.helpContext)
             MHelp::HelpContextSet(this, *plan.helpContext);

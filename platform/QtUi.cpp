@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPoint>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace Ui {
 
@@ -111,6 +113,13 @@ std::optional<QFont> QtBackend::AskFont(const QString& title, const QFont& initi
     if (!ok)
         return std::nullopt;
     return font;
+}
+
+bool QtBackend::AskPrinter(QPrinter& printer, const QString& title, QWidget* parent)
+{
+    QPrintDialog dialog(&printer, ParentOr(parent));
+    dialog.setWindowTitle(title);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 std::optional<QString> QtBackend::PopupMenu(const QString& title, const QList<MenuLine>& lines, const QPoint& at,

@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFont>
+#include <QPrinter>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -245,6 +246,14 @@ std::optional<QFont> ScriptedBackend::AskFont(const QString& title, const QFont&
             font.setItalic(true);
     }
     return font;
+}
+
+bool ScriptedBackend::AskPrinter(QPrinter& printer, const QString& title, QWidget*)
+{
+    const QString name = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+    Note(title, KindPrinter, name);
+    auto answer = Take();
+    return answer && (answer->kind == Answer::OK || answer->kind == Answer::Yes);
 }
 
 void ScriptedBackend::ArmQuit()

@@ -1,8 +1,8 @@
 #pragma once
-// The modal interaction seam. Every message box, question, file, folder, colour or font dialog, pop-up
-// menu and every modal dialog run of the programs goes through Ui::Current(). The Qt backend shows the real thing; the
-// scripted backend (ScriptedUi.h) answers from a queue and records each box, for tests and for runs
-// without a person (BREVON_UI_LOG, BREVON_UI_ANSWERS).
+// The modal interaction seam. Every message box, question, file, folder, colour, font or printer dialog,
+// pop-up menu and every modal dialog run of the programs goes through Ui::Current(). The Qt backend shows
+// the real thing; the scripted backend (ScriptedUi.h) answers from a queue and records each box, for tests
+// and for runs without a person (BREVON_UI_LOG, BREVON_UI_ANSWERS).
 
 #include <QString>
 #include <QStringList>
@@ -14,6 +14,7 @@ class QColor;
 class QPoint;
 class QDialog;
 class QFont;
+class QPrinter;
 class QWidget;
 
 namespace Ui {
@@ -36,7 +37,8 @@ enum Kind : int {
     KindFolder = -4,     // folder browse
     KindColour = -5,     // colour dialog: title, then the colour as &Hbbggrr
     KindFont = -6,       // font dialog: title, then the font as "name,size"
-    KindMenu = -7,       // pop-up menu: its title, then the captions of its enabled items, one a line
+    KindPrinter = -7,    // printer set-up: title, then the printer's name (or the file it writes)
+    KindMenu = -8,       // pop-up menu: its title, then the captions of its enabled items, one a line
 };
 
 // One line of a pop-up menu as its builder made it; the seam shows the visible lines in order.
@@ -74,6 +76,8 @@ public:
     virtual std::optional<QString> AskFolder(const QString& title, const QString& start, QWidget* parent) = 0;
     virtual std::optional<QColor> AskColour(const QString& title, const QColor& initial, QWidget* parent) = 0;
     virtual std::optional<QFont> AskFont(const QString& title, const QFont& initial, QWidget* parent) = 0;
+    // The printer set-up dialog over the given printer; it changes the printer only when confirmed.
+    virtual bool AskPrinter(QPrinter& printer, const QString& title, QWidget* parent) = 0;
 
     // Shows a pop-up menu of the visible lines at a screen position and returns the name of the item
     // chosen; nothing when the menu was closed without a choice. The scripted backend chooses the item

@@ -1,7 +1,6 @@
 #pragma once
-// The main window with stand-ins behind its Modify and Select buttons where nothing else answers them
-// yet, the rig and callbook seams cleared, and helpers that click and double-click a field as the mouse
-// does.
+// The main window with the rig and callbook seams and the reference tables cleared after each test, and
+// a double-click on a field as the mouse makes it.
 
 #include "logdb/QsoSources.h"
 #include "logwindow/tests/LogFormFixture.h"
@@ -28,24 +27,6 @@ protected:
         return LogForm::Loaded()->findChild<QPushButton*>(QString::fromLatin1(name));
     }
 
-    // Stand-ins for the accept routines behind the Modify and Select buttons, each click recorded. They
-    // act only where a real routine has not already: Modify switches a browsed entry to modify mode,
-    // Select accepts a modified entry that has a call.
-    void ButtonsStandIn()
-    {
-        LogForm* form = LogForm::Loaded();
-        QObject::connect(Button("CommandModify"), &QPushButton::clicked, form, [this, form] {
-            clicks << "Modify";
-            if (form->iLogMode == 3)
-                form->LogModeSwitch(6);
-        });
-        QObject::connect(Button("CommandSelect"), &QPushButton::clicked, form, [this, form] {
-            clicks << "Select";
-            if (form->iLogMode == 6 && !form->Field("CallText")->text().trimmed().isEmpty())
-                form->LogModeSwitch(3);
-        });
-    }
-
     // A left click, then the double-click that follows it.
     static void DoubleClick(QWidget* field)
     {
@@ -56,5 +37,4 @@ protected:
         QApplication::sendEvent(field, &event);
     }
 
-    QStringList clicks;
 };

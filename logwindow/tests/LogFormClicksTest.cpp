@@ -63,10 +63,8 @@ TEST_F(EntryFieldsTest, AFillWhileBrowsingStartsAModificationWithTheCaretAtTheEn
     TavoInfo::Current().bUseUTC = false;
     Clock::ScopedFixed clock(QDateTime(QDate(2026, 3, 9), QTime(12, 0), Qt::UTC));
     LogForm& form = LoadWithQsos(2);
-    ButtonsStandIn();
     QLineEdit* date = form.Field("DateText");
     DoubleClick(date);
-    EXPECT_EQ(clicks, QStringList{"Modify"});
     EXPECT_EQ(form.iLogMode, 6);
     EXPECT_EQ(date->text(), "03/09/26");
     EXPECT_EQ(form.focusWidget(), date);

@@ -103,28 +103,22 @@ TEST_F(EntryFieldsTest, ALeftClickWhileBrowsingStartsModifyingUnlessTheModifyBut
 {
     TavoInfo::Current().bLogShowModifyButton = false;
     LogForm& form = LoadWithQsos(3);
-    ButtonsStandIn();
     QLineEdit* notes = form.Field("NotesText");
 
     QTest::mouseClick(notes, Qt::RightButton);
-    EXPECT_TRUE(clicks.isEmpty());
+    EXPECT_EQ(form.iLogMode, 3);
     EXPECT_EQ(form.focusWidget(), Button("CommandSelect"));
     QTest::mouseClick(notes, Qt::LeftButton, Qt::ShiftModifier);
-    EXPECT_TRUE(clicks.isEmpty());
+    EXPECT_EQ(form.iLogMode, 3);
 
     QTest::mouseClick(notes, Qt::LeftButton);
-    EXPECT_EQ(clicks, QStringList{"Modify"});
     EXPECT_EQ(form.iLogMode, 6);
+    EXPECT_EQ(form.Field("CallText")->text(), "K1");
 
-    // While modifying a click only places the caret.
-    QTest::mouseClick(form.Field("CallText"), Qt::LeftButton);
-    EXPECT_EQ(clicks, QStringList{"Modify"});
-
-    clicks.clear();
+    // With the Modify button shown a click leaves the window browsing.
     TavoInfo::Current().bLogShowModifyButton = true;
     form.LogModeSwitch(3);
     QTest::mouseClick(notes, Qt::LeftButton);
-    EXPECT_TRUE(clicks.isEmpty());
     EXPECT_EQ(form.iLogMode, 3);
 }
 

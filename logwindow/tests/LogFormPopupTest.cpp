@@ -185,21 +185,26 @@ TEST_F(EntryFieldsTest, PopupCommandsRunTheFillActions)
 TEST_F(EntryFieldsTest, QslAndBureauLabelsSaveTheShownEntryFirst)
 {
     Clock::ScopedFixed clock(QDateTime(QDate(2026, 3, 9), QTime(12, 0), Qt::UTC));
+    MBandsModes::BandsModesInit();
+    ASSERT_TRUE(MPrefixes::PrefixFileLoad());
     TavoInfo& info = TavoInfo::Current();
     info.bLabelUpdateQSLSent = true;
     QStringList queued;
-    LogForm::Seams().LabelFileAdd = [&](int source, const LogEntry* entry, int type) {
-        queued << QString("%1:%2:%3 sent %4 rcvd %5 via %6")
-                      .arg(source).arg(type).arg(entry ? "entry" : "fields")
-                      .arg(LogForm::Loaded()->Field("QSLSentText")->text(), LogForm::Loaded()->Field("QSLRcvdText")->text(),
-                           LogForm::Loaded()->Field("QSLViaText")->text());
+    LogForm::Seams().LabelFileAdd = [&queued](int source, const LogEntry* entry, int type) {
+        queued << QString("%1:%2:%3").arg(source).arg(type).arg(entry ? "entry" : "fields");
         return true;
     };
     LogForm& form = LoadWithQsos(2);
-    ButtonsStandIn();
+    // The stored QSL dates and route of the shown QSO (K1).
+    auto stored = [] {
+        auto row = TavoDB::Get().oLogDatabase->OpenRecordset(
+            "SELECT [QSLSent], [QSLRcvd], [QSLVia] FROM [Tavo] WHERE [Call] = 'K1'", Dao::RecordsetType::Snapshot);
+        return QString("%1 %2 %3").arg(row->Value(0).toString(), row->Value(1).toString(), row->Value(2).toString());
+    };
     Choose("ReqQsl");
-    EXPECT_EQ(clicks, (QStringList{"Modify", "Select"}));
-    EXPECT_EQ(queued, QStringList{"1:1:fields sent 03/09/26 rcvd  via "});
+    EXPECT_EQ(queued, QStringList{"1:1:fields"}) << scope.ui.Texts().join("|").toStdString();
+    EXPECT_EQ(stored(), "20260309 -2 ");  // -2: no date
+    EXPECT_EQ(form.iLogMode, 3);
 
     const struct {
         const char* via;
@@ -209,21 +214,24 @@ TEST_F(EntryFieldsTest, QslAndBureauLabelsSaveTheShownEntryFirst)
         queued.clear();
         form.Field("QSLViaText")->setText(c.via);
         Choose("ReqBureau");
-        EXPECT_EQ(queued, QStringList{QString("1:1:fields sent 03/09/26 rcvd 03/09/26 via ") + c.written}) << c.via;
+        EXPECT_EQ(queued, QStringList{"1:1:fields"}) << c.via;
+        EXPECT_EQ(stored(), QString("20260309 20260309 ") + c.written);
         EXPECT_EQ(form.iLogMode, 3);
     }
 
     // A refused entry queues no label and stays in modify mode.
     queued.clear();
     form.Field("CallText")->clear();
+    scope.ui.ClearRecords();
     Choose("ReqBureau");
     EXPECT_TRUE(queued.isEmpty());
     EXPECT_EQ(form.iLogMode, 6);
 
-    // While adding, the label comes from the fields at once.
+    // While adding, the label comes from the fields at once and nothing is saved yet.
     form.LogModeSwitch(9);
-    clicks.clear();
+    form.Field("CallText")->setText("W9XYZ");
     Choose("ReqQsl");
-    EXPECT_TRUE(clicks.isEmpty());
-    EXPECT_EQ(queued, QStringList{"1:1:fields sent 03/09/26 rcvd  via "});
+    EXPECT_EQ(queued, QStringList{"1:1:fields"});
+    EXPECT_EQ(form.iLogMode, 9);
+    EXPECT_EQ(form.Field("QSLSentText")->text(), "03/09/26");
 }

@@ -79,10 +79,8 @@ TEST_F(MenuBarTest, CommandsNotThereYetSaySoAndStillFollowTheModes)
 {
     const QStringList expected = {
         "ReqFile(12)", "ReqFile(13)",
-        // Edit
-        "ReqAddEntry", "ReqModifyEntry", "ReqAddDate", "ReqDeleteEntry", "ReqDeleteAll",
-        "ReqPrefixesChange", "ReqDateTimeChange", "ReqFrequencyChange", "ReqStationInfoChange", "ReqSelPrefix",
-        "ReqSelCounty", "ReqSelIOTA", "ReqSelCallbook",
+        // Edit: the batch changes only
+        "ReqPrefixesChange", "ReqDateTimeChange", "ReqFrequencyChange", "ReqStationInfoChange",
         // View, Display, Labels, DX
         "ReqCBLookup", "ReqShort", "ReqMedium", "ReqLong", "ReqExcel", "ReqDupes",
         "ReqUpdatePacket",

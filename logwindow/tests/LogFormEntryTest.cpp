@@ -1,0 +1,594 @@
+// Logging with the main window over a real log: adding, cancelling, modifying, searching and deleting
+// entries, the defaults of a new entry, a new entry from a spot and the Edit menu's entry commands.
+
+#include "core/LogEntryDefaults.h"
+#include "core/MTime.h"
+#include "core/StationInfo.h"
+#include "logdb/LogEntry.h"
+#include "logdb/LogRecords.h"
+#include "logdb/LogSQL.h"
+#include "logdb/QsoSources.h"
+#include "logwindow/LogFields.h"
+#include "logwindow/tests/LogFormFixture.h"
+#include "platform/Clock.h"
+#include "refdata/MBandsModes.h"
+#include "refdata/MPrefixes.h"
+#include "refdata/MStates.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <iostream>
+
+namespace {
+
+class EntryTest : public LogFormTest {
+protected:
+    void SetUp() override
+    {
+        LogFormTest::SetUp();
+        MBandsModes::BandsModesInit();
+        MStates::StatesInit();
+        MPrefixes::TablesReset();
+        ASSERT_TRUE(MPrefixes::PrefixFileLoad());
+        MTime::UniqueTimeKeyReset();
+        LogEntry::Main().Reset();
+        QsoSources::Seams() = QsoSources::Hooks();
+    }
+
+    void TearDown() override
+    {
+        QsoSources::Seams() = QsoSources::Hooks();
+        LogEntry::Main().Reset();
+        LogFormTest::TearDown();
+        MPrefixes::TablesReset();
+    }
+
+    // The window with a log of count QSOs (see QsosAdd) open.
+    LogForm& Open(int count = 0, const QString& name = QStringLiteral("Test.log"))
+    {
+        logPath = NewLog(name);
+        if (count > 0) {
+            EXPECT_TRUE(TavoDB::LogOpen(logPath, true, false));
+            QsosAdd(count);
+            TavoDB::LogClose();
+        }
+        LogForm& form = LogForm::Loaded() ? *LogForm::Loaded() : Load();
+        EXPECT_TRUE(form.LogFileOpen(logPath, false, false));
+        EXPECT_TRUE(LogForm::MainSelection().SelectRecordsAll(TavoDB::Get().oLogDatabase.get(), LogRecords::SelectMain));
+        EXPECT_EQ(form.iLogMode, 3);
+        return form;
+    }
+
+    static QPushButton* Button(const char* name)
+    {
+        return LogForm::Loaded()->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    static void Click(const char* name)
+    {
+        QPushButton* button = Button(name);
+        ASSERT_TRUE(button && button->isVisible()) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    static void Type(const char* field, const QString& text)
+    {
+        LogForm::Loaded()->Field(QString::fromLatin1(field))->setText(text);
+    }
+    static QString Text(const char* field) { return LogForm::Loaded()->Field(QString::fromLatin1(field))->text(); }
+
+    // Every stored QSO, oldest first, as the window's fields would show it.
+    static QList<QStringList> Stored()
+    {
+        LogRecords rs;
+        EXPECT_TRUE(rs.SelectRecordsBySQL(TavoDB::Get().oLogDatabase.get(),
+                                          LogSQL::FourTableJoin() + " ORDER BY Tavo.TavoIndex",
+                                          LogRecords::SelectSnapshot));
+        QList<QStringList> rows;
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+            LogEntry e;
+            EXPECT_TRUE(rs.EntryLoadCurrent(e));
+            QStringList row;
+            for (const LogFields::Field& f : LogFields::Table())
+                row << LogFields::Value(e, f);
+            rows << row;
+        }
+        return rows;
+    }
+
+    static int Count(const QString& sql)
+    {
+        return TavoDB::Get().oLogDatabase->OpenRecordset(sql, Dao::RecordsetType::Snapshot)->Value(0).toInt();
+    }
+
+    Clock::ScopedFixed clock{QDateTime(QDate(2024, 6, 1), QTime(12, 34), Qt::UTC)};
+    QString logPath;
+};
+
+}  // namespace
+
+namespace {
+// A QSO in every field, each value in the form the checks leave it; n makes the call, date and notes
+// differ between two of them.
+QStringList FullEntry(int n)
+{
+    QStringList v;
+    for (const LogFields::Field& f : LogFields::Table()) {
+        const QString name = QString::fromLatin1(f.control);
+        static const QHash<QString, QString> values = {
+            {"DateText", "05/2%1/24"}, {"TimeText", "093%1"}, {"TimeOffText", "0945"}, {"CallText", "W1AB%1"},
+            {"FreqText", "14.195"}, {"RSTOutText", "599"}, {"RSTInText", "579"}, {"ModeText", "CW"},
+            {"PowerText", "100"}, {"QTHText", "Boston"}, {"CountyText", "Suffolk"}, {"StateText", "MA"},
+            {"PrefixText", "W"}, {"CountryText", "USA"}, {"ZoneText", "05"}, {"GridText", "FN42ab"},
+            {"IOTAText", "NA-001"}, {"SatelliteNameText", "AO-7"}, {"SatelliteModeText", "A"},
+            {"ContestOutText", "599 05"}, {"ContestInText", "599 14"}, {"NameText", "Ann"},
+            {"NotesText", "note %1"}, {"QSLSentText", "05/30/24"}, {"QSLRcvdText", "?"},
+            {"LOTWSentText", "05/31/24"}, {"LOTWRcvdText", "05/31/24"}, {"eQSLSentText", "05/29/24"},
+            {"eQSLRcvdText", "05/28/24"}, {"QSLViaText", "W1XYZ"}, {"AddressText", "Line %2 of %1"},
+            {"AwardText", "05/1%2/24"}, {"StationCallText", "K1ZZ"}, {"StationOperatorText", "K1ZZ"},
+            {"StationLatitudeText", "42 21.50 N"}, {"StationLongitudeText", "71 03.00 W"},
+            {"StationCityText", "Boston"}, {"StationCountyText", "Suffolk"}, {"StationStateText", "MA"},
+            {"StationPrefixText", "W"}, {"StationCountryText", "USA"}, {"StationCQZoneText", "05"},
+            {"StationITUZoneText", "08"}, {"StationGridText", "FN42"}, {"StationIOTAText", "NA-046"}};
+        QString value = values.value(name);
+        if (name == "AwardText" && f.index % 3 == 0)
+            value.clear();  // a rejection date beside an acceptance is refused
+        else if (value.contains("%2"))
+            value = value.arg(n).arg(f.index);
+        else if (value.contains("%1"))
+            value = value.arg(n);
+        v << value;
+    }
+    return v;
+}
+
+void FieldsType(const QStringList& values)
+{
+    const QList<QLineEdit*> fields = LogForm::Loaded()->Fields();
+    for (int i = 0; i < fields.size(); ++i)
+        fields[i]->setText(values[i]);
+}
+}  // namespace
+
+TEST_F(EntryTest, TwoSelectsInAddModeStoreTwoFullRowsAndStopSelectsThem)
+{
+    LogForm& form = Open(3);
+    TavoInfo::Current().bLogAutoSelect = true;
+    Choose("ReqAddEntry");
+    ASSERT_EQ(form.iLogMode, 8);
+    EXPECT_EQ(Button("CommandSelect")->text(), "&Add");
+
+    for (int n : {1, 2}) {
+        FieldsType(FullEntry(n));
+        Click("CommandSelect");
+        ASSERT_EQ(form.iLogMode, 8) << scope.ui.Texts().join('\n').toStdString() << Status().toStdString();
+        EXPECT_TRUE(Text("CallText").isEmpty());  // ready for the next QSO
+    }
+    const QList<QStringList> rows = Stored();
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[3], FullEntry(1));
+    EXPECT_EQ(rows[4], FullEntry(2));
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << scope.ui.Texts().join('\n').toStdString();
+
+    Click("CommandCancel");  // "&Stop"
+    EXPECT_EQ(form.iLogMode, 3);
+    EXPECT_EQ(LogForm::MainSelection().lRecordMax, 2);
+    EXPECT_EQ(Text("CallText").left(4), "W1AB");
+}
+
+TEST_F(EntryTest, StopWithoutASaveOrWithoutAutoSelectReturnsToTheEntryShownBefore)
+{
+    for (bool autoSelect : {true, false}) {
+        LogForm& form = Open(3, autoSelect ? "A.log" : "B.log");
+        TavoInfo::Current().bLogAutoSelect = autoSelect;
+        int32_t second = 2;
+        form.ScrollTo(second);
+        Choose("ReqAddEntry");
+        if (!autoSelect) {
+            FieldsType(FullEntry(1));
+            Click("CommandSelect");
+        }
+        Click("CommandCancel");
+        EXPECT_EQ(form.iLogMode, 3);
+        EXPECT_EQ(LogForm::MainSelection().lRecordMax, 3) << autoSelect;
+        EXPECT_EQ(Text("CallText"), "K2") << autoSelect;
+        delete LogForm::Loaded();
+        TavoDB::Reset();
+    }
+}
+
+TEST_F(EntryTest, RefusedEntryKeepsTheModeAndTheTypedValues)
+{
+    LogForm& form = Open();
+    Choose("ReqAddEntry");
+    Type("CallText", "W1AW");
+    Type("FreqText", "14.025");
+    Type("ModeText", "CW");
+    Type("TimeText", "1200");  // no date
+    Click("CommandSelect");
+    EXPECT_EQ(form.iLogMode, 8);
+    EXPECT_EQ(Text("CallText"), "W1AW");
+    EXPECT_EQ(QApplication::focusWidget(), form.Field("DateText"));
+    EXPECT_EQ(Count("SELECT count(*) FROM Tavo"), 0);
+}
+
+TEST_F(EntryTest, ModifyGuessesTheCountryAgainOnlyForANewCall)
+{
+    LogForm& form = Open(1);  // K1
+    TavoInfo::Current().bLogVerifyGuesses = false;
+    constexpr int kTime = 1, kCall = 3, kPrefix = 12, kCountry = 13, kNotes = 22;
+    auto accept = [&] {
+        Click("CommandSelect");
+        return form.iLogMode;
+    };
+    form.SetEditMode();
+    ASSERT_EQ(form.iLogMode, 6);
+    EXPECT_EQ(Status(), "Modify Entry...");
+    Type("PrefixText", "KH6");
+    Type("CountryText", "Hawaii");
+    ASSERT_EQ(accept(), 3);
+    // Only the note changes: the stored country stays as it is.
+    form.SetEditMode();
+    Type("NotesText", "hello");
+    ASSERT_EQ(accept(), 3);
+    EXPECT_EQ(Stored()[0][kPrefix], "KH6");
+    EXPECT_EQ(Stored()[0][kNotes], "hello");
+
+    // The three attempts: a new call and a bad time are refused; the second OK, call untouched, still
+    // compares with the call as loaded and empties what was typed; the third compares with the call of
+    // the first attempt and keeps it.
+    form.SetEditMode();
+    Type("CallText", "G4ABC");
+    Type("TimeText", "2500");
+    EXPECT_EQ(accept(), 6);
+    EXPECT_EQ(Text("PrefixText"), "");
+    Type("PrefixText", "GM");
+    Type("CountryText", "Scotland");
+    EXPECT_EQ(accept(), 6);
+    EXPECT_EQ(Text("PrefixText"), "");
+    EXPECT_EQ(Text("CountryText"), "");
+    Type("PrefixText", "GM");
+    Type("CountryText", "Scotland");
+    Type("TimeText", "2300");
+    EXPECT_EQ(accept(), 3);
+    const QStringList row = Stored()[0];
+    EXPECT_EQ(row[kCall], "G4ABC");
+    EXPECT_EQ(row[kTime], "2300");
+    EXPECT_EQ(row[kPrefix], "GM");
+    EXPECT_EQ(row[kCountry], "Scotland");
+}
+
+TEST_F(EntryTest, ModifyOfANewCallGuessesItsCountry)
+{
+    LogForm& form = Open(1);
+    TavoInfo::Current().bLogVerifyGuesses = false;
+    form.SetEditMode();
+    Type("PrefixText", "KH6");
+    Type("CountryText", "Hawaii");
+    Type("CallText", "G4ABC");
+    Click("CommandSelect");
+    ASSERT_EQ(form.iLogMode, 3);
+    EXPECT_EQ(Stored()[0][12], "G");
+    EXPECT_EQ(Stored()[0][13], "England");
+}
+
+TEST_F(EntryTest, SelectInViewModeBeepsWithoutALogAndSearchesWithOne)
+{
+    LogForm& form = Load();
+    EXPECT_TRUE(form.EntryAccept());  // no log: a beep only
+    EXPECT_EQ(form.iLogMode, 3);
+
+    Open(3);
+    Click("CommandSelect");
+    EXPECT_EQ(form.iLogMode, 5);
+    EXPECT_TRUE(Text("CallText").isEmpty());
+    EXPECT_EQ(Button("CommandSelect")->text(), "&Search");
+}
+
+TEST_F(EntryTest, SearchByExampleSelectsTheMatchingRowsAndCancelDropsTheKeys)
+{
+    LogForm& form = Open(30);
+    Click("CommandSelect");
+    Type("CallText", "=K2*");  // K2, K20 ... K29
+    Click("CommandSelect");
+    EXPECT_EQ(form.iLogMode, 3);
+    EXPECT_EQ(LogForm::MainSelection().lRecordMax, 11);
+    EXPECT_TRUE(Text("CallText").startsWith("K2"));
+
+    Click("CommandSelect");
+    Type("NameText", "Op 7");
+    Click("CommandCancel");
+    EXPECT_EQ(form.iLogMode, 3);
+    EXPECT_EQ(LogForm::MainSelection().lRecordMax, 11);
+    EXPECT_TRUE(Text("CallText").startsWith("K2"));  // the shown QSO again
+}
+
+TEST_F(EntryTest, StartLogEntryFromASpot)
+{
+    LogForm& form = Load();
+    EXPECT_FALSE(form.StartLogEntry("K1ABC", 14025000, "phone"));
+    EXPECT_EQ(scope.ui.Texts().value(0), "Can't start new log entry - No log open.");
+
+    Open();
+    TavoInfo::Current().bLogApplyDefaults = true;
+    TavoInfo::Current().oLogDefaults->sFreq = "7.010";
+    EXPECT_TRUE(form.StartLogEntry("K1ABC", 14025000, "phone"));
+    EXPECT_EQ(form.iLogMode, 9);
+    EXPECT_EQ(Text("CallText"), "K1ABC");
+    EXPECT_EQ(Text("FreqText"), "14.025");
+    EXPECT_EQ(Text("ModeText"), "SSB");
+    EXPECT_EQ(Tavo::Get().sHimCall, "K1ABC");
+    EXPECT_EQ(QApplication::focusWidget(), form.Field("DateText"));
+
+    // While an entry is typed a spot does not replace it.
+    scope.ui.ClearRecords();
+    EXPECT_FALSE(form.StartLogEntry("G4ABC", 0, "cw"));
+    EXPECT_EQ(scope.ui.Texts().value(0),
+              "Can't start new log entry - Current entry being edited or search in progress.");
+    EXPECT_EQ(Text("CallText"), "K1ABC");
+
+    Click("CommandCancel");
+    EXPECT_TRUE(form.StartLogEntry("G4ABC", 0, "cw"));
+    EXPECT_EQ(Text("FreqText"), "7.010");  // no frequency given: the default stays
+    EXPECT_EQ(Text("ModeText"), "cw");
+}
+
+TEST_F(EntryTest, AddOneFromASpotReturnsToViewWithTheNewQso)
+{
+    for (bool autoSelect : {true, false}) {
+        LogForm& form = Open(2, autoSelect ? "A.log" : "B.log");
+        TavoInfo::Current().bLogAutoSelect = autoSelect;
+        ASSERT_TRUE(form.StartLogEntry("G4ABC", 14025000, "CW"));
+        Type("DateText", "06/01/24");
+        Type("TimeText", "1200");
+        Click("CommandSelect");
+        EXPECT_EQ(form.iLogMode, 3);
+        EXPECT_EQ(Count("SELECT count(*) FROM Tavo WHERE Call = 'G4ABC' AND Frequency = 14025"), 1);
+        EXPECT_EQ(LogForm::MainSelection().lRecordMax, autoSelect ? 1 : 2) << autoSelect;
+        delete LogForm::Loaded();
+        TavoDB::Reset();
+    }
+}
+
+TEST_F(EntryTest, DeleteAsksNamingTheCallAndRemovesTheQsoWithItsCompanionRows)
+{
+    LogForm& form = Open();
+    TavoInfo::Current().bLogVerifyGuesses = false;
+    Choose("ReqAddEntry");
+    QStringList values = FullEntry(1);
+    values[3] = "K1ABC";
+    FieldsType(values);
+    Click("CommandSelect");
+    Click("CommandCancel");
+    ASSERT_EQ(Text("CallText"), "K1ABC");
+    ASSERT_EQ(Count("SELECT count(*) FROM Awards"), 1);
+    ASSERT_EQ(Count("SELECT count(*) FROM Address"), 1);
+
+    Choose("ReqDeleteEntry");  // no answer: Cancel
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_EQ(scope.ui.Records()[0].text, "Delete current entry for K1ABC?");
+    EXPECT_EQ(scope.ui.Records()[0].title, "Delete Entry");
+    EXPECT_EQ(scope.ui.Records()[0].style, Ui::OKCancel | Ui::Question | Ui::DefaultButton2);
+    EXPECT_EQ(Count("SELECT count(*) FROM Tavo"), 1);
+
+    scope.ui.PushOK();
+    Choose("ReqDeleteEntry");
+    EXPECT_EQ(Count("SELECT count(*) FROM Tavo"), 0);
+    EXPECT_EQ(Count("SELECT count(*) FROM Awards"), 0);
+    EXPECT_EQ(Count("SELECT count(*) FROM Address"), 0);
+    EXPECT_EQ(form.iLogMode, 3);
+    EXPECT_TRUE(Text("CallText").isEmpty());
+    EXPECT_FALSE(form.findChild<QScrollBar*>("ScrollBar")->isEnabled());
+    EXPECT_TRUE(Status().contains("No entries selected")) << Status().toStdString();
+}
+
+TEST_F(EntryTest, DeleteOutsideViewModeIsRefusedAndAnUnknownCallIsNotNamed)
+{
+    LogForm& form = Open(2);
+    form.SetEditMode();
+    for (const char* item : {"ReqDeleteEntry", "ReqDeleteAll"}) {
+        form.MenuItem(item)->setEnabled(true);
+        Choose(item);
+    }
+    EXPECT_EQ(scope.ui.Texts(), QStringList({"Can't delete entry while editing or searching.",
+                                             "Can't delete entries while editing or searching."}));
+    EXPECT_EQ(Count("SELECT count(*) FROM Tavo"), 2);
+
+    Click("CommandCancel");
+    LogEntry::Main().x_callsign = "?";
+    scope.ui.ClearRecords();
+    Choose("ReqDeleteEntry");
+    EXPECT_EQ(scope.ui.Texts().value(0), "Delete current entry?");
+}
+
+TEST_F(EntryTest, DeleteSelectedRemovesTheSelectionOnly)
+{
+    LogForm& form = Open(12);
+    Click("CommandSelect");
+    Type("CallText", "=K1*");  // K1, K10, K11, K12
+    Click("CommandSelect");
+    ASSERT_EQ(LogForm::MainSelection().lRecordMax, 4);
+    scope.ui.PushOK();
+    Choose("ReqDeleteAll");
+    EXPECT_EQ(scope.ui.Texts().value(0), "Delete all currently selected entries?\n(4 entries)");
+    EXPECT_EQ(form.iLogMode, 3);
+    EXPECT_EQ(Count("SELECT count(*) FROM Tavo"), 8);
+    EXPECT_EQ(Count("SELECT count(*) FROM Tavo WHERE Call LIKE 'K1*'"), 0);
+    EXPECT_EQ(LogForm::MainSelection().lRecordMax, 0);
+}
+
+TEST_F(EntryTest, NewEntryDefaultsAndWhereTheCursorGoes)
+{
+    LogForm& form = Open();
+    TavoInfo& info = TavoInfo::Current();
+    info.bLogApplyStationInfoDefaults = false;
+    Choose("ReqAddEntry");  // both options off: nothing filled
+    for (QLineEdit* field : form.Fields())
+        EXPECT_TRUE(field->text().isEmpty()) << field->objectName().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), form.Field("DateText"));
+    Click("CommandCancel");
+
+    // Every default, the rig answering on phone: the reports follow the mode and the cursor waits in Call.
+    info.bLogApplyDefaults = true;
+    info.bLogApplyStationInfoDefaults = true;
+    info.oStationInfo->sMyCallsign = "K1ZZ";
+    info.oStationInfo->sMyGrid = "FN42";
+    LogEntryDefaults& d = *info.oLogDefaults;
+    d.bUseCurrentDate = d.bUseCurrentTime = d.bUseRigFreq = d.bUseRigMode = true;
+    d.sFreq = "7.010";
+    d.sRSTIn = d.sRSTOut = "599";
+    d.sCall = "#him";
+    d.sPower = "100";
+    QsoSources::Seams().rigInfoGet = [](int64_t& hz, QString& mode, bool) {
+        hz = 14200000;
+        mode = "SSB";
+        return true;
+    };
+    Choose("ReqAddEntry");
+    const QStringList names = {"DateText", "TimeText", "FreqText", "ModeText", "RSTInText", "RSTOutText",
+                               "PowerText", "CallText", "StationCallText", "StationGridText"};
+    QStringList texts;
+    for (const QString& name : names)
+        texts << form.Field(name)->text();
+    EXPECT_EQ(texts, QStringList({"06/01/24", "1234", "14.200", "SSB", "59", "59", "100", "", "K1ZZ", "FN42"}));
+    EXPECT_EQ(QApplication::focusWidget(), form.Field("CallText"));
+
+    // The rig reports no frequency: Freq stays empty whatever the fixed default says; Clear applies
+    // the defaults again, with the "him" call now known.
+    QsoSources::Seams().rigInfoGet = [](int64_t&, QString&, bool) { return false; };
+    Tavo::Get().sHimCall = " G4ABC ";
+    Click("CommandClear");
+    EXPECT_EQ(Text("FreqText"), "");
+    EXPECT_EQ(Text("CallText"), "G4ABC");
+    EXPECT_EQ(QApplication::focusWidget(), form.Field("FreqText"));
+}
+
+TEST_F(EntryTest, FocusStaysWhenEveryListedFieldHoldsText)
+{
+    LogForm& form = Open();
+    form.LogModeSwitch(8);
+    for (const char* name : {"DateText", "TimeText", "CallText", "FreqText", "RSTOutText", "RSTInText", "ModeText",
+                             "PowerText", "QTHText", "ZoneText", "NameText", "NotesText", "QSLSentText",
+                             "QSLRcvdText"})
+        Type(name, "x");
+    form.FocusFirstUnsetDefault();
+    EXPECT_EQ(QApplication::focusWidget(), form.Field("QSLViaText"));
+    EXPECT_EQ(form.InfoFrame(), 1);
+    form.Field("GridText")->setFocus();
+    Type("QSLViaText", "x");
+    form.FocusFirstUnsetDefault();
+    EXPECT_EQ(QApplication::focusWidget(), form.Field("GridText"));
+}
+
+TEST_F(EntryTest, LateDefaultsFitTheReportsToTheModeUnlessTheCallbookFillFails)
+{
+    LogForm& form = Open();
+    TavoInfo& info = TavoInfo::Current();
+    info.bLogApplyDefaults = true;
+    form.LogModeSwitch(8);
+    // Typed: RST In "59", RST Out "599".
+    struct Case {
+        bool useCallbook;
+        const char* mode;
+        const char* in;
+        const char* out;
+    } cases[] = {{false, "SSB", "59", "59"},
+                 {false, "CW", "599", "599"},
+                 {false, "", "59", "599"},     // no mode: left alone
+                 {true, "SSB", "59", "599"}};  // no callbook set up: its fill fails, nothing comes back
+    for (const Case& c : cases) {
+        info.oLogDefaults->bUseCBInfo = c.useCallbook;
+        Type("CallText", "G4ABC");
+        Type("ModeText", c.mode);
+        Type("RSTInText", "59");
+        Type("RSTOutText", "599");
+        form.FieldsSetDefaultLate();
+        EXPECT_EQ(Text("RSTInText") + "/" + Text("RSTOutText"), QString(c.in) + "/" + c.out)
+            << c.mode << c.useCallbook;
+    }
+}
+
+TEST_F(EntryTest, EditAddAndDateTimeNow)
+{
+    LogForm& form = Open(2);
+    // Date and time now while viewing: shown, not saved, and back to view mode.
+    Choose("ReqAddDate");
+    EXPECT_EQ(form.iLogMode, 3);
+    EXPECT_EQ(Text("DateText") + " " + Text("TimeText"), "06/01/24 1234");
+    EXPECT_EQ(QApplication::focusWidget(), Button("CommandSelect"));
+    EXPECT_EQ(Count("SELECT count(*) FROM Tavo WHERE [Date] = 20240601"), 0);
+
+    Choose("ReqAddEntry");
+    Type("CallText", "G4ABC");
+    form.MenuItem("ReqAddEntry")->setEnabled(true);
+    Choose("ReqAddEntry");  // already adding: the typed call stays
+    EXPECT_EQ(Text("CallText"), "G4ABC");
+    Choose("ReqAddDate");
+    EXPECT_EQ(form.iLogMode, 8);
+    EXPECT_EQ(Text("DateText") + " " + Text("TimeText"), "06/01/24 1234");
+    EXPECT_EQ(QApplication::focusWidget(), form.Field("CallText"));
+
+    // Day-first dates and local time follow the options.
+    Click("CommandCancel");
+    TavoInfo::Current().bEuroDate = true;
+    Choose("ReqAddEntry");
+    Choose("ReqAddDate");
+    EXPECT_EQ(Text("DateText"), "01/06/24");
+}
+
+TEST_F(EntryTest, AnOperatorLogsAQsoWithTheKeyboardOnly)
+{
+    LogForm& form = Open();
+    TavoInfo& info = TavoInfo::Current();
+    info.bLogApplyDefaults = true;  // the operator's defaults: date and time now, in UTC
+    info.bUseUTC = true;
+    info.oLogDefaults->bUseCurrentDate = info.oLogDefaults->bUseCurrentTime = true;
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    auto keys = [](const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); };
+    auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+    };
+    key(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(form.iLogMode, 8);
+    keys("K1ABC");
+    key(Qt::Key_Tab);
+    keys("14.025");
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Tab);
+    keys("CW");
+    key(Qt::Key_Return);
+    EXPECT_EQ(form.iLogMode, 8);
+    EXPECT_TRUE(Text("CallText").isEmpty());
+
+    form.LogFileClose();
+    ASSERT_TRUE(TavoDB::LogOpen(logPath, true, false));
+    auto rs = TavoDB::Get().oLogDatabase->OpenRecordset(
+        "SELECT [Call], [Date], [Time], [Frequency], [Mode] FROM [Tavo]", Dao::RecordsetType::Snapshot);
+    ASSERT_EQ(rs->RecordCount(), 1);
+    QStringList row;
+    for (int i = 0; i < 5; ++i)
+        row << rs->Value(i).toString();
+    EXPECT_EQ(row, QStringList({"K1ABC", "20240601", "1234", "14025", "CW"}));
+}
+
+TEST_F(EntryTest, ImportReviewAnswersAndABadMode)
+{
+    LogForm& form = Open(1);
+    struct Case {
+        const char* button;
+        int status;
+    } cases[] = {{"CommandSelect", 2}, {"CommandCancel", 3}, {"CommandSkip", 4}};
+    for (const Case& c : cases) {
+        form.LogModeSwitch(7);
+        Click(c.button);
+        EXPECT_EQ(form.iLoadEditStatus, c.status) << c.button;
+        EXPECT_EQ(form.iLogMode, 7);
+    }
+    EXPECT_EQ(Count("SELECT count(*) FROM Tavo"), 1);
+
+    form.LogModeSwitch(12);
+    EXPECT_FALSE(form.EntryAccept());
+    EXPECT_EQ(Status(), "Syserr, Bad mode");
+}

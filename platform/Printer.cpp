@@ -1,0 +1,197 @@
+#include "platform/Printer.h"
+
+#include "platform/RtError.h"
+
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrinter>
+#include <QWidget>
+
+namespace {
+
+constexpr long kPrinterError = 482;
+
+std::unique_ptr<Printer>& Slot()
+{
+    static std::unique_ptr<Printer> printer;
+    return printer;
+}
+
+}  // namespace
+
+Printer& Printer::Current()
+{
+    std::unique_ptr<Printer>& slot = Slot();
+    if (!slot)
+        slot.reset(new Printer);
+    return *slot;
+}
+
+void Printer::Reset()
+{
+    Slot().reset(new Printer);
+}
+
+Printer::Printer() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), font_(std::make_unique<QFont>())
+{
+}
+
+Printer::~Printer()
+{
+    if (painter_ && painter_->isActive())
+        painter_->end();
+}
+
+QPrinter& Printer::Device()
+{
+    return *printer_;
+}
+
+void Printer::SetOutputFile(const QString& path)
+{
+    if (path.isEmpty()) {
+        printer_->setOutputFormat(QPrinter::NativeFormat);
+        printer_->setOutputFileName(QString());
+        return;
+    }
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setOutputFileName(path);
+}
+
+QPainter& Printer::Painter()
+{
+    if (painter_ && painter_->isActive())
+        return *painter_;
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(printer_.get())) {
+        painter_.reset();
+        throw RtException(kPrinterError, QStringLiteral("Printer error"));
+    }
+    painter_->setFont(*font_);
+    page_ = 1;
+    xCurrentX = 0;
+    xCurrentY = 0;
+    return *painter_;
+}
+
+bool Printer::JobActive() const
+{
+    return painter_ && painter_->isActive();
+}
+
+void Printer::EndDoc()
+{
+    if (JobActive()) {
+        *font_ = painter_->font();
+        painter_->end();
+    }
+    painter_.reset();
+    page_ = 0;
+    xCurrentX = 0;
+    xCurrentY = 0;
+}
+
+void Printer::NewPage()
+{
+    Painter();
+    if (!printer_->newPage())
+        throw RtException(kPrinterError, QStringLiteral("Printer error"));
+    ++page_;
+    xCurrentX = 0;
+    xCurrentY = 0;
+}
+
+double Printer::DeviceDpi()
+{
+    const int dpi = printer_->resolution();
+    return dpi > 0 ? dpi : 1200;
+}
+
+double Printer::ToDevice(double twips)
+{
+    return twips * DeviceDpi() / 1440.0;
+}
+
+double Printer::ScaleWidth()
+{
+    return printer_->pageLayout().paintRect(QPageLayout::Inch).width() * 1440.0;
+}
+
+double Printer::ScaleHeight()
+{
+    return printer_->pageLayout().paintRect(QPageLayout::Inch).height() * 1440.0;
+}
+
+double Printer::PageWidth()
+{
+    return printer_->pageLayout().fullRect(QPageLayout::Inch).width() * 1440.0;
+}
+
+double Printer::PageHeight()
+{
+    return printer_->pageLayout().fullRect(QPageLayout::Inch).height() * 1440.0;
+}
+
+int Printer::Orientation()
+{
+    return printer_->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+}
+
+void Printer::SetOrientation(int orientation)
+{
+    printer_->setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+void Printer::SetFont(const QFont& font)
+{
+    *font_ = font;
+    if (JobActive())
+        painter_->setFont(font);
+}
+
+QFont Printer::Font()
+{
+    return JobActive() ? painter_->font() : *font_;
+}
+
+double Printer::TextWidth(const QString& text)
+{
+    const QFontMetricsF metrics(Font(), printer_.get());
+    return metrics.horizontalAdvance(text) * 1440.0 / DeviceDpi();
+}
+
+double Printer::TextHeight(const QString& text)
+{
+    const QFontMetricsF metrics(Font(), printer_.get());
+    const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+    return metrics.lineSpacing() * lines * 1440.0 / DeviceDpi();
+}
+
+void Printer::Print(const QString& text, bool endLine)
+{
+    QPainter& painter = Painter();
+    if (!text.isEmpty()) {
+        const QFontMetricsF metrics(painter.font(), printer_.get());
+        painter.drawText(QPointF(ToDevice(xCurrentX), ToDevice(xCurrentY) + metrics.ascent()), text);
+    }
+    if (endLine) {
+        xCurrentX = 0;
+        xCurrentY += TextHeight(QStringLiteral("0"));
+    } else {
+        xCurrentX += TextWidth(text);
+    }
+}
+
+void Printer::PrintWidget(QWidget* widget)
+{
+    if (!widget)
+        return;
+    const QPixmap image = widget->grab();
+    QPainter& painter = Painter();
+    const QRectF area(0, 0, ToDevice(ScaleWidth()), ToDevice(ScaleHeight()));
+    const QSizeF size = QSizeF(image.size()).scaled(area.size(), Qt::KeepAspectRatio);
+    painter.drawPixmap(QRectF(QPointF(0, 0), size), image, QRectF(image.rect()));
+    EndDoc();
+}

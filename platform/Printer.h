@@ -1,0 +1,71 @@
+#pragma once
+// The program's one printer: a QPrinter with a painter that is opened by the first drawing of a job,
+// a current position and every measure in twips (1440 a inch), a page counter, and the orientation
+// (1 portrait, 2 landscape) and paper size. The line printer of the reports and the label batches draw
+// through it; the print set-up dialog (Ui::AskPrinter) changes the same QPrinter. Tests point it at a
+// PDF file with SetOutputFile.
+
+#include <QString>
+#include <memory>
+
+class QFont;
+class QPainter;
+class QPrinter;
+class QWidget;
+
+class Printer {
+public:
+    static Printer& Current();
+    // A new printer object in place of the current one (tests); the old job, if any, is abandoned.
+    static void Reset();
+
+    QPrinter& Device();
+    // Sends the following jobs to a PDF file instead of the system printer; an empty path goes back
+    // to the system printer.
+    void SetOutputFile(const QString& path);
+
+    // The painter of the running job, opening the job when none runs. Throws RtException 482 (printer
+    // error) when the device cannot be opened.
+    QPainter& Painter();
+    bool JobActive() const;
+    // Ends the job (the document is sent or written); nothing happens when no job runs.
+    void EndDoc();
+    // Starts a new page of the running job; the position goes to the top left corner.
+    void NewPage();
+    int Page() const { return page_; }
+
+    // The printable area in twips.
+    double ScaleWidth();
+    double ScaleHeight();
+    // The paper in twips, as oriented.
+    double PageWidth();
+    double PageHeight();
+    int Orientation();
+    void SetOrientation(int orientation);
+
+    void SetFont(const QFont& font);
+    QFont Font();
+    double TextWidth(const QString& text);
+    double TextHeight(const QString& text);
+
+    // Draws text at the current position. With endLine the position moves to the start of the next
+    // line, else it moves right by the text's width.
+    void Print(const QString& text, bool endLine);
+    double xCurrentX = 0;
+    double xCurrentY = 0;
+
+    // An image of a window scaled into the printable area of one page, as a job of its own.
+    void PrintWidget(QWidget* widget);
+
+    ~Printer();
+
+private:
+    Printer();
+    double DeviceDpi();
+    double ToDevice(double twips);
+
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPainter> painter_;
+    std::unique_ptr<QFont> font_;
+    int page_ = 0;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// The line printer: one print job at a time on the program's printer (platform/Printer.h).
+//
+// A report job (PrinterStart with headings, the report's split column and the printer font, then
+// PrintLine per line, then PrinterEnd) gets on every page a header with today's date and the page
+// number flush right, the heading lines and one empty line. With a proportional font the first
+// iSplitColumn characters of a line are set in columns: every word starts at its own character column,
+// numbers and dates end at theirs, and the rest of the line follows as free text.
+//
+// A label job (PrinterStart with no headings and no font, SetPrinterPage, the caller's own drawing,
+// PrinterEnd) only borrows the job, the orientation and the page-size check.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+class FontInfo;
+
+namespace MPrinter {
+
+struct State {
+    bool bPrinterBusy = false;
+    int iLinesPerPage = 0;
+    int32_t lLineCount = 0;  // lines since the job started, headers included
+    int iSplitColumn = 0;
+    QStringList sHeadingLines;
+    bool bOrientationChanged = false;
+    int iSavedOrientation = 1;
+};
+State& Get();
+
+// Starts a job; sHeadings are the heading lines (none for a label job), oFont may be null. "Printer
+// Busy" while another job runs.
+bool PrinterStart(const QStringList& sHeadings, int iSplit, FontInfo* oFont);
+// Sets the orientation and checks the page size (inches) of a label job, asking the operator when
+// either cannot be had; Cancel ends the job.
+bool SetPrinterPage(bool bLandscape, float xPageWidth, float xPageHeight);
+// Prints one line of a report job; false after a failure, which has ended the job.
+bool PrintLine(const QString& sText, FontInfo& oFont);
+// Ends the job and puts the orientation back when SetPrinterPage changed it. Safe without a job.
+void PrinterEnd();
+
+}  // namespace MPrinter

@@ -1,0 +1,207 @@
+#include "reports/ReportOptions.h"
+#include "reports/tests/ReportsFixture.h"
+
+#include "core/FontInfo.h"
+#include "reports/MPrintSetup.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+
+using ReportsTest::Fixture;
+
+namespace {
+
+class PrinterFixture : public Fixture {
+protected:
+    PrinterFixture()
+    {
+        pdf = DataPath(QStringLiteral("print.pdf"));
+        Printer::Current().SetOutputFile(pdf);
+        QPrinter& device = Printer::Current().Device();
+        device.setPageSize(QPageSize(QPageSize::Letter));
+        device.setPageOrientation(QPageLayout::Portrait);
+        device.setPageMargins(QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+    }
+
+    // The words printed, as "page xMin xMax yMin word".
+    struct Word {
+        int page;
+        double xMin, xMax, yMin;
+        QString text;
+    };
+    QList<Word> Words() const
+    {
+        QList<Word> words;
+        for (const QString& line : PdfWords(pdf)) {
+            const QStringList f = line.split(QLatin1Char(' '));
+            words.append({f[0].toInt(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f.mid(4).join(' ')});
+        }
+        return words;
+    }
+    static const Word* Find(const QList<Word>& words, const QString& text, int page = 0)
+    {
+        for (const Word& w : words)
+            if (w.text == text && (page == 0 || w.page == page))
+                return &w;
+        return nullptr;
+    }
+
+    QString pdf;
+};
+
+}  // namespace
+
+TEST_F(PrinterFixture, ReportPagesCarryHeaderHeadingsAndEveryLine)
+{
+    TavoInfo::Current().oPrinterFont->SetInfoFromString(QStringLiteral("Courier New 9"));
+    ReportOptions request;
+    request.sHeading(1, QStringLiteral("Heading-one"));
+    request.sHeading(2, QStringLiteral("Heading-two"));
+    request.bCreateScreen = false;
+    request.bCreatePrinter = true;
+    ReportForm* form = MReports::ReportFormCreate();
+    ASSERT_TRUE(form->Setup(request, 40, 40));
+    for (int i = 1; i <= 150; ++i)
+        form->AddData(QStringLiteral("Line%1   ").arg(i));
+    ASSERT_TRUE(form->Completed(true));
+    ASSERT_TRUE(scope.ui.Records().isEmpty()) << qPrintable(scope.ui.Texts().join('\n'));
+
+    const QList<Word> words = Words();
+    QStringList lines;
+    for (const Word& w : words)
+        if (w.text.startsWith(QLatin1String("Line")))
+            lines << w.text;
+    ASSERT_EQ(lines.size(), 150);
+    for (int i = 0; i < 150; ++i)
+        EXPECT_EQ(lines[i], QStringLiteral("Line%1").arg(i + 1));
+
+    const Word* page1 = Find(words, QStringLiteral("1"), 1);
+    const Word* page2 = Find(words, QStringLiteral("2"), 2);
+    const Word* date2 = Find(words, QStringLiteral("06/01/24"), 2);
+    ASSERT_TRUE(page1 && page2 && date2);
+    const double right = 612 - 36;
+    EXPECT_NEAR(page1->xMax, right, 0.5);
+    EXPECT_NEAR(page2->xMax, right, 0.5);
+    const Word* heading = Find(words, QStringLiteral("Heading-one"), 2);
+    ASSERT_TRUE(heading);
+    EXPECT_NEAR(heading->yMin, date2->yMin, 0.5);  // the first heading shares the header's line
+    EXPECT_NEAR(heading->xMin, 36, 0.5);
+    // One line fewer than fit: the page holds the header line, heading two, a blank and the body.
+    const int linesPerPage = MPrinter::Get().iLinesPerPage;
+    int onPage1 = 0;
+    for (const Word& w : words)
+        onPage1 += w.page == 1 && w.text.startsWith(QLatin1String("Line"));
+    EXPECT_EQ(onPage1, linesPerPage - 3);
+}
+
+TEST_F(PrinterFixture, ProportionalLinesAreSetInColumns)
+{
+    FontInfo& font = *TavoInfo::Current().oPrinterFont;
+    font.SetInfoFromString(QStringLiteral("Liberation Sans 10"));
+    ASSERT_TRUE(MPrinter::PrinterStart({}, 40, &font));
+    ASSERT_FALSE(font.bFontFixed);
+    const QString line = QStringLiteral("QA1DDD    599  14.025   CW").leftJustified(40, QLatin1Char(' ')) +
+                         QStringLiteral("Comment follows");
+    ASSERT_TRUE(MPrinter::PrintLine(line, font));
+    ASSERT_TRUE(MPrinter::PrintLine(QStringLiteral("QA2EEE    59   7.005"), font));
+    MPrinter::PrinterEnd();
+
+    const QList<Word> words = Words();
+    const double column = font.xFontColumn / 20.0;  // points
+    auto at = [](double twipsColumns, double column) { return 36 + twipsColumns * column + 1 / 20.0; };
+    const struct {
+        const char* word;
+        bool right;
+        int edgeColumns;  // columns before the left edge, or up to the right edge
+    } cases[] = {{"QA1DDD", false, 0}, {"599", true, 13}, {"14.025", true, 21}, {"CW", false, 24},
+                 {"Comment", false, 40}, {"59", true, 12}, {"7.005", true, 20}};
+    for (const auto& c : cases) {
+        const Word* w = Find(words, QString::fromLatin1(c.word));
+        ASSERT_TRUE(w) << c.word;
+        EXPECT_NEAR(c.right ? w->xMax : w->xMin, at(c.edgeColumns, column), 0.3) << c.word;
+    }
+}
+
+TEST_F(PrinterFixture, ASecondJobIsRefusedWhileOneRuns)
+{
+    ASSERT_TRUE(MPrinter::PrinterStart({}, 9999, nullptr));
+    ASSERT_TRUE(MPrinter::SetPrinterPage(true, 11, 8.5));
+    EXPECT_FALSE(MPrinter::PrinterStart({QStringLiteral("h")}, 40, nullptr));
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_EQ(scope.ui.Records()[0].text, QStringLiteral("Printer Busy."));
+    EXPECT_EQ(scope.ui.Records()[0].title, QStringLiteral("Printer"));
+    EXPECT_TRUE(MPrinter::Get().bPrinterBusy);
+    EXPECT_EQ(Printer::Current().Orientation(), 2);
+    MPrinter::PrinterEnd();
+    EXPECT_FALSE(MPrinter::Get().bPrinterBusy);
+    EXPECT_EQ(Printer::Current().Orientation(), 1);  // put back after the label job
+
+    ASSERT_TRUE(MPrinter::PrinterStart({}, 9999, nullptr));
+    ASSERT_TRUE(MPrinter::SetPrinterPage(false, 8.5, 11));
+    Printer::Current().SetOrientation(2);
+    MPrinter::PrinterEnd();
+    EXPECT_EQ(Printer::Current().Orientation(), 2);  // a job that did not change it leaves it alone
+}
+
+TEST_F(PrinterFixture, PageSizeIsQuestionedOnlyWhenItDiffers)
+{
+    const struct {
+        float width, height;
+        bool asked;
+    } cases[] = {{8.5f, 11.1f, false}, {8.5f, 11.69f, true}, {8.4f, 11.0f, false}, {8.0f, 11.0f, true}};
+    for (const auto& c : cases) {
+        scope.ui.ClearRecords();
+        if (c.asked)
+            scope.ui.PushCancel();
+        ASSERT_TRUE(MPrinter::PrinterStart({}, 9999, nullptr));
+        EXPECT_EQ(MPrinter::SetPrinterPage(false, c.width, c.height), !c.asked);
+        EXPECT_EQ(scope.ui.Records().size(), c.asked ? 1 : 0) << c.height;
+        MPrinter::PrinterEnd();
+    }
+    ASSERT_TRUE(MPrinter::PrinterStart({}, 9999, nullptr));
+    scope.ui.ClearRecords();
+    EXPECT_FALSE(MPrinter::SetPrinterPage(false, 8.5f, 11.69f));
+    EXPECT_EQ(scope.ui.Records()[0].text,
+              QStringLiteral("Printer page size must be set to 8.5 by 11.69.\nCurrent page size is 8.5 by 11.\n"
+                             "Use the File/Printer Setup menu item or \nchoose OK to continue with the current values."));
+    EXPECT_FALSE(MPrinter::Get().bPrinterBusy);
+}
+
+TEST_F(PrinterFixture, ShortPagesStartANewPageInsteadOfLosingLines)
+{
+    QPrinter& device = Printer::Current().Device();
+    device.setPageSize(QPageSize(QSizeF(4, 1.5), QPageSize::Inch));
+    device.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    FontInfo& font = *TavoInfo::Current().oPrinterFont;
+    font.SetInfoFromString(QStringLiteral("Courier New 10"));
+    ASSERT_TRUE(MPrinter::PrinterStart({QStringLiteral("Heading")}, 40, &font));
+    ASSERT_LE(MPrinter::Get().iLinesPerPage, 12);
+    for (int i = 1; i <= 30; ++i)
+        ASSERT_TRUE(MPrinter::PrintLine(QStringLiteral("Row%1").arg(i), font));
+    MPrinter::PrinterEnd();
+    const QList<Word> words = Words();
+    EXPECT_FALSE(Find(words, QStringLiteral("Heading")));  // no headers on so short a page
+    int rows = 0;
+    int lastPage = 0;
+    for (const Word& w : words) {
+        rows += w.text.startsWith(QLatin1String("Row"));
+        lastPage = std::max(lastPage, w.page);
+        EXPECT_LE(w.yMin, 1.5 * 72);
+    }
+    EXPECT_EQ(rows, 30);
+    EXPECT_GE(lastPage, 3);
+}
+
+TEST_F(PrinterFixture, CancelledSetupKeepsThePrinter)
+{
+    QPrinter& device = Printer::Current().Device();
+    scope.ui.PushCancel();
+    EXPECT_FALSE(MPrintSetup::PrinterSetupDialog(nullptr));
+    EXPECT_EQ(device.pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_EQ(scope.ui.Records()[0].style, Ui::KindPrinter);
+    scope.ui.PushOK();
+    EXPECT_TRUE(MPrintSetup::PrinterSetupDialog(nullptr));
+    EXPECT_EQ(device.pageLayout().pageSize().id(), QPageSize::Letter);
+}
