@@ -16,6 +16,7 @@
 #include "core/TavoInfo.h"
 #include "core/TavoInfoLinks.h"
 #include "core/WindowRegistry.h"
+#include "importexport/MImport.h"
 #include "logdb/StationInfoForm.h"
 #include "logwindow/LogForm.h"
 #include "platform/Ui.h"
@@ -210,6 +211,7 @@ void LinksInstall()
     options.AlertOptionsReset = MAlerts::AlertOptionsReset;
     options.CustomModeFromOption = [](const QString& value) { MBandsModes::CustomModeFromOption(value); };
     options.CustomModeOptions = MBandsModes::CustomModeOptions;
+    LogForm::Seams().LogExport = MImport::LogExport;
 }
 
 bool Main(const QStringList& arguments, int& exitCode)

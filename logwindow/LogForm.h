@@ -46,6 +46,7 @@ public:
         std::function<bool(int iDataSource, const LogEntry* oSourceEntry, int iLabelType)> LabelFileAdd;
         std::function<void(int iLabelType)> LabelFileDelete;
         std::function<bool(int iLabelType)> LabelPrintAll;
+        std::function<bool(int iExportType)> LogExport;  // Import/Export: 3 ADIF
     };
     static Links& Seams();
 
