@@ -5,8 +5,8 @@
 #include "refdata/MBandsModes.h"
 
 #include <array>
-#include <cctype>
-#include <unordered_map>
+#include <cstdint>
+#include <cstring>
 
 namespace ADIFFormat {
 
@@ -55,17 +55,35 @@ const TagName kTags[] = {
     {"NOTES", Tag::MultiLineIgnored, 0}, {"QSLMSG", Tag::MultiLineIgnored, 0}, {"RIG", Tag::MultiLineIgnored, 0},
 };
 
-using TagMap = std::unordered_map<std::string_view, const TagName*>;
+// The tag names in an open-addressed table keyed by a hash of the upper-cased name: the reader looks
+// up every data specifier, so this is on its hottest path.
+constexpr size_t kSlots = 512;
 
-const TagMap& Tags()
+uint32_t NameHash(const char* upper, size_t size)
 {
-    static const TagMap map = [] {
-        TagMap m;
-        for (const TagName& t : kTags)
-            m.emplace(t.name, &t);
-        return m;
-    }();
-    return map;
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ uint8_t(upper[i])) * 16777619u;
+    return h;
+}
+
+struct TagTable {
+    std::array<const TagName*, kSlots> entries{};
+    TagTable()
+    {
+        for (const TagName& t : kTags) {
+            size_t i = NameHash(t.name, std::strlen(t.name)) % kSlots;
+            while (entries[i])
+                i = (i + 1) % kSlots;
+            entries[i] = &t;
+        }
+    }
+};
+
+const TagTable& Tags()
+{
+    static const TagTable table;
+    return table;
 }
 
 // ADIF 3.1.6 submodes that the mode table does not list, with the mode they belong to. Only names that
@@ -123,13 +141,23 @@ Tag TagFind(std::string_view name, int& slot)
     std::array<char, 48> upper{};
     if (name.size() > upper.size())
         return Tag::Other;
-    for (size_t i = 0; i < name.size(); ++i)
-        upper[i] = char(std::toupper(static_cast<unsigned char>(name[i])));
-    const auto it = Tags().find(std::string_view(upper.data(), name.size()));
-    if (it == Tags().end())
-        return Tag::Other;
-    slot = it->second->slot;
-    return it->second->tag;
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        upper[i] = c;
+        h = (h ^ uint8_t(c)) * 16777619u;
+    }
+    const TagTable& table = Tags();
+    for (size_t i = h % kSlots; table.entries[i]; i = (i + 1) % kSlots) {
+        const TagName* t = table.entries[i];
+        if (t->name[name.size()] == 0 && std::memcmp(t->name, upper.data(), name.size()) == 0) {
+            slot = t->slot;
+            return t->tag;
+        }
+    }
+    return Tag::Other;
 }
 
 bool IsMultiLineName(Tag tag)
@@ -148,14 +176,19 @@ QString DateFromADIF(QStringView value, qsizetype declaredLength)
         return {};
     if (date == QLatin1String("19480807"))
         return QStringLiteral("?");
-    const QString d = date.toString();
-    QString result = d.mid(4, 2) + QLatin1Char('/') + d.mid(6, 2) + QLatin1Char('/') + d.mid(2, 2);
-    if (declaredLength == 15) {
-        const QString time = value.right(6).toString();
-        if (value.size() >= 14 && AllDigits(time))
-            result += QLatin1Char(' ') + time.left(2) + QLatin1Char(':') + time.mid(2, 2) + QLatin1Char(':') +
-                      time.mid(4, 2);
+    char text[17];
+    const QChar* d = date.data();
+    const char shape[] = {4, 5, '/', 6, 7, '/', 2, 3};
+    int n = 0;
+    for (char c : shape)
+        text[n++] = c == '/' ? '/' : char(d[int(c)].unicode());
+    if (declaredLength == 15 && value.size() >= 14 && AllDigits(value.right(6))) {
+        const QStringView time = value.right(6);
+        const char clock[] = {' ', 0, 1, ':', 2, 3, ':', 4, 5};
+        for (char c : clock)
+            text[n++] = (c == ' ' || c == ':') ? c : char(time[int(c)].unicode());
     }
+    const QString result = QString::fromLatin1(text, n);
     return result;
 }
 

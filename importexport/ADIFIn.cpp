@@ -43,19 +43,19 @@ std::string_view Trimmed(std::string_view s)
 // A value's bytes as text: plain ASCII as it is, valid UTF-8 as UTF-8, anything else as Windows-1252.
 QString Decode(std::string_view bytes)
 {
-    bool ascii = true;
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii)
+    if (QtPrivate::isAscii(QLatin1StringView(bytes.data(), qsizetype(bytes.size()))))
         return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     if (!utf8.hasError())
         return text;
     return TextFile::DecodeCp1252(QByteArray(bytes.data(), qsizetype(bytes.size())));
+}
+
+// The first n characters of a value (the value itself, shared, when it is not longer).
+QString Cut(const QString& value, qsizetype n)
+{
+    return value.size() <= n ? value : value.left(n);
 }
 
 // Appends an exchange value unless the field holds it already, with "/" between.
@@ -101,8 +101,8 @@ void CountyRead(const QString& value, QString& state, QString& county)
     county = name;
 }
 
-// A numeric entity number as country index; 0 for none.
-int EntityRow(const QString& value, bool& zero)
+// A numeric entity number as country index; 0 for none. Rows found are kept in rows.
+int EntityRow(const QString& value, bool& zero, QHash<int, int>& rows)
 {
     zero = false;
     bool ok = false;
@@ -110,8 +110,14 @@ int EntityRow(const QString& value, bool& zero)
     if (!ok || number < 0)
         return 0;
     zero = number == 0;
-    const int row = MPrefixes::ADIFToPrefixIndex(number);
-    return row >= 1 && row <= MPrefixes::Table().iCountryCount ? row : 0;
+    auto known = rows.constFind(number);
+    if (known != rows.cend())
+        return *known;
+    int row = MPrefixes::ADIFToPrefixIndex(number);
+    if (row < 1 || row > MPrefixes::Table().iCountryCount)
+        row = 0;
+    rows.insert(number, row);
+    return row;
 }
 
 int CountryByName(const QString& name)
@@ -208,12 +214,15 @@ void ADIFIn::ADIFCloseFile()
     sProgramVersion.clear();
     exporterVersion_ = 0;
     headerPhase_ = reported_ = false;
+    modeKeys_.clear();
+    entityRows_.clear();
     lBrokenRecords = lUnendedRecords = 0;
 }
 
-qsizetype ADIFIn::LineEnd(qsizetype from) const
+qsizetype ADIFIn::LineEnd(qsizetype from, qsizetype limit) const
 {
-    while (from < size_ && data_[from] != '\r' && data_[from] != '\n')
+    limit = qMin(limit, size_);
+    while (from < limit && data_[from] != '\r' && data_[from] != '\n')
         ++from;
     return from;
 }
@@ -222,7 +231,7 @@ qsizetype ADIFIn::LineEnd(qsizetype from) const
 // text after the line's last value, or the whole line when it holds no data specifier.
 void ADIFIn::ExporterVersionRead()
 {
-    const qsizetype end = LineEnd(0);
+    const qsizetype end = LineEnd(0, size_);
     qsizetype from = 0;
     for (qsizetype p = 0; p < end; ++p) {
         if (data_[p] != '<')
@@ -304,7 +313,7 @@ bool ADIFIn::Scan(Spec& spec)
         if (spec.length > 0) {
             qsizetype take = spec.length;
             if (!spec.multiLine)
-                take = qMin(take, LineEnd(pos_) - pos_);
+                take = LineEnd(pos_, pos_ + take) - pos_;
             else
                 take = MultiLineEnd(pos_, take) - pos_;
             spec.value = std::string_view(data_ + pos_, size_t(take));
@@ -422,7 +431,8 @@ bool ADIFIn::ADIFImportNext(LogEntry& oLogEntry, bool& bEOF)
         }
         if (!headerPhase_)
             r.recordOpen = true;
-        ApplyTag(spec, oLogEntry, r);
+        if (spec.tag != Tag::Other && spec.tag != Tag::MultiLineIgnored)
+            ApplyTag(spec, oLogEntry, r);
     }
     FinishRecord(oLogEntry, r);
     return r.handled;
@@ -430,30 +440,47 @@ bool ADIFIn::ADIFImportNext(LogEntry& oLogEntry, bool& bEOF)
 
 void ADIFIn::ApplyTag(const Spec& spec, LogEntry& e, RecordState& r)
 {
-    const QString value = Decode(spec.value);
+    // Most values become member text; flags, dates and times are read from their bytes.
+    const std::string_view bytes = spec.value;
+    QString decoded;
+    bool isDecoded = false;
+    auto text = [&]() -> const QString& {
+        if (!isDecoded) {
+            decoded = Decode(bytes);
+            isDecoded = true;
+        }
+        return decoded;
+    };
     StationInfo& my = e.x_oStationInfo;
     const bool old = exporterVersion_ != 0 && exporterVersion_ < ADIFFormat::kAwardSlotsVersion;
-    auto date = [&] { return ADIFFormat::DateFromADIF(value, spec.length); };
+    auto date = [&] {
+        if (bytes.size() > 16)
+            return ADIFFormat::DateFromADIF(text(), spec.length);
+        char16_t units[16];
+        for (size_t i = 0; i < bytes.size(); ++i)
+            units[i] = char16_t(static_cast<unsigned char>(bytes[i]));
+        return ADIFFormat::DateFromADIF(QStringView(units, qsizetype(bytes.size())), spec.length);
+    };
     auto time = [&](QString& member) {
         if (spec.length >= 4)
-            member = value.left(4);
-        else if (value == QLatin1String("?"))
-            member = value;
+            member = Decode(bytes.substr(0, 4));
+        else if (bytes == "?")
+            member = QStringLiteral("?");
     };
     auto flag = [&](QString& member) {
-        if (value.compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0 && member.isEmpty())
+        if (bytes.size() == 1 && (bytes[0] | 0x20) == 'y' && member.isEmpty())
             member = QStringLiteral("?");
     };
     auto credit = [&](int first) {
-        const QString upper = value.toUpper();
+        const QString upper = text().toUpper();
         const char* names[] = {"DXCC", "WAS", "WAZ"};
         for (int i = 0; i < 3; ++i)
             if (upper.contains(QLatin1String(names[i])) && e.x_award(first + 3 * i).isEmpty())
                 e.x_award(first + 3 * i, QStringLiteral("?"));
     };
     switch (spec.tag) {
-    case Tag::ProgramId: sProgramID = value; break;
-    case Tag::ProgramVersion: sProgramVersion = value; break;
+    case Tag::ProgramId: sProgramID = text(); break;
+    case Tag::ProgramVersion: sProgramVersion = text(); break;
     case Tag::CreatedTimestamp: sCreateDateTime = date(); break;
     case Tag::QsoDate: e.x_qsodate = date(); break;
     case Tag::TimeOn: time(e.x_qsotime); break;
@@ -462,41 +489,41 @@ void ADIFIn::ApplyTag(const Spec& spec, LogEntry& e, RecordState& r)
         if (e.x_qsotime.isEmpty() && !e.x_qsotime_off.isEmpty())
             e.x_qsotime = e.x_qsotime_off;
         break;
-    case Tag::Call: e.x_callsign = value.left(15); break;
+    case Tag::Call: e.x_callsign = Cut(text(), 15); break;
     case Tag::Freq: {
-        const qsizetype slash = value.indexOf(QLatin1Char('/'));
+        const qsizetype slash = text().indexOf(QLatin1Char('/'));
         if (slash >= 0) {
-            const QString rx = value.mid(slash + 1).trimmed();
+            const QString rx = text().mid(slash + 1).trimmed();
             if (!rx.isEmpty())
                 r.rxFrequency = rx;
         }
-        e.x_frequency = value.left(slash).trimmed().left(9);
+        e.x_frequency = text().left(slash).trimmed().left(9);
         break;
     }
     case Tag::FreqRx:
-        if (!value.isEmpty())
-            r.rxFrequency = value;
+        if (!text().isEmpty())
+            r.rxFrequency = text();
         break;
     case Tag::Band:
-        if (e.x_frequency.isEmpty())
-            e.x_frequency = ADIFFormat::BandDefaultFrequency(value);
+        if (e.x_frequency.isEmpty())  // a frequency of the record or of the caller's defaults wins
+            e.x_frequency = ADIFFormat::BandDefaultFrequency(text());
         break;
-    case Tag::RstSent: e.x_rstout = value.left(7); break;
-    case Tag::RstRcvd: e.x_rstin = value.left(7); break;
-    case Tag::StxString: ExchangeAppend(e.x_contest_out, value); break;
-    case Tag::SrxString: ExchangeAppend(e.x_contest_in, value); break;
-    case Tag::Mode: r.mode = value; break;
-    case Tag::Submode: r.submode = value; break;
-    case Tag::SatMode: e.x_satellite_mode = value.left(20); break;
-    case Tag::SatName: e.x_satellite_name = value.left(40); break;
-    case Tag::TxPwr: e.x_power = value.left(8); break;
-    case Tag::Cqz: e.x_zone = value.left(2); break;
-    case Tag::Qth: e.x_qth = value.left(40); break;
-    case Tag::Cnty: CountyRead(value, e.x_state, e.x_county); break;
-    case Tag::State: e.x_state = value.left(4); break;
+    case Tag::RstSent: e.x_rstout = Cut(text(), 7); break;
+    case Tag::RstRcvd: e.x_rstin = Cut(text(), 7); break;
+    case Tag::StxString: ExchangeAppend(e.x_contest_out, text()); break;
+    case Tag::SrxString: ExchangeAppend(e.x_contest_in, text()); break;
+    case Tag::Mode: r.mode = text(); break;
+    case Tag::Submode: r.submode = text(); break;
+    case Tag::SatMode: e.x_satellite_mode = Cut(text(), 20); break;
+    case Tag::SatName: e.x_satellite_name = Cut(text(), 40); break;
+    case Tag::TxPwr: e.x_power = Cut(text(), 8); break;
+    case Tag::Cqz: e.x_zone = Cut(text(), 2); break;
+    case Tag::Qth: e.x_qth = Cut(text(), 40); break;
+    case Tag::Cnty: CountyRead(text(), e.x_state, e.x_county); break;
+    case Tag::State: e.x_state = Cut(text(), 4); break;
     case Tag::Dxcc: {
         bool zero = false;
-        const int row = EntityRow(value, zero);
+        const int row = EntityRow(text(), zero, entityRows_);
         if (zero) {
             e.x_prefix = QStringLiteral("?");
         } else if (row > 0) {
@@ -505,7 +532,7 @@ void ADIFIn::ApplyTag(const Spec& spec, LogEntry& e, RecordState& r)
         }
         break;
     }
-    case Tag::QslVia: e.x_qslvia = value.left(40); break;
+    case Tag::QslVia: e.x_qslvia = Cut(text(), 40); break;
     case Tag::QslSDate: e.x_qslsent = date(); break;
     case Tag::QslSent: flag(e.x_qslsent); break;
     case Tag::QslRDate: e.x_qslrcvd = date(); break;
@@ -518,15 +545,15 @@ void ADIFIn::ApplyTag(const Spec& spec, LogEntry& e, RecordState& r)
     case Tag::EqslSent: flag(e.x_eqsl_sent); break;
     case Tag::EqslRDate: e.x_eqsl_rcvd = date(); break;
     case Tag::EqslRcvd: flag(e.x_eqsl_rcvd); break;
-    case Tag::Name: e.x_name = value.left(40); break;
+    case Tag::Name: e.x_name = Cut(text(), 40); break;
     case Tag::Comment:
-        if (!value.isEmpty()) {
-            e.x_notes = r.notesSeparator ? e.x_notes + QLatin1Char(' ') + value : e.x_notes + value;
+        if (!text().isEmpty()) {
+            e.x_notes = r.notesSeparator ? e.x_notes + QLatin1Char(' ') + text() : e.x_notes + text();
             r.notesSeparator = true;
         }
         break;
-    case Tag::Grid: e.x_grid = MStrings::CharsRemove(value, QStringLiteral("/ -,")).left(8); break;
-    case Tag::Iota: e.x_iota = MStrings::CharsRemove(value, QStringLiteral("/ ,")).left(8).toUpper(); break;
+    case Tag::Grid: e.x_grid = MStrings::CharsRemove(text(), QStringLiteral("/ -,")).left(8); break;
+    case Tag::Iota: e.x_iota = MStrings::CharsRemove(text(), QStringLiteral("/ ,")).left(8).toUpper(); break;
     case Tag::AwardDate: {
         const int slot = old ? spec.slot - 1 : spec.slot;
         if (slot >= 1)
@@ -536,29 +563,29 @@ void ADIFIn::ApplyTag(const Spec& spec, LogEntry& e, RecordState& r)
     case Tag::CreditSubmitted: credit(1); break;
     case Tag::CreditGranted: credit(2); break;
     case Tag::Address: {
-        const QStringList lines = TextFile::SplitLines(value);
+        const QStringList lines = TextFile::SplitLines(text());
         for (const QString& line : lines)
             if (!line.isEmpty() && r.address.size() < kMaxValueLines)
                 r.address << line;
         break;
     }
-    case Tag::StationCallsign: my.sMyCallsign = value.left(15); break;
-    case Tag::Operator: my.sMyOperator = value.left(15); break;
-    case Tag::MyCqZone: my.sMyCQZone = value.left(2); break;
-    case Tag::MyItuZone: my.sMyITUZone = value.left(2); break;
-    case Tag::MyGrid: my.sMyGrid = value.left(8); break;
-    case Tag::MyIota: my.sMyIOTA = value.left(8); break;
-    case Tag::MyLat: CoordinateRead(value, true, my.sMyLatitude); break;
-    case Tag::MyLon: CoordinateRead(value, false, my.sMyLongitude); break;
-    case Tag::MyCity: my.sMyCity = value.left(40); break;
-    case Tag::MyCnty: CountyRead(value, my.sMyState, my.sMyCounty); break;
-    case Tag::MyState: my.sMyState = value.left(4); break;
+    case Tag::StationCallsign: my.sMyCallsign = Cut(text(), 15); break;
+    case Tag::Operator: my.sMyOperator = Cut(text(), 15); break;
+    case Tag::MyCqZone: my.sMyCQZone = Cut(text(), 2); break;
+    case Tag::MyItuZone: my.sMyITUZone = Cut(text(), 2); break;
+    case Tag::MyGrid: my.sMyGrid = Cut(text(), 8); break;
+    case Tag::MyIota: my.sMyIOTA = Cut(text(), 8); break;
+    case Tag::MyLat: CoordinateRead(text(), true, my.sMyLatitude); break;
+    case Tag::MyLon: CoordinateRead(text(), false, my.sMyLongitude); break;
+    case Tag::MyCity: my.sMyCity = Cut(text(), 40); break;
+    case Tag::MyCnty: CountyRead(text(), my.sMyState, my.sMyCounty); break;
+    case Tag::MyState: my.sMyState = Cut(text(), 4); break;
     case Tag::MyCountry:
     case Tag::MyDxcc: {
         bool zero = false;
-        int row = EntityRow(value, zero);
-        if (row == 0 && !zero && spec.tag == Tag::MyCountry && !value.isEmpty())
-            row = CountryByName(value);  // the entity's name, as other programs write it
+        int row = EntityRow(text(), zero, entityRows_);
+        if (row == 0 && !zero && spec.tag == Tag::MyCountry && !text().isEmpty())
+            row = CountryByName(text());  // the entity's name, as other programs write it
         if (row > 0) {
             my.sMyPrefix = MPrefixes::Table().sCountryPrefix[row];
             my.sMyCountry = MPrefixes::Table().sCountryName[row];
@@ -566,13 +593,13 @@ void ADIFIn::ApplyTag(const Spec& spec, LogEntry& e, RecordState& r)
         break;
     }
     case Tag::ArrlSect:
-        ExchangeAppend(e.x_contest_in, value);
-        if (!value.isEmpty())
-            e.SetQTHCountryState(value);
+        ExchangeAppend(e.x_contest_in, text());
+        if (!text().isEmpty())
+            e.SetQTHCountryState(text());
         break;
     case Tag::ContestId:
-        if (!value.isEmpty())
-            r.contestId = value;
+        if (!text().isEmpty())
+            r.contestId = text();
         break;
     default: break;
     }
@@ -581,7 +608,11 @@ void ADIFIn::ApplyTag(const Spec& spec, LogEntry& e, RecordState& r)
 void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
 {
     if (!r.mode.isEmpty() || !r.submode.isEmpty()) {
-        const QString key = ADIFFormat::ModeKeyFromADIF(r.mode, r.submode);
+        const QString pair = r.mode + QLatin1Char('/') + r.submode;
+        auto cached = modeKeys_.constFind(pair);
+        if (cached == modeKeys_.cend())
+            cached = modeKeys_.insert(pair, ADIFFormat::ModeKeyFromADIF(r.mode, r.submode));
+        const QString& key = *cached;
         if (!key.isEmpty())
             e.x_mode = key;
     }

@@ -16,6 +16,7 @@
 // Record dates come back month first (mm/dd/yy): the import driver holds the day-first option off.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -60,7 +61,7 @@ private:
     void ApplyTag(const Spec& spec, LogEntry& e, RecordState& r);
     void FinishRecord(LogEntry& e, RecordState& r);
     void ExporterVersionRead();
-    qsizetype LineEnd(qsizetype from) const;
+    qsizetype LineEnd(qsizetype from, qsizetype limit) const;
     bool SpecifierAt(qsizetype p) const;
     qsizetype MultiLineEnd(qsizetype from, qsizetype length) const;
 
@@ -73,4 +74,6 @@ private:
     bool headerPhase_ = false;  // inside a header (the file does not start with "<"), until <EOH>
     bool reported_ = false;     // the one box per file was shown
     float exporterVersion_ = 0;
+    QHash<QString, QString> modeKeys_;  // mode key of a MODE/SUBMODE pair, per file
+    QHash<int, int> entityRows_;        // country row of an entity number, per file
 };
