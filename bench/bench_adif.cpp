@@ -112,9 +112,8 @@ void BM_ReadWorkload(benchmark::State& state)
         }
         int count = 0;
         long rssAtTenth = 0;
-        LogEntry e;
         for (;;) {
-            e.Reset();  // as the import driver does before each record
+            LogEntry e;  // a fresh entry for each record, as the import driver hands it
             bool eof = false;
             in.ADIFImportNext(e, eof);
             if (eof)

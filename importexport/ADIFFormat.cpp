@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace ADIFFormat {
@@ -196,6 +197,21 @@ QString DateToADIF(const QString& recordDate)
 {
     if (recordDate == QLatin1String("?"))
         return QStringLiteral("19480807");
+    // The stored form mm/dd/yy, read directly; anything else through the date parser.
+    if (recordDate.size() == 8 && recordDate[2] == QLatin1Char('/') && recordDate[5] == QLatin1Char('/')) {
+        auto digit = [&](int i) { return recordDate[i].unicode() - '0'; };
+        bool digits = true;
+        for (int i : {0, 1, 3, 4, 6, 7})
+            digits = digits && recordDate[i] >= QLatin1Char('0') && recordDate[i] <= QLatin1Char('9');
+        const int m = digit(0) * 10 + digit(1);
+        const int d = digit(3) * 10 + digit(4);
+        if (digits && m >= 1 && m <= 12 && d >= 1 && d <= 31) {
+            const int year = MTime::FullYear(digit(6) * 10 + digit(7));
+            char text[9];
+            std::snprintf(text, sizeof text, "%04d%02d%02d", year, m, d);
+            return QString::fromLatin1(text, 8);
+        }
+    }
     int month = 0;
     int day = 0;
     int year = 0;

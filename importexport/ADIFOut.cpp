@@ -38,11 +38,21 @@ public:
         if (trimmed.isEmpty())
             return;
         // The file is Windows-1252: the length counts the bytes of the value as written.
-        const QString written = TextFile::DecodeCp1252(TextFile::EncodeCp1252(trimmed));
-        QString item = QLatin1Char('<') + QLatin1String(tag) + QLatin1Char(':') + QString::number(written.size());
-        if (type)
-            item += QLatin1Char(':') + QLatin1String(type);
-        item += QLatin1Char('>') + written;
+        const QString written = QtPrivate::isAscii(QStringView(trimmed))
+                                    ? trimmed
+                                    : TextFile::DecodeCp1252(TextFile::EncodeCp1252(trimmed));
+        QString item;
+        item.reserve(written.size() + 32);
+        item += QLatin1Char('<');
+        item += QLatin1String(tag);
+        item += QLatin1Char(':');
+        item += QString::number(written.size());
+        if (type) {
+            item += QLatin1Char(':');
+            item += QLatin1String(type);
+        }
+        item += QLatin1Char('>');
+        item += written;
         if (!line_.isEmpty() && line_.size() + 1 + item.size() >= kLineLimit)
             LineEnd();
         if (!line_.isEmpty())
