@@ -53,6 +53,9 @@ QString ModeKeyFromADIF(const QString& adifMode, const QString& adifSubmode);
 // custom mode that is an ADIF submode (FT4 is MFSK / FT4). An unknown key goes as MODE upper-cased.
 void ModeToADIF(const QString& modeKey, QString& adifMode, QString& adifSubmode);
 
+// The file dialogs' filter of ADIF files.
+inline constexpr const char* kFileFilter =
+    "ADIF Files (*.adi;*.adf;*.adif)|*.adi;*.adf;*.adif|All Files (*.*)|*.*";
 // The ADIF version the header declares.
 inline constexpr const char* kADIFVersion = "3.0.4";
 // The exporter versions before this one wrote the award dates one slot higher.

@@ -24,7 +24,6 @@ using ADIFFormat::Tag;
 namespace {
 
 constexpr int kMaxValueLines = 20;
-const char* const kFilter = "ADIF Files (*.adi;*.adf;*.adif)|*.adi;*.adf;*.adif|All Files (*.*)|*.*";
 
 bool IsBlank(char c)
 {
@@ -166,7 +165,7 @@ bool ADIFIn::ADIFOpenFile(QString& sFilename, const QString& sFileHeading)
     if (sFilename.isEmpty()) {
         const int flags = MFiles::FlagMustExist | MFiles::FlagReport | MFiles::FlagFullPath;
         if (!MFiles::FileDialogOpen(flags, ProgramOptions::Current().sDataAreaName, sFilename,
-                                    QString::fromLatin1(kFilter), nullptr, nullptr,
+                                    QString::fromLatin1(ADIFFormat::kFileFilter), nullptr, nullptr,
                                     QStringLiteral("Get ") + sFileHeading))
             return false;
     }

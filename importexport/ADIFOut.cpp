@@ -20,7 +20,6 @@
 
 namespace {
 
-const char* const kFilter = "ADIF Files (*.adi;*.adf;*.adif)|*.adi;*.adf;*.adif|All Files (*.*)|*.*";
 constexpr int kLineLimit = 80;
 
 bool IsNumeric(const QString& text)
@@ -197,7 +196,7 @@ bool ADIFOut::ADIFOpenFile(QString& sFilename, const QString& sFileHeading)
         const int flags = MFiles::FlagSaveDialog | MFiles::FlagCheckExists | MFiles::FlagAskReplace |
                           MFiles::FlagFullPath | MFiles::FlagNoLogFiles;
         if (!MFiles::FileDialogOpen(flags, ProgramOptions::Current().sDataAreaName, sFilename,
-                                    QString::fromLatin1(kFilter), nullptr, nullptr, sFileHeading,
+                                    QString::fromLatin1(ADIFFormat::kFileFilter), nullptr, nullptr, sFileHeading,
                                     QStringLiteral("adi")))
             return false;
     }
