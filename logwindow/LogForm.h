@@ -51,6 +51,7 @@ public:
         std::function<bool(int iDisplayType, const QString& sTheCall)> DisplayRecords;
         std::function<void(QWidget* window)> PrintWindow;
         std::function<bool(QWidget* owner)> PrinterSetupDialog;
+        std::function<bool(int iExportType)> LogExport;  // Import/Export: 3 ADIF
     };
     static Links& Seams();
 
