@@ -17,6 +17,7 @@
 #include "core/TavoInfo.h"
 #include "core/TavoInfoLinks.h"
 #include "core/WindowRegistry.h"
+#include "importexport/MImport.h"
 #include "logdb/StationInfoForm.h"
 #include "logwindow/LogForm.h"
 #include "platform/Printer.h"
@@ -231,6 +232,7 @@ void LinksInstall()
     LayoutPageInfo::PrinterLink& labels = LayoutPageInfo::Printer();
     labels.PrinterStart = [] { return MPrinter::PrinterStart({}, 9999, nullptr); };
     labels.SetPrinterPage = MPrinter::SetPrinterPage;
+    log.LogExport = MImport::LogExport;
 }
 
 bool Main(const QStringList& arguments, int& exitCode)

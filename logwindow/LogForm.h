@@ -53,6 +53,7 @@ public:
         std::function<bool(int iDisplayType, const QString& sTheCall)> DisplayRecords;
         std::function<void(QWidget* window)> PrintWindow;
         std::function<bool(QWidget* owner)> PrinterSetupDialog;
+        std::function<bool(int iExportType)> LogExport;  // Import/Export: 3 ADIF
         // The callbook lookup window for a call and the rotor turned to the bearing of a call or prefix.
         // While empty, the commands that need them say that they are not available yet.
         std::function<void(const QString& sCall)> CallbookLookupShow;

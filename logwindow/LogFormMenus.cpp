@@ -381,6 +381,7 @@ void LogForm::MenusWire()
     labels("ReqDeleteLabelsMail", canDelete, [this] { LabelsErase(2); });
     labels("ReqPrintLabels", canPrint, [] { Seams().LabelPrintAll(1); });
     labels("ReqPrintLabelsMail", canPrint, [] { Seams().LabelPrintAll(2); });
+    labels("ReqADIF_Out", [] { return bool(Seams().LogExport); }, [] { Seams().LogExport(3); });
 
     // Display: the listings, when the reports are there.
     auto listing = [this, labels](const char* name, int type) {

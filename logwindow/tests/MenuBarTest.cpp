@@ -93,7 +93,7 @@ TEST_F(MenuBarTest, CommandsNotThereYetSaySoAndStillFollowTheModes)
         "ReqCountyCritical", "ReqIOTATotals", "ReqIOTAChecklist", "ReqIOTAWorked", "ReqIOTACritical",
         "ReqGridsWorked",
         // Import/Export
-        "ReqADIF_In", "ReqADIF_Out", "ReqCSV_Out", "ReqLOTWImport", "ReqLOTWCheck", "ReqLOTWApply",
+        "ReqADIF_In", "ReqCSV_Out", "ReqLOTWImport", "ReqLOTWCheck", "ReqLOTWApply",
         // Options
         "ReqOptsPacket", "ReqOptsCW", "ReqOptsRig", "ReqOptionsRotor", "ReqLabelSetupQSL", "ReqLabelSetupMail",
         "ReqCBSetup"};
@@ -189,6 +189,21 @@ TEST_F(MenuBarTest, LabelItemsNeedTheLabelQueues)
         ASSERT_EQ(scope.ui.Records().size(), 1) << name;
         EXPECT_TRUE(scope.ui.Records()[0].text.endsWith("is not available yet.")) << name;
     }
+}
+
+TEST_F(MenuBarTest, ExportADIFRunsTheExportWithItsType)
+{
+    LogForm& form = LoadWithQsos(1);
+    QList<int> types;
+    LogForm::Seams().LogExport = [&types](int type) {
+        types << type;
+        return true;
+    };
+    form.MenuItem("ReqADIF_Out")->setEnabled(true);
+    Choose("ReqADIF_Out");
+    LogForm::Seams().LogExport = nullptr;
+    EXPECT_EQ(types, QList<int>({3}));
+    EXPECT_TRUE(scope.ui.Records().isEmpty());
 }
 
 TEST_F(MenuBarTest, MailingLabelsForTheSelectionCountTheEntriesWithoutAddress)

@@ -1,0 +1,64 @@
+#pragma once
+// What the ADIF reader and writer share: the tag names the reader acts on, the date, band, county and
+// mode encodings, and the fixed texts of the header.
+//
+// Dates inside the program are record dates mm/dd/yy (the drivers hold the day-first option off for
+// the whole run); in a file they are yyyymmdd with the type "D", and "19480807" stands for a date
+// held as "?". A two-digit year becomes a full year through MTime::FullYear, so that a contact of
+// this decade is never written as 19xx.
+
+#include <QString>
+#include <QStringView>
+#include <string_view>
+
+namespace ADIFFormat {
+
+// The tags the reader knows. Every other name (USERDEFn, APP_..., the known-but-ignored ones) is Other.
+enum class Tag : int {
+    Other, Eoh, Eor, ProgramId, ProgramVersion, CreatedTimestamp,
+    QsoDate, TimeOn, TimeOff, Call, Freq, FreqRx, Band, RstSent, RstRcvd, StxString, SrxString, Mode,
+    Submode, SatMode, SatName, TxPwr, Cqz, Qth, Cnty, State, Dxcc, QslVia, QslSDate, QslSent, QslRDate,
+    QslRcvd, LotwSDate, LotwSent, LotwRDate, LotwRcvd, EqslSDate, EqslSent, EqslRDate, EqslRcvd, Name,
+    Comment, Grid, Iota, AwardDate, CreditSubmitted, CreditGranted, Address, StationCallsign, Operator,
+    MyCqZone, MyItuZone, MyGrid, MyIota, MyLat, MyLon, MyCity, MyCnty, MyState, MyCountry, MyDxcc,
+    ArrlSect, ContestId, MultiLineIgnored,
+};
+
+// The tag of a name (any case; blanks already trimmed). For the award date tags slot gets 1-9
+// (DXCC_SUBMIT .. WAZ_REJECT).
+Tag TagFind(std::string_view name, int& slot);
+
+// Names read as multi-line values when no type is given.
+bool IsMultiLineName(Tag tag);
+
+// A value of a date tag as a record date: "?" for "19480807" and for a one-character "?", mm/dd/yy
+// for a numeric yyyymmdd, empty otherwise. With a declared length of 15 (a timestamp) " hh:mm:ss"
+// follows when its last six characters are digits.
+QString DateFromADIF(QStringView value, qsizetype declaredLength);
+// A record date as yyyymmdd: "19480807" for "?", empty when it is no date.
+QString DateToADIF(const QString& recordDate);
+
+// The frequency (MHz text) that stands for a band name when a record gives no frequency; "?" for an
+// unknown band.
+QString BandDefaultFrequency(const QString& band);
+
+// A county name as other programs spell it (the two long Alaska names).
+QString CountyForADIF(const QString& county);
+
+// The mode key of a record's MODE and SUBMODE. A submode the mode table knows wins; a modern ADIF
+// mode or submode the table lacks (FT8, FT4, JS8 ...) becomes a custom mode, so it is never lost.
+// Empty when both are empty.
+QString ModeKeyFromADIF(const QString& adifMode, const QString& adifSubmode);
+// MODE and SUBMODE for a mode key: the table's export form, with the current ADIF parent mode for a
+// custom mode that is an ADIF submode (FT4 is MFSK / FT4). An unknown key goes as MODE upper-cased.
+void ModeToADIF(const QString& modeKey, QString& adifMode, QString& adifSubmode);
+
+// The file dialogs' filter of ADIF files.
+inline constexpr const char* kFileFilter =
+    "ADIF Files (*.adi;*.adf;*.adif)|*.adi;*.adf;*.adif|All Files (*.*)|*.*";
+// The ADIF version the header declares.
+inline constexpr const char* kADIFVersion = "3.0.4";
+// The exporter versions before this one wrote the award dates one slot higher.
+inline constexpr float kAwardSlotsVersion = 4.53f;
+
+}  // namespace ADIFFormat

@@ -1,0 +1,637 @@
+#include "importexport/ADIFIn.h"
+
+#include "core/MFiles.h"
+#include "core/MMsgBox.h"
+#include "core/MStrings.h"
+#include "core/MVal.h"
+#include "core/MVerify.h"
+#include "core/ProgramOptions.h"
+#include "importexport/ADIFFormat.h"
+#include "logdb/LogEntry.h"
+#include "logdb/TavoRecordHelpers.h"
+#include "platform/TextFile.h"
+#include "refdata/MPrefixes.h"
+#include "refdata/MVerifyLists.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <cctype>
+#include <cstring>
+#include <string_view>
+
+using ADIFFormat::Tag;
+
+namespace {
+
+constexpr int kMaxValueLines = 20;
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trimmed(std::string_view s)
+{
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// A value's bytes as text: plain ASCII as it is, valid UTF-8 as UTF-8, anything else as Windows-1252.
+QString Decode(std::string_view bytes)
+{
+    if (QtPrivate::isAscii(QLatin1StringView(bytes.data(), qsizetype(bytes.size()))))
+        return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (!utf8.hasError())
+        return text;
+    return TextFile::DecodeCp1252(QByteArray(bytes.data(), qsizetype(bytes.size())));
+}
+
+// The first n characters of a value (the value itself, shared, when it is not longer).
+QString Cut(const QString& value, qsizetype n)
+{
+    return value.size() <= n ? value : value.left(n);
+}
+
+// Appends an exchange value unless the field holds it already, with "/" between.
+void ExchangeAppend(QString& field, const QString& value)
+{
+    if (value.isEmpty() || field.contains(value, Qt::CaseInsensitive))
+        return;
+    field = field.isEmpty() ? value : field + QLatin1Char('/') + value;
+}
+
+// "N042 21.500" (or E/W for a longitude) checked and stored in the station's own form.
+void CoordinateRead(const QString& value, bool latitude, QString& member)
+{
+    const QChar hemi = value.isEmpty() ? QChar() : value[0].toUpper();
+    const bool ok = latitude ? (hemi == QLatin1Char('N') || hemi == QLatin1Char('S'))
+                             : (hemi == QLatin1Char('E') || hemi == QLatin1Char('W'));
+    if (!ok)
+        return;
+    const QString text = value.mid(1) + QLatin1Char(' ') + hemi;
+    int position = 1;
+    QString formatted;
+    QString message;
+    float number = 0;
+    const bool valid = latitude ? MVerify::LatitudeVerify(text, position, formatted, number, message)
+                                : MVerify::LongitudeVerify(text, position, formatted, number, message);
+    if (valid)
+        member = formatted;
+}
+
+// The state and county of a "state,county" value.
+void CountyRead(const QString& value, QString& state, QString& county)
+{
+    const qsizetype comma = value.indexOf(QLatin1Char(','));
+    QString name = value;
+    if (comma >= 0) {
+        const QString statePart = value.left(comma).trimmed();
+        if (!statePart.isEmpty())
+            state = statePart.left(4);
+        name = value.mid(comma + 1).trimmed();
+    }
+    QString message;
+    MVerify::CountyNameNormalize(name, state, message);
+    county = name;
+}
+
+// A numeric entity number as country index; 0 for none. Rows found are kept in rows.
+int EntityRow(const QString& value, bool& zero, QHash<int, int>& rows)
+{
+    zero = false;
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    if (!ok || number < 0)
+        return 0;
+    zero = number == 0;
+    auto known = rows.constFind(number);
+    if (known != rows.cend())
+        return *known;
+    int row = MPrefixes::ADIFToPrefixIndex(number);
+    if (row < 1 || row > MPrefixes::Table().iCountryCount)
+        row = 0;
+    rows.insert(number, row);
+    return row;
+}
+
+int CountryByName(const QString& name)
+{
+    const MPrefixes::Tables& t = MPrefixes::Table();
+    for (int row = 1; row <= t.iCountryCount; ++row)
+        if (t.sCountryName[row].compare(name, Qt::CaseInsensitive) == 0)
+            return row;
+    return 0;
+}
+
+}  // namespace
+
+// One data specifier as scanned: its tag, award slot, declared length, type and value.
+struct ADIFIn::Specifier {
+    Tag tag = Tag::Other;
+    int slot = 0;
+    bool named = false;
+    qsizetype length = 0;
+    bool multiLine = false;
+    std::string_view value;
+};
+
+// What a record gathers until its <EOR>.
+struct ADIFIn::RecordState {
+    QString mode;
+    QString submode;
+    QString contestId;
+    QString rxFrequency;
+    QStringList address;
+    bool notesSeparator = false;
+    bool handled = false;     // a named tag other than EOR was handled (the call's result)
+    bool recordOpen = false;  // a tag of the record proper (not of the header) was read
+};
+
+ADIFIn::ADIFIn() = default;
+
+ADIFIn::~ADIFIn()
+{
+    ADIFCloseFile();
+}
+
+bool ADIFIn::ADIFOpenFile(QString& sFilename, const QString& sFileHeading)
+{
+    ADIFCloseFile();
+    if (sFilename.isEmpty()) {
+        const int flags = MFiles::FlagMustExist | MFiles::FlagReport | MFiles::FlagFullPath;
+        if (!MFiles::FileDialogOpen(flags, ProgramOptions::Current().sDataAreaName, sFilename,
+                                    QString::fromLatin1(ADIFFormat::kFileFilter), nullptr, nullptr,
+                                    QStringLiteral("Get ") + sFileHeading))
+            return false;
+    }
+    auto file = std::make_unique<QFile>(sFilename);
+    if (!file->open(QIODevice::ReadOnly)) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("Can't open ADIF file '%1'").arg(sFilename),
+                                  TextFile::OpenError(sFilename, false, file->error()), QStringLiteral("Import"));
+        return false;
+    }
+    const qint64 size = file->size();
+    if (size > 0) {
+        data_ = reinterpret_cast<const char*>(file->map(0, size));
+        if (!data_) {
+            bytes_ = file->readAll();
+            data_ = bytes_.constData();
+        }
+    }
+    size_ = data_ ? qsizetype(size) : 0;
+    file_ = std::move(file);
+    path_ = sFilename;
+    return ADIFResetFile();
+}
+
+bool ADIFIn::ADIFResetFile()
+{
+    if (!file_)
+        return false;
+    pos_ = 0;
+    headerPhase_ = size_ > 0 && data_[0] != '<';
+    if (exporterVersion_ == 0)
+        ExporterVersionRead();
+    return true;
+}
+
+void ADIFIn::ADIFCloseFile()
+{
+    if (file_ && data_ && bytes_.isEmpty())
+        file_->unmap(reinterpret_cast<uchar*>(const_cast<char*>(data_)));
+    file_.reset();
+    bytes_.clear();
+    data_ = nullptr;
+    size_ = pos_ = 0;
+    path_.clear();
+    sProgramID.clear();
+    sProgramVersion.clear();
+    exporterVersion_ = 0;
+    headerPhase_ = reported_ = false;
+    modeKeys_.clear();
+    entityRows_.clear();
+    lBrokenRecords = lUnendedRecords = 0;
+}
+
+qsizetype ADIFIn::LineEnd(qsizetype from, qsizetype limit) const
+{
+    limit = qMin(limit, size_);
+    while (from < limit && data_[from] != '\r' && data_[from] != '\n')
+        ++from;
+    return from;
+}
+
+// Our own exports name their version on the first line ("ADIF Export from Brevon Version 4.60"): the
+// text after the line's last value, or the whole line when it holds no data specifier.
+void ADIFIn::ExporterVersionRead()
+{
+    const qsizetype end = LineEnd(0, size_);
+    qsizetype from = 0;
+    for (qsizetype p = 0; p < end; ++p) {
+        if (data_[p] != '<')
+            continue;
+        const char* close = static_cast<const char*>(std::memchr(data_ + p, '>', size_t(end - p)));
+        if (!close)
+            break;
+        const std::string_view specifier(data_ + p + 1, size_t(close - data_ - p - 1));
+        const size_t colon = specifier.find(':');
+        qsizetype length = 0;
+        if (colon != std::string_view::npos)
+            length = qsizetype(MVal::LeadingNumberValue(QString::fromLatin1(specifier.substr(colon + 1))));
+        from = qMin(end, qsizetype(close - data_) + 1 + qMax<qsizetype>(0, length));
+        p = from - 1;
+    }
+    const QString rest = QString::fromLatin1(data_ + from, end - from).trimmed();
+    if (!rest.toUpper().contains(QLatin1String("BREVON VERSION")))
+        return;
+    try {
+        exporterVersion_ = MVal::ValSingle(rest.mid(rest.lastIndexOf(QLatin1Char(' ')) + 1));
+    } catch (const std::exception&) {
+        exporterVersion_ = 0;
+    }
+}
+
+// The next data specifier and its value. False at the end of the file, or for a broken specifier
+// (then specifier.tag is Eor and specifier.named false, and pos_ stands at the broken place).
+bool ADIFIn::Scan(Specifier& specifier)
+{
+    specifier = Specifier();
+    while (pos_ < size_) {
+        const char* open = static_cast<const char*>(std::memchr(data_ + pos_, '<', size_t(size_ - pos_)));
+        if (!open) {
+            pos_ = size_;
+            return false;
+        }
+        const qsizetype start = open - data_ + 1;
+        qsizetype close = start;
+        while (close < size_ && data_[close] != '>' && data_[close] != '\r' && data_[close] != '\n')
+            ++close;
+        if (close >= size_ || data_[close] != '>') {
+            pos_ = close;
+            specifier.named = false;
+            specifier.tag = Tag::Other;
+            specifier.length = -1;  // "<" without ">": the caller decides whether that breaks a record
+            return true;
+        }
+        pos_ = close + 1;
+        std::string_view inside(data_ + start, size_t(close - start));
+        const size_t colon = inside.find(':');
+        const std::string_view name = Trimmed(inside.substr(0, colon));
+        specifier.named = !name.empty();
+        specifier.tag = ADIFFormat::TagFind(name, specifier.slot);
+        std::string_view type;
+        if (colon != std::string_view::npos) {
+            std::string_view rest = inside.substr(colon + 1);
+            const size_t colon2 = rest.find(':');
+            if (colon2 != std::string_view::npos)
+                type = Trimmed(rest.substr(colon2 + 1));
+            rest = Trimmed(rest.substr(0, colon2));
+            if (!rest.empty() && rest.front() == '-') {
+                specifier.length = -1;  // a negative length can be no value
+                return true;
+            }
+            qsizetype length = 0;
+            for (char c : rest) {
+                if (c < '0' || c > '9')
+                    break;
+                length = length * 10 + (c - '0');
+                if (length > size_ - pos_) {
+                    specifier.length = -1;  // runs past the end of the file
+                    return true;
+                }
+            }
+            specifier.length = length;
+        }
+        specifier.multiLine = (type.size() == 1 && (type[0] == 'M' || type[0] == 'm')) ||
+                         (type.empty() && ADIFFormat::IsMultiLineName(specifier.tag));
+        if (specifier.length > 0) {
+            qsizetype take = specifier.length;
+            if (!specifier.multiLine)
+                take = LineEnd(pos_, pos_ + take) - pos_;
+            else
+                take = MultiLineEnd(pos_, take) - pos_;
+            specifier.value = std::string_view(data_ + pos_, size_t(take));
+            pos_ += take;
+            if (!specifier.multiLine)
+                specifier.value = Trimmed(specifier.value);
+        }
+        return true;
+    }
+    return false;
+}
+
+// Whether a data specifier ("<NAME:digits...>" or "<EOR>") starts at p.
+bool ADIFIn::SpecifierAt(qsizetype p) const
+{
+    if (p >= size_ || data_[p] != '<')
+        return false;
+    qsizetype q = p + 1;
+    const qsizetype nameStart = q;
+    while (q < size_ && (std::isalnum(static_cast<unsigned char>(data_[q])) || data_[q] == '_'))
+        ++q;
+    if (q == nameStart || q >= size_)
+        return false;
+    if (data_[q] == '>')
+        return q - nameStart == 3 && (data_[nameStart] | 0x20) == 'e' && (data_[nameStart + 1] | 0x20) == 'o' &&
+               ((data_[nameStart + 2] | 0x20) == 'r' || (data_[nameStart + 2] | 0x20) == 'h');
+    if (data_[q] != ':' || ++q >= size_ || data_[q] < '0' || data_[q] > '9')
+        return false;
+    while (q < size_ && data_[q] != '>' && data_[q] != '<' && data_[q] != '\r' && data_[q] != '\n')
+        ++q;
+    return q < size_ && data_[q] == '>';
+}
+
+// The end of a multi-line value of the given byte length. A file whose line ends were converted after
+// it was written (LF to CR LF, or back) no longer matches its lengths: a value never runs into the data
+// specifier that follows a line end of it.
+qsizetype ADIFIn::MultiLineEnd(qsizetype from, qsizetype length) const
+{
+    const qsizetype end = from + length;
+    for (qsizetype p = from; p < end; ++p)
+        if ((data_[p] == '\r' || data_[p] == '\n') && p + 1 < size_ && data_[p + 1] == '<' && SpecifierAt(p + 1))
+            return p;
+    return end;
+}
+
+// After a broken specifier: on to the end of the record's <EOR>. False when the file ends first.
+bool ADIFIn::SkipToEor()
+{
+    while (pos_ < size_) {
+        const char* open = static_cast<const char*>(std::memchr(data_ + pos_, '<', size_t(size_ - pos_)));
+        if (!open)
+            break;
+        qsizetype p = open - data_ + 1;
+        while (p < size_ && IsBlank(data_[p]))
+            ++p;
+        pos_ = p;
+        if (size_ - p >= 3 && (data_[p] | 0x20) == 'e' && (data_[p + 1] | 0x20) == 'o' && (data_[p + 2] | 0x20) == 'r') {
+            qsizetype q = p + 3;
+            while (q < size_ && IsBlank(data_[q]))
+                ++q;
+            if (q < size_ && data_[q] == '>') {
+                pos_ = q + 1;
+                return true;
+            }
+        }
+    }
+    pos_ = size_;
+    return false;
+}
+
+void ADIFIn::ReportBroken()
+{
+    if (reported_)
+        return;
+    reported_ = true;
+    MMsgBox::ErrorMessageShow(QStringLiteral("Can't read ADIF file '%1'").arg(path_),
+                              RtError::Make(62, QStringLiteral("A record of the file is broken and was skipped")),
+                              QStringLiteral("ADIF Import Next"));
+}
+
+bool ADIFIn::ADIFImportNext(LogEntry& oLogEntry, bool& bEOF)
+{
+    bEOF = false;
+    RecordState r;
+    r.notesSeparator = !oLogEntry.x_notes.isEmpty();
+    Specifier specifier;
+    for (;;) {
+        if (!Scan(specifier)) {
+            bEOF = true;
+            if (r.recordOpen) {
+                ++lUnendedRecords;
+                ReportBroken();
+            }
+            return r.handled;
+        }
+        if (specifier.length < 0) {
+            const bool unclosed = !specifier.named && specifier.tag == Tag::Other;
+            if (unclosed && (headerPhase_ || !r.recordOpen))
+                continue;  // free text between records or in the header
+            ++lBrokenRecords;
+            ReportBroken();
+            if (!SkipToEor())
+                bEOF = true;
+            return false;
+        }
+        if (!specifier.named)
+            continue;
+        if (specifier.tag == Tag::Eor)
+            break;
+        r.handled = true;
+        if (specifier.tag == Tag::Eoh) {
+            headerPhase_ = false;
+            r.recordOpen = false;
+            continue;
+        }
+        if (!headerPhase_)
+            r.recordOpen = true;
+        if (specifier.tag != Tag::Other && specifier.tag != Tag::MultiLineIgnored)
+            ApplyTag(specifier, oLogEntry, r);
+    }
+    FinishRecord(oLogEntry, r);
+    return r.handled;
+}
+
+void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
+{
+    // Most values become member text; flags, dates and times are read from their bytes.
+    const std::string_view bytes = specifier.value;
+    QString decoded;
+    bool isDecoded = false;
+    auto text = [&]() -> const QString& {
+        if (!isDecoded) {
+            decoded = Decode(bytes);
+            isDecoded = true;
+        }
+        return decoded;
+    };
+    StationInfo& my = e.x_oStationInfo;
+    const bool old = exporterVersion_ != 0 && exporterVersion_ < ADIFFormat::kAwardSlotsVersion;
+    auto date = [&] {
+        if (bytes.size() > 16)
+            return ADIFFormat::DateFromADIF(text(), specifier.length);
+        char16_t units[16];
+        for (size_t i = 0; i < bytes.size(); ++i)
+            units[i] = char16_t(static_cast<unsigned char>(bytes[i]));
+        return ADIFFormat::DateFromADIF(QStringView(units, qsizetype(bytes.size())), specifier.length);
+    };
+    auto time = [&](QString& member) {
+        if (specifier.length >= 4)
+            member = Decode(bytes.substr(0, 4));
+        else if (bytes == "?")
+            member = QStringLiteral("?");
+    };
+    auto flag = [&](QString& member) {
+        if (bytes.size() == 1 && (bytes[0] | 0x20) == 'y' && member.isEmpty())
+            member = QStringLiteral("?");
+    };
+    auto credit = [&](int first) {
+        const QString upper = text().toUpper();
+        const char* names[] = {"DXCC", "WAS", "WAZ"};
+        for (int i = 0; i < 3; ++i)
+            if (upper.contains(QLatin1String(names[i])) && e.x_award(first + 3 * i).isEmpty())
+                e.x_award(first + 3 * i, QStringLiteral("?"));
+    };
+    switch (specifier.tag) {
+    case Tag::ProgramId: sProgramID = text(); break;
+    case Tag::ProgramVersion: sProgramVersion = text(); break;
+    case Tag::CreatedTimestamp: sCreateDateTime = date(); break;
+    case Tag::QsoDate: e.x_qsodate = date(); break;
+    case Tag::TimeOn: time(e.x_qsotime); break;
+    case Tag::TimeOff:
+        time(e.x_qsotime_off);
+        if (e.x_qsotime.isEmpty() && !e.x_qsotime_off.isEmpty())
+            e.x_qsotime = e.x_qsotime_off;
+        break;
+    case Tag::Call: e.x_callsign = Cut(text(), 15); break;
+    case Tag::Freq: {
+        const qsizetype slash = text().indexOf(QLatin1Char('/'));
+        if (slash >= 0) {
+            const QString rx = text().mid(slash + 1).trimmed();
+            if (!rx.isEmpty())
+                r.rxFrequency = rx;
+        }
+        e.x_frequency = text().left(slash).trimmed().left(9);
+        break;
+    }
+    case Tag::FreqRx:
+        if (!text().isEmpty())
+            r.rxFrequency = text();
+        break;
+    case Tag::Band:
+        if (e.x_frequency.isEmpty())  // a frequency of the record or of the caller's defaults wins
+            e.x_frequency = ADIFFormat::BandDefaultFrequency(text());
+        break;
+    case Tag::RstSent: e.x_rstout = Cut(text(), 7); break;
+    case Tag::RstRcvd: e.x_rstin = Cut(text(), 7); break;
+    case Tag::StxString: ExchangeAppend(e.x_contest_out, text()); break;
+    case Tag::SrxString: ExchangeAppend(e.x_contest_in, text()); break;
+    case Tag::Mode: r.mode = text(); break;
+    case Tag::Submode: r.submode = text(); break;
+    case Tag::SatMode: e.x_satellite_mode = Cut(text(), 20); break;
+    case Tag::SatName: e.x_satellite_name = Cut(text(), 40); break;
+    case Tag::TxPwr: e.x_power = Cut(text(), 8); break;
+    case Tag::Cqz: e.x_zone = Cut(text(), 2); break;
+    case Tag::Qth: e.x_qth = Cut(text(), 40); break;
+    case Tag::Cnty: CountyRead(text(), e.x_state, e.x_county); break;
+    case Tag::State: e.x_state = Cut(text(), 4); break;
+    case Tag::Dxcc: {
+        bool zero = false;
+        const int row = EntityRow(text(), zero, entityRows_);
+        if (zero) {
+            e.x_prefix = QStringLiteral("?");
+        } else if (row > 0) {
+            e.x_prefix = MPrefixes::Table().sCountryPrefix[row];
+            e.x_country = MPrefixes::Table().sCountryName[row];
+        }
+        break;
+    }
+    case Tag::QslVia: e.x_qslvia = Cut(text(), 40); break;
+    case Tag::QslSDate: e.x_qslsent = date(); break;
+    case Tag::QslSent: flag(e.x_qslsent); break;
+    case Tag::QslRDate: e.x_qslrcvd = date(); break;
+    case Tag::QslRcvd: flag(e.x_qslrcvd); break;
+    case Tag::LotwSDate: e.x_lotw_sent = date(); break;
+    case Tag::LotwSent: flag(e.x_lotw_sent); break;
+    case Tag::LotwRDate: e.x_lotw_rcvd = date(); break;
+    case Tag::LotwRcvd: flag(e.x_lotw_rcvd); break;
+    case Tag::EqslSDate: e.x_eqsl_sent = date(); break;
+    case Tag::EqslSent: flag(e.x_eqsl_sent); break;
+    case Tag::EqslRDate: e.x_eqsl_rcvd = date(); break;
+    case Tag::EqslRcvd: flag(e.x_eqsl_rcvd); break;
+    case Tag::Name: e.x_name = Cut(text(), 40); break;
+    case Tag::Comment:
+        if (!text().isEmpty()) {
+            e.x_notes = r.notesSeparator ? e.x_notes + QLatin1Char(' ') + text() : e.x_notes + text();
+            r.notesSeparator = true;
+        }
+        break;
+    case Tag::Grid: e.x_grid = MStrings::CharsRemove(text(), QStringLiteral("/ -,")).left(8); break;
+    case Tag::Iota: e.x_iota = MStrings::CharsRemove(text(), QStringLiteral("/ ,")).left(8).toUpper(); break;
+    case Tag::AwardDate: {
+        const int slot = old ? specifier.slot - 1 : specifier.slot;
+        if (slot >= 1)
+            e.x_award(slot, date());
+        break;
+    }
+    case Tag::CreditSubmitted: credit(1); break;
+    case Tag::CreditGranted: credit(2); break;
+    case Tag::Address: {
+        const QStringList lines = TextFile::SplitLines(text());
+        for (const QString& line : lines)
+            if (!line.isEmpty() && r.address.size() < kMaxValueLines)
+                r.address << line;
+        break;
+    }
+    case Tag::StationCallsign: my.sMyCallsign = Cut(text(), 15); break;
+    case Tag::Operator: my.sMyOperator = Cut(text(), 15); break;
+    case Tag::MyCqZone: my.sMyCQZone = Cut(text(), 2); break;
+    case Tag::MyItuZone: my.sMyITUZone = Cut(text(), 2); break;
+    case Tag::MyGrid: my.sMyGrid = Cut(text(), 8); break;
+    case Tag::MyIota: my.sMyIOTA = Cut(text(), 8); break;
+    case Tag::MyLat: CoordinateRead(text(), true, my.sMyLatitude); break;
+    case Tag::MyLon: CoordinateRead(text(), false, my.sMyLongitude); break;
+    case Tag::MyCity: my.sMyCity = Cut(text(), 40); break;
+    case Tag::MyCnty: CountyRead(text(), my.sMyState, my.sMyCounty); break;
+    case Tag::MyState: my.sMyState = Cut(text(), 4); break;
+    case Tag::MyCountry:
+    case Tag::MyDxcc: {
+        bool zero = false;
+        int row = EntityRow(text(), zero, entityRows_);
+        if (row == 0 && !zero && specifier.tag == Tag::MyCountry && !text().isEmpty())
+            row = CountryByName(text());  // the entity's name, as other programs write it
+        if (row > 0) {
+            my.sMyPrefix = MPrefixes::Table().sCountryPrefix[row];
+            my.sMyCountry = MPrefixes::Table().sCountryName[row];
+        }
+        break;
+    }
+    case Tag::ArrlSect:
+        ExchangeAppend(e.x_contest_in, text());
+        if (!text().isEmpty())
+            e.SetQTHCountryState(text());
+        break;
+    case Tag::ContestId:
+        if (!text().isEmpty())
+            r.contestId = text();
+        break;
+    default: break;
+    }
+}
+
+void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
+{
+    if (!r.mode.isEmpty() || !r.submode.isEmpty()) {
+        const QString pair = r.mode + QLatin1Char('/') + r.submode;
+        auto cached = modeKeys_.constFind(pair);
+        if (cached == modeKeys_.cend())
+            cached = modeKeys_.insert(pair, ADIFFormat::ModeKeyFromADIF(r.mode, r.submode));
+        const QString& key = *cached;
+        if (!key.isEmpty())
+            e.x_mode = key;
+    }
+    if (r.handled) {
+        for (QString* member : {&e.x_callsign, &e.x_qsodate, &e.x_qsotime, &e.x_frequency, &e.x_mode})
+            if (member->isEmpty())
+                *member = QStringLiteral("?");
+    }
+    if (!r.address.isEmpty()) {
+        Tavo::AddressLinesCompact(r.address);
+        for (int i = 0; i < LogEntry::kAddressCount && i < r.address.size(); ++i)
+            e.x_address(i + 1, r.address[i]);
+    }
+    if (!r.contestId.isEmpty() && !e.x_notes.toUpper().contains(r.contestId.toUpper())) {
+        e.x_notes = e.x_notes.isEmpty() ? r.contestId : r.contestId + QStringLiteral(" - ") + e.x_notes;
+        r.notesSeparator = true;
+    }
+    if (!r.rxFrequency.isEmpty() && !e.x_notes.contains(QLatin1String("FREQ2:"), Qt::CaseInsensitive)) {
+        e.x_notes += (r.notesSeparator ? QStringLiteral(" ") : QString()) + QStringLiteral("Freq2: ") + r.rxFrequency;
+        r.notesSeparator = true;
+    }
+    e.x_notes.truncate(100);
+}

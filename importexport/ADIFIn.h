@@ -1,0 +1,79 @@
+#pragma once
+// Reads an ADIF file one record at a time into a LogEntry: the import driver fills its QSOs from it,
+// the LoTW part reads downloaded reports with it (sProgramID "LOTW") and rewinds with ADIFResetFile.
+//
+// The file is mapped (or read) whole and walked by a plain byte scanner: a "<" starts a data
+// specifier, its value is sliced by the declared length in bytes and only then decoded (UTF-8 when
+// valid, else Windows-1252). CR LF, LF and a lone CR all end a line; nothing limits the size of the
+// file or of a line. A value that is not multi-line ends at its line end; a multi-line one never runs
+// past a line end into the next data specifier (files whose line ends were converted after writing).
+//
+// A broken record (a length that is negative or runs past the end of the file, a "<" without ">" on
+// its line inside a record) is skipped up to its next <EOR>: the call reports "Can't read ADIF file"
+// once per file, counts it in lBrokenRecords and returns false, so no half-read QSO is taken. A last
+// record without <EOR> is reported the same way and counted in lUnendedRecords.
+//
+// Record dates come back month first (mm/dd/yy): the import driver holds the day-first option off.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+class LogEntry;
+class QFile;
+
+class ADIFIn {
+public:
+    QString sProgramID;        // last PROGRAMID read
+    QString sProgramVersion;   // last PROGRAMVERSION read
+    QString sCreateDateTime;   // last CREATED_TIMESTAMP, as mm/dd/yy hh:mm:ss
+    int32_t lBrokenRecords = 0;   // records skipped to their <EOR> since the file was opened
+    int32_t lUnendedRecords = 0;  // a last record without <EOR> (0 or 1)
+
+    ADIFIn();
+    ~ADIFIn();
+    ADIFIn(const ADIFIn&) = delete;
+    ADIFIn& operator=(const ADIFIn&) = delete;
+
+    // Opens a file for reading; an empty sFilename asks for one ("Get " + sFileHeading) and hands the
+    // chosen path back. False after a message, or without one when the dialog was cancelled.
+    bool ADIFOpenFile(QString& sFilename, const QString& sFileHeading);
+    // Back to the first byte; sProgramID and the exporter version stay.
+    bool ADIFResetFile();
+    void ADIFCloseFile();
+    // Reads the next record (the header with the first). True when a named tag other than EOR was
+    // handled; bEOF when the end of the file was reached, and then the entry is to be discarded.
+    bool ADIFImportNext(LogEntry& oLogEntry, bool& bEOF);
+
+    // The exporter version named on the first line, 0 when none.
+    float ExporterVersion() const { return exporterVersion_; }
+
+private:
+    struct Specifier;
+    struct RecordState;
+
+    bool Scan(Specifier& specifier);
+    bool SkipToEor();
+    void ReportBroken();
+    void ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r);
+    void FinishRecord(LogEntry& e, RecordState& r);
+    void ExporterVersionRead();
+    qsizetype LineEnd(qsizetype from, qsizetype limit) const;
+    bool SpecifierAt(qsizetype p) const;
+    qsizetype MultiLineEnd(qsizetype from, qsizetype length) const;
+
+    std::unique_ptr<QFile> file_;
+    QByteArray bytes_;          // the file's content when it could not be mapped
+    const char* data_ = nullptr;
+    qsizetype size_ = 0;
+    qsizetype pos_ = 0;
+    QString path_;
+    bool headerPhase_ = false;  // inside a header (the file does not start with "<"), until <EOH>
+    bool reported_ = false;     // the one box per file was shown
+    float exporterVersion_ = 0;
+    QHash<QString, QString> modeKeys_;  // mode key of a MODE/SUBMODE pair, per file
+    QHash<int, int> entityRows_;        // country row of an entity number, per file
+};

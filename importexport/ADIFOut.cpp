@@ -1,0 +1,364 @@
+#include "importexport/ADIFOut.h"
+
+#include "core/MFiles.h"
+#include "core/MMsgBox.h"
+#include "core/MTime.h"
+#include "core/MVal.h"
+#include "core/MVerify.h"
+#include "core/ProgramOptions.h"
+#include "core/Tavo.h"
+#include "core/TavoInfo.h"
+#include "importexport/ADIFFormat.h"
+#include "logdb/LogEntry.h"
+#include "platform/Clock.h"
+#include "platform/TextFile.h"
+#include "refdata/MBandsModes.h"
+#include "refdata/MPrefixes.h"
+
+#include <QDateTime>
+#include <cmath>
+
+namespace {
+
+constexpr int kLineLimit = 80;
+
+bool IsNumeric(const QString& text)
+{
+    return MVal::IsNumericText(text);
+}
+
+// Gathers the items of one record into lines.
+class RecordBuilder {
+public:
+    // One tag: the value trimmed, nothing for an empty one; type "D", "M" or none.
+    void Item(const char* tag, const QString& value, const char* type = nullptr)
+    {
+        const QString trimmed = value.trimmed();
+        if (trimmed.isEmpty())
+            return;
+        // The file is Windows-1252: the length counts the bytes of the value as written.
+        const QString written = QtPrivate::isAscii(QStringView(trimmed))
+                                    ? trimmed
+                                    : TextFile::DecodeCp1252(TextFile::EncodeCp1252(trimmed));
+        QString item;
+        item.reserve(written.size() + 32);
+        item += QLatin1Char('<');
+        item += QLatin1String(tag);
+        item += QLatin1Char(':');
+        item += QString::number(written.size());
+        if (type) {
+            item += QLatin1Char(':');
+            item += QLatin1String(type);
+        }
+        item += QLatin1Char('>');
+        item += written;
+        if (!line_.isEmpty() && line_.size() + 1 + item.size() >= kLineLimit)
+            LineEnd();
+        if (!line_.isEmpty())
+            line_ += QLatin1Char(' ');
+        line_ += item;
+    }
+    void Date(const char* tag, const QString& recordDate)
+    {
+        Item(tag, ADIFFormat::DateToADIF(recordDate), "D");
+    }
+    void LineEnd()
+    {
+        if (line_.isEmpty())
+            return;
+        text_ += line_ + QStringLiteral("\r\n");
+        line_.clear();
+    }
+    QString Finish()
+    {
+        text_ += line_ + QStringLiteral(" <EOR>\r\n\r\n");
+        line_.clear();
+        return text_;
+    }
+
+private:
+    QString text_;
+    QString line_;
+};
+
+// "N042 21.500" from the station's "42 21.50 N"; empty unless the text has its three parts.
+QString Coordinate(const QString& text)
+{
+    int position = 1;
+    const QString degrees = MVal::TokenNext(text, position, QStringLiteral(" "));
+    const QString minutes = MVal::TokenNext(text, position, QStringLiteral(" "));
+    const QString hemisphere = MVal::TokenNext(text, position, QStringLiteral(" "));
+    if (degrees.isEmpty() || minutes.isEmpty() || hemisphere.isEmpty())
+        return {};
+    try {
+        const int d = int(MVal::ValSingle(degrees));
+        const float m = MVal::ValSingle(minutes);
+        return hemisphere.left(1) + QStringLiteral("%1").arg(d, 3, 10, QLatin1Char('0')) + QLatin1Char(' ') +
+               QStringLiteral("%1").arg(double(m), 6, 'f', 3, QLatin1Char('0'));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QString County(const QString& state, const QString& county)
+{
+    const QString name = ADIFFormat::CountyForADIF(county.trimmed());
+    const QString s = state.trimmed();
+    return s.isEmpty() ? name : s + QLatin1Char(',') + name;
+}
+
+bool IsWordChar(QChar c, QChar extra)
+{
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (!extra.isNull() && c == extra);
+}
+
+// The word after a key in the notes ("SAT: AO-7 ..." gives "AO-7"); empty when the key is not at the
+// start of the notes or after a blank.
+QString NotesItem(const QString& notes, const char* key, QChar extra)
+{
+    const QString upper = notes.toUpper();
+    const qsizetype at = upper.indexOf(QLatin1String(key));
+    if (at < 0 || (at > 0 && upper[at - 1] != QLatin1Char(' ')))
+        return {};
+    qsizetype p = at + qsizetype(qstrlen(key));
+    if (p < notes.size() && notes[p] == QLatin1Char(' ')) {
+        while (p < notes.size() && !IsWordChar(notes[p], extra))
+            ++p;
+    }
+    const qsizetype start = p;
+    while (p < notes.size() && IsWordChar(notes[p], extra))
+        ++p;
+    return notes.mid(start, p - start);
+}
+
+// The date and flag of one QSL kind: the date unless it is "?", then the flag "Y".
+void Qsl(RecordBuilder& b, const char* dateTag, const char* flagTag, const QString& value)
+{
+    if (value.isEmpty())
+        return;
+    if (value != QLatin1String("?"))
+        b.Date(dateTag, value);
+    b.Item(flagTag, QStringLiteral("Y"));
+}
+
+// The award dates of one award (slot first: submitted, accepted, rejected) and its credit tags.
+void Award(RecordBuilder& b, const LogEntry& e, int first, const char* name, const char* submit,
+           const char* accept, const char* reject, bool rejectAlways)
+{
+    b.Date(submit, e.x_award(first));
+    b.Date(accept, e.x_award(first + 1));
+    if (rejectAlways)
+        b.Date(reject, e.x_award(first + 2));
+    if (e.x_award(first + 2).isEmpty()) {
+        if (!e.x_award(first).isEmpty())
+            b.Item("CREDIT_SUBMITTED", QString::fromLatin1(name));
+        if (!e.x_award(first + 1).isEmpty())
+            b.Item("CREDIT_GRANTED", QString::fromLatin1(name));
+    } else if (!rejectAlways) {
+        b.Date(reject, e.x_award(first + 2));
+    }
+}
+
+QString QslSentVia(const LogEntry& e)
+{
+    if (!e.x_lotw_sent.isEmpty() || !e.x_eqsl_sent.isEmpty())
+        return QStringLiteral("E");
+    const QString via = e.x_qslvia.toUpper();
+    if (via.contains(QLatin1String("BURO")) || via.contains(QLatin1String("BUREAU")))
+        return QStringLiteral("B");
+    if (via.contains(QLatin1String("DIRECT")))
+        return QStringLiteral("D");
+    if (via.contains(QLatin1String("EQSL")))
+        return QStringLiteral("E");
+    return {};
+}
+
+}  // namespace
+
+ADIFOut::ADIFOut() = default;
+
+ADIFOut::~ADIFOut()
+{
+    if (file_)
+        file_->Cancel();
+}
+
+bool ADIFOut::ADIFOpenFile(QString& sFilename, const QString& sFileHeading)
+{
+    ADIFCloseFile();
+    if (MPrefixes::Table().iCountryCount <= 0) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("Can't export, no ADIF info loaded"), nullptr,
+                                  QStringLiteral("Export Log"));
+        return false;
+    }
+    if (sFilename.isEmpty()) {
+        const int flags = MFiles::FlagSaveDialog | MFiles::FlagCheckExists | MFiles::FlagAskReplace |
+                          MFiles::FlagFullPath | MFiles::FlagNoLogFiles;
+        if (!MFiles::FileDialogOpen(flags, ProgramOptions::Current().sDataAreaName, sFilename,
+                                    QString::fromLatin1(ADIFFormat::kFileFilter), nullptr, nullptr, sFileHeading,
+                                    QStringLiteral("adi")))
+            return false;
+    }
+    const TavoInfo& info = TavoInfo::Current();
+    const QString version = info.sBrevonVersion;
+    auto file = std::make_unique<TextFile::Writer>();
+    RtError error;
+    if (!file->Open(sFilename, &error)) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("Can't open ADIF file '%1'").arg(sFilename), error,
+                                  QStringLiteral("Export ADIF File"));
+        return false;
+    }
+    file->WriteLine(QStringLiteral("ADIF Export from Brevon Version ") + version);
+    file->WriteLine(QStringLiteral("File: ") + Tavo::Get().sCurrentLogPath + QStringLiteral(" - ") +
+                    MTime::FormatDateTime(1, info.bEuroDate, QString()));
+    file->WriteLine(QStringLiteral("<PROGRAMID:6>Brevon"));
+    file->WriteLine(QStringLiteral("<PROGRAMVERSION:%1>%2").arg(version.size()).arg(version));
+    file->WriteLine(QStringLiteral("<CREATED_TIMESTAMP:15>") +
+                    Clock::NowUtc().toString(QStringLiteral("yyyyMMdd HHmmss")));
+    file->WriteLine(QStringLiteral("<ADIF_VER:5>") + QLatin1String(ADIFFormat::kADIFVersion));
+    file->WriteLine(QStringLiteral("<EOH>"));
+    file->WriteLine(QString());
+    file_ = std::move(file);
+    path_ = sFilename;
+    return true;
+}
+
+bool ADIFOut::ADIFExportNext(const LogEntry& oLogEntry)
+{
+    if (!file_)
+        return false;
+    try {
+        file_->Write(RecordText(oLogEntry));
+        return true;
+    } catch (...) {
+        MMsgBox::ErrorShowCurrent(QStringLiteral("Can't write ADIF file ") + path_, QStringLiteral("Export ADIF File"));
+        return false;
+    }
+}
+
+bool ADIFOut::ADIFCloseFile()
+{
+    if (!file_)
+        return true;
+    RtError error;
+    const bool ok = file_->Commit(&error);
+    file_.reset();
+    if (!ok)
+        MMsgBox::ErrorMessageShow(QStringLiteral("Can't write ADIF file ") + path_, error,
+                                  QStringLiteral("Export ADIF File"));
+    path_.clear();
+    return ok;
+}
+
+QString ADIFOut::RecordText(const LogEntry& e)
+{
+    RecordBuilder b;
+    if (e.x_qsodate != QLatin1String("?"))
+        b.Date("QSO_DATE", e.x_qsodate);
+    if (IsNumeric(e.x_qsotime))
+        b.Item("TIME_ON", e.x_qsotime);
+    if (IsNumeric(e.x_qsotime_off))
+        b.Item("TIME_OFF", e.x_qsotime_off);
+    b.Item("CALL", e.x_callsign);
+    // An empty frequency is not known either: no FREQ and no BAND, like "?".
+    if (e.x_frequency != QLatin1String("?") && !e.x_frequency.trimmed().isEmpty()) {
+        const QString mhz = MVerify::FrequencyFormat(e.x_frequency);
+        b.Item("FREQ", mhz);
+        const double kHz = std::nearbyint(mhz.toDouble() * 1000.0);
+        if (kHz >= 0 && kHz < 2147483647.0)
+            b.Item("BAND", MBandsModes::BandNameADIF(int32_t(kHz)));
+    }
+    b.Item("RST_SENT", e.x_rstout);
+    b.Item("RST_RCVD", e.x_rstin);
+    b.Item("STX_STRING", e.x_contest_out);
+    b.Item("SRX_STRING", e.x_contest_in);
+    if (!e.x_mode.isEmpty() && e.x_mode != QLatin1String("?")) {
+        QString mode;
+        QString submode;
+        ADIFFormat::ModeToADIF(e.x_mode, mode, submode);
+        b.Item("MODE", mode);
+        b.Item("SUBMODE", submode);
+    }
+    b.Item("SAT_MODE", e.x_satellite_mode);
+    b.Item("SAT_NAME", e.x_satellite_name);
+    if (!e.x_satellite_mode.isEmpty() || !e.x_satellite_name.isEmpty())
+        b.Item("PROP_MODE", QStringLiteral("SAT"));
+    b.Item("TX_PWR", e.x_power);
+    if (e.x_zone != QLatin1String("?"))
+        b.Item("CQZ", e.x_zone);
+    b.Item("QTH", e.x_qth);
+    if (!e.x_county.trimmed().isEmpty())
+        b.Item("CNTY", County(e.x_state, e.x_county));
+    b.Item(e.x_prefix == QLatin1String("VE") ? "VE_PROV" : "STATE", e.x_state);
+    if (e.x_prefix == QLatin1String("?")) {
+        b.Item("DXCC", QStringLiteral("0"));
+    } else {
+        const int row = MPrefixes::PrefixToIndex(e.x_prefix);
+        const MPrefixes::Tables& t = MPrefixes::Table();
+        if (row > 0 && row < int(t.iCountryADIF.size()) && t.iCountryADIF[row] > 0)
+            b.Item("DXCC", QString::number(t.iCountryADIF[row]));
+    }
+    b.Item("QSL_VIA", e.x_qslvia);
+    Qsl(b, "QSLSDATE", "QSL_SENT", e.x_qslsent);
+    Qsl(b, "QSLRDATE", "QSL_RCVD", e.x_qslrcvd);
+    Qsl(b, "LOTW_QSLSDATE", "LOTW_QSL_SENT", e.x_lotw_sent);
+    Qsl(b, "LOTW_QSLRDATE", "LOTW_QSL_RCVD", e.x_lotw_rcvd);
+    Qsl(b, "EQSL_QSLSDATE", "EQSL_QSL_SENT", e.x_eqsl_sent);
+    Qsl(b, "EQSL_QSLRDATE", "EQSL_QSL_RCVD", e.x_eqsl_rcvd);
+    b.Item("QSL_SENT_VIA", QslSentVia(e));
+    b.Item("NAME", e.x_name);
+    b.Item("COMMENT", e.x_notes);
+    b.Item("GRIDSQUARE", e.x_grid);
+    b.Item("IOTA", e.x_iota);
+    Award(b, e, 1, "DXCC", "DXCC_SUBMIT", "DXCC_ACCEPT", "DXCC_REJECT", false);
+    Award(b, e, 4, "WAS", "WAS_SUBMIT", "WAS_ACCEPT", "WAS_REJECT", false);
+    Award(b, e, 7, "CQWAZ", "WAZ_SUBMIT", "WAZ_ACCEPT", "WAZ_REJECT", true);
+
+    // Other programs read an address of several lines with CR LF between them.
+    QStringList lines;
+    for (int i = 1; i <= LogEntry::kAddressCount; ++i)
+        if (!e.x_address(i).trimmed().isEmpty())
+            lines << e.x_address(i).trimmed();
+    if (lines.size() == 1)
+        b.Item("ADDRESS", lines.front());
+    else if (lines.size() > 1)
+        b.Item("ADDRESS", lines.join(QStringLiteral("\r\n")), "M");
+    b.LineEnd();
+
+    const StationInfo& my = e.x_oStationInfo;
+    b.Item("STATION_CALLSIGN", my.sMyCallsign);
+    b.Item("OPERATOR", my.sMyOperator);
+    b.Item("MY_CQ_ZONE", my.sMyCQZone);
+    b.Item("MY_ITU_ZONE", my.sMyITUZone);
+    b.Item("MY_GRIDSQUARE", my.sMyGrid);
+    b.Item("MY_IOTA", my.sMyIOTA);
+    b.Item("MY_LAT", Coordinate(my.sMyLatitude));
+    b.Item("MY_LON", Coordinate(my.sMyLongitude));
+    b.Item("MY_CITY", my.sMyCity);
+    if (!my.sMyCounty.trimmed().isEmpty())
+        b.Item("MY_CNTY", County(my.sMyState, my.sMyCounty));
+    b.Item("MY_STATE", my.sMyState);
+    if (const int number = MPrefixes::PrefixToADIF(my.sMyPrefix); number > 0) {
+        b.Item("MY_DXCC", QString::number(number));
+        const int row = MPrefixes::ADIFToPrefixIndex(number);
+        if (row > 0)
+            b.Item("MY_COUNTRY", MPrefixes::Table().sCountryName[row]);
+    }
+
+    if (!e.x_notes.isEmpty()) {
+        if (e.x_contest_in.isEmpty())
+            b.Item("SRX_STRING", NotesItem(e.x_notes, "IN:", QChar()));
+        if (e.x_contest_out.isEmpty())
+            b.Item("STX_STRING", NotesItem(e.x_notes, "OUT:", QChar()));
+        if (e.x_satellite_mode.isEmpty())
+            b.Item("SAT_MODE", NotesItem(e.x_notes, "MODE:", QChar()));
+        if (e.x_satellite_name.isEmpty())
+            b.Item("SAT_NAME", NotesItem(e.x_notes, "SAT:", QLatin1Char('-')));
+        b.Item("ARRL_SECT", NotesItem(e.x_notes, "SEC:", QChar()));
+        const QString rx = NotesItem(e.x_notes, "FREQ2:", QLatin1Char('.'));
+        if (IsNumeric(rx))
+            b.Item("FREQ_RX", rx);
+    }
+    return b.Finish();
+}

@@ -1,0 +1,149 @@
+#include "importexport/MImport.h"
+
+#include "core/LogWindowLink.h"
+#include "core/MMsgBox.h"
+#include "core/MTime.h"
+#include "core/TavoInfo.h"
+#include "importexport/ADIFOut.h"
+#include "importexport/ExportChoice.h"
+#include "logdb/LogEntry.h"
+#include "logdb/LogRecords.h"
+#include "logdb/TavoDB.h"
+#include "platform/Dao.h"
+#include "platform/Ui.h"
+
+#include <QCoreApplication>
+
+namespace MImport {
+
+namespace {
+
+constexpr int kMarkBatch = 500;
+const char* const kTitle = "Export Log";
+
+// Holds the day-first option off for the run and puts it back however the run ends.
+class MonthFirst {
+public:
+    MonthFirst() : saved_(TavoInfo::Current().bEuroDate) { TavoInfo::Current().bEuroDate = false; }
+    ~MonthFirst() { TavoInfo::Current().bEuroDate = saved_; }
+    MonthFirst(const MonthFirst&) = delete;
+    MonthFirst& operator=(const MonthFirst&) = delete;
+
+private:
+    bool saved_;
+};
+
+// The chosen QSOs as a selection of their own, so that the main window's position stays.
+bool RecordsOpen(const ExportChoice& choice, LogRecords& records)
+{
+    Dao::Database* db = TavoDB::Get().oLogDatabase.get();
+    if (!db)
+        return false;
+    const std::shared_ptr<LogRecords>& main = TavoDB::Get().oMainSelection;
+    const bool ok = choice.bSelection && main && !main->sSourceSQL.isEmpty()
+                        ? records.SelectRecordsBySQL(db, main->sSourceSQL, LogRecords::SelectSnapshot)
+                        : records.SelectRecordsAll(db, LogRecords::SelectSnapshot);
+    return ok && records.lRecordMax > 0;
+}
+
+QString Written(int32_t count)
+{
+    return QString::number(count) + QStringLiteral(" entries written");
+}
+
+}  // namespace
+
+bool LogExport(int iExportType)
+{
+    if (iExportType != ExportADIF)
+        return false;
+    MonthFirst monthFirst;
+    LogWindowLink& window = LogWindowLink::Current();
+
+    ExportChoice choice;
+    if (!choice.Ask(QStringLiteral("Sending this ADIF file to LoTW or eQSL?")))
+        return false;
+    LogRecords records;
+    if (!RecordsOpen(choice, records)) {
+        Ui::MsgBox(QStringLiteral("No entries found"), 64, QString::fromLatin1(kTitle));
+        return false;
+    }
+    window.LogComment(QStringLiteral(" Export Log..."), 0);
+
+    ADIFOut out;
+    QString path;
+    if (!out.ADIFOpenFile(path, QStringLiteral("ADIF Filename"))) {
+        window.LogComment(QString(), 0);
+        return false;
+    }
+
+    // The date is taken once, so a run across midnight marks every QSO alike.
+    const QString markDate = MTime::FormatDateTime(1, false, QString());
+    int32_t count = 0;
+    QList<int32_t> written;
+    bool completed = false;
+    window.StopRequestSet(false);
+    LogEntry entry;
+    try {
+        bool ok = records.MoveFirst();
+        while (ok) {
+            if (window.StopRequested() || records.IsEOF()) {
+                completed = true;
+                break;
+            }
+            if ((count + 1) % 20 == 0)
+                QCoreApplication::processEvents();
+            if (!records.EntryLoadCurrent(entry) || !out.ADIFExportNext(entry))
+                break;
+            ++count;
+            written << entry.x_index;
+            if (count % 50 == 0)
+                window.LogComment(Written(count), 0);
+            ok = records.MoveNext();
+        }
+    } catch (...) {
+        MMsgBox::ErrorShowCurrent(QStringLiteral("Can't write file '%1'").arg(path), QString::fromLatin1(kTitle));
+    }
+
+    // Nothing is marked unless the file is safely on the disk.
+    if (!out.ADIFCloseFile())
+        return false;
+    if (choice.iMarking == ExportChoice::MarkLoTW)
+        SentDateMark(written, QStringLiteral("LOTWSent"), markDate);
+    else if (choice.iMarking == ExportChoice::MarkEQSL)
+        SentDateMark(written, QStringLiteral("eQSLSent"), markDate);
+
+    window.LogComment(Written(count), LogWindowLink::CommentBeep);
+    Ui::MsgBox(Written(count) + QStringLiteral(" to ") + path, 0, QString::fromLatin1(kTitle));
+    return completed;
+}
+
+bool SentDateMark(const QList<int32_t>& lIndexes, const QString& sField, const QString& sRecordDate)
+{
+    Dao::Database* db = TavoDB::Get().oLogDatabase.get();
+    if (!db || lIndexes.isEmpty())
+        return db != nullptr;
+    const int32_t value = MTime::DateToNumber(sRecordDate, false);
+    const QString sql = QStringLiteral("UPDATE Tavo SET [%1] = ? WHERE TavoIndex = ?").arg(sField);
+    try {
+        for (qsizetype first = 0; first < lIndexes.size(); first += kMarkBatch) {
+            db->BeginTrans();
+            try {
+                const qsizetype last = qMin(lIndexes.size(), first + kMarkBatch);
+                for (qsizetype i = first; i < last; ++i)
+                    db->Execute(sql, {value, lIndexes[i]});
+                db->CommitTrans();
+            } catch (...) {
+                db->Rollback();
+                throw;
+            }
+        }
+        TavoDB::Get().bChangedSinceBackup = true;
+        return true;
+    } catch (...) {
+        MMsgBox::ErrorShowCurrent(QStringLiteral("Can't mark the exported entries"), QString::fromLatin1(kTitle));
+        return false;
+    }
+}
+
+}  // namespace MImport

@@ -1,0 +1,253 @@
+// The ADIF reader: the public ADIF 3.1.6 test file in its three line-end forms, a table of small files
+// that each show one rule of the format, and the broken and unended records.
+
+#include "importexport/tests/ADIFFixture.h"
+
+#include <QFileInfo>
+#include <functional>
+
+namespace ADIFTest {
+namespace {
+
+// The public test file of ADIF 3.1.6 (shared data, read where it lies).
+QString OfficialTestFile()
+{
+    const QByteArray env = qgetenv("BREVON_ADIF_TEST_FILE");
+    return env.isEmpty() ? QStringLiteral("/work/shared/data/adif/ADIF_316_test_QSOs_2025_08_27.adi")
+                         : QString::fromLocal8Bit(env);
+}
+
+using Reader = Fixture;
+
+TEST_F(Reader, OfficialTestFileReadsWholeInEveryLineEndForm)
+{
+    const QByteArray lf = TestSupport::ReadBytes(OfficialTestFile());
+    if (lf.isEmpty())
+        GTEST_SKIP() << "no ADIF test file at " << qPrintable(OfficialTestFile());
+    QByteArray crlf = lf;
+    crlf.replace("\n", "\r\n");
+    QByteArray cr = lf;
+    cr.replace('\n', '\r');
+
+    const Read base = ReadAll(WriteFile(QStringLiteral("crlf.adi"), crlf));
+    ASSERT_EQ(base.records.size(), 6191u);
+    EXPECT_EQ(Good(base).size(), 6191u);
+    EXPECT_EQ(base.broken, 0);
+    EXPECT_EQ(base.unended, 0);
+    const LogEntry& first = base.records.front();
+    EXPECT_EQ(first.x_callsign, "VE3AAA");
+    EXPECT_EQ(first.x_qsodate, "06/27/25");
+    EXPECT_EQ(first.x_qsotime, "0000");
+    EXPECT_EQ(first.x_frequency, "14.05");
+    EXPECT_EQ(first.x_mode, "SSB");
+    for (const LogEntry& e : base.records)
+        ASSERT_TRUE(!e.x_mode.isEmpty() && e.x_mode != "?") << qPrintable(e.x_callsign + " " + e.x_qsodate);
+
+    for (const QByteArray* other : std::initializer_list<const QByteArray*>{&lf, &cr}) {
+        const Read read = ReadAll(WriteFile(QStringLiteral("other.adi"), *other));
+        ASSERT_EQ(read.records.size(), base.records.size());
+        for (size_t i = 0; i < read.records.size(); ++i) {
+            const LogEntry& a = base.records[i];
+            const LogEntry& b = read.records[i];
+            ASSERT_EQ(QStringList({b.x_callsign, b.x_qsodate, b.x_qsotime, b.x_frequency, b.x_mode, b.x_notes}),
+                      QStringList({a.x_callsign, a.x_qsodate, a.x_qsotime, a.x_frequency, a.x_mode, a.x_notes}))
+                << "record " << i;
+        }
+    }
+}
+
+struct Case {
+    const char* name;
+    QByteArray file;
+    std::function<void(const Fixture::Read&, const QString& boxes)> check;
+};
+
+TEST_F(Reader, FormatRules)
+{
+    const Case cases[] = {
+        {"lower-case tags and eor", "<call:5>K1ABC <qso_date:8>20240115 <time_on:4>1234 <eor>",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 1u);
+             EXPECT_EQ(r.records[0].x_callsign, "K1ABC");
+             EXPECT_EQ(r.records[0].x_qsodate, "01/15/24");
+             EXPECT_EQ(r.records[0].x_qsotime, "1234");
+             EXPECT_EQ(r.records[0].x_mode, "?");  // not in the record: the end-of-record rule
+         }},
+        {"one tag per line, blanks and a type in the brackets",
+         "<CALL:5>K1ABC\r\n< FREQ : 6 >14.025\r\n<MODE:2:S>CW\r\n\r\n\r\n<EOR>\r\n",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 1u);
+             EXPECT_EQ(r.records[0].x_frequency, "14.025");
+             EXPECT_EQ(r.records[0].x_mode, "CW");
+         }},
+        {"band without frequency, frequency wins, unknown band",
+         "<CALL:4>W1AW<BAND:3>20M<EOR><CALL:4>W1AW<BAND:3>20m<FREQ:6>14.070<EOR><CALL:4>W1AW<BAND:4>99CM<EOR>",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 3u);
+             EXPECT_EQ(r.records[0].x_frequency, "14.000");
+             EXPECT_EQ(r.records[1].x_frequency, "14.070");
+             EXPECT_EQ(r.records[2].x_frequency, "?");
+         }},
+        {"split frequency", "<CALL:4>W1AW<FREQ:13>14.025/14.030<COMMENT:2>hi<EOR>",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 1u);
+             EXPECT_EQ(r.records[0].x_frequency, "14.025");
+             EXPECT_EQ(r.records[0].x_notes, "hi Freq2: 14.030");
+         }},
+        {"unknown-date marker and QSL flags",
+         "<CALL:4>W1AW<DXCC_ACCEPT:8:D>19480807<QSL_RCVD:1>y<LOTW_QSL_RCVD:1>Y<LOTW_QSLRDATE:8>20240102<EOR>",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 1u);
+             EXPECT_EQ(r.records[0].x_award(2), "?");
+             EXPECT_EQ(r.records[0].x_qslrcvd, "?");
+             EXPECT_EQ(r.records[0].x_lotw_rcvd, "01/02/24");
+         }},
+        {"old export puts the award dates one slot lower",
+         "ADIF Export from Brevon Version 4.52\r\n<EOH>\r\n"
+         "<CALL:4>W1AW<DXCC_SUBMIT:8>20200101<DXCC_ACCEPT:8>20210202<WAZ_REJECT:8>20220303<EOR>\r\n",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 1u);
+             EXPECT_EQ(r.records[0].x_award(1), "02/02/21");
+             EXPECT_EQ(r.records[0].x_award(2), "");
+             EXPECT_EQ(r.records[0].x_award(8), "03/03/22");
+         }},
+        {"newer export keeps the slots",
+         "ADIF Export from Brevon Version 4.53\r\n<EOH>\r\n"
+         "<CALL:4>W1AW<DXCC_SUBMIT:8>20200101<DXCC_ACCEPT:8>20210202<EOR>\r\n",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 1u);
+             EXPECT_EQ(r.records[0].x_award(1), "01/01/20");
+             EXPECT_EQ(r.records[0].x_award(2), "02/02/21");
+         }},
+        {"UTF-8 and Windows-1252 names by their byte length",
+         "<CALL:4>W1AW<NAME:9>J\xC3\xB6rg M\xC3\xBC<QTH:1>X<EOR><CALL:4>W1AW<NAME:4>Jos\xE9<EOR>",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 2u);
+             EXPECT_EQ(r.records[0].x_name, QString::fromUtf8("J\xC3\xB6rg M\xC3\xBC"));
+             EXPECT_EQ(r.records[0].x_qth, "X");
+             EXPECT_EQ(r.records[1].x_name, QString::fromUtf8("Jos\xC3\xA9"));
+         }},
+        {"free header text holding <",
+         "Log of mine, 3 < 4 and <b>bold</b>\r\n<PROGRAMID:3>Foo\r\n<EOH>\r\n<CALL:4>W1AW<EOR>\r\n",
+         [](const Read& r, const QString& boxes) {
+             ASSERT_EQ(r.records.size(), 1u);
+             EXPECT_EQ(r.records[0].x_callsign, "W1AW");
+             EXPECT_EQ(r.programId, "Foo");
+             EXPECT_EQ(r.broken, 0);
+             EXPECT_EQ(boxes, "");
+         }},
+        {"a huge length breaks its record only",
+         "<CALL:5>K1ABC <FREQ:6>14.025 <CALL:99999>X <EOR>\r\n<CALL:4>W1AW <EOR>\r\n",
+         [](const Read& r, const QString& boxes) {
+             ASSERT_EQ(r.records.size(), 2u);
+             EXPECT_FALSE(r.results[0]);
+             EXPECT_TRUE(r.results[1]);
+             EXPECT_EQ(r.records[1].x_callsign, "W1AW");
+             EXPECT_EQ(r.broken, 1);
+             EXPECT_TRUE(boxes.startsWith("ADIF Import Next: Can't read ADIF file '")) << qPrintable(boxes);
+         }},
+        {"< without > inside a record breaks it",
+         "<CALL:5>K1ABC <FREQ:6>14.025 <MODE:2\r\n>CW <EOR>\r\n<CALL:4>W1AW <EOR>\r\n",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 2u);
+             EXPECT_FALSE(r.results[0]);
+             EXPECT_EQ(r.records[1].x_callsign, "W1AW");
+             EXPECT_EQ(r.broken, 1);
+         }},
+        {"a last record without <EOR> is reported",
+         "<CALL:4>W1AW <EOR>\r\n<CALL:5>K1ABC <FREQ:6>14.025\r\n",
+         [](const Read& r, const QString& boxes) {
+             ASSERT_EQ(r.records.size(), 1u);
+             EXPECT_EQ(r.unended, 1);
+             EXPECT_TRUE(boxes.contains("Can't read ADIF file")) << qPrintable(boxes);
+         }},
+        {"LoTW report",
+         "ARRL Logbook of the World Status Report\n<PROGRAMID:4>LoTW\n<APP_LoTW_NUMREC:1>1\n\n<eoh>\n\n"
+         "<APP_LoTW_OWNCALL:5>K1ABC\n<STATION_CALLSIGN:5>K1ABC\n<CALL:5>VE3XY\n<BAND:3>20M\n"
+         "<FREQ:8>14.07400\n<MODE:3>FT8\n<APP_LoTW_MODEGROUP:4>DATA\n<QSO_DATE:8>20240110\n"
+         "<TIME_ON:6>123000\n<QSL_RCVD:1>Y\n<QSLRDATE:8>20240112\n<DXCC:1>1\n<eor>\n",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 1u);
+             EXPECT_EQ(r.programId, "LoTW");
+             const LogEntry& e = r.records[0];
+             EXPECT_EQ(e.x_oStationInfo.sMyCallsign, "K1ABC");
+             EXPECT_EQ(e.x_frequency, "14.07400");
+             EXPECT_EQ(e.x_mode, "FT8");
+             EXPECT_EQ(e.x_qsotime, "1230");
+             EXPECT_EQ(e.x_qslrcvd, "01/12/24");
+             EXPECT_EQ(e.x_prefix, "VE");
+             EXPECT_EQ(e.x_country, "Canada");
+         }},
+        {"modes the table lacks are kept",
+         "<CALL:1>A<MODE:4>MFSK<SUBMODE:3>FT4<EOR><CALL:1>B<MODE:3>SSB<SUBMODE:3>USB<EOR>"
+         "<CALL:1>C<MODE:6>MSK144<EOR><CALL:1>D<MODE:6>OLIVIA<SUBMODE:12>OLIVIA 8/250<EOR>",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 4u);
+             EXPECT_EQ(r.records[0].x_mode, "FT4");
+             EXPECT_EQ(r.records[1].x_mode, "USB");
+             EXPECT_EQ(r.records[2].x_mode, "MSK144");
+             EXPECT_EQ(r.records[3].x_mode, "OLIVIA");
+         }},
+        {"multi-line address in every line-end form",
+         "<CALL:1>A<ADDRESS:14>1 Main\rSpringf<EOR><CALL:1>B<ADDRESS:15>1 Main\r\nSpringf<EOR>"
+         "<CALL:1>C<ADDRESS:14>1 Main\nSpringf<EOR>",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 3u);
+             for (const LogEntry& e : r.records) {
+                 EXPECT_EQ(e.x_address(1), "1 Main");
+                 EXPECT_EQ(e.x_address(2), "Springf");
+             }
+         }},
+        {"own country by number or by name, own longitude under its three names",
+         "<CALL:1>A<MY_COUNTRY:6>Canada<MY_LON:11>W072 30.000<EOR><CALL:1>B<MY_COUNTRY:1>1<MY_LONG:11>E010 00.000<EOR>"
+         "<CALL:1>C<MY_DXCC:3>291<MY_LONGITUDE:11>x072 30.000<EOR>",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 3u);
+             EXPECT_EQ(r.records[0].x_oStationInfo.sMyPrefix, "VE");
+             EXPECT_FALSE(r.records[0].x_oStationInfo.sMyLongitude.isEmpty());
+             EXPECT_EQ(r.records[1].x_oStationInfo.sMyPrefix, "VE");
+             EXPECT_FALSE(r.records[1].x_oStationInfo.sMyLongitude.isEmpty());
+             EXPECT_EQ(r.records[2].x_oStationInfo.sMyPrefix, "W");
+             EXPECT_TRUE(r.records[2].x_oStationInfo.sMyLongitude.isEmpty());
+         }},
+        {"time off stands in for time on; contest id before the comments",
+         "<CALL:1>A<TIME_OFF:4>2359<COMMENT:3>one<CONTEST_ID:5>CQ-WW<COMMENTS:3>two<EOR>",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 1u);
+             EXPECT_EQ(r.records[0].x_qsotime, "2359");
+             EXPECT_EQ(r.records[0].x_notes, "CQ-WW - one two");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scope.ui.ClearRecords();
+        const Read read = ReadBytes(c.file);
+        QStringList boxes;
+        for (const Ui::Record& box : scope.ui.Records())
+            boxes << box.title + ": " + box.text;
+        c.check(read, boxes.join('\n'));
+    }
+}
+
+TEST_F(Reader, ResetReadsAgainAndHeaderOnlyFileIsEmpty)
+{
+    QString path = WriteFile(QStringLiteral("r.adi"), "<PROGRAMID:4>LoTW<EOH><CALL:1>A<EOR><CALL:1>B<EOR>");
+    ADIFIn in;
+    ASSERT_TRUE(in.ADIFOpenFile(path, QString()));
+    LogEntry e;
+    bool eof = false;
+    EXPECT_TRUE(in.ADIFImportNext(e, eof));
+    EXPECT_EQ(e.x_callsign, "A");
+    ASSERT_TRUE(in.ADIFResetFile());
+    LogEntry again;
+    EXPECT_TRUE(in.ADIFImportNext(again, eof));
+    EXPECT_EQ(again.x_callsign, "A");
+    EXPECT_EQ(in.sProgramID, "LoTW");
+
+    const Read header = ReadBytes("Header text\r\n<PROGRAMID:3>Foo\r\n<EOH>\r\n");
+    EXPECT_TRUE(header.records.empty());
+    EXPECT_EQ(header.unended, 0);
+}
+
+}  // namespace
+}  // namespace ADIFTest

@@ -1,0 +1,229 @@
+// The ADIF writer: the header, the record layout, the encodings of unknown and special values, and a
+// log written and read back.
+
+#include "importexport/ADIFOut.h"
+#include "importexport/tests/ADIFFixture.h"
+
+#include <functional>
+
+namespace ADIFTest {
+namespace {
+
+class Writer : public Fixture {
+protected:
+    Writer() { TavoInfo::Current().sBrevonVersion = QStringLiteral("6.74"); }
+
+    // A QSO with every field that goes into a file filled.
+    static LogEntry FullQso()
+    {
+        LogEntry e = Qso(QStringLiteral("K1ABC"), QStringLiteral("01/02/25"), QStringLiteral("1234"),
+                         QStringLiteral("14.025"), QStringLiteral("CW"));
+        e.x_qsotime_off = "1240";
+        e.x_rstout = "579";
+        e.x_rstin = "559";
+        e.x_contest_out = "001";
+        e.x_contest_in = "123";
+        e.x_satellite_mode = "B";
+        e.x_satellite_name = "AO-7";
+        e.x_power = "100";
+        e.x_zone = "05";
+        e.x_qth = "Springfield";
+        e.x_state = "MA";
+        e.x_county = "Hampden";
+        e.x_prefix = "W";
+        e.x_country = "United States";
+        e.x_qslvia = "BURO";
+        e.x_qslsent = "01/03/25";
+        e.x_qslrcvd = "?";
+        e.x_lotw_sent = "01/04/25";
+        e.x_eqsl_rcvd = "12/31/99";
+        e.x_name = QString::fromUtf8("J\xC3\xB6rg");
+        e.x_notes = "nice chat";
+        e.x_grid = "FN42ab";
+        e.x_iota = "NA-046";
+        e.x_award(1, "02/01/25");
+        e.x_award(2, "?");
+        e.x_award(6, "03/01/24");
+        e.x_award(7, "04/01/24");
+        e.x_address(1, "Jo Smith");
+        e.x_address(2, "1 Main St");
+        e.x_address(3, "Springfield MA");
+        StationInfo& my = e.x_oStationInfo;
+        my.sMyCallsign = "W1AW";
+        my.sMyOperator = "K1OP";
+        my.sMyCQZone = "05";
+        my.sMyITUZone = "08";
+        my.sMyGrid = "FN31pr";
+        my.sMyIOTA = "NA-001";
+        my.sMyLatitude = "41 42.85 N";
+        my.sMyLongitude = "72 43.65 W";
+        my.sMyCity = "Newington";
+        my.sMyState = "CT";
+        my.sMyCounty = "Hartford";
+        my.sMyPrefix = "VE";
+        my.sMyCountry = "Canada";
+        return e;
+    }
+
+    // Writes the QSOs to a file and hands back its bytes.
+    QByteArray Export(const std::vector<LogEntry>& qsos, QString path = {})
+    {
+        if (path.isEmpty())
+            path = DataPath(QStringLiteral("out.adi"));
+        ADIFOut out;
+        EXPECT_TRUE(out.ADIFOpenFile(path, QStringLiteral("ADIF Filename")));
+        for (const LogEntry& e : qsos)
+            EXPECT_TRUE(out.ADIFExportNext(e));
+        EXPECT_TRUE(out.ADIFCloseFile());
+        return TestSupport::ReadBytes(path);
+    }
+};
+
+TEST_F(Writer, HeaderLinesAndLineLengths)
+{
+    Tavo::Get().sCurrentLogPath = "/logs/my.log";
+    LogEntry e = FullQso();
+    e.x_notes = QString(70, 'n');  // an item of 80 or more characters stands alone
+    const QByteArray bytes = Export({e, FullQso()});
+    const QList<QByteArray> lines = bytes.split('\n');
+    ASSERT_GT(lines.size(), 9);
+    const QList<QByteArray> header = lines.mid(0, 8);
+    EXPECT_EQ(header, (QList<QByteArray>{"ADIF Export from Brevon Version 6.74\r", "File: /logs/my.log - 06/01/24\r",
+                                         "<PROGRAMID:6>Brevon\r", "<PROGRAMVERSION:4>6.74\r",
+                                         "<CREATED_TIMESTAMP:15>20240601 120000\r", "<ADIF_VER:5>3.0.4\r",
+                                         "<EOH>\r", "\r"}));
+    int eors = 0;
+    bool longAlone = false;
+    for (qsizetype i = 8; i < lines.size(); ++i) {
+        QByteArray line = lines[i];
+        ASSERT_TRUE(line.isEmpty() || line.endsWith('\r')) << "LF without CR in line " << i;
+        line.chop(line.isEmpty() ? 0 : 1);
+        if (line.endsWith(" <EOR>")) {
+            ++eors;
+            EXPECT_EQ(lines[i + 1], "\r");  // an empty line after every record
+            continue;
+        }
+        if (line.startsWith("<COMMENT:70>"))
+            longAlone = line.size() >= 80 && !line.contains(' ' + QByteArray("<"));
+        else
+            EXPECT_LT(line.size(), 80) << line.constData();
+    }
+    EXPECT_EQ(eors, 2);
+    EXPECT_TRUE(longAlone);
+    EXPECT_TRUE(bytes.contains("\r\n<STATION_CALLSIGN:4>W1AW"));
+}
+
+struct Case {
+    const char* name;
+    std::function<void(LogEntry&)> change;
+    QList<QByteArray> present;
+    QList<QByteArray> absent;
+};
+
+TEST_F(Writer, RecordEncodings)
+{
+    const Case cases[] = {
+        {"unknown frequency and mode", [](LogEntry& e) { e.x_frequency = "?"; e.x_mode = "?"; },
+         {}, {"<FREQ", "<BAND", "<MODE", "<SUBMODE"}},
+        {"empty frequency is not known either", [](LogEntry& e) { e.x_frequency = ""; }, {"<MODE:2>CW"},
+         {"<FREQ", "<BAND"}},
+        {"frequency and band", [](LogEntry&) {}, {"<FREQ:6>14.025", "<BAND:3>20M"}, {}},
+        {"unknown dates", [](LogEntry& e) { e.x_qsodate = "?"; e.x_award(3, "?"); e.x_qslsent = "?"; },
+         {"<DXCC_REJECT:8:D>19480807", "<QSL_SENT:1>Y"}, {"<QSO_DATE", "<QSLSDATE", "CREDIT_SUBMITTED:4>DXCC"}},
+        {"years of this decade stay in it", [](LogEntry&) {},
+         {"<QSO_DATE:8:D>20250102", "<EQSL_QSLRDATE:8:D>19991231", "<DXCC_ACCEPT:8:D>19480807",
+          "<CREDIT_SUBMITTED:4>DXCC", "<CREDIT_GRANTED:4>DXCC", "<WAS_REJECT:8:D>20240301",
+          "<CREDIT_SUBMITTED:5>CQWAZ"}, {"<CREDIT_SUBMITTED:3>WAS"}},
+        {"Canada writes a province", [](LogEntry& e) { e.x_prefix = "VE"; e.x_state = "ON"; e.x_county = ""; },
+         {"<VE_PROV:2>ON", "<DXCC:1>1"}, {"<STATE", "<CNTY"}},
+        {"unknown country", [](LogEntry& e) { e.x_prefix = "?"; }, {"<DXCC:1>0", "<STATE:2>MA"}, {}},
+        {"county without trailing blanks, Alaska spelling",
+         [](LogEntry& e) { e.x_state = "AK  "; e.x_county = "Prince of Wales Ketch  "; },
+         {"<CNTY:34>AK,Prince of Wales-Outer Ketchikan"}, {}},
+        {"modes the table lacks go with their ADIF parent", [](LogEntry& e) { e.x_mode = "FT4"; },
+         {"<MODE:4>MFSK", "<SUBMODE:3>FT4"}, {}},
+        {"table mode with its export form", [](LogEntry& e) { e.x_mode = "USB"; },
+         {"<MODE:3>SSB", "<SUBMODE:3>USB"}, {}},
+        {"own station for other programs", [](LogEntry&) {},
+         {"<MY_DXCC:1>1", "<MY_COUNTRY:6>Canada", "<MY_LAT:11>N041 42.850", "<MY_LON:11>W072 43.650",
+          "<MY_CNTY:11>CT,Hartford"}, {"<MY_LONG:"}},
+        {"address lines with CR LF between them", [](LogEntry&) {},
+         {"<ADDRESS:35:M>Jo Smith\r\n1 Main St\r\nSpringfield MA\r\n<STATION_CALLSIGN"}, {}},
+        {"one address line", [](LogEntry& e) { e.x_address(2, ""); e.x_address(3, ""); },
+         {"<ADDRESS:8>Jo Smith\r\n"}, {}},
+        {"notes items", [](LogEntry& e) {
+             e.x_contest_in = ""; e.x_satellite_name = ""; e.x_satellite_mode = "";
+             e.x_notes = "xIN: 5 IN: 7 SAT: AO-91 fine SEC: EMA FREQ2: abc";
+         }, {"<SAT_NAME:5>AO-91", "<ARRL_SECT:3>EMA"}, {"<SRX_STRING", "<FREQ_RX", "<PROP_MODE"}},
+        {"receive frequency item", [](LogEntry& e) { e.x_notes = "FREQ2: 14.030"; },
+         {"<FREQ_RX:6>14.030", "<PROP_MODE:3>SAT", "<QSL_SENT_VIA:1>E"}, {}},
+        {"UTF-8 name written in the file's code page", [](LogEntry&) {}, {"<NAME:4>J\xF6rg"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogEntry e = FullQso();
+        c.change(e);
+        const QByteArray bytes = Export({e});
+        for (const QByteArray& item : c.present)
+            EXPECT_TRUE(bytes.contains(item)) << item.constData() << "\n" << bytes.constData();
+        for (const QByteArray& item : c.absent)
+            EXPECT_FALSE(bytes.contains(item)) << item.constData() << "\n" << bytes.constData();
+    }
+}
+
+TEST_F(Writer, LogReadsBackWithTheSameValues)
+{
+    LogEntry full = FullQso();
+    LogEntry sparse = Qso(QStringLiteral("VE3XYZ"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"),
+                          QStringLiteral("FT8"));
+    sparse.x_prefix = "?";
+    const QString path = DataPath(QStringLiteral("trip.adi"));
+    Export({full, sparse}, path);
+    const Read read = ReadAll(path);
+    ASSERT_EQ(read.records.size(), 2u);
+    EXPECT_EQ(read.broken + read.unended, 0);
+
+    // Exceptions of a round trip: the frequency with three decimals, the country from the entity table.
+    LogEntry expected = full;
+    expected.x_frequency = "14.025";
+    expected.x_name = QString::fromUtf8("J\xC3\xB6rg");
+    const LogEntry& got = read.records[0];
+    auto values = [](const LogEntry& e) {
+        QStringList v = {e.x_qsodate, e.x_qsotime, e.x_qsotime_off, e.x_callsign, e.x_frequency, e.x_rstin,
+                         e.x_rstout, e.x_prefix, e.x_country, e.x_power, e.x_mode, e.x_satellite_name,
+                         e.x_satellite_mode, e.x_zone, e.x_qslvia, e.x_qslsent, e.x_qslrcvd, e.x_lotw_sent,
+                         e.x_lotw_rcvd, e.x_eqsl_sent, e.x_eqsl_rcvd, e.x_qth, e.x_name, e.x_notes, e.x_grid,
+                         e.x_iota, e.x_county, e.x_state, e.x_contest_out, e.x_contest_in};
+        for (int i = 1; i <= LogEntry::kAwardCount; ++i)
+            v << e.x_award(i);
+        for (int i = 1; i <= LogEntry::kAddressCount; ++i)
+            v << e.x_address(i);
+        const StationInfo& m = e.x_oStationInfo;
+        v << m.sMyCallsign << m.sMyOperator << m.sMyCQZone << m.sMyITUZone << m.sMyGrid << m.sMyIOTA
+          << m.sMyCity << m.sMyState << m.sMyCounty << m.sMyPrefix << m.sMyCountry;
+        return v;
+    };
+    EXPECT_EQ(values(got), values(expected));
+    EXPECT_FALSE(got.x_oStationInfo.sMyLatitude.isEmpty());
+    EXPECT_FALSE(got.x_oStationInfo.sMyLongitude.isEmpty());
+
+    const LogEntry& back = read.records[1];
+    EXPECT_EQ(QStringList({back.x_callsign, back.x_qsodate, back.x_qsotime, back.x_frequency, back.x_mode,
+                           back.x_prefix}),
+              QStringList({"VE3XYZ", "?", "?", "?", "FT8", "?"}));
+}
+
+TEST_F(Writer, RefusesWithoutEntityTable)
+{
+    MPrefixes::TablesReset();
+    QString path = DataPath(QStringLiteral("none.adi"));
+    ADIFOut out;
+    EXPECT_FALSE(out.ADIFOpenFile(path, QStringLiteral("ADIF Filename")));
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_EQ(scope.ui.Records()[0].title, "Export Log");
+    EXPECT_TRUE(scope.ui.Records()[0].text.startsWith("Can't export, no ADIF info loaded"));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+}  // namespace
+}  // namespace ADIFTest
