@@ -119,6 +119,7 @@ LogForm::LogForm() : QMainWindow(nullptr)
 {
     ControlsBuild();
     CommandsWire();
+    KeysInstall();
     gForm = this;
     WindowRegistry::Current().oLogForm = this;
     LinksInstall();
@@ -137,11 +138,13 @@ void LogForm::LinksInstall()
 {
     links_ = std::make_unique<LinkObjects>(*this);
     LogWindowLink::Install(&links_->db);
+    WindowRegistry::Current().LogPopupDisplay = [this](const QString& name, int index) { PopupDisplay(name, index); };
 }
 
 void LogForm::LinksRemove()
 {
     LogWindowLink::Install(nullptr);
+    WindowRegistry::Current().LogPopupDisplay = nullptr;
     links_.reset();
 }
 

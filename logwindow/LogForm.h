@@ -11,6 +11,7 @@
 
 #include "core/ScrollBarLong.h"
 #include "logwindow/InfoFrames.h"
+#include "platform/Ui.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -26,6 +27,7 @@
 class LogEntry;
 class LogRecords;
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -52,6 +54,10 @@ public:
         std::function<void(QWidget* window)> PrintWindow;
         std::function<bool(QWidget* owner)> PrinterSetupDialog;
         std::function<bool(int iExportType)> LogExport;  // Import/Export: 3 ADIF
+        // The callbook lookup window for a call and the rotor turned to the bearing of a call or prefix.
+        // While empty, the commands that need them say that they are not available yet.
+        std::function<void(const QString& sCall)> CallbookLookupShow;
+        std::function<void(const QString& sCallOrPrefix)> RotorRotate;
     };
     static Links& Seams();
 
@@ -157,7 +163,27 @@ public:
     // The note of a command whose part of the program is not there yet; caption is the item's caption.
     static void CommandNotAvailable(const QString& caption);
 
+    // --- keys, clicks, double-clicks and the field pop-up menu -------------------------------------------
+    // Where the mouse button was last released in QSLViaText, twips from the box's top-left corner.
+    float xQSLViaMouseX = 0;
+    float xQSLViaMouseY = 0;
+    // Fills fields from the callbook's record of a call: the groups of the type bits (1 name, 2 address,
+    // 4 state, 8 county, 16 grid, 32 prefix and country, 64 QSL via, 128 zone), into empty fields only
+    // unless bReplace. False when the call was not found (said unless bQuiet) or the lookup failed.
+    bool FieldsSetFromCallbook(const QString& sTheCall, int iType, bool bReplace, bool bQuiet);
+    // Runs one of the fill actions (0-23) that a double-click, the pop-up menu or the Edit menu start on
+    // a field; ctl2 is the partner field of the prefix/country and county/state pairs.
+    void FieldDoubleClick(int iAction, QLineEdit* ctl, QLineEdit* ctl2 = nullptr);
+    // The pop-up menu of a field (upper-cased object name, array index or -1): built, shown, obeyed.
+    void PopupDisplay(const QString& sControlName, int index);
+    // The lines of the pop-up menu for a field, in their fixed order, without showing it; remembers the
+    // field and the earlier QSOs offered, as a showing does.
+    QList<Ui::MenuLine> PopupBuild(const QString& sControlName, int index);
+    // Runs the pop-up command of an item (its object name) on the field the menu was built for.
+    void PopupCommand(const QString& sItemName);
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -241,10 +267,25 @@ private:
     void EntryDateTimeNow();
     void EntryDelete();
     void EntriesDeleteAll();
-    // Fills a field with a value that fits it (the action codes of the double-click), one or two fields.
-    void FieldDoubleClick(int iAction, QLineEdit* ctl, QLineEdit* ctl2 = nullptr);
 
     void MenuItemsApply(const std::vector<std::pair<QString, bool>>& items, bool checked);
+
+    // Keys and mouse on the fields.
+    void KeysInstall();
+    bool KeyPreview(QLineEdit* field, QKeyEvent* event);
+    bool FieldMouse(QLineEdit* field, QEvent* event);
+    void FieldClickEdit(QWidget* ctl);
+    int FieldCaretPosition(QLineEdit* ctl) const;
+    void CallTextChanged();
+    // Enter in a field: the Select button's click, whatever the mode makes of it.
+    void SelectByButton();
+    // The Labels commands that save the shown entry first.
+    void LabelQSLAdd();
+    void LabelBureauCard();
+    // The pop-up menu's commands.
+    void PopupEntryMove(int item);
+    void PopupRotor(const QString& caption);
+    bool FieldDoubleClickRun(int iAction, QLineEdit* ctl, QLineEdit* ctl2);
 
     InfoFrames frames_;
     int32_t xBorderWidth_ = 0;
@@ -271,6 +312,10 @@ private:
     bool bBackupCheckStarted_ = false;
     QDateTime dBackupCheck_;
     bool bShutDownDone_ = false;
+
+    QPointer<QLineEdit> oPopupField_;
+    QList<int32_t> lPopupIndexes_;
+    QHash<QString, std::function<void()>> popupCommands_;   // the commands of the items last built
 
     struct LinkObjects;
     std::unique_ptr<LinkObjects> links_;

@@ -20,7 +20,10 @@ constexpr int kNoLimit = 32767;
 void LimitApply(QLineEdit* field)
 {
     const int limit = field->property(kLimit).toInt();
-    field->setMaxLength(limit > 0 ? std::max(limit, int(field->text().size())) : kNoLimit);
+    const int wanted = limit > 0 ? std::max(limit, int(field->text().size())) : kNoLimit;
+    // Setting the limit sets the text again, which empties the field's undo history.
+    if (field->maxLength() != wanted)
+        field->setMaxLength(wanted);
 }
 }  // namespace
 

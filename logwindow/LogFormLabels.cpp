@@ -46,6 +46,12 @@ qint64 LogCount()
         .toLongLong();
 }
 
+// Today's local date in the window's date format.
+QString Today()
+{
+    return MTime::FormatDateTime(1, TavoInfo::Current().bEuroDate, QString());
+}
+
 QString Plural(int count, const char* one, const char* many)
 {
     return QString::fromLatin1(count == 1 ? one : many);
@@ -119,7 +125,7 @@ void LogForm::LabelsQSLAddAll()
 
             SetMousePointer(11);
             LogComment(QStringLiteral("Adding Labels to List..."), 0);
-            const QString today = MTime::FormatDateTime(1, info.bEuroDate, QString());
+            const QString today = Today();
             QString bookmark;
             const bool walked = SelectionWalk(
                 [&](LogEntry& entry) {
@@ -189,4 +195,34 @@ void LogForm::LabelsErase(int iLabelType)
                                  : QStringLiteral("Are you sure you want to delete all saved mailing labels?");
     if (Ui::MsgBox(question, Ui::YesNo | Ui::Question | Ui::DefaultButton2, QStringLiteral("Erase Labels")) == Ui::Yes)
         Seams().LabelFileDelete(iLabelType);
+}
+
+void LogForm::LabelQSLAdd()
+{
+    // While adding, the label is queued from the fields and the entry is saved later with the rest.
+    const bool adding = iLogMode == 8 || iLogMode == 9;
+    if (!adding)
+        SetEditMode();
+    if (TavoInfo::Current().bLabelUpdateQSLSent)
+        FieldTextSet(Field(QStringLiteral("QSLSentText")), Today());
+    if (!adding && !EntryAccept())
+        return;
+    Seams().LabelFileAdd(kFromFields, nullptr, kQSLLabel);
+}
+
+void LogForm::LabelBureauCard()
+{
+    SetEditMode();
+    const QString today = Today();
+    FieldTextSet(Field(QStringLiteral("QSLRcvdText")), today);
+    FieldTextSet(Field(QStringLiteral("QSLSentText")), today);
+    QLineEdit* via = Field(QStringLiteral("QSLViaText"));
+    const QString text = via->text().trimmed();
+    const QString upper = text.toUpper();
+    if (text.isEmpty())
+        FieldTextSet(via, QStringLiteral("Buro"));
+    else if (!upper.contains(QLatin1String("BURO")) && !upper.contains(QLatin1String("BUREAU")))
+        FieldTextSet(via, QStringLiteral("Buro (") + text + QLatin1Char(')'));
+    if (EntryAccept())
+        Seams().LabelFileAdd(kFromFields, nullptr, kQSLLabel);
 }

@@ -372,6 +372,8 @@ void LogForm::MenusWire()
     auto canAdd = [] { return bool(Seams().LabelFileAdd); };
     auto canDelete = [] { return bool(Seams().LabelFileDelete); };
     auto canPrint = [] { return bool(Seams().LabelPrintAll); };
+    labels("ReqQsl", canAdd, [this] { LabelQSLAdd(); });
+    labels("ReqBureau", canAdd, [this] { LabelBureauCard(); });
     labels("ReqMailing", canAdd, [this] { LabelMailingAdd(); });
     labels("ReqQslAll", canAdd, [this] { LabelsQSLAddAll(); });
     labels("ReqMailAll", canAdd, [this] { LabelsMailingAddAll(); });
@@ -475,15 +477,7 @@ void LogForm::MenuFileClick(int index)
 
 void LogForm::CommandNotAvailable(const QString& caption)
 {
-    // The caption as the operator reads it: access-key marks gone, a doubled "&" kept as one.
-    QString name;
-    for (int i = 0; i < caption.size(); ++i) {
-        if (caption[i] != QLatin1Char('&'))
-            name += caption[i];
-        else if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&'))
-            name += caption[++i];
-    }
-    Ui::MsgBox(QLatin1Char('"') + name + QStringLiteral("\" is not available yet."), Ui::Information,
+    Ui::MsgBox(QLatin1Char('"') + Ui::PlainCaption(caption) + QStringLiteral("\" is not available yet."), Ui::Information,
                QStringLiteral("Not Available"));
 }
 

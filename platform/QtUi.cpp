@@ -5,7 +5,9 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPoint>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -118,6 +120,27 @@ bool QtBackend::AskPrinter(QPrinter& printer, const QString& title, QWidget* par
     QPrintDialog dialog(&printer, ParentOr(parent));
     dialog.setWindowTitle(title);
     return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<QString> QtBackend::PopupMenu(const QString& title, const QList<MenuLine>& lines, const QPoint& at,
+                                            QWidget* parent)
+{
+    QMenu menu(title, parent);
+    for (const MenuLine& line : lines) {
+        if (!line.visible)
+            continue;
+        if (line.IsSeparator()) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* item = menu.addAction(line.caption);
+        item->setObjectName(line.name);
+        item->setEnabled(line.enabled);
+    }
+    const QAction* chosen = menu.exec(at);
+    if (!chosen)
+        return std::nullopt;
+    return chosen->objectName();
 }
 
 }  // namespace Ui

@@ -14,6 +14,8 @@ public:
     std::optional<QColor> AskColour(const QString& title, const QColor& initial, QWidget* parent) override;
     std::optional<QFont> AskFont(const QString& title, const QFont& initial, QWidget* parent) override;
     bool AskPrinter(QPrinter& printer, const QString& title, QWidget* parent) override;
+    std::optional<QString> PopupMenu(const QString& title, const QList<MenuLine>& lines, const QPoint& at,
+                                     QWidget* parent) override;
 };
 
 }  // namespace Ui

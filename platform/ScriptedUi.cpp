@@ -292,4 +292,22 @@ void ScriptedBackend::QuitWhenIdle()
     MainWindow()->close();
 }
 
+std::optional<QString> ScriptedBackend::PopupMenu(const QString& title, const QList<MenuLine>& lines, const QPoint&,
+                                                  QWidget*)
+{
+    QStringList shown;
+    for (const MenuLine& line : lines)
+        if (line.visible && line.enabled && !line.IsSeparator())
+            shown << PlainCaption(line.caption);
+    Note(title, KindMenu, shown.join(QLatin1Char('\n')));
+    const auto text = TakeText();
+    if (!text)
+        return std::nullopt;
+    for (const MenuLine& line : lines)
+        if (line.visible && line.enabled && !line.IsSeparator()
+            && (PlainCaption(line.caption) == *text || line.name == *text))
+            return line.name;
+    return std::nullopt;
+}
+
 }  // namespace Ui

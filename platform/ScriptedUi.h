@@ -60,6 +60,8 @@ public:
     std::optional<QFont> AskFont(const QString& title, const QFont& initial, QWidget* parent) override;
     // OK confirms the printer as it is; Cancel, or no answer, leaves it.
     bool AskPrinter(QPrinter& printer, const QString& title, QWidget* parent) override;
+    std::optional<QString> PopupMenu(const QString& title, const QList<MenuLine>& lines, const QPoint& at,
+                                     QWidget* parent) override;
 
 private:
     void Note(const QString& title, int style, const QString& text);

@@ -79,4 +79,16 @@ int SafeDefault(int style)
     }
 }
 
+QString PlainCaption(const QString& caption)
+{
+    QString plain;
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&'))
+            plain += caption[i];
+        else if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&'))
+            plain += caption[++i];
+    }
+    return plain;
+}
+
 }  // namespace Ui

@@ -1,8 +1,8 @@
 #pragma once
-// The modal interaction seam. Every message box, question, file, folder, colour, font or printer dialog
-// and every modal dialog run of the programs goes through Ui::Current(). The Qt backend shows the real
-// thing; the scripted backend (ScriptedUi.h) answers from a queue and records each box, for tests and for runs
-// without a person (BREVON_UI_LOG, BREVON_UI_ANSWERS).
+// The modal interaction seam. Every message box, question, file, folder, colour, font or printer dialog,
+// pop-up menu and every modal dialog run of the programs goes through Ui::Current(). The Qt backend shows
+// the real thing; the scripted backend (ScriptedUi.h) answers from a queue and records each box, for tests
+// and for runs without a person (BREVON_UI_LOG, BREVON_UI_ANSWERS).
 
 #include <QString>
 #include <QStringList>
@@ -11,6 +11,7 @@
 #include <optional>
 
 class QColor;
+class QPoint;
 class QDialog;
 class QFont;
 class QPrinter;
@@ -37,6 +38,16 @@ enum Kind : int {
     KindColour = -5,     // colour dialog: title, then the colour as &Hbbggrr
     KindFont = -6,       // font dialog: title, then the font as "name,size"
     KindPrinter = -7,    // printer set-up: title, then the printer's name (or the file it writes)
+    KindMenu = -8,       // pop-up menu: its title, then the captions of its enabled items, one a line
+};
+
+// One line of a pop-up menu as its builder made it; the seam shows the visible lines in order.
+struct MenuLine {
+    QString name;             // the item's object name ("ReqPopupCancel")
+    QString caption;          // "-" for a separator
+    bool visible = true;
+    bool enabled = true;
+    bool IsSeparator() const { return caption == QLatin1String("-"); }
 };
 
 struct FileRequest {
@@ -67,6 +78,12 @@ public:
     virtual std::optional<QFont> AskFont(const QString& title, const QFont& initial, QWidget* parent) = 0;
     // The printer set-up dialog over the given printer; it changes the printer only when confirmed.
     virtual bool AskPrinter(QPrinter& printer, const QString& title, QWidget* parent) = 0;
+
+    // Shows a pop-up menu of the visible lines at a screen position and returns the name of the item
+    // chosen; nothing when the menu was closed without a choice. The scripted backend chooses the item
+    // whose caption (access-key marks removed) or name a "Text:" answer gives.
+    virtual std::optional<QString> PopupMenu(const QString& title, const QList<MenuLine>& lines,
+                                             const QPoint& at, QWidget* parent) = 0;
 
     // Tells the backend which window the operator would close to end the program. The program names it
     // when its start-up is over, so that a scripted Quit never closes a window that is still being set up.
@@ -107,6 +124,8 @@ int RunModal(QDialog& dialog, const std::function<void(const QString&)>& applyTe
 
 // The buttons a style offers, in their order, and the safe answer of a box when nobody answers.
 QList<int> ButtonsOfStyle(int style);
+// A menu or button caption as the operator reads it: access-key marks gone, a doubled "&" kept as one.
+QString PlainCaption(const QString& caption);
 int SafeDefault(int style);
 
 }  // namespace Ui

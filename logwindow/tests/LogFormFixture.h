@@ -9,6 +9,7 @@
 #include "core/Tavo.h"
 #include "core/TavoInfo.h"
 #include "core/WindowRegistry.h"
+#include "logdb/LogRecords.h"
 #include "logdb/TavoDB.h"
 #include "logwindow/LogForm.h"
 #include "platform/Dao.h"
@@ -91,9 +92,9 @@ protected:
         return path;
     }
 
-    // Stores count QSOs in the open log in one transaction: K<n> on 14.025 MHz CW, a minute apart from
-    // 1 March 2024 00:00, each named "Op <n>".
-    static void QsosAdd(int count)
+    // Stores count QSOs in the open log in one transaction: K<n> (or all with the given call) on
+    // 14.025 MHz CW, a minute apart from 1 March 2024 00:00, each named "Op <n>".
+    static void QsosAdd(int count, const QString& call = QString())
     {
         Dao::Database& db = *TavoDB::Get().oLogDatabase;
         db.BeginTrans();
@@ -102,10 +103,23 @@ protected:
             const int time = ((n - 1) % 1440 / 60) * 100 + (n - 1) % 60;
             db.Execute(QStringLiteral("INSERT INTO [Tavo] ([Date], [When], [Time], [Call], [Frequency], [Mhz], "
                                       "[Mode], [Name]) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {date, double(date) * 100000 + time, time, QStringLiteral("K%1").arg(n), 14025, 14,
+                       {date, double(date) * 100000 + time, time, call.isEmpty() ? QStringLiteral("K%1").arg(n) : call,
+                        14025, 14,
                         QStringLiteral("CW"), QStringLiteral("Op %1").arg(n)});
         }
         db.CommitTrans();
+    }
+
+    // A log with count QSOs (QsosAdd), all selected, the window on the first.
+    LogForm& LoadWithQsos(int count, const QString& name = "mylog")
+    {
+        NewLog(name + ".log");
+        ProgramOptions::Current().sDefaultLogName = name;
+        LogForm& form = Load();
+        QsosAdd(count);
+        EXPECT_TRUE(LogForm::MainSelection().SelectRecordsAll(TavoDB::Get().oLogDatabase.get(), LogRecords::SelectMain));
+        scope.ui.ClearRecords();
+        return form;
     }
 
     // Chooses a menu item as the operator would.

@@ -30,18 +30,6 @@ protected:
         LogFormTest::TearDown();
     }
 
-    // A log with count QSOs, all selected, the window on the first.
-    LogForm& LoadWithQsos(int count, const QString& name = "mylog")
-    {
-        NewLog(name + ".log");
-        ProgramOptions::Current().sDefaultLogName = name;
-        LogForm& form = Load();
-        QsosAdd(count);
-        EXPECT_TRUE(LogForm::MainSelection().SelectRecordsAll(TavoDB::Get().oLogDatabase.get(), LogRecords::SelectMain));
-        scope.ui.ClearRecords();
-        return form;
-    }
-
     // The label queue of the test: what was queued, by label type, with the call of the QSO.
     void LabelQueueInstall()
     {
@@ -94,7 +82,7 @@ TEST_F(MenuBarTest, CommandsNotThereYetSaySoAndStillFollowTheModes)
         // Edit: the batch changes only
         "ReqPrefixesChange", "ReqDateTimeChange", "ReqFrequencyChange", "ReqStationInfoChange",
         // View, Display, Labels, DX
-        "ReqCBLookup", "ReqShort", "ReqMedium", "ReqLong", "ReqExcel", "ReqDupes", "ReqQsl", "ReqBureau",
+        "ReqCBLookup", "ReqShort", "ReqMedium", "ReqLong", "ReqExcel", "ReqDupes",
         "ReqUpdatePacket",
         // Awards
         "ReqTotals", "ReqCheckList", "ReqDXCCWorked", "ReqDXCCCritical", "ReqDXCCNeeded", "ReqDXCCSubmissions",
@@ -194,7 +182,7 @@ TEST_F(MenuBarTest, StationInfoOpensTheEditorAndStoresWhatWasConfirmed)
 TEST_F(MenuBarTest, LabelItemsNeedTheLabelQueues)
 {
     LogForm& form = LoadWithQsos(3);
-    for (const char* name : {"ReqMailing", "ReqQslAll", "ReqMailAll", "ReqDeleteLabels", "ReqPrintLabels"}) {
+    for (const char* name : {"ReqQsl", "ReqBureau", "ReqMailing", "ReqQslAll", "ReqMailAll", "ReqDeleteLabels", "ReqPrintLabels"}) {
         scope.ui.ClearRecords();
         form.MenuItem(name)->setEnabled(true);
         Choose(name);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QCoreApplication>
+#include <QPoint>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -138,4 +139,28 @@ TEST(ScriptedUi, QuitWaitsForTheEndOfStartUp)
 
     RunLoopUntilClosed(main, 5000);
     EXPECT_FALSE(main.isVisible());
+}
+
+TEST(ScriptedUi, PopupMenuChoosesAVisibleEnabledItemByCaptionOrName)
+{
+    const QList<Ui::MenuLine> lines = {
+        {"ReqA", "Set &Date", true, true},   {"ReqHidden", "Hidden", false, true}, {"ReqBar", "-", true, true},
+        {"ReqOff", "&Copy", true, false},    {"ReqB", "Fish && Chips", true, true},
+    };
+    const struct {
+        std::optional<QString> answer;
+        std::optional<QString> chosen;
+    } cases[] = {
+        {"Set Date", "ReqA"}, {"ReqB", "ReqB"}, {"Fish & Chips", "ReqB"},
+        {"Hidden", std::nullopt}, {"Copy", std::nullopt}, {std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        Ui::ScriptedBackend ui;
+        if (c.answer)
+            ui.PushText(*c.answer);
+        EXPECT_EQ(ui.PopupMenu("Menu", lines, QPoint(), nullptr), c.chosen) << c.answer.value_or("none").toStdString();
+        ASSERT_EQ(ui.Records().size(), 1);
+        EXPECT_EQ(ui.Records()[0].style, Ui::KindMenu);
+        EXPECT_EQ(ui.Records()[0].text, "Set Date\nFish & Chips");
+    }
 }

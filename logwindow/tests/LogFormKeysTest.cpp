@@ -1,0 +1,161 @@
+// Keys and the mouse on the main window's entry fields: walking the selection, Esc, Enter, capitals,
+// the click that starts a modification, and what follows a change of the call.
+
+#include "logwindow/tests/EntryFieldsFixture.h"
+#include "refdata/MBearing.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+
+namespace {
+int32_t Current()
+{
+    return LogForm::MainSelection().lRecordCurrent;
+}
+}  // namespace
+
+TEST_F(EntryFieldsTest, KeysWalkATenEntrySelectionWhileBrowsing)
+{
+    LogForm& form = LoadWithQsos(10);
+    ASSERT_EQ(form.iLogMode, 3);
+    form.findChild<QScrollBar*>("ScrollBar")->setPageStep(5);
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers two = Qt::ControlModifier | Qt::ShiftModifier;
+    const struct {
+        int from;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int to;
+    } cases[] = {
+        {1, Qt::Key_Up, none, 1},           {1, Qt::Key_Left, none, 1},
+        {1, Qt::Key_PageUp, none, 1},       {4, Qt::Key_Home, none, 1},
+        {8, Qt::Key_End, none, 10},         {8, Qt::Key_PageDown, none, 10},
+        {3, Qt::Key_PageDown, none, 8},     {9, Qt::Key_PageUp, none, 4},
+        {3, Qt::Key_Down, Qt::ShiftModifier, 4},
+        {3, Qt::Key_Down, two, 4},          // two shift keys count as none
+        {3, Qt::Key_Right, Qt::AltModifier, 4},
+        {3, Qt::Key_Up, Qt::ControlModifier, 2},
+        {3, Qt::Key_PageDown, Qt::ShiftModifier, 3},   // not the window's: the control has it
+        {3, Qt::Key_Home, Qt::ControlModifier, 3},
+        {3, Qt::Key_End, two, 10},
+    };
+    QWidget* select = Button("CommandSelect");
+    for (const auto& c : cases) {
+        int32_t from = c.from;
+        form.ScrollTo(from);
+        QTest::keyClick(select, c.key, c.modifiers);
+        EXPECT_EQ(Current(), c.to) << c.from << " key " << c.key << " modifiers " << c.modifiers.toInt();
+        EXPECT_EQ(form.Field("CallText")->text(), QString("K%1").arg(c.to));
+    }
+}
+
+TEST_F(EntryFieldsTest, WhileTypingArrowsMoveTheCaretEscStopsAndEnterSelects)
+{
+    LogForm& form = LoadWithQsos(10);
+    form.LogModeSwitch(9);
+    QLineEdit* call = form.Field("CallText");
+    QTest::keyClicks(call, "K1AB");
+    QTest::keyClick(call, Qt::Key_Left);
+    QTest::keyClick(call, Qt::Key_Home);
+    QTest::keyClicks(call, "X");
+    EXPECT_EQ(call->text(), "XK1AB");
+    EXPECT_EQ(Current(), 1);
+
+    QTest::keyClick(call, Qt::Key_Escape);
+    EXPECT_TRUE(Tavo::Get().bStopRequested);
+    EXPECT_EQ(call->text(), "XK1AB");
+
+    QSignalSpy selected(Button("CommandSelect"), &QPushButton::clicked);
+    QTest::keyClick(call, Qt::Key_Return);
+    QTest::keyClick(form.Field("FreqText"), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(selected.count(), 2);
+
+    // Esc is the stop request while browsing too.
+    Tavo::Get().bStopRequested = false;
+    form.LogModeSwitch(3);
+    QTest::keyClick(Button("CommandSelect"), Qt::Key_Escape);
+    EXPECT_TRUE(Tavo::Get().bStopRequested);
+}
+
+TEST_F(EntryFieldsTest, TypedLettersBecomeCapitalsInTheCallFieldsByOptionAndInIOTAAlways)
+{
+    const struct {
+        bool option;
+        const char* field;
+        const char* expected;
+    } cases[] = {
+        {true, "CallText", "K1ABC/P"},        {false, "CallText", "k1abc/p"},
+        {true, "StationCallText", "K1ABC/P"}, {true, "StationOperatorText", "K1ABC/P"},
+        {false, "IOTAText", "K1ABC/P"},       {true, "NameText", "k1abc/p"},
+    };
+    LogForm& form = LoadWithQsos(1);
+    form.LogModeSwitch(9);
+    for (const auto& c : cases) {
+        TavoInfo::Current().bLogCallUpperCase = c.option;
+        QLineEdit* field = form.Field(c.field);
+        field->clear();
+        QTest::keyClicks(field, "k1abc/p");
+        EXPECT_EQ(field->text(), c.expected) << c.field << " " << c.option;
+    }
+}
+
+TEST_F(EntryFieldsTest, ALeftClickWhileBrowsingStartsModifyingUnlessTheModifyButtonIsShown)
+{
+    TavoInfo::Current().bLogShowModifyButton = false;
+    LogForm& form = LoadWithQsos(3);
+    QLineEdit* notes = form.Field("NotesText");
+
+    QTest::mouseClick(notes, Qt::RightButton);
+    EXPECT_EQ(form.iLogMode, 3);
+    EXPECT_EQ(form.focusWidget(), Button("CommandSelect"));
+    QTest::mouseClick(notes, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(form.iLogMode, 3);
+
+    QTest::mouseClick(notes, Qt::LeftButton);
+    EXPECT_EQ(form.iLogMode, 6);
+    EXPECT_EQ(form.Field("CallText")->text(), "K1");
+
+    // With the Modify button shown a click leaves the window browsing.
+    TavoInfo::Current().bLogShowModifyButton = true;
+    form.LogModeSwitch(3);
+    QTest::mouseClick(notes, Qt::LeftButton);
+    EXPECT_EQ(form.iLogMode, 3);
+}
+
+TEST_F(EntryFieldsTest, ACallChangeSetsTheCaptionAndTellsTheQSOsWindowAndTheMap)
+{
+    ASSERT_TRUE(MPrefixes::PrefixFileLoad());
+    TavoInfo& info = TavoInfo::Current();
+    Tavo::Get().iMyCountryIndex = MPrefixes::CallsignToPrefixIndex("W1AW");
+    LogForm& form = LoadWithQsos(1);
+    QStringList told;
+    Tavo::Get().bQSOsWindowOpen = true;
+    Tavo::Get().bWorldMapWindowOpen = true;
+    WindowRegistry& windows = WindowRegistry::Current();
+    windows.oQSOsForm.DisplayInfo = [&told](const QString& call, bool cb) { told << "qsos " + call + (cb ? " cb" : ""); };
+    windows.oWorldMapForm.DisplayInfo = [&told](const QString& call, bool cb) { told << "map " + call + (cb ? " cb" : ""); };
+
+    form.LogModeSwitch(9);
+    told.clear();
+    QLineEdit* call = form.Field("CallText");
+    call->setText(" g4abc");
+    const QString heading = MBearing::HeadingText("G4ABC");
+    ASSERT_FALSE(heading.isEmpty());
+    EXPECT_EQ(form.windowTitle(), " Brevon - " + heading);
+    call->clear();
+    EXPECT_EQ(form.windowTitle(), " Brevon");
+    EXPECT_EQ(told, (QStringList{"qsos G4ABC", "map G4ABC", "qsos "}));
+
+    told.clear();
+    form.LogModeSwitch(5);
+    call->setText(">K1");
+    EXPECT_EQ(told, QStringList());
+
+    // While browsing the headings may come from the callbook; the caption stays.
+    info.bCallbookHeadings = true;
+    form.LogModeSwitch(3);
+    told.clear();
+    call->setText("K1");
+    EXPECT_EQ(told, (QStringList{"qsos K1 cb", "map K1 cb"}));
+    EXPECT_EQ(form.windowTitle(), " Brevon");
+}

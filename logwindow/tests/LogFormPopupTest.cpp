@@ -1,0 +1,237 @@
+// The field pop-up menu: what it offers for which field and situation, its commands, and the QSL and
+// bureau label commands that save the shown entry first.
+
+#include "logwindow/tests/EntryFieldsFixture.h"
+#include "platform/Clock.h"
+
+namespace {
+
+// The captions of the visible lines, separators as "-", disabled items in brackets.
+QStringList Shown(const QList<Ui::MenuLine>& lines)
+{
+    QStringList shown;
+    for (const Ui::MenuLine& line : lines)
+        if (line.visible)
+            shown << (line.enabled ? line.caption : "(" + line.caption + ")");
+    return shown;
+}
+
+}  // namespace
+
+TEST_F(EntryFieldsTest, PopupOfAFieldWithoutCommandsBrowsingAndEditing)
+{
+    LogForm& form = LoadWithQsos(1);
+    EXPECT_EQ(Shown(form.PopupBuild("NOTESTEXT", -1)), (QStringList{"Cancel", "Help"}));
+
+    form.LogModeSwitch(9);
+    QLineEdit* notes = form.Field("NotesText");
+    notes->setText("hello");
+    EXPECT_EQ(Shown(form.PopupBuild("NOTESTEXT", -1)),
+              (QStringList{"(Cu&t)", "(&Copy)", "&Paste", "(&Delete)", "(&Undo)", "-", "Cancel", "Help"}));
+    QTest::keyClicks(notes, "!");
+    EXPECT_TRUE(Shown(form.PopupBuild("NOTESTEXT", -1)).contains("&Undo"));
+    notes->setText("hello");
+    notes->setSelection(0, 2);
+    form.PopupBuild("NOTESTEXT", -1);
+    form.PopupCommand("ReqPopupDelete");
+    EXPECT_EQ(notes->text(), "llo");
+    // The Select button has no clipboard.
+    EXPECT_EQ(Shown(form.PopupBuild("COMMANDSELECT", -1)), (QStringList{"Cancel", "Help"}));
+}
+
+TEST_F(EntryFieldsTest, PopupOfTheCallOffersTheTenNewestEarlierQsos)
+{
+    LogForm& form = LoadWithQsos(2);
+    QsosAdd(150, "K1ABC");
+    ASSERT_TRUE(LogForm::MainSelection().SelectRecordsAll(TavoDB::Get().oLogDatabase.get(), LogRecords::SelectMain));
+    QLineEdit* call = form.Field("CallText");
+    call->setText("");
+    EXPECT_EQ(Shown(form.PopupBuild("CALLTEXT", -1)), (QStringList{"Cancel", "Help"}));
+
+    call->setText(" K1ABC ");
+    const QStringList shown = Shown(form.PopupBuild("CALLTEXT", -1));
+    ASSERT_EQ(shown.size(), 1 + 1 + 10 + 1 + 2) << shown.join("|").toStdString();
+    EXPECT_EQ(shown[0], "Display All Entries for K1ABC");
+    EXPECT_EQ(shown[1], "-");
+    // QSO n is at 00:00 + n-1 minutes: the newest is 150 at 02:29.
+    EXPECT_TRUE(shown[2].contains("0229")) << shown[2].toStdString();
+    EXPECT_TRUE(shown[11].contains("0220")) << shown[11].toStdString();
+    EXPECT_EQ(shown.mid(12), (QStringList{"-", "Cancel", "Help"}));
+
+    // Choosing one while browsing moves there; the list is then gone.
+    form.PopupCommand("ReqPopupEntry(3)");
+    EXPECT_EQ(call->text(), "K1ABC");
+    EXPECT_EQ(form.Field("TimeText")->text(), "0227");
+    form.PopupCommand("ReqPopupEntry(1)");
+    EXPECT_EQ(form.Field("TimeText")->text(), "0227");
+
+    // A call with no earlier QSO offers no entries; the lookup and rotor still show when set up.
+    TavoInfo::Current().sCallbookType = "HAMQTH-XML";
+    TavoInfo::Current().sRotorType = "Yaesu";
+    call->setText("W9XYZ");
+    EXPECT_EQ(Shown(form.PopupBuild("CALLTEXT", -1)),
+              (QStringList{"Callbook Lookup for W9XYZ", "Set Rotor to W9XYZ", "-", "Cancel", "Help"}));
+}
+
+TEST_F(EntryFieldsTest, PopupEntryPickedWhileEditingIsRefused)
+{
+    LogForm& form = LoadWithQsos(1);
+    QsosAdd(3, "K1ABC");
+    form.Field("CallText")->setText("K1ABC");
+    form.PopupBuild("CALLTEXT", -1);
+    form.LogModeSwitch(6);
+    form.PopupCommand("ReqPopupEntry(2)");
+    EXPECT_EQ(scope.ui.Texts(), QStringList{"Can't move to entry while editing."});
+    EXPECT_EQ(scope.ui.Records()[0].title, "Move to Entry");
+    EXPECT_EQ(form.focusWidget(), Button("CommandSelect"));
+    // The list was emptied: a second pick says nothing.
+    form.LogModeSwitch(3);
+    scope.ui.ClearRecords();
+    form.PopupCommand("ReqPopupEntry(2)");
+    EXPECT_TRUE(scope.ui.Records().isEmpty());
+    EXPECT_EQ(LogForm::MainSelection().lRecordCurrent, 1);
+}
+
+TEST_F(EntryFieldsTest, PopupCallbookItemsFollowTheCallbookType)
+{
+    LogForm& form = LoadWithQsos(1);
+    form.Field("CallText")->setText("K1ABC");
+    TavoInfo& info = TavoInfo::Current();
+    const struct {
+        const char* type;
+        const char* field;
+        QStringList top;
+    } cases[] = {
+        {"", "NAMETEXT", {}},
+        {"", "PREFIXTEXT", {"Select Prefix/Country from List"}},
+        {"HORSE", "NAMETEXT", {"Set Name from Callbook"}},
+        {"HORSE", "GRIDTEXT", {}},
+        {"HORSE", "ZONETEXT", {}},
+        {"BUCK", "GRIDTEXT", {"Set Grid from Callbook"}},
+        {"BUCK", "ZONETEXT", {}},
+        {"qrz-xml", "ZONETEXT", {"Set Zone from Callbook"}},
+        {"QRZ-WEB", "GRIDTEXT", {"Set Grid from Callbook"}},
+        {"QRZ", "COUNTYTEXT", {"Select County/State from List", "Set County/State from Callbook"}},
+        {"QRZ", "COUNTRYTEXT", {"Select Prefix/Country from List", "Set Prefix/Country from Callbook"}},
+        {"QRZ", "STATETEXT", {"Set State from Callbook"}},
+        {"QRZ", "QSLVIATEXT", {"Set QSL Via from Callbook"}},
+        {"", "QSLSENTTEXT", {"Set QSL Sent Date to Today"}},
+        {"", "LOTWRCVDTEXT", {"Set LOTW Received Date to Today"}},
+        {"", "EQSLSENTTEXT", {"Set eQSL Sent Date to Today"}},
+        {"", "AWARDTEXT", {"Set Awards Tracking Date to Today"}},
+        {"", "MODETEXT", {"Select Mode from List"}},
+        {"", "FREQTEXT", {}},
+    };
+    for (const auto& c : cases) {
+        info.sCallbookType = c.type;
+        const QStringList shown = Shown(form.PopupBuild(c.field, c.field == QString("AWARDTEXT") ? 2 : -1));
+        const QStringList expected = c.top.isEmpty() ? QStringList{"Cancel", "Help"} : c.top + QStringList{"-", "Cancel", "Help"};
+        EXPECT_EQ(shown, expected) << c.type << " " << c.field;
+    }
+    // With the call field empty the callbook items that need a call are gone.
+    info.sCallbookType = "QRZ";
+    form.Field("CallText")->clear();
+    EXPECT_EQ(Shown(form.PopupBuild("NAMETEXT", -1)), (QStringList{"Cancel", "Help"}));
+    EXPECT_EQ(Shown(form.PopupBuild("PREFIXTEXT", -1)).value(1), "Set Prefix/Country from Callbook");
+}
+
+TEST_F(EntryFieldsTest, PopupCommandsRunTheFillActions)
+{
+    Clock::ScopedFixed clock(QDateTime(QDate(2026, 3, 9), QTime(12, 0), Qt::UTC));
+    TavoInfo& info = TavoInfo::Current();
+    info.sRotorType = "Yaesu";
+    info.sCallbookType = "QRZ";
+    QStringList rotated;
+    LogForm::Seams().RotorRotate = [&rotated](const QString& to) { rotated << to; };
+    QStringList asked;
+    QsoSources::Seams().callbookSearchCached = [&asked](const QString& call, QsoSources::CallbookFacts& f) {
+        asked << call;
+        f.sAddress = {"Main St"};
+        f.sState = "MA";
+        f.sCounty = "Middlesex";
+        return true;
+    };
+    LogForm& form = LoadWithQsos(1);
+    form.LogModeSwitch(9);
+    form.Field("CallText")->setText("K1ABC");
+
+    // The rotor item of the country field takes the prefix field's text.
+    form.Field("PrefixText")->setText(" k ");
+    EXPECT_EQ(Shown(form.PopupBuild("COUNTRYTEXT", -1)).value(2), "Set Rotor to K");
+    form.PopupCommand("ReqPopupRotor");
+    EXPECT_EQ(rotated, QStringList{"K"});
+    form.Field("PrefixText")->clear();
+    EXPECT_FALSE(Shown(form.PopupBuild("PREFIXTEXT", -1)).join("|").contains("Rotor"));
+
+    // County and state from the callbook are two fills.
+    form.PopupBuild("COUNTYTEXT", -1);
+    form.PopupCommand("ReqPopupLookup");
+    EXPECT_EQ(asked, (QStringList{"K1ABC", "K1ABC"}));
+    EXPECT_EQ(form.Field("CountyText")->text(), "Middlesex");
+    EXPECT_EQ(form.Field("StateText")->text(), "MA");
+
+    // Shown through the Ui seam at a right-button release, and obeyed.
+    form.Field("QSLSentText")->clear();
+    scope.ui.PushText("Set QSL Sent Date to Today");
+    QTest::mouseClick(form.Field("QSLSentText"), Qt::RightButton);
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_EQ(scope.ui.Records()[0].style, Ui::KindMenu);
+    const QString menu = scope.ui.Records()[0].text;  // the enabled items
+    EXPECT_TRUE(menu.startsWith("Set QSL Sent Date to Today\nPaste\n")) << menu.toStdString();
+    EXPECT_TRUE(menu.endsWith("\nCancel\nHelp")) << menu.toStdString();
+    EXPECT_EQ(form.Field("QSLSentText")->text(), "03/09/26");
+}
+
+TEST_F(EntryFieldsTest, QslAndBureauLabelsSaveTheShownEntryFirst)
+{
+    Clock::ScopedFixed clock(QDateTime(QDate(2026, 3, 9), QTime(12, 0), Qt::UTC));
+    MBandsModes::BandsModesInit();
+    ASSERT_TRUE(MPrefixes::PrefixFileLoad());
+    TavoInfo& info = TavoInfo::Current();
+    info.bLabelUpdateQSLSent = true;
+    QStringList queued;
+    LogForm::Seams().LabelFileAdd = [&queued](int source, const LogEntry* entry, int type) {
+        queued << QString("%1:%2:%3").arg(source).arg(type).arg(entry ? "entry" : "fields");
+        return true;
+    };
+    LogForm& form = LoadWithQsos(2);
+    // The stored QSL dates and route of the shown QSO (K1).
+    auto stored = [] {
+        auto row = TavoDB::Get().oLogDatabase->OpenRecordset(
+            "SELECT [QSLSent], [QSLRcvd], [QSLVia] FROM [Tavo] WHERE [Call] = 'K1'", Dao::RecordsetType::Snapshot);
+        return QString("%1 %2 %3").arg(row->Value(0).toString(), row->Value(1).toString(), row->Value(2).toString());
+    };
+    Choose("ReqQsl");
+    EXPECT_EQ(queued, QStringList{"1:1:fields"}) << scope.ui.Texts().join("|").toStdString();
+    EXPECT_EQ(stored(), "20260309 -2 ");  // -2: no date
+    EXPECT_EQ(form.iLogMode, 3);
+
+    const struct {
+        const char* via;
+        const char* written;
+    } cases[] = {{"", "Buro"}, {" DL1XYZ ", "Buro (DL1XYZ)"}, {"via bureau", "via bureau"}, {"BURO", "BURO"}};
+    for (const auto& c : cases) {
+        queued.clear();
+        form.Field("QSLViaText")->setText(c.via);
+        Choose("ReqBureau");
+        EXPECT_EQ(queued, QStringList{"1:1:fields"}) << c.via;
+        EXPECT_EQ(stored(), QString("20260309 20260309 ") + c.written);
+        EXPECT_EQ(form.iLogMode, 3);
+    }
+
+    // A refused entry queues no label and stays in modify mode.
+    queued.clear();
+    form.Field("CallText")->clear();
+    scope.ui.ClearRecords();
+    Choose("ReqBureau");
+    EXPECT_TRUE(queued.isEmpty());
+    EXPECT_EQ(form.iLogMode, 6);
+
+    // While adding, the label comes from the fields at once and nothing is saved yet.
+    form.LogModeSwitch(9);
+    form.Field("CallText")->setText("W9XYZ");
+    Choose("ReqQsl");
+    EXPECT_EQ(queued, QStringList{"1:1:fields"});
+    EXPECT_EQ(form.iLogMode, 9);
+    EXPECT_EQ(form.Field("QSLSentText")->text(), "03/09/26");
+}
