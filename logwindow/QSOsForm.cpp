@@ -29,7 +29,7 @@ namespace {
 QPointer<QSOsForm> gForm;
 
 constexpr int kHelpTopic = 1143;
-constexpr int kValueLeft = 800;  // the value labels of the information block
+constexpr int kValueLeft = 950;  // the value labels of the information block
 
 void Place(QWidget* w, const QSOsView::Box& box)
 {
