@@ -20,6 +20,7 @@
 #include "importexport/MImport.h"
 #include "logdb/StationInfoForm.h"
 #include "logwindow/LogForm.h"
+#include "logwindow/QSOsForm.h"
 #include "platform/Printer.h"
 #include "platform/Ui.h"
 #include "refdata/MBandsModes.h"
@@ -233,6 +234,7 @@ void LinksInstall()
     labels.PrinterStart = [] { return MPrinter::PrinterStart({}, 9999, nullptr); };
     labels.SetPrinterPage = MPrinter::SetPrinterPage;
     log.LogExport = MImport::LogExport;
+    QSOsForm::Register(WindowRegistry::Current().oQSOsForm);
 }
 
 bool Main(const QStringList& arguments, int& exitCode)

@@ -44,7 +44,13 @@ QAction* MenuItem(QWidget* window, const char* name)
     return window ? window->findChild<QAction*>(QLatin1String(name)) : nullptr;
 }
 
-// The check mark of a menu item of the main window and, while it is open, of the cluster window.
+
+void OptionWrite()
+{
+    TavoInfo::Current().ConfigWrite();
+}
+}  // namespace
+
 void MenuChecksSet(const char* name, bool checked)
 {
     const WindowRegistry& windows = WindowRegistry::Current();
@@ -55,12 +61,6 @@ void MenuChecksSet(const char* name, bool checked)
             item->setChecked(checked);
     }
 }
-
-void OptionWrite()
-{
-    TavoInfo::Current().ConfigWrite();
-}
-}  // namespace
 
 void FormSetupReplace(FormSetupFunction function)
 {

@@ -29,6 +29,10 @@ void PacketWindowDisplay(bool show);
 void CWKeyboardWindowDisplay(bool show);
 void RigPanelWindowDisplay(bool show);
 
+// The check mark of a menu item (by object name) of the main window and, while it is open, of the cluster
+// window; the windows call it when they close themselves.
+void MenuChecksSet(const char* name, bool checked);
+
 // Option toggles: each changes its option, its check marks and writes the option file.
 void LogDefaultsToggle();
 void VerifyGuessesSet(bool on);

@@ -1,0 +1,276 @@
+// The QSOs window over a real log: captions, list rows and legend, the 100-line cap, moving the main
+// window to a listed QSO, the layout of the parts and the options it keeps.
+
+#include "core/MCommon.h"
+#include "logdb/LogEntry.h"
+#include "logwindow/QSOsForm.h"
+#include "logwindow/tests/EntryFieldsFixture.h"
+#include "platform/TextFile.h"
+#include "refdata/MStates.h"
+
+#include <QListWidget>
+#include <QMenuBar>
+#include <QStatusBar>
+
+namespace {
+
+class QSOsFormTest : public EntryFieldsTest {
+protected:
+    void SetUp() override
+    {
+        EntryFieldsTest::SetUp();
+        QSOsForm::Register(WindowRegistry::Current().oQSOsForm);
+    }
+    void TearDown() override
+    {
+        delete QSOsForm::Loaded();
+        QSOsForm::Seams() = QSOsForm::Links();
+        EntryFieldsTest::TearDown();
+    }
+
+    // The main window on a log of two other QSOs, then count QSOs of call; the QSOs window open.
+    QSOsForm& Open(int count, const QString& call = QStringLiteral("K1ABC"))
+    {
+        LoadWithQsos(2);
+        QsosAdd(count, call);
+        EXPECT_TRUE(LogForm::MainSelection().SelectRecordsAll(TavoDB::Get().oLogDatabase.get(), LogRecords::SelectMain));
+        MCommon::QSOsWindowDisplay(true, QString());
+        EXPECT_TRUE(Tavo::Get().bQSOsWindowOpen);
+        return *QSOsForm::Loaded();
+    }
+    static QListWidget* List() { return QSOsForm::Loaded()->findChild<QListWidget*>(QStringLiteral("QSOList")); }
+    static QStringList Rows()
+    {
+        QStringList rows;
+        for (int i = 0; i < List()->count(); ++i)
+            rows << List()->item(i)->text();
+        return rows;
+    }
+    static QString Legend() { return MStatBar::Panel(QSOsForm::Loaded(), 1)->text(); }
+    static void Option(const char* name) { QSOsForm::Loaded()->findChild<QAction*>(QLatin1String(name))->trigger(); }
+    static void DoubleClickRow(int row)
+    {
+        QWidget* viewport = List()->viewport();
+        const QPoint at = List()->visualItemRect(List()->item(row)).center();
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(at), viewport->mapToGlobal(QPointF(at)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+};
+
+TEST_F(QSOsFormTest, CaptionCountsTheEarlierQsosOfTheCall)
+{
+    QSOsForm& form = Open(2);
+    QsosAdd(1, "W1AW");
+    EXPECT_EQ(form.windowTitle(), "Check Call/Prefix");
+    const struct {
+        const char* call;
+        const char* caption;
+        int rows;
+    } cases[] = {{"K1ABC", " 2 K1ABC QSOs", 3}, {"W1AW", " 1 W1AW QSO", 2}, {"ZZ9ZZ", " 0 ZZ9ZZ QSOs", 0}};
+    for (const auto& c : cases) {
+        form.DisplayInfo(QString::fromLatin1(c.call), false);
+        EXPECT_EQ(form.windowTitle(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(List()->count(), c.rows) << c.call;
+    }
+    // Newest first under the name of the oldest QSO; no mark on any line, so no legend.
+    form.DisplayInfo("K1ABC", false);
+    EXPECT_EQ(Rows().value(0), " Name: Op 1");
+    EXPECT_TRUE(Rows().value(1).startsWith(" 03/01/24  0001"));
+    EXPECT_EQ(Legend(), "");
+
+    // Hiding the list leaves the plain caption.
+    Option("ReqShowQSOsList");
+    EXPECT_EQ(form.windowTitle(), "Check Call/Prefix");
+}
+
+TEST_F(QSOsFormTest, MarksAndLegendFollowQslAndLoTWState)
+{
+    QSOsForm& form = Open(3);
+    Dao::Database& db = *TavoDB::Get().oLogDatabase;
+    // QSO 1 card sent, QSO 2 confirmed through LoTW, QSO 3 uploaded to LoTW.
+    db.Execute(QStringLiteral("UPDATE [Tavo] SET [QSLSent]=1 WHERE [Call]='K1ABC' AND [Time]=0"));
+    db.Execute(QStringLiteral("UPDATE [Tavo] SET [LOTWRcvd]=1 WHERE [Call]='K1ABC' AND [Time]=1"));
+    db.Execute(QStringLiteral("UPDATE [Tavo] SET [LOTWSent]=1 WHERE [Call]='K1ABC' AND [Time]=2"));
+    form.DisplayInfo("K1ABC", false);
+    auto marks = [] {
+        QString m;
+        for (const QString& row : Rows().mid(1))
+            m += row.left(1);
+        return m;
+    };
+    EXPECT_EQ(marks(), "*#*");  // newest first
+    EXPECT_EQ(Legend(), " * = Outstanding, # = Confirmed ");
+
+    Option("ReqIncludeLoTW");
+    EXPECT_FALSE(TavoInfo::Current().bQSOsWindowIncludeLOTW);
+    EXPECT_EQ(marks(), "  *");
+    EXPECT_EQ(Legend(), " * = Outstanding, # = Confirmed ");
+}
+
+TEST_F(QSOsFormTest, ListsTheNewestHundredQsos)
+{
+    QSOsForm& form = Open(150);
+    Option("ReqShowName");
+    form.DisplayInfo("K1ABC", false);
+    EXPECT_EQ(form.windowTitle(), " 100 K1ABC QSOs");
+    ASSERT_EQ(List()->count(), 100);
+    EXPECT_TRUE(Rows().first().startsWith(" 03/01/24  0229"));  // QSO 150
+    EXPECT_TRUE(Rows().last().startsWith(" 03/01/24  0050"));   // QSO 51
+}
+
+TEST_F(QSOsFormTest, DoubleClickMovesTheMainWindowToTheQso)
+{
+    QSOsForm& form = Open(3);
+    form.DisplayInfo("K1ABC", false);
+    ASSERT_EQ(Rows().value(0), " Name: Op 1");
+    scope.ui.ClearRecords();
+
+    DoubleClickRow(2);  // the second newest: QSO 2 of the call
+    EXPECT_EQ(LogForm::Loaded()->Field("CallText")->text(), "K1ABC");
+    EXPECT_EQ(LogForm::Loaded()->Field("TimeText")->text(), "0001");
+    // Loading the QSO changed the main window's call; the list stays as it was.
+    EXPECT_EQ(form.windowTitle(), " 3 K1ABC QSOs");
+    EXPECT_EQ(List()->count(), 4);
+
+    // The name row moves nothing and says nothing.
+    DoubleClickRow(0);
+    EXPECT_EQ(LogForm::Loaded()->Field("TimeText")->text(), "0001");
+    EXPECT_TRUE(scope.ui.Records().isEmpty());
+
+    LogForm::Loaded()->LogModeSwitch(5);
+    DoubleClickRow(1);
+    LogForm::Loaded()->LogModeSwitch(3);
+    Tavo::Get().sCurrentLogPath.clear();
+    DoubleClickRow(1);
+    Tavo::Get().sCurrentLogPath = DataPath("mylog.log");
+    EXPECT_EQ(scope.ui.Texts(), QStringList({"Can't move to entry while editing or searching.",
+                                             "Can't move to entry because the log file was closed."}));
+}
+
+TEST_F(QSOsFormTest, EmptyingTheCallBoxKeepsTheLastCall)
+{
+    QSOsForm& form = Open(2);
+    form.DisplayInfo("K1ABC", false);
+    auto* box = form.findChild<QLineEdit*>(QStringLiteral("CallText"));
+    EXPECT_EQ(box->selectedText(), "K1ABC");
+    QTest::keyClick(box, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "");
+    EXPECT_EQ(form.windowTitle(), "Check Call/Prefix");
+    EXPECT_EQ(List()->count(), 0);
+    form.DisplayInfo("K1ABC", false);  // the same call again is ignored
+    EXPECT_EQ(form.windowTitle(), "Check Call/Prefix");
+
+    TavoInfo::Current().bLogCallUpperCase = true;
+    QTest::keyClicks(box, "k1abc");
+    EXPECT_EQ(box->text(), "K1ABC");
+    EXPECT_EQ(form.windowTitle(), " 2 K1ABC QSOs");
+}
+
+TEST_F(QSOsFormTest, HiddenListShrinksTheWindowToItsStrips)
+{
+    QSOsForm& form = Open(1);
+    const int menu = int(Twips::FromPixelsY(form.findChild<QMenuBar*>()->sizeHint().height()));
+    Option("ReqShowQSOsList");
+    EXPECT_FALSE(List()->isVisible());
+    EXPECT_EQ(form.width(), Twips::ToPixelsX(3600));
+    EXPECT_EQ(form.height(), Twips::ToPixelsY(menu + 100 + 285 + 100 + 1125 + 100));
+    EXPECT_FALSE(form.findChild<QAction*>(QStringLiteral("ReqShowName"))->isEnabled());
+
+    Option("ReqShowCallsignPrompt");
+    Option("ReqShowInfo");
+    EXPECT_EQ(form.height(), Twips::ToPixelsY(menu + 100));
+
+    Option("ReqShowAll");
+    EXPECT_TRUE(List()->isVisible());
+    EXPECT_TRUE(form.findChild<QWidget*>(QStringLiteral("FrameButtons"))->isVisible());
+    EXPECT_GE(form.height(), Twips::ToPixelsY(2100 + 385 + 1225 + 475) - 1);
+}
+
+TEST_F(QSOsFormTest, NoteFollowsThePacketWindow)
+{
+    QStringList shown;
+    QSOsForm::Seams().AlertSetInfo = [](const QString& call, bool, QSOsView::CallInfo& a) {
+        a.sCountry = QStringLiteral("United States");
+        a.sPrefix = QStringLiteral("W");
+        a.sAlertMessage = QStringLiteral("United States - ") + call;
+    };
+    QSOsForm::Seams().PacketDisplayLine = [&shown](const QString& line) { shown << line; };
+    QSOsForm& form = Open(1);
+    Option("ReqShowButtons");
+    auto* note = form.findChild<QPushButton*>(QStringLiteral("SpotButton"));
+    EXPECT_FALSE(note->isEnabled());
+    form.DisplayInfo("K1ABC", false);
+    Tavo::Get().bPacketWindowOpen = true;
+    form.WindowRedraw();
+    EXPECT_TRUE(note->isEnabled());
+    note->click();
+    EXPECT_EQ(shown, QStringList{"K1ABC United States - K1ABC"});
+}
+
+TEST_F(QSOsFormTest, ClosingStoresPlaceAndOptionsAndUnticksTheMenu)
+{
+    QSOsForm& form = Open(1);
+    Option("ReqShowButtons");
+    Option("ReqShowQTH");
+    LogForm::Loaded()->findChild<QAction*>(QStringLiteral("ReqShowQSOs"))->setChecked(true);
+    form.findChild<QAction*>(QStringLiteral("ReqExit"))->trigger();
+    EXPECT_FALSE(Tavo::Get().bQSOsWindowOpen);
+    EXPECT_FALSE(LogForm::Loaded()->findChild<QAction*>(QStringLiteral("ReqShowQSOs"))->isChecked());
+
+    ASSERT_TRUE(TavoInfo::Current().ConfigWrite());
+    QString ini;
+    ASSERT_TRUE(TextFile::ReadText(DataPath("Tavo.ini"), ini));
+    const qsizetype section = ini.indexOf("[QSO Display Window]");
+    ASSERT_GE(section, 0);
+    for (const char* key : {"DisplayQSOsShowButtons=True", "DisplayQSOsShowQTH=False", "DisplayQSOsShowList=True",
+                            "DisplayQSOsHeight=", "DisplayQSOsWidth=4080", "DisplayQSOsTop=",
+                            "DisplayQSOsIncludeLOTW=True"})
+        EXPECT_GT(ini.indexOf(QLatin1String(key), section), section) << key;
+}
+
+// The information block from a spot record: rows shown only for a known entity, heading and distance
+// in whole units, the zones of an entity narrowed by its state or listed last first.
+TEST_F(QSOsFormTest, InformationRowsFromTheSpotRecord)
+{
+    MStates::StatesInit();
+    ASSERT_TRUE(MPrefixes::PrefixFileLoad());
+    const int usa = MPrefixes::CallsignToPrefixIndex("W1AW");
+    ASSERT_GT(usa, 0);
+    QSOsView::CallInfo us{"W1AW", usa, "W", "United States", "", 45.7f, 3300.9f, "CW+ 20*", "msg"};
+    QSOsView::InfoRows rows = QSOsView::InfoRowsFor(us, false);
+    EXPECT_EQ(rows.dxcc, "W - United States");
+    EXPECT_EQ(rows.heading, QString("45") + QChar(0xB0) + "/225" + QChar(0xB0) + " 3300 miles");
+    EXPECT_EQ(rows.zone, "5, 4, 3");
+    EXPECT_EQ(rows.need, "CW+ 20*");
+    us.sState = "CT";
+    us.xHeading = -1;
+    rows = QSOsView::InfoRowsFor(us, true);
+    EXPECT_EQ(rows.dxcc, "W - United States (CT)");
+    EXPECT_EQ(rows.zone, "5");
+    EXPECT_EQ(rows.heading, "");
+
+    const QSOsView::CallInfo none{"ZZ9ZZ", 0, "?", "?", "", 10, 10, "", "(\?\?\?)"};
+    rows = QSOsView::InfoRowsFor(none, false);
+    EXPECT_EQ(rows.dxcc + rows.heading + rows.zone + rows.need, "");
+    us.sAlertMessage.clear();
+    rows = QSOsView::InfoRowsFor(us, false);
+    EXPECT_EQ(rows.dxcc + rows.heading + rows.zone + rows.need, "");
+}
+
+TEST(QSOsViewQth, StateAddedUnlessTheQthNamesIt)
+{
+    MStates::StatesInit();
+    const struct {
+        const char* qth;
+        const char* state;
+        const char* text;
+    } cases[] = {{"Newington", "CT", "Newington, CT"}, {"Hartford Connecticut", "CT", "Hartford Connecticut"},
+                 {"", "CT", "CT"}, {"Toronto Ontario", "ON", "Toronto Ontario"}, {"Paris", "", "Paris"},
+                 {"", "", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(QSOsView::QthText(c.qth, c.state), QString::fromLatin1(c.text)) << c.qth;
+}
+
+}  // namespace
