@@ -138,6 +138,16 @@ QString ChangedText(int32_t changed)
     return QStringLiteral("%1 record%2 changed").arg(changed).arg(changed == 1 ? "" : "s");
 }
 
+// Runs a walk whose count names the scanned entries: shown also after a failed change, not after a
+// failed move.
+void ScannedRun(Walk& walk, const QString& title)
+{
+    if (walk.Run() == Ended::MoveFailed)
+        return;
+    walk.form.LogComment(ScannedText(walk), 0);
+    CountShow(ScannedText(walk), title);
+}
+
 // Runs a command over the entries the operator chooses; the window is put back afterwards.
 void EntriesRun(const QString& title, const std::function<void(LogRecords&, bool)>& change)
 {
@@ -221,10 +231,7 @@ void PrefixesChange(LogForm& form)
                 ++walk.changed;
                 return true;
             };
-            if (walk.Run() == Ended::MoveFailed)
-                return;
-            form.LogComment(ScannedText(walk), 0);
-            CountShow(ScannedText(walk), title);
+            ScannedRun(walk, title);
         } catch (...) {
             MMsgBox::ErrorShowCurrent(QStringLiteral("Problems during prefix change"), title);
         }
@@ -381,10 +388,7 @@ void StationInfoChange(LogForm& form)
                 ++walk.changed;
                 return true;
             };
-            if (walk.Run() == Ended::MoveFailed)
-                return;
-            form.LogComment(ScannedText(walk), 0);
-            CountShow(ScannedText(walk), title);
+            ScannedRun(walk, title);
         } catch (...) {
             MMsgBox::ErrorShowCurrent(QStringLiteral("Problems during station info update"), title);
         }
