@@ -29,6 +29,7 @@
 #include "refdata/MPrefixes.h"
 #include "refdata/MStates.h"
 #include "reports/DisplayRecords.h"
+#include "reports/ReportBatch.h"
 #include "reports/MPrintSetup.h"
 #include "reports/MPrinter.h"
 #include "reports/MReports.h"
@@ -222,6 +223,7 @@ void LinksInstall()
     LogForm::Links& log = LogForm::Seams();
     log.ReportsCloseAll = MReports::ReportsCloseAll;
     log.DisplayRecords = [](int type, const QString& call) { return DisplayRecords::DisplayRecords(type, call); };
+    log.BatchEntriesRun = ReportBatch::EntriesRun;
     log.PrintWindow = [](QWidget* window) {
         try {
             Printer::Current().PrintWidget(window);

@@ -157,9 +157,11 @@ bool LogRecords::FieldsSaveMain(const LogEntry& e)
             set("Frequency", -1);
             set("Mhz", -1);
         } else {
-            const float mhz = MVal::ValSingle(e.x_frequency);
-            set("Frequency", std::nearbyint(double(mhz * 1000.0f)));
-            set("Mhz", std::trunc(double(mhz)));
+            // Double precision: a single holds about seven digits, and 24048.123 MHz would be stored as
+            // 24048124 kHz.
+            const double mhz = MVal::ValDouble(e.x_frequency);
+            set("Frequency", std::nearbyint(mhz * 1000.0));
+            set("Mhz", std::trunc(mhz));
         }
         set("RSTOut", e.x_rstout);
         set("RSTIn", e.x_rstin);

@@ -19,6 +19,7 @@
 #include "logdb/LogDefaults.h"
 #include "logdb/SortBy.h"
 #include "logdb/TavoDB.h"
+#include "logwindow/LogFormBatch.h"
 #include "logwindow/LogOptions.h"
 #include "platform/Ui.h"
 #include "refdata/CallsignList.h"
@@ -395,6 +396,16 @@ void LogForm::MenusWire()
     listing("ReqLong", 3);
     listing("ReqDupes", 6);
     listing("ReqDXCCConflictReport", 7);
+
+    // Edit: the batch changes over the chosen entries.
+    auto batch = [this, labels](const char* name, void (*command)(LogForm&)) {
+        labels(name, [] { return bool(Seams().BatchEntriesRun); }, [this, command] { command(*this); });
+        MenuItem(QString::fromLatin1(name))->setProperty("notAvailable", !Seams().BatchEntriesRun);
+    };
+    batch("ReqPrefixesChange", LogFormBatch::PrefixesChange);
+    batch("ReqDateTimeChange", LogFormBatch::DateTimeChange);
+    batch("ReqFrequencyChange", LogFormBatch::FrequencyChange);
+    batch("ReqStationInfoChange", LogFormBatch::StationInfoChange);
 
     // Options.
     on("ReqStationInfo", [] {

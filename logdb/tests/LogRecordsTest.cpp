@@ -144,8 +144,12 @@ TEST_F(Records, StoredEncodingsOfMarkersAndNumbers)
     e = Qso("XX3XX", "15/01/24", "2359", "7.0255", "SSB");
     e.x_power = "?";
     Save(e);
+    // Above 16 MHz a single-precision kHz value would be off by one.
+    e = Qso("XX4XX", "15/01/24", "2359", "24048.123", "SSB");
+    e.x_power = "?";
+    Save(e);
     EXPECT_EQ(Rows("SELECT [Date], [Time], Frequency, Mhz, Power, Zone FROM Tavo ORDER BY TavoIndex"),
-              "-1|-2|-1|-1|100|-1 / -2|-1|0|0|-2|-2 / 20240115|2359|7026|7|-1|-2");
+              "-1|-2|-1|-1|100|-1 / -2|-1|0|0|-2|-2 / 20240115|2359|7026|7|-1|-2 / 20240115|2359|24048123|24048|-1|-2");
 
     LogRecords rs;
     ASSERT_TRUE(rs.SelectRecordsAll(&Db(), LogRecords::SelectTable));

@@ -1,0 +1,398 @@
+#include "logwindow/LogFormBatch.h"
+
+#include "core/MMsgBox.h"
+#include "core/MTime.h"
+#include "core/MVal.h"
+#include "core/StationInfo.h"
+#include "core/Tavo.h"
+#include "core/TavoInfo.h"
+#include "logdb/LogEntry.h"
+#include "logdb/LogRecords.h"
+#include "logdb/TavoDB.h"
+#include "logwindow/ChangeDateTime.h"
+#include "logwindow/ChangeFrequency.h"
+#include "logwindow/ChangePrefix.h"
+#include "logwindow/LogForm.h"
+#include "platform/Dao.h"
+#include "platform/Ui.h"
+#include "refdata/MPrefixes.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLineEdit>
+#include <cmath>
+#include <functional>
+
+namespace LogFormBatch {
+
+namespace {
+
+int lastRunCommits = 0;
+
+// The run's transaction: it is opened at the first store and committed every kBatchSize stores, and
+// also before the operator is asked anything, so that a shared log is not held locked while a question
+// waits (an open write transaction keeps the file reserved).
+class Batch {
+public:
+    explicit Batch(Dao::Database& db) : db_(db), outermost_(db.TransactionLevel() == 0) { lastRunCommits = 0; }
+    ~Batch()
+    {
+        // What was stored before a stop or a failure stays stored.
+        try {
+            Flush();
+        } catch (...) {
+        }
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    // Before a store.
+    void Open()
+    {
+        if (open_)
+            return;
+        db_.BeginTrans();
+        open_ = true;
+    }
+    // After a store.
+    void Stored()
+    {
+        if (++pending_ >= kBatchSize)
+            Flush();
+    }
+    void Flush()
+    {
+        if (!open_)
+            return;
+        open_ = false;
+        pending_ = 0;
+        db_.CommitTrans();
+        lastRunCommits += outermost_;
+    }
+
+private:
+    Dao::Database& db_;
+    bool outermost_;
+    bool open_ = false;
+    int pending_ = 0;
+};
+
+// How a walk ended: at the last entry or by a stop, by a failure of the command's work (the commands
+// that count scanned entries still show their count), or by a failure to move on.
+enum class Ended { Done, WorkFailed, MoveFailed };
+
+struct Walk {
+    Walk(LogForm& f, LogRecords& r) : form(f), records(r) {}
+
+    LogForm& form;
+    LogRecords& records;
+    bool yields = true;              // the message loop runs once every 20 entries
+    int32_t scanned = 0;
+    int32_t changed = 0;
+    std::function<bool()> work;      // false ends the walk
+    std::function<QString()> progress;
+
+    Ended Run()
+    {
+        Tavo::Get().bStopRequested = false;
+        if (!records.MoveFirst())
+            return Ended::MoveFailed;
+        while (!Tavo::Get().bStopRequested && !records.IsEOF()) {
+            ++scanned;
+            if (yields && scanned % 20 == 0)
+                QCoreApplication::processEvents();
+            if (!work())
+                return Ended::WorkFailed;
+            if (scanned % 50 == 0)
+                form.LogComment(progress(), 0);
+            if (!records.MoveNext())
+                return Ended::MoveFailed;
+        }
+        return Ended::Done;
+    }
+};
+
+bool Confirm(const QString& question, const QString& title, const LogRecords& records)
+{
+    const QString text = question + QStringLiteral("\n\n--- Entry count = %1 ---").arg(records.lRecordMax);
+    return Ui::MsgBox(text, Ui::OKCancel | Ui::Question | Ui::DefaultButton2, title) == Ui::OK;
+}
+
+QString Scope(bool selected)
+{
+    return selected ? QStringLiteral("currently selected entries") : QStringLiteral("log entries");
+}
+
+void CountShow(const QString& text, const QString& title)
+{
+    MMsgBox::ErrorMessageShow(text, nullptr, title, Ui::OKOnly | Ui::Information);
+}
+
+QString ScannedText(const Walk& walk)
+{
+    return QStringLiteral("%1 entries scanned, %2 changed").arg(walk.scanned).arg(walk.changed);
+}
+
+QString ChangedText(int32_t changed)
+{
+    return QStringLiteral("%1 record%2 changed").arg(changed).arg(changed == 1 ? "" : "s");
+}
+
+// Runs a walk whose count names the scanned entries: shown also after a failed change, not after a
+// failed move.
+void ScannedRun(Walk& walk, const QString& title)
+{
+    if (walk.Run() == Ended::MoveFailed)
+        return;
+    walk.form.LogComment(ScannedText(walk), 0);
+    CountShow(ScannedText(walk), title);
+}
+
+// Runs a command over the entries the operator chooses; the window is put back afterwards.
+void EntriesRun(const QString& title, const std::function<void(LogRecords&, bool)>& change)
+{
+    if (LogForm::Seams().BatchEntriesRun)
+        LogForm::Seams().BatchEntriesRun(title, change);
+}
+
+Dao::Database& Log()
+{
+    return *TavoDB::Get().oLogDatabase;
+}
+
+// A stored date or time that holds a value: neither Null, "?" (-1) nor empty (-2).
+bool Held(const QVariant& value, int32_t& number)
+{
+    if (value.isNull())
+        return false;
+    number = value.toInt();
+    return number >= 0;
+}
+
+// The date and time shifted by minutes: yyyymmdd and hhmm.
+void Shift(int32_t date, int time, int32_t minutes, int32_t& newDate, int& newTime)
+{
+    const QDateTime moment(QDate(date / 10000, date / 100 % 100, date % 100), QTime(time / 100, time % 100), Qt::UTC);
+    const QDateTime shifted = moment.addSecs(qint64(minutes) * 60);
+    newDate = shifted.date().year() * 10000 + shifted.date().month() * 100 + shifted.date().day();
+    newTime = shifted.time().hour() * 100 + shifted.time().minute();
+}
+
+}  // namespace
+
+int LastRunCommits()
+{
+    return lastRunCommits;
+}
+
+void PrefixesChange(LogForm& form)
+{
+    const QString title = QStringLiteral("Change Prefix");
+    EntriesRun(title, [&form, title](LogRecords& records, bool selected) {
+        ChangePrefix dialog(&form);
+        dialog.Run();
+        if (!dialog.bOKFlag)
+            return;
+        const QString oldPrefix = dialog.OldText()->text().trimmed().toUpper();
+        const QString newPrefix = dialog.NewText()->text().trimmed().toUpper();
+        const int index = MPrefixes::PrefixToIndex(newPrefix);
+        if (index <= 0)
+            return;
+        const QString country = MPrefixes::Table().sCountryName[size_t(index)];
+        if (!Confirm(QStringLiteral("Change Prefix for all %1?").arg(Scope(selected)), title, records))
+            return;
+
+        // Only an entity of several zones can make the zone question wait for the operator.
+        const bool prompts = TavoInfo::Current().bLogZonePrompts;
+        QList<int> zones;
+        MPrefixes::PrefixZonesGet(index, zones);
+        const bool mayAsk = prompts && zones.size() > 1;
+        try {
+            Batch batch(Log());
+            LogEntry entry;
+            Walk walk(form, records);
+            walk.progress = [&walk] { return ScannedText(walk); };
+            walk.work = [&] {
+                if (records.GetStringField(QStringLiteral("Prefix")) != oldPrefix)
+                    return true;
+                if (!records.EntryLoadCurrent(entry))
+                    return false;
+                entry.x_prefix = newPrefix;
+                entry.x_country = country;
+                entry.x_zone.clear();
+                if (mayAsk)
+                    batch.Flush();
+                if (!entry.SetZone(prompts))
+                    return false;
+                batch.Open();
+                if (!records.EntrySave(entry, LogRecords::SaveCurrent))
+                    return false;
+                batch.Stored();
+                ++walk.changed;
+                return true;
+            };
+            ScannedRun(walk, title);
+        } catch (...) {
+            MMsgBox::ErrorShowCurrent(QStringLiteral("Problems during prefix change"), title);
+        }
+    });
+}
+
+void DateTimeChange(LogForm& form)
+{
+    EntriesRun(QStringLiteral("Change Date/Time"), [&form](LogRecords& records, bool selected) {
+        ChangeDateTime dialog(&form);
+        dialog.Run();
+        if (!dialog.bOKFlag)
+            return;
+        const bool setDate = dialog.bSetDate;
+        const int32_t newDateSet = dialog.lDate;
+        const bool adjust = dialog.bAdjust;
+        const int32_t minutes = dialog.lMinutes;
+        const QString field = dialog.sFieldName;
+        const QString fieldTitle = dialog.sFieldTitle;
+        const bool qsoDate = field == QLatin1String("Date");
+        const QString question = fieldTitle + QStringLiteral(" for all %1?").arg(Scope(selected));
+        if (!Confirm(question, (setDate && newDateSet == 0 ? QStringLiteral("Clear ") : QStringLiteral("Change ")) + fieldTitle,
+                     records))
+            return;
+        const QString title = QStringLiteral("Change Date/Time");
+        try {
+            Batch batch(Log());
+            Walk walk(form, records);
+            walk.progress = [&walk] { return ChangedText(walk.changed); };
+            walk.work = [&] {
+                int32_t date = 0;
+                int time = 0;
+                int timeOff = -1;
+                QVariant value;
+                if (adjust) {
+                    if (!Held(records.GetDateField(field), date))
+                        return true;  // no date to shift
+                    int32_t held = 0;
+                    if (Held(records.GetTimeField(QStringLiteral("Time")), held))
+                        time = int(held);
+                    const bool hasTimeOff = Held(records.GetTimeField(QStringLiteral("TimeOff")), held);
+                    int32_t newDate = 0;
+                    Shift(date, time, minutes, newDate, time);
+                    if (hasTimeOff) {
+                        int32_t offDate = 0;
+                        Shift(date, int(held), minutes, offDate, timeOff);
+                    }
+                    date = newDate;
+                    value = date;
+                } else {
+                    value = newDateSet == 0 ? -2 : newDateSet;
+                    date = newDateSet;
+                    int32_t held = 0;
+                    if (qsoDate && Held(records.GetTimeField(QStringLiteral("Time")), held))
+                        time = int(held);
+                }
+                batch.Open();
+                if (!records.EntryEdit() || !records.SetField(field, value))
+                    return false;
+                if (qsoDate) {
+                    if (adjust && !records.SetField(QStringLiteral("Time"), time))
+                        return false;
+                    if (timeOff >= 0 && !records.SetField(QStringLiteral("TimeOff"), timeOff))
+                        return false;
+                    if (!records.SetField(QStringLiteral("When"), MTime::UniqueTimeKey(date, time)))
+                        return false;
+                }
+                if (!records.EntryUpdate())
+                    return false;
+                batch.Stored();
+                ++walk.changed;
+                return true;
+            };
+            if (walk.Run() != Ended::Done)
+                return;
+            CountShow(ChangedText(walk.changed), title);
+        } catch (...) {
+            MMsgBox::ErrorShowCurrent(QStringLiteral("Problems during date/time update"), title);
+        }
+    });
+}
+
+void FrequencyChange(LogForm& form)
+{
+    // The report request of this command is titled "Frequency".
+    EntriesRun(QStringLiteral("Frequency"), [&form](LogRecords& records, bool selected) {
+        ChangeFrequency dialog(&form);
+        dialog.HelpContextSet(ChangeDateTime::kHelpContext);
+        dialog.Run();
+        if (!dialog.bOKFlag)
+            return;
+        const QString frequency = dialog.sFrequency;
+        const QString title = QStringLiteral("Change Frequency");
+        const QString question = (selected ? QStringLiteral("Change Frequency for all currently selected entries to ")
+                                           : QStringLiteral("Change Frequency for all log entries to ")) +
+                                 frequency + QStringLiteral(" mHz?");
+        if (!Confirm(question, title, records))
+            return;
+        try {
+            // Read in double precision: a single would store 24048.123 MHz as 24048124 kHz.
+            const double mhz = MVal::ValDouble(frequency);
+            const double khz = std::nearbyint(mhz * 1000.0);
+            const double wholeMhz = std::trunc(mhz);
+            Batch batch(Log());
+            Walk walk(form, records);
+            // Every entry is changed, so the count always takes the plural.
+            const auto text = [&walk] { return QStringLiteral("%1 records changed").arg(walk.changed); };
+            walk.progress = text;
+            walk.work = [&] {
+                batch.Open();
+                if (!records.EntryEdit() || !records.SetField(QStringLiteral("Mhz"), wholeMhz) ||
+                    !records.SetField(QStringLiteral("Frequency"), khz) || !records.EntryUpdate())
+                    return false;
+                batch.Stored();
+                ++walk.changed;
+                return true;
+            };
+            if (walk.Run() != Ended::Done)
+                return;
+            CountShow(text(), title);
+        } catch (...) {
+            MMsgBox::ErrorShowCurrent(QStringLiteral("Problems during frequency update"), title);
+        }
+    });
+}
+
+void StationInfoChange(LogForm& form)
+{
+    const QString title = QStringLiteral("Change Station Info");
+    EntriesRun(title, [&form, title](LogRecords& records, bool selected) {
+        StationInfo info;
+        info.Reset();
+        int options = 3;
+        if (!info.Edit(QStringLiteral("Change Station Info for Multiple Records"), options))
+            return;
+        const bool replace = (options & 4) == 0;
+        const bool clear = (options & 8) == 0;
+        if (!Confirm(QStringLiteral("Change Station Info for all %1?").arg(Scope(selected)), title, records))
+            return;
+        try {
+            Batch batch(Log());
+            LogEntry entry;
+            Walk walk(form, records);
+            walk.yields = false;  // this run is not stopped
+            walk.progress = [&walk] { return ScannedText(walk); };
+            walk.work = [&] {
+                if (!records.EntryLoadCurrent(entry))
+                    return false;
+                info.CopyTo(entry.x_oStationInfo, replace, clear);
+                batch.Open();
+                if (!records.EntrySave(entry, LogRecords::SaveCurrent))
+                    return false;
+                batch.Stored();
+                ++walk.changed;
+                return true;
+            };
+            ScannedRun(walk, title);
+        } catch (...) {
+            MMsgBox::ErrorShowCurrent(QStringLiteral("Problems during station info update"), title);
+        }
+    });
+}
+
+}  // namespace LogFormBatch

@@ -1,0 +1,204 @@
+// The batch changes of the main window's Edit menu over entries chosen through the report request:
+// prefix, date fields and the QSO date/time, frequency and own-station values, and the window put back.
+
+#include "core/MTime.h"
+#include "logdb/StationInfoForm.h"
+#include "logwindow/ChangePrefix.h"
+#include "logwindow/LogFormBatch.h"
+#include "logwindow/tests/LogFormFixture.h"
+#include "refdata/MPrefixes.h"
+#include "reports/ReportBatch.h"
+
+#include <QPushButton>
+
+#include <QVariant>
+
+namespace {
+
+QVariant Value(const QString& sql)
+{
+    auto rs = TavoDB::Get().oLogDatabase->OpenRecordset(sql);
+    return rs->IsEOF() ? QVariant() : rs->Value(0);
+}
+
+QString Column(const QString& sql)
+{
+    QStringList values;
+    auto rs = TavoDB::Get().oLogDatabase->OpenRecordset(sql);
+    for (; !rs->IsEOF(); rs->MoveNext())
+        values << (rs->Value(0).isNull() ? QStringLiteral("null") : rs->Value(0).toString());
+    return values.join(QLatin1Char(' '));
+}
+
+void Execute(const QString& sql)
+{
+    TavoDB::Get().oLogDatabase->Execute(sql);
+}
+
+}  // namespace
+
+class BatchChangeTest : public LogFormTest {
+protected:
+    void SetUp() override
+    {
+        LogFormTest::SetUp();
+        LogForm::Seams().BatchEntriesRun = ReportBatch::EntriesRun;
+        MPrefixes::TablesReset();
+        ASSERT_TRUE(MPrefixes::PrefixFileLoad());  // the shipped prefix table
+    }
+
+    void TearDown() override
+    {
+        LogFormTest::TearDown();
+        MPrefixes::TablesReset();
+    }
+
+    // Runs a command: the report options dialog confirmed, the dialog's answer, the question confirmed.
+    void Run(const char* item, const QString& answer)
+    {
+        scope.ui.ClearRecords();
+        scope.ui.PushOK();
+        scope.ui.PushText(answer);
+        scope.ui.PushOK();
+        Choose(item);
+    }
+
+    QString LastText() const { return scope.ui.Records().isEmpty() ? QString() : scope.ui.Records().last().text; }
+};
+
+TEST_F(BatchChangeTest, PrefixChangeRewritesOnlyTheMatchingEntriesAndPutsTheWindowBack)
+{
+    LogForm& form = LoadWithQsos(120);
+    Execute("UPDATE [Tavo] SET [Prefix] = 'W', [Country] = 'United States', [Zone] = 5");
+    Execute("UPDATE [Tavo] SET [Prefix] = 'KG4', [Country] = 'Guantanamo Bay', [Zone] = 8 WHERE [TavoIndex] % 3 = 1 "
+            "AND [TavoIndex] <= 110");
+    ASSERT_EQ(Value("SELECT COUNT(*) FROM [Tavo] WHERE [Prefix] = 'KG4'").toInt(), 37);
+    int32_t position = 5;
+    form.ScrollTo(position);
+    const int mode = form.iLogMode;
+
+    Run("ReqPrefixesChange", "Old= kg4 ;New=kp2");
+    const QStringList texts = scope.ui.Texts();
+    ASSERT_EQ(texts.size(), 4);  // report options, dialog, question, count
+    EXPECT_EQ(texts[2], "Change Prefix for all currently selected entries?\n\n--- Entry count = 120 ---");
+    EXPECT_EQ(scope.ui.Records().last().title, "Change Prefix");
+    EXPECT_EQ(LastText(), "120 entries scanned, 37 changed.");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM [Tavo] WHERE [Prefix] = 'KP2' AND [Country] <> 'Guantanamo Bay'").toInt(), 37);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM [Tavo] WHERE [Prefix] = 'W' AND [Zone] = 5").toInt(), 83);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM [Tavo] WHERE [Prefix] = 'KP2' AND [Zone] = 8").toInt(), 37);
+
+    EXPECT_EQ(form.iLogMode, mode);
+    EXPECT_EQ(LogForm::MainSelection().lRecordCurrent, 5);
+    EXPECT_EQ(form.Field("CallText")->text(), "K5");
+}
+
+TEST_F(BatchChangeTest, PrefixDialogStaysOpenUntilBothPrefixesAreGood)
+{
+    ChangePrefix dialog;
+    dialog.show();
+    const std::tuple<QString, QString, QString> cases[] = {
+        {" ", "KP2", " Fill in old prefix!"},
+        {"KG4", "", " Fill in new prefix!"},
+        {"KG4", "qq9", " Unknown new prefix  'qq9'"},
+    };
+    for (const auto& [oldPrefix, newPrefix, caption] : cases) {
+        dialog.OldText()->setText(oldPrefix);
+        dialog.NewText()->setText(newPrefix);
+        dialog.findChild<QPushButton*>("CmdOK")->click();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(dialog.bOKFlag);
+        EXPECT_EQ(dialog.windowTitle(), caption);
+    }
+    dialog.NewText()->setText(" kp2 ");
+    dialog.findChild<QPushButton*>("CmdOK")->click();
+    EXPECT_TRUE(dialog.bOKFlag);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(BatchChangeTest, ShiftMovesDateTimeTimeOffAndKeyAndSkipsEntriesWithoutDate)
+{
+    LoadWithQsos(3);
+    Execute("UPDATE [Tavo] SET [Date] = 20231231, [Time] = 2330, [TimeOff] = 2345 WHERE [TavoIndex] = 1");
+    Execute("UPDATE [Tavo] SET [Date] = NULL WHERE [TavoIndex] = 2");
+    Execute("UPDATE [Tavo] SET [Date] = 20240301, [Time] = NULL, [TimeOff] = NULL WHERE [TavoIndex] = 3");
+    Run("ReqDateTimeChange", "Hours=1;Minutes=30");
+    EXPECT_EQ(LastText(), "2 records changed.");
+    EXPECT_EQ(Column("SELECT [Date] FROM [Tavo] ORDER BY [TavoIndex]"), "20240101 null 20240301");
+    EXPECT_EQ(Column("SELECT [Time] FROM [Tavo] ORDER BY [TavoIndex]"), "100 1 130");
+    EXPECT_EQ(Column("SELECT [TimeOff] FROM [Tavo] WHERE [TavoIndex] = 1"), "115");
+    EXPECT_EQ(Column("SELECT CAST([When] AS INTEGER) FROM [Tavo] WHERE [TavoIndex] IN (1, 3) ORDER BY [TavoIndex]"),
+              "2024010100100 2024030100130");
+
+    // Subtracting takes it back.
+    Run("ReqDateTimeChange", "Hours=1;Minutes=30;Subtract=1");
+    EXPECT_EQ(Column("SELECT [Date] || ' ' || [Time] || ' ' || [TimeOff] FROM [Tavo] WHERE [TavoIndex] = 1"),
+              "20231231 2330 2345");
+}
+
+TEST_F(BatchChangeTest, DateFieldsAreSetOrClearedAndBadInputKeepsTheDialog)
+{
+    LoadWithQsos(2);
+    struct Case {
+        bool euro;
+        QString answer;
+        QString written;  // QSLRcvd of both entries afterwards, or the refusal shown
+    };
+    const Case cases[] = {
+        {false, "Field=QSLRcvd;Date=05/17/24", "20240517 20240517"},
+        {true, "Field=QSLRcvd;Date=05/17/24", "Date must be dd/mm/yy"},
+        {true, "Field=QSLRcvd;Date=17/05/24", "20240517 20240517"},
+        {false, "Field=QSLRcvd;Clear=1", "-2 -2"},
+        {false, "Field=QSLRcvd", "Please enter a new date"},
+        {false, "Date=05/17/24;Hours=2", "You can only supply a new date or a date adjustment, not both"},
+        {false, "Days=0", "Please enter a new date or a date adjustment"},
+        {false, "Days=3001", "Days must be 0-3000"},
+        {false, "Minutes=x", "Minutes must be 0-100"},
+    };
+    for (const Case& c : cases) {
+        Execute("UPDATE [Tavo] SET [QSLRcvd] = 20200101");
+        TavoInfo::Current().bEuroDate = c.euro;
+        Run("ReqDateTimeChange", c.answer);
+        const QString stored = Column("SELECT [QSLRcvd] FROM [Tavo] ORDER BY [TavoIndex]");
+        EXPECT_EQ(stored == "20200101 20200101" ? LastText() : stored, c.written) << c.answer.toStdString();
+    }
+}
+
+TEST_F(BatchChangeTest, FrequencyWritesWholeMhzAndKhzWithoutSingleRounding)
+{
+    LoadWithQsos(1);
+    const std::pair<QString, QString> cases[] = {{"14.025", "14 14025"}, {"24048,123", "24048 24048123"}};
+    for (const auto& [typed, stored] : cases) {
+        Run("ReqFrequencyChange", typed);
+        EXPECT_EQ(Column("SELECT [Mhz] || ' ' || [Frequency] FROM [Tavo]"), stored) << typed.toStdString();
+        EXPECT_EQ(LastText(), "1 records changed.");
+        EXPECT_EQ(scope.ui.Records().last().title, "Change Frequency");
+    }
+    Run("ReqFrequencyChange", "30001");
+    EXPECT_EQ(LastText(), "Frequency must be 0-30000.000");
+}
+
+TEST_F(BatchChangeTest, StationInfoIsCopiedIntoEveryEntry)
+{
+    LoadWithQsos(3);
+    StationInfoForm::LinksInstall();
+    Run("ReqStationInfoChange", "Call=k1abc;Grid=fn42HN");
+    EXPECT_EQ(LastText(), "3 entries scanned, 3 changed.");
+    EXPECT_EQ(Column("SELECT S.[MyCall] || ' ' || S.[MyGrid] FROM [Tavo] T INNER JOIN [StationInfo] S ON "
+                     "T.[InfoIndex] = S.[InfoIndex] ORDER BY T.[TavoIndex]"),
+              "K1ABC FN42hn K1ABC FN42hn K1ABC FN42hn");
+}
+
+TEST_F(BatchChangeTest, CommitsComeInBatchesAndNothingRunsWhenTheQuestionIsCancelled)
+{
+    LoadWithQsos(1201);
+    scope.ui.PushOK();
+    scope.ui.PushText("7.1");
+    scope.ui.PushCancel();
+    Choose("ReqFrequencyChange");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM [Tavo] WHERE [Frequency] = 7100").toInt(), 0);
+
+    Run("ReqFrequencyChange", "7.1");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM [Tavo] WHERE [Frequency] = 7100").toInt(), 1201);
+    EXPECT_EQ(LogFormBatch::LastRunCommits(), 3);
+    EXPECT_EQ(TavoDB::Get().oLogDatabase->TransactionLevel(), 0);
+}
