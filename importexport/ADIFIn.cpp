@@ -24,6 +24,8 @@ using ADIFFormat::Tag;
 namespace {
 
 constexpr int kMaxValueLines = 20;
+constexpr size_t kSharedSlots = size_t(1) << 16;
+constexpr qsizetype kSharedMaxBytes = 24;
 
 bool IsBlank(char c)
 {
@@ -140,6 +142,11 @@ struct ADIFIn::Specifier {
     std::string_view value;
 };
 
+struct ADIFIn::SharedValue {
+    uint32_t hash = 0;
+    QString text;
+};
+
 // What a record gathers until its <EOR>.
 struct ADIFIn::RecordState {
     QString mode;
@@ -214,7 +221,9 @@ void ADIFIn::ADIFCloseFile()
     exporterVersion_ = 0;
     headerPhase_ = reported_ = false;
     modeKeys_.clear();
+    modeOnlyKeys_.clear();
     entityRows_.clear();
+    sharedValues_.reset();
     lBrokenRecords = lUnendedRecords = 0;
 }
 
@@ -358,6 +367,34 @@ qsizetype ADIFIn::MultiLineEnd(qsizetype from, qsizetype length) const
     return end;
 }
 
+// A value's text; a short ASCII one comes from the shared table.
+QString ADIFIn::Text(std::string_view bytes)
+{
+    const QLatin1StringView latin(bytes.data(), qsizetype(bytes.size()));
+    if (latin.size() <= kSharedMaxBytes && QtPrivate::isAscii(latin))
+        return Shared(latin);
+    return Decode(bytes);
+}
+
+// The table's text for an ASCII value; a slot holds the last value that hashed to it.
+const QString& ADIFIn::Shared(QLatin1StringView latin)
+{
+    static const QString empty;
+    if (latin.isEmpty())
+        return empty;
+    if (!sharedValues_)
+        sharedValues_ = std::make_unique<SharedValue[]>(kSharedSlots);
+    uint32_t h = 2166136261u;
+    for (char c : latin)
+        h = (h ^ uint8_t(c)) * 16777619u;
+    SharedValue& slot = sharedValues_[h & (kSharedSlots - 1)];
+    if (slot.hash != h || slot.text.size() != latin.size() || slot.text != latin) {
+        slot.hash = h;
+        slot.text = QString(latin);
+    }
+    return slot.text;
+}
+
 // After a broken specifier: on to the end of the record's <EOR>. False when the file ends first.
 bool ADIFIn::SkipToEor()
 {
@@ -445,7 +482,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
     bool isDecoded = false;
     auto text = [&]() -> const QString& {
         if (!isDecoded) {
-            decoded = Decode(bytes);
+            decoded = Text(bytes);
             isDecoded = true;
         }
         return decoded;
@@ -462,7 +499,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
     };
     auto time = [&](QString& member) {
         if (specifier.length >= 4)
-            member = Decode(bytes.substr(0, 4));
+            member = Text(bytes.substr(0, 4));
         else if (bytes == "?")
             member = QStringLiteral("?");
     };
@@ -547,7 +584,13 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
     case Tag::Name: e.x_name = Cut(text(), 40); break;
     case Tag::Comment:
         if (!text().isEmpty()) {
-            e.x_notes = r.notesSeparator ? e.x_notes + QLatin1Char(' ') + text() : e.x_notes + text();
+            if (e.x_notes.isEmpty()) {
+                e.x_notes = text();  // shared, not copied
+            } else {
+                if (r.notesSeparator)
+                    e.x_notes += QLatin1Char(' ');
+                e.x_notes += text();
+            }
             r.notesSeparator = true;
         }
         break;
@@ -607,10 +650,13 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
 void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
 {
     if (!r.mode.isEmpty() || !r.submode.isEmpty()) {
-        const QString pair = r.mode + QLatin1Char('/') + r.submode;
-        auto cached = modeKeys_.constFind(pair);
-        if (cached == modeKeys_.cend())
-            cached = modeKeys_.insert(pair, ADIFFormat::ModeKeyFromADIF(r.mode, r.submode));
+        // Most records have no submode: their mode alone is the key, with nothing to build.
+        const bool alone = r.submode.isEmpty();
+        QHash<QString, QString>& keys = alone ? modeOnlyKeys_ : modeKeys_;
+        const QString pair = alone ? r.mode : r.mode + QLatin1Char('/') + r.submode;
+        auto cached = keys.constFind(pair);
+        if (cached == keys.cend())
+            cached = keys.insert(pair, ADIFFormat::ModeKeyFromADIF(r.mode, r.submode));
         const QString& key = *cached;
         if (!key.isEmpty())
             e.x_mode = key;
