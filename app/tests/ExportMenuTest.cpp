@@ -2,8 +2,8 @@
 // place: the report request's dialog and the file dialog answered, the file read back.
 
 #include "app/TavoStartup.h"
-#include "importexport/ADIFIn.h"
 #include "importexport/MImport.h"
+#include "importexport/tests/ADIFRead.h"
 #include "logdb/LogEntry.h"
 #include "logdb/LogRecords.h"
 #include "logwindow/tests/LogFormFixture.h"
@@ -31,23 +31,6 @@ protected:
         MPrefixes::TablesReset();
         LogFormTest::TearDown();
     }
-
-    // The calls of every record of an ADIF file.
-    static QStringList Calls(QString path)
-    {
-        QStringList calls;
-        ADIFIn in;
-        EXPECT_TRUE(in.ADIFOpenFile(path, QStringLiteral("ADIF File")));
-        for (;;) {
-            LogEntry e;
-            bool eof = false;
-            in.ADIFImportNext(e, eof);
-            if (eof)
-                break;
-            calls << e.x_callsign;
-        }
-        return calls;
-    }
 };
 
 TEST_F(ExportMenuTest, ExportADIFFileWritesTheChosenQsosAndMarksThem)
@@ -67,7 +50,10 @@ TEST_F(ExportMenuTest, ExportADIFFileWritesTheChosenQsosAndMarksThem)
     ASSERT_TRUE(form.MenuItem(QStringLiteral("ReqADIF_Out"))->isEnabled());
     Choose(QStringLiteral("ReqADIF_Out"));
 
-    EXPECT_EQ(Calls(path), QStringList({"K1", "K2", "K3"}));
+    QStringList calls;
+    for (const LogEntry& e : ADIFTest::ReadAll(path).records)
+        calls << e.x_callsign;
+    EXPECT_EQ(calls, QStringList({"K1", "K2", "K3"}));
     QStringList asked;
     for (const Ui::Record& r : scope.ui.Records())
         asked << QStringLiteral("%1|%2|%3").arg(r.title).arg(r.style).arg(r.text);
