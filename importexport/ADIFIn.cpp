@@ -142,8 +142,11 @@ struct ADIFIn::Specifier {
     std::string_view value;
 };
 
+// A slot keeps the value's bytes beside its text, so that a lookup compares bytes it has at hand.
 struct ADIFIn::SharedValue {
     uint32_t hash = 0;
+    uint8_t size = 0;
+    char bytes[kSharedMaxBytes];
     QString text;
 };
 
@@ -388,8 +391,11 @@ const QString& ADIFIn::Shared(QLatin1StringView latin)
     for (char c : latin)
         h = (h ^ uint8_t(c)) * 16777619u;
     SharedValue& slot = sharedValues_[h & (kSharedSlots - 1)];
-    if (slot.hash != h || slot.text.size() != latin.size() || slot.text != latin) {
+    const size_t size = size_t(latin.size());
+    if (slot.hash != h || slot.size != size || std::memcmp(slot.bytes, latin.data(), size) != 0) {
         slot.hash = h;
+        slot.size = uint8_t(size);
+        std::memcpy(slot.bytes, latin.data(), size);
         slot.text = QString(latin);
     }
     return slot.text;
