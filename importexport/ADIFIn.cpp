@@ -24,8 +24,6 @@ using ADIFFormat::Tag;
 namespace {
 
 constexpr int kMaxValueLines = 20;
-constexpr size_t kSharedSlots = size_t(1) << 16;
-constexpr qsizetype kSharedMaxBytes = 24;
 
 bool IsBlank(char c)
 {
@@ -142,14 +140,6 @@ struct ADIFIn::Specifier {
     std::string_view value;
 };
 
-// A slot keeps the value's bytes beside its text, so that a lookup compares bytes it has at hand.
-struct ADIFIn::SharedValue {
-    uint32_t hash = 0;
-    uint8_t size = 0;
-    char bytes[kSharedMaxBytes];
-    QString text;
-};
-
 // What a record gathers until its <EOR>.
 struct ADIFIn::RecordState {
     QString mode;
@@ -226,7 +216,6 @@ void ADIFIn::ADIFCloseFile()
     modeKeys_.clear();
     modeOnlyKeys_.clear();
     entityRows_.clear();
-    sharedValues_.reset();
     lBrokenRecords = lUnendedRecords = 0;
 }
 
@@ -370,37 +359,6 @@ qsizetype ADIFIn::MultiLineEnd(qsizetype from, qsizetype length) const
     return end;
 }
 
-// A value's text; a short ASCII one comes from the shared table.
-QString ADIFIn::Text(std::string_view bytes)
-{
-    const QLatin1StringView latin(bytes.data(), qsizetype(bytes.size()));
-    if (latin.size() <= kSharedMaxBytes && QtPrivate::isAscii(latin))
-        return Shared(latin);
-    return Decode(bytes);
-}
-
-// The table's text for an ASCII value; a slot holds the last value that hashed to it.
-const QString& ADIFIn::Shared(QLatin1StringView latin)
-{
-    static const QString empty;
-    if (latin.isEmpty())
-        return empty;
-    if (!sharedValues_)
-        sharedValues_ = std::make_unique<SharedValue[]>(kSharedSlots);
-    uint32_t h = 2166136261u;
-    for (char c : latin)
-        h = (h ^ uint8_t(c)) * 16777619u;
-    SharedValue& slot = sharedValues_[h & (kSharedSlots - 1)];
-    const size_t size = size_t(latin.size());
-    if (slot.hash != h || slot.size != size || std::memcmp(slot.bytes, latin.data(), size) != 0) {
-        slot.hash = h;
-        slot.size = uint8_t(size);
-        std::memcpy(slot.bytes, latin.data(), size);
-        slot.text = QString(latin);
-    }
-    return slot.text;
-}
-
 // After a broken specifier: on to the end of the record's <EOR>. False when the file ends first.
 bool ADIFIn::SkipToEor()
 {
@@ -488,7 +446,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
     bool isDecoded = false;
     auto text = [&]() -> const QString& {
         if (!isDecoded) {
-            decoded = Text(bytes);
+            decoded = Decode(bytes);
             isDecoded = true;
         }
         return decoded;
@@ -505,7 +463,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
     };
     auto time = [&](QString& member) {
         if (specifier.length >= 4)
-            member = Text(bytes.substr(0, 4));
+            member = Decode(bytes.substr(0, 4));
         else if (bytes == "?")
             member = QStringLiteral("?");
     };

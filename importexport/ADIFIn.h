@@ -21,7 +21,6 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
-#include <string_view>
 
 class LogEntry;
 class QFile;
@@ -55,7 +54,6 @@ public:
 private:
     struct Specifier;
     struct RecordState;
-    struct SharedValue;
 
     bool Scan(Specifier& specifier);
     bool SkipToEor();
@@ -66,8 +64,6 @@ private:
     qsizetype LineEnd(qsizetype from, qsizetype limit) const;
     bool SpecifierAt(qsizetype p) const;
     qsizetype MultiLineEnd(qsizetype from, qsizetype length) const;
-    QString Text(std::string_view bytes);
-    const QString& Shared(QLatin1StringView latin);
 
     std::unique_ptr<QFile> file_;
     QByteArray bytes_;          // the file's content when it could not be mapped
@@ -80,9 +76,5 @@ private:
     float exporterVersion_ = 0;
     QHash<QString, QString> modeKeys_;      // mode key of a MODE/SUBMODE pair, per file
     QHash<QString, QString> modeOnlyKeys_;  // mode key of a MODE without SUBMODE, per file
-    // Short ASCII values repeat from record to record (calls, reports, times, names, grids): each is
-    // decoded once into a slot of a fixed table and shared by the entries that hold it, so reading
-    // them allocates nothing and the table never grows.
-    std::unique_ptr<SharedValue[]> sharedValues_;
     QHash<int, int> entityRows_;        // country row of an entity number, per file
 };
