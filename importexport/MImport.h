@@ -18,8 +18,9 @@ enum ExportType : int { ExportText = 0, ExportADIF = 3 };
 // above this layer, so the request is reached through Seams().ReportRun, which the start-up fills with
 // the report request and its options dialog.
 struct ExportRequest {
-    // Asked: the request's title and its status-line prefix, help topic, record choice (4 the main window's selection), sort,
-    // writable record set, and the option buttons under their comment (button 1 preset).
+    // Asked: the request's title and its status-line prefix, help topic, record choice (4 the main
+    // window's selection), sort, writable record set, and the option buttons under their comment
+    // (button 1 preset).
     QString sTitle;
     QString sTitlePrefix;
     int iHelpID = 0;
@@ -40,8 +41,8 @@ struct Links {
 };
 Links& Seams();
 
-// Asks which QSOs to export (through Seams().ReportRun; nothing without it), asks for the file and writes them, then tells "N entries written to
-// <path>" (title "Export Log"). The day-first option is off for the whole run. A stop request (File >
+// Asks which QSOs to export (through Seams().ReportRun; nothing without it), asks for the file and
+// writes them, then tells "N entries written to <path>" (title "Export Log"). The day-first option is off for the whole run. A stop request (File >
 // Stop, Esc) ends the walk: the file keeps the records written before it. Marking happens only after
 // the file was committed, on the QSOs written. True when the walk reached the end or a stop.
 // Type 0 (the own text format) has no writer yet and does nothing.
