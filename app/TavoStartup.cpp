@@ -18,6 +18,7 @@
 #include "core/TavoInfoLinks.h"
 #include "core/WindowRegistry.h"
 #include "importexport/MImport.h"
+#include "logdb/LogRecords.h"
 #include "logdb/StationInfoForm.h"
 #include "logwindow/LogForm.h"
 #include "logwindow/QSOsForm.h"
@@ -33,6 +34,7 @@
 #include "reports/MPrintSetup.h"
 #include "reports/MPrinter.h"
 #include "reports/MReports.h"
+#include "reports/ReportOptions.h"
 #include "spots/MAlerts.h"
 
 #include <QAction>
@@ -202,6 +204,38 @@ bool MainWindowStart(TavoInfo& info, QPointer<StartForm>& splash)
     TestFeaturesApply(info, form);
     return true;
 }
+
+// An export's request run through the report request and its options dialog.
+bool ExportReportRun(MImport::ExportRequest& request, const std::function<void(LogRecords&)>& body)
+{
+    ReportOptions options;
+    options.ResetOptions();
+    options.sTitle = request.sTitle;
+    options.sTitlePrefix = request.sTitlePrefix;
+    options.iHelpID = request.iHelpID;
+    options.bGetSource = true;
+    options.bGetDestination = false;
+    options.iRecordsSelect = request.iRecordsSelect;
+    options.sSourceSortBy = request.sSourceSortBy;
+    options.bEnableRecordUpdates = request.bEnableRecordUpdates;
+    if (!request.sOptionButtons.isEmpty())
+        options.sOptionsComment(request.sOptionsComment);
+    for (int i = 1; i <= request.sOptionButtons.size(); ++i) {
+        options.sOptionButtonText(i, request.sOptionButtons[i - 1]);
+        options.bOptionButtonValue(i, i == 1);
+    }
+    std::shared_ptr<LogRecords> records;
+    const bool asked = options.GetOptions(records);
+    if (asked && records) {
+        request.iOptionButton = 1;
+        for (int i = 1; i <= options.iOptionButtonCount(); ++i)
+            if (options.bOptionButtonValue(i))
+                request.iOptionButton = i;
+        body(*records);
+    }
+    options.ReportFinished(records);
+    return asked && records;
+}
 }  // namespace
 
 Links& Seams()
@@ -237,6 +271,7 @@ void LinksInstall()
     labels.SetPrinterPage = MPrinter::SetPrinterPage;
     log.LogExport = MImport::LogExport;
     QSOsForm::Register(WindowRegistry::Current().oQSOsForm);
+    MImport::Seams().ReportRun = ExportReportRun;
 }
 
 bool Main(const QStringList& arguments, int& exitCode)

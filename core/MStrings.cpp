@@ -39,6 +39,11 @@ QString TrimControlChars(const QString& text)
 
 QString CharsRemove(const QString& text, const QString& chars)
 {
+    qsizetype first = 0;
+    while (first < text.size() && !chars.contains(text[first]))
+        ++first;
+    if (first == text.size())
+        return text;  // nothing to remove: the text itself, shared
     QString result;
     result.reserve(text.size());
     for (QChar c : text)

@@ -70,13 +70,16 @@ uint32_t NameHash(const char* upper, size_t size)
 
 struct TagTable {
     std::array<const TagName*, kSlots> entries{};
+    std::array<size_t, kSlots> sizes{};  // the name's length, compared before its bytes
     TagTable()
     {
         for (const TagName& t : kTags) {
-            size_t i = NameHash(t.name, std::strlen(t.name)) % kSlots;
+            const size_t size = std::strlen(t.name);
+            size_t i = NameHash(t.name, size) % kSlots;
             while (entries[i])
                 i = (i + 1) % kSlots;
             entries[i] = &t;
+            sizes[i] = size;
         }
     }
 };
@@ -139,7 +142,7 @@ bool FitsModeKey(const QString& name)
 Tag TagFind(std::string_view name, int& slot)
 {
     slot = 0;
-    std::array<char, 48> upper{};
+    std::array<char, 48> upper;
     if (name.size() > upper.size())
         return Tag::Other;
     uint32_t h = 2166136261u;
@@ -153,7 +156,7 @@ Tag TagFind(std::string_view name, int& slot)
     const TagTable& table = Tags();
     for (size_t i = h % kSlots; table.entries[i]; i = (i + 1) % kSlots) {
         const TagName* t = table.entries[i];
-        if (t->name[name.size()] == 0 && std::memcmp(t->name, upper.data(), name.size()) == 0) {
+        if (table.sizes[i] == name.size() && std::memcmp(t->name, upper.data(), name.size()) == 0) {
             slot = t->slot;
             return t->tag;
         }

@@ -214,6 +214,7 @@ void ADIFIn::ADIFCloseFile()
     exporterVersion_ = 0;
     headerPhase_ = reported_ = false;
     modeKeys_.clear();
+    modeOnlyKeys_.clear();
     entityRows_.clear();
     lBrokenRecords = lUnendedRecords = 0;
 }
@@ -547,7 +548,13 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
     case Tag::Name: e.x_name = Cut(text(), 40); break;
     case Tag::Comment:
         if (!text().isEmpty()) {
-            e.x_notes = r.notesSeparator ? e.x_notes + QLatin1Char(' ') + text() : e.x_notes + text();
+            if (e.x_notes.isEmpty()) {
+                e.x_notes = text();  // shared, not copied
+            } else {
+                if (r.notesSeparator)
+                    e.x_notes += QLatin1Char(' ');
+                e.x_notes += text();
+            }
             r.notesSeparator = true;
         }
         break;
@@ -607,10 +614,13 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
 void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
 {
     if (!r.mode.isEmpty() || !r.submode.isEmpty()) {
-        const QString pair = r.mode + QLatin1Char('/') + r.submode;
-        auto cached = modeKeys_.constFind(pair);
-        if (cached == modeKeys_.cend())
-            cached = modeKeys_.insert(pair, ADIFFormat::ModeKeyFromADIF(r.mode, r.submode));
+        // Most records have no submode: their mode alone is the key, with nothing to build.
+        const bool alone = r.submode.isEmpty();
+        QHash<QString, QString>& keys = alone ? modeOnlyKeys_ : modeKeys_;
+        const QString pair = alone ? r.mode : r.mode + QLatin1Char('/') + r.submode;
+        auto cached = keys.constFind(pair);
+        if (cached == keys.cend())
+            cached = keys.insert(pair, ADIFFormat::ModeKeyFromADIF(r.mode, r.submode));
         const QString& key = *cached;
         if (!key.isEmpty())
             e.x_mode = key;

@@ -74,6 +74,7 @@ private:
     bool headerPhase_ = false;  // inside a header (the file does not start with "<"), until <EOH>
     bool reported_ = false;     // the one box per file was shown
     float exporterVersion_ = 0;
-    QHash<QString, QString> modeKeys_;  // mode key of a MODE/SUBMODE pair, per file
+    QHash<QString, QString> modeKeys_;      // mode key of a MODE/SUBMODE pair, per file
+    QHash<QString, QString> modeOnlyKeys_;  // mode key of a MODE without SUBMODE, per file
     QHash<int, int> entityRows_;        // country row of an entity number, per file
 };

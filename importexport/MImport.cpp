@@ -5,7 +5,6 @@
 #include "core/MTime.h"
 #include "core/TavoInfo.h"
 #include "importexport/ADIFOut.h"
-#include "importexport/ExportChoice.h"
 #include "logdb/LogEntry.h"
 #include "logdb/LogRecords.h"
 #include "logdb/TavoDB.h"
@@ -19,6 +18,9 @@ namespace MImport {
 namespace {
 
 constexpr int kMarkBatch = 500;
+// The option buttons of the request that ask for marking.
+constexpr int kMarkLoTW = 2;
+constexpr int kMarkEQSL = 3;
 const char* const kTitle = "Export Log";
 
 // Holds the day-first option off for the run and puts it back however the run ends.
@@ -33,43 +35,33 @@ private:
     bool saved_;
 };
 
-// The chosen QSOs as a selection of their own, so that the main window's position stays.
-bool RecordsOpen(const ExportChoice& choice, LogRecords& records)
-{
-    Dao::Database* db = TavoDB::Get().oLogDatabase.get();
-    if (!db)
-        return false;
-    const std::shared_ptr<LogRecords>& main = TavoDB::Get().oMainSelection;
-    const bool ok = choice.bSelection && main && !main->sSourceSQL.isEmpty()
-                        ? records.SelectRecordsBySQL(db, main->sSourceSQL, LogRecords::SelectSnapshot)
-                        : records.SelectRecordsAll(db, LogRecords::SelectSnapshot);
-    return ok && records.lRecordMax > 0;
-}
-
 QString Written(int32_t count)
 {
     return QString::number(count) + QStringLiteral(" entries written");
 }
 
-}  // namespace
-
-bool LogExport(int iExportType)
+// The request of an ADIF export: the main window's selection in the log's sort order, and the marking
+// asked in the same dialog.
+ExportRequest ADIFRequest()
 {
-    if (iExportType != ExportADIF)
-        return false;
-    MonthFirst monthFirst;
+    ExportRequest request;
+    request.sTitle = QString::fromLatin1(kTitle);
+    request.iHelpID = 1100;
+    request.iRecordsSelect = 4;
+    request.sSourceSortBy = TavoInfo::Current().sLogSortBy;
+    request.bEnableRecordUpdates = true;
+    request.sOptionsComment = QStringLiteral("Sending this ADIF file to LoTW or eQSL?");
+    request.sOptionButtons = {QStringLiteral("Don't set the \"LoTW Sent\" or \"eQSL Sent\" fields"),
+                              QStringLiteral("Set the \"LoTW Sent\" fields to the current date"),
+                              QStringLiteral("Set the \"eQSL Sent\" fields to the current date")};
+    return request;
+}
+
+// Writes the chosen records to an ADIF file and marks the written ones; true when the walk reached the
+// end or a stop.
+bool ADIFExport(LogRecords& records, int iMarking)
+{
     LogWindowLink& window = LogWindowLink::Current();
-
-    ExportChoice choice;
-    if (!choice.Ask(QStringLiteral("Sending this ADIF file to LoTW or eQSL?")))
-        return false;
-    LogRecords records;
-    if (!RecordsOpen(choice, records)) {
-        Ui::MsgBox(QStringLiteral("No entries found"), 64, QString::fromLatin1(kTitle));
-        return false;
-    }
-    window.LogComment(QStringLiteral(" Export Log..."), 0);
-
     ADIFOut out;
     QString path;
     if (!out.ADIFOpenFile(path, QStringLiteral("ADIF Filename"))) {
@@ -108,13 +100,32 @@ bool LogExport(int iExportType)
     // Nothing is marked unless the file is safely on the disk.
     if (!out.ADIFCloseFile())
         return false;
-    if (choice.iMarking == ExportChoice::MarkLoTW)
+    if (iMarking == kMarkLoTW)
         SentDateMark(written, QStringLiteral("LOTWSent"), markDate);
-    else if (choice.iMarking == ExportChoice::MarkEQSL)
+    else if (iMarking == kMarkEQSL)
         SentDateMark(written, QStringLiteral("eQSLSent"), markDate);
 
     window.LogComment(Written(count), LogWindowLink::CommentBeep);
     Ui::MsgBox(Written(count) + QStringLiteral(" to ") + path, 0, QString::fromLatin1(kTitle));
+    return completed;
+}
+
+}  // namespace
+
+Links& Seams()
+{
+    static Links links;
+    return links;
+}
+
+bool LogExport(int iExportType)
+{
+    if (iExportType != ExportADIF || !Seams().ReportRun)
+        return false;
+    MonthFirst monthFirst;
+    ExportRequest request = ADIFRequest();
+    bool completed = false;
+    Seams().ReportRun(request, [&](LogRecords& records) { completed = ADIFExport(records, request.iOptionButton); });
     return completed;
 }
 

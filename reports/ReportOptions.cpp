@@ -136,8 +136,10 @@ bool ReportOptions::GetOptions(std::shared_ptr<LogRecords>& oReportRecords)
     if (bGetSource || bGetDestination || bGetBandsModes || (bOptionsGiven_ && iOptionCheckBoxCount() + iOptionButtonCount() > 0)) {
         ReportOptionsForm form;
         form.FrameSelect(*this);
-        Ui::RunModal(form);
-        if (!form.bOKFlag)
+        // An unattended answer the dialog cannot take counts as a cancel.
+        bool answerTaken = true;
+        Ui::RunModal(form, [&](const QString& text) { answerTaken = form.ApplyText(text); });
+        if (!form.bOKFlag || !answerTaken)
             return false;
     }
     LogWindowLink& main = LogWindowLink::Current();

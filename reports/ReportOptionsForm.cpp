@@ -8,6 +8,7 @@
 #include "platform/Twips.h"
 #include "reports/ReportOptions.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -293,6 +295,25 @@ void ReportOptionsForm::FrameSelect(ReportOptions& oSuppliedOptions)
 
     setFixedSize(Px(width_ + 400), Twips::ToPixelsY(bottom_ + 100));
     MFormSetup::FormPlace(this, -1, 0, 0, 0);
+}
+
+bool ReportOptionsForm::ApplyText(const QString& text)
+{
+    static const QRegularExpression word(QStringLiteral("^(-?)([A-Za-z]+)(\\d*)$"));
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = word.match(part.trimmed());
+        if (!match.hasMatch())
+            return false;
+        QAbstractButton* found = nullptr;
+        for (QAbstractButton* button : findChildren<QAbstractButton*>(match.captured(2)))
+            if (button->isVisibleTo(this) && button->isEnabled() && button->isCheckable()
+                && (match.captured(3).isEmpty() || button->property("index").toInt() == match.captured(3).toInt()))
+                found = button;
+        if (!found)
+            return false;
+        found->setChecked(match.captured(1).isEmpty());
+    }
+    return true;
 }
 
 void ReportOptionsForm::OKClicked()

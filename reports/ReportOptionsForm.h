@@ -33,6 +33,11 @@ public:
     QCheckBox* OptionCheckBox(int i) const { return checkBoxes_[i - 1]; }
     QRadioButton* OptionButton(int i) const { return optionButtons_[i - 1]; }
 
+    // An unattended answer: a comma-separated list of the controls to check, by object name with the
+    // index of an indexed control appended ("AllRecords,OptionButton2,BandMode5"); a "-" before a name
+    // unchecks it. False, changing nothing more, at a name the dialog does not show.
+    bool ApplyText(const QString& text);
+
     // The band-mode captions and tips, index 1-24.
     static QString BandModeCaption(int i);
 

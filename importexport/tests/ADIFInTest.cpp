@@ -59,7 +59,7 @@ TEST_F(Reader, OfficialTestFileReadsWholeInEveryLineEndForm)
 struct Case {
     const char* name;
     QByteArray file;
-    std::function<void(const Fixture::Read&, const QString& boxes)> check;
+    std::function<void(const Read&, const QString& boxes)> check;
 };
 
 TEST_F(Reader, FormatRules)

@@ -284,3 +284,36 @@ TEST_F(Fixture, OptionButtonsSitFurtherApartFromTheBoxes)
     const QFontMetrics metrics(form.font());
     EXPECT_GE(form.OptionButton(1)->width(), metrics.horizontalAdvance(request.sOptionButtonText(1)));
 }
+
+TEST_F(Fixture, UnattendedAnswerChecksNamedControlsAndRefusesOthers)
+{
+    NewLog();
+    Save(Qso(QStringLiteral("QA1AA"), QStringLiteral("01/02/24"), QStringLiteral("1200"), QStringLiteral("14.025"), QStringLiteral("CW")));
+    const struct {
+        const char* answer;
+        bool given;
+        int button;  // the option button left on
+    } cases[] = {
+        {"OptionButton3", true, 3},
+        {" AllRecords , OptionButton2 ", true, 2},
+        {"OptionButton4", false, 0},    // not shown
+        {"FrameSource", false, 0},      // not a control to check
+        {"Option Button2", false, 0},
+    };
+    for (const auto& c : cases) {
+        ReportOptions request;
+        request.bGetSource = true;
+        request.iRecordsSelect = 2;
+        for (int i = 1; i <= 3; ++i)
+            request.sOptionButtonText(i, QStringLiteral("Button %1").arg(i));
+        request.bOptionButtonValue(1, true);
+        scope.ui.PushText(QString::fromLatin1(c.answer));
+        std::shared_ptr<LogRecords> records;
+        EXPECT_EQ(request.GetOptions(records), c.given) << c.answer;
+        if (c.given) {
+            for (int i = 1; i <= 3; ++i)
+                EXPECT_EQ(request.bOptionButtonValue(i), i == c.button) << c.answer << " " << i;
+        }
+        request.ReportFinished(records);
+    }
+}

@@ -1,6 +1,8 @@
-// The export command: the choice, the file, the count message, the stop request and the marking of
-// the exported QSOs as sent.
+// The export command as the program puts it together: the report request with its options dialog
+// chooses the QSOs and the marking, then the file, the count message, the stop request and the marking
+// of the exported QSOs as sent.
 
+#include "app/TavoStartup.h"
 #include "importexport/MImport.h"
 #include "importexport/tests/ADIFFixture.h"
 
@@ -12,8 +14,10 @@ protected:
     Export()
     {
         TavoInfo::Current().sBrevonVersion = QStringLiteral("6.74");
+        TavoStartup::LinksInstall();
         NewLog();
     }
+    ~Export() override { MImport::Seams() = MImport::Links(); }
 
     void Store(int count, const QString& lotwSent = QString())
     {
@@ -26,7 +30,7 @@ protected:
         }
     }
 
-    // The answers of one run: the choice, the file, the count box.
+    // The answers of one run: the options dialog (the controls to check), the file, the count box.
     void Answer(const QString& choice, const QString& path)
     {
         TavoInfo::Current().bEuroDate = true;  // held off during the run, then back
@@ -39,7 +43,7 @@ protected:
     {
         QStringList boxes;
         for (const Ui::Record& r : scope.ui.Records())
-            if (r.title == "Export Log" && r.text != "ExportChoice")
+            if (r.style != Ui::KindWindow && (r.title == "Export Log" || r.title == "Display"))
                 boxes << r.text;
         return boxes;
     }
@@ -50,7 +54,7 @@ TEST_F(Export, MarksLoTWSentAfterTheFileCarriesTheOldDates)
     Store(2, QStringLiteral("04/02/24"));
     Store(1);
     const QString path = DataPath(QStringLiteral("out.adi"));
-    Answer(QStringLiteral("all,2"), path);
+    Answer(QStringLiteral("AllRecords,OptionButton2"), path);
     EXPECT_TRUE(MImport::LogExport(MImport::ExportADIF));
 
     const QByteArray bytes = TestSupport::ReadBytes(path);
@@ -60,6 +64,8 @@ TEST_F(Export, MarksLoTWSentAfterTheFileCarriesTheOldDates)
     EXPECT_EQ(Rows("SELECT count(*) FROM Tavo WHERE eQSLSent > 0"), "0");
     EXPECT_EQ(Boxes(), QStringList({"3 entries written to " + path}));
     EXPECT_TRUE(window.Commented("3 entries written", LogWindowLink::CommentBeep));
+    EXPECT_TRUE(window.Commented(" Export Log...", 0));
+    EXPECT_EQ(window.modes, QList<int>{12});  // the report mode while it runs
     EXPECT_TRUE(TavoInfo::Current().bEuroDate);
 }
 
@@ -68,7 +74,7 @@ TEST_F(Export, StopAfter120KeepsWhatWasWrittenAndMarksOnlyThose)
     Store(150);
     const QString path = DataPath(QStringLiteral("stop.adi"));
     window.stopAfterPolls = 121;  // the request is seen before the 121st record
-    Answer(QStringLiteral("all,3"), path);
+    Answer(QStringLiteral("AllRecords,OptionButton3"), path);
     EXPECT_TRUE(MImport::LogExport(MImport::ExportADIF));
 
     EXPECT_EQ(TestSupport::ReadBytes(path).count("<EOR>"), 120);
@@ -80,21 +86,21 @@ TEST_F(Export, StopAfter120KeepsWhatWasWrittenAndMarksOnlyThose)
 TEST_F(Export, NothingWrittenOrMarkedWhenCancelledOrEmpty)
 {
     const QString path = DataPath(QStringLiteral("none.adi"));
-    scope.ui.PushText(QStringLiteral("all,2"));
+    scope.ui.PushText(QStringLiteral("AllRecords,OptionButton2"));
     scope.ui.PushOK();
     EXPECT_FALSE(MImport::LogExport(MImport::ExportADIF));
-    EXPECT_EQ(Boxes(), QStringList({"No entries found"}));
+    EXPECT_EQ(Boxes(), QStringList({"No entries found."}));
 
     Store(2);
     scope.ui.ClearRecords();
-    scope.ui.PushText(QStringLiteral("all,2"));
+    scope.ui.PushText(QStringLiteral("AllRecords,OptionButton2"));
     scope.ui.PushCancel();  // the file dialog
     EXPECT_FALSE(MImport::LogExport(MImport::ExportADIF));
     EXPECT_TRUE(Boxes().isEmpty());
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(Rows("SELECT count(*) FROM Tavo WHERE LOTWSent > 0"), "0");
 
-    scope.ui.PushCancel();  // the choice
+    scope.ui.PushCancel();  // the options dialog
     EXPECT_FALSE(MImport::LogExport(MImport::ExportADIF));
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -108,7 +114,7 @@ TEST_F(Export, SelectionExportsOnlyTheMainWindowsSelection)
     ASSERT_TRUE(main->SelectRecordsBySQL(&Db(), LogSQL::FourTableJoin() + " WHERE Tavo.TavoIndex <= 2",
                                          LogRecords::SelectSnapshot));
     const QString path = DataPath(QStringLiteral("sel.adi"));
-    Answer(QStringLiteral("selection"), path);
+    Answer(QStringLiteral("SelectedRecords"), path);
     EXPECT_TRUE(MImport::LogExport(MImport::ExportADIF));
     EXPECT_EQ(TestSupport::ReadBytes(path).count("<EOR>"), 2);
     EXPECT_EQ(Rows("SELECT count(*) FROM Tavo WHERE LOTWSent > 0"), "0");
