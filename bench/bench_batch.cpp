@@ -23,22 +23,8 @@ namespace {
 
 LogForm* Window()
 {
-    static LogForm* form = nullptr;
-    if (form)
-        return form;
-    const BenchLog::Log& log = BenchLog::Generated();
-    if (!log.ready)
-        return nullptr;
-    ProgramOptions::Current().sIniFileName = QStringLiteral("Tavo.ini");
-    TavoInfo::Current().ConfigRead();
-    if (!LogForm::Load())
-        return nullptr;
-    form = LogForm::Loaded();
     LogForm::Seams().BatchEntriesRun = ReportBatch::EntriesRun;
-    if (!form->LogFileOpen(log.path, false, false) ||
-        !LogForm::MainSelection().SelectRecordsAll(TavoDB::Get().oLogDatabase.get(), LogRecords::SelectMain))
-        form = nullptr;
-    return form;
+    return BenchLog::MainWindow();
 }
 
 void BM_DateTimeShiftAll(benchmark::State& state)

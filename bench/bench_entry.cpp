@@ -18,24 +18,11 @@
 
 namespace {
 
-// The main window with the generated log open and all its QSOs selected.
+// The main window over the generated log; guesses are taken without asking.
 LogForm* Window()
 {
-    static LogForm* form = nullptr;
-    if (form)
-        return form;
-    const BenchLog::Log& log = BenchLog::Generated();
-    if (!log.ready)
-        return nullptr;
-    ProgramOptions::Current().sIniFileName = QStringLiteral("Tavo.ini");
-    TavoInfo::Current().ConfigRead();
+    LogForm* form = BenchLog::MainWindow();
     TavoInfo::Current().bLogVerifyGuesses = false;
-    if (!LogForm::Load())
-        return nullptr;
-    form = LogForm::Loaded();
-    if (!form->LogFileOpen(log.path, false, false) ||
-        !LogForm::MainSelection().SelectRecordsAll(TavoDB::Get().oLogDatabase.get(), LogRecords::SelectMain))
-        form = nullptr;
     return form;
 }
 

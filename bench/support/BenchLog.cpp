@@ -2,6 +2,9 @@
 
 #include "core/ProgramOptions.h"
 #include "core/Tavo.h"
+#include "core/TavoInfo.h"
+#include "logdb/LogRecords.h"
+#include "logwindow/LogForm.h"
 #include "logdb/TavoDB.h"
 #include "platform/Dao.h"
 #include "platform/ScriptedUi.h"
@@ -85,6 +88,25 @@ const Log& Generated()
     TavoDB::LogClose();
     log.ready = true;
     return log;
+}
+
+LogForm* MainWindow()
+{
+    static LogForm* form = nullptr;
+    if (form)
+        return form;
+    const Log& log = Generated();
+    if (!log.ready)
+        return nullptr;
+    ProgramOptions::Current().sIniFileName = QStringLiteral("Tavo.ini");
+    TavoInfo::Current().ConfigRead();
+    if (!LogForm::Load())
+        return nullptr;
+    form = LogForm::Loaded();
+    if (!form->LogFileOpen(log.path, false, false) ||
+        !LogForm::MainSelection().SelectRecordsAll(TavoDB::Get().oLogDatabase.get(), LogRecords::SelectMain))
+        form = nullptr;
+    return form;
 }
 
 int RunBenchmarks(int argc, char** argv)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class LogForm;
+
 namespace BenchLog {
 
 constexpr int kQsos = 100000;
@@ -19,6 +21,10 @@ struct Log {
 
 // The log, made on first use: created, opened once so that it is complete, filled and closed.
 const Log& Generated();
+
+// The main window loaded with the options of the data folder, the generated log open and all its QSOs
+// selected; made on first use, null when any step failed.
+LogForm* MainWindow();
 
 // Runs the registered benchmarks offscreen with a scripted Ui; the boxes shown are printed afterwards.
 int RunBenchmarks(int argc, char** argv);
