@@ -92,6 +92,17 @@ struct Walk {
     std::function<bool()> work;      // false ends the walk
     std::function<QString()> progress;
 
+    // One entry's store inside the run's transaction, counted as changed when it succeeded.
+    bool Store(Batch& batch, const std::function<bool()>& save)
+    {
+        batch.Open();
+        if (!save())
+            return false;
+        batch.Stored();
+        ++changed;
+        return true;
+    }
+
     Ended Run()
     {
         Tavo::Get().bStopRequested = false;
@@ -224,12 +235,7 @@ void PrefixesChange(LogForm& form)
                     batch.Flush();
                 if (!entry.SetZone(prompts))
                     return false;
-                batch.Open();
-                if (!records.EntrySave(entry, LogRecords::SaveCurrent))
-                    return false;
-                batch.Stored();
-                ++walk.changed;
-                return true;
+                return walk.Store(batch, [&] { return records.EntrySave(entry, LogRecords::SaveCurrent); });
             };
             ScannedRun(walk, title);
         } catch (...) {
@@ -288,22 +294,19 @@ void DateTimeChange(LogForm& form)
                     if (qsoDate && Held(records.GetTimeField(QStringLiteral("Time")), held))
                         time = int(held);
                 }
-                batch.Open();
-                if (!records.EntryEdit() || !records.SetField(field, value))
-                    return false;
-                if (qsoDate) {
-                    if (adjust && !records.SetField(QStringLiteral("Time"), time))
+                return walk.Store(batch, [&] {
+                    if (!records.EntryEdit() || !records.SetField(field, value))
                         return false;
-                    if (timeOff >= 0 && !records.SetField(QStringLiteral("TimeOff"), timeOff))
-                        return false;
-                    if (!records.SetField(QStringLiteral("When"), MTime::UniqueTimeKey(date, time)))
-                        return false;
-                }
-                if (!records.EntryUpdate())
-                    return false;
-                batch.Stored();
-                ++walk.changed;
-                return true;
+                    if (qsoDate) {
+                        if (adjust && !records.SetField(QStringLiteral("Time"), time))
+                            return false;
+                        if (timeOff >= 0 && !records.SetField(QStringLiteral("TimeOff"), timeOff))
+                            return false;
+                        if (!records.SetField(QStringLiteral("When"), MTime::UniqueTimeKey(date, time)))
+                            return false;
+                    }
+                    return records.EntryUpdate();
+                });
             };
             if (walk.Run() != Ended::Done)
                 return;
@@ -341,13 +344,10 @@ void FrequencyChange(LogForm& form)
             const auto text = [&walk] { return QStringLiteral("%1 records changed").arg(walk.changed); };
             walk.progress = text;
             walk.work = [&] {
-                batch.Open();
-                if (!records.EntryEdit() || !records.SetField(QStringLiteral("Mhz"), wholeMhz) ||
-                    !records.SetField(QStringLiteral("Frequency"), khz) || !records.EntryUpdate())
-                    return false;
-                batch.Stored();
-                ++walk.changed;
-                return true;
+                return walk.Store(batch, [&] {
+                    return records.EntryEdit() && records.SetField(QStringLiteral("Mhz"), wholeMhz) &&
+                           records.SetField(QStringLiteral("Frequency"), khz) && records.EntryUpdate();
+                });
             };
             if (walk.Run() != Ended::Done)
                 return;
@@ -381,12 +381,7 @@ void StationInfoChange(LogForm& form)
                 if (!records.EntryLoadCurrent(entry))
                     return false;
                 info.CopyTo(entry.x_oStationInfo, replace, clear);
-                batch.Open();
-                if (!records.EntrySave(entry, LogRecords::SaveCurrent))
-                    return false;
-                batch.Stored();
-                ++walk.changed;
-                return true;
+                return walk.Store(batch, [&] { return records.EntrySave(entry, LogRecords::SaveCurrent); });
             };
             ScannedRun(walk, title);
         } catch (...) {
