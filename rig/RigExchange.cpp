@@ -138,6 +138,7 @@ bool RigExchange::IsPortOpen() const
 void RigExchange::Start()
 {
     if (IsPortOpen()) {
+        port_->clear(QSerialPort::Input);
         port_->readAll();
         timer1_->start();
     }
@@ -160,6 +161,7 @@ bool RigExchange::RigCommandSend(const QByteArray& sCommand, int iExpectedLength
             Pause(delay);
         if (!IsPortOpen())
             throw RtException(RtErr::DeviceUnavailable);
+        port_->clear(QSerialPort::Input);  // what the kernel holds as well as what was read already
         port_->readAll();
         sReply_.clear();
         bReplyWanted_ = true;
