@@ -209,3 +209,87 @@ INSTANTIATE_TEST_SUITE_P(Families, RigFamilyTest, ::testing::Range(0, int(Famili
                              name.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
                              return name.toStdString();
                          });
+
+// What the readers make of replies that are wrong in one way or another: the message, the answer and
+// what was stored before the failure.
+TEST_F(RigTest, ReadersOnFaultyReplies)
+{
+    const QByteArray icomMode = H("FE FE 5E E0 04 FD");
+    const QByteArray icomFreq = H("FE FE 5E E0 03 FD");
+    const QByteArray icom14 = H("FE FE E0 5E 03 00 50 02 14 00 FD");
+    const QByteArray alinco = AlincoStatus('7', "0014025000");
+    const QByteArray fiveShort = H("00 01 56 68 40");
+    const struct {
+        const char* type;
+        Rules rules;
+        bool ok;
+        int64_t hz;
+        const char* mode;
+        QStringList boxes;
+    } cases[] = {
+        {"Icom IC-7300", {{icomMode, H("FE FE E0 5E 05 01 02 FD")}}, false, 0, "",
+         {"Get Rig Info|Bad format in rig mode response (bad command)."}},
+        {"Icom IC-7300", {{icomMode, H("FE FE E0 5E 04 01 02 00")}}, false, 0, "",
+         {"Get Rig Info|Bad format in rig mode response (no EOM)."}},
+        {"Icom IC-7300", {{icomMode, H("FE FE E0 5E 04 01 02 FD")}, {icomFreq, H("FE FE E0 5E 04 00 50 02 14 00 FD")}},
+         false, 0, "USB", {"Get Rig Info|Bad format in rig frequency response (bad command)."}},
+        {"Icom IC-7300", {{icomMode, H("FE FE E0 5E 04 01 02 FD")}, {icomFreq, H("FE FE E0 5E 03 00 50 02 14 00 00")}},
+         false, 0, "USB", {"Get Rig Info|Bad format in rig frequency response (no EOM)."}},
+        {"Icom IC-7300", {{icomMode, H("FE FE E0 5E 04 0C 02 FD")}, {icomFreq, icom14}}, true, 14025000, "", {}},
+        {"Kenwood TS-2000", {{"IF;", KenwoodIF("00014>>>000", '2')}}, false, 0, "",
+         {"Get Rig Memory|Bad format in rig frequency response. Are you in keypad enter mode?"}},
+        {"Kenwood TS-2000", {{"IF;", KenwoodIF("0001402500x", '2')}}, false, 0, "",
+         {"Get Rig Memory|Bad format in rig frequency response."}},
+        {"Kenwood TS-2000", {{"IF;", KenwoodIF("00000000000", 'x')}}, true, 0, "", {}},
+        {"Kenwood TS-2000", {{"IF;", KenwoodIF("00014025000", '8')}}, false, 14025000, "",
+         {"Get Rig Memory|Bad format in rig response (unknown mode)."}},
+        {"Kenwood TS-2000", {{"IF;", KenwoodIF("00014025000", 'x')}}, false, 14025000, "",
+         {"Get Rig Memory|Bad format in rig mode response."}},
+        {"Kenwood TS-2000", {{"IF;", "XF" + KenwoodIF("00014025000", '2').mid(2)}}, false, 0, "",
+         {"Rig Get Freq/Mode|Bad format in rig Get Freq/Mode response '" + QString::fromLatin1("XF" + KenwoodIF("00014025000", '2').mid(2)) + "'."}},
+        {"Kenwood TS-2000", {{"IF;", KenwoodIF("00014025000", '2').left(37) + "0"}}, false, 0, "",
+         {"Rig Get Freq/Mode|Bad format in rig Get Freq/Mode response (no EOM)."}},
+        {"Yaesu FT-950", {{"IF;", YaesuIF("14025000", '8')}}, true, 14025000, "Packet", {}},
+        {"Alinco DX-70", {{"AL3H\r", alinco}}, false, 14025000, "",
+         {"Get Rig Info|Bad format in rig response (unknown mode)\r" + QString::fromLatin1(alinco) + "."}},
+        {"JRC JST-145", {{"I\r", "I00x14025000\r"}}, false, 14025000, "", {"Get Rig Info|Bad format in rig response (mode)."}},
+        {"JRC JST-145", {{"I\r", "I00714025000\r"}}, false, 14025000, "",
+         {"Get Rig Info|Bad format in rig response (unknown mode)."}},
+        {"JRC JST-145", {{"I\r", "I002140250x0\r"}}, false, 0, "", {"Get Rig Info|Bad format in rig response (frequency)."}},
+        {"JRC JST-135", {}, false, 0, "", {}},
+        {"Yaesu FT-1000MP", {{H("00 00 00 02 10"), fiveShort}}, false, 0, "",
+         {"Get Rig Info|Rig response too short, received 5, expected 16."}},
+        {"Yaesu FT-1", {}, false, 0, "", {"Get Rig Info|Rig response too short, received 0, expected 0."}},
+        {"Yaesu FT-920", {{H("00 00 00 02 10"), Padded(H("00 00 D6 01 28 00 00 08"), 28)}}, true, 14025000, "SSB", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Rig(c.type, "5E");
+        radio.SetEcho(QByteArray(c.type).startsWith("Icom"));
+        radio.ClearRules();
+        for (const auto& [request, reply] : c.rules)
+            radio.On(request, reply);
+        ui.ui.ClearRecords();
+        int64_t hz = -1;
+        QString mode = "x";
+        EXPECT_EQ(Port().RigInfoGet(hz, mode, false), c.ok);
+        EXPECT_EQ(hz, c.hz);
+        EXPECT_EQ(mode, QString(c.mode));
+        EXPECT_EQ(Boxes(), c.boxes);
+    }
+}
+
+TEST_F(RigTest, FiveByteModelsWithoutATableAndSharedModeBytes)
+{
+    Rig("Yaesu FT-1");
+    radio.Clear();
+    EXPECT_TRUE(Port().RigInfoSet(14025000, "USB", false));
+    Rig("Yaesu FT-747");
+    EXPECT_TRUE(Port().RigInfoSet(0, "AM", false));
+    EXPECT_TRUE(Port().RigInfoSet(0, "CW", false));
+    Rig("Heath SB-1400");
+    EXPECT_TRUE(Port().RigInfoSet(14100000, "RTTY", false));
+    Settle();
+    EXPECT_EQ(radio.Received(), H("00 00 00 02 0C 00 00 00 02 0C 00 00 00 01 0C 00 00 41 01 0A"))
+        << "no table: nothing; the FT-747 sends AM as CW; data by frequency";
+}
