@@ -15,7 +15,6 @@
 // Operations run one at a time: their waits let window events run, and an operation started from such
 // an event (a click, a timer) while another one waits is refused quietly, answering False.
 
-#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -24,8 +23,7 @@
 class RigExchange;
 class RigOmniClient;
 
-class RigPort : public QObject {
-    Q_OBJECT
+class RigPort {
 public:
     static RigPort& Current();
     // Closes and drops the program's rig port (tests; the next Current() makes a new one).
@@ -61,7 +59,9 @@ public:
     RigOmniClient* OmniClient() const { return oOmniRig_.get(); }
     bool Busy() const { return bBusy_; }
 
-    ~RigPort() override;
+    ~RigPort();
+    RigPort(const RigPort&) = delete;
+    RigPort& operator=(const RigPort&) = delete;
 
 private:
     RigPort();

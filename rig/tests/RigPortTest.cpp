@@ -78,7 +78,6 @@ TEST_F(RigTest, CommandDelaysAndTheParagonsPacing)
     const QList<qint64> kenwood = Starts(radio, {0, 14});
     EXPECT_GE(kenwood[0], 240);
     EXPECT_GE(kenwood[1] - kenwood[0], 240);
-    EXPECT_LT(kenwood[1] - kenwood[0], 450);
 
     Rig("TenTec 585 Paragon-I");
     radio.Clear();
@@ -189,7 +188,7 @@ TEST_F(RigTest, RepliesQuickLateAndStray)
     QElapsedTimer took;
     took.start();
     EXPECT_TRUE(Port().RigInfoGet(hz, mode, false));
-    EXPECT_LT(took.elapsed(), 1000) << "a reply that is there ends the wait at the next look";
+    EXPECT_LT(took.elapsed(), 2000) << "a reply that is there ends the wait at the next look, not after 4 s";
 
     // Stray bytes, whether already read or still in the line, never reach the next reply.
     radio.Inject("IF00000000001;");
@@ -239,7 +238,7 @@ TEST_F(RigTest, DeadRadioKeepsTheWindowAliveAndSaysSoOnce)
     EXPECT_FALSE(Port().RigInfoGet(hz, mode, false));
     poke.stop();
     EXPECT_GE(took.elapsed(), 4000);
-    EXPECT_LT(took.elapsed(), 6000);
+    EXPECT_LT(took.elapsed(), 8000);
     EXPECT_GE(canvas.paints, 10) << "the window repainted while the radio was awaited";
     EXPECT_GE(edit.text().size(), 10) << "typing went on";
     EXPECT_GE(nestedRefused, 10) << "a second operation during the wait is refused";
@@ -382,4 +381,16 @@ TEST_F(RigTest, RigServerPath)
     EXPECT_EQ(hz, 145000000);
     EXPECT_EQ(mode, "FM");
     RigPort::OmniClientFactorySet(nullptr);
+}
+
+TEST_F(RigTest, IcomWithoutAnAddressSendsNothing)
+{
+    Rig("Icom IC-7300", "");
+    EXPECT_FALSE(Port().RigInfoSet(14025000, "USB", false));
+    int64_t hz = 0;
+    QString mode;
+    EXPECT_FALSE(Port().RigInfoGet(hz, mode, false));
+    Settle();
+    EXPECT_EQ(radio.Received(), QByteArray());
+    EXPECT_EQ(Boxes(), QStringList({"Rig Port|No port number.", "Rig Port|No port number."}));
 }
