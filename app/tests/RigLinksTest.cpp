@@ -31,13 +31,14 @@ protected:
         LogFormTest::TearDown();
         MBandsModes::Table() = MBandsModes::Tables();
     }
+
+    FakeRadio radio;  // outlives the rig port, which the tear-down closes
 };
 
 }  // namespace
 
 TEST_F(RigLinksTest, NewQsoTakesTheRadiosFrequencyAndMode)
 {
-    FakeRadio radio;
     ASSERT_TRUE(radio.IsOpen());
     radio.WritePortMap(data.path(), 3);
     radio.On("IF;", "IF00014025000" + QByteArray(16, '0') + "3" + QByteArray(7, '0') + ";");
