@@ -19,6 +19,7 @@
 #include "core/WindowRegistry.h"
 #include "importexport/MImport.h"
 #include "logdb/LogRecords.h"
+#include "logdb/QsoSources.h"
 #include "logdb/StationInfoForm.h"
 #include "logwindow/LogForm.h"
 #include "logwindow/QSOsForm.h"
@@ -35,6 +36,7 @@
 #include "reports/MPrinter.h"
 #include "reports/MReports.h"
 #include "reports/ReportOptions.h"
+#include "rig/RigPort.h"
 #include "spots/MAlerts.h"
 
 #include <QAction>
@@ -272,6 +274,12 @@ void LinksInstall()
     log.LogExport = MImport::LogExport;
     QSOsForm::Register(WindowRegistry::Current().oQSOsForm);
     MImport::Seams().ReportRun = ExportReportRun;
+
+    QsoSources::Seams().rigInfoGet = [](int64_t& hz, QString& mode, bool debug) {
+        return RigPort::Current().RigInfoGet(hz, mode, debug);
+    };
+    Seams().RigPortOpen = [] { return RigPort::Current().RigPortOpen(); };
+    WindowRegistry::Current().RigPortStatus = [] { return RigPort::Current().RigPortStatus(); };
 }
 
 bool Main(const QStringList& arguments, int& exitCode)
@@ -347,6 +355,7 @@ int Run(QApplication& app)
     Ui::Current().SetMainWindow(LogForm::Loaded());
     const int rc = app.exec();
     delete LogForm::Loaded();
+    RigPort::ResetCurrent();
     gInstance.reset();
     return rc;
 }

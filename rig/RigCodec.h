@@ -1,0 +1,63 @@
+#pragma once
+// The number codings and small translations that the radios' command sets share: packed BCD in either
+// byte order and big-endian binary for frequencies, the mode index that a mode text and a frequency turn
+// into, the CI-V frame header made from the address option, and the texts of the rig-debug boxes.
+//
+// Commands and replies are byte strings (QByteArray); positions in a reply are counted from 1, so a
+// decoder's iStart is the number of bytes before the first one it reads.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace RigCodec {
+
+// What the command builders understand of a mode. 104-107 exist only for the rig server.
+enum ModeIndex : int {
+    ModeNone = 0,        // the text is not a known mode
+    ModePhone = 2,       // voice, sideband not chosen yet
+    ModeCW = 3,
+    ModeData = 4,
+    ModeUSB = 100,
+    ModeLSB = 101,
+    ModeFM = 102,
+    ModeAM = 103,
+    ModeCWUpper = 104,
+    ModeCWLower = 105,
+    ModeDataUpper = 106,
+    ModeDataLower = 107,
+};
+
+// The mode index of a mode text at a frequency (Hz; 0 = unknown). iRigDataMode is the option that says
+// how data modes are set (100 USB, 101 LSB, 2 sideband by frequency, anything else data).
+int RigModeIndexGet(const QString& sMode, int64_t lFreqHz, int iRigDataMode);
+
+// Encoders: exactly iByteCount bytes of a whole, non-negative value; digits beyond them are dropped.
+QByteArray BCDLowFirstEncode(int64_t lValue, int iByteCount);
+QByteArray BCDHighFirstEncode(int64_t lValue, int iByteCount);
+QByteArray BinaryHighFirstEncode(int64_t lValue, int iByteCount);
+
+// Decoders of bytes iStart+1 to iStart+iByteCount of a reply, times 10 to the power iExponent (rounded).
+// No digit is checked: a nibble above 9 adds its raw value. A result beyond 32 bits throws error 6
+// (Overflow); bytes missing from the reply throw error 5.
+int32_t BCDLowFirstDecode(const QByteArray& sReply, int iStart, int iByteCount, int iExponent);
+int32_t BCDHighFirstDecode(const QByteArray& sReply, int iStart, int iByteCount, int iExponent);
+int32_t BinaryHighFirstDecode(const QByteArray& sReply, int iStart, int iByteCount, int iExponent);
+// Every byte of the text, most significant first.
+int32_t BinaryTextValue(const QByteArray& text);
+
+// The CI-V header FE FE <address> E0 from the hexadecimal address option. False after its message
+// (title "Rig Port") when the address is empty, not hexadecimal or longer than two characters.
+bool CIVHeaderGet(const QString& sRigAddress, QByteArray& sHeader);
+
+// A frequency in Hz as decimal digits with leading zeros (the rightmost digits when it is wider).
+QByteArray Digits(int64_t lValue, int iDigits);
+// True when the text is a plain decimal number (blanks around it allowed), with its value.
+bool NumberParse(const QByteArray& text, int64_t& value);
+
+// The rig-debug box texts: a command as hex and as text; the first 64 bytes of a reply in hex and
+// decimal blocks, 16 to a line.
+QString CommandDumpText(const QByteArray& sCommand);
+QString ReplyDumpText(const QByteArray& sReply);
+
+}  // namespace RigCodec

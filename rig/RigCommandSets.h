@@ -1,0 +1,59 @@
+#pragma once
+// The radios' command sets. A builder turns a mode index (RigCodec::ModeIndex) and a frequency in Hz
+// into the bytes of a mode command and of a frequency command; a command that does not apply comes back
+// empty (a mode without a code, a frequency of 0 or less). A reader asks the radio over the exchange and
+// decodes the reply; it starts from 0 Hz and an empty mode and stores what it has decoded even when a
+// later step fails. Builders and readers learn make and model from the exchange (upper case) and show
+// their own messages; the exchange shows its own.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+class RigExchange;
+
+namespace RigCommandSets {
+
+// A reader's failure: its message with the title "Get Rig Info" (or the one given); always False.
+bool ReaderFailure(const QString& sMessage, const QString& sTitle = QStringLiteral("Get Rig Info"));
+
+// Icom CI-V (and the Ten-Tec models that speak it), Alinco, JRC.
+bool IcomCommandsBuild(const RigExchange& rig, int iModeIndex, int64_t lFreqHz, QByteArray& sModeCommand,
+                       QByteArray& sFrequencyCommand);
+bool IcomInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bDebug);
+bool AlincoCommandsBuild(int iModeIndex, int64_t lFreqHz, QByteArray& sModeCommand, QByteArray& sFrequencyCommand);
+bool AlincoInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bDebug);
+bool JRCCommandsBuild(const RigExchange& rig, int iModeIndex, int64_t lFreqHz, QByteArray& sModeCommand,
+                      QByteArray& sFrequencyCommand);
+bool JRCInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bDebug);
+
+// Kenwood, Elecraft, Flex and the Yaesu models with text commands. iDigits: the width of the frequency
+// field, 11 for the three makes, 8 for the Yaesu models.
+bool IsAsciiYaesu(const QString& sModel);
+bool KenwoodCommandsBuild(const RigExchange& rig, int iModeIndex, int64_t lFreqHz, QByteArray& sModeCommand,
+                          QByteArray& sFrequencyCommand, int iDigits);
+bool KenwoodInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bDebug);
+// The fields of an "IF" reply at fixed columns (from 1).
+bool KenwoodFieldsParse(const QByteArray& sReply, bool bAsciiYaesu, int iFrequencyColumn, int iFrequencyDigits,
+                        int iModeColumn, int64_t& lRigFreq, QString& sRigMode);
+
+// The extended state of the Elecraft K3: antenna selection and AM sub-mode bits.
+enum K3Flags : int32_t { K3Antenna1 = 0x01, K3Antenna2 = 0x02, K3Bit10 = 0x10, K3AMSub1400 = 0x40, K3AMSub1600 = 0x80 };
+bool K3StateGet(RigExchange& rig, const QString& sRigMode, int32_t& lFlags, bool bDebug);
+bool K3StateSet(RigExchange& rig, const QString& sRigMode, int32_t lFlags, bool bDebug);
+
+// Ten-Tec (Orion and Jupiter groups, Paragon-I; the others through CI-V). The Paragon-I builder sends its
+// clearing "=" itself, hence the exchange and bDebug.
+bool TenTecCommandsBuild(RigExchange& rig, int iModeIndex, int64_t lFreqHz, QByteArray& sModeCommand,
+                         QByteArray& sFrequencyCommand, bool bDebug);
+bool TenTecInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bDebug);
+
+// Yaesu and Heath five-byte commands (the text-command Yaesu models go to the Kenwood set).
+bool YaesuCommandsBuild(const RigExchange& rig, int iModeIndex, int64_t lFreqHz, QByteArray& sModeCommand,
+                        QByteArray& sFrequencyCommand);
+bool YaesuInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bDebug);
+
+// The mode text of a five-byte status mode byte for a model ("" when the byte has none).
+QString YaesuModeText(const QString& sModel, int iModeByte);
+
+}  // namespace RigCommandSets

@@ -1,0 +1,253 @@
+// Icom CI-V frames (also spoken by most Ten-Tec models), and the Alinco and JRC text sets.
+
+#include "core/MMsgBox.h"
+#include "core/TavoInfo.h"
+#include "rig/RigCodec.h"
+#include "rig/RigCommandSets.h"
+#include "rig/RigExchange.h"
+
+using namespace RigCodec;
+
+namespace RigCommandSets {
+
+namespace {
+
+const QString kGetRigMode = QStringLiteral("Get rig mode");
+const QString kGetRigFrequency = QStringLiteral("Get rig frequency");
+const QString kGetRigFreqMode = QStringLiteral("Get rig freq/mode");
+const QString kCheckFreqMode = QStringLiteral("Get Freq/Mode");
+
+int IcomModeByte(int iModeIndex)
+{
+    switch (iModeIndex) {
+    case ModeCW: return 0x03;
+    case ModeUSB: return 0x01;
+    case ModeLSB: return 0x00;
+    case ModeAM: return 0x02;
+    case ModeFM: return 0x06;
+    case ModeData: return 0x04;
+    default: return -1;
+    }
+}
+
+QString IcomModeText(int byte)
+{
+    static const char* const texts[] = {"LSB", "USB", "AM", "CW", "RTTY", "FM", "FM", "CW", "RTTY"};
+    return byte >= 0 && byte <= 8 ? QString::fromLatin1(texts[byte]) : QString();
+}
+
+// How many BCD bytes a CI-V frequency reply carries, and in what unit (10^exponent Hz).
+void IcomWidth(const RigExchange& rig, int& byteCount, int& exponent)
+{
+    exponent = 0;
+    if (rig.sMake == QLatin1String("TENTEC")) {
+        const bool omniVI = rig.sModel == QLatin1String("563 OMNI-VI");
+        byteCount = omniVI ? 5 : 4;
+        exponent = omniVI ? 0 : 2;
+    } else {
+        const bool old = rig.sModel == QLatin1String("IC-735") || rig.sModel == QLatin1String("IC-731");
+        byteCount = old ? 4 : 5;
+    }
+}
+
+int Byte(const QByteArray& bytes, int position)
+{
+    return position >= 1 && position <= bytes.size() ? uchar(bytes[position - 1]) : -1;
+}
+
+// The reply without the echo of the command on the bus.
+QByteArray AfterEcho(const RigExchange& rig, const QByteArray& command)
+{
+    return rig.Reply().mid(command.size());
+}
+
+char AlincoModeChar(int iModeIndex)
+{
+    switch (iModeIndex) {
+    case ModeCW: return '2';
+    case ModeUSB: return '1';
+    case ModeLSB: return '0';
+    case ModeAM: return '4';
+    case ModeFM: return '5';
+    default: return 0;
+    }
+}
+
+char JRCModeChar(int iModeIndex)
+{
+    switch (iModeIndex) {
+    case ModeCW: return '1';
+    case ModeUSB: return '2';
+    case ModeLSB: return '3';
+    case ModeAM: return '4';
+    case ModeFM: return '5';
+    case ModeData: return '0';
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+bool ReaderFailure(const QString& sMessage, const QString& sTitle)
+{
+    MMsgBox::ErrorMessageShow(sMessage, nullptr, sTitle, 48);
+    return false;
+}
+
+// --- Icom CI-V ----------------------------------------------------------------------------------------
+
+bool IcomCommandsBuild(const RigExchange& rig, int iModeIndex, int64_t lFreqHz, QByteArray& sModeCommand,
+                       QByteArray& sFrequencyCommand)
+{
+    sModeCommand.clear();
+    sFrequencyCommand.clear();
+    const QString& address = TavoInfo::Current().sRigAddress;
+    QByteArray header;
+    const int mode = IcomModeByte(iModeIndex);
+    if (mode >= 0) {
+        if (!CIVHeaderGet(address, header))
+            return false;
+        sModeCommand = header + char(0x06) + char(mode) + char(0xFD);
+    }
+    if (lFreqHz > 0) {
+        if (!CIVHeaderGet(address, header))
+            return false;
+        const int bytes = rig.sMake == QLatin1String("TENTEC") ? 4 : 5;
+        sFrequencyCommand = header + char(0x05) + BCDLowFirstEncode(lFreqHz, bytes) + char(0xFD);
+    }
+    return true;
+}
+
+bool IcomInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bDebug)
+{
+    lRigFreq = 0;
+    sRigMode.clear();
+    int byteCount = 0;
+    int exponent = 0;
+    IcomWidth(rig, byteCount, exponent);
+    const QString& address = TavoInfo::Current().sRigAddress;
+
+    QByteArray header;
+    if (!CIVHeaderGet(address, header))
+        return false;
+    const QByteArray modeAsk = header + char(0x04) + char(0xFD);
+    const int modeExpected = int(modeAsk.size()) + 8;
+    if (!rig.RigCommandSend(modeAsk, modeExpected, false, bDebug, kGetRigMode))
+        return false;
+    const QByteArray mode = AfterEcho(rig, modeAsk);
+    if (mode.size() < 7)
+        return ReaderFailure(QStringLiteral("Rig response for mode too short, received %1, expected %2")
+                                 .arg(mode.size())
+                                 .arg(modeExpected));
+    if (Byte(mode, 8) != 0xFD && Byte(mode, 7) != 0xFD)
+        return ReaderFailure(QStringLiteral("Bad format in rig mode response (no EOM)"));
+    if (Byte(mode, 5) != 0x04)
+        return ReaderFailure(QStringLiteral("Bad format in rig mode response (bad command)"));
+    sRigMode = IcomModeText(Byte(mode, 6));
+
+    if (!CIVHeaderGet(address, header))
+        return false;
+    const QByteArray freqAsk = header + char(0x03) + char(0xFD);
+    const int freqExpected = byteCount + 6 + int(freqAsk.size());
+    if (!rig.RigCommandSend(freqAsk, freqExpected, false, bDebug, kGetRigFrequency))
+        return false;
+    const QByteArray freq = AfterEcho(rig, freqAsk);
+    if (freq.size() < byteCount + 6)
+        return ReaderFailure(QStringLiteral("Rig response for frequency too short, received %1, expected %2")
+                                 .arg(freq.size())
+                                 .arg(freqExpected));
+    if (Byte(freq, byteCount + 6) != 0xFD)
+        return ReaderFailure(QStringLiteral("Bad format in rig frequency response (no EOM)"));
+    if (Byte(freq, 5) != 0x03)
+        return ReaderFailure(QStringLiteral("Bad format in rig frequency response (bad command)"));
+    lRigFreq = BCDLowFirstDecode(freq, 5, byteCount, exponent);
+    return true;
+}
+
+// --- Alinco -------------------------------------------------------------------------------------------
+
+bool AlincoCommandsBuild(int iModeIndex, int64_t lFreqHz, QByteArray& sModeCommand, QByteArray& sFrequencyCommand)
+{
+    sModeCommand.clear();
+    sFrequencyCommand.clear();
+    if (const char mode = AlincoModeChar(iModeIndex))
+        sModeCommand = QByteArray("AL2G") + mode + '\r';
+    if (lFreqHz > 0)
+        sFrequencyCommand = "AL0B" + Digits(lFreqHz, 10) + '\r';
+    return true;
+}
+
+bool AlincoInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bDebug)
+{
+    lRigFreq = 0;
+    sRigMode.clear();
+    if (!rig.RigCommandSend("AL3H\r", 33, false, bDebug, kGetRigFreqMode))
+        return false;
+    if (!rig.RigResponseCheck(kCheckFreqMode, 33, {}, {}))
+        return false;
+    const QByteArray& reply = rig.Reply();
+    const QString shown = QStringLiteral("\r") + QString::fromLatin1(reply);
+    int64_t hz = 0;
+    if (!NumberParse(reply.mid(13, 10), hz))
+        return ReaderFailure(QStringLiteral("Bad format in rig response (frequency)") + shown);
+    lRigFreq = hz;
+    switch (reply[10]) {
+    case '0': sRigMode = QStringLiteral("LSB"); break;
+    case '1': sRigMode = QStringLiteral("USB"); break;
+    case '2':
+    case '3': sRigMode = QStringLiteral("CW"); break;
+    case '4': sRigMode = QStringLiteral("AM"); break;
+    case '5': sRigMode = QStringLiteral("FM"); break;
+    default: return ReaderFailure(QStringLiteral("Bad format in rig response (unknown mode)") + shown);
+    }
+    return true;
+}
+
+// --- JRC ----------------------------------------------------------------------------------------------
+
+bool JRCCommandsBuild(const RigExchange& rig, int iModeIndex, int64_t lFreqHz, QByteArray& sModeCommand,
+                      QByteArray& sFrequencyCommand)
+{
+    sModeCommand.clear();
+    sFrequencyCommand.clear();
+    // H1 takes the radio into remote control, H0 hands it back; the mode command goes first.
+    if (const char mode = JRCModeChar(iModeIndex))
+        sModeCommand = QByteArray("H1\rD") + mode + '\r';
+    if (lFreqHz > 0) {
+        if (sModeCommand.isEmpty())
+            sFrequencyCommand = "H1\r";
+        if (rig.sModel == QLatin1String("JST-135"))
+            sFrequencyCommand += 'F' + Digits((lFreqHz + 5) / 10, 8) + '\r';
+        else if (rig.sModel == QLatin1String("JST-145") || rig.sModel == QLatin1String("JST-245"))
+            sFrequencyCommand += 'F' + Digits(lFreqHz, 8) + "A\r";
+        sFrequencyCommand += "H0\r";
+    }
+    return true;
+}
+
+bool JRCInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bDebug)
+{
+    lRigFreq = 0;
+    sRigMode.clear();
+    if (rig.sModel == QLatin1String("JST-135"))
+        return false;  // this model cannot be asked
+    if (!rig.RigCommandSend("I\r", 13, false, bDebug, kGetRigFreqMode))
+        return false;
+    if (!rig.RigResponseCheck(kCheckFreqMode, 13, "I", {}))
+        return false;
+    const QByteArray& reply = rig.Reply();
+    int64_t hz = 0;
+    if (!NumberParse(reply.mid(4, 8), hz))
+        return ReaderFailure(QStringLiteral("Bad format in rig response (frequency)"));
+    lRigFreq = hz;
+    const char digit = reply[3];
+    if (digit < '0' || digit > '9')
+        return ReaderFailure(QStringLiteral("Bad format in rig response (mode)"));
+    static const char* const texts[] = {"RTTY", "CW", "USB", "LSB", "AM", "FM"};
+    if (digit > '5')
+        return ReaderFailure(QStringLiteral("Bad format in rig response (unknown mode)"));
+    sRigMode = QString::fromLatin1(texts[digit - '0']);
+    return true;
+}
+
+}  // namespace RigCommandSets

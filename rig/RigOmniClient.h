@@ -1,0 +1,25 @@
+#pragma once
+// What the rig port needs of the rig-server client when the rig is reached through the server instead of
+// its own serial port. The client's part of the program installs a factory with
+// RigPort::OmniClientFactorySet; RigPort makes one client per opening and drops it when it closes.
+
+#include <QString>
+#include <cstdint>
+
+class RigOmniClient {
+public:
+    virtual ~RigOmniClient() = default;
+
+    // Connects to rig 1 or 2 of the server. A failure throws RtException: 91 or 429 mean the server is
+    // not installed, any other number is shown with its description.
+    virtual bool OmniStart(int iRigNumber) = 0;
+    virtual void OmniStop() = 0;
+    // True while the server reports the rig on line.
+    virtual bool OmniRigOnline() const = 0;
+
+    // Frequency in Hz and mode text (empty or "?" when the rig reports nothing usable).
+    virtual bool OmniGetRigInfo(int64_t& lRigFreq, QString& sRigMode, bool bDebug) = 0;
+    // lFreqHz 0 leaves the frequency alone; iModeIndex is a RigCodec::ModeIndex, with CW and data already
+    // turned into their upper or lower side (104-107); an index without a server mode leaves the mode.
+    virtual bool OmniSetRigInfo(int64_t lFreqHz, int iModeIndex) = 0;
+};

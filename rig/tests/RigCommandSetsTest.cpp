@@ -1,0 +1,295 @@
+// Every command family against the fake radio, byte for byte: setting 14 025 000 Hz USB and then
+// 7 030 000 Hz CW, and reading a radio that stands on each of them.
+
+#include "rig/RigCommandSets.h"
+#include "rig/tests/RigFixture.h"
+
+#include <QList>
+#include <QRegularExpression>
+#include <utility>
+
+namespace {
+
+using Bytes = QList<QByteArray>;
+using Rules = QList<std::pair<QByteArray, QByteArray>>;
+
+QByteArray Join(const Bytes& parts)
+{
+    QByteArray all;
+    for (const QByteArray& part : parts)
+        all += part;
+    return all;
+}
+
+// An "IF;" status of the three Kenwood-style makes: 11 frequency digits from column 3, mode at 30.
+QByteArray KenwoodIF(const char* digits11, char mode)
+{
+    return QByteArray("IF") + digits11 + QByteArray(16, '0') + mode + QByteArray(7, '0') + ';';
+}
+
+// The same of the text-command Yaesu models: 8 digits from column 6, mode at 21, 27 in all.
+QByteArray YaesuIF(const char* digits8, char mode)
+{
+    return QByteArray("IF001") + digits8 + QByteArray(7, '0') + mode + QByteArray(5, '0') + ';';
+}
+
+QByteArray Padded(QByteArray head, int length)
+{
+    return head + QByteArray(length - head.size(), '\0');
+}
+
+QByteArray AlincoStatus(char mode, const char* digits10)
+{
+    QByteArray reply(33, ' ');
+    reply[10] = mode;
+    reply.replace(13, 10, digits10);
+    reply[32] = '\r';
+    return reply;
+}
+
+struct Family {
+    const char* type;
+    const char* address;
+    Bytes usb14;         // everything written to set 14 025 000 USB
+    Bytes cw7;           // ... and 7 030 000 CW
+    Rules onUsb14;       // a radio standing on 14 025 000 USB answers so
+    Rules onCw7;         // ... and on 7 030 000 CW
+    QByteArray readOut;  // what a read writes (once the port is open)
+};
+
+const QByteArray kZeros = H("00 00 00 00 00");
+
+QList<Family> Families()
+{
+    const QByteArray icomMode = H("FE FE 5E E0 04 FD");
+    const QByteArray icomFreq = H("FE FE 5E E0 03 FD");
+    const QByteArray ft1000mpAsk = H("00 00 00 02 10");
+    const QByteArray ft100Ask = H("00 00 00 00 10");
+    return {
+        {"Icom IC-7300", "5E",
+         {H("FE FE 5E E0 06 01 FD"), H("FE FE 5E E0 05 00 50 02 14 00 FD")},
+         {H("FE FE 5E E0 06 03 FD"), H("FE FE 5E E0 05 00 00 03 07 00 FD")},
+         {{icomMode, H("FE FE E0 5E 04 01 02 FD")}, {icomFreq, H("FE FE E0 5E 03 00 50 02 14 00 FD")}},
+         {{icomMode, H("FE FE E0 5E 04 03 FD")}, {icomFreq, H("FE FE E0 5E 03 00 00 03 07 00 FD")}},
+         icomMode + icomFreq},
+        {"Icom IC-735", "04",
+         {H("FE FE 04 E0 06 01 FD"), H("FE FE 04 E0 05 00 50 02 14 00 FD")},
+         {H("FE FE 04 E0 06 03 FD"), H("FE FE 04 E0 05 00 00 03 07 00 FD")},
+         {{H("FE FE 04 E0 04 FD"), H("FE FE E0 04 04 01 01 FD")}, {H("FE FE 04 E0 03 FD"), H("FE FE E0 04 03 00 50 02 14 FD")}},
+         {{H("FE FE 04 E0 04 FD"), H("FE FE E0 04 04 03 01 FD")}, {H("FE FE 04 E0 03 FD"), H("FE FE E0 04 03 00 00 03 07 FD")}},
+         H("FE FE 04 E0 04 FD FE FE 04 E0 03 FD")},
+        {"Alinco DX-77", "",
+         {"AL2G1\r", "AL0B0014025000\r"},
+         {"AL2G2\r", "AL0B0007030000\r"},
+         {{"AL3H\r", AlincoStatus('1', "0014025000")}},
+         {{"AL3H\r", AlincoStatus('3', "0007030000")}},
+         "AL3H\r"},
+        {"JRC JST-245", "",
+         {"H1\rD2\r", "F14025000A\rH0\r"},
+         {"H1\rD1\r", "F07030000A\rH0\r"},
+         {{"I\r", "I00214025000\r"}},
+         {{"I\r", "I00107030000\r"}},
+         "I\r"},
+        {"Kenwood TS-570", "",
+         {"FA00014025000;", "MD2;"},
+         {"FA00007030000;", "MD3;"},
+         {{"IF;", KenwoodIF("00014025000", '2')}},
+         {{"IF;", KenwoodIF("00007030000", '7')}},
+         "IF;"},
+        {"Flex FLEX-6000", "",
+         {"MD2;", "FA00014025000;"},
+         {"MD3;", "FA00007030000;"},
+         {{"IF;", KenwoodIF("00014025000", '2')}},
+         {{"IF;", KenwoodIF("00007030000", '3')}},
+         "IF;"},
+        {"Yaesu FT-950", "",
+         {"MD02;", "FA14025000;"},
+         {"MD03;", "FA07030000;"},
+         {{"IF;", YaesuIF("14025000", '2')}},
+         {{"IF;", YaesuIF("07030000", '3')}},
+         "IF;"},
+        {"TenTec 565 Orion", "",
+         {"*RMM0\r", "*AF14025000\r"},
+         {"*RMM3\r", "*AF07030000\r"},
+         {{"?RMM\r", "@RMM0\r"}, {"?AF\r", "@AF14025000\r"}},
+         {{"?RMM\r", "@RMM3\r"}, {"?AF\r", "@AF07030000\r"}},
+         "?RMM\r?AF\r"},
+        {"TenTec 538 Jupiter", "",
+         {"*M11\r", "*A" + H("00 D6 01 28") + "\r"},
+         {"*M33\r", "*A" + H("00 6B 44 F0") + "\r"},
+         {{"?M\r", "M11\r"}, {"?A\r", "A" + H("00 D6 01 28") + "\r"}},
+         {{"?M\r", "M33\r"}, {"?A\r", "A" + H("00 6B 44 F0") + "\r"}},
+         "?M\r?A\r"},
+        {"TenTec 585 Paragon-I", "",
+         {"=", "O", "14W0250@"},
+         {"=", "P", "07W0300@"},
+         {{"\\", Padded(H("01 04 00 02 05 00 00 04"), 30)}},
+         {{"\\", Padded(H("00 07 00 03 00 00 00 02"), 30)}},
+         "\\"},
+        {"TenTec 563 Omni-VI", "04",
+         {H("FE FE 04 E0 06 01 FD"), H("FE FE 04 E0 05 00 50 02 14 FD")},
+         {H("FE FE 04 E0 06 03 FD"), H("FE FE 04 E0 05 00 00 03 07 FD")},
+         {{H("FE FE 04 E0 04 FD"), H("FE FE E0 04 04 01 01 FD")},
+          {H("FE FE 04 E0 03 FD"), H("FE FE E0 04 03 00 50 02 14 00 FD")}},
+         {{H("FE FE 04 E0 04 FD"), H("FE FE E0 04 04 03 01 FD")},
+          {H("FE FE 04 E0 03 FD"), H("FE FE E0 04 03 00 00 03 07 00 FD")}},
+         H("FE FE 04 E0 04 FD FE FE 04 E0 03 FD")},
+        {"TenTec 550 Omni-V", "04",
+         {H("FE FE 04 E0 06 01 FD"), H("FE FE 04 E0 05 00 50 02 14 FD")},
+         {H("FE FE 04 E0 06 03 FD"), H("FE FE 04 E0 05 00 00 03 07 FD")},
+         {{H("FE FE 04 E0 04 FD"), H("FE FE E0 04 04 01 01 FD")}, {H("FE FE 04 E0 03 FD"), H("FE FE E0 04 03 50 02 14 00 FD")}},
+         {{H("FE FE 04 E0 04 FD"), H("FE FE E0 04 04 03 01 FD")}, {H("FE FE 04 E0 03 FD"), H("FE FE E0 04 03 00 03 07 00 FD")}},
+         H("FE FE 04 E0 04 FD FE FE 04 E0 03 FD")},
+        {"Yaesu FT-1000MP", "",
+         {H("00 00 00 01 0C"), H("00 25 40 01 0A")},
+         {H("00 00 00 02 0C"), H("00 30 70 00 0A")},
+         {{ft1000mpAsk, Padded(H("00 01 56 68 40 00 00 01"), 16)}},
+         {{ft1000mpAsk, Padded(H("00 00 AB A1 80 00 00 02"), 16)}},
+         ft1000mpAsk},
+        {"Yaesu FT-980", "",
+         {kZeros, H("00 00 00 11 0A"), H("00 25 40 01 08"), kZeros},
+         {H("00 00 00 12 0A"), H("00 30 70 00 08"), kZeros},
+         {{H("00 00 00 00 01"), Padded("", 5)}, {H("00 00 00 00 0B"), Padded(H("00 00 D6 01 28 11"), 148)}},
+         {{H("00 00 00 00 01"), Padded("", 5)}, {H("00 00 00 00 0B"), Padded(H("00 00 6B 44 F0 12"), 148)}},
+         H("00 00 00 00 01 00 00 00 00 0B") + kZeros},
+        {"Yaesu FT-847", "",
+         {kZeros, H("01 00 00 00 07"), H("01 40 25 00 01")},
+         {H("02 00 00 00 07"), H("00 70 30 00 01")},
+         {{H("00 00 00 00 03"), H("01 40 25 00 01")}},
+         {{H("00 00 00 00 03"), H("00 70 30 00 02")}},
+         H("00 00 00 00 03")},
+        {"Yaesu FT-100", "",
+         {H("00 00 00 01 0C"), H("00 25 40 01 0A")},
+         {H("00 00 00 02 0C"), H("00 30 70 00 0A")},
+         {{ft100Ask, Padded(H("00 00 AB 34 20 01"), 16)}},
+         {{ft100Ask, Padded(H("00 00 55 D0 C0 02"), 16)}},
+         ft100Ask},
+    };
+}
+
+}  // namespace
+
+class RigFamilyTest : public RigTest, public ::testing::WithParamInterface<int> {};
+
+// The CI-V rigs echo every command on the bus; their readers skip the echo. The IC-7300 on CW answers
+// its mode without the filter byte, which is accepted after the full wait for the longer form.
+TEST_P(RigFamilyTest, SetsAndReadsByteForByte)
+{
+    const Family f = Families()[GetParam()];
+    Rig(f.type, f.address);
+    radio.SetEcho(f.address[0] != 0);
+
+    EXPECT_TRUE(Port().RigInfoSet(14025000, "USB", false));
+    Settle();
+    EXPECT_EQ(radio.Received(), Join(f.usb14));
+    radio.Clear();
+    EXPECT_TRUE(Port().RigInfoSet(7030000, "CW", false));
+    Settle();
+    EXPECT_EQ(radio.Received(), Join(f.cw7));
+
+    for (int which = 0; which < 2; ++which) {
+        radio.ClearRules();
+        for (const auto& [request, reply] : which == 0 ? f.onUsb14 : f.onCw7)
+            radio.On(request, reply);
+        radio.Clear();
+        int64_t hz = -1;
+        QString mode = "x";
+        EXPECT_TRUE(Port().RigInfoGet(hz, mode, false));
+        EXPECT_EQ(hz, which == 0 ? 14025000 : 7030000);
+        EXPECT_EQ(mode, which == 0 ? "USB" : "CW");
+        Settle();
+        EXPECT_EQ(radio.Received(), f.readOut);
+    }
+    EXPECT_EQ(Boxes(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, RigFamilyTest, ::testing::Range(0, int(Families().size())),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             QString name = QString::fromLatin1(Families()[info.param].type);
+                             name.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
+                             return name.toStdString();
+                         });
+
+// What the readers make of replies that are wrong in one way or another: the message, the answer and
+// what was stored before the failure.
+TEST_F(RigTest, ReadersOnFaultyReplies)
+{
+    const QByteArray icomMode = H("FE FE 5E E0 04 FD");
+    const QByteArray icomFreq = H("FE FE 5E E0 03 FD");
+    const QByteArray icom14 = H("FE FE E0 5E 03 00 50 02 14 00 FD");
+    const QByteArray alinco = AlincoStatus('7', "0014025000");
+    const QByteArray fiveShort = H("00 01 56 68 40");
+    const struct {
+        const char* type;
+        Rules rules;
+        bool ok;
+        int64_t hz;
+        const char* mode;
+        QStringList boxes;
+    } cases[] = {
+        {"Icom IC-7300", {{icomMode, H("FE FE E0 5E 05 01 02 FD")}}, false, 0, "",
+         {"Get Rig Info|Bad format in rig mode response (bad command)."}},
+        {"Icom IC-7300", {{icomMode, H("FE FE E0 5E 04 01 02 00")}}, false, 0, "",
+         {"Get Rig Info|Bad format in rig mode response (no EOM)."}},
+        {"Icom IC-7300", {{icomMode, H("FE FE E0 5E 04 01 02 FD")}, {icomFreq, H("FE FE E0 5E 04 00 50 02 14 00 FD")}},
+         false, 0, "USB", {"Get Rig Info|Bad format in rig frequency response (bad command)."}},
+        {"Icom IC-7300", {{icomMode, H("FE FE E0 5E 04 01 02 FD")}, {icomFreq, H("FE FE E0 5E 03 00 50 02 14 00 00")}},
+         false, 0, "USB", {"Get Rig Info|Bad format in rig frequency response (no EOM)."}},
+        {"Icom IC-7300", {{icomMode, H("FE FE E0 5E 04 0C 02 FD")}, {icomFreq, icom14}}, true, 14025000, "", {}},
+        {"Kenwood TS-2000", {{"IF;", KenwoodIF("00014>>>000", '2')}}, false, 0, "",
+         {"Get Rig Memory|Bad format in rig frequency response. Are you in keypad enter mode?"}},
+        {"Kenwood TS-2000", {{"IF;", KenwoodIF("0001402500x", '2')}}, false, 0, "",
+         {"Get Rig Memory|Bad format in rig frequency response."}},
+        {"Kenwood TS-2000", {{"IF;", KenwoodIF("00000000000", 'x')}}, true, 0, "", {}},
+        {"Kenwood TS-2000", {{"IF;", KenwoodIF("00014025000", '8')}}, false, 14025000, "",
+         {"Get Rig Memory|Bad format in rig response (unknown mode)."}},
+        {"Kenwood TS-2000", {{"IF;", KenwoodIF("00014025000", 'x')}}, false, 14025000, "",
+         {"Get Rig Memory|Bad format in rig mode response."}},
+        {"Kenwood TS-2000", {{"IF;", "XF" + KenwoodIF("00014025000", '2').mid(2)}}, false, 0, "",
+         {"Rig Get Freq/Mode|Bad format in rig Get Freq/Mode response '" + QString::fromLatin1("XF" + KenwoodIF("00014025000", '2').mid(2)) + "'."}},
+        {"Kenwood TS-2000", {{"IF;", KenwoodIF("00014025000", '2').left(37) + "0"}}, false, 0, "",
+         {"Rig Get Freq/Mode|Bad format in rig Get Freq/Mode response (no EOM)."}},
+        {"Yaesu FT-950", {{"IF;", YaesuIF("14025000", '8')}}, true, 14025000, "Packet", {}},
+        {"Alinco DX-70", {{"AL3H\r", alinco}}, false, 14025000, "",
+         {"Get Rig Info|Bad format in rig response (unknown mode)\r" + QString::fromLatin1(alinco) + "."}},
+        {"JRC JST-145", {{"I\r", "I00x14025000\r"}}, false, 14025000, "", {"Get Rig Info|Bad format in rig response (mode)."}},
+        {"JRC JST-145", {{"I\r", "I00714025000\r"}}, false, 14025000, "",
+         {"Get Rig Info|Bad format in rig response (unknown mode)."}},
+        {"JRC JST-145", {{"I\r", "I002140250x0\r"}}, false, 0, "", {"Get Rig Info|Bad format in rig response (frequency)."}},
+        {"JRC JST-135", {}, false, 0, "", {}},
+        {"Yaesu FT-1000MP", {{H("00 00 00 02 10"), fiveShort}}, false, 0, "",
+         {"Get Rig Info|Rig response too short, received 5, expected 16."}},
+        {"Yaesu FT-1", {}, false, 0, "", {"Get Rig Info|Rig response too short, received 0, expected 0."}},
+        {"Yaesu FT-920", {{H("00 00 00 02 10"), Padded(H("00 00 D6 01 28 00 00 08"), 28)}}, true, 14025000, "SSB", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Rig(c.type, "5E");
+        radio.SetEcho(QByteArray(c.type).startsWith("Icom"));
+        radio.ClearRules();
+        for (const auto& [request, reply] : c.rules)
+            radio.On(request, reply);
+        ui.ui.ClearRecords();
+        int64_t hz = -1;
+        QString mode = "x";
+        EXPECT_EQ(Port().RigInfoGet(hz, mode, false), c.ok);
+        EXPECT_EQ(hz, c.hz);
+        EXPECT_EQ(mode, QString(c.mode));
+        EXPECT_EQ(Boxes(), c.boxes);
+    }
+}
+
+TEST_F(RigTest, FiveByteModelsWithoutATableAndSharedModeBytes)
+{
+    Rig("Yaesu FT-1");
+    radio.Clear();
+    EXPECT_TRUE(Port().RigInfoSet(14025000, "USB", false));
+    Rig("Yaesu FT-747");
+    EXPECT_TRUE(Port().RigInfoSet(0, "AM", false));
+    EXPECT_TRUE(Port().RigInfoSet(0, "CW", false));
+    Rig("Heath SB-1400");
+    EXPECT_TRUE(Port().RigInfoSet(14100000, "RTTY", false));
+    Settle();
+    EXPECT_EQ(radio.Received(), H("00 00 00 02 0C 00 00 00 02 0C 00 00 00 01 0C 00 00 41 01 0A"))
+        << "no table: nothing; the FT-747 sends AM as CW; data by frequency";
+}

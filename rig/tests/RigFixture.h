@@ -1,0 +1,100 @@
+#pragma once
+// The rig port against a fake radio: options of a first run over a temporary data folder whose
+// "Ports.ini" maps port 3 to the fake's pseudo-terminal, the built-in mode table, a recording line
+// driver, and the boxes shown recorded.
+
+#include "core/ProgramOptions.h"
+#include "core/StationInfo.h"
+#include "core/TavoInfo.h"
+#include "core/WindowRegistry.h"
+#include "platform/SerialLines.h"
+#include "refdata/MBandsModes.h"
+#include "rig/RigPort.h"
+#include "testsupport/FakeRadio.h"
+#include "testsupport/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QByteArray& bytes, std::ostream* os)
+{
+    *os << bytes.toHex(' ').toUpper().toStdString();
+}
+
+// Bytes written as hex pairs: "FE FE 5E E0".
+inline QByteArray H(const char* hex)
+{
+    return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
+}
+
+class RigTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data.isValid());
+        ASSERT_TRUE(radio.IsOpen());
+        ProgramOptions::ResetCurrent();
+        ProgramOptions::Current().sDataAreaName = data.path();
+        ProgramOptions::Current().sIniFileName = QStringLiteral("Tavo.ini");
+        TavoInfo::ResetCurrent();
+        TavoInfo::Current().ConfigRead();
+        WindowRegistry::Reset();
+        MBandsModes::BandsModesInit();
+        RigPort::ResetCurrent();
+        radio.WritePortMap(data.path(), 3);
+    }
+
+    void TearDown() override
+    {
+        RigPort::ResetCurrent();
+        WindowRegistry::Reset();
+        TavoInfo::ResetCurrent();
+        ProgramOptions::ResetCurrent();
+    }
+
+    // The rig type ("Icom IC-7300") on port 3 at 9600 baud.
+    void Rig(const QString& type, const QString& address = QString())
+    {
+        TavoInfo& info = TavoInfo::Current();
+        info.sRigType = type;
+        info.sRigAddress = address;
+        info.iRigPort = 3;
+        info.sRigBaud = QStringLiteral("9600");
+        RigPort::ResetCurrent();
+    }
+
+    RigPort& Port() { return RigPort::Current(); }
+
+    // The boxes shown so far as "title|text".
+    QStringList Boxes() const
+    {
+        QStringList boxes;
+        for (const Ui::Record& r : ui.ui.Records())
+            boxes << r.title + QLatin1Char('|') + r.text;
+        return boxes;
+    }
+
+    // Lets the fake take in what was written.
+    void Settle(int ms = 60)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    QTemporaryDir data;
+    FakeRadio radio;
+    TestSupport::ScriptedUiScope ui;
+    SerialLines::Recording lines;
+    SerialLines::ScopedDriver linesScope{lines};
+};
