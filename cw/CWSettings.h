@@ -1,0 +1,65 @@
+#pragma once
+// What the CW code needs of the program around it. Tavo and the standalone CW keyboard program each keep
+// the CW, keyboard and WinKey options under the same names in their own options object; CWSettings points
+// at those members, and the links reach the parts of the program the CW code must not know: the port
+// check, window placement, the cluster window, the him call and the data folder. app/ fills the links from
+// Tavo's objects at start-up; the CW keyboard program fills them with its own.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class FontInfo;
+class QWidget;
+
+struct CWSettings {
+    // [CW]
+    QString* sCWPort = nullptr;
+    int* iCWPortNum = nullptr;       // 0 none, 1-16 COM port, -1/-2 LPT1/LPT2
+    int* iCWPortType = nullptr;      // 0 keyed by the PC through the CW library, 1 WinKeyer
+    int* iCWSpeed = nullptr;
+    int* iCWWeight = nullptr;
+    int* iCWTone = nullptr;
+    bool* bCWSidetoneEnable = nullptr;
+    int* iCWSidetoneDevice = nullptr;  // 1 PC speaker, 3 MIDI, 4 wave
+    bool* bCWPTTEnable = nullptr;
+    int* iCWPTTDelay = nullptr;
+    // The CW keyboard window.
+    int32_t* lCWKBWindowTop = nullptr;
+    int32_t* lCWKBWindowLeft = nullptr;
+    int32_t* lCWKBWindowHeight = nullptr;
+    int32_t* lCWKBWindowWidth = nullptr;
+    FontInfo* oCWKBFont = nullptr;
+    QString* sMyCallsign = nullptr;
+    // [WinKey]
+    int* iWinKeyMinWPM = nullptr;
+    int* iWinKeyMaxWPM = nullptr;
+
+    std::function<QString&(int index)> sCWMsgs;  // messages 1-8
+    std::function<int(const QString& sPort, QString& sErrMsg)> ConfigCWPort;
+    std::function<void()> ConfigWrite;
+};
+
+namespace CWLinks {
+
+struct Links {
+    std::function<CWSettings()> Settings;
+    // The port-conflict check: False (its message shown) when another port uses the number.
+    std::function<bool(const QString& kind, int number)> PortConflictCheck;
+    // Places a window from stored twips (top, left, height, width).
+    std::function<void(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t width)> FormSetup;
+    // The cluster window: whether it is open, the captions of its CW message menu, and its menu check of
+    // the CW keyboard window.
+    std::function<bool()> PacketWindowOpen;
+    std::function<void(int index, const QString& message)> PacketMessageMenuSet;
+    std::function<void(bool checked)> PacketKeyboardMenuCheck;
+    std::function<void(bool checked)> MainKeyboardMenuCheck;
+    // The call that "#HIM" sends.
+    std::function<QString()> HimCall;
+    std::function<void(const QString& call)> HimCallSet;
+    std::function<QString()> DataFolder;
+};
+
+Links& Seams();
+
+}  // namespace CWLinks

@@ -1,0 +1,133 @@
+#pragma once
+// The CW options of a test, the links pointing at them, and a stand-in library that notes every call
+// and answers the backlog and clock queries as the real one would.
+
+#include "core/FontInfo.h"
+#include "cw/CWLibrary.h"
+#include "cw/CWSettings.h"
+#include "cw/MCWSubs.h"
+
+#include <QStringList>
+#include <array>
+#include <tuple>
+#include <vector>
+
+class CWTestSettings {
+public:
+    QString sCWPort = QStringLiteral("COM3");
+    int iCWPortNum = 3;
+    int iCWPortType = 0;
+    int iCWSpeed = 28;
+    int iCWWeight = 50;
+    int iCWTone = 700;
+    bool bCWSidetoneEnable = true;
+    int iCWSidetoneDevice = 4;
+    bool bCWPTTEnable = true;
+    int iCWPTTDelay = 2;
+    int32_t lCWKBWindowTop = -1, lCWKBWindowLeft = 0, lCWKBWindowHeight = 0, lCWKBWindowWidth = 0;
+    FontInfo oCWKBFont;
+    QString sMyCallsign = QStringLiteral("K1ABC");
+    int iWinKeyMinWPM = 10;
+    int iWinKeyMaxWPM = 35;
+    std::array<QString, 9> sCWMsgs;
+    QString dataFolder;
+    QString himCall;
+    bool packetOpen = false;
+    int configWrites = 0;
+    QStringList conflictChecks;
+
+    CWSettings View()
+    {
+        CWSettings s;
+        s.sCWPort = &sCWPort;
+        s.iCWPortNum = &iCWPortNum;
+        s.iCWPortType = &iCWPortType;
+        s.iCWSpeed = &iCWSpeed;
+        s.iCWWeight = &iCWWeight;
+        s.iCWTone = &iCWTone;
+        s.bCWSidetoneEnable = &bCWSidetoneEnable;
+        s.iCWSidetoneDevice = &iCWSidetoneDevice;
+        s.bCWPTTEnable = &bCWPTTEnable;
+        s.iCWPTTDelay = &iCWPTTDelay;
+        s.lCWKBWindowTop = &lCWKBWindowTop;
+        s.lCWKBWindowLeft = &lCWKBWindowLeft;
+        s.lCWKBWindowHeight = &lCWKBWindowHeight;
+        s.lCWKBWindowWidth = &lCWKBWindowWidth;
+        s.oCWKBFont = &oCWKBFont;
+        s.sMyCallsign = &sMyCallsign;
+        s.iWinKeyMinWPM = &iWinKeyMinWPM;
+        s.iWinKeyMaxWPM = &iWinKeyMaxWPM;
+        s.sCWMsgs = [this](int i) -> QString& { return sCWMsgs[size_t(i >= 1 && i <= 8 ? i : 0)]; };
+        s.ConfigCWPort = [](const QString& port, QString& error) {
+            error.clear();
+            const QString p = port.trimmed().toUpper();
+            if (p.isEmpty() || p == QLatin1String("NONE") || p == QLatin1String("0"))
+                return 0;
+            if (p.startsWith(QLatin1String("COM")))
+                return p.mid(3).toInt();
+            if (p == QLatin1String("LPT1") || p == QLatin1String("LPT2"))
+                return -p.mid(3).toInt();
+            error = QStringLiteral("Bad CW port '") + p + QStringLiteral("'.");
+            return 0;
+        };
+        s.ConfigWrite = [this] { ++configWrites; };
+        return s;
+    }
+
+    void Install()
+    {
+        CWLinks::Links& links = CWLinks::Seams();
+        links = {};
+        links.Settings = [this] { return View(); };
+        links.PortConflictCheck = [this](const QString& kind, int n) {
+            conflictChecks << kind + QString::number(n);
+            return true;
+        };
+        links.PacketWindowOpen = [this] { return packetOpen; };
+        links.HimCall = [this] { return himCall; };
+        links.HimCallSet = [this](const QString& call) { himCall = call; };
+        links.DataFolder = [this] { return dataFolder; };
+    }
+};
+
+// The library's stand-in: every call noted; backlog and clock kept as the library keeps them, so that
+// a test can also set the backlog to see what the pump does with it.
+class CWRecorder {
+public:
+    using Call = std::tuple<int, int, int>;
+    std::vector<Call> calls;
+    int backlog = 0;
+    int clockId = 0;
+    int openStatus = 0;
+    bool noteQueries = false;  // codes 4 and 9 are many; noted only when asked
+
+    void Install()
+    {
+        CWLibrary::Replace([this](int32_t code, int32_t a, int32_t b) -> int16_t {
+            if ((code != 4 && code != 9) || noteQueries)
+                calls.emplace_back(code, a, b);
+            switch (code) {
+            case 1: backlog = 0; clockId = 0; return int16_t(openStatus);
+            case 2: backlog = 0; clockId = 0; return 0;
+            case 3: backlog = 0; return 0;
+            case 4: return int16_t(backlog);
+            case 5: ++backlog; if (!clockId) clockId = 1; return 0;
+            case 9: return int16_t(clockId);
+            case 10: clockId = 1; return 0;
+            case 11: clockId = 0; return 0;
+            default: return 0;
+            }
+        });
+    }
+    ~CWRecorder() { CWLibrary::Replace({}); }
+    std::vector<Call> Take() { return std::exchange(calls, {}); }
+    // Only the queued elements, as (key, length).
+    std::vector<std::pair<int, int>> Elements() const
+    {
+        std::vector<std::pair<int, int>> out;
+        for (const auto& [code, a, b] : calls)
+            if (code == 5)
+                out.emplace_back(a, b);
+        return out;
+    }
+};
