@@ -2,7 +2,8 @@
 // What the CW code needs of the program around it. Tavo and the standalone CW keyboard program each keep
 // the CW, keyboard and WinKey options under the same names in their own options object; CWSettings points
 // at those members, and the links reach the parts of the program the CW code must not know: the port
-// check, window placement, the cluster window, the him call and the data folder. app/ fills the links from
+// check, window placement, the cluster window's menus and the data folder. The open flags of the windows
+// and the him call are the program-wide values of core/Tavo.h. app/ fills the links from
 // Tavo's objects at start-up; the CW keyboard program fills them with its own.
 
 #include <QString>
@@ -48,15 +49,11 @@ struct Links {
     std::function<bool(const QString& kind, int number)> PortConflictCheck;
     // Places a window from stored twips (top, left, height, width).
     std::function<void(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t width)> FormSetup;
-    // The cluster window: whether it is open, the captions of its CW message menu, and its menu check of
-    // the CW keyboard window.
-    std::function<bool()> PacketWindowOpen;
+    // The captions of the cluster window's CW message menu, and the check marks of the menu items that
+    // show the CW keyboard window (main and cluster window).
     std::function<void(int index, const QString& message)> PacketMessageMenuSet;
-    std::function<void(bool checked)> PacketKeyboardMenuCheck;
-    std::function<void(bool checked)> MainKeyboardMenuCheck;
-    // The call that "#HIM" sends.
-    std::function<QString()> HimCall;
-    std::function<void(const QString& call)> HimCallSet;
+    std::function<void(bool checked)> KeyboardMenuCheck;
+    // Where the port map lives and where files named in sent text are looked for.
     std::function<QString()> DataFolder;
 };
 

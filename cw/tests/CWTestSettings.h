@@ -31,8 +31,9 @@ public:
     int iWinKeyMaxWPM = 35;
     std::array<QString, 9> sCWMsgs;
     QString dataFolder;
-    QString himCall;
-    bool packetOpen = false;
+    std::array<int32_t, 4> placed{};  // what the window asked to be placed at
+    QStringList packetMenu;
+    std::vector<bool> menuChecks;
     int configWrites = 0;
     QStringList conflictChecks;
 
@@ -83,9 +84,13 @@ public:
             conflictChecks << kind + QString::number(n);
             return true;
         };
-        links.PacketWindowOpen = [this] { return packetOpen; };
-        links.HimCall = [this] { return himCall; };
-        links.HimCallSet = [this](const QString& call) { himCall = call; };
+        links.FormSetup = [this](QWidget*, int32_t top, int32_t left, int32_t height, int32_t width) {
+            placed = {top, left, height, width};
+        };
+        links.PacketMessageMenuSet = [this](int index, const QString& text) {
+            packetMenu << QString::number(index) + ":" + text;
+        };
+        links.KeyboardMenuCheck = [this](bool checked) { menuChecks.push_back(checked); };
         links.DataFolder = [this] { return dataFolder; };
     }
 };

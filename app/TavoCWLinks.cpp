@@ -1,0 +1,57 @@
+#include "app/TavoCWLinks.h"
+
+#include "core/FontInfo.h"
+#include "core/MCommon.h"
+#include "core/ProgramOptions.h"
+#include "core/StationInfo.h"
+#include "core/TavoInfo.h"
+#include "core/WindowRegistry.h"
+#include "cw/CWKBForm.h"
+#include "cw/CWSettings.h"
+
+namespace TavoCWLinks {
+
+namespace {
+CWSettings TavoSettings()
+{
+    TavoInfo& info = TavoInfo::Current();
+    CWSettings s;
+    s.sCWPort = &info.sCWPort;
+    s.iCWPortNum = &info.iCWPortNum;
+    s.iCWPortType = &info.iCWPortType;
+    s.iCWSpeed = &info.iCWSpeed;
+    s.iCWWeight = &info.iCWWeight;
+    s.iCWTone = &info.iCWTone;
+    s.bCWSidetoneEnable = &info.bCWSidetoneEnable;
+    s.iCWSidetoneDevice = &info.iCWSidetoneDevice;
+    s.bCWPTTEnable = &info.bCWPTTEnable;
+    s.iCWPTTDelay = &info.iCWPTTDelay;
+    s.lCWKBWindowTop = &info.lCWKBWindowTop;
+    s.lCWKBWindowLeft = &info.lCWKBWindowLeft;
+    s.lCWKBWindowHeight = &info.lCWKBWindowHeight;
+    s.lCWKBWindowWidth = &info.lCWKBWindowWidth;
+    s.oCWKBFont = info.oCWKBFont.get();
+    s.sMyCallsign = &info.oStationInfo->sMyCallsign;
+    s.iWinKeyMinWPM = &info.iWinKeyMinWPM;
+    s.iWinKeyMaxWPM = &info.iWinKeyMaxWPM;
+    s.sCWMsgs = [](int index) -> QString& { return TavoInfo::Current().sCWMsgs(index); };
+    s.ConfigCWPort = [](const QString& port, QString& error) {
+        return TavoInfo::Current().ConfigCWPort(port, error);
+    };
+    s.ConfigWrite = [] { TavoInfo::Current().ConfigWrite(); };
+    return s;
+}
+}  // namespace
+
+void Install()
+{
+    CWLinks::Links& links = CWLinks::Seams();
+    links.Settings = TavoSettings;
+    links.PortConflictCheck = MCommon::PortConflictCheck;
+    links.FormSetup = MCommon::FormSetup;
+    links.KeyboardMenuCheck = [](bool checked) { MCommon::MenuChecksSet("ReqShowKeyboard", checked); };
+    links.DataFolder = [] { return ProgramOptions::Current().sDataAreaName; };
+    CWKBForm::Register(WindowRegistry::Current().oCWKBForm);
+}
+
+}  // namespace TavoCWLinks
