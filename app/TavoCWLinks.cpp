@@ -6,6 +6,8 @@
 #include "core/StationInfo.h"
 #include "core/TavoInfo.h"
 #include "core/WindowRegistry.h"
+#include "logwindow/LogForm.h"
+#include "cw/CWEnv.h"
 #include "cw/CWKBForm.h"
 #include "cw/CWSettings.h"
 
@@ -32,8 +34,27 @@ CWSettings TavoSettings()
     s.lCWKBWindowWidth = &info.lCWKBWindowWidth;
     s.oCWKBFont = info.oCWKBFont.get();
     s.sMyCallsign = &info.oStationInfo->sMyCallsign;
+    s.iWinKeyType = &info.iWinKeyType;
+    s.iWinKeyPaddleType = &info.iWinKeyPaddleType;
+    s.iWinKeySideTone = &info.iWinKeySideTone;
+    s.iWinKeyPinout = &info.iWinKeyPinout;
+    s.bWinKeyPaddleReverse = &info.bWinKeyPaddleReverse;
+    s.bWinKeyPaddleWatchdog = &info.bWinKeyPaddleWatchdog;
+    s.bWinKeyAutoSpace = &info.bWinKeyAutoSpace;
+    s.bWinKeyCTSpace = &info.bWinKeyCTSpace;
+    s.iWinKeyWeight = &info.iWinKeyWeight;
+    s.iWinKeyExtension = &info.iWinKeyExtension;
+    s.iWinKeyCompensation = &info.iWinKeyCompensation;
+    s.iWinKeyPTTLead = &info.iWinKeyPTTLead;
+    s.iWinKeyPTTTail = &info.iWinKeyPTTTail;
     s.iWinKeyMinWPM = &info.iWinKeyMinWPM;
     s.iWinKeyMaxWPM = &info.iWinKeyMaxWPM;
+    s.iWinKeyPotRange = &info.iWinKeyPotRange;
+    s.bWinKey2Key1Out = &info.bWinKey2Key1Out;
+    s.bWinKey2Key2Out = &info.bWinKey2Key2Out;
+    s.bWinKey2PTT = &info.bWinKey2PTT;
+    s.bWinKey2Sidetone = &info.bWinKey2Sidetone;
+    s.bWinKey2SidetonePaddleOnly = &info.bWinKey2SidetonePaddleOnly;
     s.sCWMsgs = [](int index) -> QString& { return TavoInfo::Current().sCWMsgs(index); };
     s.ConfigCWPort = [](const QString& port, QString& error) {
         return TavoInfo::Current().ConfigCWPort(port, error);
@@ -52,6 +73,7 @@ void Install()
     links.KeyboardMenuCheck = [](bool checked) { MCommon::MenuChecksSet("ReqShowKeyboard", checked); };
     links.DataFolder = [] { return ProgramOptions::Current().sDataAreaName; };
     CWKBForm::Register(WindowRegistry::Current().oCWKBForm);
+    LogForm::Seams().CWOptionsShow = [](QWidget* owner) { CWEnv::ShowFor(owner); };
 }
 
 }  // namespace TavoCWLinks

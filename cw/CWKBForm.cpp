@@ -7,6 +7,7 @@
 #include "core/MVal.h"
 #include "core/MWheel.h"
 #include "core/Tavo.h"
+#include "cw/CWEnv.h"
 #include "cw/CWKBKeys.h"
 #include "cw/CWSettings.h"
 #include "cw/MCWSubs.h"
@@ -44,12 +45,6 @@ void MenuCheck(bool checked)
         CWLinks::Seams().KeyboardMenuCheck(checked);
 }
 }  // namespace
-
-std::function<void(QWidget*)>& CWKBForm::OptionsShow()
-{
-    static std::function<void(QWidget*)> show;
-    return show;
-}
 
 void CWKBForm::Register(WindowRegistry::Window& slot)
 {
@@ -161,10 +156,7 @@ void CWKBForm::MenusBuild()
     }
 
     QMenu* options = menuBar_->addMenu(QStringLiteral("&Options"));
-    Item(options, "ReqOptsCW", QStringLiteral("&CW Options and Port Select"), {}, [this] {
-        if (OptionsShow())
-            OptionsShow()(this);
-    });
+    Item(options, "ReqOptsCW", QStringLiteral("&CW Options and Port Select"), {}, [this] { CWEnv::ShowFor(this); });
     Item(options, "ReqSetFont", QStringLiteral("Set &Font"), {}, [this] { FontSet(); });
 
     QMenu* help = menuBar_->addMenu(QStringLiteral("&Help"));

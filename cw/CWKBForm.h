@@ -27,9 +27,6 @@ class QTimer;
 class CWKBForm : public QWidget {
     Q_OBJECT
 public:
-    // The CW options dialog, opened from the window's Options menu (filled where that dialog is made).
-    static std::function<void(QWidget* owner)>& OptionsShow();
-
     static void Register(WindowRegistry::Window& slot);
     // Starts the window (brings the open one forward). False when the start failed: "Can't start CW
     // Keyboard" was shown and the window is gone again.

@@ -33,8 +33,27 @@ struct CWSettings {
     FontInfo* oCWKBFont = nullptr;
     QString* sMyCallsign = nullptr;
     // [WinKey]
+    int* iWinKeyType = nullptr;        // 0 WinKeyer 1, else WinKeyer 2 (the options dialog's captions only)
+    int* iWinKeyPaddleType = nullptr;  // 0 none, 1 iambic A, 2 iambic B, 3 ultimatic, 4 bug
+    int* iWinKeySideTone = nullptr;    // the keyer's sidetone code 1-10
+    int* iWinKeyPinout = nullptr;      // 1-4
+    bool* bWinKeyPaddleReverse = nullptr;
+    bool* bWinKeyPaddleWatchdog = nullptr;
+    bool* bWinKeyAutoSpace = nullptr;
+    bool* bWinKeyCTSpace = nullptr;
+    int* iWinKeyWeight = nullptr;
+    int* iWinKeyExtension = nullptr;
+    int* iWinKeyCompensation = nullptr;
+    int* iWinKeyPTTLead = nullptr;
+    int* iWinKeyPTTTail = nullptr;
     int* iWinKeyMinWPM = nullptr;
     int* iWinKeyMaxWPM = nullptr;
+    int* iWinKeyPotRange = nullptr;
+    bool* bWinKey2Key1Out = nullptr;
+    bool* bWinKey2Key2Out = nullptr;
+    bool* bWinKey2PTT = nullptr;
+    bool* bWinKey2Sidetone = nullptr;
+    bool* bWinKey2SidetonePaddleOnly = nullptr;
 
     std::function<QString&(int index)> sCWMsgs;  // messages 1-8
     std::function<int(const QString& sPort, QString& sErrMsg)> ConfigCWPort;

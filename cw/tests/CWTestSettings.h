@@ -27,8 +27,14 @@ public:
     int32_t lCWKBWindowTop = -1, lCWKBWindowLeft = 0, lCWKBWindowHeight = 0, lCWKBWindowWidth = 0;
     FontInfo oCWKBFont;
     QString sMyCallsign = QStringLiteral("K1ABC");
+    int iWinKeyType = 0, iWinKeyPaddleType = 2, iWinKeySideTone = 5, iWinKeyPinout = 1;
+    bool bWinKeyPaddleReverse = false, bWinKeyPaddleWatchdog = true, bWinKeyAutoSpace = false, bWinKeyCTSpace = false;
+    int iWinKeyWeight = 50, iWinKeyExtension = 0, iWinKeyCompensation = 0, iWinKeyPTTLead = 0, iWinKeyPTTTail = 0;
     int iWinKeyMinWPM = 10;
     int iWinKeyMaxWPM = 35;
+    int iWinKeyPotRange = 0;
+    bool bWinKey2Key1Out = true, bWinKey2Key2Out = false, bWinKey2PTT = true, bWinKey2Sidetone = false;
+    bool bWinKey2SidetonePaddleOnly = false;
     std::array<QString, 9> sCWMsgs;
     QString dataFolder;
     std::array<int32_t, 4> placed{};  // what the window asked to be placed at
@@ -56,8 +62,27 @@ public:
         s.lCWKBWindowWidth = &lCWKBWindowWidth;
         s.oCWKBFont = &oCWKBFont;
         s.sMyCallsign = &sMyCallsign;
+        s.iWinKeyType = &iWinKeyType;
+        s.iWinKeyPaddleType = &iWinKeyPaddleType;
+        s.iWinKeySideTone = &iWinKeySideTone;
+        s.iWinKeyPinout = &iWinKeyPinout;
+        s.bWinKeyPaddleReverse = &bWinKeyPaddleReverse;
+        s.bWinKeyPaddleWatchdog = &bWinKeyPaddleWatchdog;
+        s.bWinKeyAutoSpace = &bWinKeyAutoSpace;
+        s.bWinKeyCTSpace = &bWinKeyCTSpace;
+        s.iWinKeyWeight = &iWinKeyWeight;
+        s.iWinKeyExtension = &iWinKeyExtension;
+        s.iWinKeyCompensation = &iWinKeyCompensation;
+        s.iWinKeyPTTLead = &iWinKeyPTTLead;
+        s.iWinKeyPTTTail = &iWinKeyPTTTail;
         s.iWinKeyMinWPM = &iWinKeyMinWPM;
         s.iWinKeyMaxWPM = &iWinKeyMaxWPM;
+        s.iWinKeyPotRange = &iWinKeyPotRange;
+        s.bWinKey2Key1Out = &bWinKey2Key1Out;
+        s.bWinKey2Key2Out = &bWinKey2Key2Out;
+        s.bWinKey2PTT = &bWinKey2PTT;
+        s.bWinKey2Sidetone = &bWinKey2Sidetone;
+        s.bWinKey2SidetonePaddleOnly = &bWinKey2SidetonePaddleOnly;
         s.sCWMsgs = [this](int i) -> QString& { return sCWMsgs[size_t(i >= 1 && i <= 8 ? i : 0)]; };
         s.ConfigCWPort = [](const QString& port, QString& error) {
             error.clear();
