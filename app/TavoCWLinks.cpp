@@ -10,6 +10,7 @@
 #include "cw/CWEnv.h"
 #include "cw/CWKBForm.h"
 #include "cw/CWSettings.h"
+#include "cwdriver/PortMap.h"
 
 namespace TavoCWLinks {
 
@@ -72,6 +73,10 @@ void Install()
     links.FormSetup = MCommon::FormSetup;
     links.KeyboardMenuCheck = [](bool checked) { MCommon::MenuChecksSet("ReqShowKeyboard", checked); };
     links.DataFolder = [] { return ProgramOptions::Current().sDataAreaName; };
+    links.SerialDevice = [](int number) {
+        return QString::fromStdString(
+            cwdriver::PortMap::SerialDevice(ProgramOptions::Current().sDataAreaName.toStdString(), number));
+    };
     CWKBForm::Register(WindowRegistry::Current().oCWKBForm);
     LogForm::Seams().CWOptionsShow = [](QWidget* owner) { CWEnv::ShowFor(owner); };
 }

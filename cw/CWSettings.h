@@ -74,6 +74,8 @@ struct Links {
     std::function<void(bool checked)> KeyboardMenuCheck;
     // Where the port map lives and where files named in sent text are looked for.
     std::function<QString()> DataFolder;
+    // The device of serial port n (the port map).
+    std::function<QString(int number)> SerialDevice;
 };
 
 Links& Seams();

@@ -7,6 +7,7 @@
 #include "core/MSysVer.h"
 #include "cw/CWLibrary.h"
 #include "cw/MCWSubsInternal.h"
+#include "cw/WinKeyForm.h"
 #include "platform/RtError.h"
 
 #include <algorithm>
@@ -144,6 +145,32 @@ QString OpenFailureText(const QString& port, int status)
 }
 }  // namespace
 
+namespace {
+// The engine's view of the WinKeyer driver; tests put their own in its place.
+Keyer WinKeyFormKeyer()
+{
+    Keyer k;
+    auto form = [] () -> WinKeyForm& { return WinKeyForm::Instance(); };
+    k.PortOpen = [form] { form().WKPortOpen(); };
+    k.PortClose = [form] { form().WKPortClose(); };
+    k.SetSpeed = [form](int wpm) { form().WKSetSpeed(wpm); };
+    k.Pause = [form](bool pause) { form().WKPause(pause); };
+    k.KeyDown = [form](bool down) { form().WKKeyDown(down); };
+    k.ClearBuffer = [form] { form().WKClearBuffer(); };
+    k.Send = [form](QChar c) { form().WKSend(QString(c)); };
+    k.TimerTick = [form] {
+        int speed = 0;
+        form().WKTimerTick(speed);
+        return speed;
+    };
+    k.Running = [form] { return form().bKeyerRunning; };
+    k.FIFOCount = [form] { return form().iFIFOCount; };
+    k.StatusXOff = [form] { return form().bStatusXOff; };
+    k.PaddleBreakIn = [form] { return form().bPaddleBreakIn; };
+    return k;
+}
+}  // namespace
+
 State& Get()
 {
     static State state;
@@ -154,11 +181,12 @@ void Reset()
 {
     Get() = State{};
     M() = Module{};
+    WinKeyer() = WinKeyFormKeyer();
 }
 
 Keyer& WinKeyer()
 {
-    static Keyer keyer;
+    static Keyer keyer = WinKeyFormKeyer();
     return keyer;
 }
 

@@ -33,7 +33,7 @@ struct State {
 State& Get();
 void Reset();
 
-// The WinKeyer as the engine reaches it; WinKeyForm fills this when it is made.
+// The WinKeyer as the engine reaches it: the WinKeyForm driver (again after Reset), or a test's stand-in.
 struct Keyer {
     std::function<void()> PortOpen;
     std::function<void()> PortClose;
