@@ -93,10 +93,10 @@ void PosixClock::Wake()
 
 void PosixClock::Arm(int64_t deadlineNs)
 {
-    itimerspec spec{};
-    spec.it_value.tv_sec = time_t(deadlineNs / kNsPerSecond);
-    spec.it_value.tv_nsec = long(deadlineNs % kNsPerSecond);
-    timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+    itimerspec when{};
+    when.it_value.tv_sec = time_t(deadlineNs / kNsPerSecond);
+    when.it_value.tv_nsec = long(deadlineNs % kNsPerSecond);
+    timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &when, nullptr);
 }
 
 void PosixClock::Run()
