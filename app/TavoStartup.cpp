@@ -1,5 +1,7 @@
 #include "app/TavoStartup.h"
 
+#include "app/TavoCWLinks.h"
+
 #include "core/HelpAbout.h"
 #include "core/LayoutPageInfo.h"
 #include "core/MCommon.h"
@@ -273,6 +275,7 @@ void LinksInstall()
     labels.SetPrinterPage = MPrinter::SetPrinterPage;
     log.LogExport = MImport::LogExport;
     QSOsForm::Register(WindowRegistry::Current().oQSOsForm);
+    TavoCWLinks::Install();
     MImport::Seams().ReportRun = ExportReportRun;
 
     QsoSources::Seams().rigInfoGet = [](int64_t& hz, QString& mode, bool debug) {

@@ -26,3 +26,9 @@ function(brevon_tests folder)
   gtest_discover_tests(test_${folder} TEST_PREFIX "${folder}." DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# Makes a program offer the hooks that its shared libraries look up at run time (message boxes).
+function(brevon_export_library_hooks target)
+  target_link_options(${target} PRIVATE
+    "LINKER:--undefined=BrevonLibraryMessageBox" "LINKER:--export-dynamic-symbol=BrevonLibraryMessageBox")
+endfunction()

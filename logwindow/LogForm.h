@@ -40,6 +40,7 @@ public:
     // What the window calls in parts of the program that come later; an empty function does nothing.
     struct Links {
         std::function<void()> ReportsCloseAll;        // close every report window and workbook
+        std::function<void(QWidget* owner)> CWOptionsShow;  // the CW options dialog, over the window
         std::function<void()> LookupFormUnload;       // close the callbook lookup window
         std::function<void()> AwardsStatusReset;      // drop the cached award status tables
         // The label queues (type 1 QSL, 2 mailing). LabelFileAdd takes the QSO from the window's fields

@@ -416,6 +416,10 @@ void LogForm::MenusWire()
     });
     on("ReqOptsLog", [this] { LogOptions::ShowFor(this); });
     on("ReqOptsBackup", [this] { BackupOptions::ShowFor(this); });
+    on("ReqOptsCW", [this] {
+        if (Seams().CWOptionsShow)
+            Seams().CWOptionsShow(this);
+    });
     on("ReqColor", [this] { ColorEnv::ShowFor(this); });
     on("ReqSounds", [this] { BeepEnv::ShowFor(this); });
     on("ReqStatBarClock", [this] { ClockEnv::ShowFor(this); });

@@ -95,7 +95,7 @@ TEST_F(MenuBarTest, CommandsNotThereYetSaySoAndStillFollowTheModes)
         // Import/Export
         "ReqADIF_In", "ReqCSV_Out", "ReqLOTWImport", "ReqLOTWCheck", "ReqLOTWApply",
         // Options
-        "ReqOptsPacket", "ReqOptsCW", "ReqOptsRig", "ReqOptionsRotor", "ReqLabelSetupQSL", "ReqLabelSetupMail",
+        "ReqOptsPacket", "ReqOptsRig", "ReqOptionsRotor", "ReqLabelSetupQSL", "ReqLabelSetupMail",
         "ReqCBSetup"};
     LogForm& form = Load();
     QStringList found;

@@ -1,0 +1,58 @@
+#pragma once
+// The " CW Messages, Speed, ..." dialog: the CW port and keyer type (PC keying or a WinKeyer), the initial
+// speed, PTT, the sidetone and the eight stored CW messages. Save checks the port, then speed, tone and PTT
+// delay in that order; the first bad one is reported, gets the focus and nothing is stored. A full Save
+// writes the option file, refreshes the message menus of the open CW windows and re-opens the CW port when
+// one of them is open. The main, cluster and CW keyboard windows show it without blocking themselves.
+//
+// Controls carry their names: "CWPort", "OptionTypePC", "OptionTypeWinKey", "CommandWinKey", "PTTEnable",
+// "PTTDelay", "CWSpeed", "CWSidetone", "CWTone", "OptionSpeaker", "OptionSoundMIDI", "OptionSoundWave",
+// "Msgs0" to "Msgs7", "SaveButton", "CancelButton", "CmdHelp"; the PTT group is "FramePTT".
+
+#include <QDialog>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class CWEnv : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kHelpContext = 150;
+
+    explicit CWEnv(QWidget* parent = nullptr);
+
+    // The one instance, over the owner (see ModelessDialog).
+    static CWEnv* ShowFor(QWidget* owner);
+    // Forgets that the speaker question was asked in this run (tests).
+    static void Reset();
+
+    void SaveClick();
+    // Enables the PTT and sidetone controls or the WinKeyer button, as the keyer type says.
+    void TypeClick();
+
+private:
+    void Load();
+    void Refuse(const QString& message, QLineEdit* box);
+
+    QComboBox* port_ = nullptr;
+    QRadioButton* typePC_ = nullptr;
+    QRadioButton* typeWinKey_ = nullptr;
+    QPushButton* winKey_ = nullptr;
+    QGroupBox* framePTT_ = nullptr;
+    QCheckBox* pttEnable_ = nullptr;
+    QLabel* pttDelayLabel_ = nullptr;
+    QLineEdit* pttDelay_ = nullptr;
+    QLineEdit* speed_ = nullptr;
+    QCheckBox* sidetone_ = nullptr;
+    QLineEdit* tone_ = nullptr;
+    QRadioButton* speaker_ = nullptr;
+    QRadioButton* midi_ = nullptr;
+    QRadioButton* wave_ = nullptr;
+    std::array<QLineEdit*, 8> messages_{};
+};

@@ -1,0 +1,194 @@
+// The CW keyboard window: its key table and caret moves on their own, then the window against the
+// stand-in library.
+#include "core/Tavo.h"
+#include "cw/CWKBForm.h"
+#include "cw/CWKBKeys.h"
+#include "cw/tests/CWTestSettings.h"
+#include "platform/RtError.h"
+#include "testsupport/TestSupport.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CWKBKeys, TabAndShiftTabMoveByWords)
+{
+    struct Case {
+        QString text;
+        int caret;
+        bool next;
+        int to;
+    };
+    const Case cases[] = {
+        {"ab  cdef", 0, true, 4}, {"ab  cdef", 4, true, 8}, {"ab  cdef", 8, false, 0}, {"ab ", 0, true, 0},
+        {"ab cd ef", 7, false, 3}, {"ab cd ef", 3, false, 0}, {"", 0, true, 0}, {"abc", 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        const int to = c.next ? CWKBKeys::WordNext(c.text, c.caret) : CWKBKeys::WordPrevious(c.text, c.caret);
+        EXPECT_EQ(to, c.to) << c.text.toStdString() << " from " << c.caret << (c.next ? " Tab" : " Shift+Tab");
+    }
+}
+
+TEST(CWKBKeys, MessageCaptionsAreCutAtTwentyCharacters)
+{
+    EXPECT_EQ(CWKBKeys::MessageCaption(3, QStringLiteral(" CQ CQ CQ DE K1ABC K1ABC K ")),
+              QStringLiteral("&3: CQ CQ CQ DE K1ABC K1..."));
+    EXPECT_EQ(CWKBKeys::MessageCaption(1, QStringLiteral("TU 73")), QStringLiteral("&1: TU 73"));
+    EXPECT_TRUE(CWKBKeys::MessageCaption(0, QStringLiteral("X")).isEmpty());
+    EXPECT_TRUE(CWKBKeys::MessageCaption(9, QStringLiteral("X")).isEmpty());
+}
+
+TEST(CWKBKeys, KeysPlanWhatTheWindowDoes)
+{
+    using A = CWKBKeys::Action;
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        A action;
+        int message;
+    };
+    const Case cases[] = {
+        {Qt::Key_Escape, Qt::NoModifier, A::Stop, 0},       {Qt::Key_F12, Qt::NoModifier, A::Stop, 0},
+        {Qt::Key_F2, Qt::NoModifier, A::Message, 2},        {Qt::Key_F8, Qt::ControlModifier, A::Message, 8},
+        {Qt::Key_F1, Qt::ControlModifier, A::Message, 1},   {Qt::Key_F6, Qt::AltModifier, A::Swallow, 0},
+        {Qt::Key_F5, Qt::ShiftModifier, A::Beep, 0},        {Qt::Key_F10, Qt::NoModifier, A::Beep, 0},
+        {Qt::Key_F12, Qt::ControlModifier, A::Beep, 0},     {Qt::Key_F9, Qt::ShiftModifier, A::Slower, 0},
+        {Qt::Key_Tab, Qt::NoModifier, A::WordNext, 0},      {Qt::Key_Backtab, Qt::ShiftModifier, A::WordPrevious, 0},
+        {Qt::Key_W, Qt::ControlModifier, A::ClearInBox, 0}, {Qt::Key_X, Qt::ControlModifier, A::ClearInBox, 0},
+        {Qt::Key_W, Qt::AltModifier, A::ClearInBox, 0},     {Qt::Key_W, Qt::NoModifier, A::None, 0},
+        {Qt::Key_Home, Qt::NoModifier, A::Home, 0},         {Qt::Key_A, Qt::NoModifier, A::None, 0},
+    };
+    for (const Case& c : cases) {
+        const CWKBKeys::Plan plan = CWKBKeys::KeyPlan(c.key, c.mods);
+        EXPECT_EQ(int(plan.action), int(c.action)) << std::hex << c.key << " " << int(c.mods);
+        EXPECT_EQ(plan.message, c.message) << std::hex << c.key;
+    }
+}
+
+class CWKBFormTest : public ::testing::Test {
+protected:
+    CWTestSettings settings;
+    CWRecorder library;
+    TestSupport::ScriptedUiScope scripted;
+
+    void SetUp() override
+    {
+        MCWSubs::Reset();
+        Tavo::Reset();
+        settings.Install();
+        library.Install();
+        settings.lCWKBWindowWidth = 2000;
+        settings.sCWMsgs[3] = QStringLiteral("CQ CQ CQ DE K1ABC K1ABC K");
+    }
+    void TearDown() override
+    {
+        if (CWKBForm* form = CWKBForm::Loaded())
+            form->WindowClose();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MCWSubs::Reset();
+        Tavo::Reset();
+        CWLinks::Seams() = {};
+    }
+    QAction* Item(const char* name) { return CWKBForm::Loaded()->findChild<QAction*>(QString::fromLatin1(name)); }
+};
+
+TEST_F(CWKBFormTest, StartsAtLeast3000WideOnTheOpenPortWithItsMessages)
+{
+    ASSERT_TRUE(CWKBForm::Load());
+    CWKBForm* form = CWKBForm::Loaded();
+    EXPECT_TRUE(Tavo::Get().bCWKBWindowOpen);
+    EXPECT_EQ(settings.placed[3], 3000);
+    EXPECT_EQ(std::get<0>(library.calls.front()), 1) << "the keyboard opened the CW port";
+    auto* bar = form->findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+    EXPECT_EQ(bar->minimum(), 1);
+    EXPECT_EQ(bar->maximum(), 100);
+    EXPECT_EQ(bar->value(), 28);
+    EXPECT_EQ(Item("ReqMsg3")->text(), QStringLiteral("&3: CQ CQ CQ DE K1ABC K1..."));
+    EXPECT_EQ(Item("ReqMsg1")->text(), QStringLiteral("&1: "));
+    form->SetCWMessageMenuItem(9, QStringLiteral("X"));
+
+    form->TimerTick();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral(" 28 WPM"));
+    Item("ReqKeyDown")->trigger();
+    form->TimerTick();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral(" 28 WPM - Key Down"));
+    EXPECT_TRUE(Item("ReqKeyDown")->isChecked());
+
+    bar->setValue(35);
+    EXPECT_EQ(MCWSubs::Get().iCurrentSpeed, 35);
+    EXPECT_EQ(MCWSubs::TickLength(), 34);
+
+    library.Take();
+    form->WindowClose();
+    EXPECT_FALSE(Tavo::Get().bCWKBWindowOpen);
+    EXPECT_EQ(settings.iCWSpeed, 35);
+    EXPECT_EQ(settings.configWrites, 1);
+    EXPECT_EQ(std::get<0>(library.calls.back()), 2) << "the port was let go";
+    EXPECT_EQ(settings.menuChecks, std::vector<bool>{false});
+}
+
+TEST_F(CWKBFormTest, LeavesTheClusterWindowsPortAlone)
+{
+    Tavo::Get().bPacketWindowOpen = true;
+    ASSERT_TRUE(CWKBForm::Load());
+    CWKBForm::Loaded()->WindowClose();
+    for (const auto& [code, a, b] : library.calls)
+        EXPECT_TRUE(code != 1 && code != 2) << code;
+}
+
+TEST_F(CWKBFormTest, SpeedPromptTakesOnlyOneTo99)
+{
+    ASSERT_TRUE(CWKBForm::Load());
+    for (const char* answer : {"0", "100"}) {
+        scripted.ui.ClearRecords();
+        scripted.ui.PushText(QString::fromLatin1(answer));
+        scripted.ui.PushCancel();
+        Item("ReqSetSpeed")->trigger();
+        EXPECT_TRUE(scripted.ui.Texts().join('|').contains(QStringLiteral("Speed must be 1 - 99"))) << answer;
+        EXPECT_EQ(MCWSubs::Get().iCurrentSpeed, 28);
+    }
+    scripted.ui.PushText(QStringLiteral("22"));
+    Item("ReqSetSpeed")->trigger();
+    EXPECT_EQ(MCWSubs::Get().iCurrentSpeed, 22);
+    EXPECT_EQ(CWKBForm::Loaded()->windowTitle(), QStringLiteral(" 22 WPM"));
+}
+
+TEST_F(CWKBFormTest, KeysActOnTheTextLine)
+{
+    ASSERT_TRUE(CWKBForm::Load());
+    auto* box = CWKBForm::Loaded()->findChild<QLineEdit*>(QStringLiteral("InBox"));
+    box->setText(QStringLiteral("ab  cdef"));
+    box->setCursorPosition(0);
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(box->cursorPosition(), 4);
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(box->cursorPosition(), 8);
+    QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(box->cursorPosition(), 0);
+    QTest::keyClick(box, Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("ab  cdefCQ CQ CQ DE K1ABC K1ABC K"));
+    QTest::keyClick(box, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(box->text().isEmpty());
+    QTest::keyClicks(box, QStringLiteral("CQ"));
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_TRUE(box->text().isEmpty());
+}
+
+TEST_F(CWKBFormTest, MissingLibraryEndsTheStartWithItsMessage)
+{
+    CWLibrary::Replace([](int32_t, int32_t, int32_t) -> int16_t {
+        throw RtException(53, QStringLiteral("File not found: libbrevcw32.so"));
+    });
+    EXPECT_FALSE(CWKBForm::Load());
+    EXPECT_EQ(CWKBForm::Loaded(), nullptr);
+    EXPECT_FALSE(Tavo::Get().bCWKBWindowOpen);
+    ASSERT_FALSE(scripted.ui.Records().isEmpty());
+    EXPECT_TRUE(scripted.ui.Records()[0].text.startsWith(QStringLiteral("Can't start CW Keyboard")));
+    EXPECT_EQ(scripted.ui.Records()[0].title, QStringLiteral("CW Keyboard Start"));
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#pragma once
+// What the keying core drives: the port lines, the three sidetone devices, the element clock and the
+// place failure messages go. The core (CWDriver.h) holds all the logic; these are thin. The shared
+// library fills them with the Linux drivers, the tests with recorders, the benchmark with the recording
+// lines and the real clock.
+//
+// Status numbers: port opens answer 0 or a system error number in the numbering the callers' messages
+// expect (2 not found, 5 access denied, ...); sound devices answer 0 or a sound-device error number
+// (3 not enabled, 4 already in use, 6 no driver, 8 not supported, 12 handle busy, 1 anything else).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace cwdriver {
+
+class Lines {
+public:
+    virtual ~Lines() = default;
+    // Opens COMn (1-16) or LPTn (1-2); any port open before is closed by the core first.
+    virtual int OpenSerial(int number) = 0;
+    virtual int OpenParallel(int number) = 0;
+    virtual void Close() = 0;
+    virtual void SetDtr(bool on) = 0;
+    virtual void SetRts(bool on) = 0;
+    // Writes the parallel port's control register, found at the given I/O address.
+    virtual void WriteControl(uint16_t address, uint8_t value) = 0;
+};
+
+// The PC speaker. Sound takes the interval-timer divisor of the tone (1193181 / Hz); Beep sounds a tone
+// given in Hz for a length, and may return at once.
+class Speaker {
+public:
+    virtual ~Speaker() = default;
+    virtual void Sound(uint16_t divisor) = 0;
+    virtual void Silence() = 0;
+    virtual void Beep(int hz, uint32_t ms) = 0;
+};
+
+class Midi {
+public:
+    virtual ~Midi() = default;
+    virtual int Open() = 0;
+    virtual void Send(uint8_t status, uint8_t data1, uint8_t data2) = 0;
+    virtual int Close() = 0;
+};
+
+// Unsigned 8-bit mono samples at 8000 per second.
+class Wave {
+public:
+    virtual ~Wave() = default;
+    virtual int Open() = 0;
+    virtual void Reset() = 0;  // stops what is playing
+    virtual void Write(const uint8_t* samples, size_t count) = 0;
+    virtual int Close() = 0;
+};
+
+// The periodic clock. Start answers a non-zero identifier (its low 16 bits are non-zero too) or 0 when
+// the clock cannot run; every period it calls the core's Tick with that identifier. Stop returns at once;
+// a tick already under way may still arrive and is told apart by its identifier.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual uint32_t Start(uint32_t periodMs) = 0;
+    virtual void Stop() = 0;
+};
+
+// Failure messages for the operator (an OK box); never called while the core holds its lock.
+class Messages {
+public:
+    virtual ~Messages() = default;
+    virtual void Show(const std::string& text, const std::string& title) = 0;
+};
+
+struct Devices {
+    Lines* lines = nullptr;
+    Speaker* speaker = nullptr;
+    Midi* midi = nullptr;
+    Wave* wave = nullptr;
+    Clock* clock = nullptr;
+    Messages* messages = nullptr;
+};
+
+}  // namespace cwdriver

@@ -1,0 +1,281 @@
+// The key and PTT lines and the sidetone that follows the key. Runs under the core's lock, on the clock's
+// thread for queued elements and on the caller's thread for the codes that key, open, close or re-tone.
+#include "cwdriver/CWDriver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace cwdriver {
+
+namespace {
+// The interval timer that drives the PC speaker counts a twelfth of the PC's base oscillator.
+constexpr int32_t kBaseOscillatorHz = 14318180;
+constexpr int kSampleRate = 8000;
+
+const char* const kOpenTitle = "Brevon - Initialize sound card";
+const char* const kCloseTitle = "Brevon - Close sound card";
+
+struct NoteBound {
+    int toneUpTo;
+    int note;
+};
+constexpr NoteBound kNotes[] = {
+    {125, 47}, {250, 54}, {400, 67}, {500, 71}, {600, 74}, {700, 77}, {800, 79},
+    {900, 81}, {1000, 83}, {1200, 87}, {1500, 91}, {2000, 95}, {3000, 103}, {4000, 107},
+};
+
+// A memory failure reaches the same box as a device failure, with the system's number for it.
+constexpr int32_t kNotEnoughMemory = 8;
+}  // namespace
+
+int CWDriver::MidiNoteOfTone(int tone)
+{
+    for (const NoteBound& bound : kNotes)
+        if (bound.toneUpTo >= tone)
+            return bound.note;
+    return kNotes[std::size(kNotes) - 1].note;
+}
+
+uint16_t CWDriver::SpeakerDivisorOfTone(int tone)
+{
+    if (tone <= 0)
+        return 0;
+    return uint16_t((kBaseOscillatorHz / tone) / 12);
+}
+
+void CWDriver::KeySet(bool down)
+{
+    keyDown_ = down;
+    if (keyingEnabled_) {
+        if (port_ == Port::Serial)
+            dev_.lines->SetDtr(down);
+        else if (port_ == Port::Parallel && !ntFlag_)
+            dev_.lines->WriteControl(uint16_t(parallelBase_ + 2),
+                                     uint8_t(1 + (down ? 0 : 8) + (pttOn_ ? 4 : 0)));
+    }
+    if (device_ != 0 && tone_ != 0) {
+        if (down)
+            SidetoneOn();
+        else
+            SidetoneOff();
+    }
+}
+
+void CWDriver::PttSet(bool on)
+{
+    pttOn_ = on;
+    if (!keyingEnabled_)
+        return;
+    if (port_ == Port::Serial)
+        dev_.lines->SetRts(on);
+    else if (port_ == Port::Parallel && !ntFlag_)
+        KeySet(keyDown_);  // the PTT bit lives in the same register as the key
+}
+
+void CWDriver::ToneSet(int16_t hz)
+{
+    // A note sounding now would otherwise be left on: its off message would name the new note.
+    if (keyDown_ && device_ != 0 && tone_ != 0)
+        SidetoneOff();
+    if (hz == 0) {
+        tone_ = 0;
+        return;
+    }
+    tone_ = std::clamp<int16_t>(hz, 100, 4000);
+    SidetoneToneSet();
+}
+
+void CWDriver::SidetoneOpen()
+{
+    if (sidetoneOpen_)
+        return;
+    sidetoneOpen_ = true;  // also when the open fails: a failed device is not retried until reselected
+    if (device_ == 3)
+        MidiOpen();
+    else if (device_ == 4)
+        WaveOpen();
+}
+
+void CWDriver::SidetoneToneSet()
+{
+    switch (device_) {
+    case 1:
+        speakerDivisor_ = SpeakerDivisorOfTone(tone_);
+        break;
+    case 3:
+        midiNote_ = MidiNoteOfTone(tone_);
+        break;
+    case 4:
+        if (tone_ != waveToneBuilt_)
+            waveToneBuilt_ = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void CWDriver::SidetoneOn()
+{
+    switch (device_) {
+    case 1:
+        if (!dev_.speaker)
+            break;
+        if (ntFlag_)
+            dev_.speaker->Beep(std::clamp<int>(tone_, 37, 32767), elementCountdown_ * periodMs_);
+        else
+            dev_.speaker->Sound(speakerDivisor_);
+        break;
+    case 3:
+        if (midiOpen_)
+            dev_.midi->Send(0x90, uint8_t(midiNote_), 127);
+        break;
+    case 4:
+        WaveOn();
+        break;
+    default:
+        break;
+    }
+}
+
+void CWDriver::SidetoneOff()
+{
+    switch (device_) {
+    case 1:
+        // Also after a beep: ours do not block for their length, so key up ends them.
+        if (dev_.speaker)
+            dev_.speaker->Silence();
+        break;
+    case 3:
+        if (midiOpen_)
+            dev_.midi->Send(0x80, uint8_t(midiNote_), 0);
+        break;
+    default:
+        break;  // a wave burst ends by itself
+    }
+}
+
+void CWDriver::SidetoneClose()
+{
+    if (keyDown_ && tone_ != 0)
+        SidetoneOff();
+    if (device_ == 3)
+        MidiClose();
+    else if (device_ == 4)
+        WaveClose();
+    sidetoneOpen_ = false;
+    device_ = 0;
+}
+
+void CWDriver::MidiOpen()
+{
+    if (midiOpen_ || !dev_.midi)
+        return;
+    const int status = dev_.midi->Open();
+    if (status != 0) {
+        SoundErrorShow("Couldn't open MIDI device", status, kOpenTitle);
+        return;
+    }
+    midiOpen_ = true;
+    dev_.midi->Send(0xB0, 121, 0);  // reset all controllers
+    dev_.midi->Send(0xC0, 80, 0);   // program 81, a square lead
+    dev_.midi->Send(0xB0, 73, 0);   // attack time
+    dev_.midi->Send(0xB0, 72, 0);   // release time
+}
+
+void CWDriver::MidiClose()
+{
+    if (!midiOpen_)
+        return;
+    const int status = dev_.midi->Close();
+    if (status != 0)
+        SoundErrorShow("Couldn't close MIDI device", status, kCloseTitle);
+    midiOpen_ = false;
+}
+
+void CWDriver::WaveOpen()
+{
+    if (waveOpen_ || !dev_.wave)
+        return;
+    const int status = dev_.wave->Open();
+    if (status != 0) {
+        SoundErrorShow("Couldn't open wave device", status, kOpenTitle);
+        return;
+    }
+    waveOpen_ = true;
+    for (WaveBuffer& buffer : wave_) {
+        try {
+            buffer.samples.assign(kWaveBufferBytes, 128);
+        } catch (const std::bad_alloc&) {
+            SoundErrorShow("Couldn't allocate wave buffer", kNotEnoughMemory, kOpenTitle);
+            SidetoneClose();
+            return;
+        }
+        buffer.playLength = 0;
+        buffer.prepared = true;
+    }
+}
+
+void CWDriver::WaveClose()
+{
+    wavePeriodBuilt_ = 0;
+    waveToneBuilt_ = 0;
+    if (!waveOpen_)
+        return;
+    for (WaveBuffer& buffer : wave_) {
+        buffer.samples.clear();
+        buffer.samples.shrink_to_fit();
+        buffer.prepared = false;
+        buffer.playLength = 0;
+    }
+    dev_.wave->Reset();
+    const int status = dev_.wave->Close();
+    if (status != 0)
+        SoundErrorShow("Couldn't close wave device", status, kCloseTitle);
+    waveOpen_ = false;
+}
+
+// One tick of tone in buffer 0 and three in buffer 1, rising and falling over ten samples so the key
+// does not click.
+void CWDriver::WaveBuild()
+{
+    for (size_t b = 0; b < wave_.size(); ++b) {
+        WaveBuffer& buffer = wave_[b];
+        if (!buffer.prepared)
+            continue;
+        const uint32_t factor = b == 0 ? 1 : 3;
+        buffer.playLength = int(std::min<uint64_t>(uint64_t(kSampleRate / 1000) * factor * periodMs_,
+                                                   uint64_t(kWaveBufferBytes)));
+        const double step = double(tone_) / kSampleRate * 6.28318;
+        double phase = 0;
+        double amplitude = 0;
+        for (int j = 0; j < buffer.playLength; ++j) {
+            buffer.samples[size_t(j)] = uint8_t(int(128 + 50 * amplitude * std::sin(phase)));
+            phase += step;
+            if (j < 10)
+                amplitude = std::min(amplitude + 0.1, 1.0);
+            else if (j > buffer.playLength - 10)
+                amplitude = std::max(amplitude - 0.1, 0.0);
+        }
+    }
+}
+
+void CWDriver::WaveOn()
+{
+    if (!waveOpen_)
+        return;
+    if (periodMs_ != wavePeriodBuilt_ || tone_ != waveToneBuilt_) {
+        WaveBuild();
+        wavePeriodBuilt_ = periodMs_;
+        waveToneBuilt_ = tone_;
+    }
+    // A dot sounds one tick; every longer mark sounds three, whatever its length.
+    const WaveBuffer& buffer = wave_[elementCountdown_ == 1 ? 0 : 1];
+    if (!buffer.prepared)
+        return;
+    dev_.wave->Reset();
+    if (buffer.playLength > 0)
+        dev_.wave->Write(buffer.samples.data(), size_t(buffer.playLength));
+}
+
+}  // namespace cwdriver

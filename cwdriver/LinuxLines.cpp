@@ -1,0 +1,98 @@
+#include "cwdriver/LinuxLines.h"
+
+#include "cwdriver/ErrorNumbers.h"
+#include "cwdriver/PortMap.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/ppdev.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace cwdriver {
+
+namespace {
+int FailWith(int fd)
+{
+    const int err = errno;
+    close(fd);
+    return PortErrorOf(err);
+}
+}  // namespace
+
+LinuxLines::~LinuxLines()
+{
+    Close();
+}
+
+int LinuxLines::OpenSerial(int number)
+{
+    Close();
+    const std::string device = PortMap::SerialDevice(PortMap::DataFolderFromEnvironment(), number);
+    const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return PortErrorOf(errno);
+    if (ioctl(fd, TIOCEXCL) < 0 || flock(fd, LOCK_EX | LOCK_NB) < 0)
+        return FailWith(fd);
+    serialFd_ = fd;
+    // Opening a tty raises DTR and RTS, which would key the transmitter until the first element.
+    SerialLine(TIOCM_DTR | TIOCM_RTS, false);
+    return 0;
+}
+
+int LinuxLines::OpenParallel(int number)
+{
+    Close();
+    const std::string device = "/dev/parport" + std::to_string(number - 1);
+    const int fd = open(device.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return PortErrorOf(errno);
+    if (flock(fd, LOCK_EX | LOCK_NB) < 0 || ioctl(fd, PPEXCL) < 0 || ioctl(fd, PPCLAIM) < 0)
+        return FailWith(fd);
+    parallelFd_ = fd;
+    return 0;
+}
+
+void LinuxLines::Close()
+{
+    if (serialFd_ >= 0) {
+        ioctl(serialFd_, TIOCNXCL);
+        close(serialFd_);
+        serialFd_ = -1;
+    }
+    if (parallelFd_ >= 0) {
+        ioctl(parallelFd_, PPRELEASE);
+        close(parallelFd_);
+        parallelFd_ = -1;
+    }
+}
+
+// A failure here is not reported: the next key change tries again (and a pty has no lines at all).
+void LinuxLines::SerialLine(int bits, bool on)
+{
+    if (serialFd_ >= 0)
+        ioctl(serialFd_, on ? TIOCMBIS : TIOCMBIC, &bits);
+}
+
+void LinuxLines::SetDtr(bool on)
+{
+    SerialLine(TIOCM_DTR, on);
+}
+
+void LinuxLines::SetRts(bool on)
+{
+    SerialLine(TIOCM_RTS, on);
+}
+
+void LinuxLines::WriteControl(uint16_t, uint8_t value)
+{
+    if (parallelFd_ < 0)
+        return;
+    unsigned char control = value;
+    ioctl(parallelFd_, PPWCONTROL, &control);
+}
+
+}  // namespace cwdriver

@@ -1,0 +1,471 @@
+// The keying core driven by hand: every tick is called by the test, every device only notes what it is
+// asked to do.
+#include "cwdriver/CWDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using cwdriver::CWDriver;
+
+namespace {
+
+// Every device in one, noting its calls as short texts in order.
+class FakeDevices : public cwdriver::Lines,
+                    public cwdriver::Speaker,
+                    public cwdriver::Clock,
+                    public cwdriver::Messages {
+public:
+    std::vector<std::string> events;
+    std::vector<std::pair<std::string, std::string>> boxes;  // text, title
+    int openStatus = 0;
+    int midiOpenStatus = 0;
+    uint32_t clockId = 0;
+    uint32_t lastId = 0;
+    uint32_t clockPeriod = 0;
+    std::vector<uint8_t> lastBurst;
+
+    void Note(const char* format, int x = 0, int y = 0, int z = 0)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, format, x, y, z);
+        events.emplace_back(text);
+    }
+    // The events since the last call, and forget them.
+    std::vector<std::string> Take() { return std::exchange(events, {}); }
+
+    int OpenSerial(int n) override { Note("OPEN COM%d", n); return openStatus; }
+    int OpenParallel(int n) override { Note("OPEN LPT%d", n); return openStatus; }
+    void Close() override { Note("CLOSE"); }
+    void SetDtr(bool on) override { Note("DTR %d", on); }
+    void SetRts(bool on) override { Note("RTS %d", on); }
+    void WriteControl(uint16_t address, uint8_t value) override { Note("CTRL %X %02X", address, value); }
+
+    void Sound(uint16_t divisor) override { Note("SPK %d", divisor); }
+    void Silence() override { Note("SPK off"); }
+    void Beep(int hz, uint32_t ms) override { Note("BEEP %d %d", hz, int(ms)); }
+
+    void Reset() { Note("WAVE reset"); }
+    void Write(const uint8_t* samples, size_t count)
+    {
+        lastBurst.assign(samples, samples + count);
+        Note("WAVE %d", int(count));
+    }
+
+    uint32_t Start(uint32_t periodMs) override
+    {
+        clockPeriod = periodMs;
+        clockId = ++lastId;
+        return clockId;
+    }
+    void Stop() override { clockId = 0; }
+
+    void Show(const std::string& text, const std::string& title) override { boxes.emplace_back(text, title); }
+};
+
+// MIDI and wave have their own Open and Close, noted in the same list.
+class MidiSide : public cwdriver::Midi {
+public:
+    explicit MidiSide(FakeDevices& d) : d_(d) {}
+    int Open() override
+    {
+        d_.Note("MIDI open");
+        return d_.midiOpenStatus;
+    }
+    void Send(uint8_t status, uint8_t d1, uint8_t d2) override { d_.Note("MIDI %02X %d %d", status, d1, d2); }
+    int Close() override
+    {
+        d_.Note("MIDI close");
+        return 0;
+    }
+
+private:
+    FakeDevices& d_;
+};
+
+class WaveSide : public cwdriver::Wave {
+public:
+    explicit WaveSide(FakeDevices& d) : d_(d) {}
+    int Open() override { d_.Note("WAVE open"); return 0; }
+    void Reset() override { d_.Reset(); }
+    void Write(const uint8_t* s, size_t n) override { d_.Write(s, n); }
+    int Close() override { d_.Note("WAVE close"); return 0; }
+
+private:
+    FakeDevices& d_;
+};
+
+class CWDriverTest : public ::testing::Test {
+protected:
+    FakeDevices fake;
+    MidiSide midi{fake};
+    WaveSide wave{fake};
+    CWDriver driver{Devices()};
+
+    cwdriver::Devices Devices()
+    {
+        cwdriver::Devices d;
+        d.lines = &fake;
+        d.speaker = &fake;
+        d.midi = &midi;
+        d.wave = &wave;
+        d.clock = &fake;
+        d.messages = &fake;
+        return d;
+    }
+    int16_t Call(int code, int a = 0, int b = 0) { return driver.Func(code, a, b); }
+    void Tick() { driver.Tick(fake.clockId); }
+
+    // COM3 open with keying on and a 50 ms clock, the events so far forgotten.
+    void OpenSerial()
+    {
+        ASSERT_EQ(Call(1, 0, 3), 0);
+        Call(6, 0, 1);
+        Call(10, 0, 50);
+        fake.Take();
+    }
+    void Queue(std::initializer_list<std::pair<int, int>> elements)
+    {
+        for (auto [key, length] : elements)
+            ASSERT_EQ(Call(5, key, length), 0);
+    }
+};
+
+TEST_F(CWDriverTest, ElementsKeyForTheirTicksAndBacklogCountsTheOneBeingSent)
+{
+    OpenSerial();
+    Queue({{0, 1}, {128, 1}, {0, 3}, {128, 3}});
+    EXPECT_EQ(Call(4), 4);
+    const int backlog[] = {4, 3, 2, 2, 2, 1, 1, 1, 0};
+    const bool down[] = {true, false, true, true, true, false, false, false, false};
+    for (int t = 0; t < 9; ++t) {
+        Tick();
+        EXPECT_EQ(Call(4), backlog[t]) << "after tick " << t + 1;
+        EXPECT_EQ(driver.KeyDown(), down[t]) << "after tick " << t + 1;
+    }
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"DTR 1", "DTR 0", "DTR 1", "DTR 0", "DTR 0"}));
+}
+
+TEST_F(CWDriverTest, PttLeadDelaysTheFirstElementAndPttDropsWithTheLast)
+{
+    struct Case {
+        int lead;
+        int firstKeyTick;  // the tick that takes the first element
+    };
+    for (const Case c : {Case{2, 3}, Case{0, 1}, Case{-5, 1}}) {
+        SCOPED_TRACE(c.lead);
+        OpenSerial();
+        Call(14, 1, c.lead);
+        Queue({{0, 2}});
+        for (int t = 1; t < c.firstKeyTick; ++t) {
+            Tick();
+            EXPECT_TRUE(driver.PttOn());
+            EXPECT_FALSE(driver.KeyDown());
+        }
+        Tick();
+        EXPECT_TRUE(driver.PttOn());
+        EXPECT_TRUE(driver.KeyDown());
+        Tick();
+        EXPECT_TRUE(driver.KeyDown());
+        Tick();  // the mark's last tick ends it: key up and PTT off on the same tick
+        EXPECT_FALSE(driver.KeyDown());
+        EXPECT_FALSE(driver.PttOn());
+        EXPECT_EQ(fake.Take(), (std::vector<std::string>{"RTS 1", "DTR 1", "DTR 0", "RTS 0"}));
+    }
+}
+
+TEST_F(CWDriverTest, RingTakes255ElementsAndRefusesMoreUntilATickTakesOne)
+{
+    OpenSerial();
+    for (int i = 0; i < 254; ++i)
+        ASSERT_EQ(Call(5, 0, 1), 0);
+    EXPECT_EQ(Call(5, 128, 1), 0);
+    EXPECT_EQ(Call(5, 0, 1), -3);
+    EXPECT_EQ(Call(4), 255);
+    Tick();
+    EXPECT_EQ(Call(5, 0, 1), 0);
+    EXPECT_EQ(Call(5, 0, 1), -3);
+}
+
+TEST_F(CWDriverTest, LengthsOfZeroOrBelowLastOneTick)
+{
+    for (int length : {0, -1, -32768}) {
+        SCOPED_TRACE(length);
+        OpenSerial();
+        Queue({{0, length}});
+        Tick();
+        EXPECT_TRUE(driver.KeyDown());
+        Tick();
+        EXPECT_FALSE(driver.KeyDown());
+        EXPECT_EQ(Call(4), 0);
+    }
+}
+
+TEST_F(CWDriverTest, ClearInAMarkKeysUpAtOnceAndTheMarkRunsOutSilently)
+{
+    OpenSerial();
+    Call(14, 1, 0);
+    Queue({{0, 3}, {128, 1}});
+    Tick();
+    fake.Take();
+    EXPECT_EQ(Call(3), 0);
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"DTR 0", "RTS 0"}));
+    EXPECT_EQ(Call(4), 1);
+    Tick();
+    Tick();
+    EXPECT_EQ(Call(4), 1);
+    Tick();
+    EXPECT_EQ(Call(4), 0);
+    EXPECT_EQ(fake.Take(), std::vector<std::string>{"DTR 0"}) << "no PTT for the dropped element";
+}
+
+TEST_F(CWDriverTest, ClockStartsWithTheStoredPeriodAndStopLeavesTheKeyAsItIs)
+{
+    // No period yet: the element waits and the clock cannot run.
+    ASSERT_EQ(Call(1, 0, 3), 0);
+    Queue({{0, 1}});
+    EXPECT_EQ(Call(9), 0);
+    for (int period : {0, -50}) {
+        Call(10, 0, period);
+        EXPECT_EQ(Call(9), 0) << period;
+    }
+
+    Call(10, 0, 50);
+    EXPECT_NE(Call(9), 0);
+    Call(3);
+    Queue({{0, 3}});
+    Tick();
+    EXPECT_EQ(Call(11), 0);
+    EXPECT_EQ(Call(9), 0);
+    EXPECT_TRUE(driver.KeyDown());
+    EXPECT_EQ(Call(4), 0);  // both countdowns zeroed
+
+    // A tick of the stopped clock, late on its thread, does nothing.
+    const uint32_t stale = fake.lastId;
+    Queue({{128, 1}});
+    EXPECT_NE(Call(9), 0);
+    EXPECT_EQ(fake.clockPeriod, 50u);
+    driver.Tick(stale);
+    EXPECT_TRUE(driver.KeyDown());
+    Tick();
+    EXPECT_FALSE(driver.KeyDown());
+}
+
+TEST_F(CWDriverTest, CodesOutsideTheTableAndBadPortsAreRefused)
+{
+    EXPECT_EQ(Call(99), -2);
+    EXPECT_EQ(Call(0), -2);
+    EXPECT_EQ(Call(15), -2);
+    for (int port : {17, -3, 100}) {
+        EXPECT_EQ(Call(1, 0, port), -1) << port;
+    }
+    EXPECT_EQ(Call(1, 0, 0), 0);
+    // Only the low 16 bits of an argument count.
+    EXPECT_EQ(Call(0x10001, 0, 0x70003), 0);
+    fake.openStatus = 0x20005;
+    EXPECT_EQ(Call(1, 0, 4), 5);
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"OPEN COM3", "DTR 0", "RTS 0", "CLOSE", "OPEN COM4"}));
+    fake.openStatus = 0;
+    Call(6, 0, 1);
+    Call(13, 1);
+    EXPECT_TRUE(fake.Take().empty()) << "a failed open leaves no port to key";
+}
+
+TEST_F(CWDriverTest, CloseBringsKeyUpAndPttOffToTheLinesThenLetsGo)
+{
+    OpenSerial();
+    Call(7, 0, 3);
+    Call(8, 0, 600);
+    Call(13, 1);
+    Call(14, 1, 0);
+    Call(6, 0, 0);
+    fake.Take();
+    EXPECT_EQ(Call(2), 0);
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"DTR 0", "RTS 0", "CLOSE"}));
+    EXPECT_EQ(driver.SidetoneDevice(), 0);
+    Call(13, 1);
+    EXPECT_TRUE(fake.Take().empty());
+}
+
+TEST_F(CWDriverTest, ToneIsClampedAndPicksTheMidiNoteAndSpeakerDivisor)
+{
+    struct Case {
+        int hz;
+        int tone;
+        int note;
+        int divisor;
+    };
+    const Case cases[] = {
+        {50, 100, 47, 11931}, {600, 600, 74, 1988}, {601, 601, 77, 1985},
+        {700, 700, 77, 1704}, {4000, 4000, 107, 298}, {5000, 4000, 107, 298},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hz);
+        Call(7, 0, 3);
+        Call(8, 0, c.hz);
+        EXPECT_EQ(driver.Tone(), c.tone);
+        EXPECT_EQ(driver.MidiNote(), c.note);
+        Call(7, 0, 2);  // 2 is the speaker too
+        EXPECT_EQ(driver.SidetoneDevice(), 1);
+        Call(8, 0, c.hz);
+        EXPECT_EQ(driver.SpeakerDivisor(), c.divisor);
+    }
+    Call(5, 0, 1);  // opens the speaker
+    Call(8, 0, 0);
+    EXPECT_EQ(driver.Tone(), 0);
+    EXPECT_EQ(driver.SidetoneDevice(), 1) << "tone 0 silences without closing";
+}
+
+TEST_F(CWDriverTest, ParallelControlRegisterCarriesKeyAndPtt)
+{
+    struct Case {
+        int port;
+        int ntFlag;
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {-1, 0, {"CTRL 37A 09", "CTRL 37A 09", "CTRL 37A 0D", "CTRL 37A 05", "CTRL 37A 0D", "CTRL 37A 09"}},
+        {-2, 0, {"CTRL 27A 09", "CTRL 27A 09", "CTRL 27A 0D", "CTRL 27A 05", "CTRL 27A 0D", "CTRL 27A 09"}},
+        {-1, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port * 10 + c.ntFlag);
+        ASSERT_EQ(Call(1, 0, c.port), 0);
+        Call(6, 0, 1);
+        Call(12, c.ntFlag);
+        Call(7, 0, 1);
+        Call(8, 0, 600);
+        Call(5, 128, 1);  // opens the speaker
+        fake.Take();
+        Call(3);          // key up, then PTT off rewrites the register
+        Call(14, 1, 0);
+        Call(10, 0, 50);
+        Queue({{0, 1}});
+        Tick();           // PTT on while up, then key down
+        Tick();           // key up, then PTT off
+        std::vector<std::string> written;
+        std::vector<std::string> sound;
+        for (const std::string& e : fake.Take())
+            (e.rfind("CTRL", 0) == 0 ? written : sound).push_back(e);
+        EXPECT_EQ(written, c.written);
+        EXPECT_NE(std::find(sound.begin(), sound.end(), c.ntFlag ? "BEEP 600 50" : "SPK 1988"), sound.end());
+        Call(2);
+    }
+}
+
+TEST_F(CWDriverTest, KeyingOffLeavesTheLinesButTheSidetoneFollows)
+{
+    OpenSerial();
+    Call(6, 0, 0);
+    Call(7, 0, 1);
+    Call(8, 0, 600);
+    Call(14, 1, 0);
+    Queue({{0, 1}});
+    Tick();
+    Tick();
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"SPK 1988", "SPK off"}));
+}
+
+TEST_F(CWDriverTest, WaveBurstIsOneTickForADotAndThreeForLongerMarks)
+{
+    struct Case {
+        int period;
+        int length;
+        int samples;
+    };
+    const Case cases[] = {{50, 1, 400}, {50, 3, 1200}, {50, 7, 1200}, {400, 3, 8000}, {400, 1, 3200}};
+    ASSERT_EQ(Call(1, 0, 3), 0);
+    Call(7, 0, 4);
+    Call(8, 0, 700);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.period * 100 + c.length);
+        Call(10, 0, c.period);
+        Queue({{0, c.length}});
+        fake.Take();
+        Tick();
+        EXPECT_EQ(fake.Take(), (std::vector<std::string>{"WAVE reset", "WAVE " + std::to_string(c.samples)}));
+        ASSERT_EQ(int(fake.lastBurst.size()), c.samples);
+        EXPECT_EQ(fake.lastBurst.front(), 128);
+        for (uint8_t s : fake.lastBurst)
+            ASSERT_TRUE(s >= 78 && s <= 178);
+        Call(11);
+    }
+}
+
+TEST_F(CWDriverTest, MidiOpensOnTheFirstElementAndFailuresAreShownOnce)
+{
+    ASSERT_EQ(Call(1, 0, 3), 0);
+    Call(10, 0, 50);
+    Call(7, 0, 3);
+    Call(8, 0, 600);
+    fake.Take();
+    Queue({{0, 1}});
+    Tick();
+    Tick();
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"MIDI open", "MIDI B0 121 0", "MIDI C0 80 0", "MIDI B0 73 0",
+                                                     "MIDI B0 72 0", "MIDI 90 74 127", "MIDI 80 74 0"}));
+
+    fake.midiOpenStatus = 4;
+    Call(7, 0, 0);
+    Call(7, 0, 3);
+    Queue({{0, 1}, {0, 1}});
+    ASSERT_EQ(fake.boxes.size(), 1u);
+    EXPECT_EQ(fake.boxes[0].first, "Couldn't open MIDI device, status = 4.\nDevice already in use.");
+    EXPECT_EQ(fake.boxes[0].second, "Brevon - Initialize sound card");
+    Tick();
+    for (const std::string& e : fake.Take())
+        EXPECT_EQ(e.find("MIDI 9"), std::string::npos) << "a device that failed to open stays silent";
+}
+
+TEST_F(CWDriverTest, ChangingDeviceClosesTheOpenOneAlsoAfterDeviceZero)
+{
+    ASSERT_EQ(Call(1, 0, 3), 0);
+    Call(10, 0, 50);
+    Call(7, 0, 4);
+    Call(8, 0, 700);
+    Queue({{128, 1}});
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"OPEN COM3", "WAVE open"}));
+
+    Call(7, 0, 3);
+    Call(8, 0, 700);
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"WAVE reset", "WAVE close"}));
+    Queue({{128, 1}});
+    EXPECT_EQ(fake.Take().front(), "MIDI open");
+
+    // Announcements switch the sidetone off and on again: the flag of device 0 must not keep wave shut.
+    Call(7, 0, 0);
+    Queue({{128, 1}});
+    Call(7, 0, 4);
+    Queue({{128, 1}});
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"MIDI close", "WAVE open"}));
+}
+
+TEST_F(CWDriverTest, ToneChangeSilencesTheSoundingNoteFirst)
+{
+    OpenSerial();
+    Call(7, 0, 3);
+    Call(8, 0, 600);
+    Call(5, 128, 1);
+    Call(13, 1);
+    fake.Take();
+    Call(8, 0, 700);
+    Call(13, 0);
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"MIDI 80 74 0", "DTR 0", "MIDI 80 77 0"}));
+    Call(13, 1);
+    Call(7, 0, 0);  // switching away while sounding
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"DTR 1", "MIDI 90 77 127", "MIDI 80 77 0", "MIDI close"}));
+}
+
+TEST(SoundErrorText, ReasonFollowsTheLowFiveBits)
+{
+    EXPECT_EQ(CWDriver::SoundErrorText("Couldn't open wave device", 6),
+              "Couldn't open wave device, status = 6.\nNo driver loaded for device.");
+    EXPECT_EQ(CWDriver::SoundErrorText("X", 35), "X, status = 35.\nCan't enable device.");
+    EXPECT_EQ(CWDriver::SoundErrorText("X", 2), "X, status = 2.");
+    EXPECT_EQ(CWDriver::SoundErrorText("X", -1), "X, status = -1.");
+}
+
+}  // namespace

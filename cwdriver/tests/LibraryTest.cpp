@@ -1,0 +1,173 @@
+// The built shared library as the programs load it: what it exports, how it opens ports through the port
+// map, its failure messages through the program's hook, and its recording lines.
+#include "cwdriver/PortMap.h"
+#include "testsupport/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
+namespace {
+
+QString LibraryPath()
+{
+    return TestSupport::BinDir() + QStringLiteral("/libbrevcw32.so");
+}
+
+// One loaded copy of the library. Each copy is a file of its own, so each has its own state, as two
+// programs would.
+class LoadedLibrary {
+public:
+    explicit LoadedLibrary(const QString& name)
+    {
+        const QString copy = dir_.filePath(name);
+        QFile::copy(LibraryPath(), copy);
+        handle_ = dlopen(copy.toUtf8().constData(), RTLD_NOW | RTLD_LOCAL);
+        if (handle_)
+            func_ = reinterpret_cast<Func>(dlsym(handle_, "CWFunc"));
+    }
+    ~LoadedLibrary()
+    {
+        if (handle_)
+            dlclose(handle_);
+    }
+    bool Loaded() const { return func_ != nullptr; }
+    int16_t operator()(int code, int a = 0, int b = 0) const { return func_(code, a, b); }
+
+private:
+    using Func = int16_t (*)(int32_t, int32_t, int32_t);
+    QTemporaryDir dir_;
+    void* handle_ = nullptr;
+    Func func_ = nullptr;
+};
+
+// A data folder with a Ports.ini, handed to the library as the programs do.
+class PortsFolder {
+public:
+    explicit PortsFolder(const QByteArray& ports)
+    {
+        TestSupport::WriteBytes(dir.filePath(QStringLiteral("Ports.ini")), ports);
+        setenv("BREVON_CW_DATA", dir.path().toUtf8().constData(), 1);
+    }
+    ~PortsFolder() { unsetenv("BREVON_CW_DATA"); }
+    QTemporaryDir dir;
+};
+
+TEST(BrevCW32, ExportsCWFuncAlone)
+{
+    FILE* nm = popen(("nm -D --defined-only " + LibraryPath().toStdString() + " 2>&1").c_str(), "r");
+    ASSERT_NE(nm, nullptr);
+    QStringList names;
+    char line[512];
+    while (fgets(line, sizeof line, nm))
+        names << QString::fromUtf8(line).trimmed().section(QLatin1Char(' '), -1);
+    EXPECT_EQ(pclose(nm), 0);
+    EXPECT_EQ(names, QStringList{QStringLiteral("CWFunc")});
+}
+
+TEST(BrevCW32, OpensMappedPortsExclusively)
+{
+    int master = -1;
+    int slave = -1;
+    char slaveName[128] = {};
+    ASSERT_EQ(openpty(&master, &slave, slaveName, nullptr, nullptr), 0);
+    close(slave);
+    PortsFolder folder("; ports of this station\r\n[Other]\r\nCOM3=/dev/null\r\n[Ports]\r\ncom3 = " +
+                       QByteArray(slaveName) + "\r\nCOM4=/dev/brevon-no-such-port\r\n");
+
+    LoadedLibrary first(QStringLiteral("a.so"));
+    LoadedLibrary second(QStringLiteral("b.so"));
+    ASSERT_TRUE(first.Loaded() && second.Loaded());
+    EXPECT_EQ(first(1, 0, 3), 0);
+    EXPECT_EQ(second(1, 0, 3), 5) << "a port another program holds";
+    EXPECT_EQ(second(1, 0, 4), 2) << "a device that does not exist";
+    EXPECT_EQ(first(2), 0);
+    EXPECT_EQ(second(1, 0, 3), 0) << "free again once closed";
+    EXPECT_EQ(second(2), 0);
+    close(master);
+}
+
+TEST(BrevCW32, SoundFailureReachesTheProgramsMessageBox)
+{
+    // An ALSA without devices: the sequencer cannot be opened.
+    QTemporaryDir alsa;
+    const QString config = alsa.filePath(QStringLiteral("asound.conf"));
+    TestSupport::WriteBytes(config, "");
+    setenv("ALSA_CONFIG_PATH", config.toUtf8().constData(), 1);
+
+    TestSupport::ScriptedUiScope scripted;
+    LoadedLibrary library(QStringLiteral("c.so"));
+    ASSERT_TRUE(library.Loaded());
+    library(7, 0, 3);
+    library(8, 0, 600);
+    library(5, 128, 1);
+    library(5, 128, 1);
+    ASSERT_EQ(scripted.ui.Records().size(), 1);
+    EXPECT_EQ(scripted.ui.Records()[0].title, QStringLiteral("Brevon - Initialize sound card"));
+    EXPECT_TRUE(scripted.ui.Records()[0].text.startsWith(QStringLiteral("Couldn't open MIDI device, status = ")))
+        << scripted.ui.Records()[0].text.toStdString();
+    library(2);
+    unsetenv("ALSA_CONFIG_PATH");
+}
+
+TEST(BrevCW32, RecordingLinesNoteEveryKeyChangeInOrder)
+{
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("keying.txt"));
+    setenv("BREVON_CW_RECORD", record.toUtf8().constData(), 1);
+    LoadedLibrary library(QStringLiteral("d.so"));
+    ASSERT_TRUE(library.Loaded());
+    const int opened = library(1, 0, 3);  // the library looks at the environment on its first call
+    unsetenv("BREVON_CW_RECORD");
+    ASSERT_EQ(opened, 0);
+    library(6, 0, 1);
+    library(14, 1, 1);
+    library(3);
+    library(10, 0, 5);
+    for (auto [key, length] : {std::pair{0, 1}, {128, 1}, {0, 3}, {128, 3}})
+        ASSERT_EQ(library(5, key, length), 0);
+    for (int wait = 0; wait < 500 && library(4) > 0; ++wait)
+        QThread::msleep(10);
+    EXPECT_EQ(library(4), 0);
+    library(11);
+    library(2);
+
+    QStringList events;
+    qint64 last = 0;
+    bool ordered = true;
+    for (const QString& line : QString::fromUtf8(TestSupport::ReadBytes(record)).split(QLatin1Char('\n'))) {
+        if (line.isEmpty())
+            continue;
+        const qint64 ns = line.section(QLatin1Char(' '), 0, 0).toLongLong();
+        ordered = ordered && ns >= last;
+        last = ns;
+        events << line.section(QLatin1Char(' '), 1);
+    }
+    EXPECT_TRUE(ordered);
+    EXPECT_EQ(events, (QStringList{"OPEN COM3", "DTR 0", "RTS 0", "RTS 1", "DTR 1", "DTR 0", "DTR 1", "DTR 0",
+                                   "DTR 0", "RTS 0", "DTR 0", "RTS 0", "CLOSE"}));
+}
+
+TEST(PortMap, MappedNumberElseTheSerialDeviceOfTheNumber)
+{
+    QTemporaryDir dir;
+    TestSupport::WriteBytes(dir.filePath(QStringLiteral("Ports.ini")),
+                            "[Ports]\nCOM3=/dev/ttyUSB0\nCOM12 = /dev/ttyACM1 \n[Rig]\nCOM5=/dev/null\n");
+    const std::string folder = dir.path().toStdString();
+    EXPECT_EQ(cwdriver::PortMap::SerialDevice(folder, 3), "/dev/ttyUSB0");
+    EXPECT_EQ(cwdriver::PortMap::SerialDevice(folder, 12), "/dev/ttyACM1");
+    EXPECT_EQ(cwdriver::PortMap::SerialDevice(folder, 5), "/dev/ttyS4");
+    EXPECT_EQ(cwdriver::PortMap::SerialDevice(folder + "/missing", 1), "/dev/ttyS0");
+    EXPECT_EQ(cwdriver::PortMap::SerialDevice("", 16), "/dev/ttyS15");
+}
+
+}  // namespace
