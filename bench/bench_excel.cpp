@@ -16,6 +16,7 @@
 #include "reports/ReportExcel.h"
 #include "reports/ReportOptions.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -52,6 +53,8 @@ void BM_ExcelExport(benchmark::State& state)
     QTemporaryDir folder;
     double peak = 0;
     int32_t rows = 0;
+    double rowsSeconds = 0;
+    double saveSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         PeakReset();
@@ -69,23 +72,29 @@ void BM_ExcelExport(benchmark::State& state)
         FontInfo font;
         font.sFontName = QStringLiteral("Arial");
         font.xFontSize = 10;
+        QElapsedTimer clock;
+        clock.start();
         if (!writer->Setup(request, &font, nullptr) || !writer->AddDataFromRecords(records)) {
             state.SkipWithError("the export failed");
             break;
         }
         rows = writer->RowCount();
+        rowsSeconds = clock.restart() / 1000.0;
         if (!writer->Completed(true)) {
             state.SkipWithError("the workbook was not saved");
             break;
         }
 
         state.PauseTiming();
+        saveSeconds = clock.elapsed() / 1000.0;
         peak = std::max(peak, (Resident("VmHWM:") - before) / 1024.0);
         state.ResumeTiming();
     }
     state.counters["rows"] = rows;
     state.counters["columns"] = double(columns.size());
     state.counters["peakMB"] = peak;
+    state.counters["rowsS"] = rowsSeconds;  // the last run: writing the rows, then completing and saving
+    state.counters["saveS"] = saveSeconds;
 }
 BENCHMARK(BM_ExcelExport)->Unit(benchmark::kSecond)->Iterations(2);
 

@@ -175,13 +175,13 @@ void DisplayExcel::LayOut()
         const int left = c * kColumnStep - kColumnWidth;
         Row& row = rows_[n - 1];
         row.select->setText(field.sTitle);
-        row.select->setGeometry(X(left), Y(top - 30), X(1500), Y(300));
+        row.select->setGeometry(X(left), Y(top - 30), X(1900), Y(300));
         row.select->setChecked(field.bSelected);
-        row.justify->setGeometry(X(left + 1700), Y(top - 45), X(1000), Y(330));
+        row.justify->setGeometry(X(left + 1950), Y(top - 45), X(1000), Y(330));
         row.justify->setCurrentText(JustifyText(field.iJustify));
-        row.autoWidth->setGeometry(X(left + 3150), Y(top - 30), X(800), Y(300));
+        row.autoWidth->setGeometry(X(left + 3350), Y(top - 30), X(800), Y(300));
         row.autoWidth->setChecked(field.bAuto);
-        row.width->setGeometry(X(left + 4000), Y(top - 30), X(450), Y(300));
+        row.width->setGeometry(X(left + 4150), Y(top - 30), X(450), Y(300));
         row.width->setText(QString::number(field.iWidth));
         row.width->setCursorPosition(int(row.width->text().size()));
         row.width->setEnabled(!field.bAuto);
@@ -195,7 +195,7 @@ void DisplayExcel::LayOut()
     const int tabBottom = Y(tabTop) + tabHeight + Y(frameHeight + 300);
 
     // Options under the fields, the buttons centred beside them.
-    const int optionsWidth = 7000;
+    const int optionsWidth = 6400;
     const int optionsHeight = 1500;
     frameOptions_->setGeometry(X(120), tabBottom + Y(100), X(optionsWidth), Y(optionsHeight));
     commandFont_->setGeometry(X(150), Y(330), X(900), Y(360));
