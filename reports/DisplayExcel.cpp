@@ -98,7 +98,7 @@ void DisplayExcel::ControlsBuild()
     tabStrip_->setDrawBase(true);
     for (const TabInfo& tab : kTabs)
         tabStrip_->addTab(QString::fromLatin1(tab.caption));
-    connect(tabStrip_, &QTabBar::tabBarClicked, this, [this](int index) {
+    connect(tabStrip_, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0 && index + 1 != tab_)
             TabShow(index + 1);
     });

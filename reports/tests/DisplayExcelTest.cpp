@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QTabBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -125,9 +127,22 @@ TEST_F(DisplayExcelTest, OnlyAddressGivesFiveColumns)
     for (auto& f : config.fields)
         f.bSelected = f.sName == "Address";
     ASSERT_TRUE(config.Write(Ini(), "1.00"));
+    // The tabs: only the fields of the tab shown are visible, under the tab's frame caption.
+    QStringList seen;
+    WhenShown([&seen](DisplayExcel& d) {
+        auto visible = [&d](const char* name) { return d.findChild<QWidget*>(name)->isVisible() ? "shown" : "hidden"; };
+        auto frame = [&d] { return d.findChild<QGroupBox*>("FrameFields")->title(); };
+        seen << frame() << visible("FieldSelect4") << visible("FieldWidth31");
+        d.findChild<QTabBar*>("TabStrip")->setCurrentIndex(2);
+        seen << frame() << visible("FieldSelect4") << visible("FieldJustify33");
+        d.findChild<QTabBar*>("TabStrip")->setCurrentIndex(1);
+        seen << visible("FieldWidth31") << QString::number(d.CurrentTab());
+    });
     scope.ui.PushOK();
     scope.ui.PushOK();
     ASSERT_TRUE(DisplayRecords::DisplayRecords(4, QString()));
+    EXPECT_EQ(seen, (QStringList{"QSO Info Fields to Include", "shown", "hidden", "Station Info Fields to Include",
+                                 "hidden", "shown", "shown", "2"}));
     WorkbookReader book(Opened());
     QFile::remove(Opened());
     EXPECT_EQ(book.Text("A1"), "Address 1");
