@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -65,6 +66,21 @@ private:
     std::array<double, 256> table_{};
     double widest_ = 0;
 };
+
+QFileDevice::Permissions DefaultPermissions()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = 0666 & ~mask;
+    QFileDevice::Permissions permissions;
+    if (mode & S_IRUSR) permissions |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    if (mode & S_IWUSR) permissions |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    if (mode & S_IRGRP) permissions |= QFileDevice::ReadGroup;
+    if (mode & S_IWGRP) permissions |= QFileDevice::WriteGroup;
+    if (mode & S_IROTH) permissions |= QFileDevice::ReadOther;
+    if (mode & S_IWOTH) permissions |= QFileDevice::WriteOther;
+    return permissions;
+}
 
 struct KeptRow {
     QStringList cells;
@@ -373,6 +389,8 @@ bool Workbook::SaveCopy(const QString& path)
         d.error = source.errorString();
         return false;
     }
+    // A new file gets the permissions any new file of the user gets, a replaced one keeps its own.
+    target.setPermissions(QFile::exists(path) ? QFile::permissions(path) : DefaultPermissions());
     target.close();
     if (target.error() != QFileDevice::NoError) {
         d.error = target.errorString();

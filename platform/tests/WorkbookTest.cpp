@@ -58,8 +58,11 @@ TEST(WorkbookTest, FailedSaveKeepsThePreviousFile)
     EXPECT_EQ(Bytes(target), QByteArray("the previous workbook"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"Brevon.xlsx"});
 
-    // Once the space is there the same workbook saves whole.
+    // Once the space is there the same workbook saves whole, keeping the replaced file's permissions.
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                      QFileDevice::ReadOther);
     ASSERT_TRUE(book.SaveCopy(target));
+    EXPECT_TRUE(QFile::permissions(target) & QFileDevice::ReadOther);
     WorkbookReader read(target);
     EXPECT_EQ(read.lastRow, 501);
     EXPECT_EQ(read.Text("A501"), "K499AB");
