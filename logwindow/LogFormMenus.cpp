@@ -394,6 +394,7 @@ void LogForm::MenusWire()
     listing("ReqShort", 1);
     listing("ReqMedium", 2);
     listing("ReqLong", 3);
+    listing("ReqExcel", 4);
     listing("ReqDupes", 6);
     listing("ReqDXCCConflictReport", 7);
 

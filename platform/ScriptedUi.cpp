@@ -310,4 +310,10 @@ std::optional<QString> ScriptedBackend::PopupMenu(const QString& title, const QL
     return std::nullopt;
 }
 
+bool ScriptedBackend::OpenDocument(const QString& path, const QString& title)
+{
+    Note(title, KindDocument, path);
+    return true;
+}
+
 }  // namespace Ui

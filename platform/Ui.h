@@ -1,8 +1,9 @@
 #pragma once
 // The modal interaction seam. Every message box, question, file, folder, colour, font or printer dialog,
-// pop-up menu and every modal dialog run of the programs goes through Ui::Current(). The Qt backend shows
-// the real thing; the scripted backend (ScriptedUi.h) answers from a queue and records each box, for tests
-// and for runs without a person (BREVON_UI_LOG, BREVON_UI_ANSWERS).
+// pop-up menu, every modal dialog run and every document handed to the desktop's own program goes
+// through Ui::Current(). The Qt backend shows the real thing; the scripted backend (ScriptedUi.h) answers
+// from a queue and records each box, for tests and for runs without a person (BREVON_UI_LOG,
+// BREVON_UI_ANSWERS).
 
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,7 @@ enum Kind : int {
     KindFont = -6,       // font dialog: title, then the font as "name,size"
     KindPrinter = -7,    // printer set-up: title, then the printer's name (or the file it writes)
     KindMenu = -8,       // pop-up menu: its title, then the captions of its enabled items, one a line
+    KindDocument = -9,   // a document handed to the desktop's program for it: title, then the path
 };
 
 // One line of a pop-up menu as its builder made it; the seam shows the visible lines in order.
@@ -84,6 +86,9 @@ public:
     // whose caption (access-key marks removed) or name a "Text:" answer gives.
     virtual std::optional<QString> PopupMenu(const QString& title, const QList<MenuLine>& lines,
                                              const QPoint& at, QWidget* parent) = 0;
+
+    // Opens a document with the program the desktop uses for its type; false when none could be started.
+    virtual bool OpenDocument(const QString& path, const QString& title) = 0;
 
     // Tells the backend which window the operator would close to end the program. The program names it
     // when its start-up is over, so that a scripted Quit never closes a window that is still being set up.

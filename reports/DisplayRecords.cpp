@@ -4,10 +4,12 @@
 #include "core/MMsgBox.h"
 #include "core/Tavo.h"
 #include "core/TavoInfo.h"
+#include "core/WindowRegistry.h"
 #include "logdb/LogEntry.h"
 #include "logdb/LogRecords.h"
 #include "platform/DaoDatabase.h"
 #include "refdata/MPrefixes.h"
+#include "reports/DisplayExcel.h"
 #include "reports/MReports.h"
 #include "reports/ReportForm.h"
 #include "reports/ReportOptions.h"
@@ -138,6 +140,31 @@ QString Line(int iDisplayType, const LogEntry& entry)
     }
 }
 
+bool DisplayRecordsExcel()
+{
+    std::unique_ptr<ReportOptions> request;
+    std::shared_ptr<LogRecords> records;
+    bool done = false;
+    try {
+        request = std::make_unique<ReportOptions>();
+        request->sTitle = QStringLiteral("Display/Excel");
+        request->iHelpID = 1140;
+        request->bGetSource = true;
+        request->bGetDestination = true;
+        request->iRecordsSelect = 4;
+        if (request->GetOptions(records)) {
+            DisplayExcel dialog(WindowRegistry::Current().oLogForm);
+            done = dialog.CreateReport(Tavo::Get().sCurrentLogPath, records, *request, TavoInfo::Current().bEuroDate);
+        }
+    } catch (...) {
+        MMsgBox::ErrorShowCurrent(QStringLiteral("Can't display Excel report"), QStringLiteral("Display Excel"));
+        done = false;
+    }
+    if (request)
+        request->ReportFinished(records);
+    return done;
+}
+
 bool DisplayRecords(int iDisplayType, const QString& sTheCall, const QString& callCurrent)
 {
     if (Tavo::Get().sCurrentLogPath.isEmpty()) {
@@ -145,6 +172,8 @@ bool DisplayRecords(int iDisplayType, const QString& sTheCall, const QString& ca
                                   QStringLiteral("Display Records"));
         return false;
     }
+    if (iDisplayType == 4)
+        return DisplayRecordsExcel();
     const TypeInfo* type = TypeOf(iDisplayType);
     if (!type)
         return false;

@@ -10,6 +10,7 @@
 #include "logdb/TavoDB.h"
 #include "platform/RtError.h"
 #include "platform/TextFile.h"
+#include "reports/ReportExcel.h"
 #include "reports/ReportForm.h"
 
 #include <QFile>
@@ -32,6 +33,7 @@ struct IndexFile {
 struct Registry {
     int32_t lCounter = 0;
     std::vector<std::pair<QString, QPointer<ReportForm>>> forms;
+    std::vector<std::shared_ptr<ReportExcel>> workbooks;
     std::map<int, IndexFile> indexFiles;
     int iNextFileNumber = 1;
 };
@@ -84,6 +86,36 @@ int ReportFormCount()
     return int(Reg().forms.size());
 }
 
+std::shared_ptr<ReportExcel> ReportExcelCreate()
+{
+    try {
+        auto writer = std::make_shared<ReportExcel>();
+        writer->sKey = ReportKeyNext();
+        Reg().workbooks.push_back(writer);
+        return writer;
+    } catch (...) {
+        MMsgBox::ErrorShowCurrent(QStringLiteral("Can't add new Excel report to list"), QStringLiteral("Create Report"));
+        return nullptr;
+    }
+}
+
+bool ReportExcelRemove(const QString& key)
+{
+    auto& workbooks = Reg().workbooks;
+    for (auto it = workbooks.begin(); it != workbooks.end(); ++it) {
+        if ((*it)->sKey == key) {
+            workbooks.erase(it);  // the code that created the writer holds it on
+            return true;
+        }
+    }
+    return false;
+}
+
+int ReportExcelCount()
+{
+    return int(Reg().workbooks.size());
+}
+
 void ReportsCloseAll()
 {
     auto& forms = Reg().forms;
@@ -94,6 +126,10 @@ void ReportsCloseAll()
         else
             forms.erase(forms.begin());
     }
+    const auto workbooks = Reg().workbooks;
+    for (const std::shared_ptr<ReportExcel>& writer : workbooks)
+        writer->Cleanup();
+    Reg().workbooks.clear();
 }
 
 bool ReportIndexOpen(int iFieldCount, QString& sFileName, int& iFileNumber)
@@ -211,6 +247,7 @@ void Reset()
     Registry& registry = Reg();
     registry.lCounter = 0;
     registry.forms.clear();
+    registry.workbooks.clear();
 }
 
 }  // namespace MReports

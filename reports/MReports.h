@@ -14,7 +14,9 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
+class ReportExcel;
 class ReportForm;
 
 namespace MReports {
@@ -23,9 +25,15 @@ namespace MReports {
 ReportForm* ReportFormCreate();
 // Removes a key; false, silently, when it is not registered.
 bool ReportFormRemove(const QString& key);
+// A new workbook writer with the next key, held until its Cleanup; null after "Can't add new Excel report
+// to list".
+std::shared_ptr<ReportExcel> ReportExcelCreate();
+// Lets go of a writer; false, silently, when the key is not registered.
+bool ReportExcelRemove(const QString& key);
+int ReportExcelCount();
 // The next key of the shared counter.
 QString ReportKeyNext();
-// Every registered window cleans up (its files deleted) and closes.
+// Every registered window cleans up (its files deleted) and closes; every workbook writer cleans up.
 void ReportsCloseAll();
 int ReportFormCount();
 

@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev libxlsxwriter-dev qtkeychain-qt6-dev libasound2-dev
   libhamlib-utils fonts-liberation2
   googletest libgmock-dev libbenchmark-dev
-  poppler-utils stress-ng
+  poppler-utils stress-ng unzip
 )
 
 missing=()

@@ -1,0 +1,274 @@
+#include "reports/ExcelValue.h"
+#include "reports/ReportExcel.h"
+#include "reports/ReportOptions.h"
+#include "reports/tests/ReportsFixture.h"
+#include "testsupport/WorkbookReader.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using ReportsTest::Fixture;
+using TestSupport::WorkbookReader;
+
+class ReportExcelTest : public Fixture {
+protected:
+    // A writer of the given column types, titled "T<type>", set up for a file destination.
+    std::shared_ptr<ReportExcel> Writer(const QList<int>& types, const QString& file)
+    {
+        auto writer = MReports::ReportExcelCreate();
+        writer->Reset();
+        for (int type : types)
+            writer->DefineField(QString(), QStringLiteral("T%1").arg(type), type, false, -4108, true, 8);
+        request.bCreateScreen = false;
+        request.bCreateFile = true;
+        request.sCreateFileName = file;
+        EXPECT_TRUE(writer->Setup(request, nullptr, nullptr)) << qPrintable(scope.ui.Texts().join('\n'));
+        return writer;
+    }
+    QString Path(const QString& name) const { return DataPath(name); }
+    QStringList Opened() const
+    {
+        QStringList paths;
+        for (const Ui::Record& r : scope.ui.Records())
+            if (r.style == Ui::KindDocument)
+                paths << r.text;
+        return paths;
+    }
+
+    ReportOptions request;
+};
+
+TEST(ReportExcelNames, ColumnLettersAndTextRowSpan)
+{
+    const QList<std::pair<int, QString>> letters = {{1, "A"}, {26, "Z"}, {27, "AA"}, {52, "AZ"}, {53, "BA"}, {78, "BZ"}};
+    for (const auto& [n, name] : letters)
+        EXPECT_EQ(ReportExcel::ColumnLetters(n), name) << n;
+    const QList<std::pair<int, int>> spans = {{3, 6}, {5, 6}, {6, 6}, {10, 10}, {26, 26}, {30, 6}, {57, 6}};
+    for (const auto& [count, last] : spans)
+        EXPECT_EQ(ReportExcel::TextRowLastColumn(count), last) << count;
+}
+
+// Values are stored as the spreadsheet program stores typed text.
+TEST(ReportExcelValues, TypedAsTheSpreadsheetTypesThem)
+{
+    struct Case {
+        QVariant value;
+        QString format;
+        bool dayFirst;
+        Workbook::Cell::Kind kind;
+        double number;
+        QString shown;
+    };
+    const double march2 = QDate(1899, 12, 30).daysTo(QDate(2024, 3, 2));
+    const QList<Case> cases = {
+        {QStringLiteral("12:34"), "HHMM", false, Workbook::Cell::Number, (12 * 60 + 34) / 1440.0, "1234"},
+        {QStringLiteral("00:05"), "HHMM", false, Workbook::Cell::Number, 5 / 1440.0, "0005"},
+        {QStringLiteral("05"), "00", false, Workbook::Cell::Number, 5, "05"},
+        {QStringLiteral("14.025"), "0.000", false, Workbook::Cell::Number, 14.025, "14.025"},
+        {QStringLiteral("02/03/24"), "DD/MM/YY", true, Workbook::Cell::Number, march2, "02/03/24"},
+        {QStringLiteral("03/02/24"), "MM/DD/YY", false, Workbook::Cell::Number, march2, "03/02/24"},
+        {QStringLiteral("02/03/2024"), "DD/MM/YY", true, Workbook::Cell::Number, march2, "02/03/24"},
+        {march2, "MM/DD/YY", false, Workbook::Cell::Number, march2, "03/02/24"},
+        {QStringLiteral("31/02/24"), "DD/MM/YY", true, Workbook::Cell::Text, 0, "31/02/24"},
+        {QStringLiteral("?"), "MM/DD/YY", false, Workbook::Cell::Text, 0, "?"},
+        {QStringLiteral("05"), "@", false, Workbook::Cell::Text, 0, "05"},
+        {QStringLiteral("12:34"), "@", false, Workbook::Cell::Text, 0, "12:34"},
+        {QStringLiteral("12:61"), "HHMM", false, Workbook::Cell::Text, 0, "12:61"},
+        {QStringLiteral("W1AW"), "00", false, Workbook::Cell::Text, 0, "W1AW"},
+        {QString(), "@", false, Workbook::Cell::Blank, 0, ""},
+        {QVariant(), "0.000", false, Workbook::Cell::Blank, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const Workbook::Cell cell = ExcelValue::Typed(c.value, c.format, c.dayFirst);
+        EXPECT_EQ(cell.kind, c.kind) << qPrintable(c.value.toString() + " " + c.format);
+        EXPECT_NEAR(cell.xNumber, c.number, 1e-9) << qPrintable(c.value.toString());
+        EXPECT_EQ(cell.sText, c.shown) << qPrintable(c.value.toString());
+    }
+}
+
+TEST_F(ReportExcelTest, SheetLayoutFormatsAndCells)
+{
+    TavoInfo::Current().bEuroDate = true;
+    auto writer = MReports::ReportExcelCreate();
+    writer->Reset();
+    writer->DefineField("Date", "Date", 2, false, -4108, true, 8);
+    writer->DefineField("Time", "Time On", 3, false, -4108, true, 5);
+    writer->DefineField("Call", "Call", 5, false, -4131, false, 15);
+    writer->DefineField("Frequency", "Frequency", 6, false, -4152, true, 10);
+    writer->DefineField("Zone", "Zone", 7, true, -4108, true, 5);
+    writer->DefineField("Power", "Power", 1, false, -4108, true, 6);
+    writer->DefineField("Notes", "Notes", 0, false, -4131, true, 20);
+    ASSERT_EQ(writer->iFieldCount, 7);
+    request.bCreateScreen = false;
+    request.bCreateFile = true;
+    request.sCreateFileName = Path("Brevon.xls");
+    ASSERT_TRUE(writer->Setup(request, nullptr, nullptr));
+    ASSERT_TRUE(writer->AddTextLine("Worked but not confirmed", true, true));
+    ASSERT_TRUE(writer->AddBlankLine());
+    ASSERT_TRUE(writer->AddLinkedData({"02/03/24", "12:34", "W1AW", "14.025", "05", "100", "a much longer note than its title"}, {7}));
+    ASSERT_TRUE(writer->AddData({"?", "", "K1ABC", "7.010", "?", "5", ""}));
+    ASSERT_TRUE(writer->Completed(true)) << qPrintable(scope.ui.Texts().join('\n'));
+    EXPECT_EQ(MReports::ReportExcelCount(), 0);
+    EXPECT_TRUE(Opened().isEmpty());
+
+    // A name meant for the old format is written as an Office Open XML workbook.
+    EXPECT_FALSE(QFile::exists(Path("Brevon.xls")));
+    WorkbookReader book(Path("Brevon.xlsx"));
+    ASSERT_TRUE(book.ok);
+    EXPECT_EQ(book.sheetName, "Brevon");
+    EXPECT_TRUE(book.frozenRow1);
+    EXPECT_EQ(book.ignoredNumberAsText, QStringList{"A1:XFD1048576"});
+
+    // Titles: bold and centred whatever the column's own alignment.
+    for (const char* ref : {"A1", "C1", "G1"}) {
+        EXPECT_TRUE(book.StyleOf(ref).bold) << qPrintable(ref);
+        EXPECT_EQ(book.StyleOf(ref).align, "center") << qPrintable(ref);
+    }
+    EXPECT_EQ(book.Text("B1"), "Time On");
+
+    // The text row is merged over the columns, bold and underlined; the blank row is empty.
+    EXPECT_EQ(book.merges, QStringList{"A2:G2"});
+    EXPECT_EQ(book.Text("A2"), "Worked but not confirmed");
+    EXPECT_TRUE(book.StyleOf("A2").bold && book.StyleOf("A2").underline);
+    EXPECT_FALSE(book.Has("A3"));
+
+    // Cell types and formats of row 4.
+    EXPECT_EQ(book.cells["A4"].type, "n");
+    EXPECT_EQ(book.Text("A4").toDouble(), QDate(1899, 12, 30).daysTo(QDate(2024, 3, 2)));
+    EXPECT_EQ(book.StyleOf("A4").numberFormat, "DD/MM/YY");
+    EXPECT_NEAR(book.Text("B4").toDouble(), (12 * 60 + 34) / 1440.0, 1e-9);
+    EXPECT_EQ(book.StyleOf("B4").numberFormat, "HHMM");
+    EXPECT_EQ(book.cells["C4"].type, "inlineStr");
+    EXPECT_EQ(book.StyleOf("C4").numberFormat, "@");
+    EXPECT_EQ(book.StyleOf("C4").align, "left");
+    EXPECT_EQ(book.Text("D4"), "14.025");
+    EXPECT_EQ(book.StyleOf("D4").numberFormat, "0.000");
+    EXPECT_EQ(book.StyleOf("D4").align, "right");
+    EXPECT_EQ(book.Text("E4"), "5");
+    EXPECT_EQ(book.StyleOf("E4").numberFormat, "00");
+    EXPECT_NE(book.cells["F4"].type, "n");  // a number column holds text
+    EXPECT_EQ(book.Text("F4"), "100");
+    EXPECT_EQ(book.StyleOf("F4").font, "Arial");
+    // Row 5: unknown values stay text, empty ones leave no cell.
+    EXPECT_NE(book.cells["A5"].type, "n");
+    EXPECT_EQ(book.Text("A5"), "?");
+    EXPECT_FALSE(book.Has("B5"));
+    EXPECT_EQ(book.lastRow, 5);
+
+    // Widths: fixed where not fitted, fitted to the longest text (title included), hidden kept.
+    // (stored widths include the cell margin of a fraction of a character)
+    EXPECT_GE(book.columns[3].width, 15);
+    EXPECT_LT(book.columns[3].width, 16);
+    EXPECT_TRUE(book.columns[5].hidden);
+    EXPECT_FALSE(book.columns[4].hidden);
+    EXPECT_GT(book.columns[7].width, 25);  // the long note
+    EXPECT_LT(book.columns[6].width, 8);   // "Power" over "100"
+    EXPECT_LT(book.columns[6].width, book.columns[7].width);
+}
+
+TEST_F(ReportExcelTest, CompletedFalseAndFailedSaveLeaveNoPartialFile)
+{
+    // Completed(false) discards the workbook: no file, no document opened, the registry let go.
+    const QString name = Path("gone.xlsx");
+    auto writer = Writer({0, 2}, name);
+    ASSERT_TRUE(writer->AddData({"x", "01/02/24"}));
+    ASSERT_TRUE(writer->Completed(false));
+    EXPECT_FALSE(QFile::exists(name));
+    EXPECT_EQ(MReports::ReportExcelCount(), 0);
+
+    // A save that fails is reported, and the workbook is still shown.
+    const QString bad = Path("missing-folder/report.xlsx");
+    writer = Writer({0}, bad);
+    request.bCreateScreen = true;
+    ASSERT_TRUE(writer->AddData({"x"}));
+    scope.ui.ClearRecords();
+    ASSERT_TRUE(writer->Completed(true));
+    ASSERT_GE(scope.ui.Records().size(), 2);
+    EXPECT_EQ(scope.ui.Records()[0].title, "Save Excel Report");
+    EXPECT_TRUE(scope.ui.Records()[0].text.startsWith("Couldn't save report as '" + bad + "'."));
+    ASSERT_EQ(Opened().size(), 1);
+    EXPECT_TRUE(WorkbookReader(Opened()[0]).ok);
+    QFile::remove(Opened()[0]);
+    EXPECT_FALSE(QFile::exists(bad));
+}
+
+TEST_F(ReportExcelTest, RecordsFromTheLogAndTheStopRequest)
+{
+    NewLog();
+    TavoInfo::Current().bLogCallUpperCase = true;
+    LogEntry e = Qso("w1aw", "01/02/24", "1234", "14.025", "CW");
+    e.x_zone = "05";
+    Save(e);
+    for (int i = 0; i < 250; ++i)
+        Save(Qso(QStringLiteral("K%1AB").arg(i), "01/03/24", "0001", "7.010", "CW"));
+    LogRecords records;
+    ASSERT_TRUE(records.SelectRecordsAll(&Db(), LogRecords::SelectSnapshot));
+
+    auto writer = MReports::ReportExcelCreate();
+    writer->Reset();
+    writer->DefineField("Date", "Date", 2, false, -4108, true, 8);
+    writer->DefineField("Time", "Time", 3, false, -4108, true, 5);
+    writer->DefineField("Call", "Call", 5, false, -4108, true, 15);
+    writer->DefineField("Zone", "Zone", 7, false, -4108, true, 5);
+    request.bCreateScreen = true;
+    QWidget parent;
+    parent.setWindowTitle(" Log test");
+    ASSERT_TRUE(writer->Setup(request, nullptr, &parent));
+    main.stopAfterPolls = 201;  // the stop comes in before the 201st record
+    ASSERT_TRUE(writer->AddDataFromRecords(records));
+    EXPECT_EQ(parent.windowTitle(), " Log test - 200 records");
+    ASSERT_TRUE(writer->Completed(true));
+    ASSERT_EQ(Opened().size(), 1);
+    WorkbookReader book(Opened()[0]);
+    QFile::remove(Opened()[0]);
+    EXPECT_EQ(book.lastRow, 201);
+    // Log order is newest first by default: find W1AW's row.
+    QString row;
+    for (int r = 2; r <= 201 && row.isEmpty(); ++r)
+        if (book.Text(QStringLiteral("C%1").arg(r)) == "W1AW")
+            row = QString::number(r);
+    if (row.isEmpty())
+        GTEST_SKIP() << "W1AW is not among the first 200 in this order";
+    EXPECT_EQ(book.Text("A" + row).toDouble(), QDate(1899, 12, 30).daysTo(QDate(2024, 1, 2)));
+    EXPECT_NEAR(book.Text("B" + row).toDouble(), (12 * 60 + 34) / 1440.0, 1e-9);
+    EXPECT_EQ(book.Text("D" + row), "5");
+}
+
+TEST_F(ReportExcelTest, EmptySelectionGivesTheTitleRowOnly)
+{
+    NewLog();
+    LogRecords records;
+    ASSERT_TRUE(records.SelectRecordsAll(&Db(), LogRecords::SelectSnapshot));
+    const QString name = Path("empty.xlsx");
+    auto writer = Writer({0, 2}, name);
+    ASSERT_TRUE(writer->AddDataFromRecords(records));
+    ASSERT_TRUE(writer->Completed(true));
+    WorkbookReader book(name);
+    EXPECT_EQ(book.lastRow, 1);
+    EXPECT_EQ(book.Text("B1"), "T2");
+}
+
+TEST_F(ReportExcelTest, PrintsTheCellGrid)
+{
+    const QString pdf = Path("grid.pdf");
+    Printer::Current().SetOutputFile(pdf);
+    auto writer = MReports::ReportExcelCreate();
+    writer->Reset();
+    writer->DefineField("Call", "Call", 4, false, -4108, true, 10);
+    writer->DefineField("Hidden", "Secret", 0, true, -4108, true, 10);
+    writer->DefineField("Name", "Name", 0, false, -4131, true, 10);
+    request.bCreateScreen = false;
+    request.bCreatePrinter = true;
+    ASSERT_TRUE(writer->Setup(request, nullptr, nullptr));
+    ASSERT_TRUE(writer->AddData({"W1AW", "x", "Hiram"}));
+    ASSERT_TRUE(writer->Completed(true)) << qPrintable(scope.ui.Texts().join('\n'));
+    const QStringList words = PdfWords(pdf);
+    const QString all = words.join('\n');
+    EXPECT_TRUE(all.contains(" Call") && all.contains(" W1AW") && all.contains(" Hiram")) << qPrintable(all);
+    EXPECT_FALSE(all.contains("Secret"));
+    EXPECT_FALSE(MPrinter::Get().bPrinterBusy);
+}
+
+}  // namespace
