@@ -1,5 +1,6 @@
 #include "app/TavoStartup.h"
 
+#include "callbook/MCallbook.h"
 #include "core/HelpAbout.h"
 #include "core/LayoutPageInfo.h"
 #include "core/MCommon.h"
@@ -272,6 +273,7 @@ void LinksInstall()
     log.LogExport = MImport::LogExport;
     QSOsForm::Register(WindowRegistry::Current().oQSOsForm);
     MImport::Seams().ReportRun = ExportReportRun;
+    MCallbook::LinksInstall();
 }
 
 bool Main(const QStringList& arguments, int& exitCode)

@@ -292,6 +292,12 @@ void ScriptedBackend::QuitWhenIdle()
     MainWindow()->close();
 }
 
+bool ScriptedBackend::OpenUrl(const QString& url, const QString& title)
+{
+    Note(title, KindOpenUrl, url);
+    return true;
+}
+
 std::optional<QString> ScriptedBackend::PopupMenu(const QString& title, const QList<MenuLine>& lines, const QPoint&,
                                                   QWidget*)
 {

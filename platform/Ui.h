@@ -39,6 +39,7 @@ enum Kind : int {
     KindFont = -6,       // font dialog: title, then the font as "name,size"
     KindPrinter = -7,    // printer set-up: title, then the printer's name (or the file it writes)
     KindMenu = -8,       // pop-up menu: its title, then the captions of its enabled items, one a line
+    KindOpenUrl = -9,    // a web page or document opened with the desktop: title, then the address
 };
 
 // One line of a pop-up menu as its builder made it; the seam shows the visible lines in order.
@@ -84,6 +85,10 @@ public:
     // whose caption (access-key marks removed) or name a "Text:" answer gives.
     virtual std::optional<QString> PopupMenu(const QString& title, const QList<MenuLine>& lines,
                                              const QPoint& at, QWidget* parent) = 0;
+
+    // Opens a web page or document with the desktop's default program; false when it could not start.
+    // The scripted backend only records it.
+    virtual bool OpenUrl(const QString& url, const QString& title);
 
     // Tells the backend which window the operator would close to end the program. The program names it
     // when its start-up is over, so that a scripted Quit never closes a window that is still being set up.
