@@ -59,7 +59,8 @@ CallBookEnv::CallBookEnv(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("CallBookEnv"));
     setWindowTitle(QStringLiteral(" Callbook"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    QFont bold = font();
+    QFont bold(QStringLiteral("MS Sans Serif"));
+    bold.setPointSizeF(8.25);
     bold.setBold(true);
     setFont(bold);
 

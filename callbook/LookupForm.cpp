@@ -105,7 +105,8 @@ LookupForm::LookupForm() : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeD
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(LookupView::kCaption);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    QFont bold = font();
+    QFont bold(QStringLiteral("MS Sans Serif"));
+    bold.setPointSizeF(8.25);
     bold.setBold(true);
     setFont(bold);
     ControlsBuild();
@@ -154,9 +155,9 @@ void LookupForm::ControlsBuild()
     auto* frame = Make<QGroupBox>(client, "FrameCopy", 180, 3180, 3825, 1455);
     frame->setTitle(QStringLiteral("Copy Address"));
     cmdAddMail_ = Button(frame, "CmdAddMail", QStringLiteral("-> &Mail"), 300, 360, 855);
-    Label(frame, "LabelAddMail", QStringLiteral("Create a mailing label"), 1380, 460, 2115, 195, false);
+    Label(frame, "LabelAddMail", QStringLiteral("Create a mailing label"), 1380, 460, 2400, 195, false);
     cmdAddLog_ = Button(frame, "CmdAddLog", QStringLiteral("-> &Log"), 300, 900, 855);
-    Label(frame, "LabelAddLog", QStringLiteral("Copy address to log entry"), 1380, 990, 2355, 255, false);
+    Label(frame, "LabelAddLog", QStringLiteral("Copy address to log entry"), 1380, 990, 2400, 255, false);
     cmdAddMail_->setEnabled(false);
     cmdAddLog_->setEnabled(false);
 

@@ -2,6 +2,7 @@
 // reference data.
 
 #include "callbook/tests/CallbookFixture.h"
+#include "logdb/QsoSources.h"
 #include "platform/RtError.h"
 
 #include <QTimer>
@@ -127,6 +128,16 @@ TEST_F(CacheTest, ResultsWithAMessageOrAFailureAreNotKept)
     EXPECT_EQ(mine, first);
     ASSERT_EQ(scope.ui.Records().size(), 1);
     EXPECT_EQ(scope.ui.Records()[0].title, "Callbook Search");
+}
+
+TEST_F(CacheTest, TheMainWindowHearsWhyTheCallbookGaveNothing)
+{
+    QsoSources::CallbookFacts facts;
+    EXPECT_TRUE(QsoSources::CallbookSearchCached(QStringLiteral("W1AAA"), facts));
+    EXPECT_EQ(facts.sName, "Somebody");
+    Info().sCallbookQV5ZKAddress = FakeHttpServer::ClosedAddress();
+    EXPECT_FALSE(QsoSources::CallbookSearchCached(QStringLiteral("W1AAB"), facts));
+    EXPECT_EQ(facts.sProblem, "Can't reach the callbook service to look up W1AAB");
 }
 
 TEST_F(CacheTest, ALookupDuringTheWaitIsToldTheCallbookIsBusy)
