@@ -1,6 +1,7 @@
 // The Callbook Lookup window beside an open log: the earlier QSOs of the call, the move of the main window
 // to one of them, and the address copied into the entry.
 
+#include "callbook/CallbookInfo.h"
 #include "callbook/LookupForm.h"
 #include "callbook/MCallbook.h"
 #include "callbook/tests/FakeHttpServer.h"
@@ -64,6 +65,40 @@ TEST_F(LookupWithLog, EarlierQSOsMoveTheMainWindowAndTheAddressGoesIntoTheEntry)
     lookup->QSOInfoDoubleClick(0, Qt::LeftButton);
     ASSERT_EQ(scope.ui.Records().size(), 1);
     EXPECT_EQ(scope.ui.Records()[0].text, "Can't move to entry while editing or searching.");
+}
+
+TEST_F(LookupWithLog, TheStatusLineShowsTheServiceBeingContactedExceptDuringABatchChange)
+{
+    LogForm& form = Load();
+    QLabel* panel = MStatBar::Panel(&form, 1);
+    QStringList seen;
+    server.handler = [&seen, panel](const QString&) {
+        seen << panel->text();
+        return FakeHttpServer::Xml("<QV5ZKDatabase/>");
+    };
+    panel->setText(QStringLiteral("Ready"));
+    CallbookInfoRef record;
+    ASSERT_TRUE(MCallbook::CallbookSearchCached(QStringLiteral("W1AAA"), record));
+    form.iLogMode = 11;
+    ASSERT_TRUE(MCallbook::CallbookSearchCached(QStringLiteral("W1AAB"), record));
+    EXPECT_EQ(seen, (QStringList{"Contacting QV5ZK...", "Ready"}));
+    EXPECT_EQ(panel->text(), "Ready");
+}
+
+TEST_F(LookupWithLog, SetUpFromTheMenuShowsTheFillCommandOnlyWithACallbook)
+{
+    LogForm& form = Load();
+    QAction* fill = form.MenuItem(QStringLiteral("ReqSelCallbook"));
+    scope.ui.PushCancel();
+    Choose(QStringLiteral("ReqCBSetup"));
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_EQ(scope.ui.Records()[0].title, " Callbook");
+    EXPECT_TRUE(fill->isVisible());  // cancelled: the type set before stays
+
+    TavoInfo::Current().sCallbookType.clear();
+    scope.ui.PushCancel();
+    Choose(QStringLiteral("ReqCBSetup"));
+    EXPECT_FALSE(fill->isVisible());
 }
 
 }  // namespace
