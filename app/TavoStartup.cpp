@@ -1,7 +1,7 @@
 #include "app/TavoStartup.h"
 
 #include "app/TavoCWLinks.h"
-
+#include "callbook/MCallbook.h"
 #include "core/HelpAbout.h"
 #include "core/LayoutPageInfo.h"
 #include "core/MCommon.h"
@@ -283,6 +283,7 @@ void LinksInstall()
     };
     Seams().RigPortOpen = [] { return RigPort::Current().RigPortOpen(); };
     WindowRegistry::Current().RigPortStatus = [] { return RigPort::Current().RigPortStatus(); };
+    MCallbook::LinksInstall();
 }
 
 bool Main(const QStringList& arguments, int& exitCode)

@@ -497,6 +497,9 @@ struct OptionTable {
         t.Text("CallbookQRZPassword", M(sCallbookQRZPassword)).DefS("").Only(When::Never).secret = true;
         t.Text("CallbookHamQTHUserID", M(sCallbookHamQTHUserID)).DefS("").Only(When::IfNotEmpty);
         t.Text("CallbookHamQTHPassword", M(sCallbookHamQTHPassword)).DefS("").Only(When::Never).secret = true;
+        t.Text("CallbookQRZAddress", M(sCallbookQRZAddress)).DefS("").Only(When::IfNotEmpty);
+        t.Text("CallbookHamQTHAddress", M(sCallbookHamQTHAddress)).DefS("").Only(When::IfNotEmpty);
+        t.Text("CallbookQV5ZKAddress", M(sCallbookQV5ZKAddress)).DefS("").Only(When::IfNotEmpty);
         t.ReadOnly({"CALLBOOKFORALERTS", "CALLBOOKFORROTOR"}, [](TavoInfo& o, const QString& value, const QString&) {
             double number = 1;
             try {

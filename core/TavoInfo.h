@@ -44,6 +44,10 @@ public:
     QString sCallbookQRZPassword;      // kept in the keyring, never in the option file
     QString sCallbookHamQTHUserID;
     QString sCallbookHamQTHPassword;   // kept in the keyring, never in the option file
+    // The XML services' addresses ("https://host"); empty: the service's own address.
+    QString sCallbookQRZAddress;
+    QString sCallbookHamQTHAddress;
+    QString sCallbookQV5ZKAddress;
 
     // --- [Clock] -------------------------------------------------------------------------------------
     bool bClockUTC = false;

@@ -23,6 +23,7 @@ struct CallbookFacts {
     QString sGrid;
     bool bCountryOK = true; // the call's portable designator leaves the country as the callbook gives it
     bool bStateOK = true;   // ... and the state, county and grid
+    QString sProblem;       // why the callbook could not answer (service out of reach ...); empty: it answered
 };
 
 struct Hooks {

@@ -58,6 +58,7 @@ public:
         // The callbook lookup window for a call and the rotor turned to the bearing of a call or prefix.
         // While empty, the commands that need them say that they are not available yet.
         std::function<void(const QString& sCall)> CallbookLookupShow;
+        std::function<void(QWidget* owner)> CallbookSetupShow;  // the callbook set-up dialog
         std::function<void(const QString& sCallOrPrefix)> RotorRotate;
         // The entries of a batch change, chosen through the report request (title, batch mode 11, the
         // main selection or all entries): runs change on them, with whether they are still the main

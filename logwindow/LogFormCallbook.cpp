@@ -24,8 +24,9 @@ bool LogForm::FieldsSetFromCallbook(const QString& sTheCall, int iType, bool bRe
     // A record without an address counts as not found, unless the caller takes what there is.
     if (!found || (facts.sAddress.isEmpty() && !bQuiet)) {
         if (!bQuiet)
-            MMsgBox::ErrorMessageShow(sTheCall + QStringLiteral(" not found in callbook"), nullptr,
-                                      QStringLiteral("Set Field from Callbook"), 48);
+            MMsgBox::ErrorMessageShow(facts.sProblem.isEmpty() ? sTheCall + QStringLiteral(" not found in callbook")
+                                                               : facts.sProblem,
+                                      nullptr, QStringLiteral("Set Field from Callbook"), 48);
         return false;
     }
 

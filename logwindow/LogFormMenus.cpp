@@ -424,6 +424,11 @@ void LogForm::MenusWire()
     on("ReqColor", [this] { ColorEnv::ShowFor(this); });
     on("ReqSounds", [this] { BeepEnv::ShowFor(this); });
     on("ReqStatBarClock", [this] { ClockEnv::ShowFor(this); });
+    // The callbook's window and dialog, once that part of the program has filled its links.
+    if (Seams().CallbookLookupShow)
+        on("ReqCBLookup", [this] { Seams().CallbookLookupShow(Field(QStringLiteral("CallText"))->text()); });
+    if (Seams().CallbookSetupShow)
+        on("ReqCBSetup", [this] { Seams().CallbookSetupShow(this); });
 
     on("ReqHelp", [] { MHelp::HelpShowContents(); });
     on("ReqShortCuts", [] { MHelp::ShortcutGuideShow(); });

@@ -4,9 +4,7 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
-#include <QDesktopServices>
 #include <QFontDialog>
-#include <QUrl>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPoint>
@@ -143,11 +141,6 @@ std::optional<QString> QtBackend::PopupMenu(const QString& title, const QList<Me
     if (!chosen)
         return std::nullopt;
     return chosen->objectName();
-}
-
-bool QtBackend::OpenDocument(const QString& path, const QString&)
-{
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 }  // namespace Ui

@@ -16,7 +16,6 @@ public:
     bool AskPrinter(QPrinter& printer, const QString& title, QWidget* parent) override;
     std::optional<QString> PopupMenu(const QString& title, const QList<MenuLine>& lines, const QPoint& at,
                                      QWidget* parent) override;
-    bool OpenDocument(const QString& path, const QString& title) override;
 };
 
 }  // namespace Ui

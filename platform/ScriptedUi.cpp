@@ -292,6 +292,12 @@ void ScriptedBackend::QuitWhenIdle()
     MainWindow()->close();
 }
 
+bool ScriptedBackend::OpenUrl(const QString& url, const QString& title)
+{
+    Note(title, KindOpenUrl, url);
+    return true;
+}
+
 std::optional<QString> ScriptedBackend::PopupMenu(const QString& title, const QList<MenuLine>& lines, const QPoint&,
                                                   QWidget*)
 {
@@ -308,12 +314,6 @@ std::optional<QString> ScriptedBackend::PopupMenu(const QString& title, const QL
             && (PlainCaption(line.caption) == *text || line.name == *text))
             return line.name;
     return std::nullopt;
-}
-
-bool ScriptedBackend::OpenDocument(const QString& path, const QString& title)
-{
-    Note(title, KindDocument, path);
-    return true;
 }
 
 }  // namespace Ui

@@ -62,8 +62,7 @@ public:
     bool AskPrinter(QPrinter& printer, const QString& title, QWidget* parent) override;
     std::optional<QString> PopupMenu(const QString& title, const QList<MenuLine>& lines, const QPoint& at,
                                      QWidget* parent) override;
-    // Records the document and reports it opened; nothing is started.
-    bool OpenDocument(const QString& path, const QString& title) override;
+    bool OpenUrl(const QString& url, const QString& title) override;
 
 private:
     void Note(const QString& title, int style, const QString& text);

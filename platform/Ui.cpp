@@ -3,7 +3,9 @@
 #include "platform/QtUi.h"
 #include "platform/ScriptedUi.h"
 
+#include <QDesktopServices>
 #include <QDialog>
+#include <QUrl>
 
 namespace Ui {
 
@@ -16,6 +18,11 @@ QtBackend& QtDefault()
     return backend;
 }
 }  // namespace
+
+bool Backend::OpenUrl(const QString& url, const QString&)
+{
+    return QDesktopServices::openUrl(url.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(url) : QUrl(url));
+}
 
 Backend& Current()
 {

@@ -40,7 +40,7 @@ enum Kind : int {
     KindFont = -6,       // font dialog: title, then the font as "name,size"
     KindPrinter = -7,    // printer set-up: title, then the printer's name (or the file it writes)
     KindMenu = -8,       // pop-up menu: its title, then the captions of its enabled items, one a line
-    KindDocument = -9,   // a document handed to the desktop's program for it: title, then the path
+    KindOpenUrl = -9,    // a web page or document opened with the desktop: title, then the address or path
 };
 
 // One line of a pop-up menu as its builder made it; the seam shows the visible lines in order.
@@ -87,8 +87,9 @@ public:
     virtual std::optional<QString> PopupMenu(const QString& title, const QList<MenuLine>& lines,
                                              const QPoint& at, QWidget* parent) = 0;
 
-    // Opens a document with the program the desktop uses for its type; false when none could be started.
-    virtual bool OpenDocument(const QString& path, const QString& title) = 0;
+    // Opens a web page (an address) or a document (an absolute path) with the desktop's default program; false when it could not start.
+    // The scripted backend only records it.
+    virtual bool OpenUrl(const QString& url, const QString& title);
 
     // Tells the backend which window the operator would close to end the program. The program names it
     // when its start-up is over, so that a scripted Quit never closes a window that is still being set up.

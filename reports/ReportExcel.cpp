@@ -271,7 +271,7 @@ bool ReportExcel::Completed(bool bReportOK)
         }
         if (request.bCreateScreen) {
             step.clear();
-            if (!Ui::Current().OpenDocument(shown, request.sTitle))
+            if (!Ui::Current().OpenUrl(shown, request.sTitle))
                 throw RtException(RtErr::DeviceUnavailable);
             if (shown == book_->ClosedPath())
                 book_->Release();  // the spreadsheet program has it now

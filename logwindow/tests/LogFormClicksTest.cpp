@@ -180,6 +180,13 @@ TEST_F(EntryFieldsTest, CallbookFillRules)
     EXPECT_FALSE(form.FieldsSetFromCallbook("G4ABC", 255, false, false));
     EXPECT_EQ(scope.ui.Texts(), (QStringList{" not found in callbook.", "G4ABC not found in callbook."}));
     EXPECT_EQ(scope.ui.Records()[0].title, "Set Field from Callbook");
+    // A callbook that could not answer says so instead of "not found".
+    callbook.found = false;
+    callbook.facts.sProblem = "Can't reach the callbook service to look up G4ABC";
+    EXPECT_FALSE(form.FieldsSetFromCallbook("G4ABC", 255, false, false));
+    EXPECT_EQ(scope.ui.Texts().last(), "Can't reach the callbook service to look up G4ABC.");
+    callbook.facts.sProblem.clear();
+    callbook.found = true;
 
     Facts& f = callbook.facts;
     f.sName = "Ann";

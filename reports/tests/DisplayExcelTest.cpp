@@ -69,7 +69,7 @@ protected:
     QString Opened() const
     {
         for (const Ui::Record& r : scope.ui.Records())
-            if (r.style == Ui::KindDocument)
+            if (r.style == Ui::KindOpenUrl)
                 return r.text;
         return QString();
     }

@@ -32,7 +32,7 @@ protected:
     {
         QStringList paths;
         for (const Ui::Record& r : scope.ui.Records())
-            if (r.style == Ui::KindDocument)
+            if (r.style == Ui::KindOpenUrl)
                 paths << r.text;
         return paths;
     }

@@ -1,0 +1,12 @@
+#pragma once
+// Texts that come from a callbook (a service's reply, a drive library's buffer) before they reach a field,
+// a report or a label: control characters and the private range that carries CW control codes are
+// dropped, and the ends trimmed.
+
+#include <QString>
+
+namespace CallbookText {
+
+QString Clean(const QString& text);
+
+}  // namespace CallbookText

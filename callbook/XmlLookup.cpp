@@ -1,0 +1,143 @@
+#include "callbook/XmlLookup.h"
+
+#include "callbook/CallbookInfo.h"
+#include "callbook/CallbookText.h"
+#include "core/MStatBar.h"
+#include "core/MVal.h"
+#include "core/MVerify.h"
+#include "logwindow/LogForm.h"
+
+#include <QLabel>
+
+namespace {
+constexpr int kBatchChangeMode = 11;
+
+QLabel* StatusPanel()
+{
+    LogForm* form = LogForm::Loaded();
+    if (!form || form->iLogMode == kBatchChangeMode)
+        return nullptr;
+    return MStatBar::Panel(form, 1);
+}
+
+bool NameIs(const QString& name, const QString& wanted, bool exactCase)
+{
+    return exactCase ? name == wanted : name.toUpper() == wanted;
+}
+
+void WalkLevel(const QDomNode& parent, const QStringList& path, int depth,
+               const std::function<void(const QString&, const QString&)>& visit, bool exactCase)
+{
+    for (QDomNode node = parent.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (!node.isElement())
+            continue;
+        if (depth == path.size()) {
+            const QString name = exactCase ? node.nodeName() : node.nodeName().toUpper();
+            visit(name, CallbookText::Clean(node.toElement().text()));
+        } else if (NameIs(node.nodeName(), path[depth], exactCase)) {
+            WalkLevel(node, path, depth + 1, visit, exactCase);
+        }
+    }
+}
+}  // namespace
+
+XmlLookup::Progress::Progress(const QString& service)
+{
+    if (QLabel* panel = StatusPanel()) {
+        saved_ = panel->text();
+        panel->setText(QStringLiteral("Contacting ") + service + QStringLiteral("..."));
+        shown_ = true;
+    }
+}
+
+XmlLookup::Progress::~Progress()
+{
+    if (!shown_ || saved_.isEmpty())
+        return;
+    if (LogForm* form = LogForm::Loaded())
+        if (QLabel* panel = MStatBar::Panel(form, 1))
+            panel->setText(saved_);
+}
+
+QString XmlLookup::BaseAddress(const QString& setting, const char* ownAddress)
+{
+    QString address = setting.trimmed().isEmpty() ? QString::fromLatin1(ownAddress) : setting.trimmed();
+    while (address.endsWith(QLatin1Char('/')))
+        address.chop(1);
+    return address;
+}
+
+bool XmlLookup::LoadChecked(const QUrl& url, CallbookInfo& record, const QString& context, const QString& verb,
+                            bool emptyIsFine)
+{
+    if (document_.Load(url))
+        return true;
+    if (document_.failure == XmlDocument::Empty && emptyIsFine)
+        return true;
+    QString reason = document_.reason;
+    while (!reason.isEmpty() && reason.back() < QLatin1Char(' '))
+        reason.chop(1);
+    if (document_.failure == XmlDocument::Unreachable) {
+        record.sMessage1 = QStringLiteral("Can't ") + verb + QLatin1Char(' ') + service_ + QStringLiteral(" (") + context +
+                           QLatin1Char(')');
+        record.sMessage2.clear();
+        record.iProblem = CallbookInfo::Unreachable;
+    } else {
+        record.sMessage1 = QStringLiteral("Format error in ") + context + QStringLiteral(" data from ") + service_;
+        record.sMessage2 = reason;
+        record.iProblem = CallbookInfo::BadReply;
+    }
+    return false;
+}
+
+void XmlLookup::Walk(const QStringList& path, const std::function<void(const QString&, const QString&)>& visit,
+                     bool exactCase) const
+{
+    WalkLevel(document_.document, path, 0, visit, exactCase);
+}
+
+void XmlLookup::AddressFill(CallbookInfo& record, const QString& name, QStringList lines, const QString& state,
+                            const QString& zip, const QString& country)
+{
+    if (!lines.isEmpty()) {
+        if (!state.isEmpty())
+            lines.last() += QStringLiteral(", ") + state;
+        if (!zip.isEmpty())
+            lines.last() += QStringLiteral(" - ") + zip;
+    }
+    if (!name.isEmpty())
+        lines.prepend(name);
+    if (!country.isEmpty())
+        lines.append(country);
+    lines.removeAll(QString());
+    record.AddressRedim(int(lines.size()));
+    for (int i = 0; i < lines.size(); ++i)
+        record.SetAddress(i + 1, lines[i]);
+}
+
+int XmlLookup::ZoneOf(const QString& text)
+{
+    int zone = 0;
+    return MVal::IntegerParse(text, zone, 1, 40) ? zone : 0;
+}
+
+QString XmlLookup::GridOf(const QString& text)
+{
+    QString grid = text;
+    QString message;
+    return !text.isEmpty() && MVerify::GridVerify(grid, message) ? grid : QString();
+}
+
+QString XmlLookup::QSLViaOf(const QString& text)
+{
+    return text.toUpper() == QLatin1String("NONE") ? QString() : text;
+}
+
+void XmlLookup::PositionSet(CallbookInfo& record, const QString& latitude, const QString& longitude)
+{
+    float lat = 0, lon = 0;
+    if (MVal::LatitudeParse(latitude, lat) && MVal::LongitudeParse(longitude, lon)) {
+        record.xLatitude = lat;
+        record.xLongitude = -lon;
+    }
+}

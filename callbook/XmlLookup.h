@@ -1,0 +1,67 @@
+#pragma once
+// What the three XML callbook clients share: the document they load, the progress text on the main
+// window's status line, the reading of a failed load into record messages, the walk over a reply's
+// elements and the building of the address lines.
+
+#include "platform/XmlDocument.h"
+
+#include <QDomElement>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class CallbookInfo;
+
+class XmlLookup {
+public:
+    virtual ~XmlLookup() = default;
+
+protected:
+    explicit XmlLookup(const QString& service) : service_(service) {}
+
+    // Shows "Contacting <service>..." in panel 1 of the main window (not during a batch change) and puts
+    // the old text back when it goes out of scope, unless that text was empty.
+    class Progress {
+    public:
+        explicit Progress(const QString& service);
+        ~Progress();
+        Progress(const Progress&) = delete;
+        Progress& operator=(const Progress&) = delete;
+
+    private:
+        QString saved_;
+        bool shown_ = false;
+    };
+
+    // The service's address from its setting, else its own; no trailing "/".
+    static QString BaseAddress(const QString& setting, const char* ownAddress);
+
+    // Loads the address. A failed load sets the record's messages: "Can't <verb> <service> (<context>)"
+    // for an address that cannot be reached, "Format error in <context> data from <service>" and the
+    // reason for a bad reply; an empty reply is a bad reply unless emptyIsFine. False when the load failed
+    // (with emptyIsFine, an empty reply gives true and no message).
+    bool LoadChecked(const QUrl& url, CallbookInfo& record, const QString& context, const QString& verb,
+                     bool emptyIsFine = false);
+
+    // Calls visit(upper-cased name, cleaned text) for every child element of the elements named in path
+    // (names compared upper-cased unless exactCase): path {"QRZDATABASE", "CALLSIGN"} visits the
+    // children of each CALLSIGN element inside the root QRZDATABASE.
+    void Walk(const QStringList& path, const std::function<void(const QString&, const QString&)>& visit,
+              bool exactCase = false) const;
+
+    // Fills the record's address: the name (when any) first, then the lines; the state (", state") and
+    // zip (" - zip") go onto the last line; empty lines dropped; the country last.
+    static void AddressFill(CallbookInfo& record, const QString& name, QStringList lines, const QString& state,
+                            const QString& zip, const QString& country);
+
+    // A CQ zone text as a zone 1-40, else 0; a locator in its normal form, else empty; a QSL route
+    // unless it reads "none".
+    static int ZoneOf(const QString& text);
+    static QString GridOf(const QString& text);
+    static QString QSLViaOf(const QString& text);
+    // Latitude and longitude texts (east positive) into the record (west positive), both or neither.
+    static void PositionSet(CallbookInfo& record, const QString& latitude, const QString& longitude);
+
+    QString service_;
+    XmlDocument document_;
+};

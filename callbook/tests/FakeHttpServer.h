@@ -1,0 +1,81 @@
+#pragma once
+// A web service on 127.0.0.1 for the callbook tests: it records the target of every request it gets
+// ("/xml/current/?s=...") and answers each from the test's handler: a status and a body, silence (no
+// answer at all), or a connection closed at once.
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <functional>
+
+class FakeHttpServer : public QObject {
+public:
+    struct Reply {
+        enum Mode { Answer, Silent, Close };
+        int status = 200;
+        QByteArray body;
+        Mode mode = Answer;
+    };
+    static Reply Xml(const QByteArray& body) { return Reply{200, body, Reply::Answer}; }
+
+    FakeHttpServer()
+    {
+        server_.listen(QHostAddress::LocalHost, 0);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection())
+                Accept(socket);
+        });
+    }
+
+    QString Address() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+
+    // The address of a port where nobody listens.
+    static QString ClosedAddress()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = probe.serverPort();
+        probe.close();
+        return QStringLiteral("http://127.0.0.1:%1").arg(port);
+    }
+
+    std::function<Reply(const QString& target)> handler;
+    QStringList requests;
+
+private:
+    void Accept(QTcpSocket* socket)
+    {
+        socket->setParent(this);
+        auto* buffer = new QByteArray;
+        connect(socket, &QObject::destroyed, this, [buffer] { delete buffer; });
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+            *buffer += socket->readAll();
+            const qsizetype end = buffer->indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            const QList<QByteArray> first = buffer->left(buffer->indexOf("\r\n")).split(' ');
+            const QString target = first.size() > 1 ? QString::fromLatin1(first[1]) : QString();
+            buffer->clear();
+            requests << target;
+            const Reply reply = handler ? handler(target) : Reply{404, {}, Reply::Answer};
+            if (reply.mode == Reply::Silent)
+                return;
+            if (reply.mode == Reply::Close) {
+                socket->abort();
+                return;
+            }
+            QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Type: text/xml\r\n"
+                              "Content-Length: " + QByteArray::number(reply.body.size()) +
+                              "\r\nConnection: close\r\n\r\n";
+            socket->write(head + reply.body);
+            connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
+                if (socket->bytesToWrite() == 0)
+                    socket->disconnectFromHost();
+            });
+        });
+    }
+
+    QTcpServer server_;
+};

@@ -1,0 +1,347 @@
+// The three XML callbook clients against a local service that serves recorded replies and records each
+// request: logins and their reuse, retries, the fields read, and every kind of failure.
+
+#include "callbook/tests/CallbookFixture.h"
+
+
+namespace {
+
+QByteArray QrzSession(const QByteArray& inner)
+{
+    return "<?xml version=\"1.0\" ?>\n<QRZDatabase version=\"1.34\">\n<Session>" + inner + "</Session>\n</QRZDatabase>\n";
+}
+
+const QByteArray kQrzLoginOK = QrzSession("<Key>KEY1</Key><Count>12</Count>");
+
+QByteArray QrzFound(const QByteArray& fields, const QByteArray& session = "<Key>KEY1</Key>")
+{
+    return "<?xml version=\"1.0\" ?>\n<QRZDatabase version=\"1.34\"><Callsign>" + fields + "</Callsign><Session>" +
+           session + "</Session></QRZDatabase>";
+}
+
+class XmlClientsTest : public CallbookTest {
+protected:
+    void SetUp() override
+    {
+        CallbookTest::SetUp();
+        Info().sCallbookQRZAddress = server.Address();
+        Info().sCallbookHamQTHAddress = server.Address();
+        Info().sCallbookQV5ZKAddress = server.Address();
+        Info().sCallbookQRZUserID = QStringLiteral("qx1ab");
+        Info().sCallbookQRZPassword = QStringLiteral("secret-pw");
+        Info().sCallbookHamQTHUserID = QStringLiteral("qx1ab");
+        Info().sCallbookHamQTHPassword = QStringLiteral("secret-pw");
+    }
+
+    // A QRZ service: logins answer with login, look-ups with the replies given in turn (the last repeats).
+    void QrzService(const QByteArray& login, QList<QByteArray> lookups)
+    {
+        Info().sCallbookType = QStringLiteral("QRZ-XML");
+        server.handler = [login, lookups, n = 0](const QString& target) mutable {
+            if (target.contains(QLatin1String("username=")))
+                return FakeHttpServer::Xml(login);
+            return FakeHttpServer::Xml(lookups[std::min<int>(n++, int(lookups.size()) - 1)]);
+        };
+    }
+
+    int Count(const char* what) const
+    {
+        int n = 0;
+        for (const QString& r : server.requests)
+            n += r.contains(QLatin1String(what));
+        return n;
+    }
+
+    // No box, and no request the operator could see, holds the password or a session key.
+    void ExpectNoSecretShown() const
+    {
+        for (const Ui::Record& box : scope.ui.Records()) {
+            EXPECT_FALSE(box.text.contains(QLatin1String("secret-pw"))) << box.text.toStdString();
+            EXPECT_FALSE(box.text.contains(QLatin1String("KEY1"))) << box.text.toStdString();
+        }
+    }
+
+    FakeHttpServer server;
+};
+
+TEST_F(XmlClientsTest, QrzReusesItsSessionForTwentyHours)
+{
+    QrzService(kQrzLoginOK, {QrzFound("<call>K1ABC</call><fname>John</fname><name>Smith</name>")});
+    ASSERT_TRUE(Lookup("k1abc"));
+    Clock::SetFixed(QDateTime(QDate(2024, 5, 1), QTime(11, 30), Qt::UTC));
+    ASSERT_TRUE(Lookup("K1ABD"));
+    EXPECT_EQ(Count("username="), 1);
+    EXPECT_EQ(Count("s=KEY1"), 2);
+
+    // 21 hour boundaries after the login: a new one first.
+    Clock::SetFixed(QDateTime(QDate(2024, 5, 2), QTime(7, 0), Qt::UTC));
+    ASSERT_TRUE(Lookup("K1ABE"));
+    EXPECT_EQ(Count("username="), 2);
+
+    const QString login = server.requests.first();
+    EXPECT_TRUE(login.startsWith(QLatin1String("/xml/current/?username=qx1ab;password=secret-pw;agent=Brevon-6.74")))
+        << login.toStdString();
+    EXPECT_EQ(server.requests[1], "/xml/current/?s=KEY1;callsign=K1ABC");
+}
+
+TEST_F(XmlClientsTest, QrzPasswordIsEncodedAndNeverShown)
+{
+    Info().sCallbookQRZPassword = QStringLiteral("a+b&c;d");
+    QrzService(QrzSession("<Error>Username/password incorrect</Error>"), {QrzFound("")});
+    CallbookInfoRef r = Lookup("K1ABC");
+    ASSERT_TRUE(r);
+    ASSERT_EQ(server.requests.size(), 1);  // no look-up after a refused login
+    EXPECT_TRUE(server.requests[0].contains(QLatin1String(";password=a%2Bb%26c%3Bd;"))) << server.requests[0].toStdString();
+    EXPECT_EQ(r->sMessage1, "QRZ: Username/password incorrect");
+    EXPECT_TRUE(scope.ui.Records().isEmpty());
+
+    // The refused login left no key: the next look-up logs in again.
+    Lookup("K1ABD");
+    EXPECT_EQ(Count("username="), 2);
+}
+
+TEST_F(XmlClientsTest, QrzTimedOutOrInvalidKeyLogsInAgainOnce)
+{
+    const QByteArray timeout = QrzFound("", "<Error>Session Timeout</Error>");
+    QrzService(kQrzLoginOK, {timeout, timeout});
+    CallbookInfoRef r = Lookup("K1ABC");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(server.requests.size(), 4);
+    EXPECT_EQ(r->sMessage1, "QRZ: Session Timeout");
+    EXPECT_EQ(r->iAddressCount(), 0);
+
+    // A key the service no longer knows is a lost session too; the repeat finds the call.
+    server.requests.clear();
+    MCallbook::CallbookCacheReset();
+    QrzService(kQrzLoginOK, {QrzFound("", "<Error>Invalid session key</Error>"),
+                             QrzFound("<call>K1ABC</call><fname>Ann</fname>")});
+    r = Lookup("K1ABC");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(Count("username="), 1);
+    EXPECT_EQ(Count("callsign="), 2);
+    EXPECT_EQ(r->sMessage1, "");
+    EXPECT_EQ(Lines(*r), QStringList{"Ann"});
+    ExpectNoSecretShown();
+}
+
+TEST_F(XmlClientsTest, QrzRecordFields)
+{
+    QrzService(kQrzLoginOK,
+               {QrzFound("<call>K1ABC</call><fname>John</fname><name>Smith</name><addr1>12 Main St</addr1>"
+                         "<addr2>Springfield</addr2><address>ignored</address><addr9>too far</addr9>"
+                         "<state>IL</state><zip>62701</zip><country>United States</country>"
+                         "<lat>39.8</lat><lon>-89.65</lon><county>Sangamon</county><cqzone>4</cqzone>"
+                         "<grid>en50VG</grid><qslmgr>none</qslmgr>")});
+    CallbookInfoRef r = Lookup("K1ABC");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->sName, "John Smith");
+    EXPECT_EQ(Lines(*r), (QStringList{"John Smith", "12 Main St", "Springfield, IL - 62701", "United States"}));
+    EXPECT_FLOAT_EQ(r->xLatitude, 39.8f);
+    EXPECT_FLOAT_EQ(r->xLongitude, 89.65f);
+    EXPECT_EQ(r->sCounty, "Sangamon");
+    EXPECT_EQ(r->iCQZone, 4);
+    EXPECT_EQ(r->sGrid, "EN50vg");
+    EXPECT_EQ(r->sQSLVia, "");
+    EXPECT_GE(r->xHeading, -1.0f);
+    EXPECT_TRUE(scope.ui.Records().isEmpty());
+
+    // Values that fail their checks are left out; a last name alone is the name.
+    MCallbook::CallbookCacheReset();
+    QrzService(kQrzLoginOK, {QrzFound("<name>Smith</name><county>NY</county><cqzone>41</cqzone>"
+                                      "<lon>200</lon><lat>10</lat><qslmgr>W1XYZ</qslmgr>")});
+    r = Lookup("K1ABC");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(Lines(*r), QStringList{"Smith"});
+    EXPECT_EQ(r->sCounty, "");
+    EXPECT_EQ(r->iCQZone, 0);
+    EXPECT_EQ(r->xLatitude, 0.0f);
+    EXPECT_EQ(r->sQSLVia, "W1XYZ");
+}
+
+TEST_F(XmlClientsTest, RepliesLoseControlCharactersAndCWCodes)
+{
+    QrzService(kQrzLoginOK, {QrzFound("<fname>Jo&#x9;hn&#xE0C9;</fname><addr1>  12&#x85;Main&#xE0CF;&#xA; </addr1>")});
+    CallbookInfoRef r = Lookup("K1ABC");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(Lines(*r), (QStringList{"John", "12Main"}));
+}
+
+TEST_F(XmlClientsTest, QrzNotFoundAlertsAndEncodings)
+{
+    QrzService(kQrzLoginOK, {QrzFound("", "<Error>Not found: K1ZZZ</Error><Key>KEY1</Key>")});
+    CallbookInfoRef r = Lookup("K1ZZZ");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->sMessage1, "");
+    EXPECT_EQ(r->iAddressCount(), 0);
+
+    // A non-subscriber's reply carries a message for the operator; such a result is not kept.
+    MCallbook::CallbookCacheReset();
+    QrzService(kQrzLoginOK, {QrzFound("<fname>Ann</fname>", "<Key>KEY1</Key><Message>A subscription is required to "
+                                                             "access the complete record.</Message>")});
+    r = Lookup("K1ABC");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->sMessage1, "Alert: A subscription is required to access the complete record.");
+    Lookup("K1ABC");
+    EXPECT_EQ(Count("callsign=K1ABC"), 2);
+
+    MCallbook::CallbookCacheReset();
+    QrzService(kQrzLoginOK, {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><QRZDatabase><Callsign><fname>J\xF6rg"
+                             "</fname><addr2>M\xFCnchen</addr2></Callsign></QRZDatabase>"});
+    r = Lookup("DL1ABC");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->sName, QString::fromUtf8("Jörg"));
+    EXPECT_EQ(Lines(*r).value(1), QString::fromUtf8("München"));
+}
+
+TEST_F(XmlClientsTest, QrzFailuresBecomeRecordMessages)
+{
+    struct Case {
+        const char* what;
+        FakeHttpServer::Reply login;
+        FakeHttpServer::Reply lookup;
+        const char* message1;
+        const char* message2Start;
+    } cases[] = {
+        {"malformed", FakeHttpServer::Xml(kQrzLoginOK), FakeHttpServer::Xml("<QRZDatabase><Callsign>"),
+         "Format error in callbook data from QRZ", "Line "},
+        {"html 502", FakeHttpServer::Xml(kQrzLoginOK), {502, "<html><body>Bad Gateway</body></html>"},
+         "Can't connect to QRZ (callbook)", ""},
+        {"404", {404, "not here"}, {}, "Can't connect to QRZ (session)", ""},
+        {"20 MB", FakeHttpServer::Xml(kQrzLoginOK), FakeHttpServer::Xml(QByteArray(20 * 1024 * 1024, 'x')),
+         "Format error in callbook data from QRZ", "The reply is larger than"},
+        {"silence", {0, {}, FakeHttpServer::Reply::Silent}, {}, "Can't connect to QRZ (session)", ""},
+        {"closed at once", {0, {}, FakeHttpServer::Reply::Close}, {}, "Can't connect to QRZ (session)", ""},
+        {"empty login", FakeHttpServer::Xml(""), {}, "Format error in session data from QRZ", "The reply has no top"},
+    };
+    Info().sCallbookType = QStringLiteral("QRZ-XML");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MCallbook::CallbookCacheReset();
+        server.handler = [&c](const QString& target) {
+            return target.contains(QLatin1String("username=")) ? c.login : c.lookup;
+        };
+        MCallbook::XmlClientsReset();
+        CallbookInfoRef r = Lookup("K1ABC");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->sMessage1, c.message1);
+        if (*c.message2Start)
+            EXPECT_TRUE(r->sMessage2.startsWith(QLatin1String(c.message2Start))) << r->sMessage2.toStdString();
+        else
+            EXPECT_EQ(r->sMessage2, "");
+        EXPECT_FALSE(r->sMessage2.contains(QLatin1String("127.0.0.1")));
+        EXPECT_TRUE(scope.ui.Records().isEmpty());
+    }
+
+    // Nobody listening.
+    Info().sCallbookQRZAddress = FakeHttpServer::ClosedAddress();
+    MCallbook::CallbookCacheReset();
+    MCallbook::XmlClientsReset();
+    CallbookInfoRef r = Lookup("K1ABC");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->sMessage1, "Can't connect to QRZ (session)");
+    EXPECT_EQ(r->iProblem, CallbookInfo::Unreachable);
+}
+
+TEST_F(XmlClientsTest, MissingLoginsAskForTheSetUpAndMakeNoRequest)
+{
+    Info().sCallbookType = QStringLiteral("QRZ-XML");
+    Info().sCallbookQRZPassword.clear();
+    EXPECT_FALSE(Lookup("K1ABC"));
+    Info().sCallbookType = QStringLiteral("HAMQTH-XML");
+    Info().sCallbookHamQTHUserID.clear();
+    EXPECT_FALSE(Lookup("K1ABC"));
+    ASSERT_EQ(scope.ui.Records().size(), 2);
+    EXPECT_EQ(scope.ui.Records()[0].title, "QRZ Connect");
+    EXPECT_TRUE(scope.ui.Records()[0].text.endsWith(QLatin1String("to set you QRZ User-ID and Password.")));
+    EXPECT_EQ(scope.ui.Records()[1].title, "HamQTH Connect");
+    EXPECT_TRUE(server.requests.isEmpty());
+}
+
+QByteArray HamQTH(const QByteArray& inner)
+{
+    return "<?xml version=\"1.0\"?><HamQTH version=\"2.8\" xmlns=\"https://www.hamqth.com\">" + inner + "</HamQTH>";
+}
+
+TEST_F(XmlClientsTest, HamQTHSessionsAndFields)
+{
+    Info().sCallbookType = QStringLiteral("HAMQTH-XML");
+    QList<QByteArray> lookups = {
+        HamQTH("<search><callsign>ok1abc</callsign><nick>Pete</nick><adr_name>Petr Novak</adr_name>"
+               "<adr_street1>Hlavni 1</adr_street1><adr_city>Praha</adr_city><us_state>XX</us_state>"
+               "<adr_zip>11000</adr_zip><country>Czechia</country><adr_country>Czech Republic</adr_country>"
+               "<qth>ignored</qth><iota>EU-001</iota><cq>15</cq><grid>jo70fc</grid><qsl_via>NONE</qsl_via></search>")};
+    int lookupsServed = 0;
+    server.handler = [&](const QString& target) {
+        if (target.contains(QLatin1String("u=")))
+            return FakeHttpServer::Xml(HamQTH("<session><session_id>SID9</session_id></session>"));
+        return FakeHttpServer::Xml(lookups[std::min<int>(lookupsServed++, int(lookups.size()) - 1)]);
+    };
+    CallbookInfoRef r = Lookup("OK1ABC");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->sCallsign, "OK1ABC");
+    EXPECT_EQ(r->sName, "Petr Novak");
+    EXPECT_EQ(Lines(*r), (QStringList{"Petr Novak", "Hlavni 1", "Praha, XX - 11000", "Czech Republic"}));
+    EXPECT_EQ(r->iCQZone, 15);
+    EXPECT_EQ(r->sGrid, "JO70fc");
+    EXPECT_EQ(r->sQSLVia, "");
+    EXPECT_EQ(server.requests[0], "/xml.php?u=qx1ab&p=secret-pw");
+    EXPECT_EQ(server.requests[1], "/xml.php?id=SID9&callsign=OK1ABC&prg=Brevon");
+
+    // 30 minutes on: the session holds. 51 minute boundaries after the login: a new one.
+    Clock::SetFixed(QDateTime(QDate(2024, 5, 1), QTime(11, 0), Qt::UTC));
+    Lookup("OK1ABD");
+    EXPECT_EQ(Count("u="), 1);
+    Clock::SetFixed(QDateTime(QDate(2024, 5, 1), QTime(11, 21), Qt::UTC));
+    Lookup("OK1ABE");
+    EXPECT_EQ(Count("u="), 2);
+
+    // Expired right after a new login too: the service's message, and nothing kept.
+    server.requests.clear();
+    lookups = {HamQTH("<session><error>Session does not exist or expired</error></session>")};
+    lookupsServed = 0;
+    r = Lookup("OK1ABF");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(Count("u="), 1);
+    EXPECT_EQ(Count("callsign="), 2);
+    EXPECT_EQ(r->sMessage1, "HamQTH: Session does not exist or expired");
+    Lookup("OK1ABF");
+    EXPECT_EQ(Count("callsign=OK1ABF"), 4);
+    ExpectNoSecretShown();
+}
+
+QByteArray QV5ZK(const QByteArray& inner)
+{
+    return "<?xml version=\"1.0\"?><QV5ZKDatabase><data>" + inner + "</data></QV5ZKDatabase>";
+}
+
+TEST_F(XmlClientsTest, QV5ZKFieldsAndFailures)
+{
+    Info().sCallbookType = QStringLiteral("QV5ZK-XML");
+    QByteArray reply = QV5ZK("<call>W1XYZ</call><first_name>Ann</first_name><last_name>Lee</last_name>"
+                             "<street2>PO Box 5</street2><street5>Suite 9</street5><state>WA</state><zip>98101</zip>"
+                             "<lat>47.6</lat><long>-122.3</long><grid>CN87</grid>");
+    FakeHttpServer::Reply answer = FakeHttpServer::Xml(reply);
+    server.handler = [&answer](const QString&) { return answer; };
+    CallbookInfoRef r = Lookup("W1XYZ");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(server.requests[0], "/perl/brevon.pl?source=brevon&callsign=W1XYZ");
+    EXPECT_EQ(Lines(*r), (QStringList{"Ann Lee", "PO Box 5", "Suite 9", "WA - 98101"}));
+    EXPECT_FLOAT_EQ(r->xLongitude, 122.3f);
+    EXPECT_EQ(r->sGrid, "CN87");
+
+    MCallbook::CallbookCacheReset();
+    answer = FakeHttpServer::Xml("");
+    r = Lookup("W1XYZ");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->sMessage1, "");
+    EXPECT_EQ(r->iAddressCount(), 0);
+
+    Info().sCallbookQV5ZKAddress = FakeHttpServer::ClosedAddress();
+    MCallbook::CallbookCacheReset();
+    r = Lookup("W1XYZ");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->sMessage1, "Can't access QV5ZK (connect)");
+    EXPECT_EQ(r->sMessage2, "");
+}
+
+}  // namespace

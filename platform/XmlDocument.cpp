@@ -1,0 +1,144 @@
+#include "platform/XmlDocument.h"
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace {
+
+bool IsLoopbackHost(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+bool SchemeAllowed(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    return scheme == QLatin1String("http") && IsLoopbackHost(url.host());
+}
+
+QNetworkAccessManager& Manager()
+{
+    static QNetworkAccessManager* manager = new QNetworkAccessManager();
+    return *manager;
+}
+
+// The reason of a network failure from its code alone: Qt's own message names the address.
+QString NetworkReason(QNetworkReply::NetworkError code, int httpStatus)
+{
+    QString text = QStringLiteral("Cannot locate the service (");
+    if (httpStatus >= 400)
+        return text + QStringLiteral("HTTP status %1)").arg(httpStatus);
+    const char* key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(int(code));
+    return text + (key ? QString::fromLatin1(key) : QStringLiteral("error %1").arg(int(code))) + QLatin1Char(')');
+}
+
+}  // namespace
+
+XmlDocument::Limits& XmlDocument::CurrentLimits()
+{
+    static Limits limits;
+    return limits;
+}
+
+QUrl XmlDocument::BuildUrl(const QString& base, const QString& path, const Query& query, QChar separator)
+{
+    QByteArray text;
+    for (const auto& [name, value] : query) {
+        if (!text.isEmpty())
+            text += separator.toLatin1();
+        text += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    QUrl url(base + path);
+    url.setQuery(QString::fromLatin1(text), QUrl::StrictMode);
+    return url;
+}
+
+bool XmlDocument::Load(const QUrl& url)
+{
+    document = QDomDocument();
+    failure = None;
+    reason.clear();
+    if (!url.isValid() || !SchemeAllowed(url)) {
+        failure = Unreachable;
+        reason = QStringLiteral("Cannot locate the service (only https addresses are used)");
+        return false;
+    }
+
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply* reply = Manager().get(request);
+    const Limits limits = CurrentLimits();
+    QByteArray body;
+    bool tooLarge = false;
+    bool timedOut = false;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        body += reply->readAll();
+        if (body.size() > limits.maxBytes) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(limits.timeoutMs);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    timer.stop();
+    if (!tooLarge && !timedOut && reply->isOpen())
+        body += reply->readAll();
+    const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError error = reply->error();
+    reply->deleteLater();
+
+    if (tooLarge || body.size() > limits.maxBytes) {
+        failure = Format;
+        reason = QStringLiteral("The reply is larger than %1 bytes").arg(limits.maxBytes);
+        return false;
+    }
+    if (timedOut) {
+        failure = Unreachable;
+        reason = QStringLiteral("Cannot locate the service (no answer within %1 s)").arg(limits.timeoutMs / 1000);
+        return false;
+    }
+    if (error != QNetworkReply::NoError || httpStatus >= 400) {
+        failure = Unreachable;
+        reason = NetworkReason(error, httpStatus);
+        return false;
+    }
+    if (body.trimmed().isEmpty()) {
+        failure = Empty;
+        reason = QStringLiteral("The reply has no top level element");
+        return false;
+    }
+    // QDomDocument reads no external DTD or entity: nothing outside the reply is fetched.
+    QString message;
+    int line = 0, column = 0;
+    if (!document.setContent(body, &message, &line, &column)) {
+        document = QDomDocument();
+        failure = Format;
+        reason = QStringLiteral("Line %1, column %2: %3").arg(line).arg(column).arg(message);
+        return false;
+    }
+    if (document.documentElement().isNull()) {
+        failure = Empty;
+        reason = QStringLiteral("The reply has no top level element");
+        return false;
+    }
+    return true;
+}
