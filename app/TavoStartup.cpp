@@ -36,6 +36,7 @@
 #include "reports/MReports.h"
 #include "reports/ReportOptions.h"
 #include "spots/MAlerts.h"
+#include "worldmap/WorldMapForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -271,6 +272,11 @@ void LinksInstall()
     labels.SetPrinterPage = MPrinter::SetPrinterPage;
     log.LogExport = MImport::LogExport;
     QSOsForm::Register(WindowRegistry::Current().oQSOsForm);
+    WorldMapForm::Register(WindowRegistry::Current());
+    StationInfo::Seams().WorldMapRefresh = [] {
+        if (const auto& refresh = WindowRegistry::Current().WorldMapRefresh)
+            refresh();
+    };
     MImport::Seams().ReportRun = ExportReportRun;
 }
 
