@@ -42,6 +42,15 @@ float AzimuthalStep(const MapProjection& projection, float latitude, float longi
     return 1;
 }
 
+// Whether the side edges (longitude 180) at a latitude are less than 90 degrees from the sub-solar point.
+bool EdgeInDaylight(float edgeLatitude, float latitude, float longitude)
+{
+    float bearing = 0;
+    float distance = 0;
+    MBearing::BearingDistance(edgeLatitude, 180, latitude, longitude, bearing, distance);
+    return distance < MapProjection::kCircumference / 4;
+}
+
 int Clamp(long value, int size)
 {
     return int(std::clamp<long>(value, 0, std::max(size - 1, 0)));
@@ -200,10 +209,14 @@ bool GrayLineDraw(Layer& layer, const MapProjection& projection, float latitude,
         const MapPolyline day = GrayLineCircle(projection, latitude, longitude, 1.0f);
         PolylineResult wrapped;
         Draw(layer, projection, day, qRgb(0, 0, 0), &wrapped);
-        const bool filled = wrapped.bCrossedTwice
-                                ? MapFloodSpecial(layer, projection, wrapped.xMiddleLatitude, kDay)
-                                : MapFlood(layer, projection, latitude, longitude, kDay);
-        if (!filled)
+        // The sub-solar point always lies in the day area. When the day circle wraps around the side
+        // edges twice (near the equinoxes it runs over both poles) the day area may be cut in two by the
+        // edges; the part beyond them is filled from both edges, but only when the edges lie in daylight
+        // at all: filling from a night edge would turn the night white.
+        if (!MapFlood(layer, projection, latitude, longitude, kDay))
+            return false;
+        if (wrapped.bCrossedTwice && EdgeInDaylight(wrapped.xMiddleLatitude, latitude, longitude) &&
+            !MapFloodSpecial(layer, projection, wrapped.xMiddleLatitude, kDay))
             return false;
         Draw(layer, projection, twilight, kTwilight, nullptr);
         Draw(layer, projection, day, kDay, nullptr);

@@ -164,6 +164,11 @@ WorldMapForm* WorldMapForm::Loaded()
     return gForm && !gForm->closing_ ? gForm.data() : nullptr;
 }
 
+void WorldMapForm::Reset()
+{
+    Keep() = Kept();
+}
+
 WorldMapForm* WorldMapForm::Create()
 {
     if (!Loaded())

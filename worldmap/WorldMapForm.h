@@ -51,6 +51,8 @@ public:
     static WorldMapForm* Loaded();
     // The loaded window, made (hidden, not set up) when there is none.
     static WorldMapForm* Create();
+    // Forgets what outlives the window (the outline data and the home position last read); for tests.
+    static void Reset();
 
     ~WorldMapForm() override;
 
