@@ -273,6 +273,10 @@ void LinksInstall()
     log.LogExport = MImport::LogExport;
     QSOsForm::Register(WindowRegistry::Current().oQSOsForm);
     WorldMapForm::Register(WindowRegistry::Current());
+    log.WorldMapDisplayInfo = [](const QString& call, bool useCallbook, const LogEntry* entry) {
+        if (WorldMapForm* map = WorldMapForm::Loaded())
+            map->DisplayInfo(call, useCallbook, entry);
+    };
     StationInfo::Seams().WorldMapRefresh = [] {
         if (const auto& refresh = WindowRegistry::Current().WorldMapRefresh)
             refresh();

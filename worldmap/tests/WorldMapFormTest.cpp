@@ -8,6 +8,7 @@
 #include "core/MCommon.h"
 #include "core/StationInfo.h"
 #include "core/tests/WindowsFixture.h"
+#include "logdb/LogEntry.h"
 #include "logwindow/LogForm.h"
 #include "platform/Clock.h"
 #include "refdata/MBearing.h"
@@ -170,7 +171,16 @@ TEST_F(WorldMapTest, CaptionGivesBearingReciprocalDistanceAndCountry)
 
     // A call without a position changes nothing.
     EXPECT_FALSE(form->DisplayInfo("QQ1QQ", false, nullptr));
+    EXPECT_FALSE(form->DisplayInfo("G4ABC", false, nullptr));  // home's own country has no position of its own
     EXPECT_EQ(form->windowTitle(), caption(distance, "miles"));
+    // The entry on view places it by its locator.
+    LogEntry entry;
+    entry.x_prefix = "G";
+    entry.x_grid = "IO83";
+    ASSERT_TRUE(form->DisplayInfo("G4ABC", false, &entry));
+    EXPECT_TRUE(form->windowTitle().startsWith(" G4ABC 3"));  // north-west, to Manchester
+    EXPECT_TRUE(form->windowTitle().endsWith(" miles  (G - England)"));
+    ASSERT_TRUE(form->DisplayInfo("W1AW", false, nullptr));
 
     // Kilometres chosen in the log options: the same path, the distance in km.
     TavoInfo::Current().bUseKm = true;
