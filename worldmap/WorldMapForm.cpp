@@ -188,6 +188,7 @@ WorldMapForm::WorldMapForm() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint
     helpNote_->setObjectName(QStringLiteral("HelpNote"));
     helpNote_->setAlignment(Qt::AlignCenter);
     helpNote_->setAutoFillBackground(true);
+    helpNote_->setFrameShape(QFrame::Box);
     helpNote_->hide();
 
     resizeTimer_ = new QTimer(this);
@@ -525,8 +526,9 @@ bool WorldMapForm::MapSize()
         mapLayer_.fill(Qt::white);
         theMap_ = mapLayer_.copy();
         grayLayer_.Resize(mapWidth_, mapHeight_, Twips::PerPixelX(), Twips::PerPixelY());
-        helpNote_->setGeometry(0, pixelsHigh / 2 - helpNote_->sizeHint().height(), pixelsWide,
-                               helpNote_->sizeHint().height() * 2);
+        const QSize hint = helpNote_->sizeHint() + QSize(ToPixelsX(300), ToPixelsY(120));
+        helpNote_->setGeometry((pixelsWide - hint.width()) / 2, (pixelsHigh - hint.height()) / 2, hint.width(),
+                               hint.height());
 
         if (info.bWorldMapDisplayToolbar) {
             toolbarFrame_->setGeometry(0, pixelsHigh, pixelsWide, toolbarPixels);
