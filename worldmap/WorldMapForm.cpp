@@ -428,6 +428,25 @@ void WorldMapForm::MapRefresh()
 
 bool WorldMapForm::MapDraw(int flags, const QDateTime& date)
 {
+    // Drawing lets window events run; a redraw asked for meanwhile (a key in the call field, a click)
+    // must not replace the images under the painters at work, so it waits for this one to end.
+    if (drawing_) {
+        pendingFlags_ |= flags;
+        return true;
+    }
+    drawing_ = true;
+    bool ok = MapDrawOnce(flags, date);
+    while (pendingFlags_ != 0 && !closing_) {
+        const int again = pendingFlags_;
+        pendingFlags_ = 0;
+        ok = MapDrawOnce(again, QDateTime());
+    }
+    drawing_ = false;
+    return ok;
+}
+
+bool WorldMapForm::MapDrawOnce(int flags, const QDateTime& date)
+{
     const TavoInfo& info = TavoInfo::Current();
     view_->setUpdatesEnabled(false);
     bool ok = false;

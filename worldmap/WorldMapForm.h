@@ -97,6 +97,7 @@ private:
 
     WorldMapForm();
 
+    bool MapDrawOnce(int flags, const QDateTime& date);
     bool HomeLocationGet(bool& changed);
     void PopupHeadings(float x, float y, int& shortPath, int& longPath) const;
     bool CallInfoSet(const QString& call, bool useCallbook, const LogEntry* entry);
@@ -158,4 +159,6 @@ private:
     int resizeCountdown_ = 0;
     int hintTicks_ = 0;
     bool closing_ = false;
+    bool drawing_ = false;
+    int pendingFlags_ = 0;  // redraws asked for while drawing
 };

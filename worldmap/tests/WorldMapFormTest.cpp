@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -305,6 +306,26 @@ TEST_F(WorldMapTest, OptionsAppliedRedrawInTheOtherProjection)
     form->OptionsShow();
     EXPECT_EQ(form->Projection().iMapType, 2);
     EXPECT_EQ(form->MapImage().width(), form->MapImage().height());
+}
+
+TEST_F(WorldMapTest, ARedrawAskedForWhileDrawingFollowsIt)
+{
+    // An outline long enough for the drawing to let events run in the middle of it.
+    QByteArray outline = "#\n";
+    for (int i = 0; i < 25000; ++i)
+        outline += QByteArray::number(-10 + (i % 100) * 0.1) + "\t" + QByteArray::number(50 + (i % 7)) + "\n";
+    TestSupport::WriteBytes(install.path() + "/WorldMap.lst", outline);
+    WorldMapForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    bool asked = false;
+    // A call typed and a Ctrl+click, which remakes the images, arrive while the base map is drawn.
+    QTimer::singleShot(0, form, [&] {
+        asked = form->DisplayInfo("W1AW", false, nullptr) &&
+                form->MapDraw(WorldMapForm::kDrawPath | WorldMapForm::kDrawBase | WorldMapForm::kDrawGrayLine);
+    });
+    EXPECT_TRUE(form->MapDraw(WorldMapForm::kDrawPath | WorldMapForm::kDrawBase | WorldMapForm::kDrawGrayLine));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(form->windowTitle().startsWith(" W1AW "));
 }
 
 class WorldMapOptionsTest : public WindowsTest {};
