@@ -63,7 +63,12 @@ def fetch_package(folder):
     subprocess.run(["npm", "pack", PACKAGE, "--silent"], cwd=folder, check=True, stdout=subprocess.DEVNULL)
     tgz = [n for n in os.listdir(folder) if n.endswith(".tgz")][0]
     with tarfile.open(os.path.join(folder, tgz)) as tar:
-        tar.extractall(folder, filter="data")
+        try:
+            tar.extractall(folder, filter="data")
+        except TypeError:  # Python before 3.11.4: no extraction filters; the names are checked here
+            members = [m for m in tar.getmembers()
+                       if m.isfile() and not os.path.isabs(m.name) and ".." not in m.name.split("/")]
+            tar.extractall(folder, members=members)
     return os.path.join(folder, "package")
 
 
