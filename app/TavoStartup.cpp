@@ -40,6 +40,7 @@
 #include "reports/ReportOptions.h"
 #include "rig/RigPort.h"
 #include "spots/MAlerts.h"
+#include "worldmap/WorldMapForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -276,6 +277,15 @@ void LinksInstall()
     log.LogExport = MImport::LogExport;
     QSOsForm::Register(WindowRegistry::Current().oQSOsForm);
     TavoCWLinks::Install();
+    WorldMapForm::Register(WindowRegistry::Current());
+    log.WorldMapDisplayInfo = [](const QString& call, bool useCallbook, const LogEntry* entry) {
+        if (WorldMapForm* map = WorldMapForm::Loaded())
+            map->DisplayInfo(call, useCallbook, entry);
+    };
+    StationInfo::Seams().WorldMapRefresh = [] {
+        if (const auto& refresh = WindowRegistry::Current().WorldMapRefresh)
+            refresh();
+    };
     MImport::Seams().ReportRun = ExportReportRun;
 
     QsoSources::Seams().rigInfoGet = [](int64_t& hz, QString& mode, bool debug) {

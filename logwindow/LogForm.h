@@ -60,6 +60,10 @@ public:
         std::function<void(const QString& sCall)> CallbookLookupShow;
         std::function<void(QWidget* owner)> CallbookSetupShow;  // the callbook set-up dialog
         std::function<void(const QString& sCallOrPrefix)> RotorRotate;
+        // The open world map shown the call of the call field, with the entry on view (its country, state
+        // and locator) while stored entries are shown, else none. While empty, the window registry's
+        // DisplayInfo is told the call alone.
+        std::function<void(const QString& sCall, bool bUseCallbook, const LogEntry* oLogEntry)> WorldMapDisplayInfo;
         // The entries of a batch change, chosen through the report request (title, batch mode 11, the
         // main selection or all entries): runs change on them, with whether they are still the main
         // selection, and puts the window back afterwards. While empty the batch commands are not there.

@@ -8,6 +8,7 @@
 #include "core/Tavo.h"
 #include "core/TavoInfo.h"
 #include "core/WindowRegistry.h"
+#include "logdb/LogEntry.h"
 #include "platform/Twips.h"
 #include "refdata/MBearing.h"
 
@@ -286,8 +287,17 @@ void LogForm::CallTextChanged()
     const WindowRegistry& windows = WindowRegistry::Current();
     if (tavo.bQSOsWindowOpen && windows.oQSOsForm.DisplayInfo)
         windows.oQSOsForm.DisplayInfo(call, useCallbook);
-    if (!call.isEmpty() && tavo.bWorldMapWindowOpen && windows.oWorldMapForm.DisplayInfo)
+    if (call.isEmpty() || !tavo.bWorldMapWindowOpen)
+        return;
+    if (const auto& mapShow = Seams().WorldMapDisplayInfo) {
+        const bool viewing = iLogMode == 3 || iLogMode == 4;
+        LogEntry shown;
+        if (viewing)
+            FieldsSave(shown);
+        mapShow(call, useCallbook, viewing ? &shown : nullptr);
+    } else if (windows.oWorldMapForm.DisplayInfo) {
         windows.oWorldMapForm.DisplayInfo(call, useCallbook);
+    }
 }
 
 void LogForm::SelectByButton()

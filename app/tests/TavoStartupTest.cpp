@@ -224,3 +224,18 @@ TEST(TavoStartup, SingleInstanceRaisesTheServingCopy)
 
     EXPECT_FALSE(SingleInstance::ActivateRunning(dir.path() + QStringLiteral("/none.sock")));
 }
+
+TEST(TavoStartup, WorldMapOpenAtTheLastExitReopensAndIsRememberedAgain)
+{
+    TavoRun run;
+    TestSupport::WriteBytes(run.OptionFile(), "[Station Info]\r\nCall=G4XYZ\r\nLocation=51 30.00 N 0 7.00 W\r\n"
+                                              "MyCountry=England\r\nMyPrefix=G\r\n"
+                                              "[World Map Window]\r\nWorldMapEnabled=True\r\n");
+    ASSERT_EQ(run.Run({}, {"OK", "Quit"}), 0);
+    EXPECT_EQ(run.UiLines(), QStringList{kAbout});
+    const QString file = QString::fromLatin1(TestSupport::ReadBytes(run.OptionFile()));
+    EXPECT_TRUE(file.contains(QStringLiteral("\r\nWorldMapEnabled=True\r\n")));
+    // The map's first opening sized it (8000 twips, whole pixels of it) and the shut-down stored its place.
+    EXPECT_TRUE(file.contains(QStringLiteral("\r\nWorldMapWidth=7995\r\n")));
+    EXPECT_FALSE(file.contains(QStringLiteral("\r\nWorldMapTop=-1\r\n")));
+}

@@ -2,6 +2,7 @@
 // the click that starts a modification, and what follows a change of the call.
 
 #include "logwindow/tests/EntryFieldsFixture.h"
+#include "logdb/LogEntry.h"
 #include "refdata/MBearing.h"
 
 #include <QScrollBar>
@@ -158,4 +159,19 @@ TEST_F(EntryFieldsTest, ACallChangeSetsTheCaptionAndTellsTheQSOsWindowAndTheMap)
     call->setText("K1");
     EXPECT_EQ(told, (QStringList{"qsos K1 cb", "map K1 cb"}));
     EXPECT_EQ(form.windowTitle(), " Brevon");
+
+    // The map's own link gets the entry on view while browsing (its locator places the station), none
+    // while adding.
+    QStringList mapped;
+    LogForm::Seams().WorldMapDisplayInfo = [&mapped](const QString& c, bool cb, const LogEntry* e) {
+        mapped << c + (cb ? " cb " : " ") + (e ? "grid " + e->x_grid : QStringLiteral("none"));
+    };
+    form.Field("GridText")->setText("FN31");
+    call->setText("W1AW");
+    form.LogModeSwitch(9);
+    call->setText("K2");
+    LogForm::Seams().WorldMapDisplayInfo = nullptr;
+    ASSERT_EQ(mapped.size(), 2);
+    EXPECT_TRUE(mapped[0].startsWith("W1AW cb grid FN31")) << mapped[0].toStdString();
+    EXPECT_EQ(mapped[1], "K2 none");
 }
