@@ -21,6 +21,7 @@
 #include "logdb/LogRecords.h"
 #include "logdb/StationInfoForm.h"
 #include "logwindow/LogForm.h"
+#include "lotw/MLoTW.h"
 #include "logwindow/QSOsForm.h"
 #include "platform/Printer.h"
 #include "platform/Ui.h"
@@ -270,6 +271,13 @@ void LinksInstall()
     labels.PrinterStart = [] { return MPrinter::PrinterStart({}, 9999, nullptr); };
     labels.SetPrinterPage = MPrinter::SetPrinterPage;
     log.LogExport = MImport::LogExport;
+    log.LoTWCommand = [](int command) {
+        QString file;
+        if (command == 1)
+            MLoTW::LoTWDownloadValidate();
+        else
+            MLoTW::LoTWDataValidate(file, command == 3);
+    };
     QSOsForm::Register(WindowRegistry::Current().oQSOsForm);
     MImport::Seams().ReportRun = ExportReportRun;
 }

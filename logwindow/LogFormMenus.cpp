@@ -383,6 +383,9 @@ void LogForm::MenusWire()
     labels("ReqPrintLabels", canPrint, [] { Seams().LabelPrintAll(1); });
     labels("ReqPrintLabelsMail", canPrint, [] { Seams().LabelPrintAll(2); });
     labels("ReqADIF_Out", [] { return bool(Seams().LogExport); }, [] { Seams().LogExport(3); });
+    labels("ReqLOTWImport", [] { return bool(Seams().LoTWCommand); }, [] { Seams().LoTWCommand(1); });
+    labels("ReqLOTWCheck", [] { return bool(Seams().LoTWCommand); }, [] { Seams().LoTWCommand(2); });
+    labels("ReqLOTWApply", [] { return bool(Seams().LoTWCommand); }, [] { Seams().LoTWCommand(3); });
 
     // Display: the listings, when the reports are there.
     auto listing = [this, labels](const char* name, int type) {
