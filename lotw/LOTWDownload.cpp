@@ -165,7 +165,8 @@ LOTWDownload::LOTWDownload(QWidget* parent) : QDialog(parent)
         layout->addWidget(w);
     layout->addWidget(bar);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(460);
+    url_->setMinimumWidth(360);
+    folder_->setMinimumWidth(300);
 
     // The stored choices.
     userId_->setText(info.sLOTWUserID);
