@@ -30,11 +30,13 @@ QString CallCondition(const QString& call)
     return QLatin1Char('(') + condition + QLatin1Char(')');
 }
 
+// The mode is compared through "+[Mode]" so that the query never walks the mode index: a mode holds
+// a good part of the log, while the time window or the call holds a few entries.
 QString ModeCondition(const QString& mode)
 {
-    QString condition = QStringLiteral("[Mode]=") + Dao::QuoteText(mode);
+    QString condition = QStringLiteral("+[Mode]=") + Dao::QuoteText(mode);
     if (mode.compare(QLatin1String("SSB"), Qt::CaseInsensitive) == 0)
-        condition += QStringLiteral(" OR [Mode]='LSB' OR [Mode]='USB'");
+        condition += QStringLiteral(" OR +[Mode]='LSB' OR +[Mode]='USB'");
     return QLatin1Char('(') + condition + QLatin1Char(')');
 }
 
