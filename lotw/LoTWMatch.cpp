@@ -2,16 +2,19 @@
 
 #include "core/MMsgBox.h"
 #include "core/MTime.h"
-#include "core/TavoInfo.h"
 #include "logdb/LogEntry.h"
 #include "logdb/LogRecords.h"
 #include "logdb/LogSQL.h"
 #include "logdb/TavoDB.h"
 #include "platform/Dao.h"
+#include "platform/RtError.h"
 #include "refdata/MBandsModes.h"
 #include "refdata/MPrefixes.h"
 
-#include <cmath>
+#include <QDateTime>
+#include <functional>
+#include <vector>
+
 
 namespace MLoTW {
 
@@ -20,45 +23,109 @@ namespace {
 constexpr int kStrictMinutes = 3;
 constexpr int kRelaxedMinutes = 10;
 
-// "([Call]='K1ABC/P' OR [Call]='P/K1ABC')": the file's call as a value, with its swapped portable form.
-QString CallCondition(const QString& call)
+// One entry of the record's band within the relaxed window.
+struct Candidate {
+    int32_t index = 0;
+    double when = 0;
+    qint64 distance = -1;  // seconds from the record; -1 when the entry's date or time is unknown
+    QString call;
+    QString mode;
+};
+
+// The log's When key (yyyymmdd, "0", hhmm) of a moment.
+double WhenKey(const QDateTime& t)
 {
-    QString condition = QStringLiteral("[Call]=") + Dao::QuoteText(call);
-    const qsizetype slash = call.indexOf(QLatin1Char('/'));
-    if (slash > 0 && slash < call.size() - 1 && call.count(QLatin1Char('/')) == 1)
-        condition += QStringLiteral(" OR [Call]=") + Dao::QuoteText(call.mid(slash + 1) + QLatin1Char('/') + call.left(slash));
-    return QLatin1Char('(') + condition + QLatin1Char(')');
+    const qint64 date = qint64(t.date().year()) * 10000 + t.date().month() * 100 + t.date().day();
+    return double(date * 100000 + t.time().hour() * 100 + t.time().minute());
 }
 
-// The mode is compared through "+[Mode]" so that the query never walks the mode index: a mode holds
-// a good part of the log, while the time window or the call holds a few entries.
-QString ModeCondition(const QString& mode)
+// The record's moment from its normalised date (mm/dd/yy) and time (hhmm); invalid when unreadable.
+QDateTime RecordMoment(const QString& date, const QString& time)
 {
-    QString condition = QStringLiteral("+[Mode]=") + Dao::QuoteText(mode);
-    if (mode.compare(QLatin1String("SSB"), Qt::CaseInsensitive) == 0)
-        condition += QStringLiteral(" OR +[Mode]='LSB' OR +[Mode]='USB'");
-    return QLatin1Char('(') + condition + QLatin1Char(')');
+    const QStringList parts = date.split(QLatin1Char('/'));
+    if (parts.size() != 3 || time.size() != 4)
+        return {};
+    return QDateTime(QDate(MTime::FullYear(parts[2].toInt()), parts[0].toInt(), parts[1].toInt()),
+                     QTime(time.left(2).toInt(), time.right(2).toInt()), Qt::UTC);
 }
 
-// The date-time window and the band; false when the frequency lies in no band.
-bool WindowAndBand(LogSQL& sql, const QString& date, const QString& time, const QString& freq, int minutes)
+// An entry's moment from its stored date (yyyymmdd) and time (hhmm); invalid for the unknown markers.
+QDateTime StoredMoment(const QVariant& date, const QVariant& time)
 {
-    sql.Reset(LogSQL::FourTableJoin() + QStringLiteral(" WHERE "));
-    sql.MatchDateTimeRange(date, time, minutes);
-    return sql.MatchBand(freq);
+    if (date.isNull() || time.isNull() || date.toInt() <= 0 || time.toInt() < 0)
+        return {};
+    const int d = date.toInt();
+    const int t = time.toInt();
+    return QDateTime(QDate(d / 10000, d / 100 % 100, d % 100), QTime(t / 100, t % 100), Qt::UTC);
+}
+
+bool SameText(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The strict pass's call: the same, or its two parts around one inner "/" swapped.
+bool CallMatches(const QString& lotw, const QString& log)
+{
+    if (SameText(lotw, log))
+        return true;
+    const qsizetype slash = lotw.indexOf(QLatin1Char('/'));
+    if (slash <= 0 || slash >= lotw.size() - 1 || lotw.count(QLatin1Char('/')) != 1)
+        return false;
+    return SameText(lotw.mid(slash + 1) + QLatin1Char('/') + lotw.left(slash), log);
+}
+
+// The strict pass's mode: the same, and SSB covers LSB and USB.
+bool ModeMatches(const QString& lotw, const QString& log)
+{
+    if (SameText(lotw, log))
+        return true;
+    return SameText(lotw, QStringLiteral("SSB")) && (SameText(log, QStringLiteral("LSB")) || SameText(log, QStringLiteral("USB")));
+}
+
+// The first closest of the candidates that pass; 0 when none has a distance.
+int32_t Closest(const std::vector<Candidate>& candidates, const std::function<bool(const Candidate&)>& passes)
+{
+    const Candidate* best = nullptr;
+    for (const Candidate& c : candidates)
+        if (c.distance >= 0 && passes(c) && (!best || c.distance < best->distance))
+            best = &c;
+    return best ? best->index : 0;
+}
+
+// The entries of the band within the relaxed window, in the order of the log's When index.
+std::vector<Candidate> Candidates(Dao::Database& db, const QDateTime& at, int32_t lowKHz, int32_t highKHz)
+{
+    static const QString sql = QStringLiteral(
+        "SELECT [TavoIndex],[When],[Date],[Time],[Call],[Mode] FROM [Tavo] "
+        "WHERE [When]>=? AND [When]<=? AND [Frequency]>=? AND [Frequency]<=?");
+    const qint64 window = qint64(kRelaxedMinutes) * 60;
+    auto rs = db.OpenRecordset(sql, Dao::RecordsetType::Snapshot, 0,
+                               {WhenKey(at.addSecs(-window)), WhenKey(at.addSecs(window)), lowKHz, highKHz});
+    std::vector<Candidate> found;
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        Candidate c;
+        c.index = rs->Value(0).toInt();
+        c.when = rs->Value(1).toDouble();
+        const QDateTime moment = StoredMoment(rs->Value(2), rs->Value(3));
+        if (moment.isValid())
+            c.distance = qAbs(moment.secsTo(at));
+        c.call = rs->Value(4).toString();
+        c.mode = rs->Value(5).toString();
+        found.push_back(std::move(c));
+    }
+    return found;
+}
+
+// Puts the selection on an entry and loads it.
+bool Load(LogRecords& records, int32_t index, LogEntry& entry)
+{
+    bool found = false;
+    return records.SeekFirst(QStringLiteral("ILog"), QStringLiteral("="), index, found) && found &&
+           records.EntryLoadCurrent(entry);
 }
 
 }  // namespace
-
-qint64 TimeDistance(const QString& sDate, const QString& sTime, const LogEntry& e)
-{
-    auto unknown = [](const QString& s) { return s.isEmpty() || s == QLatin1String("?"); };
-    if (unknown(e.x_qsodate) || unknown(e.x_qsotime))
-        return -1;
-    const double lotw = MTime::DateTimeFromText(sDate, sTime, false);
-    const double log = MTime::DateTimeFromText(e.x_qsodate, e.x_qsotime, TavoInfo::Current().bEuroDate);
-    return qint64(std::llround(std::fabs(lotw - log) * 86400.0));
-}
 
 bool CallsCompatible(const QString& sLoTWCall, const QString& sLogCall)
 {
@@ -89,64 +156,45 @@ bool ModesCompatible(const QString& sLoTWMode, const QString& sLogMode)
 }
 
 bool LogRecordMatch(const QString& sCall, const QString& sDate, const QString& sTime, const QString& sFreq,
-                    const QString& sMode, LogRecords& oRecords, LogEntry& oEntry, bool bApply, bool& bNoSearch,
-                    bool& bNotFound)
+                    const QString& sMode, LogRecords& oRecords, LogEntry& oEntry, bool, bool& bNoSearch, bool& bNotFound)
 {
     bNoSearch = bNotFound = false;
-    const int selector = bApply ? LogRecords::SelectDynaset : LogRecords::SelectSnapshot;
-    Dao::Database* db = TavoDB::Get().oLogDatabase.get();
     try {
-        // Pass 1: exact call, band and mode within 3 minutes.
-        LogSQL sql;
-        if (!WindowAndBand(sql, sDate, sTime, sFreq, kStrictMinutes)) {
+        Dao::Database* db = TavoDB::Get().oLogDatabase.get();
+        const QDateTime at = RecordMoment(sDate, sTime);
+        if (!db || !at.isValid())
+            throw RtException(RtErr::TypeMismatch);
+        int32_t low = 0, high = 0;
+        if (!LogSQL::BandEdges(sFreq, low, high)) {
             bNoSearch = true;
             return false;
         }
-        sql.Add(QStringLiteral(" AND ") + CallCondition(sCall) + QStringLiteral(" AND ") + ModeCondition(sMode));
-        if (!oRecords.SelectRecordsBySQL(db, sql.sSQLText, selector))
+        if (oRecords.iSourceSelector != LogRecords::SelectTable &&
+            !oRecords.SelectRecordsAll(db, LogRecords::SelectTable))
             return false;
-        int32_t best = 0;
-        if (oRecords.lRecordMax == 1) {
-            best = 1;
-        } else {
-            qint64 bestDistance = -1;
-            for (int32_t i = 1; i <= oRecords.lRecordMax; ++i) {
-                if (!oRecords.EntryLoadByPosition(i, oEntry))
-                    return false;
-                const qint64 d = TimeDistance(sDate, sTime, oEntry);
-                if (d >= 0 && (bestDistance < 0 || d < bestDistance)) {
-                    bestDistance = d;
-                    best = i;
-                }
-            }
-        }
-        if (best > 0)
-            return oRecords.EntryLoadByPosition(best, oEntry);
+        const std::vector<Candidate> candidates = Candidates(*db, at, low, high);
 
-        // Pass 2: same band within 10 minutes; call and mode compared loosely here.
-        if (!WindowAndBand(sql, sDate, sTime, sFreq, kRelaxedMinutes)) {
-            bNoSearch = true;
-            return false;
+        // Pass 1: exact call and mode within 3 minutes; a single one needs no distance.
+        const qint64 strict = qint64(kStrictMinutes) * 60;
+        const double from = WhenKey(at.addSecs(-strict));
+        const double to = WhenKey(at.addSecs(strict));
+        std::vector<Candidate> exact;
+        for (const Candidate& c : candidates)
+            if (c.when >= from && c.when <= to && CallMatches(sCall, c.call) && ModeMatches(sMode, c.mode))
+                exact.push_back(c);
+        int32_t match = exact.size() == 1 ? exact.front().index : Closest(exact, [](const Candidate&) { return true; });
+
+        // Pass 2: the band within 10 minutes, call and mode compared loosely.
+        if (match == 0) {
+            match = Closest(candidates, [&](const Candidate& c) {
+                return CallsCompatible(sCall, c.call) && ModesCompatible(sMode, c.mode);
+            });
         }
-        if (!oRecords.SelectRecordsBySQL(db, sql.sSQLText, selector))
-            return false;
-        qint64 bestDistance = -1;
-        for (int32_t i = 1; i <= oRecords.lRecordMax; ++i) {
-            if (!oRecords.EntryLoadByPosition(i, oEntry))
-                return false;
-            if (!CallsCompatible(sCall, oEntry.x_callsign) || !ModesCompatible(sMode, oEntry.x_mode))
-                continue;
-            const qint64 d = TimeDistance(sDate, sTime, oEntry);
-            if (d >= 0 && (bestDistance < 0 || d < bestDistance)) {
-                bestDistance = d;
-                best = i;
-            }
-        }
-        if (best == 0) {
+        if (match == 0) {
             bNotFound = true;
             return false;
         }
-        return oRecords.EntryLoadByPosition(best, oEntry);
+        return Load(oRecords, match, oEntry);
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Error searching for matching record"),
                                   QStringLiteral("LoTW Match Record"));
