@@ -33,40 +33,37 @@ const char* const kTitle = "Validate/Apply LoTW Data";
 // Saved entries are committed in batches, and before every question to the operator.
 constexpr int kCommitBatch = 500;
 
-// The outer transaction of an apply pass: commits in batches, and whatever was saved when it ends.
+// The writes of an apply pass go in batches: a transaction opens at the first write, and commits after
+// kCommitBatch saved entries, before every question to the operator and at the end.
 class ApplyBatch {
 public:
-    explicit ApplyBatch(bool apply) : db_(apply ? TavoDB::Get().oLogDatabase.get() : nullptr)
-    {
-        if (db_) {
-            db_->BeginTrans();
-            open_ = true;
-        }
-    }
+    explicit ApplyBatch(bool apply) : db_(apply ? TavoDB::Get().oLogDatabase.get() : nullptr) {}
     ~ApplyBatch()
     {
         try {
-            Commit(false);
+            Commit();
         } catch (...) {
+        }
+    }
+    void Write()
+    {
+        if (db_ && !open_) {
+            db_->BeginTrans();
+            open_ = true;
         }
     }
     void Saved()
     {
         if (++pending_ >= kCommitBatch)
-            Commit(true);
+            Commit();
     }
-    // Commits what is pending; again opens a transaction when more is to come.
-    void Commit(bool reopen)
+    void Commit()
     {
         if (!open_)
             return;
         open_ = false;
-        db_->CommitTrans();
         pending_ = 0;
-        if (reopen) {
-            db_->BeginTrans();
-            open_ = true;
-        }
+        db_->CommitTrans();
     }
 
 private:
@@ -201,7 +198,7 @@ bool Run::Records(const QStringList& ignore)
             bool ok = false, skip = false, stop = false;
             QString prefix, zone, grid, iota, state, county, qth, notes;
             if (row.flags.bBadData || row.flags.bConflict) {
-                batch.Commit(true);
+                batch.Commit();
                 LOTWEdit editor;
                 editor.SetupInfo(lotw.x_callsign, lotw.x_qsodate, lotw.x_qsotime, lotw.x_frequency, lotw.x_mode);
                 QString logPrefix = values.sPrefix;
@@ -223,6 +220,7 @@ bool Run::Records(const QStringList& ignore)
                 row.flags.bSkipped = true;
             } else {
                 ChoicesWrite(entry, problems, prefix, zone, grid, iota, state, county, notes);
+                batch.Write();
                 if (!matching.EntrySave(entry, LogRecords::SaveCurrent))
                     return false;
                 ++counts.lApplied;
@@ -236,6 +234,7 @@ bool Run::Records(const QStringList& ignore)
             row.sTime = lotw.x_qsotime;
             row.sFreqMHz = lotw.x_frequency;
             row.sMode = lotw.x_mode;
+            batch.Write();
             ReportRowAdd(row);
         }
     }

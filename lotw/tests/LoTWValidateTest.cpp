@@ -89,8 +89,12 @@ TEST_F(Validate, ApplyWithOneSkipSetsReceivedOnTheAppliedEntries)
     ui.PushYes();  // apply warning
     ui.PushOK();   // report options
     ui.clicks = {{"LOTWEdit", "CmdSkip"}, {"LOTWEdit", "CmdApply"}};
+    QList<int> levels;  // open transactions while the conflict editor asks
+    ui.work = [&](QDialog&) { levels << Db().TransactionLevel(); };
     EXPECT_TRUE(MLoTW::LoTWDataValidate(file, true)) << qPrintable(ui.Texts().join('\n'));
     EXPECT_EQ(ui.dialogs, QStringList({"LoTWWarn", "ReportOptionsForm", "LOTWEdit", "LOTWEdit"}));
+    EXPECT_EQ(levels, QList<int>({0, 0}));
+    EXPECT_EQ(Db().TransactionLevel(), 0);
     const QStringList lines = ReportLines();
     EXPECT_TRUE(lines.contains(" Records found: 6, Not in log: 1, Bad: 1, Conflicts: 1, Skipped: 1, Applied: 4"))
         << qPrintable(lines.join('\n'));
