@@ -20,8 +20,10 @@ namespace MLoTW {
 
 // call, date (mm/dd/yy), time (hhmm), frequency (MHz) and mode: the record's normalised texts.
 // records: reused for every record, holding the log's tables (table mode, so the found entry can be
-// saved over); the found entry stays current in it and is loaded into entry. False with bNoSearch (the frequency lies in no band) or
-// bNotFound (nothing qualified) is "no match"; false with neither means the search failed and said so.
+// saved over); the found entry stays current in it and is loaded into entry. bApply is kept for the
+// callers: the table selection serves both modes. False with bNoSearch (the frequency lies in no band)
+// or bNotFound (nothing qualified) is "no match"; false with neither means the search failed and said
+// so.
 bool LogRecordMatch(const QString& sCall, const QString& sDate, const QString& sTime, const QString& sFreq,
                     const QString& sMode, LogRecords& oRecords, LogEntry& oEntry, bool bApply, bool& bNoSearch,
                     bool& bNotFound);
