@@ -24,6 +24,7 @@
 #include "logdb/QsoSources.h"
 #include "logdb/StationInfoForm.h"
 #include "logwindow/LogForm.h"
+#include "lotw/MLoTW.h"
 #include "logwindow/QSOsForm.h"
 #include "platform/Printer.h"
 #include "platform/Ui.h"
@@ -275,6 +276,13 @@ void LinksInstall()
     labels.PrinterStart = [] { return MPrinter::PrinterStart({}, 9999, nullptr); };
     labels.SetPrinterPage = MPrinter::SetPrinterPage;
     log.LogExport = MImport::LogExport;
+    log.LoTWCommand = [](int command) {
+        QString file;
+        if (command == 1)
+            MLoTW::LoTWDownloadValidate();
+        else
+            MLoTW::LoTWDataValidate(file, command == 3);
+    };
     QSOsForm::Register(WindowRegistry::Current().oQSOsForm);
     TavoCWLinks::Install();
     WorldMapForm::Register(WindowRegistry::Current());

@@ -625,7 +625,7 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
         if (!key.isEmpty())
             e.x_mode = key;
     }
-    if (r.handled) {
+    if (r.handled && !bKeepMissing) {
         for (QString* member : {&e.x_callsign, &e.x_qsodate, &e.x_qsotime, &e.x_frequency, &e.x_mode})
             if (member->isEmpty())
                 *member = QStringLiteral("?");

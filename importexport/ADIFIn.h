@@ -32,6 +32,9 @@ public:
     QString sCreateDateTime;   // last CREATED_TIMESTAMP, as mm/dd/yy hh:mm:ss
     int32_t lBrokenRecords = 0;   // records skipped to their <EOR> since the file was opened
     int32_t lUnendedRecords = 0;  // a last record without <EOR> (0 or 1)
+    // Leaves a missing CALL, QSO_DATE, TIME_ON, FREQ or MODE empty instead of "?", for a reader (the
+    // LoTW check) that must tell a missing value from one given as unknown.
+    bool bKeepMissing = false;
 
     ADIFIn();
     ~ADIFIn();

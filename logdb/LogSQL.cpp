@@ -235,7 +235,7 @@ bool LogSQL::MatchDateTimeRange(const QString& sDate, const QString& sTime, int 
     return true;
 }
 
-bool LogSQL::MatchBand(const QString& sFreqMHz)
+bool LogSQL::BandEdges(const QString& sFreqMHz, int32_t& lLowKHz, int32_t& lHighKHz)
 {
     double mhz = 0;
     try {
@@ -258,6 +258,16 @@ bool LogSQL::MatchBand(const QString& sFreqMHz)
                !(ExtraBand(QStringLiteral("4M"), low, high) && kHz >= low && kHz <= high)) {
         return false;
     }
+    lLowKHz = low;
+    lHighKHz = high;
+    return true;
+}
+
+bool LogSQL::MatchBand(const QString& sFreqMHz)
+{
+    int32_t low = 0, high = 0;
+    if (!BandEdges(sFreqMHz, low, high))
+        return false;
     return MatchNumber(QStringLiteral("FrequencyKHz"),
                        QStringLiteral(">=") + QString::number(low) + QStringLiteral(",<=") + QString::number(high));
 }

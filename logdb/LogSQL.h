@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 class LogEntry;
 
@@ -35,6 +36,8 @@ public:
     bool MatchDateTimeRange(const QString& sDate, const QString& sTime, int iRangeMinutes);
     // The band that holds a frequency in MHz; false when no band holds it.
     bool MatchBand(const QString& sFreqMHz);
+    // The edges in kHz of the band that holds a frequency in MHz; false when no band holds it.
+    static bool BandEdges(const QString& sFreqMHz, int32_t& lLowKHz, int32_t& lHighKHz);
     // A numeric, date or time field: "Date", "QSLSent" ... "ADate9", "Time", "TimeOff",
     // "FrequencyMHz", "FrequencyKHz", "Zone", "MyCQZone", "MyITUZone", "Power".
     bool MatchNumber(const QString& sFieldName, QString sFieldValue);

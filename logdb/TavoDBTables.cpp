@@ -278,6 +278,7 @@ bool MainTableUpdate()
             {"Can't add IMode index to Tavo table", Index("IMode", "Mode")},
             {"Can't add IPrefix index to Tavo table", Index("IPrefix", "Prefix")},
             {"Can't add IDupe index to Tavo table", Index("IDupe", "Date;Time;Call;Frequency;Mode")},
+            {"Can't add IWhen index to Tavo table", Index("IWhen", "When")},
         };
         for (const auto& i : indexes) {
             step = QString::fromLatin1(i.step);

@@ -55,6 +55,8 @@ public:
         std::function<void(QWidget* window)> PrintWindow;
         std::function<bool(QWidget* owner)> PrinterSetupDialog;
         std::function<bool(int iExportType)> LogExport;  // Import/Export: 3 ADIF
+        // LoTW: 1 download and validate, 2 validate a file, 3 apply a file to the log.
+        std::function<void(int iCommand)> LoTWCommand;
         // The callbook lookup window for a call and the rotor turned to the bearing of a call or prefix.
         // While empty, the commands that need them say that they are not available yet.
         std::function<void(const QString& sCall)> CallbookLookupShow;

@@ -383,6 +383,11 @@ void LogForm::MenusWire()
     labels("ReqPrintLabels", canPrint, [] { Seams().LabelPrintAll(1); });
     labels("ReqPrintLabelsMail", canPrint, [] { Seams().LabelPrintAll(2); });
     labels("ReqADIF_Out", [] { return bool(Seams().LogExport); }, [] { Seams().LogExport(3); });
+    // LoTW: download and validate, validate, apply.
+    for (const auto& [name, command] : {std::pair{"ReqLOTWImport", 1}, {"ReqLOTWCheck", 2}, {"ReqLOTWApply", 3}}) {
+        labels(name, [] { return bool(Seams().LoTWCommand); }, [command] { Seams().LoTWCommand(command); });
+        MenuItem(QString::fromLatin1(name))->setProperty("notAvailable", !Seams().LoTWCommand);
+    }
 
     // Display: the listings, when the reports are there.
     auto listing = [this, labels](const char* name, int type) {

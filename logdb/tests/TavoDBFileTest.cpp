@@ -18,7 +18,7 @@ const char* const kTavoLayout =
     "SatelliteName:Text40,SatelliteMode:Text20,ContestOut:Text40,ContestIn:Text40,InfoIndex:Long,LOTWSent:Long,"
     "LOTWRCVD:Long,eQSLSent:Long,eQSLRcvd:Long,TavoIndex:Counter"
     " | ICall(Call),IDate(Date),IDupe(Date;Time;Call;Frequency;Mode),ILog(TavoIndex)PU,IMhz(Mhz),IMode(Mode),"
-    "IPrefix(Prefix)";
+    "IPrefix(Prefix),IWhen(When)";
 const char* const kAwardsLayout =
     "TavoIndex:Long,ADate1:Long,ADate2:Long,ADate3:Long,ADate4:Long,ADate5:Long,ADate6:Long,ADate7:Long,"
     "ADate8:Long,ADate9:Long | IAwards(TavoIndex)PU";

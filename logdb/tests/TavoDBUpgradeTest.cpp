@@ -82,7 +82,7 @@ TEST_F(LogUpgrade, OldLayoutLogIsUpgradedWithItsQsos)
     const Dao::TableDef tavo = Db().TableDefGet("Tavo");
     EXPECT_EQ(tavo.Field("Mode").iSize, 8);
     EXPECT_EQ(tavo.Index("IDupe").FieldList(), "Date;Time;Call;Frequency;Mode");
-    for (const char* index : {"IDate", "ICall", "IMhz", "IMode", "IPrefix", "ILog"})
+    for (const char* index : {"IDate", "ICall", "IMhz", "IMode", "IPrefix", "ILog", "IWhen"})
         EXPECT_TRUE(tavo.HasIndex(index)) << index;
     QStringList tables = Db().TableNames();
     tables.sort();

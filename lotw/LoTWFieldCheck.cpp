@@ -1,0 +1,191 @@
+#include "lotw/LoTWFieldCheck.h"
+
+#include "core/MTime.h"
+#include "core/MVal.h"
+#include "core/MVerify.h"
+#include "core/TavoInfo.h"
+#include "logdb/LogEntry.h"
+#include "refdata/MCounties.h"
+#include "refdata/MPrefixes.h"
+#include "refdata/MStates.h"
+
+namespace LoTWFieldCheck {
+
+namespace {
+
+using namespace LoTWRecord;
+
+bool Absent(const QString& value)
+{
+    return value.isEmpty() || value == QLatin1String("?");
+}
+
+bool DifferIgnoringCase(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) != 0;
+}
+
+void PrefixCheck(const LogEntry& lotw, LogEntry& entry, int32_t& problems, Compared& v)
+{
+    v.sPrefix = entry.x_prefix;
+    v.sPrefixLOTW = lotw.x_prefix;
+    const QString& t = lotw.x_prefix;
+    if (Absent(t))
+        return;
+    if (Absent(entry.x_prefix)) {
+        entry.x_prefix = t;
+        // The entry's country follows the prefix it now has.
+        const int row = MPrefixes::PrefixToIndex(t);
+        if (row > 0)
+            entry.x_country = MPrefixes::Table().sCountryName[row];
+    } else if (DifferIgnoringCase(t, entry.x_prefix)) {
+        problems |= PrefixConflict;
+    }
+}
+
+void ZoneCheck(const LogEntry& lotw, LogEntry& entry, int32_t& problems, Compared& v)
+{
+    v.sZone = entry.x_zone;
+    QString t = lotw.x_zone;
+    v.sZoneLOTW = t;
+    if (t.isEmpty())
+        return;
+    QString message;
+    if (!MVerify::CQZoneVerify(t, message)) {
+        problems |= ZoneError;
+        return;
+    }
+    // An entity with a single CQ zone: that zone is the one LoTW means.
+    const int row = MPrefixes::PrefixToIndex(lotw.x_prefix);
+    if (row > 0) {
+        QList<int> zones;
+        MPrefixes::PrefixZonesGet(row, zones);
+        QString own = zones.size() == 1 ? QString::number(zones.first()) : QString();
+        if (!own.isEmpty() && MVerify::CQZoneVerify(own, message))
+            t = own;
+    }
+    v.sZoneLOTW = t;
+    if (Absent(entry.x_zone))
+        entry.x_zone = t;
+    else if (t != entry.x_zone)
+        problems |= ZoneConflict;
+}
+
+void IOTACheck(const LogEntry& lotw, LogEntry& entry, int32_t& problems, Compared& v)
+{
+    v.sIOTA = entry.x_iota;
+    QString t = lotw.x_iota;
+    v.sIOTALOTW = t;
+    if (t.isEmpty())
+        return;
+    QString message;
+    if (!MVerify::IOTAVerify(t, message)) {
+        problems |= IOTAError;
+        return;
+    }
+    v.sIOTALOTW = t;
+    if (Absent(entry.x_iota))
+        entry.x_iota = t;
+    else if (DifferIgnoringCase(t, entry.x_iota))
+        problems |= IOTAConflict;
+}
+
+void GridCheck(const LogEntry& lotw, LogEntry& entry, int32_t& problems, Compared& v)
+{
+    v.sGrid = entry.x_grid;
+    QString t = lotw.x_grid;
+    v.sGridLOTW = t;
+    if (t.isEmpty())
+        return;
+    QString message;
+    if (!MVerify::GridVerify(t, message)) {
+        problems |= GridError;
+        return;
+    }
+    v.sGridLOTW = t;
+    const QString& l = entry.x_grid;
+    if (Absent(l))
+        entry.x_grid = t;
+    else if (DifferIgnoringCase(t.left(4), l.left(4)))
+        problems |= GridConflict;
+    else if (l.size() < t.size())
+        entry.x_grid = t;  // the longer locator of the same square wins
+}
+
+// State, county, and what of them is written into the entry.
+void StateCountyCheck(const LogEntry& lotw, LogEntry& entry, int32_t& problems, Compared& v)
+{
+    const QString lc = entry.x_county;
+    const QString ls = entry.x_state;
+    QString tc = lotw.x_county;
+    QString ts = lotw.x_state;
+    v.sState = ls;
+    v.sCounty = lc;
+    static const QStringList kStatePrefixes{"W", "KL7", "KH6", "VE"};
+    if (!ts.isEmpty() && kStatePrefixes.contains(lotw.x_prefix)) {
+        QString s = MStates::StateNameNormalize(ts);
+        if (s.isEmpty())
+            s = MStates::ProvinceNameNormalize(ts);
+        if (s.isEmpty()) {
+            problems |= StateError;
+        } else {
+            ts = s;
+            if (!Absent(ls) && DifferIgnoringCase(s, ls))
+                problems |= StateConflict;
+        }
+    }
+    v.sStateLOTW = ts;
+    if (!tc.isEmpty()) {
+        QString message;
+        if (!MCounties::CountyValidate(tc, ts, message)) {
+            problems |= CountyError;
+        } else if (!Absent(lc)) {
+            QString m1, m2;
+            if (MCounties::CountyIndexGet(lc, ls, m1) != MCounties::CountyIndexGet(tc, ts, m2))
+                problems |= CountyConflict;
+        }
+    }
+    v.sCountyLOTW = tc;
+    const bool stateBits = problems & kStateMask;
+    if (!tc.isEmpty()) {
+        if (!(problems & kCountyMask) && !ts.isEmpty() && !stateBits) {
+            entry.x_county = tc;
+            entry.x_state = ts;
+        }
+    } else if (!ts.isEmpty() && !stateBits) {
+        entry.x_state = ts;
+    }
+}
+
+// The LoTW confirmation date in the user's order; today when the record gives none.
+void ReceivedDateSet(const LogEntry& lotw, LogEntry& entry)
+{
+    const bool euro = TavoInfo::Current().bEuroDate;
+    QString q = lotw.x_qslrcvd;
+    if (!q.isEmpty()) {
+        int month = 0, day = 0, year = 0;
+        QString error;
+        if (!MVal::DateParse(q, month, day, year, false, error))
+            q.clear();
+        else if (euro)
+            q = QStringLiteral("%1/%2/%3").arg(day, 2, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'))
+                    .arg(year % 100, 2, 10, QLatin1Char('0'));
+    }
+    if (q.isEmpty())
+        q = MTime::FormatDateTime(1, euro, QString());
+    entry.x_lotw_rcvd = q;
+}
+
+}  // namespace
+
+void FieldsCheck(const LogEntry& lotw, LogEntry& entry, int32_t& lProblems, Compared& values)
+{
+    PrefixCheck(lotw, entry, lProblems, values);
+    ZoneCheck(lotw, entry, lProblems, values);
+    IOTACheck(lotw, entry, lProblems, values);
+    GridCheck(lotw, entry, lProblems, values);
+    StateCountyCheck(lotw, entry, lProblems, values);
+    ReceivedDateSet(lotw, entry);
+}
+
+}  // namespace LoTWFieldCheck

@@ -1,0 +1,171 @@
+// The conflict editor, the own-call chooser and the own-call rule.
+
+#include "lotw/LOTWCallsigns.h"
+#include "lotw/LOTWEdit.h"
+#include "lotw/LoTWRecord.h"
+#include "lotw/MLoTW.h"
+#include "lotw/tests/LoTWFixture.h"
+#include "platform/Twips.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace LoTWTest {
+namespace {
+
+using namespace LoTWRecord;
+
+class Edit : public Fixture {
+protected:
+    // An editor set up with a problem word; log values first, LoTW values second.
+    void Setup(LOTWEdit& e, int32_t problems, QString prefix = "W", QString zone = "05")
+    {
+        e.SetupInfo("K1ABC", "03/05/24", "1200", "14.025", "CW");
+        e.SetupFields(problems, prefix, "K", zone, "41", "", "FN42", "NA-046", "NA-005", "MA", "IL", "Middlesex",
+                      "Cook", "", "old notes");
+        prefixOut = prefix;
+    }
+    QString Harvest(const LOTWEdit& e)
+    {
+        QString p, z, g, i, s, c, q, n;
+        e.HarvestFields(p, z, g, i, s, c, q, n);
+        return QStringList{p, z, g, i, s, c, q, n}.join('|');
+    }
+    QString prefixOut;
+};
+
+TEST_F(Edit, FramesFollowTheProblemWord)
+{
+    LOTWEdit e;
+    Setup(e, CountyConflict);
+    EXPECT_TRUE(e.Shown(LOTWEdit::County));
+    EXPECT_TRUE(e.Shown(LOTWEdit::State));
+    EXPECT_FALSE(e.Shown(LOTWEdit::Prefix));
+    EXPECT_EQ(e.Frame(LOTWEdit::County)->title(), "County value conflict");
+    EXPECT_EQ(e.Frame(LOTWEdit::State)->title(), "State/Province");
+    EXPECT_EQ(e.LogButton(LOTWEdit::County)->text(), "Log: Middlesex, MA");
+    EXPECT_EQ(e.windowTitle(), "Edit LoTW Data - K1ABC 03/05/24 1200 14.025 CW");
+    // The LoTW county button fills county and state and selects the state's LoTW side too.
+    e.LoTWButton(LOTWEdit::County)->click();
+    EXPECT_EQ(e.Text(LOTWEdit::County)->text(), "Cook");
+    EXPECT_EQ(e.Text(LOTWEdit::State)->text(), "IL");
+    EXPECT_TRUE(e.LoTWButton(LOTWEdit::State)->isChecked());
+    // Typing clears both buttons of the field.
+    QTest::keyClick(e.Text(LOTWEdit::County), Qt::Key_X);
+    EXPECT_FALSE(e.LogButton(LOTWEdit::County)->isChecked());
+    EXPECT_FALSE(e.LoTWButton(LOTWEdit::County)->isChecked());
+
+    LOTWEdit prefixOnly;
+    Setup(prefixOnly, PrefixConflict, "");
+    EXPECT_EQ(prefixOut, "?");
+    EXPECT_EQ(prefixOnly.Text(LOTWEdit::Prefix)->text(), "K");  // absent log prefix: LoTW preselected
+    EXPECT_EQ(prefixOnly.LogButton(LOTWEdit::Prefix)->text(), "Log: ?");
+    EXPECT_EQ(prefixOnly.Frame(LOTWEdit::Prefix)->y(), Twips::ToPixelsY(100));
+    // Hidden frames hand back nothing, whatever they were given; the QTH never.
+    EXPECT_EQ(Harvest(prefixOnly), "K|||||||old notes");
+}
+
+TEST_F(Edit, ApplyChecksEachShownField)
+{
+    const struct {
+        int32_t problems;
+        const char* frame;  // Text object name to fill
+        const char* value;
+        const char* refusal;  // caption of the failing frame, or nothing
+        const char* harvest;
+    } cases[] = {
+        {ZoneError, "ZoneText", "7", nullptr, "|07||||||old notes"},
+        {ZoneError, "ZoneText", "41", "Bad Zone, use 1-40 or ? for unknown", nullptr},
+        {ZoneError, "ZoneText", "", "Bad Zone, use 1-40 or ? for unknown", nullptr},
+        {PrefixConflict, "PrefixText", "?", nullptr, "?|||||||old notes"},
+        {PrefixConflict, "PrefixText", "ZZZ", "Prefix - Bad prefix, use ? for unknown", nullptr},
+        {GridConflict, "GridText", "", nullptr, "|||||||old notes"},
+        {CountyConflict, "StateText", "", "State - No state provided for county", nullptr},
+        {CountyConflict, "CountyText", "Nowhere", nullptr, "||||MA|Nowhere||old notes"},
+        {StateConflict, "StateText", "qc", nullptr, "||||QC|||old notes"},
+        {StateConflict, "StateText", "Atlantis", "State/Province - Bad value", nullptr},
+    };
+    for (const auto& c : cases) {
+        LOTWEdit e;
+        Setup(e, c.problems);
+        e.findChild<QLineEdit*>(c.frame)->setText(QLatin1String(c.value));
+        e.findChild<QPushButton*>("CmdApply")->click();
+        if (c.refusal) {
+            EXPECT_FALSE(e.bOKFlag) << c.value;
+            bool found = false;
+            for (QGroupBox* frame : e.findChildren<QGroupBox*>())
+                found = found || frame->title() == QLatin1String(c.refusal);
+            EXPECT_TRUE(found) << c.refusal;
+        } else {
+            EXPECT_TRUE(e.bOKFlag) << c.value;
+            EXPECT_EQ(Harvest(e), QLatin1String(c.harvest)) << c.value;
+        }
+    }
+    // Closing the window is Stop.
+    LOTWEdit e;
+    Setup(e, ZoneError);
+    e.reject();
+    EXPECT_TRUE(e.bStopFlag);
+    EXPECT_FALSE(e.bOKFlag || e.bSkipFlag);
+}
+
+TEST_F(Fixture, CallChooserLayoutAndAnswer)
+{
+    LOTWCallsigns chooser;
+    chooser.SetCalls({"", "K1A", "K1A/M", "W1B", "N1C", "AA1D"});
+    const auto* box1 = chooser.findChild<QCheckBox*>("CallCheckbox1");
+    const auto* box4 = chooser.findChild<QCheckBox*>("CallCheckbox4");
+    const auto* box5 = chooser.findChild<QCheckBox*>("CallCheckbox5");
+    EXPECT_EQ(box4->x(), box1->x());
+    EXPECT_EQ(box4->y() - box1->y(), Twips::ToPixelsY(280 + 100));
+    EXPECT_GT(box5->x(), box4->x());
+    EXPECT_TRUE(chooser.findChild<QCheckBox*>("CallCheckbox6")->isHidden());
+    EXPECT_EQ(chooser.findChild<QWidget*>("FrameButtons")->y(), box4->y() + Twips::ToPixelsY(280 + 100));
+
+    chooser.findChild<QCheckBox*>("CallCheckbox2")->setChecked(false);
+    chooser.findChild<QCheckBox*>("CallCheckbox4")->setChecked(false);
+    chooser.findChild<QPushButton*>("CmdOK")->click();
+    EXPECT_TRUE(chooser.bOKFlag);
+    QStringList calls;
+    chooser.GetCalls(calls);
+    EXPECT_EQ(calls, QStringList({"", "K1A/M", "N1C"}));
+
+    LOTWCallsigns none;
+    none.SetCalls({"", "K1A", "W1B"});
+    for (int i = 1; i <= 2; ++i)
+        none.findChild<QCheckBox*>(QStringLiteral("CallCheckbox%1").arg(i))->setChecked(false);
+    none.findChild<QPushButton*>("CmdOK")->click();
+    EXPECT_FALSE(none.bOKFlag);
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_EQ(scope.ui.Records()[0].text, "No Callsign(s) selected.");
+
+    QStringList thirty{""};
+    for (int i = 1; i <= 30; ++i)
+        thirty << QStringLiteral("K%1A").arg(i);
+    LOTWCallsigns many;
+    many.SetCalls(thirty);
+    EXPECT_EQ(many.CallsShown(), 24);
+}
+
+TEST_F(Fixture, OwnCallStripping)
+{
+    const struct {
+        const char *own, *stripped;
+    } cases[] = {
+        {" k1abc ", "K1ABC"}, {"K1ABC/P", "K1ABC"},   {"P/K1ABC", "K1ABC"}, {"K1ABC/3", "K1ABC"},
+        {"K1ABC/QRP", "K1ABC"}, {"K1ABC/M", "K1ABC/M"}, {"K1ABC/MM", "K1ABC/MM"}, {"VE3/K1ABC", "VE3/K1ABC"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        LogEntry e;
+        e.x_oStationInfo.sMyCallsign = QLatin1String(c.own);
+        EXPECT_EQ(MLoTW::OwnCallStrip(e), QLatin1String(c.stripped)) << c.own;
+    }
+}
+
+}  // namespace
+}  // namespace LoTWTest

@@ -1,0 +1,272 @@
+// Downloading the LoTW report from a local HTTP server, and the check of a downloaded file.
+
+#include "core/TavoInfo.h"
+#include "lotw/LOTWDownload.h"
+#include "lotw/MLoTW.h"
+#include "lotw/NetGrab.h"
+#include "lotw/tests/LoTWFixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace LoTWTest {
+namespace {
+
+// A loopback HTTP server that records each request line and answers with a fixed reply, or not at all.
+class FakeService : public QObject {
+public:
+    enum Answer { Serve, Silent, NotFound };
+    Answer answer = Serve;
+    QByteArray body;
+    QStringList requests;
+
+    FakeService()
+    {
+        server_.listen(QHostAddress::LocalHost, 0);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                auto* buffer = new QByteArray;
+                connect(socket, &QTcpSocket::disconnected, socket, [socket, buffer] {
+                    delete buffer;
+                    socket->deleteLater();
+                });
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                    *buffer += socket->readAll();
+                    if (!buffer->contains("\r\n\r\n"))
+                        return;
+                    requests << QString::fromLatin1(buffer->left(buffer->indexOf("\r\n")));
+                    buffer->clear();
+                    if (answer == Silent)
+                        return;
+                    const QByteArray status = answer == Serve ? "200 OK" : "404 Not Found";
+                    socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
+                                  QByteArray::number(answer == Serve ? body.size() : 0) + "\r\nConnection: close\r\n\r\n" +
+                                  (answer == Serve ? body : QByteArray()));
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/lotwuser/lotwreport.adi").arg(server_.serverPort()); }
+
+private:
+    QTcpServer server_;
+};
+
+class Download : public Fixture {
+protected:
+    Download()
+    {
+        LOTWDownload::Polling() = {0.05f, 200};
+        TavoInfo& info = TavoInfo::Current();
+        info.sLOTWUserID = QStringLiteral("k1abc");
+        info.sLOTWPassword = QStringLiteral("p&w=x y");
+        info.sLOTWFolder = DataPath(QStringLiteral("LoTW"));
+        info.sLOTWFilename = QStringLiteral("Since-2021-03-05.adi");
+        info.sLOTWDownloadURL = service.Url();
+    }
+    ~Download() override { LOTWDownload::Polling() = {}; }
+
+    QString Target() const
+    {
+        return TavoInfo::Current().sLOTWFolder + QLatin1Char('/') + TavoInfo::Current().sLOTWFilename;
+    }
+
+    FakeService service;
+};
+
+TEST_F(Download, RequestCarriesTheQueryAndTheReportIsStored)
+{
+    service.body = LoTWFile({Rec("K1ABC", "20240305", "120100", "14.025", "CW")});
+    QDir().mkpath(TavoInfo::Current().sLOTWFolder);
+    LOTWDownload dialog;
+    ASSERT_TRUE(dialog.DownloadHarvestData()) << qPrintable(scope.ui.Texts().join('\n'));
+    ASSERT_EQ(service.requests.size(), 1);
+    EXPECT_EQ(service.requests[0],
+              "GET /lotwuser/lotwreport.adi?login=k1abc&password=p%26w%3Dx%20y&qso_query=1&qso_qsldetail=yes"
+              "&qso_withown=yes&qso_qslsince=2021-03-05 HTTP/1.1");
+    EXPECT_EQ(TestSupport::ReadBytes(Target()), service.body);
+    EXPECT_TRUE(dialog.StatusText().startsWith("Download complete: ")) << qPrintable(dialog.StatusText());
+    EXPECT_TRUE(scope.ui.Records().isEmpty());
+}
+
+TEST_F(Download, FailuresLeaveAnEmptyFileAndNeverShowThePassword)
+{
+    QDir().mkpath(TavoInfo::Current().sLOTWFolder);
+    TestSupport::WriteBytes(Target(), "an older report");
+    service.answer = FakeService::NotFound;
+    {
+        LOTWDownload dialog;
+        EXPECT_FALSE(dialog.DownloadHarvestData());
+        EXPECT_EQ(dialog.StatusText(), "Download aborted...");
+    }
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_TRUE(scope.ui.Records()[0].text.startsWith("Error: 203, ")) << qPrintable(scope.ui.Records()[0].text);
+    EXPECT_FALSE(scope.ui.Records()[0].text.contains("p%26w")) << qPrintable(scope.ui.Records()[0].text);
+    EXPECT_TRUE(QFileInfo::exists(Target()));
+    EXPECT_EQ(TestSupport::ReadBytes(Target()), "");
+
+    // No answer at all: the time limit.
+    service.answer = FakeService::Silent;
+    LOTWDownload::Polling().pollLimit = 3;
+    scope.ui.ClearRecords();
+    {
+        LOTWDownload dialog;
+        EXPECT_FALSE(dialog.DownloadHarvestData());
+    }
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_EQ(scope.ui.Records()[0].text, "No response from ARRL site.");
+
+    // Plain http to another host is refused.
+    TavoInfo::Current().sLOTWDownloadURL = QStringLiteral("http://example.invalid/lotwreport.adi");
+    scope.ui.ClearRecords();
+    {
+        LOTWDownload dialog;
+        EXPECT_FALSE(dialog.DownloadHarvestData());
+    }
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_TRUE(scope.ui.Records()[0].text.contains("Only https addresses can be used"));
+}
+
+TEST_F(Download, CancelDuringTheDownloadLeavesAnEmptyFileSilently)
+{
+    service.answer = FakeService::Silent;
+    TavoInfo::Current().sPktBaud = QStringLiteral("9600");  // an option file with a cluster baud rate is written
+    LOTWDownload dialog;
+    dialog.findChild<QLineEdit*>("FolderName")->setText(TavoInfo::Current().sLOTWFolder);
+    QTimer::singleShot(300, &dialog, [&] { dialog.findChild<QPushButton*>("CommandCancel")->click(); });
+    dialog.findChild<QPushButton*>("CommandDownload")->click();
+    EXPECT_FALSE(dialog.bOKFlag);
+    EXPECT_EQ(service.requests.size(), 1);
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << qPrintable(scope.ui.Texts().join('\n'));
+    EXPECT_TRUE(QFileInfo::exists(Target()));
+    EXPECT_EQ(TestSupport::ReadBytes(Target()), "");
+    // The folder was made, and the choices stored (the password in the keyring only).
+    const QString ini = QString::fromLatin1(TestSupport::ReadBytes(DataPath("Tavo.ini")));
+    EXPECT_TRUE(ini.contains("LOTWFilename=Since-2021-03-05.adi")) << qPrintable(ini);
+    EXPECT_FALSE(ini.contains("p&w")) << qPrintable(ini);
+}
+
+TEST_F(Download, OpeningShowsTheStoredChoices)
+{
+    TavoInfo& info = TavoInfo::Current();
+    const struct {
+        const char *name, *url;
+        bool euro;
+        bool since;
+        const char *date, *shownUrl;
+    } cases[] = {
+        {"Since-2021-03-05.adi", "HTTPS://P1K.ARRL.ORG/lotwuser/lotwreport.adi", false, true, "03/05/21",
+         LOTWDownload::kDefaultURL},
+        {"Since-2021-03-05.adi", "", true, true, "05/03/21", ""},
+        {"All-2021-03-05.adi", "https://example.org/r.adi", false, false, "", "https://example.org/r.adi"},
+    };
+    for (const auto& c : cases) {
+        info.sLOTWFilename = QLatin1String(c.name);
+        info.sLOTWDownloadURL = QLatin1String(c.url);
+        info.bEuroDate = c.euro;
+        LOTWDownload dialog;
+        EXPECT_EQ(dialog.findChild<QRadioButton*>("OptionLoadSince")->isChecked(), c.since) << c.name;
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("SinceDate")->text(), QLatin1String(c.date)) << c.name;
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("TextURL")->text(), QLatin1String(c.shownUrl)) << c.url;
+    }
+}
+
+TEST_F(Download, SinceDateAndFolderChecks)
+{
+    TavoInfo& info = TavoInfo::Current();
+    service.body = LoTWFile({Rec("K1ABC", "20240305", "120100", "14.025", "CW")});
+    TestSupport::WriteBytes(DataPath("afile"), "x");
+    const struct {
+        const char *since, *folder, *message, *stored;
+    } cases[] = {
+        {"3/5/21", "LoTW", nullptr, "Since-2021-03-05.adi"},
+        {"3/5/44", "LoTW", nullptr, "Since-1944-03-05.adi"},  // the program's two-digit year rule
+        {"", "LoTW", "Date required for 'Since...' option.", nullptr},
+        {"13/5/21", "LoTW", "Date must be mm/dd/yy.", nullptr},
+        {"3/5/21", "afile", "'%1' must be a folder, not a file name.", nullptr},
+    };
+    for (const auto& c : cases) {
+        scope.ui.ClearRecords();
+        info.sLOTWFilename.clear();
+        LOTWDownload dialog;
+        dialog.findChild<QRadioButton*>("OptionLoadSince")->setChecked(true);
+        dialog.findChild<QLineEdit*>("SinceDate")->setText(QLatin1String(c.since));
+        const QString folder = DataPath(QLatin1String(c.folder));
+        dialog.findChild<QLineEdit*>("FolderName")->setText(folder);
+        dialog.findChild<QPushButton*>("CommandDownload")->click();
+        if (c.message) {
+            ASSERT_EQ(scope.ui.Records().size(), 1) << c.since;
+            EXPECT_EQ(scope.ui.Records()[0].text, QString::fromLatin1(c.message).arg(folder));
+            EXPECT_FALSE(dialog.bOKFlag);
+        } else {
+            EXPECT_TRUE(dialog.bOKFlag) << qPrintable(scope.ui.Texts().join('\n'));
+            EXPECT_EQ(info.sLOTWFilename, QLatin1String(c.stored));
+        }
+    }
+    // The all-records request has no since part.
+    info.sLOTWFilename = QStringLiteral("All-24-06-01.adi");
+    EXPECT_FALSE(LOTWDownload::RequestURL(info).toString().contains("qso_qslsince"));
+}
+
+TEST_F(Download, CommandChecksTheFileBeforeValidating)
+{
+    QDir().mkpath(TavoInfo::Current().sLOTWFolder);
+    const struct {
+        QByteArray body;
+        const char* message;
+    } cases[] = {
+        {"<html><body>Username/password incorrect</body></html>\n",
+         "No QSL info records were found.\r\nBad LoTW user name or password was supplied for download."},
+        {LoTWFile({}), "No LoTW records were downloaded!"},
+    };
+    for (const auto& c : cases) {
+        service.body = c.body;
+        scope.ui.ClearRecords();
+        scope.ui.PushOK();  // the download dialog: Download
+        EXPECT_FALSE(MLoTW::LoTWDownloadValidate());
+        ASSERT_EQ(scope.ui.Records().size(), 2) << qPrintable(scope.ui.Texts().join('\n'));
+        EXPECT_EQ(scope.ui.Records()[1].text, QLatin1String(c.message));
+        EXPECT_EQ(window.modes, QList<int>({11, 4}));
+        window.Clear();
+    }
+}
+
+TEST_F(Download, DownloadCheckLooksAtTheText)
+{
+    const struct {
+        QByteArray text;
+        bool ok;
+    } cases[] = {
+        {"<CALL:5>K1ABC<eor>\n", true},
+        {"password required\n", false},
+        {"Username incorrect\n<call:5>K1ABC<eor>\n", false},
+        {"<call:5>K1ABC<eor>\nThe password is incorrect\n", false},
+    };
+    for (const auto& c : cases) {
+        const QString path = WriteFile("check.adi", c.text);
+        EXPECT_EQ(MLoTW::DownloadCheck(path), c.ok) << c.text.constData();
+    }
+    scope.ui.ClearRecords();
+    EXPECT_FALSE(MLoTW::DownloadCheck(DataPath("missing.adi")));
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_TRUE(scope.ui.Records()[0].text.startsWith("Can't check downloaded data from LoTW site from '"));
+}
+
+TEST(NetGrabText, FailureTextsLoseTheirQuery)
+{
+    EXPECT_EQ(NetGrab::SafeDescription("Error transferring https://lotw.example/r.adi?login=a&password=secret - "
+                                       "server replied: Forbidden"),
+              "Error transferring https://lotw.example/r.adi - server replied: Forbidden");
+    EXPECT_TRUE(NetGrab::AddressAllowed(QUrl("https://lotw.example/r.adi")));
+    EXPECT_TRUE(NetGrab::AddressAllowed(QUrl("http://127.0.0.1:8080/r.adi")));
+    EXPECT_FALSE(NetGrab::AddressAllowed(QUrl("http://lotw.example/r.adi")));
+    EXPECT_FALSE(NetGrab::AddressAllowed(QUrl("file:///etc/passwd")));
+}
+
+}  // namespace
+}  // namespace LoTWTest

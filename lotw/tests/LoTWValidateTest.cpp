@@ -1,0 +1,222 @@
+// Whole validation runs: a LoTW file against a small log, in validation and in apply mode.
+
+#include "lotw/MLoTW.h"
+#include "lotw/tests/LoTWFixture.h"
+#include "reports/MReports.h"
+#include "reports/ReportForm.h"
+
+#include <QApplication>
+
+namespace LoTWTest {
+namespace {
+
+class Validate : public Fixture {
+protected:
+    Validate() { MReports::Reset(); }
+    ~Validate() override
+    {
+        MReports::ReportsCloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MReports::Reset();
+    }
+
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        auto store = [this](const char* call, const char* time, const char* mhz, const char* mode, const char* prefix,
+                            const char* zone = "", const char* state = "") {
+            LogEntry e = Qso(call, "03/05/24", time, mhz, mode);
+            e.x_prefix = prefix;
+            e.x_zone = zone;
+            e.x_state = state;
+            return Save(e);
+        };
+        k1abc = store("K1ABC", "1200", "14.025", "CW", "W");
+        ve3xy = store("VE3XY", "1300", "7.150", "USB", "VE", "", "ON");
+        ok1ab = store("OK1AB", "1400", "21.200", "SSB", "OK", "15");
+        w2xx = store("W2XX", "1500", "14.200", "SSB", "W");
+        k3zz = store("K3ZZ", "1600", "14.010", "CW", "W");
+        const QString own = F("STATION_CALLSIGN", "N0OWN");
+        file = WriteFile(QStringLiteral("All-2024-06-01.adi"),
+                         LoTWFile({Rec("K1ABC", "20240305", "120100", "14.025", "CW", F("DXCC", "291") + own),
+                                   Rec("VE3XY", "20240305", "130200", "7.150", "SSB", F("DXCC", "1") + F("STATE", "QC") + own),
+                                   Rec("OK1AB", "20240305", "140000", "21.200", "SSB", F("DXCC", "503") + F("CQZ", "41") + own),
+                                   Rec("W2XX", "20240305", "150000", "14.200", "SSB", own),
+                                   Rec("JA1ZZ", "20240305", "170000", "14.010", "CW", own),
+                                   Rec("K3ZZ", "20240305", "160000", "14.010", "CW", F("QSLRDATE", "20240310") + own)}));
+    }
+
+    // The lines of the report window (its first page).
+    static QStringList ReportLines()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<ReportForm*>(w); form && form->isVisible())
+                return form->PageLines();
+        return {};
+    }
+
+    // The calls whose stored LoTW received date is set, in key order.
+    QString Received() { return Rows("SELECT [Call] FROM Tavo WHERE LOTWRCVD > 0 ORDER BY TavoIndex"); }
+
+    QString file;
+    int32_t k1abc = 0, ve3xy = 0, ok1ab = 0, w2xx = 0, k3zz = 0;
+};
+
+TEST_F(Validate, ValidationReportsWithoutChangingTheLog)
+{
+    scope.ui.PushOK();  // report options
+    EXPECT_TRUE(MLoTW::LoTWDataValidate(file, false)) << qPrintable(scope.ui.Texts().join('\n'));
+    const QStringList lines = ReportLines();
+    const QString text = lines.join('\n');
+    EXPECT_TRUE(text.contains(" LoTW records with no matching entry in log\n\n JA1ZZ           03/05/24 1700    20M       CW"
+                              "   No matching entry in log"))
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(" LoTW records with bad field values\n\n OK1AB           03/05/24 1400    15M      SSB"
+                              "   Bad Zone: 41"))
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(" LoTW records with field values conflicting with log\n\n VE3XY           03/05/24 1302"
+                              "    40M      SSB   State: ON/QC"))
+        << qPrintable(text);
+    EXPECT_TRUE(lines.contains(" Records found: 6, Not in log: 1, Bad: 1, Conflicts: 1")) << qPrintable(text);
+    EXPECT_EQ(Received(), "");
+    EXPECT_FALSE(Db().TableExists("LOTWReport"));
+}
+
+TEST_F(Validate, ApplyWithOneSkipSetsReceivedOnTheAppliedEntries)
+{
+    ClickingUi ui;
+    Ui::ScopedBackend installed(ui);
+    ui.PushYes();  // apply warning
+    ui.PushOK();   // report options
+    ui.clicks = {{"LOTWEdit", "CmdSkip"}, {"LOTWEdit", "CmdApply"}};
+    QList<int> levels;  // open transactions while the conflict editor asks
+    ui.work = [&](QDialog&) { levels << Db().TransactionLevel(); };
+    EXPECT_TRUE(MLoTW::LoTWDataValidate(file, true)) << qPrintable(ui.Texts().join('\n'));
+    EXPECT_EQ(ui.dialogs, QStringList({"LoTWWarn", "ReportOptionsForm", "LOTWEdit", "LOTWEdit"}));
+    EXPECT_EQ(levels, QList<int>({0, 0}));
+    EXPECT_EQ(Db().TransactionLevel(), 0);
+    const QStringList lines = ReportLines();
+    EXPECT_TRUE(lines.contains(" Records found: 6, Not in log: 1, Bad: 1, Conflicts: 1, Skipped: 1, Applied: 4"))
+        << qPrintable(lines.join('\n'));
+    EXPECT_TRUE(lines.contains(" LoTW records with field values conflicting with log (* = skipped, not applied to log)"))
+        << qPrintable(lines.join('\n'));
+    EXPECT_TRUE(lines.join('\n').contains("*VE3XY")) << qPrintable(lines.join('\n'));
+    EXPECT_EQ(Received(), "K1ABC / OK1AB / W2XX / K3ZZ");
+    EXPECT_EQ(Rows("SELECT LOTWRCVD FROM Tavo WHERE TavoIndex=?", {k3zz}), "20240310");
+    EXPECT_EQ(Rows("SELECT [State] FROM Tavo WHERE TavoIndex=?", {ve3xy}), "ON");
+    EXPECT_FALSE(Db().TableExists("LOTWReport"));
+}
+
+TEST_F(Validate, StopEndsTheLoopAndStillReports)
+{
+    ClickingUi ui;
+    Ui::ScopedBackend installed(ui);
+    ui.PushYes();
+    ui.PushOK();
+    ui.clicks = {{"LOTWEdit", "CmdStop"}};
+    EXPECT_TRUE(MLoTW::LoTWDataValidate(file, true));
+    EXPECT_TRUE(ReportLines().contains(" Records found: 2, Not in log: 0, Bad: 0, Conflicts: 1, Applied: 1"))
+        << qPrintable(ReportLines().join('\n'));
+    EXPECT_EQ(Received(), "K1ABC");
+    EXPECT_FALSE(Db().TableExists("LOTWReport"));
+}
+
+TEST_F(Validate, RefusalsEndWithoutReportOrChange)
+{
+    // Apply answered No: nothing else is asked.
+    EXPECT_FALSE(MLoTW::LoTWDataValidate(file, true));
+    EXPECT_EQ(scope.ui.Records().size(), 1);
+    // Report options cancelled, then a file not flagged as LoTW declined.
+    scope.ui.PushCancel();
+    EXPECT_FALSE(MLoTW::LoTWDataValidate(file, false));
+    QString other = WriteFile("other.adi", LoTWFile({Rec("K1ABC", "20240305", "120100", "14.025", "CW")}, "OtherLog"));
+    scope.ui.PushOK();
+    scope.ui.PushNo();
+    EXPECT_FALSE(MLoTW::LoTWDataValidate(other, false));
+    EXPECT_EQ(scope.ui.Records().last().text,
+              "The file \"other.adi\" is not flagged as a LoTW file.\r\n\r\n"
+              "Would you like to continue and treat this file as a LoTW file?");
+    EXPECT_TRUE(ReportLines().isEmpty());
+    EXPECT_FALSE(Db().TableExists("LOTWReport"));
+    EXPECT_EQ(Received(), "");
+    // No log open: only the message.
+    Close();
+    scope.ui.ClearRecords();
+    EXPECT_FALSE(MLoTW::LoTWDataValidate(file, false));
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_EQ(scope.ui.Records()[0].text, "Can't validate or apply LoTW data, no log open.");
+}
+
+TEST_F(Validate, QsoDataProblemsAndIgnoredOwnCalls)
+{
+    const QString path = WriteFile(
+        "problems.adi",
+        LoTWFile({Rec(QString(), QString(), "120000", "14.025", "CW", F("STATION_CALLSIGN", "N0OWN")),
+                  Rec("K1ABC", "20241345", "9999", "14.025", "CW", F("STATION_CALLSIGN", "N0OWN")),
+                  Rec("K1ABC", "20240305", "120100", "14.025", "CW", F("STATION_CALLSIGN", "N0OWN/M"))}));
+    ClickingUi ui;
+    Ui::ScopedBackend installed(ui);
+    ui.PushOK();  // report options
+    // Two own calls: the chooser, with N0OWN/M unticked.
+    ui.clicks = {{"LOTWCallsigns", "CmdOK"}};
+    ui.work = [](QDialog& d) {
+        if (auto* box = d.findChild<QAbstractButton*>("CallCheckbox2"))
+            box->setChecked(false);
+    };
+    EXPECT_TRUE(MLoTW::LoTWDataValidate(const_cast<QString&>(path), false)) << qPrintable(ui.Texts().join('\n'));
+    const QString text = ReportLines().join('\n');
+    EXPECT_TRUE(text.contains("Missing callsign\n")) << qPrintable(text);
+    EXPECT_FALSE(text.contains("Missing QSO date")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("   Bad QSO Date: 13/45/24\n")) << qPrintable(text);
+    EXPECT_TRUE(text.contains(" Records found: 2, Not in log: 2, Bad: 0, Conflicts: 0")) << qPrintable(text);
+}
+
+TEST_F(Validate, RealReportFormatApplies)
+{
+    const int32_t w1xyz = Save(Qso("W1XYZ", "01/10/24", "1234", "14.074", "FT8"));
+    const QByteArray report =
+        "ARRL Logbook of the World Status Report\n"
+        "Generated at 2024-06-01 10:00:00\n"
+        "for k1abc\n"
+        "Query:\n"
+        "    OWNCALL: K1ABC\n\n"
+        "<PROGRAMID:4>LoTW\n\n"
+        "<APP_LoTW_LASTQSL:19>2024-01-15 08:00:00\n\n"
+        "<APP_LoTW_NUMREC:1>1\n\n"
+        "<eoh>\n\n"
+        "<APP_LoTW_OWNCALL:5>K1ABC\n"
+        "<STATION_CALLSIGN:5>K1ABC\n"
+        "<MY_DXCC:3>291\n"
+        "<MY_STATE:2>MA // State: Massachusetts\n"
+        "<CALL:5>W1XYZ\n"
+        "<BAND:3>20M\n"
+        "<FREQ:8>14.07400\n"
+        "<MODE:3>FT8\n"
+        "<APP_LoTW_MODEGROUP:4>DATA\n"
+        "<QSO_DATE:8>20240110\n"
+        "<APP_LoTW_RXQSO:19>2024-01-10 12:40:00 // QSO record inserted/modified at LoTW\n"
+        "<TIME_ON:6>123400\n"
+        "<APP_LoTW_QSO_TIMESTAMP:20>2024-01-10T12:34:00Z // QSO Date & Time; ISO-8601\n"
+        "<QSL_RCVD:1>Y\n"
+        "<QSLRDATE:8>20240115\n"
+        "<DXCC:3>291\n"
+        "<COUNTRY:24>UNITED STATES OF AMERICA\n"
+        "<PFX:2>W1\n"
+        "<STATE:2>MA // Massachusetts\n"
+        "<CNTY:12>MA,MIDDLESEX // Middlesex\n"
+        "<CQZ:2>05\n"
+        "<ITUZ:2>08\n"
+        "<GRIDSQUARE:6>FN42ab\n"
+        "<eor>\n";
+    QString path = WriteFile("Since-2024-01-01.adi", report);
+    scope.ui.PushYes();
+    scope.ui.PushOK();
+    EXPECT_TRUE(MLoTW::LoTWDataValidate(path, true)) << qPrintable(scope.ui.Texts().join('\n'));
+    EXPECT_TRUE(ReportLines().contains(" Records found: 1, Not in log: 0, Bad: 0, Conflicts: 0, Applied: 1"))
+        << qPrintable(ReportLines().join('\n'));
+    EXPECT_EQ(Rows("SELECT LOTWRCVD, [State], County, Grid, Zone, Prefix, Country FROM Tavo WHERE TavoIndex=?", {w1xyz}),
+              "20240115|MA|Middlesex|FN42ab|5|W|United States");
+}
+
+}  // namespace
+}  // namespace LoTWTest
