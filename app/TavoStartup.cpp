@@ -1,5 +1,6 @@
 #include "app/TavoStartup.h"
 
+#include "awards/MAwards.h"
 #include "core/HelpAbout.h"
 #include "core/LayoutPageInfo.h"
 #include "core/MCommon.h"
@@ -258,6 +259,8 @@ void LinksInstall()
     log.ReportsCloseAll = MReports::ReportsCloseAll;
     log.DisplayRecords = [](int type, const QString& call) { return DisplayRecords::DisplayRecords(type, call); };
     log.BatchEntriesRun = ReportBatch::EntriesRun;
+    log.ChecklistReport = MAwards::ChecklistReport;
+    log.AwardsStatusReset = MAwards::AwardsStatusReset;
     log.PrintWindow = [](QWidget* window) {
         try {
             Printer::Current().PrintWidget(window);

@@ -29,6 +29,7 @@ namespace Internal {
 class Connection;
 }
 
+class Reader;
 class Recordset;
 
 class Database {
@@ -106,6 +107,8 @@ public:
     // (3219 when asked for a table record set).
     std::unique_ptr<Recordset> OpenRecordset(const QString& source, RecordsetType type = RecordsetType::Default,
                                              int options = 0, const QVariantList& params = {});
+    // A forward-only reader over a SELECT (platform/DaoReader.h).
+    std::unique_ptr<Reader> OpenReader(const QString& sql, const QVariantList& params = {});
 
 private:
     friend void CompactDatabase(const QString&, const QString&);
