@@ -438,7 +438,17 @@ struct AwardsBuild {
             needCounty = needCounty || m->iAwardType == AwardsStatus::AwardCounties;
             needDates = needDates || !m->SubmittedField().isEmpty();
         }
-        std::unique_ptr<Dao::Reader> reader = records.OpenReader();
+        QStringList columns{"Prefix", "Frequency", "Mode", "Date", "Time", "Call", "QSLRcvd", "LOTWRcvd", "eQSLRcvd", "QSLSent"};
+        if (needState || needCounty)
+            columns << QStringLiteral("State") << QStringLiteral("QTH") << QStringLiteral("County");
+        if (needZone)
+            columns << QStringLiteral("Zone");
+        if (needIOTA)
+            columns << QStringLiteral("IOTA");
+        if (needDates)
+            for (int i = 1; i <= 9; ++i)
+                columns << QStringLiteral("ADate%1").arg(i);
+        std::unique_ptr<Dao::Reader> reader = records.OpenReader(columns);
         if (!reader)
             throw RtException(RtErr::ObjectNotSet);
         FieldsFind(*reader);

@@ -199,11 +199,11 @@ bool LogRecords::SelectRecordsByIndex(Dao::Database* oLogDB, int32_t lFirstOne, 
     }
 }
 
-std::unique_ptr<Dao::Reader> LogRecords::OpenReader()
+std::unique_ptr<Dao::Reader> LogRecords::OpenReader(const QStringList& columns)
 {
     if (!db_ || iSourceSelector == 0)
         return nullptr;
-    return db_->OpenReader(iSourceSelector == SelectTable ? LogSQL::FourTableJoin() : sSourceSQL);
+    return db_->OpenReader(iSourceSelector == SelectTable ? LogSQL::FourTableJoin() : sSourceSQL, {}, columns);
 }
 
 bool LogRecords::SelectRecordsByIndexList(Dao::Database* oLogDB, const QList<int32_t>& lDBIndexes, int iSourceType)

@@ -259,10 +259,10 @@ std::unique_ptr<Recordset> Database::OpenRecordset(const QString& source, Record
         new Recordset(std::make_unique<Internal::RecordsetImpl>(conn_, source, type, options, params)));
 }
 
-std::unique_ptr<Reader> Database::OpenReader(const QString& sql, const QVariantList& params)
+std::unique_ptr<Reader> Database::OpenReader(const QString& sql, const QVariantList& params, const QStringList& columns)
 {
     conn_->CheckOpen();
-    return std::unique_ptr<Reader>(new Reader(conn_, sql, params));
+    return std::unique_ptr<Reader>(new Reader(conn_, sql, params, columns));
 }
 
 namespace {

@@ -107,8 +107,9 @@ public:
     // (3219 when asked for a table record set).
     std::unique_ptr<Recordset> OpenRecordset(const QString& source, RecordsetType type = RecordsetType::Default,
                                              int options = 0, const QVariantList& params = {});
-    // A forward-only reader over a SELECT (platform/DaoReader.h).
-    std::unique_ptr<Reader> OpenReader(const QString& sql, const QVariantList& params = {});
+    // A forward-only reader over a SELECT (platform/DaoReader.h), of the named columns only when given.
+    std::unique_ptr<Reader> OpenReader(const QString& sql, const QVariantList& params = {},
+                                       const QStringList& columns = {});
 
 private:
     friend void CompactDatabase(const QString&, const QString&);

@@ -18,10 +18,10 @@ struct Reader::Impl {
     bool done = false;
 };
 
-Reader::Reader(std::shared_ptr<Connection> conn, const QString& sql, const QVariantList& params)
-    : d_(std::make_unique<Impl>())
+void Reader::Prepare(const QString& sql)
 {
-    d_->conn = std::move(conn);
+    sqlite3_finalize(d_->stmt);
+    d_->stmt = nullptr;
     const QByteArray text = sql.toUtf8();
     const int rc = sqlite3_prepare_v3(d_->conn->db, text.constData(), int(text.size()), 0, &d_->stmt, nullptr);
     if (rc != SQLITE_OK) {
@@ -31,6 +31,30 @@ Reader::Reader(std::shared_ptr<Connection> conn, const QString& sql, const QVari
     }
     if (!d_->stmt || sqlite3_column_count(d_->stmt) == 0)
         Raise(Err::InvalidOperation);
+}
+
+Reader::Reader(std::shared_ptr<Connection> conn, const QString& sql, const QVariantList& params,
+               const QStringList& columns)
+    : d_(std::make_unique<Impl>())
+{
+    d_->conn = std::move(conn);
+    Prepare(sql);
+    if (!columns.isEmpty()) {
+        // Only the wanted columns the query has, each by the first column of its name.
+        QStringList present;
+        for (int c = 0; c < sqlite3_column_count(d_->stmt); ++c) {
+            const QString name = QString::fromUtf8(sqlite3_column_name(d_->stmt, c));
+            if (columns.contains(name, Qt::CaseInsensitive) && !present.contains(name, Qt::CaseInsensitive))
+                present << name;
+        }
+        if (!present.isEmpty()) {
+            QStringList list;
+            for (const QString& name : present)
+                list << Bracket(name);
+            Prepare(QStringLiteral("SELECT ") + list.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + sql +
+                    QStringLiteral(")"));
+        }
+    }
     const int count = sqlite3_bind_parameter_count(d_->stmt);
     for (int i = 0; i < params.size() && i < count; ++i)
         BindValue(d_->stmt, i + 1, params.at(i));
@@ -40,7 +64,6 @@ Reader::Reader(std::shared_ptr<Connection> conn, const QString& sql, const QVari
         const QString name = QString::fromUtf8(sqlite3_column_name(d_->stmt, c));
         const char* declared = sqlite3_column_decltype(d_->stmt, c);
         d_->columns.push_back(declared ? ColumnFromDeclaration(name, QString::fromUtf8(declared)) : ColumnInfo{name});
-        d_->names.insert(name.toLower(), c);  // keeps the first of a shared name
         const char* table = sqlite3_column_table_name(d_->stmt, c);
         const char* origin = sqlite3_column_origin_name(d_->stmt, c);
         if (table && origin) {

@@ -7,10 +7,13 @@
 // row and is false past the last one. Values are those of a record set (platform/DaoRecordset.h); the
 // raw readers (Int, Utf8) skip the conversion and are valid for the current row only. Field names
 // match without regard to case; where joined tables share a name, the bare name is the first such
-// column and "Table.Field" reaches each of them. A reader must not outlive its Database.
+// column and "Table.Field" reaches each of them. A reader opened with a list of columns reads only those
+// of them the query has (by bare name), which spares the engine the rest of a wide join's row; the other
+// names are then not fields of the reader. A reader must not outlive its Database.
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 
@@ -43,7 +46,9 @@ public:
 private:
     friend class Database;
     struct Impl;
-    Reader(std::shared_ptr<Internal::Connection> conn, const QString& sql, const QVariantList& params);
+    Reader(std::shared_ptr<Internal::Connection> conn, const QString& sql, const QVariantList& params,
+           const QStringList& columns);
+    void Prepare(const QString& sql);
     void CheckRow(int index) const;
     std::unique_ptr<Impl> d_;
 };
