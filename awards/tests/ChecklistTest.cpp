@@ -87,3 +87,4 @@ TEST_F(Fixture, ExcelChoiceSaysTheChecklistComesAsText)
     ASSERT_EQ(Windows().size(), 1);
     EXPECT_TRUE(Windows().first()->PageLines().join('\n').contains(" 05    --- wrk --- --- --- --- wrk"));
 }
+
