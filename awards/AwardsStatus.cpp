@@ -482,6 +482,10 @@ bool AwardsStatus::CreateSummary(LogRecords& oRecords, bool bIncludeLOTW)
 
 bool AwardsStatus::CreateSummaries(const std::vector<AwardsStatus*>& matrices, LogRecords& oRecords, bool bIncludeLOTW)
 {
+    // The pass lets events run; a command they start must not refill matrices the pass is filling.
+    static bool busy = false;
+    if (busy)
+        return false;
     AwardsBuild build;
     build.bIncludeLOTW = bIncludeLOTW;
     for (AwardsStatus* m : matrices) {
@@ -499,6 +503,11 @@ bool AwardsStatus::CreateSummaries(const std::vector<AwardsStatus*>& matrices, L
         return false;
     bool stopped = false;
     const uint64_t stamp = TavoDB::ChangeCount();  // a change made while the pass yields is not in it
+    busy = true;
+    struct Release {
+        bool& flag;
+        ~Release() { flag = false; }
+    } release{busy};
     try {
         build.Run(oRecords, stopped);
         for (AwardsStatus* m : build.matrices)

@@ -65,7 +65,8 @@ public:
 
     // Builds the matrix from the QSOs of a selection (one forward pass over its query), or keeps the last
     // build when it still holds. False after the error box ("Can't create QSO totals") or when the
-    // selection cannot be positioned. QSOs with prefixes not in the country table are listed (up to 16)
+    // selection cannot be positioned, and, silently, when called while another build's pass lets events
+    // run. QSOs with prefixes not in the country table are listed (up to 16)
     // in one "Unknown Prefixes" box after the pass.
     bool CreateSummary(LogRecords& oRecords, bool bIncludeLOTW);
     // The same for several matrices over one selection: the ones whose build does not hold are filled

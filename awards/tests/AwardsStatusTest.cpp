@@ -1,5 +1,7 @@
 #include "awards/tests/AwardsFixture.h"
 
+#include <QTimer>
+
 using AwardsTest::Fixture;
 
 namespace {
@@ -276,6 +278,11 @@ TEST_F(Fixture, StopRequestEndsABuildThatIsNotReused)
     EXPECT_TRUE(status.CreateSummary(*records, false));
     EXPECT_EQ(status.GetStatus(Country("VE"), 9), 1);
     main.stopAfterPolls = -1;
+    // A command run while the pass lets events run cannot start a second build.
+    bool nested = true;
+    QTimer::singleShot(0, [&] { nested = status.CreateSummary(*records, false); });
     EXPECT_TRUE(status.CreateSummary(*records, false));
+    EXPECT_FALSE(nested);
     EXPECT_EQ(status.GetStatus(Country("VE"), 9), 3);
+    EXPECT_EQ(status.GetTotal(9, AwardsStatus::TotalWorked), 2);
 }
