@@ -1,6 +1,7 @@
 #include "platform/DaoReader.h"
 
 #include "platform/DaoInternal.h"
+#include "platform/RtError.h"
 
 #include <QHash>
 #include <vector>
@@ -51,8 +52,12 @@ Reader::Reader(std::shared_ptr<Connection> conn, const QString& sql, const QVari
             QStringList list;
             for (const QString& name : present)
                 list << Bracket(name);
-            Prepare(QStringLiteral("SELECT ") + list.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + sql +
-                    QStringLiteral(")"));
+            try {
+                Prepare(QStringLiteral("SELECT ") + list.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + sql +
+                        QStringLiteral(")"));
+            } catch (const RtException&) {
+                Prepare(sql);  // a query the engine cannot nest is read whole
+            }
         }
     }
     const int count = sqlite3_bind_parameter_count(d_->stmt);
