@@ -2,6 +2,7 @@
 
 #include "app/TavoCWLinks.h"
 #include "callbook/MCallbook.h"
+#include "awards/MAwards.h"
 #include "core/HelpAbout.h"
 #include "core/LayoutPageInfo.h"
 #include "core/MCommon.h"
@@ -264,6 +265,8 @@ void LinksInstall()
     log.ReportsCloseAll = MReports::ReportsCloseAll;
     log.DisplayRecords = [](int type, const QString& call) { return DisplayRecords::DisplayRecords(type, call); };
     log.BatchEntriesRun = ReportBatch::EntriesRun;
+    log.ChecklistReport = MAwards::ChecklistReport;
+    log.AwardsStatusReset = MAwards::AwardsStatusReset;
     log.PrintWindow = [](QWidget* window) {
         try {
             Printer::Current().PrintWidget(window);

@@ -199,6 +199,13 @@ bool LogRecords::SelectRecordsByIndex(Dao::Database* oLogDB, int32_t lFirstOne, 
     }
 }
 
+std::unique_ptr<Dao::Reader> LogRecords::OpenReader(const QStringList& columns)
+{
+    if (!db_ || iSourceSelector == 0)
+        return nullptr;
+    return db_->OpenReader(iSourceSelector == SelectTable ? LogSQL::FourTableJoin() : sSourceSQL, {}, columns);
+}
+
 bool LogRecords::SelectRecordsByIndexList(Dao::Database* oLogDB, const QList<int32_t>& lDBIndexes, int iSourceType)
 {
     // The list table is a TEMP table of this connection: two copies sharing a log keep their own lists.
@@ -223,6 +230,7 @@ bool LogRecords::SelectRecordsByIndexList(Dao::Database* oLogDB, const QList<int
         }
         step = QStringLiteral("clearing TempList table");
         db.Execute(QStringLiteral("DELETE FROM [TempList]"));
+        TavoDB::ChangeCountRaise();  // the list's SQL stays the same while its rows change
         step = QStringLiteral("adding to TempList table");
         db.BeginTrans();
         try {

@@ -30,6 +30,7 @@ class LogEntry;
 
 namespace Dao {
 class Database;
+class Reader;
 class Recordset;
 }  // namespace Dao
 
@@ -65,6 +66,12 @@ public:
     bool SelectRecordsByKeys(Dao::Database* oLogDB, const LogEntry& oLogEntry, int iSourceType);
     // Recounts the open selection and makes its first record current.
     bool ResetCount();
+
+    // A forward-only reader over the selection's rows as the log holds them now, for a pass that visits
+    // every row once (award matrices): the selection's query run anew, the four-table join of all QSOs
+    // in table mode; only the named columns when given. The selection's own position is not touched.
+    // Throws the database layer's error; null when nothing is open.
+    std::unique_ptr<Dao::Reader> OpenReader(const QStringList& columns = {});
 
     // --- position and movement ---
     // The current row as text; empty in table mode and for an empty selection.

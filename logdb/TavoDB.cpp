@@ -170,6 +170,7 @@ bool LogOpen(const QString& path, bool exclusive, bool readOnly)
     State& st = Get();
     if (st.oLogDatabase)
         LogClose();
+    ChangeCountRaise();
 
     if (!readOnly) {
         int attributes = 0;
@@ -375,8 +376,23 @@ bool ValueSet(const QString& name, const QString& value)
     }
 }
 
+namespace {
+uint64_t gChangeCount = 1;
+}  // namespace
+
+uint64_t ChangeCount()
+{
+    return gChangeCount;
+}
+
+void ChangeCountRaise()
+{
+    ++gChangeCount;
+}
+
 void LogChangedMark()
 {
+    ChangeCountRaise();
     State& st = Get();
     st.bChangedSinceBackup = true;
     st.bChangedSinceDXUpdate = true;

@@ -104,6 +104,11 @@ bool ValueGetFlag(const QString& name);
 // With no log open: true, nothing stored.
 bool ValueSet(const QString& name, const QString& value);
 void LogChangedMark();
+// The change count of the log: raised by every LogChangedMark, every open and every new selection by
+// index list (its rows change while its SQL stays the same), never lowered during the run. A result built
+// from the log and stamped with the count still stands while the count is the same.
+uint64_t ChangeCount();
+void ChangeCountRaise();
 
 // --- corrections of stored QSOs ---------------------------------------------------------------------
 

@@ -71,6 +71,9 @@ public:
         // selection, and puts the window back afterwards. While empty the batch commands are not there.
         std::function<void(const QString& sTitle, const std::function<void(LogRecords& oRecords, bool bSelected)>& change)>
             BatchEntriesRun;
+        // The award checklists (type 1-5), the DXCC status file (type 1 and its path) and the comparison with a
+        // saved ARRL status page (type 1, compare). While empty the award commands are not there yet.
+        std::function<bool(int iAwardType, const QString& sFileName, bool bCompare)> ChecklistReport;
     };
     static Links& Seams();
 

@@ -9,6 +9,7 @@
 #include "core/ColorEnv.h"
 #include "core/LogEntryDefaults.h"
 #include "core/MCommon.h"
+#include "core/MFiles.h"
 #include "core/MFormSetup.h"
 #include "core/MHelp.h"
 #include "core/MHookForm.h"
@@ -402,6 +403,22 @@ void LogForm::MenusWire()
     listing("ReqExcel", 4);
     listing("ReqDupes", 6);
     listing("ReqDXCCConflictReport", 7);
+
+    // Awards: the checklists, the DXCC status file the spot alerts read, and the ARRL comparison.
+    auto checklist = [this, labels](const char* name, int type, bool statusFile, bool compare) {
+        labels(name, [] { return bool(Seams().ChecklistReport); }, [type, statusFile, compare] {
+            Seams().ChecklistReport(type, statusFile ? MFiles::AppFilePath(QStringLiteral("Totals"), false) : QString(),
+                                    compare);
+        });
+        MenuItem(QString::fromLatin1(name))->setProperty("notAvailable", !Seams().ChecklistReport);
+    };
+    checklist("ReqCheckList", 1, false, false);
+    checklist("ReqWASCheckList", 2, false, false);
+    checklist("ReqWAZCheckList", 3, false, false);
+    checklist("ReqIOTAChecklist", 4, false, false);
+    checklist("ReqCountyChecklist", 5, false, false);
+    checklist("ReqDXCCCompareARRLBrevon", 1, false, true);
+    checklist("ReqUpdatePacket", 1, true, false);
 
     // Edit: the batch changes over the chosen entries.
     auto batch = [this, labels](const char* name, void (*command)(LogForm&)) {

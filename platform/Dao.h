@@ -4,5 +4,6 @@
 #include "platform/DaoDatabase.h"
 #include "platform/DaoErrors.h"
 #include "platform/DaoJetLike.h"
+#include "platform/DaoReader.h"
 #include "platform/DaoRecordset.h"
 #include "platform/DaoTypes.h"

@@ -1,6 +1,7 @@
 #include "platform/DaoDatabase.h"
 
 #include "platform/DaoInternal.h"
+#include "platform/DaoReader.h"
 #include "platform/DaoRecordset.h"
 #include "platform/DaoRecordsetImpl.h"
 #include "platform/DaoSql.h"
@@ -256,6 +257,12 @@ std::unique_ptr<Recordset> Database::OpenRecordset(const QString& source, Record
     conn_->CheckOpen();
     return std::unique_ptr<Recordset>(
         new Recordset(std::make_unique<Internal::RecordsetImpl>(conn_, source, type, options, params)));
+}
+
+std::unique_ptr<Reader> Database::OpenReader(const QString& sql, const QVariantList& params, const QStringList& columns)
+{
+    conn_->CheckOpen();
+    return std::unique_ptr<Reader>(new Reader(conn_, sql, params, columns));
 }
 
 namespace {

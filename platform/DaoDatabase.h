@@ -29,6 +29,7 @@ namespace Internal {
 class Connection;
 }
 
+class Reader;
 class Recordset;
 
 class Database {
@@ -106,6 +107,9 @@ public:
     // (3219 when asked for a table record set).
     std::unique_ptr<Recordset> OpenRecordset(const QString& source, RecordsetType type = RecordsetType::Default,
                                              int options = 0, const QVariantList& params = {});
+    // A forward-only reader over a SELECT (platform/DaoReader.h), of the named columns only when given.
+    std::unique_ptr<Reader> OpenReader(const QString& sql, const QVariantList& params = {},
+                                       const QStringList& columns = {});
 
 private:
     friend void CompactDatabase(const QString&, const QString&);

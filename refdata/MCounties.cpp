@@ -81,6 +81,7 @@ bool CountyListLoad()
         const int state = MStates::StateIndexGet(record.left(2), QString(), QStringLiteral("W"));
         lists.iCountyState << state;
         lists.sCountyName << record.mid(2).trimmed();
+        lists.iCountyRowsByName[lists.sCountyName.last().toUpper()].append(row);
         if (lists.iStateFirstCounty[state] == 0)
             lists.iStateFirstCounty[state] = row;
     }
@@ -148,9 +149,16 @@ int CountyIndexGet(const QString& county, const QString& state, QString& message
     const QString upperName = name.toUpper();
     bool known = false;
     int result = 0;
-    for (int row = 1; row <= lists.iCountyCount; ++row) {
-        if (lists.sCountyName[row].toUpper() != upperName)
-            continue;
+    // The rows of that name; a list filled other than by CountyListLoad is searched whole.
+    QList<int> rows;
+    if (!lists.iCountyRowsByName.isEmpty()) {
+        rows = lists.iCountyRowsByName.value(upperName);
+    } else {
+        for (int row = 1; row <= lists.iCountyCount; ++row)
+            if (lists.sCountyName[row].toUpper() == upperName)
+                rows.append(row);
+    }
+    for (int row : rows) {
         known = true;
         if (states.sStateCode[lists.iCountyState[row]].toUpper() == upperState) {
             result = row;

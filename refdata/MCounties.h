@@ -8,6 +8,7 @@
 
 #include "refdata/MStates.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,7 @@ constexpr int kBoroughMax = 50;
 struct Lists {
     int iCountyCount = 0;
     QStringList sCountyName{QString()};  // rows 1 to the count
+    QHash<QString, QList<int>> iCountyRowsByName;  // the rows of each name in capitals, ascending
     QList<int> iCountyState{0};          // state index of each row, 0 when its code did not resolve
     // First row of each state index; element 0 holds the first row whose state did not resolve.
     std::array<int, MStates::kStateCount + 1> iStateFirstCounty{};
