@@ -1,5 +1,7 @@
 #include "app/TavoStartup.h"
 
+#include "app/TavoRigLinks.h"
+
 #include "core/HelpAbout.h"
 #include "core/LayoutPageInfo.h"
 #include "core/MCommon.h"
@@ -37,6 +39,7 @@
 #include "reports/MReports.h"
 #include "reports/ReportOptions.h"
 #include "rig/RigPort.h"
+#include "rig/RotorPort.h"
 #include "spots/MAlerts.h"
 
 #include <QAction>
@@ -280,6 +283,7 @@ void LinksInstall()
     };
     Seams().RigPortOpen = [] { return RigPort::Current().RigPortOpen(); };
     WindowRegistry::Current().RigPortStatus = [] { return RigPort::Current().RigPortStatus(); };
+    TavoRigLinks::Install();
 }
 
 bool Main(const QStringList& arguments, int& exitCode)
@@ -356,6 +360,7 @@ int Run(QApplication& app)
     const int rc = app.exec();
     delete LogForm::Loaded();
     RigPort::ResetCurrent();
+    RotorPort::ResetCurrent();
     gInstance.reset();
     return rc;
 }

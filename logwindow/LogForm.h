@@ -58,6 +58,9 @@ public:
         // While empty, the commands that need them say that they are not available yet.
         std::function<void(const QString& sCall)> CallbookLookupShow;
         std::function<void(const QString& sCallOrPrefix)> RotorRotate;
+        // The rig and rotor port dialogs, over the window.
+        std::function<void(QWidget* owner)> RigOptionsShow;
+        std::function<void(QWidget* owner)> RotorOptionsShow;
         // The entries of a batch change, chosen through the report request (title, batch mode 11, the
         // main selection or all entries): runs change on them, with whether they are still the main
         // selection, and puts the window back afterwards. While empty the batch commands are not there.
