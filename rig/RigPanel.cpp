@@ -184,7 +184,8 @@ void RigPanel::ControlsBuild()
             QPushButton* b = FormControls::Button(frameUpDown_, caption, QString::fromLatin1(name));
             b->setProperty("index", g);
             b->setFocusPolicy(Qt::NoFocus);
-            b->setFixedSize(X(g == 3 ? 480 : 360), Y(300));
+            const int room = b->fontMetrics().horizontalAdvance(QStringLiteral("Band")) + X(180);
+            b->setFixedSize(std::max(X(g == 3 ? 480 : 360), room), Y(300));
             return b;
         };
         QPushButton* down = makeButton(QStringLiteral("-"), "CmdDown");
@@ -209,6 +210,10 @@ void RigPanel::ControlsBuild()
     comboModes_->addItems({QStringLiteral("CW"), QStringLiteral("USB"), QStringLiteral("LSB"), QStringLiteral("AM"),
                            QStringLiteral("FM"), QStringLiteral("RTTY")});
     comboModes_->setPlaceholderText(QStringLiteral("Mode"));
+    // "Mode" is the list's caption, not a greyed hint.
+    QPalette modes = comboModes_->palette();
+    modes.setColor(QPalette::PlaceholderText, modes.color(QPalette::ButtonText));
+    comboModes_->setPalette(modes);
     comboModes_->setCurrentIndex(-1);
     comboModes_->setFocusPolicy(Qt::NoFocus);
     connect(comboModes_, &QComboBox::activated, this, [this](int index) { ModeListPick(comboModes_->itemText(index)); });
