@@ -63,6 +63,13 @@ public:
         }
     }
 
+    ~DaemonRig() override
+    {
+        // The socket goes last among the members: it must not call back into a half-destroyed rig.
+        socket_.disconnect(this);
+        socket_.abort();
+    }
+
     QString RigType() const override
     {
         if (endpoint_.port <= 0)
