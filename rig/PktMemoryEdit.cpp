@@ -226,7 +226,7 @@ void PktMemoryEdit::OKClick()
         }
         const int mode = ModeChosen();
         info.iRigRotorMemoryType(iSlot_) = MRigRotorMemories::TypeRig;
-        info.lRigRotorMemoryValue(iSlot_) = int32_t(std::llround(mhz * 1e6));
+        info.lRigRotorMemoryValue(iSlot_) = int32_t(std::nearbyint(mhz * 1e6));
         info.sRigRotorMemoryMode(iSlot_) = QString::fromLatin1(kModeCaptions[mode]);
         info.sRigRotorMemoryTitle(iSlot_) = description;
         accept();
