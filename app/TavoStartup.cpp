@@ -1,8 +1,9 @@
 #include "app/TavoStartup.h"
 
 #include "app/TavoCWLinks.h"
-#include "callbook/MCallbook.h"
+#include "app/TavoRigLinks.h"
 #include "awards/MAwards.h"
+#include "callbook/MCallbook.h"
 #include "core/HelpAbout.h"
 #include "core/LayoutPageInfo.h"
 #include "core/MCommon.h"
@@ -41,6 +42,7 @@
 #include "reports/MReports.h"
 #include "reports/ReportOptions.h"
 #include "rig/RigPort.h"
+#include "rig/RotorPort.h"
 #include "spots/MAlerts.h"
 #include "worldmap/WorldMapForm.h"
 
@@ -305,6 +307,7 @@ void LinksInstall()
     Seams().RigPortOpen = [] { return RigPort::Current().RigPortOpen(); };
     WindowRegistry::Current().RigPortStatus = [] { return RigPort::Current().RigPortStatus(); };
     MCallbook::LinksInstall();
+    TavoRigLinks::Install();
 }
 
 bool Main(const QStringList& arguments, int& exitCode)
@@ -381,6 +384,7 @@ int Run(QApplication& app)
     const int rc = app.exec();
     delete LogForm::Loaded();
     RigPort::ResetCurrent();
+    RotorPort::ResetCurrent();
     gInstance.reset();
     return rc;
 }

@@ -7,17 +7,21 @@
 
 #include <map>
 
-namespace {
-// The host of the service; the setting "CallbookQV5ZKAddress" names another.
-constexpr const char* kOwnAddress = "https://www.qv5zk.org";
-}  // namespace
-
 bool QV5ZKLookup::CBLookup(QString& sCall, CallbookInfo& oCallInfo)
 {
+    // The service's host is not one we know: the operator names it in the option file. Without it no
+    // request goes anywhere.
+    const QString host = BaseAddress(TavoInfo::Current().sCallbookQV5ZKAddress, "");
+    if (host.isEmpty()) {
+        MMsgBox::ErrorMessageShow(
+            QStringLiteral("The address of the QV5ZK server is not set.\r\n\r\n"
+                           "Put it in Tavo.ini, section [Callbook], as CallbookQV5ZKAddress=https://..."),
+            nullptr, QStringLiteral("QV5ZK Connect"), 48);
+        return false;
+    }
     Progress progress(service_);
     try {
-        const QString address =
-            BaseAddress(TavoInfo::Current().sCallbookQV5ZKAddress, kOwnAddress) + QStringLiteral("/perl/brevon.pl");
+        const QString address = host + QStringLiteral("/perl/brevon.pl");
         const QUrl url = XmlDocument::BuildUrl(address, QString(),
                                                {{"source", QStringLiteral("brevon")}, {"callsign", sCall}},
                                                QLatin1Char('&'));

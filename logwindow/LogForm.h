@@ -66,6 +66,9 @@ public:
         // and locator) while stored entries are shown, else none. While empty, the window registry's
         // DisplayInfo is told the call alone.
         std::function<void(const QString& sCall, bool bUseCallbook, const LogEntry* oLogEntry)> WorldMapDisplayInfo;
+        // The rig and rotor port dialogs, over the window.
+        std::function<void(QWidget* owner)> RigOptionsShow;
+        std::function<void(QWidget* owner)> RotorOptionsShow;
         // The entries of a batch change, chosen through the report request (title, batch mode 11, the
         // main selection or all entries): runs change on them, with whether they are still the main
         // selection, and puts the window back afterwards. While empty the batch commands are not there.

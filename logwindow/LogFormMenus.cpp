@@ -443,6 +443,9 @@ void LogForm::MenusWire()
         if (Seams().CWOptionsShow)
             Seams().CWOptionsShow(this);
     });
+    for (auto [name, show] : {std::pair{"ReqOptsRig", &Links::RigOptionsShow}, std::pair{"ReqOptionsRotor", &Links::RotorOptionsShow}})
+        if (Seams().*show)
+            on(name, [this, show] { (Seams().*show)(this); });
     on("ReqColor", [this] { ColorEnv::ShowFor(this); });
     on("ReqSounds", [this] { BeepEnv::ShowFor(this); });
     on("ReqStatBarClock", [this] { ClockEnv::ShowFor(this); });

@@ -72,12 +72,8 @@ RigExchange::~RigExchange()
         port_->close();
 }
 
-bool RigExchange::PortOpen(const PortSettings& settings, RtError& error)
+bool RigExchange::SerialOpen(QSerialPort& port, const PortSettings& settings, RtError& error)
 {
-    PortClose();
-    bLost_ = false;
-    port_ = std::make_unique<QSerialPort>();
-    QSerialPort& port = *port_;
     port.setPortName(settings.device);
     bool numeric = false;
     const int baud = settings.baud.trimmed().toInt(&numeric);
@@ -85,7 +81,6 @@ bool RigExchange::PortOpen(const PortSettings& settings, RtError& error)
     const QString stop = settings.stopBits.trimmed();
     if (!numeric || baud <= 0 || bits < 5 || bits > 8) {
         error = RtError::Make(RtErr::InvalidPropertyValue);
-        port_.reset();
         return false;
     }
     port.setBaudRate(baud);
@@ -99,14 +94,39 @@ bool RigExchange::PortOpen(const PortSettings& settings, RtError& error)
                                              : QSerialPort::NoFlowControl);
     if (!port.open(QIODevice::ReadWrite)) {
         error = OpenFailure(port, settings.device);
-        port_.reset();
         return false;
     }
     SerialLines::Set(port, SerialLines::Dtr, true);
     if (settings.rtsAlwaysOn && settings.flow < 2)
         SerialLines::Set(port, SerialLines::Rts, true);
-    connect(&port, &QSerialPort::readyRead, this, &RigExchange::RigPortReceive);
-    connect(&port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { SerialError(e); });
+    return true;
+}
+
+void RigExchange::SerialDrainClose(QSerialPort& port)
+{
+    if (!port.isOpen())
+        return;
+    // Let what is still queued go out, but never hang on a port that does not drain.
+    const QDateTime start = QDateTime::currentDateTime();
+    while (port.bytesToWrite() > 0 && port.isOpen() && start.msecsTo(QDateTime::currentDateTime()) <= 3000) {
+        port.flush();
+        if (port.bytesToWrite() > 0)
+            MTimer::Pause(0.05f);
+    }
+    port.close();
+}
+
+bool RigExchange::PortOpen(const PortSettings& settings, RtError& error)
+{
+    PortClose();
+    bLost_ = false;
+    port_ = std::make_unique<QSerialPort>();
+    if (!SerialOpen(*port_, settings, error)) {
+        port_.reset();
+        return false;
+    }
+    connect(port_.get(), &QSerialPort::readyRead, this, &RigExchange::RigPortReceive);
+    connect(port_.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { SerialError(e); });
     return true;
 }
 
@@ -116,16 +136,7 @@ void RigExchange::PortClose()
     if (!port_)
         return;
     std::unique_ptr<QSerialPort> port = std::move(port_);
-    if (port->isOpen()) {
-        // Let what is still queued go out, but never hang on a port that does not drain.
-        const QDateTime start = QDateTime::currentDateTime();
-        while (port->bytesToWrite() > 0 && port->isOpen() && start.msecsTo(QDateTime::currentDateTime()) <= 3000) {
-            port->flush();
-            if (port->bytesToWrite() > 0)
-                MTimer::Pause(0.05f);
-        }
-        port->close();
-    }
+    SerialDrainClose(*port);
     port->disconnect(this);
     port.release()->deleteLater();
 }

@@ -43,6 +43,9 @@ public:
     };
     // Configures the port, opens it and raises DTR (and RTS when asked). False with the failure in error.
     bool PortOpen(const PortSettings& settings, RtError& error);
+    // The same for any serial port (the rotor's too), and its drain-then-close.
+    static bool SerialOpen(QSerialPort& port, const PortSettings& settings, RtError& error);
+    static void SerialDrainClose(QSerialPort& port);
     // Stops the timer; when the port is open, lets up to about 3 s of output drain, then closes it.
     void PortClose();
     bool IsPortOpen() const;

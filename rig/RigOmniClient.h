@@ -10,8 +10,9 @@ class RigOmniClient {
 public:
     virtual ~RigOmniClient() = default;
 
-    // Connects to rig 1 or 2 of the server. A failure throws RtException: 91 or 429 mean the server is
-    // not installed, any other number is shown with its description.
+    // Connects to rig 1 or 2 of the server; False after the client has shown why. A client that throws
+    // RtException instead has it shown by the rig port: 91 or 429 mean the server is not installed, any
+    // other number is shown with its description.
     virtual bool OmniStart(int iRigNumber) = 0;
     virtual void OmniStop() = 0;
     // True while the server reports the rig on line.

@@ -8,7 +8,9 @@
 #include "logwindow/tests/LogFormFixture.h"
 #include "refdata/MBandsModes.h"
 #include "refdata/MPrefixes.h"
+#include "core/Tavo.h"
 #include "rig/RigPort.h"
+#include "rig/RotorPort.h"
 #include "testsupport/FakeRadio.h"
 
 namespace {
@@ -62,4 +64,42 @@ TEST_F(RigLinksTest, NewQsoTakesTheRadiosFrequencyAndMode)
     EXPECT_FALSE(MCommon::PortConflictCheck("CW", 3));
     ASSERT_EQ(scope.ui.Records().size(), 1);
     EXPECT_TRUE(scope.ui.Records()[0].text.startsWith("The CW and Rig Control ports are both set to port number 3."));
+}
+
+TEST_F(RigLinksTest, RotorPortDialogsAndPanelFromTheMainWindow)
+{
+    ASSERT_TRUE(radio.IsOpen());
+    radio.WritePortMap(data.path(), 4);
+    TavoInfo& info = TavoInfo::Current();
+    info.sRotorType = "Yaesu 800/1000/2700/2800";
+    info.iRotorPort = 4;
+    info.sRotorBaud = "4800";
+    info.bEnableTestFeatures = true;
+    NewLog("mylog.log");
+    ProgramOptions::Current().sDefaultLogName = "mylog";
+    LogForm& form = Load();
+
+    // The pop-up's rotor item turns the rotor; the open rotor port then holds its number.
+    form.Field("CallText")->setText("270");
+    form.PopupBuild("CALLTEXT", -1);
+    form.PopupCommand("ReqPopupRotor");
+    ASSERT_TRUE(radio.WaitForBytes(7));
+    EXPECT_EQ(radio.Received(), QByteArray("S\rM270\r"));
+    EXPECT_FALSE(MCommon::PortConflictCheck("Rig", 4));
+
+    scope.ui.ClearRecords();
+    Choose("ReqOptsRig");
+    Choose("ReqOptionsRotor");
+    QStringList titles;
+    for (const Ui::Record& r : scope.ui.Records())
+        titles << r.title;
+    EXPECT_EQ(titles, QStringList({"HF Rig Comm Port (None)", " Rotor Comm Port (Yaesu 800/1000/2700/2800)"}));
+
+    Choose("ReqShowRigPanel");  // the item flips its own mark: the mark is the request
+    EXPECT_TRUE(Tavo::Get().bRigPanelWindowOpen);
+    EXPECT_TRUE(form.MenuItem("ReqShowRigPanel")->isChecked());
+    Choose("ReqShowRigPanel");
+    EXPECT_FALSE(Tavo::Get().bRigPanelWindowOpen);
+    EXPECT_FALSE(form.MenuItem("ReqShowRigPanel")->isChecked());
+    RotorPort::ResetCurrent();
 }

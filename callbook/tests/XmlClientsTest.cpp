@@ -250,10 +250,15 @@ TEST_F(XmlClientsTest, MissingLoginsAskForTheSetUpAndMakeNoRequest)
     Info().sCallbookType = QStringLiteral("HAMQTH-XML");
     Info().sCallbookHamQTHUserID.clear();
     EXPECT_FALSE(Lookup("K1ABC"));
-    ASSERT_EQ(scope.ui.Records().size(), 2);
+    Info().sCallbookType = QStringLiteral("QV5ZK-XML");
+    Info().sCallbookQV5ZKAddress = QStringLiteral(" ");
+    EXPECT_FALSE(Lookup("K1ABC"));
+    ASSERT_EQ(scope.ui.Records().size(), 3);
     EXPECT_EQ(scope.ui.Records()[0].title, "QRZ Connect");
     EXPECT_TRUE(scope.ui.Records()[0].text.endsWith(QLatin1String("to set you QRZ User-ID and Password.")));
     EXPECT_EQ(scope.ui.Records()[1].title, "HamQTH Connect");
+    EXPECT_EQ(scope.ui.Records()[2].title, "QV5ZK Connect");
+    EXPECT_TRUE(scope.ui.Records()[2].text.contains(QLatin1String("CallbookQV5ZKAddress")));
     EXPECT_TRUE(server.requests.isEmpty());
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+// RotorPort, the owner of the antenna rotor's serial port. RotorRotate turns the rotor to a heading given
+// as text, or to the bearing of a callsign or prefix from the station's own place; every call reads the
+// rotor options afresh (make and model, port number, line settings). The rotor's answers are never read.
+//
+// Three command families: Hy-Gain and MDS ("AP1hhh;" then "AM1;", with a leading ";" on the request that
+// opened the port), Yaesu ("S", then "Mhhh"), Orion ("S", then "Ahhh"; the 2800P-A sends "A" and the
+// heading apart). hhh is the heading in whole degrees with three digits; 360 turns into 0.
+//
+// A sequence waits between its commands with window events running; a second request that arrives
+// meanwhile is refused quietly (two sequences interleaved on one port would garble the rotor).
+
+#include <QString>
+#include <memory>
+
+class QSerialPort;
+
+class RotorPort {
+public:
+    static RotorPort& Current();
+    // Closes and drops the program's rotor port (tests; the next Current() makes a new one).
+    static void ResetCurrent();
+
+    // Turns the rotor; reports every failure itself (title "Set Rotor Heading").
+    void RotorRotate(const QString& sRotateTo);
+    bool IsPortOpen() const;
+    // Lets up to about 3 s of output drain, then closes the port; reports nothing.
+    void PortClose();
+    bool Busy() const { return bBusy_; }
+
+    // The heading as the rotor takes it: whole degrees (halves to even) with at least three digits.
+    static QString HeadingText(float heading);
+
+    ~RotorPort();
+    RotorPort(const RotorPort&) = delete;
+    RotorPort& operator=(const RotorPort&) = delete;
+
+private:
+    RotorPort();
+    bool HeadingFind(const QString& sRotateTo, float& heading);
+    bool PortEnsureOpen(bool& opened);
+    void Send(const QByteArray& bytes);
+    void InputDiscard();
+
+    std::unique_ptr<QSerialPort> port_;
+    int iOpenPort_ = 0;
+    bool bBusy_ = false;
+};

@@ -1,0 +1,265 @@
+// The rig-server client: version checks and failures against a fake engine, the mode tables both ways,
+// the status panel, and the whole road through the rig port to a real rigctld (dummy rig) that is
+// killed half-way.
+
+#include "rig/OmniRigSupport.h"
+#include "rig/tests/RigFixture.h"
+
+#include "core/MStatBar.h"
+#include "platform/OmniRig.h"
+#include "platform/RtError.h"
+#include "rig/RigCodec.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+class FakeRig : public OmniRig::Rig {
+public:
+    QString RigType() const override { return type; }
+    int32_t Status() const override { return status; }
+    int32_t FreqRx() const override { return frequency; }
+    void SetFreqA(int32_t hz) override
+    {
+        frequency = hz;
+        ++frequencyWrites;
+    }
+    int32_t Mode() const override { return mode; }
+    void SetMode(int32_t bits) override { mode = bits; }
+
+    QString type = QStringLiteral("Fake 1");
+    int32_t status = OmniRig::StOnline;
+    int32_t frequency = 7010000;
+    int32_t mode = OmniRig::PmCwU;
+    int frequencyWrites = 0;
+};
+
+class FakeEngine : public OmniRig::Engine {
+public:
+    int32_t InterfaceVersion() const override { return version; }
+    OmniRig::Rig* Rig1() override { return &rigs[0]; }
+    OmniRig::Rig* Rig2() override { return &rigs[1]; }
+    void SetDialogVisible(bool) override {}
+    int32_t version = 0x210;
+    FakeRig rigs[2];
+};
+
+// Each engine made is kept here for the test to drive; a failure number makes creation throw.
+struct Engines {
+    QList<FakeEngine*> made;
+    int32_t version = 0x210;
+    long failure = 0;
+};
+
+class OmniTest : public RigTest {
+protected:
+    void SetUp() override
+    {
+        RigTest::SetUp();
+        OmniRig::Engine::FactorySet([this](const QString&) -> std::unique_ptr<OmniRig::Engine> {
+            if (engines.failure)
+                throw RtException(engines.failure);
+            auto engine = std::make_unique<FakeEngine>();
+            engine->version = engines.version;
+            engines.made << engine.get();
+            return engine;
+        });
+        OmniRigSupport::Install();
+        window.setStatusBar(bar);
+        bar->setObjectName(QStringLiteral("StatusBar1"));
+        MStatBar::PanelsAdd(bar, 6);
+        WindowRegistry::Current().oLogForm = &window;
+    }
+    void TearDown() override
+    {
+        RigTest::TearDown();
+        OmniRig::Engine::FactorySet({});
+        RigPort::OmniClientFactorySet({});
+    }
+    QLabel* Panel2() { return MStatBar::Panel(&window, 2); }
+
+    Engines engines;
+    QMainWindow window;
+    QStatusBar* bar = new QStatusBar;
+};
+
+}  // namespace
+
+TEST_F(OmniTest, VersionsOutsideTheRangeAndMissingServersAreRefused)
+{
+    struct Case {
+        int32_t version;
+        long failure;
+        bool started;
+        const char* box;
+    } cases[] = {
+        {256, 0, false, "OmniRig Startup|Can't start OmniRig, incompatible version 256."},
+        {666, 0, false, "OmniRig Startup|Can't start OmniRig, incompatible version 666."},
+        {257, 0, true, nullptr},
+        {665, 0, true, nullptr},
+        {0x210, 429, false, "OmniRig Startup|Can't start OmniRig, OmniRig is not installed (429)."},
+        {0x210, 57, false, "OmniRig Startup|Can't start OmniRig.\r\n(57) Device I/O error."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        ui.ui.ClearRecords();
+        engines.version = c.version;
+        engines.failure = c.failure;
+        OmniRigSupport client;
+        EXPECT_EQ(client.OmniStart(1), c.started);
+        EXPECT_EQ(Boxes(), c.box ? QStringList{QString::fromLatin1(c.box)} : QStringList());
+        EXPECT_EQ(client.iCurrentRigNumber, c.started ? 1 : 0);
+    }
+}
+
+TEST_F(OmniTest, ModeBitsReadAndWrittenByTheTables)
+{
+    using namespace OmniRig;
+    const QList<QPair<int32_t, QString>> reads = {
+        {PmCwU, "CW"},     {PmCwL, "CW"}, {PmSsbU, "USB"}, {PmSsbL, "LSB"}, {PmDigU, "RTTY"},
+        {PmDigL, "RTTY"}, {PmAm, "AM"},   {PmFm, "FM"},    {0, "?"},        {2, "?"},
+    };
+    for (const auto& [bits, text] : reads)
+        EXPECT_EQ(OmniRigSupport::ModeTextOfBits(bits), text) << bits;
+    using namespace RigCodec;
+    const QList<QPair<int, int32_t>> writes = {
+        {ModeCW, PmCwU},         {ModeCWUpper, PmCwU},   {ModeCWLower, PmCwL}, {ModeUSB, PmSsbU},
+        {ModeLSB, PmSsbL},       {ModeData, PmDigU},     {ModeDataUpper, PmDigU}, {ModeDataLower, PmDigL},
+        {ModeAM, PmAm},          {ModeFM, PmFm},         {ModePhone, 0},       {ModeNone, 0},
+    };
+    for (const auto& [index, bits] : writes)
+        EXPECT_EQ(OmniRigSupport::ModeBitsOfIndex(index), bits) << index;
+
+    OmniRigSupport client;
+    ASSERT_TRUE(client.OmniStart(1));
+    FakeRig& rig = engines.made[0]->rigs[0];
+    int64_t hz = 0;
+    QString mode;
+    rig.mode = 0;
+    EXPECT_TRUE(client.OmniGetRigInfo(hz, mode, false));
+    EXPECT_EQ(mode, "?");
+    // Index 2 tunes but sets no mode; a frequency of 0 or less is never written.
+    EXPECT_FALSE(client.OmniSetRigInfo(14074000, ModePhone));
+    EXPECT_EQ(rig.frequency, 14074000);
+    EXPECT_TRUE(client.OmniSetRigInfo(0, ModeLSB));
+    EXPECT_TRUE(client.OmniSetRigInfo(-5, ModeLSB));
+    EXPECT_EQ(rig.frequencyWrites, 1);
+    EXPECT_EQ(rig.frequency, 14074000);
+    EXPECT_EQ(rig.mode, PmSsbL);
+    EXPECT_EQ(Boxes(), QStringList());
+}
+
+TEST_F(OmniTest, StatusPanelFollowsTheSelectedRigsEvents)
+{
+    OmniRigSupport client;
+    ASSERT_TRUE(client.OmniStart(1));
+    window.show();
+    EXPECT_TRUE(Panel2()->isVisible());
+    EXPECT_EQ(Panel2()->text(), " 7.010 CW ");
+    FakeEngine& engine = *engines.made[0];
+    emit engine.StatusChange(2);
+    EXPECT_FALSE(Panel2()->isVisible());
+    engine.rigs[0].frequency = 14025000;
+    emit engine.ParamsChange(1, OmniRig::PmFreq);
+    EXPECT_TRUE(Panel2()->isVisible());
+    EXPECT_EQ(Panel2()->text(), " 14.025 CW ");
+    engine.rigs[0].status = OmniRig::StNotResponding;
+    emit engine.StatusChange(1);
+    EXPECT_FALSE(Panel2()->isVisible());
+    EXPECT_FALSE(client.OmniRigOnline());
+
+    // A second start with the same rig reuses the engine, checks no version and selects nothing new.
+    engine.version = 100;
+    engine.rigs[0].status = OmniRig::StOnline;
+    EXPECT_TRUE(client.OmniStart(1));
+    EXPECT_EQ(engines.made.size(), 1);
+    EXPECT_TRUE(Panel2()->isVisible());
+    client.OmniStop();
+    EXPECT_FALSE(Panel2()->isVisible());
+    int64_t hz = 1;
+    QString mode = "x";
+    EXPECT_FALSE(client.OmniGetRigInfo(hz, mode, false));
+    EXPECT_EQ(hz, 0);
+    EXPECT_FALSE(client.OmniSetRigInfo(7000000, RigCodec::ModeCW));
+    EXPECT_EQ(Boxes(), QStringList());
+}
+
+// --- the daemon ---------------------------------------------------------------------------------------
+
+namespace {
+
+int FreePort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+// One question to the daemon on a connection of the test's own.
+QString DaemonAsk(int port, const QByteArray& command)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+    if (!socket.waitForConnected(2000))
+        return QString();
+    socket.write(command + '\n');
+    socket.waitForBytesWritten(1000);
+    QByteArray reply;
+    while (!reply.contains('\n') && socket.waitForReadyRead(2000))
+        reply += socket.readAll();
+    return QString::fromLatin1(reply).trimmed();
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+}  // namespace
+
+TEST_F(OmniTest, DummyRigThroughTheRigPortUntilTheDaemonDies)
+{
+    OmniRig::Engine::FactorySet({});  // the daemon engine
+    const int port = FreePort();
+    QProcess daemon;
+    daemon.start(QStringLiteral("rigctld"), {"-m", "1", "-T", "127.0.0.1", "-t", QString::number(port)});
+    ASSERT_TRUE(daemon.waitForStarted(3000)) << "rigctld is needed (package libhamlib-utils)";
+    ASSERT_TRUE(WaitFor([&] { return !DaemonAsk(port, "f").isEmpty(); }));
+    ASSERT_TRUE(OmniRig::EndpointsWrite(OmniRigSupport::IniPath(), {QStringLiteral("127.0.0.1"), port}, {}));
+
+    window.show();
+    TavoInfo& info = TavoInfo::Current();
+    info.sRigVia = QStringLiteral("OmniRig1");
+    info.bRigOmniCWLower = true;
+    ASSERT_TRUE(Port().RigPortOpen());
+    ASSERT_TRUE(WaitFor([&] { return Port().RigPortStatus(); }));
+    int64_t hz = 0;
+    QString mode;
+    EXPECT_TRUE(Port().RigInfoGet(hz, mode, false));
+    EXPECT_EQ(hz, 145000000);
+    EXPECT_EQ(mode, "FM");
+
+    EXPECT_TRUE(Port().RigInfoSet(14025000, QStringLiteral("CW"), false));
+    EXPECT_TRUE(WaitFor([&] { return DaemonAsk(port, "f") == "14025000" && DaemonAsk(port, "m").startsWith("CWR"); }));
+    EXPECT_TRUE(WaitFor([&] { return Panel2()->isVisible() && Panel2()->text() == " 14.025 CW "; }));
+
+    daemon.kill();
+    daemon.waitForFinished(3000);
+    EXPECT_TRUE(WaitFor([&] { return !Panel2()->isVisible(); }));
+    EXPECT_FALSE(Port().RigPortStatus());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(Port().RigInfoGet(hz, mode, false));
+    EXPECT_LT(clock.elapsed(), 50);
+    EXPECT_EQ(hz, 14025000);
+    EXPECT_EQ(Boxes(), QStringList());
+}

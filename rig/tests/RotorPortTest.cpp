@@ -1,0 +1,139 @@
+// The rotor port against a recording pseudo-terminal: each family's sequence with its waits, the heading
+// text, the refusals, a second request during a running one, and the close-after-every-turn option.
+
+#include "rig/RotorPort.h"
+#include "rig/tests/RigFixture.h"
+
+#include <QTimer>
+
+namespace {
+
+class RotorTest : public RigTest {
+protected:
+    void SetUp() override
+    {
+        RigTest::SetUp();
+        RotorPort::ResetCurrent();
+        Rotor(QStringLiteral("Hy-Gain DCU-1"));
+    }
+    void TearDown() override
+    {
+        RotorPort::ResetCurrent();
+        RigTest::TearDown();
+    }
+    void Rotor(const QString& type, int port = 3)
+    {
+        TavoInfo& info = TavoInfo::Current();
+        info.sRotorType = type;
+        info.iRotorPort = port;
+        info.sRotorBaud = QStringLiteral("4800");
+        RotorPort::Current().PortClose();
+        radio.Clear();
+    }
+    void Turn(const QString& to)
+    {
+        RotorPort::Current().RotorRotate(to);
+        Settle(80);
+    }
+    // The chunks as "time:text", the time after the first chunk in tenths of a second (rounded down).
+    QStringList Timeline() const
+    {
+        QStringList lines;
+        const QList<FakeRadio::Chunk> chunks = radio.Chunks();
+        for (const FakeRadio::Chunk& c : chunks)
+            lines << QStringLiteral("%1:%2")
+                         .arg((c.ms - chunks[0].ms) / 100)
+                         .arg(QString::fromLatin1(c.bytes).replace('\r', '|'));
+        return lines;
+    }
+};
+
+}  // namespace
+
+TEST_F(RotorTest, HyGainOpensWithASemicolonThenOnlyTheTurn)
+{
+    Turn(QStringLiteral("45"));
+    EXPECT_EQ(radio.Received(), QByteArray(";AP1045;AM1;"));
+    EXPECT_EQ(Timeline(), QStringList({"0:;", "10:AP1045;", "20:AM1;"}));
+    EXPECT_TRUE(RotorPort::Current().IsPortOpen());
+    radio.Clear();
+    Turn(QStringLiteral("360"));
+    EXPECT_EQ(radio.Received(), QByteArray("AP1000;AM1;"));
+    EXPECT_EQ(Boxes(), QStringList());
+}
+
+TEST_F(RotorTest, YaesuAndBothOrionForms)
+{
+    struct Case {
+        const char* type;
+        const char* heading;
+        QStringList timeline;
+    } cases[] = {
+        {"Yaesu 800/1000/2700/2800", "(270:)", {"0:S|", "10:M270|"}},
+        {"Orion 2800P-A", "45", {"0:S|", "10:A|", "15:045|"}},
+        {"Orion 2800PX", " 359.6", {"0:S|", "10:A360|"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Rotor(QString::fromLatin1(c.type));
+        Turn(QString::fromLatin1(c.heading));
+        EXPECT_EQ(Timeline(), c.timeline);
+    }
+    EXPECT_EQ(Boxes(), QStringList());
+}
+
+TEST_F(RotorTest, RefusalsSendNothing)
+{
+    struct Case {
+        const char* type;
+        int port;
+        const char* to;
+        const char* box;
+    } cases[] = {
+        {"Hy-Gain DCU-1", 3, "-1", "Rotor heading must be 0-360."},
+        {"Hy-Gain DCU-1", 3, "361", "Rotor heading must be 0-360."},
+        {"Hy-Gain DCU-1", 0, "45", "Rotor port not set.\r\nCheck settings in 'Options/Rotor Port Select'."},
+        {"", 3, "45", "Rotor type not set.\r\nCheck settings in 'Options/Rotor Port Select'."},
+        {"Hy-Gain DCU-1", 3, "W1AW",
+         "To use a call or prefix as a rotor position you must set your location, use Options/Station Info."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        ui.ui.ClearRecords();
+        Rotor(QString::fromLatin1(c.type), c.port);
+        Turn(QString::fromLatin1(c.to));
+        EXPECT_EQ(radio.Received(), QByteArray());
+        EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Set Rotor Heading|") + QString::fromLatin1(c.box)});
+        EXPECT_FALSE(RotorPort::Current().IsPortOpen());
+    }
+    // A model without a make opens the port but sends nothing.
+    ui.ui.ClearRecords();
+    Rotor(QStringLiteral("2800PX"));
+    Turn(QStringLiteral("45"));
+    EXPECT_EQ(radio.Received(), QByteArray());
+    EXPECT_EQ(Boxes(), QStringList{"Set Rotor Heading|Can't handle rotor type \"2800PX\"."});
+}
+
+TEST_F(RotorTest, SecondRequestDuringASequenceIsRefused)
+{
+    QTimer::singleShot(300, [] { RotorPort::Current().RotorRotate(QStringLiteral("90")); });
+    Turn(QStringLiteral("45"));
+    EXPECT_EQ(radio.Received(), QByteArray(";AP1045;AM1;"));
+    EXPECT_FALSE(RotorPort::Current().Busy());
+}
+
+TEST_F(RotorTest, ClosesAfterEveryTurnWhenAsked)
+{
+    TavoInfo::Current().bRotorPortClose = true;
+    Turn(QStringLiteral("10"));
+    Turn(QStringLiteral("20"));
+    EXPECT_EQ(radio.Received(), QByteArray(";AP1010;AM1;;AP1020;AM1;"));
+    EXPECT_FALSE(RotorPort::Current().IsPortOpen());
+    // A missing device is reported with the failure and leaves the port closed.
+    ui.ui.ClearRecords();
+    Rotor(QStringLiteral("Hy-Gain DCU-1"), 30);
+    Turn(QStringLiteral("10"));
+    ASSERT_EQ(Boxes().size(), 1);
+    EXPECT_TRUE(Boxes()[0].startsWith("Set Rotor Heading|Can't set rotor heading.\r\nCheck settings in 'Options/Rotor Port Select'.\r\n("))
+        << Boxes()[0].toStdString();
+}
