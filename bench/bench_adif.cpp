@@ -112,8 +112,9 @@ void BM_ReadWorkload(benchmark::State& state)
         }
         int count = 0;
         long rssAtTenth = 0;
+        LogEntry e;  // one entry, emptied before each record, as the import driver hands it
         for (;;) {
-            LogEntry e;  // a fresh entry for each record, as the import driver hands it
+            e.Reset();
             bool eof = false;
             in.ADIFImportNext(e, eof);
             if (eof)
