@@ -270,6 +270,7 @@ void LinksInstall()
     labels.PrinterStart = [] { return MPrinter::PrinterStart({}, 9999, nullptr); };
     labels.SetPrinterPage = MPrinter::SetPrinterPage;
     log.LogExport = MImport::LogExport;
+    log.LogImport = MImport::LogImport;
     QSOsForm::Register(WindowRegistry::Current().oQSOsForm);
     MImport::Seams().ReportRun = ExportReportRun;
 }
