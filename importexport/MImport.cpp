@@ -115,9 +115,9 @@ bool ADIFExport(LogRecords& records, int iMarking)
     return completed;
 }
 
-// The review in the main window: the entry waits in mode 7 until Include, Stop or Skip is pressed (or
-// the window goes away, which stops the import); Include takes the fields back into the entry.
-int WindowReview(LogEntry& entry)
+}  // namespace
+
+int ReviewInWindow(LogEntry& entry)
 {
     QPointer<LogForm> form = LogForm::Loaded();
     if (!form)
@@ -136,8 +136,6 @@ int WindowReview(LogEntry& entry)
         form->FieldsSave(entry);
     return answer;
 }
-
-}  // namespace
 
 const ImportReader& ImportReaders::ForType(int iImportType) const
 {
@@ -161,7 +159,7 @@ bool LogImport(int iImportType)
     ImportDriver driver(iImportType);
     // A scripted run answers the review through the Ui seam, so that it can be driven black-box.
     if (LogForm::Loaded() && !dynamic_cast<Ui::ScriptedBackend*>(&Ui::Current()))
-        driver.Review = WindowReview;
+        driver.Review = ReviewInWindow;
     driver.Backup = [] {
         LogForm* form = LogForm::Loaded();
         return form && form->LogBackup(false);

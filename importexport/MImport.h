@@ -37,6 +37,10 @@ ImportReaders& Readers();
 // window's (Include / Skip / Stop) when a person runs the program, a Yes / No / Cancel question when the
 // Ui is scripted or no window is there.
 bool LogImport(int iImportType);
+// The review in the main window: the entry waits in mode 7 until Include, Stop or Skip is pressed (or
+// the window goes away, which stops the import), in a local event loop; Include takes the fields back
+// into the entry. Returns the ImportDriver review answer.
+int ReviewInWindow(LogEntry& entry);
 
 // A QSL flag word as the log holds it: "-", "YES" and "Y" (any case) "?", "NO" and "N" empty, any
 // other text unchanged.
