@@ -384,6 +384,7 @@ void LogForm::MenusWire()
     labels("ReqPrintLabelsMail", canPrint, [] { Seams().LabelPrintAll(2); });
     labels("ReqADIF_Out", [] { return bool(Seams().LogExport); }, [] { Seams().LogExport(3); });
     labels("ReqADIF_In", [] { return bool(Seams().LogImport); }, [] { Seams().LogImport(3); });
+    MenuItem(QStringLiteral("ReqADIF_In"))->setProperty("notAvailable", !Seams().LogImport);
 
     // Display: the listings, when the reports are there.
     auto listing = [this, labels](const char* name, int type) {
