@@ -45,8 +45,9 @@ struct Run {
     long grown = 0;
 };
 
-// One import of the workload into the open log, the wizard answered as it stands.
-Run ImportOnce(benchmark::State& state, bool expectDuplicates)
+// One import of the workload into the open log, the wizard answered as it stands; its time is the
+// iteration's when timed is given.
+Run ImportOnce(benchmark::State* timed, bool expectDuplicates)
 {
     auto& ui = dynamic_cast<Ui::ScriptedBackend&>(Ui::Current());
     for (int i = 0; i < 3; ++i)
@@ -65,7 +66,8 @@ Run ImportOnce(benchmark::State& state, bool expectDuplicates)
     };
     const auto start = std::chrono::steady_clock::now();
     driver.Run();
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (timed)
+        timed->SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     run.grown = BenchADIF::RssKilobytes() - window.rssAtTenth;
     LogWindowLink::Install(nullptr);
     run.counts = driver.counts;
@@ -110,7 +112,7 @@ void BM_ImportIntoEmptyLog(benchmark::State& state)
             state.SkipWithError("no log");
             return;
         }
-        const Run run = ImportOnce(state, false);
+        const Run run = ImportOnce(&state, false);
         TavoDB::LogClose();
         Report(state, run, run.counts.lRead);
     }
@@ -126,9 +128,9 @@ void BM_ImportAllDuplicates(benchmark::State& state)
         state.SkipWithError("no log");
         return;
     }
-    ImportOnce(state, false);  // the log now holds the file
+    ImportOnce(nullptr, false);  // the log now holds the file
     for (auto _ : state) {
-        const Run run = ImportOnce(state, true);
+        const Run run = ImportOnce(&state, true);
         Report(state, run, run.counts.lRead);
     }
     TavoDB::LogClose();

@@ -276,7 +276,8 @@ bool ImportDriver::Loop()
         }
         if (counts.lRead % 20 == 0)
             QCoreApplication::processEvents();
-        if (counts.lRead > 0 && counts.lRead % kBatch == 0)
+        // A stretch of duplicates only has stored nothing: there is nothing to commit.
+        if (counts.lRead > 0 && counts.lRead % kBatch == 0 && counts.lAdded + counts.lReplaced != storedAtCommit_)
             BatchCommit(true);
         bool eof = false;
         switch (ReadNext(entry, eof)) {
@@ -397,6 +398,7 @@ void ImportDriver::BatchCommit(bool bBeginAgain)
         transactions_ = 0;
         db->CommitTrans();
     }
+    storedAtCommit_ = counts.lAdded + counts.lReplaced;
     if (bBeginAgain) {
         db->BeginTrans();
         transactions_ = 1;

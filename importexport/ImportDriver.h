@@ -118,5 +118,6 @@ private:
     bool stopped_ = false;
     QString bookmark_;         // the main selection's place before the run
     int transactions_ = 0;     // outer transactions open (0 or 1)
+    int32_t storedAtCommit_ = 0;  // added + replaced at the last commit
     std::unique_ptr<LogEntry> template_;  // the defaults of every record, taken once per run
 };
