@@ -288,6 +288,7 @@ void LinksInstall()
         else
             MLoTW::LoTWDataValidate(file, command == 3);
     };
+    log.LogImport = MImport::LogImport;
     QSOsForm::Register(WindowRegistry::Current().oQSOsForm);
     TavoCWLinks::Install();
     WorldMapForm::Register(WindowRegistry::Current());

@@ -63,4 +63,12 @@ QString TrimBlanks(const QString& text)
     return text.mid(first, last - first);
 }
 
+void EmptyKeep(QString& text)
+{
+    if (text.isDetached())
+        text.truncate(0);
+    else
+        text.clear();
+}
+
 }  // namespace MStrings

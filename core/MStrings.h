@@ -15,6 +15,9 @@ int SkipRepeatsBackward(int start, const QString& text, const QString& pattern);
 QString TrimControlChars(const QString& text);
 // The text without any character that occurs in chars.
 QString CharsRemove(const QString& text, const QString& chars);
+// Empties a text but keeps its buffer when it owns one alone, so that a record refilled value by
+// value (an import) does not allocate again for each value.
+void EmptyKeep(QString& text);
 // The text without blanks (" " only, not tabs) at either end, as typed texts are trimmed throughout.
 QString TrimBlanks(const QString& text);
 

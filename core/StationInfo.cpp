@@ -1,5 +1,7 @@
 #include "core/StationInfo.h"
 
+#include "core/MStrings.h"
+
 QString StationInfo::*const StationInfo::kValues[kValueCount] = {
     &StationInfo::sMyCallsign, &StationInfo::sMyOperator, &StationInfo::sMyLatitude, &StationInfo::sMyLongitude,
     &StationInfo::sMyIOTA,     &StationInfo::sMyGrid,     &StationInfo::sMyCQZone,   &StationInfo::sMyITUZone,
@@ -9,7 +11,9 @@ QString StationInfo::*const StationInfo::kValues[kValueCount] = {
 
 void StationInfo::Reset()
 {
-    *this = StationInfo();
+    MStrings::EmptyKeep(sInfoName);
+    for (QString StationInfo::*field : kValues)
+        MStrings::EmptyKeep(this->*field);
 }
 
 void StationInfo::CopyTo(StationInfo& target, bool bReplace, bool bClear) const

@@ -57,6 +57,25 @@ QString Cut(const QString& value, qsizetype n)
     return value.size() <= n ? value : value.left(n);
 }
 
+// The first n bytes of a value into member, in member's own buffer, when they are plain ASCII (then
+// they are the first n characters whatever the rest decodes to). False, member untouched, otherwise.
+bool AsciiPut(QString& member, std::string_view bytes, qsizetype n)
+{
+    n = qMin(n, qsizetype(bytes.size()));
+    for (qsizetype i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(bytes[size_t(i)]) >= 0x80)
+            return false;
+    if (n == 0) {
+        MStrings::EmptyKeep(member);
+        return true;
+    }
+    member.resize(n);
+    QChar* out = member.data();
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = QChar(char16_t(bytes[size_t(i)]));
+    return true;
+}
+
 // Appends an exchange value unless the field holds it already, with "/" between.
 void ExchangeAppend(QString& field, const QString& value)
 {
@@ -101,11 +120,11 @@ void CountyRead(const QString& value, QString& state, QString& county)
 }
 
 // A numeric entity number as country index; 0 for none. Rows found are kept in rows.
-int EntityRow(const QString& value, bool& zero, QHash<int, int>& rows)
+int EntityRow(std::string_view value, bool& zero, QHash<int, int>& rows)
 {
     zero = false;
     bool ok = false;
-    const int number = value.toInt(&ok);
+    const int number = QLatin1StringView(value.data(), qsizetype(value.size())).toInt(&ok);
     if (!ok || number < 0)
         return 0;
     zero = number == 0;
@@ -150,9 +169,18 @@ struct ADIFIn::RecordState {
     bool notesSeparator = false;
     bool handled = false;     // a named tag other than EOR was handled (the call's result)
     bool recordOpen = false;  // a tag of the record proper (not of the header) was read
+
+    // Ready for the next record; the texts keep their buffers.
+    void Clear()
+    {
+        for (QString* text : {&mode, &submode, &contestId, &rxFrequency})
+            MStrings::EmptyKeep(*text);
+        address.clear();
+        notesSeparator = handled = recordOpen = false;
+    }
 };
 
-ADIFIn::ADIFIn() = default;
+ADIFIn::ADIFIn() : record_(std::make_unique<RecordState>()) {}
 
 ADIFIn::~ADIFIn()
 {
@@ -397,7 +425,8 @@ void ADIFIn::ReportBroken()
 bool ADIFIn::ADIFImportNext(LogEntry& oLogEntry, bool& bEOF)
 {
     bEOF = false;
-    RecordState r;
+    RecordState& r = *record_;
+    r.Clear();
     r.notesSeparator = !oLogEntry.x_notes.isEmpty();
     Specifier specifier;
     for (;;) {
@@ -451,6 +480,11 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
         }
         return decoded;
     };
+    // A plain value cut to its field, written into the member's own buffer where it can be.
+    auto put = [&](QString& member, qsizetype n) {
+        if (!AsciiPut(member, bytes, n))
+            member = Cut(text(), n);
+    };
     StationInfo& my = e.x_oStationInfo;
     const bool old = exporterVersion_ != 0 && exporterVersion_ < ADIFFormat::kAwardSlotsVersion;
     auto date = [&] {
@@ -462,7 +496,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
         return ADIFFormat::DateFromADIF(QStringView(units, qsizetype(bytes.size())), specifier.length);
     };
     auto time = [&](QString& member) {
-        if (specifier.length >= 4)
+        if (specifier.length >= 4 && !AsciiPut(member, bytes, 4))
             member = Decode(bytes.substr(0, 4));
         else if (bytes == "?")
             member = QStringLiteral("?");
@@ -489,8 +523,13 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
         if (e.x_qsotime.isEmpty() && !e.x_qsotime_off.isEmpty())
             e.x_qsotime = e.x_qsotime_off;
         break;
-    case Tag::Call: e.x_callsign = Cut(text(), 15); break;
+    case Tag::Call: put(e.x_callsign, 15); break;
     case Tag::Freq: {
+        if (bytes.find('/') == std::string_view::npos && !bytes.empty() && static_cast<unsigned char>(bytes.front()) > ' ' &&
+            static_cast<unsigned char>(bytes.back()) > ' ') {
+            put(e.x_frequency, 9);  // the common case: one frequency, nothing to trim
+            break;
+        }
         const qsizetype slash = text().indexOf(QLatin1Char('/'));
         if (slash >= 0) {
             const QString rx = text().mid(slash + 1).trimmed();
@@ -508,22 +547,22 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
         if (e.x_frequency.isEmpty())  // a frequency of the record or of the caller's defaults wins
             e.x_frequency = ADIFFormat::BandDefaultFrequency(text());
         break;
-    case Tag::RstSent: e.x_rstout = Cut(text(), 7); break;
-    case Tag::RstRcvd: e.x_rstin = Cut(text(), 7); break;
+    case Tag::RstSent: put(e.x_rstout, 7); break;
+    case Tag::RstRcvd: put(e.x_rstin, 7); break;
     case Tag::StxString: ExchangeAppend(e.x_contest_out, text()); break;
     case Tag::SrxString: ExchangeAppend(e.x_contest_in, text()); break;
-    case Tag::Mode: r.mode = text(); break;
-    case Tag::Submode: r.submode = text(); break;
-    case Tag::SatMode: e.x_satellite_mode = Cut(text(), 20); break;
-    case Tag::SatName: e.x_satellite_name = Cut(text(), 40); break;
-    case Tag::TxPwr: e.x_power = Cut(text(), 8); break;
-    case Tag::Cqz: e.x_zone = Cut(text(), 2); break;
-    case Tag::Qth: e.x_qth = Cut(text(), 40); break;
+    case Tag::Mode: put(r.mode, qsizetype(bytes.size())); break;
+    case Tag::Submode: put(r.submode, qsizetype(bytes.size())); break;
+    case Tag::SatMode: put(e.x_satellite_mode, 20); break;
+    case Tag::SatName: put(e.x_satellite_name, 40); break;
+    case Tag::TxPwr: put(e.x_power, 8); break;
+    case Tag::Cqz: put(e.x_zone, 2); break;
+    case Tag::Qth: put(e.x_qth, 40); break;
     case Tag::Cnty: CountyRead(text(), e.x_state, e.x_county); break;
-    case Tag::State: e.x_state = Cut(text(), 4); break;
+    case Tag::State: put(e.x_state, 4); break;
     case Tag::Dxcc: {
         bool zero = false;
-        const int row = EntityRow(text(), zero, entityRows_);
+        const int row = EntityRow(bytes, zero, entityRows_);
         if (zero) {
             e.x_prefix = QStringLiteral("?");
         } else if (row > 0) {
@@ -532,7 +571,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
         }
         break;
     }
-    case Tag::QslVia: e.x_qslvia = Cut(text(), 40); break;
+    case Tag::QslVia: put(e.x_qslvia, 40); break;
     case Tag::QslSDate: e.x_qslsent = date(); break;
     case Tag::QslSent: flag(e.x_qslsent); break;
     case Tag::QslRDate: e.x_qslrcvd = date(); break;
@@ -545,11 +584,11 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
     case Tag::EqslSent: flag(e.x_eqsl_sent); break;
     case Tag::EqslRDate: e.x_eqsl_rcvd = date(); break;
     case Tag::EqslRcvd: flag(e.x_eqsl_rcvd); break;
-    case Tag::Name: e.x_name = Cut(text(), 40); break;
+    case Tag::Name: put(e.x_name, 40); break;
     case Tag::Comment:
-        if (!text().isEmpty()) {
+        if (!bytes.empty()) {
             if (e.x_notes.isEmpty()) {
-                e.x_notes = text();  // shared, not copied
+                put(e.x_notes, qsizetype(bytes.size()));
             } else {
                 if (r.notesSeparator)
                     e.x_notes += QLatin1Char(' ');
@@ -558,7 +597,12 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
             r.notesSeparator = true;
         }
         break;
-    case Tag::Grid: e.x_grid = MStrings::CharsRemove(text(), QStringLiteral("/ -,")).left(8); break;
+    case Tag::Grid:
+        if (bytes.find_first_of("/ -,") == std::string_view::npos) {
+            put(e.x_grid, 8);
+            break;
+        }
+        e.x_grid = MStrings::CharsRemove(text(), QStringLiteral("/ -,")).left(8); break;
     case Tag::Iota: e.x_iota = MStrings::CharsRemove(text(), QStringLiteral("/ ,")).left(8).toUpper(); break;
     case Tag::AwardDate: {
         const int slot = old ? specifier.slot - 1 : specifier.slot;
@@ -575,21 +619,21 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
                 r.address << line;
         break;
     }
-    case Tag::StationCallsign: my.sMyCallsign = Cut(text(), 15); break;
-    case Tag::Operator: my.sMyOperator = Cut(text(), 15); break;
-    case Tag::MyCqZone: my.sMyCQZone = Cut(text(), 2); break;
-    case Tag::MyItuZone: my.sMyITUZone = Cut(text(), 2); break;
-    case Tag::MyGrid: my.sMyGrid = Cut(text(), 8); break;
-    case Tag::MyIota: my.sMyIOTA = Cut(text(), 8); break;
+    case Tag::StationCallsign: put(my.sMyCallsign, 15); break;
+    case Tag::Operator: put(my.sMyOperator, 15); break;
+    case Tag::MyCqZone: put(my.sMyCQZone, 2); break;
+    case Tag::MyItuZone: put(my.sMyITUZone, 2); break;
+    case Tag::MyGrid: put(my.sMyGrid, 8); break;
+    case Tag::MyIota: put(my.sMyIOTA, 8); break;
     case Tag::MyLat: CoordinateRead(text(), true, my.sMyLatitude); break;
     case Tag::MyLon: CoordinateRead(text(), false, my.sMyLongitude); break;
-    case Tag::MyCity: my.sMyCity = Cut(text(), 40); break;
+    case Tag::MyCity: put(my.sMyCity, 40); break;
     case Tag::MyCnty: CountyRead(text(), my.sMyState, my.sMyCounty); break;
-    case Tag::MyState: my.sMyState = Cut(text(), 4); break;
+    case Tag::MyState: put(my.sMyState, 4); break;
     case Tag::MyCountry:
     case Tag::MyDxcc: {
         bool zero = false;
-        int row = EntityRow(text(), zero, entityRows_);
+        int row = EntityRow(bytes, zero, entityRows_);
         if (row == 0 && !zero && specifier.tag == Tag::MyCountry && !text().isEmpty())
             row = CountryByName(text());  // the entity's name, as other programs write it
         if (row > 0) {

@@ -80,4 +80,5 @@ private:
     QHash<QString, QString> modeKeys_;      // mode key of a MODE/SUBMODE pair, per file
     QHash<QString, QString> modeOnlyKeys_;  // mode key of a MODE without SUBMODE, per file
     QHash<int, int> entityRows_;        // country row of an entity number, per file
+    std::unique_ptr<RecordState> record_;  // what the record in hand gathers, reused record after record
 };

@@ -5,13 +5,18 @@
 #include "core/MTime.h"
 #include "core/TavoInfo.h"
 #include "importexport/ADIFOut.h"
+#include "importexport/ImportDriver.h"
 #include "logdb/LogEntry.h"
 #include "logdb/LogRecords.h"
 #include "logdb/TavoDB.h"
+#include "logwindow/LogForm.h"
 #include "platform/Dao.h"
+#include "platform/ScriptedUi.h"
 #include "platform/Ui.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
 
 namespace MImport {
 
@@ -111,6 +116,66 @@ bool ADIFExport(LogRecords& records, int iMarking)
 }
 
 }  // namespace
+
+int ReviewInWindow(LogEntry& entry)
+{
+    QPointer<LogForm> form = LogForm::Loaded();
+    if (!form)
+        return ImportDriver::ReviewStop;
+    form->FieldSetFocus();
+    if (form->iLoadEditStatus == 1) {
+        QEventLoop loop;
+        QObject::connect(form, &LogForm::LoadEditAnswered, &loop, &QEventLoop::quit);
+        QObject::connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (!form)
+        return ImportDriver::ReviewStop;
+    const int answer = form->iLoadEditStatus;
+    if (answer == ImportDriver::ReviewInclude)
+        form->FieldsSave(entry);
+    return answer;
+}
+
+const ImportReader& ImportReaders::ForType(int iImportType) const
+{
+    static const ImportReader none;
+    switch (iImportType) {
+    case ImportDriver::TypeText: return TextImport;
+    case ImportDriver::TypeCTRes: return CTResImport;
+    case ImportDriver::TypeCabrillo: return CabrilloImport;
+    default: return none;
+    }
+}
+
+ImportReaders& Readers()
+{
+    static ImportReaders readers;
+    return readers;
+}
+
+bool LogImport(int iImportType)
+{
+    ImportDriver driver(iImportType);
+    // A scripted run answers the review through the Ui seam, so that it can be driven black-box.
+    if (LogForm::Loaded() && !dynamic_cast<Ui::ScriptedBackend*>(&Ui::Current()))
+        driver.Review = ReviewInWindow;
+    driver.Backup = [] {
+        LogForm* form = LogForm::Loaded();
+        return form && form->LogBackup(false);
+    };
+    return driver.Run();
+}
+
+QString QslFlagConvert(const QString& sFlag)
+{
+    const QString upper = sFlag.toUpper();
+    if (upper == QLatin1String("-") || upper == QLatin1String("YES") || upper == QLatin1String("Y"))
+        return QStringLiteral("?");
+    if (upper == QLatin1String("NO") || upper == QLatin1String("N"))
+        return QString();
+    return sFlag;
+}
 
 Links& Seams()
 {

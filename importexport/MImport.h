@@ -1,5 +1,6 @@
 #pragma once
-// The export driver: chosen QSOs of the open log written to a file, for ADIF with the optional
+// The import and export drivers. Import: QSOs of a file brought into the open log (ImportDriver does
+// the run). Export: chosen QSOs of the open log written to a file, for ADIF with the optional
 // "LoTW Sent" / "eQSL Sent" marking.
 
 #include <QList>
@@ -8,11 +9,44 @@
 #include <cstdint>
 #include <functional>
 
+class ImportDriver;
+class LogEntry;
 class LogRecords;
 
 namespace MImport {
 
 enum ExportType : int { ExportText = 0, ExportADIF = 3 };
+
+// --- import ---------------------------------------------------------------------------------------------
+
+// A reader of a text import type: fills the entry from the next record of the driver's import file
+// (ImportDriver::ImportLineRead) and returns true; at the end of the file sets bEOF; false without bEOF
+// when the record gave no QSO.
+using ImportReader = std::function<bool(ImportDriver& driver, LogEntry& entry, bool& bEOF)>;
+// The readers of the text types, filled by their own code; a type without its reader is refused.
+struct ImportReaders {
+    ImportReader TextImport;      // type 0, the own fixed-width text format
+    ImportReader CTResImport;     // type 1, CT .RES contest logs
+    ImportReader CabrilloImport;  // type 4, Cabrillo contest logs
+    const ImportReader& ForType(int iImportType) const;
+};
+ImportReaders& Readers();
+
+// Imports a file of the type (0 own text, 1 CT .RES, 3 ADIF, 4 Cabrillo) into the open log: the options
+// wizard, the file, the run, the result box. The review of an entry that fails its checks is the main
+// window's (Include / Skip / Stop) when a person runs the program, a Yes / No / Cancel question when the
+// Ui is scripted or no window is there.
+bool LogImport(int iImportType);
+// The review in the main window: the entry waits in mode 7 until Include, Stop or Skip is pressed (or
+// the window goes away, which stops the import), in a local event loop; Include takes the fields back
+// into the entry. Returns the ImportDriver review answer.
+int ReviewInWindow(LogEntry& entry);
+
+// A QSL flag word as the log holds it: "-", "YES" and "Y" (any case) "?", "NO" and "N" empty, any
+// other text unchanged.
+QString QslFlagConvert(const QString& sFlag);
+
+// --- export ---------------------------------------------------------------------------------------------
 
 // The report request through which an export chooses its QSOs, as every report does. The reports sit
 // above this layer, so the request is reached through Seams().ReportRun, which the start-up fills with

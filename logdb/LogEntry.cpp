@@ -1,5 +1,6 @@
 #include "logdb/LogEntry.h"
 
+#include "core/MStrings.h"
 #include "platform/RtError.h"
 
 namespace {
@@ -42,14 +43,14 @@ void LogEntry::Reset()
                           &x_qslsent,       &x_qslrcvd,       &x_lotw_sent,   &x_lotw_rcvd,   &x_eqsl_sent,
                           &x_eqsl_rcvd,     &x_qth,           &x_name,        &x_notes,       &x_grid,
                           &x_iota,          &x_county,        &x_state,       &x_contest_out, &x_contest_in})
-        text->clear();
+        MStrings::EmptyKeep(*text);
     for (int i = 1; i <= kAwardCount; ++i) {
-        award_[size_t(i)].clear();
-        oldAward_[size_t(i)].clear();
+        MStrings::EmptyKeep(award_[size_t(i)]);
+        MStrings::EmptyKeep(oldAward_[size_t(i)]);
     }
     for (int i = 1; i <= kAddressCount; ++i) {
-        address_[size_t(i)].clear();
-        oldAddress_[size_t(i)].clear();
+        MStrings::EmptyKeep(address_[size_t(i)]);
+        MStrings::EmptyKeep(oldAddress_[size_t(i)]);
     }
     x_info_index = 0;
     x_oStationInfo.Reset();

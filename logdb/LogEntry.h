@@ -70,6 +70,7 @@ public:
     void x_oldaddress(int i, const QString& value);
 
     // Every field, award date, address line and copy empty; both keys 0; both station records empty.
+    // Texts keep their buffers, so an entry refilled record after record (an import) allocates little.
     void Reset();
 
     // --- validation --------------------------------------------------------------------------------

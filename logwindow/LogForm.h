@@ -57,6 +57,7 @@ public:
         std::function<bool(int iExportType)> LogExport;  // Import/Export: 3 ADIF
         // LoTW: 1 download and validate, 2 validate a file, 3 apply a file to the log.
         std::function<void(int iCommand)> LoTWCommand;
+        std::function<bool(int iImportType)> LogImport;  // Import/Export: 3 ADIF
         // The callbook lookup window for a call and the rotor turned to the bearing of a call or prefix.
         // While empty, the commands that need them say that they are not available yet.
         std::function<void(const QString& sCall)> CallbookLookupShow;
@@ -200,6 +201,10 @@ public:
     QList<Ui::MenuLine> PopupBuild(const QString& sControlName, int index);
     // Runs the pop-up command of an item (its object name) on the field the menu was built for.
     void PopupCommand(const QString& sItemName);
+
+signals:
+    // The import review was answered (iLoadEditStatus left 1 for Include, Stop or Skip).
+    void LoadEditAnswered();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

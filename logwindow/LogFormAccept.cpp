@@ -27,7 +27,10 @@ void LogForm::CommandsWire()
     connect(button("CommandCancel"), &QPushButton::clicked, this, [this] { CommandCancelClick(); });
     connect(button("CommandClear"), &QPushButton::clicked, this, [this] { CommandClearClick(); });
     connect(button("CommandModify"), &QPushButton::clicked, this, [this] { SetEditMode(); });
-    connect(button("CommandSkip"), &QPushButton::clicked, this, [this] { iLoadEditStatus = 4; });
+    connect(button("CommandSkip"), &QPushButton::clicked, this, [this] {
+        iLoadEditStatus = 4;
+        emit LoadEditAnswered();
+    });
     // Enter in a field is the Select command, as long as the Select button is there to press.
     for (QLineEdit* field : fields_)
         connect(field, &QLineEdit::returnPressed, this, [this] {
@@ -41,12 +44,16 @@ void LogForm::CommandSelectClick()
 {
     iLoadEditStatus = 2;
     EntryAccept();
+    emit LoadEditAnswered();
 }
 
 void LogForm::CommandCancelClick()
 {
     switch (iLogMode) {
-    case 7: iLoadEditStatus = 3; break;
+    case 7:
+        iLoadEditStatus = 3;
+        emit LoadEditAnswered();
+        break;
     case 8:
     case 9: AddRunEnd(); break;
     case 5:

@@ -389,6 +389,8 @@ void LogForm::MenusWire()
         labels(name, [] { return bool(Seams().LoTWCommand); }, [command] { Seams().LoTWCommand(command); });
         MenuItem(QString::fromLatin1(name))->setProperty("notAvailable", !Seams().LoTWCommand);
     }
+    labels("ReqADIF_In", [] { return bool(Seams().LogImport); }, [] { Seams().LogImport(3); });
+    MenuItem(QStringLiteral("ReqADIF_In"))->setProperty("notAvailable", !Seams().LogImport);
 
     // Display: the listings, when the reports are there.
     auto listing = [this, labels](const char* name, int type) {

@@ -1,0 +1,123 @@
+#pragma once
+// One import run: the options wizard and its confirmation, the file, the optional backup, then the loop
+// that lets the reader of the file type fill one LogEntry per record and stores it, and at the end the
+// result box that accounts for every record of the file.
+//
+// The driver needs no window. What it asks of the main window (mode, status line, busy pointer, the
+// entry fields of a review) goes through LogWindowLink; the review of an entry that fails its checks
+// is the Review hook: the main window's Include / Skip / Stop buttons when the program runs with a
+// person, a Yes / No / Cancel question through the Ui seam otherwise (ReviewAsk).
+//
+// Storing: every record runs inside an outer transaction that is committed every 500 records, before
+// every review wait and at every way out of the loop; a QSO's own save nests inside it. A duplicate
+// that replaces a stored QSO is deleted and the new QSO stored in one savepoint, so a failed store
+// leaves the old QSO in the log.
+//
+// Readers: type 3 is the ADIF reader. Types 0 (own text), 1 (CT .RES) and 4 (Cabrillo) call the
+// functions of MImport::Readers() once filled; they read the import file through ImportFileOpen and
+// ImportLineRead and may read and set sContestName and iContestType.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class ADIFIn;
+class LogEntry;
+
+class ImportDriver {
+public:
+    enum Type : int { TypeText = 0, TypeCTRes = 1, TypeADIF = 3, TypeCabrillo = 4 };
+    // Review answers, as the main window's buttons set them.
+    enum ReviewAnswer : int { ReviewInclude = 2, ReviewStop = 3, ReviewSkip = 4 };
+
+    // What became of the records of the file.
+    struct Counts {
+        int32_t lRead = 0;        // handed to the save step
+        int32_t lAdded = 0;
+        int32_t lReplaced = 0;    // duplicates that replaced a stored QSO
+        int32_t lIgnored = 0;     // duplicates left out
+        int32_t lSkipped = 0;     // skipped by the operator in review
+        int32_t lUnreadable = 0;  // records the reader could not read (skipped to their end)
+        int32_t lUnended = 0;     // a last record cut off before its end
+        int32_t lNotStored = 0;   // records left in the file after a Stop, the stopped one included
+        int32_t lCut = 0;         // entries stored with a value cut to its field
+    };
+
+    // Shows the entry (its fields loaded, mode 7) and waits for the operator: ReviewInclude with the
+    // operator's corrections saved into the entry, ReviewSkip or ReviewStop.
+    std::function<int(LogEntry& entry)> Review;
+    // The backup before an import (the main window's, without the "exists" note); true when one was made.
+    std::function<bool()> Backup;
+
+    explicit ImportDriver(int iImportType);
+    ~ImportDriver();
+    ImportDriver(const ImportDriver&) = delete;
+    ImportDriver& operator=(const ImportDriver&) = delete;
+
+    // The whole run. True when the loop ended at the end of the file, on a stop or on a refused LoTW
+    // file; false when the wizard or the file choice was cancelled or a step failed.
+    bool Run();
+
+    // --- pieces of the run ---
+    // The wizard until confirmed; the four answers are stored in TavoInfo. False after Cancel.
+    bool OptionsAsk();
+    // The summary asked before the import starts.
+    static QString OptionsSummary(bool bApplyDefaults, int iStationInfoSource, bool bIgnoreDupes);
+    // One entry a reader filled: placeholders, QSL words, overlong values, checks and review, the
+    // duplicate search and the store. False when the run must end.
+    bool ImportEntrySave(LogEntry& entry);
+    // Searches the log for the same QSO (date, time, call, whole kHz, mode; SSB also finds USB and LSB).
+    // False when the search failed.
+    bool DupeCheck(const LogEntry& entry, bool& bFound, int32_t& lIndex);
+    // The result box's text.
+    QString ResultText() const;
+
+    // --- the import file of the text readers ---
+    // Opens the file for the line reader; false after "Can't open import file '<path>'".
+    bool ImportFileOpen(const QString& sPath);
+    // The next line that is not blank; bEOF (and an empty line) when none is left. Lines end at CR LF,
+    // LF or a lone CR.
+    bool ImportLineRead(QString& sLine, bool& bEOF);
+
+    // --- state of the run ---
+    QString sImportFileName;  // the chosen path; its file-name part once the file is open
+    QString sContestName;     // wizard page 3 (CT .RES), read and set by the contest readers
+    int iContestType = 0;
+    bool bApplyDefaults = false;
+    int iStationInfoSource = 1;
+    bool bVerifyGuesses = false;
+    bool bIgnoreDupes = true;
+    Counts counts;
+
+    // The name, file filter and file dialog heading of an import type ("ADIF", "ADIF Filename").
+    static QString TypeName(int iImportType);
+    static QString TypeFilter(int iImportType);
+    static QString TypeHeading(int iImportType);
+
+private:
+    enum class Step { Next, End, Fail };
+
+    bool FileChoose();
+    bool Loop();
+    Step ReadNext(LogEntry& entry, bool& bEOF);
+    bool EntryPrepare(LogEntry& entry);
+    void ValuesCut(LogEntry& entry);
+    bool Reviewed(LogEntry& entry, bool& bStop);
+    bool Store(LogEntry& entry, bool bFound, int32_t lIndex);
+    void NotStoredCount(bool bInHand);
+    void Finish();
+    void BatchCommit(bool bBeginAgain);
+
+    int type_;
+    std::unique_ptr<ADIFIn> adif_;
+    QStringList lines_;        // the text readers' import file
+    qsizetype nextLine_ = 0;
+    bool fileOpened_ = false;
+    bool stopped_ = false;
+    QString bookmark_;         // the main selection's place before the run
+    int transactions_ = 0;     // outer transactions open (0 or 1)
+    int32_t storedAtCommit_ = 0;  // added + replaced at the last commit
+    std::unique_ptr<LogEntry> template_;  // the defaults of every record, taken once per run
+};

@@ -1,0 +1,382 @@
+// The import run driven as an operator drives it, through the scripted Ui: the options wizard and its
+// summary, the file, duplicates ignored or replacing, the review of an entry that fails its checks,
+// the LoTW refusal and the result box that accounts for every record.
+
+#include "core/LogEntryDefaults.h"
+#include "importexport/ImportDriver.h"
+#include "importexport/ImportOptions2.h"
+#include "importexport/ImportOptions3.h"
+#include "importexport/MImport.h"
+#include "importexport/tests/ADIFFixture.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QProcessEnvironment>
+#include <sqlite3.h>
+
+namespace ADIFTest {
+namespace {
+
+const QByteArray kSmall =
+    "Small test log\r\n<ADIF_VER:5>3.1.6 <EOH>\r\n"
+    "<CALL:4>K1AB <QSO_DATE:8>20240501 <TIME_ON:4>1200 <FREQ:6>14.025 <MODE:2>CW <EOR>\r\n"
+    "<CALL:4>W2CD <QSO_DATE:8>20240502 <TIME_ON:4>1300 <FREQ:5>7.180 <MODE:3>SSB <EOR>\r\n"
+    "<CALL:5>VE3EF <QSO_DATE:8>20240503 <TIME_ON:4>1400 <FREQ:6>21.074 <MODE:3>FT8 <EOR>\r\n";
+
+// A record whose date no calendar has: it fails its checks and goes to review.
+QByteArray Record(const char* call, const char* date)
+{
+    return "<CALL:" + QByteArray::number(qstrlen(call)) + '>' + call + " <QSO_DATE:8>" + date +
+           " <TIME_ON:4>1200 <FREQ:6>14.025 <MODE:2>CW <EOR>\r\n";
+}
+
+const QString kSummary = QStringLiteral(
+    "Import Options:\r\r1) Field defaults are not enabled.\r\r2) Don't set Station Info fields.\r\r"
+    "3) Records that duplicate existing log records will be ignored.\r\rIs this correct?");
+
+class Import : public Fixture {
+protected:
+    Import()
+    {
+        TavoInfo& info = TavoInfo::Current();
+        info.sPktBaud = QStringLiteral("9600");  // the option file is written only with it
+        info.iImportStationInfoSource = 3;
+        info.bImportIgnoreDupes = true;
+        logPath = NewLog();
+    }
+
+    // Every new row of Tavo fails from now on, as a full disk would make it (a trigger, set up while
+    // the log is closed).
+    void InsertsFail()
+    {
+        Close();
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(logPath.toUtf8().constData(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, "CREATE TRIGGER NoInsert BEFORE INSERT ON Tavo BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+        ASSERT_TRUE(Open(logPath));
+    }
+
+    QString logPath;
+
+    // The wizard as it stands (page 3 answered with the given controls), Yes to the summary, the file.
+    void Answer(const QString& path, const QString& page3 = QString())
+    {
+        scope.ui.PushOK();
+        scope.ui.PushOK();
+        if (page3.isEmpty())
+            scope.ui.PushOK();
+        else
+            scope.ui.PushText(page3);
+        scope.ui.PushYes();
+        scope.ui.PushText(path);
+    }
+
+    // The texts of the boxes with a title.
+    QStringList Boxes(const QString& title) const
+    {
+        QStringList texts;
+        for (const Ui::Record& r : scope.ui.Records())
+            if (r.title == title && r.style >= 0)
+                texts << r.text;
+        return texts;
+    }
+    QString Result() const
+    {
+        const QStringList results = Boxes(QStringLiteral("Import ADIF file"));
+        return results.isEmpty() ? QString() : results.last();
+    }
+};
+
+TEST_F(Import, SmallFileIsAddedThenItsDuplicatesIgnored)
+{
+    const QString path = WriteFile(QStringLiteral("small.adi"), kSmall);
+    TavoInfo::Current().bEuroDate = true;  // held off during the run, then back
+    Answer(path);
+    EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
+    EXPECT_EQ(Boxes(QStringLiteral("Import Options OK?")), QStringList{kSummary});
+    EXPECT_EQ(Result(), "3 entries added from 'SMALL.ADI'.");
+    EXPECT_EQ(Rows("SELECT Call, Date, Time, Frequency, Mode FROM Tavo ORDER BY TavoIndex"),
+              "K1AB|20240501|1200|14025|CW / W2CD|20240502|1300|7180|SSB / VE3EF|20240503|1400|21074|FT8");
+    EXPECT_EQ(window.modes.first(), 11);
+    EXPECT_EQ(window.modes.last(), 3);
+    EXPECT_TRUE(TavoInfo::Current().bEuroDate);
+
+    scope.ui.ClearRecords();
+    Answer(path);
+    scope.ui.PushOK();  // the first entry is already in the log: go on
+    EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
+    EXPECT_EQ(Boxes(QStringLiteral("Import File")),
+              QStringList{"The first entry from 'SMALL.ADI' is already in the log.\r\n\r\n"
+                          "Date/Time/Call/Frequency/Mode\r\n\r\n05/01/24 - 1200 - K1AB - 14.025 - CW\r\n\r\n"
+                          "Select OK to continue importing or select Cancel to quit."});
+    EXPECT_EQ(Result(), "0 entries added from 'SMALL.ADI'.\r\r3 duplicate entries in file ignored.");
+    EXPECT_EQ(Rows("SELECT count(*) FROM Tavo"), "3");
+}
+
+TEST_F(Import, CancelAtTheFirstDuplicateEndsTheRun)
+{
+    const QString path = WriteFile(QStringLiteral("small.adi"), kSmall);
+    Answer(path);
+    MImport::LogImport(MImport::ExportADIF);
+    Db().Execute(QStringLiteral("DELETE FROM Tavo WHERE Call = 'VE3EF'"));
+    scope.ui.ClearRecords();
+    Answer(path);
+    scope.ui.PushCancel();
+    EXPECT_FALSE(MImport::LogImport(MImport::ExportADIF));
+    EXPECT_EQ(Result(), "0 entries added from 'SMALL.ADI'.\r\r3 entries not imported after the import was stopped.");
+    EXPECT_EQ(Rows("SELECT count(*) FROM Tavo"), "2");
+}
+
+TEST_F(Import, ReplacingADuplicateKeepsTheOldQsoWhenTheStoreFails)
+{
+    const QString path = WriteFile(QStringLiteral("small.adi"), kSmall);
+    Answer(path);
+    MImport::LogImport(MImport::ExportADIF);
+    Db().Execute(QStringLiteral("UPDATE Tavo SET Name = 'old'"));
+
+    InsertsFail();
+    scope.ui.ClearRecords();
+    Answer(path, QStringLiteral("OptionDupesReplace"));
+    scope.ui.PushOK();  // the first duplicate
+    EXPECT_FALSE(MImport::LogImport(MImport::ExportADIF));
+    EXPECT_EQ(Rows("SELECT TavoIndex, Call, Name FROM Tavo ORDER BY TavoIndex"), "1|K1AB|old / 2|W2CD|old / 3|VE3EF|old");
+    EXPECT_EQ(Result(), "0 entries added from 'SMALL.ADI'.");
+    EXPECT_FALSE(TavoInfo::Current().bImportIgnoreDupes);
+
+    Db().Execute(QStringLiteral("DROP TRIGGER NoInsert"));
+    scope.ui.ClearRecords();
+    Answer(path, QStringLiteral("OptionDupesReplace"));
+    scope.ui.PushOK();
+    EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
+    EXPECT_EQ(Result(), "0 entries added from 'SMALL.ADI'.\r\r3 duplicate entries in file replaced existing entries.");
+    EXPECT_EQ(Rows("SELECT Call, Name FROM Tavo ORDER BY TavoIndex"), "K1AB| / W2CD| / VE3EF|");
+}
+
+TEST_F(Import, ReviewSkipAndStopThroughTheUi)
+{
+    const QString path = WriteFile(QStringLiteral("review.adi"),
+                                   Record("K1BAD", "20241345") + Record("K2OK", "20240501") + Record("K3BAD", "20241345") +
+                                       Record("K4OK", "20240502") + Record("K5OK", "20240503"));
+    Answer(path);
+    scope.ui.PushNo();      // skip K1BAD
+    scope.ui.PushCancel();  // stop at K3BAD
+    EXPECT_FALSE(MImport::LogImport(MImport::ExportADIF));
+    EXPECT_EQ(Rows("SELECT Call FROM Tavo"), "K2OK");
+    EXPECT_EQ(Result(), "1 entries added from 'REVIEW.ADI'.\r\r1 entries skipped in review.\r\r"
+                        "3 entries not imported after the import was stopped.");
+    const QStringList reviews = Boxes(QStringLiteral("Import Review"));
+    ASSERT_EQ(reviews.size(), 2);
+    EXPECT_TRUE(reviews[0].contains("K1BAD")) << qPrintable(reviews[0]);
+    EXPECT_TRUE(window.Commented("1 entries added", 0));  // after the reviewed entry
+    EXPECT_TRUE(window.modes.contains(7));
+}
+
+TEST_F(Import, ReviewIncludeStoresTheCorrectedEntry)
+{
+    const QString path = WriteFile(QStringLiteral("review.adi"), Record("K1BAD", "20241345") + Record("K2OK", "20240501"));
+    ImportDriver driver(ImportDriver::TypeADIF);
+    QStringList shown;
+    driver.Review = [&](LogEntry& entry) {
+        shown << entry.x_callsign;
+        if (shown.size() == 2)  // the first Include changed nothing: the entry comes back
+            entry.x_qsodate = QStringLiteral("05/09/24");
+        return int(ImportDriver::ReviewInclude);
+    };
+    Answer(path);
+    EXPECT_TRUE(driver.Run());
+    EXPECT_EQ(shown, QStringList({"K1BAD", "K1BAD"}));
+    EXPECT_EQ(Rows("SELECT Call, Date FROM Tavo ORDER BY TavoIndex"), "K1BAD|20240509 / K2OK|20240501");
+    EXPECT_EQ(driver.counts.lAdded, 2);
+}
+
+TEST_F(Import, LoTWFileIsRefusedBeforeAnythingIsStored)
+{
+    const QString path =
+        WriteFile(QStringLiteral("lotw.adi"), "ARRL Logbook of the World Status Report\r\n<PROGRAMID:4>LoTW\r\n<EOH>\r\n" +
+                                                  Record("K1AB", "20240501"));
+    Answer(path);
+    EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
+    EXPECT_EQ(Boxes(QStringLiteral("Import ADIF file")),
+              QStringList({"Can't import the file \"lotw.adi\" as ADIF, this file is a LoTW file.\r\n\r\n"
+                           "Please use the Import/LoTW menu items to validate and apply the records in this file.",
+                           "0 entries added from 'LOTW.ADI'."}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM Tavo"), "0");
+}
+
+TEST_F(Import, WizardAnswersAreKeptAfterNoAndACancelledFileDialog)
+{
+    scope.ui.PushText(QStringLiteral("FieldOptions2"));
+    scope.ui.PushText(QStringLiteral("InfoOptions1"));
+    scope.ui.PushText(QStringLiteral("OptionDupesReplace,OptionVerify"));
+    scope.ui.PushNo();  // the summary: the wizard starts again with these answers
+    scope.ui.PushOK();
+    scope.ui.PushOK();
+    scope.ui.PushOK();
+    scope.ui.PushYes();
+    scope.ui.PushCancel();  // the file dialog
+    EXPECT_FALSE(MImport::LogImport(MImport::ExportADIF));
+
+    const QStringList summaries = Boxes(QStringLiteral("Import Options OK?"));
+    ASSERT_EQ(summaries.size(), 2);
+    EXPECT_EQ(summaries[0], summaries[1]);
+    EXPECT_EQ(summaries[1], "Import Options:\r\r1) Field defaults are enabled.\r\r"
+                            "2) Set Station Info fields to values defined for imports.\r\r"
+                            "3) Records that duplicate existing log records will replace existing records.\r\r"
+                            "Is this correct?");
+    EXPECT_TRUE(Boxes(QStringLiteral("Import ADIF file")).isEmpty());
+    const QByteArray ini = TestSupport::ReadBytes(TavoInfo::OptionFilePath());
+    for (const char* key : {"LogImportVerifyGuesses=True", "LogImportIgnoreDupes=False", "LogImportDefaultFields=True",
+                            "LogImportStationInfoSource=2"})
+        EXPECT_TRUE(ini.contains(key)) << key;
+    EXPECT_EQ(window.modes, QList<int>{3});
+}
+
+TEST_F(Import, SummaryItemsFollowTheAnswers)
+{
+    struct Case {
+        bool defaults;
+        int source;
+        bool ignore;
+        const char* middle;
+    } cases[] = {
+        {false, 1, true, "2) Set Station Info fields to current values defined using the \"Options/Station Info\" menu.\r\r"},
+        {false, 3, true, "2) Don't set Station Info fields.\r\r"},
+        {false, 0, true, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ImportDriver::OptionsSummary(c.defaults, c.source, c.ignore),
+                  "Import Options:\r\r1) Field defaults are not enabled.\r\r" + QString::fromLatin1(c.middle) +
+                      "3) Records that duplicate existing log records will be ignored.\r\rIs this correct?");
+}
+
+TEST_F(Import, FieldDefaultsAndStationInfoFillEveryRecord)
+{
+    TavoInfo& info = TavoInfo::Current();
+    info.oLogImportDefaults->sPower = QStringLiteral("100");
+    info.oLogImportDefaults->sQTH = QStringLiteral("Boston");
+    info.oLogImportStationInfo->sMyCallsign = QStringLiteral("W1AW");
+    const QString path = WriteFile(QStringLiteral("small.adi"), kSmall);
+    scope.ui.PushText(QStringLiteral("FieldOptions2"));
+    scope.ui.PushText(QStringLiteral("InfoOptions1"));
+    scope.ui.PushOK();
+    scope.ui.PushYes();
+    scope.ui.PushText(path);
+    EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
+    EXPECT_EQ(Rows("SELECT count(*) FROM Tavo WHERE Power = 100 AND QTH = 'Boston'"), "3");
+    EXPECT_EQ(Rows("SELECT DISTINCT MyCall FROM Tavo JOIN StationInfo ON Tavo.InfoIndex = StationInfo.InfoIndex"), "W1AW");
+}
+
+TEST_F(Import, OverlongValuesAreCutToTheirFieldAndCounted)
+{
+    const QByteArray longName(60, 'N');
+    const QString path = WriteFile(
+        QStringLiteral("long.adi"),
+        "<CALL:4>K1AB <QSO_DATE:8>20240501 <TIME_ON:4>1200 <FREQ:6>14.025 <MODE:2>CW <NAME:60>" + longName +
+            " <SRX_STRING:40>1234567890123456789012345678901234567890 <STATE:2>MA <ARRL_SECT:3>EMA <EOR>\r\n" +
+            Record("K2OK", "20240502"));
+    Answer(path);
+    EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
+    EXPECT_EQ(Result(), "2 entries added from 'LONG.ADI'.\r\r1 entries had values cut to fit their fields.");
+    EXPECT_EQ(Rows("SELECT length(ContestIn) <= 40 FROM Tavo WHERE Call = 'K1AB'"), "1");
+}
+
+TEST_F(Import, OfficialTestFileAccountsForEveryRecord)
+{
+    const QString official = QProcessEnvironment::systemEnvironment().value(
+        QStringLiteral("BREVON_ADIF_TEST_FILE"), QStringLiteral("/work/shared/data/adif/ADIF_316_test_QSOs_2025_08_27.adi"));
+    if (!QFile::exists(official))
+        GTEST_SKIP() << "no ADIF test file at " << qPrintable(official);
+    const QString path = WriteFile(QStringLiteral("official.adi"), TestSupport::ReadBytes(official));
+    ImportDriver driver(ImportDriver::TypeADIF);
+    int reviews = 0;
+    driver.Review = [&](LogEntry&) {  // what fails the log's checks is skipped, and counted so
+        ++reviews;
+        return int(ImportDriver::ReviewSkip);
+    };
+    Answer(path);
+    EXPECT_TRUE(driver.Run());
+    const ImportDriver::Counts& c = driver.counts;
+    EXPECT_EQ(c.lRead, c.lAdded + c.lReplaced + c.lIgnored + c.lSkipped);
+    EXPECT_EQ(c.lRead + c.lUnreadable + c.lUnended + c.lNotStored, 6191);
+    EXPECT_EQ(Rows("SELECT count(*) FROM Tavo").toInt(), c.lAdded);
+    EXPECT_EQ(c.lSkipped, reviews);
+    EXPECT_GT(c.lAdded, 0);
+    EXPECT_TRUE(driver.ResultText().contains(QString::number(c.lSkipped) + " entries skipped in review."));
+}
+
+// --- the save step's rules ---------------------------------------------------------------------------------
+
+TEST(QslFlagConvert, WordsBecomeMarks)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"-", "?"}, {"YES", "?"}, {"yes", "?"}, {"Y", "?"}, {"no", ""}, {"n", ""}, {"", ""}, {"05/01/24", "05/01/24"},
+        {"Maybe", "Maybe"}};
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(MImport::QslFlagConvert(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
+}
+
+TEST_F(Import, DuplicatesMatchOnWholeKilohertzAndSsbFindsSidebands)
+{
+    Save(Qso(QStringLiteral("K1AB"), QStringLiteral("05/01/24"), QStringLiteral("1200"), QStringLiteral("14.025"),
+             QStringLiteral("USB")));
+    Save(Qso(QStringLiteral("K2CD"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("SSB")));
+    struct Case {
+        const char *call, *date, *time, *mhz, *mode;
+        bool found;
+    } cases[] = {
+        {"K1AB", "05/01/24", "1200", "14.0253", "SSB", true},  {"K1AB", "05/01/24", "1200", "14.0249", "USB", true},
+        {"K1AB", "05/01/24", "1200", "14.026", "USB", false},  {"K1AB", "05/01/24", "1201", "14.025", "USB", false},
+        {"K2CD", "?", "?", "?", "SSB", true},                   {"K2CD", "?", "?", "?", "USB", false},
+    };
+    ImportDriver driver(ImportDriver::TypeADIF);
+    for (const Case& c : cases) {
+        const LogEntry e = Qso(QString::fromLatin1(c.call), QString::fromLatin1(c.date), QString::fromLatin1(c.time),
+                               QString::fromLatin1(c.mhz), QString::fromLatin1(c.mode));
+        bool found = false;
+        int32_t index = 0;
+        ASSERT_TRUE(driver.DupeCheck(e, found, index));
+        EXPECT_EQ(found, c.found) << c.call << ' ' << c.mhz << ' ' << c.mode;
+    }
+}
+
+// --- wizard page 3 -------------------------------------------------------------------------------------------
+
+TEST_F(Import, ContestFrameRequiresAChoiceAndAnOtherName)
+{
+    ImportOptions3 page;
+    page.Initialize(true);
+    page.NextClick();
+    EXPECT_FALSE(page.bOKFlag);
+    page.findChild<QAbstractButton*>(QStringLiteral("Other"))->setChecked(true);
+    page.findChild<QLineEdit*>(QStringLiteral("OtherText"))->setText(QStringLiteral("   "));
+    page.NextClick();
+    EXPECT_FALSE(page.bOKFlag);
+    EXPECT_EQ(Boxes(QStringLiteral("Import Options")), QStringList({"No contest type selected!", "No 'other' text supplied!"}));
+    page.findChild<QLineEdit*>(QStringLiteral("OtherText"))->setText(QStringLiteral(" NA Sprint "));
+    page.NextClick();
+    EXPECT_TRUE(page.bOKFlag);
+    EXPECT_EQ(page.iContestType, 12);
+    EXPECT_EQ(page.sContestName, "NA Sprint");
+
+    ImportOptions3 hidden;
+    hidden.Initialize(false);
+    hidden.findChild<QAbstractButton*>(QStringLiteral("CQWW"))->setChecked(true);
+    hidden.NextClick();
+    EXPECT_TRUE(hidden.bOKFlag);
+    EXPECT_EQ(hidden.iContestType, 0);
+    EXPECT_TRUE(hidden.sContestName.isEmpty());
+}
+
+TEST_F(Import, StationInfoSourceOutOfRangeOpensOnTheOptionsOne)
+{
+    TavoInfo::Current().iImportStationInfoSource = 7;
+    ImportOptions2 page;
+    page.NextClick();
+    EXPECT_EQ(page.iStationInfoSource, 1);
+}
+
+}  // namespace
+}  // namespace ADIFTest
