@@ -1,6 +1,7 @@
 #include "app/TavoStartup.h"
 
 #include "app/TavoCWLinks.h"
+#include "cluster/MPacket.h"
 
 #include "core/HelpAbout.h"
 #include "core/LayoutPageInfo.h"
@@ -39,6 +40,7 @@
 #include "reports/MReports.h"
 #include "reports/ReportOptions.h"
 #include "rig/RigPort.h"
+#include "cw/MCWSubs.h"
 #include "spots/MAlerts.h"
 
 #include <QAction>
@@ -283,6 +285,11 @@ void LinksInstall()
     };
     Seams().RigPortOpen = [] { return RigPort::Current().RigPortOpen(); };
     WindowRegistry::Current().RigPortStatus = [] { return RigPort::Current().RigPortStatus(); };
+    // The cluster window registers its terminal; until then the toggle has nothing to open.
+    WindowRegistry::Current().PacketStart = [] { return MPacket::Seams().TerminalCreate && MPacket::PacketStart(); };
+    WindowRegistry::Current().PacketEnd = [] { MPacket::PacketEnd(); };
+    MPacket::Seams().CWPortOpen = [] { MCWSubs::CWPortOpen(); };
+    MPacket::Seams().CWPortClose = MCWSubs::CWPortClose;
 }
 
 bool Main(const QStringList& arguments, int& exitCode)

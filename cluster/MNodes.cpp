@@ -15,7 +15,9 @@
 #include "platform/TextFile.h"
 #include "platform/Ui.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -87,7 +89,16 @@ QString NodePath(const QString& name, QString* problem)
     }
     if (!n.endsWith(QLatin1String(".nod"), Qt::CaseInsensitive))
         n += QStringLiteral(".nod");
-    return MFiles::AppFilePath(n, false);
+    const QString path = MFiles::AppFilePath(n, false);
+    if (QFileInfo::exists(path))
+        return path;
+    // Script names match without regard to letter case; the file's real name is the one opened.
+    const QFileInfo wanted(path);
+    const QStringList found = wanted.dir().entryList(QDir::Files);
+    for (const QString& file : found)
+        if (file.compare(wanted.fileName(), Qt::CaseInsensitive) == 0)
+            return wanted.dir().filePath(file);
+    return path;
 }
 
 bool NodeFileOpen(const QString& name)

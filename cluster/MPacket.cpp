@@ -15,7 +15,6 @@
 #include "core/Tavo.h"
 #include "core/TavoInfo.h"
 #include "core/WindowRegistry.h"
-#include "cw/MCWSubs.h"
 #include "platform/Clock.h"
 #include "platform/TextFile.h"
 #include "platform/Ui.h"
@@ -218,8 +217,8 @@ bool PacketStart()
             FadeMessage(QStringLiteral("Port %1, %2 baud").arg(Info().iPktPort).arg(Info().sPktBaud));
         LogFormMenus(true);
         TerminalMenus(window);
-        if (!flags.bCWKBWindowOpen)
-            MCWSubs::CWPortOpen();
+        if (!flags.bCWKBWindowOpen && Seams().CWPortOpen)
+            Seams().CWPortOpen();
         if (Info().bPktSpotMapDisplay && WindowRegistry::Current().SpotMapShow)
             WindowRegistry::Current().SpotMapShow(true);
         if (Seams().AlertDatabaseOpen)
@@ -256,8 +255,8 @@ bool PacketEnd()
             [] { MNodes::NodeEnd(); },
             [] { RecordStop(); },
             [&flags] {
-                if (!flags.bCWKBWindowOpen)
-                    MCWSubs::CWPortClose();
+                if (!flags.bCWKBWindowOpen && Seams().CWPortClose)
+                    Seams().CWPortClose();
             },
             [] {
                 if (Seams().AlertDatabaseClose)

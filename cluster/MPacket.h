@@ -46,6 +46,9 @@ struct Links {
     std::function<void()> AlertDatabaseOpen;
     std::function<void()> AlertDatabaseClose;
     std::function<void()> QSOsWindowRedraw;
+    // The CW port, shared with the CW keyboard window: whichever window opens first opens it.
+    std::function<void()> CWPortOpen;
+    std::function<void()> CWPortClose;
 };
 Links& Seams();
 

@@ -130,6 +130,8 @@ bool PktInternet::PortOpen(const QString& address)
         Report(PktPortEvent::Status, QStringLiteral("Connecting to: ") + host +
                                          (port != 23 ? QLatin1Char(' ') + QString::number(port) : QString()));
         QCoreApplication::processEvents();
+        if (!bConnecting)
+            return false;  // closed meanwhile (the window went away): nothing is started
 
         step = QStringLiteral("Can't connect to network");
         socket_ = std::make_unique<QTcpSocket>();
