@@ -174,7 +174,12 @@ bool PacketStart()
         QWidget* window = terminal->Widget();
         QObject::connect(window, &QObject::destroyed, [generation] {
             // The window went away on its own (closed during a wait): end what the session opened.
-            if (S().generation == generation && !(Get().iPacketFlags & FlagShuttingDown))
+            // What is left of it is no terminal any more: nothing may be shown in it from here on.
+            if (S().generation != generation)
+                return;
+            S().terminal = nullptr;
+            S().window.clear();
+            if (!(Get().iPacketFlags & FlagShuttingDown))
                 PacketEnd();
         });
         if (!terminal->InitializeBegin())

@@ -37,9 +37,8 @@ TEST_F(ClusterTest, ALoginScriptRunsAgainstANodeWhosePromptHasNoLineEnd)
 TEST_F(ClusterTest, BadScriptsAndNamesOutsideTheDataFolderAreRefused)
 {
     TavoInfo::Current().iPktPortType = 1;
-    TavoInfo::Current().sPktNetPortAddress = QStringLiteral("none.example 1");  // the window opens unconnected
-    ui.ui.PushOK();
-    MPacket::PacketStart();
+    ui.ui.PushCancel();  // no address: the window opens unconnected
+    ASSERT_TRUE(MPacket::PacketStart());
     ui.ui.ClearRecords();
     const QString path = data.filePath(QStringLiteral("Slow.nod"));
     struct Case {
@@ -72,9 +71,8 @@ TEST_F(ClusterTest, BadScriptsAndNamesOutsideTheDataFolderAreRefused)
 TEST_F(ClusterTest, PauseWaitsItsSecondsInTimerTicks)
 {
     TavoInfo::Current().iPktPortType = 1;
-    TavoInfo::Current().sPktNetPortAddress = QStringLiteral("none.example 1");
-    ui.ui.PushOK();
-    MPacket::PacketStart();
+    ui.ui.PushCancel();  // no address: the window opens unconnected
+    ASSERT_TRUE(MPacket::PacketStart());
     WriteData(QStringLiteral("p.nod"), "PAUSE 5\r\nPAUSE 1\r\n");
     ASSERT_TRUE(MNodes::NodeFileOpen(QStringLiteral("p.NOD")));
     EXPECT_EQ(terminal->messages.last(), QStringLiteral("Node Pause: 5"));
