@@ -539,16 +539,23 @@ bool InternetAddressPrompt(QString& address)
     return true;
 }
 
-void KeepAliveRestart()
+namespace {
+// The keep-alive period in force (the first option, else the second); 0 when both are off.
+int KeepAliveMinutes()
 {
     const TavoInfo& info = Info();
-    State& st = Get();
     if (info.bPktKeepAliveEnabled && info.iPktKeepAliveMinutes > 0)
-        st.dKeepAliveDue = Clock::NowUtc().addSecs(qint64(info.iPktKeepAliveMinutes) * 60);
-    else if (info.bPktKeepAliveEnabled2 && info.iPktKeepAliveMinutes2 > 0)
-        st.dKeepAliveDue = Clock::NowUtc().addSecs(qint64(info.iPktKeepAliveMinutes2) * 60);
-    else
-        st.dKeepAliveDue = QDateTime();
+        return info.iPktKeepAliveMinutes;
+    if (info.bPktKeepAliveEnabled2 && info.iPktKeepAliveMinutes2 > 0)
+        return info.iPktKeepAliveMinutes2;
+    return 0;
+}
+}  // namespace
+
+void KeepAliveRestart()
+{
+    const int minutes = KeepAliveMinutes();
+    Get().dKeepAliveDue = minutes > 0 ? Clock::NowUtc().addSecs(qint64(minutes) * 60) : QDateTime();
 }
 
 void PacketPortEvent(int, int kind, const QString& text)
@@ -585,11 +592,9 @@ void PacketPortEvent(int, int kind, const QString& text)
             if (!t)
                 return;
             t->DisplayString(text, true);
-            const TavoInfo& info = Info();
-            if (info.bPktKeepAliveEnabled && info.iPktKeepAliveMinutes > 0)
-                st.dKeepAliveDue = Clock::NowUtc().addSecs(qint64(info.iPktKeepAliveMinutes) * 60);
-            else if (info.bPktKeepAliveEnabled2 && info.iPktKeepAliveMinutes2 > 0)
-                st.dKeepAliveDue = Clock::NowUtc().addSecs(qint64(info.iPktKeepAliveMinutes2) * 60);
+            // Every block pushes the deadline on; with both options off it stays as it is.
+            if (KeepAliveMinutes() > 0)
+                KeepAliveRestart();
             break;
         }
         default:
