@@ -4,6 +4,7 @@
 #include "app/TavoRigLinks.h"
 #include "awards/MAwards.h"
 #include "callbook/MCallbook.h"
+#include "cluster/MPacket.h"
 #include "core/HelpAbout.h"
 #include "core/LayoutPageInfo.h"
 #include "core/MCommon.h"
@@ -42,6 +43,7 @@
 #include "reports/MReports.h"
 #include "reports/ReportOptions.h"
 #include "rig/RigPort.h"
+#include "cw/MCWSubs.h"
 #include "rig/RotorPort.h"
 #include "spots/MAlerts.h"
 #include "worldmap/WorldMapForm.h"
@@ -309,6 +311,11 @@ void LinksInstall()
     WindowRegistry::Current().RigPortStatus = [] { return RigPort::Current().RigPortStatus(); };
     MCallbook::LinksInstall();
     TavoRigLinks::Install();
+    // The cluster window registers its terminal; until then the toggle has nothing to open.
+    WindowRegistry::Current().PacketStart = [] { return MPacket::Seams().TerminalCreate && MPacket::PacketStart(); };
+    WindowRegistry::Current().PacketEnd = [] { MPacket::PacketEnd(); };
+    MPacket::Seams().CWPortOpen = [] { MCWSubs::CWPortOpen(); };
+    MPacket::Seams().CWPortClose = MCWSubs::CWPortClose;
 }
 
 bool Main(const QStringList& arguments, int& exitCode)

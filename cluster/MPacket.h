@@ -1,0 +1,87 @@
+#pragma once
+// The life of the cluster (packet) window and its connection: PacketStart opens the terminal, the port
+// (serial TNC or telnet, by iPktPortType) or a node script, the alert database and the spot windows;
+// PacketEnd closes all of it. Everything sent to the cluster goes through PacketSend; files, the
+// clipboard and the eight packet messages are sent from here; received lines can be recorded to a file;
+// the drivers report through PacketPortEvent.
+//
+// The terminal window is reached through PacketTerminal (made by Seams().TerminalCreate). The session
+// belongs to that window: when it is destroyed (even during the connect wait) the session ends, and data
+// arriving afterwards is dropped.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+class PacketTerminal;
+class QWidget;
+
+namespace MPacket {
+
+// Bits of iPacketFlags.
+enum Flag : int {
+    FlagScrolled = 0x0002, FlagSending = 0x0004, FlagTotalsLoading = 0x0008, FlagPileup = 0x0020,
+    FlagCWKeyboard = 0x0040, FlagRecording = 0x0080, FlagShuttingDown = 0x0200,
+};
+
+struct State {
+    int iPacketFlags = 0;
+    QString sSendFileName;      // file (or clipboard transfer file) being sent; empty when none
+    QString sSendFilePath;
+    QStringList sendLines;      // its lines, read when the send started
+    int sendNext = 0;
+    QDateTime dLastSendTime;    // null: the next line goes at once
+    QString sRecordFileName;    // recording's file name without folder; empty when not recording
+    QString sRecordFilePath;
+    QDateTime dKeepAliveDue;    // null: none
+};
+State& Get();
+void Reset();
+
+// What the connection control needs of windows and subsystems above it; app/ fills it at start-up.
+struct Links {
+    std::function<PacketTerminal*()> TerminalCreate;
+    std::function<void()> AlertDatabaseOpen;
+    std::function<void()> AlertDatabaseClose;
+    std::function<void()> QSOsWindowRedraw;
+    // The CW port, shared with the CW keyboard window: whichever window opens first opens it.
+    std::function<void()> CWPortOpen;
+    std::function<void()> CWPortClose;
+};
+Links& Seams();
+
+// The terminal of the running session (null when none).
+PacketTerminal* Terminal();
+
+bool PacketStart();
+bool PacketEnd();
+void PacketSend(const QString& text);
+
+bool SendFileStart(QString& path, QWidget* dialogOwner);
+bool SendFileStep();
+void SendFileStop(const QString& message);
+void SendClipboard();
+QString ClipboardFilePath();
+void SendPacketMessage(int number);
+void SendTNCEscape();
+
+void RecordStart();
+void PacketRecordAdd(const QString& line);
+void RecordStop();
+
+bool InternetAddressPrompt(QString& address);
+// Files an address chosen in the prompt: first in the recent list unless there already, the last used
+// one; writes the option file when either changed.
+void InternetAddressRemember(const QString& address);
+
+void PacketPortEvent(int source, int kind, const QString& text);
+// Sets the keep-alive deadline from the options after a connect (null when both are off).
+void KeepAliveRestart();
+
+// A packet message as it goes to the node: the senders' control characters removed, with the seconds
+// of a pause and the name of a file that follow them.
+QString ControlSequencesStrip(const QString& text);
+
+}  // namespace MPacket

@@ -1,0 +1,7 @@
+#include "cluster/PktPort.h"
+
+PktPortSinks& PktPort::Sinks()
+{
+    static PktPortSinks sinks;
+    return sinks;
+}
