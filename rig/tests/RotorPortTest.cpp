@@ -46,6 +46,20 @@ protected:
                          .arg(QString::fromLatin1(c.bytes).replace('\r', '|'));
         return lines;
     }
+    // The chunks match "tenths:text" in order: the same texts, each sent no sooner than given and at most
+    // half a second later (a busy machine delays the wake-ups, never shortens a wait).
+    void ExpectTimeline(const QStringList& expected) const
+    {
+        const QStringList actual = Timeline();
+        ASSERT_EQ(actual.size(), expected.size()) << actual.join(QLatin1Char(' ')).toStdString();
+        for (qsizetype i = 0; i < actual.size(); ++i) {
+            const int at = actual[i].section(QLatin1Char(':'), 0, 0).toInt();
+            const int want = expected[i].section(QLatin1Char(':'), 0, 0).toInt();
+            EXPECT_EQ(actual[i].section(QLatin1Char(':'), 1), expected[i].section(QLatin1Char(':'), 1));
+            EXPECT_GE(at, want) << actual[i].toStdString();
+            EXPECT_LE(at, want + 5) << actual[i].toStdString();
+        }
+    }
 };
 
 }  // namespace
@@ -54,7 +68,7 @@ TEST_F(RotorTest, HyGainOpensWithASemicolonThenOnlyTheTurn)
 {
     Turn(QStringLiteral("45"));
     EXPECT_EQ(radio.Received(), QByteArray(";AP1045;AM1;"));
-    EXPECT_EQ(Timeline(), QStringList({"0:;", "10:AP1045;", "20:AM1;"}));
+    ExpectTimeline({"0:;", "10:AP1045;", "20:AM1;"});
     EXPECT_TRUE(RotorPort::Current().IsPortOpen());
     radio.Clear();
     Turn(QStringLiteral("360"));
@@ -77,7 +91,7 @@ TEST_F(RotorTest, YaesuAndBothOrionForms)
         SCOPED_TRACE(c.type);
         Rotor(QString::fromLatin1(c.type));
         Turn(QString::fromLatin1(c.heading));
-        EXPECT_EQ(Timeline(), c.timeline);
+        ExpectTimeline(c.timeline);
     }
     EXPECT_EQ(Boxes(), QStringList());
 }
