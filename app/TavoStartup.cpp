@@ -270,6 +270,7 @@ void LinksInstall()
     log.DisplayRecords = [](int type, const QString& call) { return DisplayRecords::DisplayRecords(type, call); };
     log.BatchEntriesRun = ReportBatch::EntriesRun;
     log.ChecklistReport = MAwards::ChecklistReport;
+    log.TotalsReport = MAwards::TotalsReport;
     log.AwardsStatusReset = MAwards::AwardsStatusReset;
     log.PrintWindow = [](QWidget* window) {
         try {

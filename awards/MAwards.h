@@ -55,4 +55,14 @@ QString ChecklistLastText(int iAwardType, int iRow);
 // The band-mode columns in the order the text lines show them: Phone, CW, the bands, RTTY.
 QList<int> ChecklistColumns(int iLastBandMode);
 
+// --- totals ------------------------------------------------------------------------------------------------
+
+// The totals report of an award type (1-5, 7) through the report request: per band-mode line the items
+// worked, confirmed, QSL sent and unsent, the submission counts when the award has any, and the card and
+// LoTW counts when asked; a last line over all bands. True when the report completed.
+bool TotalsReport(int iTheAwardType);
+// A totals cell: the count, and "/" with the deleted part (at most 999) when there is one; padded, the
+// count takes 5 characters right-justified and the deleted part 4 left-justified.
+QString TotalsCellText(int32_t count, int32_t deleted, bool padded);
+
 }  // namespace MAwards

@@ -78,6 +78,8 @@ public:
         // The award checklists (type 1-5), the DXCC status file (type 1 and its path) and the comparison with a
         // saved ARRL status page (type 1, compare). While empty the award commands are not there yet.
         std::function<bool(int iAwardType, const QString& sFileName, bool bCompare)> ChecklistReport;
+        // The award totals report (type 1-5, 7).
+        std::function<bool(int iAwardType)> TotalsReport;
     };
     static Links& Seams();
 

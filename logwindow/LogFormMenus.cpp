@@ -421,6 +421,16 @@ void LogForm::MenusWire()
     checklist("ReqCountyChecklist", 5, false, false);
     checklist("ReqDXCCCompareARRLBrevon", 1, false, true);
     checklist("ReqUpdatePacket", 1, true, false);
+    auto totals = [this, labels](const char* name, int type) {
+        labels(name, [] { return bool(Seams().TotalsReport); }, [type] { Seams().TotalsReport(type); });
+        MenuItem(QString::fromLatin1(name))->setProperty("notAvailable", !Seams().TotalsReport);
+    };
+    totals("ReqTotals", 1);
+    totals("ReqDXCCChallenge", 7);
+    totals("ReqWASTotals", 2);
+    totals("ReqWAZTotals", 3);
+    totals("ReqIOTATotals", 4);
+    totals("ReqCountyTotals", 5);
 
     // Edit: the batch changes over the chosen entries.
     auto batch = [this, labels](const char* name, void (*command)(LogForm&)) {
