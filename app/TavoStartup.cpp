@@ -23,6 +23,7 @@
 #include "core/TavoInfoLinks.h"
 #include "core/WindowRegistry.h"
 #include "importexport/MImport.h"
+#include "layouts/LayoutServer.h"
 #include "logdb/LogRecords.h"
 #include "logdb/QsoSources.h"
 #include "logdb/StationInfoForm.h"
@@ -309,6 +310,7 @@ void LinksInstall()
         return RigPort::Current().RigInfoGet(hz, mode, debug);
     };
     Seams().RigPortOpen = [] { return RigPort::Current().RigPortOpen(); };
+    Seams().LayoutDBInit = [] { return LayoutServer::Get().LayoutDBInit(); };
     WindowRegistry::Current().RigPortStatus = [] { return RigPort::Current().RigPortStatus(); };
     MCallbook::LinksInstall();
     TavoRigLinks::Install();

@@ -1,0 +1,96 @@
+#pragma once
+// The custom label layouts: one database file, "Layouts.mdb" in the data folder, apart from any log.
+// Table Layouts holds one row per item; all rows of one Name form a layout, whose Header row
+// (Sequence -999) carries the label size, units, background and QSOs per label. LayoutServer owns the
+// file: it opens, creates and upgrades it, reads and writes rows, and turns rows into LayoutItem and
+// LayoutHeader objects and back. Layouts are always found by their exact name, bound as a value.
+//
+// A newer release ships sample layouts in "Layouts.new": at each open the Demo layouts it holds that
+// the user's file lacks are copied in. A copy in the data folder is deleted after use; one beside the
+// program is never deleted and is remembered (by size and time) so that it is applied only once.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+class QComboBox;
+class QListWidget;
+
+namespace Dao {
+class Database;
+class Recordset;
+}  // namespace Dao
+
+// One item of a layout.
+class LayoutItem {
+public:
+    int32_t lItemSequence = 0;
+    QString sItemTypeName;
+    int16_t iItemType = 0;
+    int16_t iQSONumber = 0;
+    float xItemTop = 0, xItemLeft = 0, xItemHeight = 0, xItemWidth = 0;
+    QString sItemSource, sItemFont, sItemJustify;
+    int16_t iItemThickness = 0;
+    int32_t lItemColorFore = 0;
+    int32_t lItemColorBack = 0xFFFFFF;
+    QString sItemShowBorder;
+    int32_t lItemColorBorder = 0;
+    int32_t lItemOptions = 0;
+};
+
+// The layout-wide values of the Header row.
+class LayoutHeader {
+public:
+    QString sLayoutName;
+    int16_t iMaxQSONumber = 1;
+    float xLayoutHeight = 0, xLayoutWidth = 0;
+    float xLayoutLeft = 0, xLayoutTop = 0;
+    bool bLayoutInches = true;
+    int32_t lLayoutBackColor = 0xFFFFFF;
+};
+
+class LayoutServer {
+public:
+    static LayoutServer& Get();
+    // Tests: forget the open database (closing it) and the last layout name.
+    static void ResetForTest();
+
+    bool LayoutDBInit();
+    bool LayoutDBOpen();
+    bool LayoutDBClose();
+    Dao::Database* Database() const { return oLayoutsDB.get(); }
+
+    // iSetType: 1 table, 2 dynaset, 4 snapshot. An empty name gives every row.
+    std::unique_ptr<Dao::Recordset> LayoutDBGetRecordset(const QString& sLayoutName, int iSetType, bool bDoSort);
+    bool LayoutDBDeleteRecords(const QString& sLayoutName);
+    bool LayoutDBCopyLayout(const QString& sSource, const QString& sDestination);
+    std::unique_ptr<LayoutItem> LayoutDBGetLayoutItem(Dao::Recordset& oRecord);
+    bool LayoutDBAddHeaderRecord(const LayoutHeader& oLayoutHeader, Dao::Recordset& oRecordSet);
+    bool LayoutDBAddLayoutRecord(const QString& sLayoutName, Dao::Recordset& oRecords, const LayoutItem& oLayoutItem);
+
+    // Fills the list with "(None)" and every layout name, selecting match (exact) or "(None)".
+    bool LayoutDBGetLayoutNames(QComboBox* list, const QString& match);
+    bool LayoutDBGetLayoutNames(QListWidget* list, const QString& match);
+    bool GetQSOMax(const QString& sLayoutName, int& count);
+
+    static int16_t JustifyNameToIndex(const QString& sJustifyName);
+    static int16_t TypeNameToIndex(const QString& sType);
+    static std::unique_ptr<LayoutHeader> ItemToHeader(const QString& sLayoutName, const LayoutItem& oLayoutItem);
+
+    const QString& LastLayoutName() const { return sLastLayoutName; }
+    void SetLastLayoutName(const QString& name) { sLastLayoutName = name; }
+
+    // Changes the size of a Text field, keeping its data; a missing table is left alone.
+    bool TableFieldResize(const QString& table, const QString& field, int size);
+
+private:
+    bool LayoutDBCreateLayoutsTable();
+    bool LayoutDBUpgrade();
+    bool LayoutDBCopyDemoLayouts(const QString& sourcePath);
+    void DemoLayoutsApply();
+    bool LayoutNamesRead(QStringList& names);
+
+    std::unique_ptr<Dao::Database> oLayoutsDB;
+    QString sLastLayoutName;
+};
