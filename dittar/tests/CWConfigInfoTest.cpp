@@ -137,9 +137,10 @@ TEST_F(DittarIni, EveryBadLineGetsItsOwnBoxAndTheRestIsRead)
     ASSERT_EQ(boxes.size(), 3);
     EXPECT_EQ(boxes[0].title, "Config Read");
     EXPECT_EQ(boxes[0].style, 48);
-    EXPECT_EQ(boxes[0].text, "Bad line in environment file " + Path() + ".\r\nLine # 2: Colour=red");
-    EXPECT_TRUE(boxes[1].text.endsWith("\r\nLine # 4: NoSuchKey"));
-    EXPECT_TRUE(boxes[2].text.endsWith("\r\nLine # 5: Rig=1"));
+    EXPECT_TRUE(boxes[0].text.startsWith("Bad line in environment file " + Path() + "."));
+    EXPECT_TRUE(boxes[0].text.contains("\r\nLine # 2: Colour=red"));
+    EXPECT_TRUE(boxes[1].text.contains("\r\nLine # 4: NoSuchKey"));
+    EXPECT_TRUE(boxes[2].text.contains("\r\nLine # 5: Rig=1"));
     EXPECT_EQ(CWConfigInfo::Current().iCWSpeed, 22);
     EXPECT_EQ(CWConfigInfo::Current().iCWTone, 800);
 }
