@@ -168,7 +168,8 @@ private:
         case Id::LogCountry: return Qso().sCountry;
         case Id::LogCounty: return Qso().sCounty;
         case Id::LogFreq: return KHzText(MVal::ValSingle(Qso().sFrequency) * 1000.0f);
-        case Id::LogFreqMHz: return MHzText(Qso().sFrequency);
+        case Id::LogFreqMHz:
+            return src_.FrequencyFormat ? src_.FrequencyFormat(Qso().sFrequency) : MHzText(Qso().sFrequency);
         case Id::LogGrid: return Qso().sGrid;
         case Id::LogMode: return Qso().sMode;
         case Id::LogName: return Qso().sName;

@@ -48,6 +48,8 @@ struct Sources {
     std::function<bool()> RigConfigured;
     std::function<void(int64_t& lFreqHz, QString& sMode)> RigInfoGet;
     std::function<QsoFields()> CurrentQso;                  // read once per text, at the first "#LOG"
+    // "#LOGFREQMHZ" from the QSO's frequency text; when empty, MHz with three decimals.
+    std::function<QString(const QString& frequency)> FrequencyFormat;
 };
 
 // The sources in use; Tavo's (options object and him callsign) until replaced.

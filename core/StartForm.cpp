@@ -39,9 +39,9 @@ StartForm::StartForm() : QDialog(nullptr)
     MCommon::FormSetup(this, -1, 0, 0, 0);
 }
 
-void StartForm::Open(const QString& versionText, const QString& pictureName)
+void StartForm::Open(const QString& versionText, const QString& pictureName, const QString& program)
 {
-    setWindowTitle(QStringLiteral(" Brevon ") + versionText);
+    setWindowTitle(QLatin1Char(' ') + program + QLatin1Char(' ') + versionText);
     setCursor(Qt::WaitCursor);
     QPixmap picture;
     if (picture.load(MFiles::AppFilePath(pictureName, false)))

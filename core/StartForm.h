@@ -10,9 +10,10 @@ class StartForm : public QDialog {
 public:
     StartForm();
 
-    // Caption " Brevon " + version, the hourglass pointer and the picture from the data folder (a picture
-    // that cannot be loaded leaves the picture box empty); then shows the splash modeless.
-    void Open(const QString& versionText, const QString& pictureName = QStringLiteral("Tavo.ico"));
+    // Caption " " + program + " " + version, the hourglass pointer and the picture from the data folder (a
+    // picture that cannot be loaded leaves the picture box empty); then shows the splash modeless.
+    void Open(const QString& versionText, const QString& pictureName = QStringLiteral("Tavo.ico"),
+              const QString& program = QStringLiteral("Brevon"));
 
     // True when the picture box holds a picture.
     bool HasPicture() const;

@@ -1,9 +1,11 @@
 #include "core/TavoInfo.h"
+
 #include "core/MStrings.h"
 
 #include "core/FontInfo.h"
 #include "core/LogEntryDefaults.h"
 #include "core/MMsgBox.h"
+#include "core/OptionLine.h"
 #include "core/MVal.h"
 #include "core/MVerify.h"
 #include "core/ProgramOptions.h"
@@ -42,31 +44,6 @@ const char* const kSections[] = {
     "Reports", "Rig Control", "Rig Panel", "Rotor Control", "World Map Window",
 };
 constexpr int kSectionCount = int(sizeof(kSections) / sizeof(kSections[0]));
-
-// One option line cut into its upper-case key, its trimmed value and its raw value. The separator is the
-// first "=", else the first blank; a line with neither is all key.
-struct OptionLine {
-    QString key;
-    QString value;
-    QString raw;
-    qsizetype separator = -1;
-};
-
-OptionLine SplitLine(const QString& line)
-{
-    OptionLine out;
-    out.separator = line.indexOf(QLatin1Char('='));
-    if (out.separator < 0)
-        out.separator = line.indexOf(QLatin1Char(' '));
-    if (out.separator < 0) {
-        out.key = line.toUpper();
-        return out;
-    }
-    out.key = MStrings::TrimBlanks(line.left(out.separator)).toUpper();
-    out.raw = line.mid(out.separator + 1);
-    out.value = MStrings::TrimBlanks(out.raw);
-    return out;
-}
 
 // A line as a report may show it: the value of a key that holds "PASS" is never shown.
 QString ShownLine(const QString& line)
@@ -1258,7 +1235,7 @@ QString TavoInfo::OptionFilePath()
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
-int TavoInfo::ConfigCWPort(const QString& sPort, QString& sErrMsg) const
+int TavoInfo::ConfigCWPort(const QString& sPort, QString& sErrMsg)
 {
     sErrMsg.clear();
     const QString port = MStrings::TrimBlanks(sPort).toUpper();
@@ -1277,6 +1254,19 @@ int TavoInfo::ConfigCWPort(const QString& sPort, QString& sErrMsg) const
     if (port == QLatin1String("LPT2"))
         return -2;
     sErrMsg = QStringLiteral("Bad CW port '") + port + QStringLiteral("'.");
+    return 0;
+}
+
+int TavoInfo::ConfigCWPortRead(QString& sPort, const QString& title)
+{
+    QString errorText;
+    const int number = ConfigCWPort(sPort, errorText);
+    if (errorText.isEmpty())
+        return number;
+    MMsgBox::ErrorMessageShow(QStringLiteral("Bad CW port '") + sPort + QStringLiteral("' in environment file.") +
+                                  kCrLf + QStringLiteral("Reset it using the 'Options/CW Options' menu."),
+                              nullptr, title, 48);
+    sPort = QStringLiteral("None");
     return 0;
 }
 
@@ -1366,18 +1356,8 @@ bool TavoInfo::ConfigRead()
             }
         }
 
-        if (!sCWPort.isEmpty()) {
-            QString errorText;
-            iCWPortNum = ConfigCWPort(sCWPort, errorText);
-            if (!errorText.isEmpty()) {
-                MMsgBox::ErrorMessageShow(QStringLiteral("Bad CW port '") + sCWPort +
-                                              QStringLiteral("' in environment file.") + kCrLf +
-                                              QStringLiteral("Reset it using the 'Options/CW Options' menu."),
-                                          nullptr, kTitle, 48);
-                iCWPortNum = 0;
-                sCWPort = QStringLiteral("None");
-            }
-        }
+        if (!sCWPort.isEmpty())
+            iCWPortNum = ConfigCWPortRead(sCWPort, kTitle);
         if (sCallbookType.isEmpty())
             bCallbookHeadings = false;
         const QString call = oStationInfo->sMyCallsign.toUpper();

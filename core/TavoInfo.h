@@ -431,7 +431,10 @@ public:
     // write and a read.
     bool ConfigWrite();
     // The port number of a CW port text: 0 none, 1-16 serial, -1/-2 parallel; sErrMsg names a bad text.
-    int ConfigCWPort(const QString& sPort, QString& sErrMsg) const;
+    static int ConfigCWPort(const QString& sPort, QString& sErrMsg);
+    // The number of a CW port text read from an option file; a port it refuses is reported (the box titled
+    // title) and becomes "None", number 0.
+    static int ConfigCWPortRead(QString& sPort, const QString& title);
 
     // The option file's path: the program options' file name in the data folder.
     static QString OptionFilePath();

@@ -60,6 +60,55 @@ struct CWSettings {
     std::function<void()> ConfigWrite;
 };
 
+// The view over a program's options object whose members carry the names above (its font and own-station
+// record held by pointer, ConfigCWPort static).
+template <class Options>
+CWSettings CWSettingsOf(Options& o)
+{
+    CWSettings s;
+    s.sCWPort = &o.sCWPort;
+    s.iCWPortNum = &o.iCWPortNum;
+    s.iCWPortType = &o.iCWPortType;
+    s.iCWSpeed = &o.iCWSpeed;
+    s.iCWWeight = &o.iCWWeight;
+    s.iCWTone = &o.iCWTone;
+    s.bCWSidetoneEnable = &o.bCWSidetoneEnable;
+    s.iCWSidetoneDevice = &o.iCWSidetoneDevice;
+    s.bCWPTTEnable = &o.bCWPTTEnable;
+    s.iCWPTTDelay = &o.iCWPTTDelay;
+    s.lCWKBWindowTop = &o.lCWKBWindowTop;
+    s.lCWKBWindowLeft = &o.lCWKBWindowLeft;
+    s.lCWKBWindowHeight = &o.lCWKBWindowHeight;
+    s.lCWKBWindowWidth = &o.lCWKBWindowWidth;
+    s.oCWKBFont = o.oCWKBFont.get();
+    s.sMyCallsign = &o.oStationInfo->sMyCallsign;
+    s.iWinKeyType = &o.iWinKeyType;
+    s.iWinKeyPaddleType = &o.iWinKeyPaddleType;
+    s.iWinKeySideTone = &o.iWinKeySideTone;
+    s.iWinKeyPinout = &o.iWinKeyPinout;
+    s.bWinKeyPaddleReverse = &o.bWinKeyPaddleReverse;
+    s.bWinKeyPaddleWatchdog = &o.bWinKeyPaddleWatchdog;
+    s.bWinKeyAutoSpace = &o.bWinKeyAutoSpace;
+    s.bWinKeyCTSpace = &o.bWinKeyCTSpace;
+    s.iWinKeyWeight = &o.iWinKeyWeight;
+    s.iWinKeyExtension = &o.iWinKeyExtension;
+    s.iWinKeyCompensation = &o.iWinKeyCompensation;
+    s.iWinKeyPTTLead = &o.iWinKeyPTTLead;
+    s.iWinKeyPTTTail = &o.iWinKeyPTTTail;
+    s.iWinKeyMinWPM = &o.iWinKeyMinWPM;
+    s.iWinKeyMaxWPM = &o.iWinKeyMaxWPM;
+    s.iWinKeyPotRange = &o.iWinKeyPotRange;
+    s.bWinKey2Key1Out = &o.bWinKey2Key1Out;
+    s.bWinKey2Key2Out = &o.bWinKey2Key2Out;
+    s.bWinKey2PTT = &o.bWinKey2PTT;
+    s.bWinKey2Sidetone = &o.bWinKey2Sidetone;
+    s.bWinKey2SidetonePaddleOnly = &o.bWinKey2SidetonePaddleOnly;
+    s.sCWMsgs = [&o](int index) -> QString& { return o.sCWMsgs(index); };
+    s.ConfigCWPort = Options::ConfigCWPort;
+    s.ConfigWrite = [&o] { o.ConfigWrite(); };
+    return s;
+}
+
 namespace CWLinks {
 
 struct Links {

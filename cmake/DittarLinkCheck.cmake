@@ -1,0 +1,15 @@
+# Fails when the dittar link map shows any object of the log, logging window, rig, cluster or spots
+# libraries, or the composition root of Tavo: dittar is built from cw/, core/ and platform/ alone.
+if(NOT EXISTS "${MAP}")
+  message(FATAL_ERROR "No link map at ${MAP}")
+endif()
+file(STRINGS "${MAP}" lines REGEX "lib(brevon|brevon_app)\\.a\\(|/(logdb|logwindow|rig|cluster|spots)/")
+if(lines)
+  list(GET lines 0 first)
+  message(FATAL_ERROR "dittar links code it must not: ${first}")
+endif()
+file(STRINGS "${MAP}" cw REGEX "libbrevon_cw\\.a\\(CWKBForm")
+if(NOT cw)
+  message(FATAL_ERROR "The link map shows no CW keyboard window: is it dittar's?")
+endif()
+message(STATUS "dittar links no log, rig or cluster code")

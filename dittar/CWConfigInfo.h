@@ -1,0 +1,98 @@
+#pragma once
+// Dittar's options object and its option file ("Dittar.ini" in the data folder unless the command line
+// names another). It carries the CW, keyboard-window and WinKeyer options under the names Tavo's options
+// object gives them, so that the CW code reads and writes them the same way in both programs; the rig,
+// TNC and date-order members it also offers are fixed so that those features stay off.
+//
+// The reader takes any key on any line ("[Dittar]" and "[WinKey]" are only headings) and separates key
+// and value at the first "=" or, failing that, the first blank. A bad key gets a box of its own and the
+// reading goes on; a number too large for its option stops the reading, and the file is then never
+// written during the run, so that a damaged file is not replaced by defaults.
+
+#include "dittar/LogEntry.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class FontInfo;
+struct CWSettings;
+
+class CWConfigInfo {
+public:
+    CWConfigInfo();
+    ~CWConfigInfo();
+
+    bool bConfigLoaded = false;  // read to its end, or no file yet: only then is the file written
+    bool bEuroDate = false;      // fixed
+    QString sBrevonVersion;      // the version the file was last written by
+    std::unique_ptr<FontInfo> oCWKBFont;
+    int32_t lCWKBWindowTop = -1;  // twips; negative centres the window
+    int32_t lCWKBWindowLeft = 0;
+    int32_t lCWKBWindowHeight = 0;
+    int32_t lCWKBWindowWidth = 0;
+    int iCWKBWindowState = 0;
+    QString sCWPort = QStringLiteral("None");
+    int iCWPortNum = 0;
+    int iCWPortType = 0;
+    int iCWSpeed = 28;
+    int iCWWeight = 50;
+    int iCWTone = 600;
+    bool bCWSidetoneEnable = true;
+    int iCWSidetoneDevice = 1;
+    bool bCWPTTEnable = false;
+    int iCWPTTDelay = 0;
+    int iWinKeyType = 0;
+    int iWinKeyPaddleType = 2;
+    int iWinKeySideTone = 5;
+    int iWinKeyPinout = 1;
+    bool bWinKeyPaddleReverse = false;
+    bool bWinKeyPaddleWatchdog = true;
+    bool bWinKeyAutoSpace = false;
+    bool bWinKeyCTSpace = false;
+    int iWinKeyWeight = 50;
+    int iWinKeyExtension = 0;
+    int iWinKeyCompensation = 0;
+    int iWinKeyPTTLead = 0;
+    int iWinKeyPTTTail = 0;
+    int iWinKeyMinWPM = 5;
+    int iWinKeyMaxWPM = 50;
+    int iWinKeyPotRange = 255;
+    bool bWinKey2Key1Out = false;
+    bool bWinKey2Key2Out = true;
+    bool bWinKey2PTT = true;
+    bool bWinKey2Sidetone = false;
+    bool bWinKey2SidetonePaddleOnly = false;
+    int iRigPort = 0;        // fixed: no rig
+    QString sRigType;        // fixed: no rig
+    int iPktTNCEscape = 0;   // fixed
+    std::unique_ptr<Dittar::LogEntry> oStationInfo;  // only sMyCallsign is used
+
+    // CW messages 1-8 (slot 0 unused) and the packet messages, which Dittar never has.
+    QString& sCWMsgs(int index);
+    QString sPktMsgs(int index) const;
+
+    // Sets the defaults and reads the option file; the final bConfigLoaded.
+    bool ConfigRead();
+    // Rewrites the whole option file; False (nothing written) while bConfigLoaded is False.
+    bool ConfigWrite();
+    // The port number of a port text: 0 none, n for COMn (1-16), -n for LPTn; sErrMsg set when refused.
+    static int ConfigCWPort(const QString& sPort, QString& sErrMsg);
+
+    // The lines ConfigWrite writes.
+    QStringList Lines() const;
+    QString OptionFilePath() const;
+    // The CW code's view of these options.
+    CWSettings Settings();
+
+    static CWConfigInfo& Current();
+    static void ResetCurrent();
+
+private:
+    void DefaultsSet();
+    void LineApply(const QString& line, int number, const QString& path);
+
+    std::array<QString, 9> cwMsgs_;
+};

@@ -1,0 +1,213 @@
+// Dittar with its stubs in place: the macros, the keyboard window keying what is typed, its close writing
+// Dittar.ini, and the program itself started, driven by scripted answers and ended.
+#include "core/HelpAbout.h"
+#include "core/MCommon.h"
+#include "core/MMessages.h"
+#include "core/ProgramOptions.h"
+#include "core/Tavo.h"
+#include "cw/CWKBForm.h"
+#include "cw/CWLibrary.h"
+#include "cw/CWSettings.h"
+#include "cw/MCWSubs.h"
+#include "dittar/CWConfigInfo.h"
+#include "dittar/MDittar.h"
+#include "testsupport/TestSupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class DittarStubs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ProgramOptions::ResetCurrent();
+        ProgramOptions::Current().sDataAreaName = dir.path();
+        ProgramOptions::Current().sIniFileName = QStringLiteral("Dittar.ini");
+        CWConfigInfo::ResetCurrent();
+        CWConfigInfo::Current().ConfigRead();
+        Tavo::Reset();
+        MCWSubs::Reset();
+        MDittar::LinksInstall();
+    }
+    void TearDown() override
+    {
+        delete CWKBForm::Loaded();
+        Dittar::LogForm::Unload();
+        MCWSubs::Reset();
+        CWLinks::Seams() = {};
+        MMessages::SourcesRestore();
+        MCommon::FormSetupReplace({});
+        HelpAbout::VersionSourceSet({});
+        CWConfigInfo::ResetCurrent();
+        ProgramOptions::ResetCurrent();
+    }
+    QString Expand(const QString& text) { return MMessages::MessageMacrosExpand(text, MMessages::MacroCWMessages); }
+    QString IniText() const { return QString::fromLatin1(TestSupport::ReadBytes(dir.filePath("Dittar.ini"))); }
+
+    QTemporaryDir dir;
+    TestSupport::ScriptedUiScope ui;
+};
+
+TEST_F(DittarStubs, MacrosDrawOnTheCallAloneAndNeverOnALogOrRig)
+{
+    EXPECT_EQ(Expand("#ME de #ME"), " de ");
+    CWConfigInfo::Current().oStationInfo->sMyCallsign = QStringLiteral("K1ABC");
+    EXPECT_EQ(Expand("#ME de #ME"), "K1ABC de K1ABC");
+    EXPECT_EQ(Expand("FREQ #FREQ #FREQMHZ MODE #MODE"), "FREQ ? ? MODE ?");
+    EXPECT_EQ(Expand("[#LOGCALL#LOGNAME#LOGQTH] [#LOGFREQ] [#LOGFREQMHZ]"), "[] [0] []");
+    EXPECT_EQ(Expand("#CMD"), QString(QChar(0)));
+    EXPECT_TRUE(MDittar::PortConflictCheck(QStringLiteral("CW"), 3));
+}
+
+// The keyboard window on Dittar's options: typing, Set #me and the close, each writing Dittar.ini.
+TEST_F(DittarStubs, TypedTextIsKeyedAndTheCloseWritesTheOptions)
+{
+    setenv("BREVON_CW_RECORD", dir.filePath(QStringLiteral("keying.txt")).toUtf8().constData(), 1);
+    CWLibrary::Replace({});
+    CWConfigInfo& info = CWConfigInfo::Current();
+    info.sCWPort = QStringLiteral("COM3");
+    info.iCWPortNum = 3;
+    info.iCWSpeed = 99;
+    info.bCWSidetoneEnable = false;
+    Dittar::LogForm::Load().ReqShowKeyboard()->setChecked(true);
+
+    ASSERT_TRUE(CWKBForm::Load());
+    CWKBForm* form = CWKBForm::Loaded();
+    auto* box = form->findChild<QLineEdit*>(QStringLiteral("InBox"));
+    ASSERT_TRUE(box);
+    QTest::keyClicks(box, QStringLiteral("CQ"));
+    EXPECT_EQ(box->text(), QStringLiteral("CQ"));
+
+    ui.ui.PushText(QStringLiteral("W1AW"));
+    form->findChild<QAction*>(QStringLiteral("ReqSetMe"))->trigger();
+    EXPECT_TRUE(IniText().contains("\r\nCall=W1AW\r\n")) << IniText().toStdString();
+
+    form->close();
+    unsetenv("BREVON_CW_RECORD");
+    EXPECT_FALSE(Tavo::Get().bCWKBWindowOpen);
+    EXPECT_FALSE(Dittar::LogForm::Loaded()->ReqShowKeyboard()->isChecked());
+    EXPECT_TRUE(IniText().contains("\r\nCWSpeed= 99 \r\n"));
+}
+
+// The built program, run offscreen on a data folder of its own.
+class DittarRun {
+public:
+    DittarRun()
+    {
+        QDir(dir_.path()).mkpath(QStringLiteral("data"));
+        QDir(dir_.path()).mkpath(QStringLiteral("tmp"));
+        QDir(dir_.path()).mkpath(QStringLiteral("home"));
+    }
+    QString Data() const { return dir_.filePath(QStringLiteral("data")); }
+    QString Ini() const { return Data() + QStringLiteral("/Dittar.ini"); }
+    QStringList UiLines() const
+    {
+        QStringList lines = QString::fromUtf8(TestSupport::ReadBytes(dir_.filePath("ui.log"))).split('\n');
+        lines.removeAll(QString());
+        return lines;
+    }
+    void Start(QProcess& process, const QStringList& answers, QStringList arguments = {})
+    {
+        TestSupport::WriteBytes(dir_.filePath("answers.txt"), answers.join('\n').toUtf8() + "\n");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("BREVON_UI_LOG"), dir_.filePath("ui.log"));
+        env.insert(QStringLiteral("BREVON_UI_ANSWERS"), dir_.filePath("answers.txt"));
+        env.insert(QStringLiteral("TMPDIR"), dir_.filePath("tmp"));
+        env.insert(QStringLiteral("HOME"), dir_.filePath("home"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath("home/.config"));
+        env.insert(QStringLiteral("BREVON_CW_RECORD"), dir_.filePath("keying.txt"));
+        env.remove(QStringLiteral("BREVON"));
+        env.remove(QStringLiteral("BREVONDATA"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(TestSupport::BinDir() + QStringLiteral("/dittar"), arguments << "-DATA" << Data());
+    }
+    // The exit code; -1 when the program did not end within the time.
+    int Run(const QStringList& answers, int timeoutMs = 30000)
+    {
+        QProcess process;
+        Start(process, answers);
+        if (!process.waitForFinished(timeoutMs)) {
+            process.kill();
+            process.waitForFinished();
+            return -1;
+        }
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+const QString kAbout = QStringLiteral(
+    "About Dittar\t0\tDittar Version 6.67  -  04/18/14\\n\\nDittar is a stand-alone version of the Brevon CW "
+    "Keyboard window.\\nCheck the CW sections of the help file for more info.\\n");
+
+TEST(DittarProgram, FirstRunShowsTheAboutBoxOnceAndQuitWritesTheOptions)
+{
+    DittarRun run;
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(run.Run({"OK", "Quit"}), 0);
+    EXPECT_EQ(run.UiLines(), QStringList{kAbout});
+    const QString ini = QString::fromLatin1(TestSupport::ReadBytes(run.Ini()));
+    EXPECT_TRUE(ini.startsWith("[Dittar]\r\nVersion=6.67\r\nCWPort=None\r\n")) << ini.toStdString();
+    EXPECT_FALSE(ini.contains("CWKBTop=-1 "));  // the close stored the window's place
+
+    // The next start of the same version shows no about box.
+    const int before = int(run.UiLines().size());
+    ASSERT_EQ(run.Run({"Quit"}), 0);
+    EXPECT_EQ(run.UiLines().size(), before);
+}
+
+TEST(DittarProgram, QuitEndsTheProgramWithinASecond)
+{
+    DittarRun run;
+    TestSupport::WriteBytes(run.Ini(), "[Dittar]\r\nVersion=6.67\r\n");
+    QProcess process;
+    run.Start(process, {"Quit"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(run.UiLines().isEmpty());
+    // The scripted Quit closes the keyboard window; the watchdog ends the program on its next tick.
+    QFileInfo ini(run.Ini());
+    const qint64 sinceWrite = ini.lastModified().msecsTo(QDateTime::currentDateTime());
+    EXPECT_LT(sinceWrite, 1500);
+}
+
+TEST(DittarProgram, ASecondStartEndsAndLeavesTheFirstRunning)
+{
+    DittarRun run;
+    TestSupport::WriteBytes(run.Ini(), "[Dittar]\r\nVersion=6.67\r\n");
+    QProcess first;
+    run.Start(first, {});
+    ASSERT_TRUE(first.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(run.Data() + "/../tmp") && waited.elapsed() < 5000)
+        QTest::qWait(50);
+    QTest::qWait(1500);  // the first copy is up and serves its key
+    QProcess second;
+    run.Start(second, {}, {"-MULTI"});
+    EXPECT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.terminate();
+    first.waitForFinished(5000);
+    if (first.state() != QProcess::NotRunning)
+        first.kill();
+    first.waitForFinished();
+}
+
+}  // namespace
