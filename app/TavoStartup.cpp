@@ -46,6 +46,7 @@
 #include "rig/RigPort.h"
 #include "cw/MCWSubs.h"
 #include "rig/RotorPort.h"
+#include "spots/Alert.h"
 #include "spots/MAlerts.h"
 #include "worldmap/WorldMapForm.h"
 
@@ -270,9 +271,28 @@ void LinksInstall()
     log.ReportsCloseAll = MReports::ReportsCloseAll;
     log.DisplayRecords = [](int type, const QString& call) { return DisplayRecords::DisplayRecords(type, call); };
     log.BatchEntriesRun = ReportBatch::EntriesRun;
-    log.ChecklistReport = MAwards::ChecklistReport;
+    // The status-file command also makes the spots read "Totals" again at the next spot line.
+    log.ChecklistReport = [](int type, const QString& fileName, bool compare) {
+        const bool done = MAwards::ChecklistReport(type, fileName, compare);
+        if (!fileName.isEmpty())
+            MAlerts::StatusFileMarkNotLoaded();
+        return done;
+    };
     log.TotalsReport = MAwards::TotalsReport;
     log.AwardsStatusReset = MAwards::AwardsStatusReset;
+    QSOsForm::Seams().AlertSetInfo = [](const QString& call, bool useCallbook, QSOsView::CallInfo& info) {
+        Alert alert;
+        alert.SetInfo(QString(), call, QString(), QString(), QString(), useCallbook);
+        info.sCallsign = alert.sCallsign;
+        info.iPrefixIndex = alert.iPrefixIndex;
+        info.sPrefix = alert.sPrefix;
+        info.sCountry = alert.sCountry;
+        info.sState = alert.sState;
+        info.xHeading = alert.xHeading;
+        info.xDistance = alert.xDistance;
+        info.sNeededBands = alert.sNeededBands;
+        info.sAlertMessage = alert.sAlertMessage;
+    };
     log.PrintWindow = [](QWidget* window) {
         try {
             Printer::Current().PrintWidget(window);

@@ -6,6 +6,7 @@
 #include "logwindow/tests/LogFormFixture.h"
 #include "refdata/MBandsModes.h"
 #include "refdata/MPrefixes.h"
+#include "spots/Alert.h"
 
 #include <QAction>
 
@@ -42,6 +43,15 @@ TEST_F(AwardsMenuTest, UpdatePacketStatusWritesTotalsAndTheChecklistsAreThere)
     EXPECT_TRUE(text.startsWith("       SSB  CW 160  80  40  30  20  17  15  12  10  6  TTY\r\n\r\n")) << text.left(200).constData();
     EXPECT_EQ(text.count("\r\n"), 2 + MPrefixes::Table().iCountryCount + (MPrefixes::Table().iCountryCount + 2) / 3);
     ASSERT_NE(MAwards::oAwardsStatus(1), nullptr);
+
+    // The spots read the new file at their next line, every row's prefix known.
+    QStringList notes;
+    MAlerts::Links().StatusLine = [&notes](const QString& note) { notes << note; };
+    EXPECT_EQ(MAlerts::StatusFileState(), MAlerts::StatusNotLoaded);
+    EXPECT_TRUE(MAlerts::AlertLoadStatusFile());
+    EXPECT_TRUE(notes.isEmpty()) << notes.join('|').toStdString();
+    MAlerts::Links() = {};
+    MAlerts::StatusFileMarkNotLoaded();
 
     // Closing the log drops the shared matrices.
     Choose(QStringLiteral("ReqFile(3)"));

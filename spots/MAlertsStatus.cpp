@@ -1,0 +1,174 @@
+// The DXCC status of the spots: the file "Totals" that "Update Packet DXCC Status" writes, read into
+// an award status matrix.
+
+#include "spots/Alert.h"
+
+#include "awards/AwardsStatus.h"
+#include "core/MFiles.h"
+#include "core/MVal.h"
+#include "refdata/MPrefixes.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTextStream>
+#include <exception>
+#include <memory>
+
+namespace MAlerts {
+
+namespace {
+
+struct StatusState {
+    std::unique_ptr<AwardsStatus> matrix;
+    int state = StatusNotLoaded;
+    // Raised by every "not loaded" mark; a load that sees it change while it runs leaves the state
+    // at "not loaded", so the next spot reads the newer file.
+    unsigned generation = 0;
+    int unknownCount = 0;
+    QStringList unknownFirst;
+};
+
+StatusState& S()
+{
+    static StatusState s;
+    return s;
+}
+
+constexpr int kUnknownListed = 5;
+
+// Band-mode index of each status word after the prefix, in file order.
+constexpr int kColumnBandMode[13] = {2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 4};
+
+QString FirstWord(const QString& line)
+{
+    int position = 1;
+    return MVal::TokenNext(line, position, QStringLiteral(" "));
+}
+
+}  // namespace
+
+int StatusFileState()
+{
+    return S().state;
+}
+
+const AwardsStatus& SpotAwardsStatus()
+{
+    if (!S().matrix)
+        S().matrix = std::make_unique<AwardsStatus>();
+    return *S().matrix;
+}
+
+void StatusFileMarkNotLoaded()
+{
+    ++S().generation;
+    if (S().state != StatusLoading)
+        S().state = StatusNotLoaded;
+}
+
+void StatusFileLineParse(const QString& row, int& rowCount)
+{
+    int position = 1;
+    const QString prefix = MVal::TokenNext(row, position, QStringLiteral(" ")).toUpper();
+    ++rowCount;
+    int country = MPrefixes::PrefixToIndex(prefix);
+    if (country < 1)
+        country = MPrefixes::PrefixToIndex(QLatin1Char('*') + prefix);
+    if (country < 1) {
+        // Gathered into one note after the load.
+        if (++S().unknownCount <= kUnknownListed)
+            S().unknownFirst << prefix;
+        return;
+    }
+    AwardsStatus& matrix = *S().matrix;
+    for (int bandMode : kColumnBandMode) {
+        const QString word = MVal::TokenNext(row, position, QStringLiteral(" ")).toUpper();
+        int code = 0;
+        if (word == QLatin1String("OUT"))
+            code = AwardsStatus::StatusOut;
+        else if (word == QLatin1String("WRK"))
+            code = AwardsStatus::StatusWorked;
+        else if (word == QLatin1String("CNF") || word == QLatin1String("ACC") || word == QLatin1String("SUB"))
+            code = AwardsStatus::StatusConfirmed;
+        if (code > 0 && country <= matrix.RowCount())
+            matrix.UpdateStatus(country, code, bandMode, false);
+    }
+}
+
+bool AlertLoadStatusFile()
+{
+    StatusState& s = S();
+    if (s.state == StatusLoading || s.state == StatusFailed)
+        return false;
+    if (s.state == StatusLoaded)
+        return true;
+
+    s.state = StatusLoading;
+    const unsigned generation = s.generation;
+    if (Links().StatusLoading)
+        Links().StatusLoading(true);
+    const QString path = MFiles::AppFilePath(QStringLiteral("Totals"), false);
+    bool ok = false;
+    int rowCount = 0;
+    try {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            s.matrix = std::make_unique<AwardsStatus>();
+            s.matrix->Initialize(AwardsStatus::AwardDXCC);
+            s.unknownCount = 0;
+            s.unknownFirst.clear();
+            bool sixMetres = false;
+            qsizetype ttyPosition = -1;
+            QTextStream in(&file);
+            QString line;
+            while (in.readLineInto(&line)) {
+                const QString word = FirstWord(line);
+                if (word.isEmpty())
+                    continue;
+                if (word == QLatin1String("SSB")) {
+                    sixMetres = line.contains(QLatin1String(" 6 "));
+                    ttyPosition = line.indexOf(QLatin1String("TTY"));
+                    continue;
+                }
+                if (word == QLatin1String("WORKED")) {
+                    while (in.readLineInto(&line))
+                        if (FirstWord(line).toUpper() == QLatin1String("BAND/COUNTRIES"))
+                            break;
+                    continue;
+                }
+                // A file without a 6 m column gets a blank entry before its TTY column.
+                if (!sixMetres && ttyPosition > 0)
+                    line = line.left(ttyPosition) + QStringLiteral("--- ") + line.mid(ttyPosition);
+                StatusFileLineParse(line, rowCount);
+            }
+            ok = true;
+        }
+    } catch (const std::exception&) {
+        ok = false;
+    }
+
+    if (!ok) {
+        StatusReport(QStringLiteral("Can't read totals file ") + path);
+        s.state = StatusFailed;
+    } else {
+        QStringList notes;
+        if (s.unknownCount > 0)
+            notes << QStringLiteral("%1 unknown prefixes in the Packet DXCC Status file (%2%3); recreate it using "
+                                    "'DX/Update Packet DXCC Status'.")
+                         .arg(s.unknownCount)
+                         .arg(s.unknownFirst.join(QStringLiteral(", ")),
+                              s.unknownCount > kUnknownListed ? QStringLiteral(", ...") : QString());
+        if (rowCount < MPrefixes::Table().iCountryCount - 100)
+            notes << QStringLiteral("Only %1 countries defined in the totals file.  File may be corrupted, recreate "
+                                    "it using 'DX/Update Packet DXCC Status'.")
+                         .arg(rowCount);
+        if (!notes.isEmpty())
+            StatusReport(notes.join(QLatin1Char(' ')));
+        s.state = s.generation == generation ? StatusLoaded : StatusNotLoaded;
+    }
+    if (Links().StatusLoading)
+        Links().StatusLoading(false);
+    return ok;
+}
+
+}  // namespace MAlerts
