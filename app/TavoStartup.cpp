@@ -1,6 +1,7 @@
 #include "app/TavoStartup.h"
 
 #include "app/TavoCWLinks.h"
+#include "app/TavoReportLinks.h"
 #include "app/TavoRigLinks.h"
 #include "awards/MAwards.h"
 #include "callbook/MCallbook.h"
@@ -308,6 +309,7 @@ void LinksInstall()
     WindowRegistry::Current().RigPortStatus = [] { return RigPort::Current().RigPortStatus(); };
     MCallbook::LinksInstall();
     TavoRigLinks::Install();
+    TavoReportLinks::Install();
 }
 
 bool Main(const QStringList& arguments, int& exitCode)
