@@ -1,6 +1,7 @@
 #include "app/TavoStartup.h"
 
 #include "app/TavoCWLinks.h"
+#include "app/TavoReportLinks.h"
 #include "app/TavoRigLinks.h"
 #include "awards/MAwards.h"
 #include "callbook/MCallbook.h"
@@ -339,6 +340,7 @@ void LinksInstall()
     WindowRegistry::Current().PacketEnd = [] { MPacket::PacketEnd(); };
     MPacket::Seams().CWPortOpen = [] { MCWSubs::CWPortOpen(); };
     MPacket::Seams().CWPortClose = MCWSubs::CWPortClose;
+    TavoReportLinks::Install();
 }
 
 bool Main(const QStringList& arguments, int& exitCode)

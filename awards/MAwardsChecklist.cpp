@@ -7,12 +7,13 @@
 #include "core/TavoInfo.h"
 #include "logdb/LogRecords.h"
 #include "platform/RtError.h"
-#include "platform/Ui.h"
 #include "refdata/MCounties.h"
 #include "refdata/MIota.h"
 #include "refdata/MPrefixes.h"
 #include "refdata/MStates.h"
+#include "refdata/MBandsModes.h"
 #include "reports/MReports.h"
+#include "reports/ReportExcel.h"
 #include "reports/ReportForm.h"
 #include "reports/ReportOptions.h"
 
@@ -25,6 +26,7 @@ namespace {
 constexpr int kLabelWidth = 7;
 constexpr int kTextWidth = 84;
 const QString kIndent(kLabelWidth, QLatin1Char(' '));
+const QString kSourcesLegend = QStringLiteral("Confirmation status flags: C = Card, L = LoTW, E = eQSL");
 
 // What a checklist of one award type asks and keeps.
 struct Settings {
@@ -34,6 +36,8 @@ struct Settings {
     bool* excel = nullptr;
     bool* lotw = nullptr;     // null: LoTW confirmations never count
     bool* sources = nullptr;  // null: no sources line
+    QString labelHeading;     // the workbook's first column
+    QString lastHeading;      // the workbook's last column; empty: none
 };
 
 Settings SettingsFor(int type, bool statusFile)
@@ -44,14 +48,18 @@ Settings SettingsFor(int type, bool statusFile)
         if (statusFile)
             return {QStringLiteral("DXCC Packet Status"), 215, 14, nullptr, &o.bReportChecklistPacketStatusIncludeLOTW};
         return {QStringLiteral("DXCC CheckList"), 1155, 14, &o.bReportChecklistDXCCExcel,
-                &o.bReportChecklistDXCCIncludeLOTW, &o.bReportChecklistDXCCShowSources};
+                &o.bReportChecklistDXCCIncludeLOTW, &o.bReportChecklistDXCCShowSources, QStringLiteral("Prefix"),
+                QStringLiteral("Country")};
     case AwardsStatus::AwardWAS:
         return {QStringLiteral("WAS CheckList"), 1165, 17, &o.bReportChecklistWASExcel, &o.bReportChecklistWASIncludeLOTW,
-                &o.bReportChecklistWASShowSources};
-    case AwardsStatus::AwardWAZ: return {QStringLiteral("WAZ CheckList"), 1160, 14, &o.bReportChecklistWAZExcel};
-    case AwardsStatus::AwardIOTA: return {QStringLiteral("IOTA CheckList"), 1177, 15, &o.bReportChecklistIOTAExcel};
+                &o.bReportChecklistWASShowSources, QStringLiteral("State")};
+    case AwardsStatus::AwardWAZ: return {QStringLiteral("WAZ CheckList"), 1160, 14, &o.bReportChecklistWAZExcel, nullptr, nullptr,
+                QStringLiteral("Zone")};
+    case AwardsStatus::AwardIOTA: return {QStringLiteral("IOTA CheckList"), 1177, 15, &o.bReportChecklistIOTAExcel, nullptr, nullptr,
+                QStringLiteral("IOTA"), QStringLiteral("Location")};
     case AwardsStatus::AwardCounties:
-        return {QStringLiteral("County CheckList"), 1175, 15, &o.bReportChecklistCountiesExcel};
+        return {QStringLiteral("County CheckList"), 1175, 15, &o.bReportChecklistCountiesExcel, nullptr, nullptr,
+                QStringLiteral("State"), QStringLiteral("County")};
     default: return {};
     }
 }
@@ -68,9 +76,17 @@ bool Mismatch(int ours, int theirs)
     return (theirs == AwardsStatus::StatusAccepted) != creditedHere;
 }
 
-// The rows of a checklist into a text report window; false when an add failed (the window is gone then).
+// In a workbook a cell that would read "---" stays empty.
+QString CellText(const QString& text)
+{
+    return text == QLatin1String("---") ? QString() : text;
+}
+
+// The rows of a checklist into a text report window or a workbook (exactly one of the two); false when
+// an add failed (the writer has discarded its report then).
 struct ChecklistWriter {
     ReportForm* report = nullptr;
+    ReportExcel* book = nullptr;
     int type = 0;
     bool sources = false;
     const AwardsStatus* arrl = nullptr;  // the ARRL page in compare mode
@@ -78,10 +94,48 @@ struct ChecklistWriter {
     int32_t shown = 0;
     bool blankAfterLast = true;
 
+    bool hasLast() const { return type != AwardsStatus::AwardWAS && type != AwardsStatus::AwardWAZ; }
+
+    // Workbook rows: the columns in band-mode index order, the label and last text without their blanks.
+    bool BookRows(const AwardsStatus& status)
+    {
+        for (int row = 1; row <= status.RowCount(); ++row) {
+            QList<QVariant> values{ChecklistRowLabel(type, row).trimmed()};
+            QList<QVariant> sourceValues{QString()};
+            bool rowMismatch = false;
+            for (int k = 2; k <= status.iLastBandMode; ++k) {
+                const int ours = status.GetStatus(row, k);
+                QString name = CellText(AwardsStatus::GetStatusName(ours));
+                if (arrl && Mismatch(ours, arrl->GetStatus(row, k))) {
+                    name.prepend(QLatin1Char('*'));
+                    ++mismatches;
+                    rowMismatch = true;
+                }
+                values << name;
+                if (sources)
+                    sourceValues << CellText(SourcesText(status.GetConfirmInfo(row, k)));
+            }
+            if (arrl && !rowMismatch)
+                continue;
+            if (hasLast()) {
+                values << ChecklistLastText(type, row).trimmed();
+                sourceValues << QString();
+            }
+            if (!book->AddData(values) || (sources && !book->AddData(sourceValues)))
+                return false;
+            ++shown;
+        }
+        if (sources && (!book->AddBlankLine() ||
+                        !book->AddTextLine(QStringLiteral("   ") + kSourcesLegend, false, false)))
+            return false;
+        return true;
+    }
+
     bool Rows(const AwardsStatus& status)
     {
+        if (book)
+            return BookRows(status);
         const QList<int> columns = ChecklistColumns(status.iLastBandMode);
-        const bool hasLast = type != AwardsStatus::AwardWAS && type != AwardsStatus::AwardWAZ;
         for (int row = 1; row <= status.RowCount(); ++row) {
             QString names, marks, sourcesLine;
             bool rowMismatch = false;
@@ -101,7 +155,7 @@ struct ChecklistWriter {
             if (arrl && !rowMismatch)
                 continue;
             QString line = ChecklistRowLabel(type, row).leftJustified(kLabelWidth, QLatin1Char(' ')) + names;
-            if (hasLast)
+            if (hasLast())
                 line += QLatin1Char(' ') + ChecklistLastText(type, row);
             if (!report->AddData(line))
                 return false;
@@ -119,9 +173,11 @@ struct ChecklistWriter {
 
     bool Ending()
     {
+        if (book)
+            return true;  // a workbook ends with its rows
         if (!blankAfterLast && !report->AddBlankLine())
             return false;
-        if (sources && (!report->AddTextLine(kIndent + QStringLiteral("Confirmation status flags: C = Card, L = LoTW, E = eQSL")) ||
+        if (sources && (!report->AddTextLine(kIndent + kSourcesLegend) ||
                         !report->AddBlankLine()))
             return false;
         if (arrl) {
@@ -193,6 +249,7 @@ bool ChecklistReport(int iTheAwardType, const QString& sFileName, bool bCompare)
     std::unique_ptr<ReportOptions> request;
     std::shared_ptr<LogRecords> records;
     ReportForm* report = nullptr;
+    std::shared_ptr<ReportExcel> book;
     bool done = false;
     try {
         const Settings settings = SettingsFor(iTheAwardType, statusFile);
@@ -243,20 +300,37 @@ bool ChecklistReport(int iTheAwardType, const QString& sFileName, bool bCompare)
                 showSources = *settings.sources;
             }
         }
-        if (gotOptions && !statusFile && *settings.excel) {
-            // The workbook writer is not part of the program yet: the checklist comes as text.
-            Ui::MsgBox(QStringLiteral("Excel workbooks are not available yet: the checklist is shown as text."),
-                       Ui::Information, settings.title);
+        const bool excel = !statusFile && *settings.excel;
+        bool ready = false;
+        if (gotOptions && excel) {
+            if ((book = MReports::ReportExcelCreate())) {
+                book->Reset();
+                book->DefineField(settings.labelHeading, settings.labelHeading,
+                                  iTheAwardType == AwardsStatus::AwardWAZ ? 7 : 0, false, -4108, true, 15);
+                for (int k = 2; k <= settings.lastBandMode; ++k) {
+                    const QString name = MBandsModes::Table().sBandModeName.at(size_t(k));
+                    book->DefineField(name, name, 0, false, -4108, true, 15);
+                }
+                if (!settings.lastHeading.isEmpty())
+                    book->DefineField(settings.lastHeading, settings.lastHeading, 0, false, -4108, true, 15);
+                ready = book->Setup(*request, nullptr, nullptr);
+                if (!ready)
+                    book.reset();  // a failed set-up has discarded the workbook
+            }
+        } else if (gotOptions) {
+            ready = (report = MReports::ReportFormCreate()) && report->Setup(*request, kTextWidth, kTextWidth);
         }
-        if (gotOptions && (report = MReports::ReportFormCreate()) && report->Setup(*request, kTextWidth, kTextWidth)) {
+        if (ready) {
             AwardsStatus& status = AwardsStatusFor(iTheAwardType);
             std::unique_ptr<AwardsStatus> arrl;
             if (status.CreateSummary(*records, includeLOTW) && (!compare || MLoTWTotalsCheck::ARRLStatsCompare(arrl))) {
-                ChecklistWriter writer{report, iTheAwardType, showSources, arrl.get()};
-                if (writer.Rows(status) && writer.Ending())
+                ChecklistWriter writer{report, book.get(), iTheAwardType, showSources, arrl.get()};
+                if (writer.Rows(status) && writer.Ending()) {
                     done = true;
-                else
+                } else {
                     report = nullptr;  // a failed add has discarded the report
+                    book.reset();
+                }
             }
         }
     } catch (...) {
@@ -265,6 +339,8 @@ bool ChecklistReport(int iTheAwardType, const QString& sFileName, bool bCompare)
     }
     if (report)
         report->Completed(done);
+    if (book)
+        book->Completed(done);
     if (request)
         request->ReportFinished(records);
     return done;

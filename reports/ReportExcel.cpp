@@ -5,6 +5,7 @@
 #include "core/MMsgBox.h"
 #include "core/TavoInfo.h"
 #include "logdb/LogRecords.h"
+#include "platform/DaoReader.h"
 #include "platform/Printer.h"
 #include "platform/RtError.h"
 #include "platform/Ui.h"
@@ -175,9 +176,8 @@ bool ReportExcel::AddLinkedData(const QList<QVariant>& vData, const QList<int32_
     return true;
 }
 
-QVariant ReportExcel::RecordValue(LogRecords& records, const Field& field) const
+QVariant ReportExcel::RecordValue(const QVariant& value, const Field& field) const
 {
-    const QVariant value = records.GetField(field.sName);
     switch (field.iType) {
     case 1: return LogRecords::FormatNumber(value);
     case 2: return LogRecords::FormatVBDate(value);
@@ -200,11 +200,45 @@ void ReportExcel::CaptionShow(int32_t count)
         parent_->setWindowTitle(parentCaption_ + QStringLiteral(" - ") + QString::number(count) + QStringLiteral(" records"));
 }
 
+std::unique_ptr<Dao::Reader> ReportExcel::ForwardReader(LogRecords& records, QList<int>& columns) const
+{
+    // A table-mode selection walks the table in its index's order, which a query need not keep: that
+    // one is walked by key.
+    if (records.iSourceSelector == LogRecords::SelectTable)
+        return nullptr;
+    QStringList names;
+    for (const Field& f : fields_)
+        names << f.sName;
+    std::unique_ptr<Dao::Reader> reader;
+    try {
+        reader = records.OpenReader(names);
+    } catch (const RtException&) {
+        return nullptr;  // the walk by key reports what is wrong
+    }
+    if (!reader)
+        return nullptr;
+    columns.clear();
+    for (const Field& f : fields_) {
+        // The log index of a joined query is Tavo's own; a field the query lacks is found by the walk by key.
+        const QString name = f.sName.compare(QLatin1String("TavoIndex"), Qt::CaseInsensitive) == 0 &&
+                                     reader->HasField(QStringLiteral("Tavo.TavoIndex"))
+                                 ? QStringLiteral("Tavo.TavoIndex")
+                                 : f.sName;
+        if (!reader->HasField(name))
+            return nullptr;
+        columns << reader->FieldIndex(name);
+    }
+    return reader;
+}
+
 bool ReportExcel::AddDataFromRecords(LogRecords& oRecords)
 {
     if (!book_)
         return RowFailed(QStringLiteral("Problems adding records to Excel report"));
-    if (!oRecords.MoveFirst())
+    // A plain forward pass reads the selection's query once; otherwise the selection is walked by key.
+    QList<int> columns;
+    std::unique_ptr<Dao::Reader> reader = ForwardReader(oRecords, columns);
+    if (!reader && !oRecords.MoveFirst())
         return false;
     LogWindowLink& main = LogWindowLink::Current();
     main.StopRequestSet(false);
@@ -212,17 +246,19 @@ bool ReportExcel::AddDataFromRecords(LogRecords& oRecords)
     int32_t row = 2;
     try {
         while (row <= kRowsMax && !main.StopRequested()) {
-            if (oRecords.IsEOF())
+            if (reader ? !reader->Next() : oRecords.IsEOF())
                 break;
             if (row % 100 == 0) {
                 CaptionShow(row - 2);
                 QCoreApplication::processEvents();
             }
-            for (int n = 0; n < iFieldCount; ++n)
-                cells[n] = ExcelValue::Typed(RecordValue(oRecords, fields_[n]), fields_[n].sFormat, bEuroDate_);
+            for (int n = 0; n < iFieldCount; ++n) {
+                const QVariant value = reader ? reader->Value(columns[n]) : oRecords.GetField(fields_[n].sName);
+                cells[n] = ExcelValue::Typed(RecordValue(value, fields_[n]), fields_[n].sFormat, bEuroDate_);
+            }
             if (!book_ || !book_->WriteRow(cells))
                 return RowFailed(QStringLiteral("Problems adding records to Excel report"));
-            if (!oRecords.MoveNext())
+            if (!reader && !oRecords.MoveNext())
                 return false;
             ++row;
         }

@@ -1,5 +1,9 @@
 #include "awards/tests/AwardsFixture.h"
 
+#include "refdata/MBandsModes.h"
+#include "reports/MReports.h"
+#include "testsupport/WorkbookReader.h"
+
 #include <QFile>
 
 using AwardsTest::Fixture;
@@ -77,14 +81,63 @@ TEST_F(Fixture, ChecklistWindowWithSources)
     EXPECT_TRUE(all.contains("       --- C-E --- --- --- --- C-E --- --- --- --- --- --- --- --- ---")) << qPrintable(all);
 }
 
-TEST_F(Fixture, ExcelChoiceSaysTheChecklistComesAsText)
+// The workbook of a checklist: the label column, one column per band-mode in index order (Phone, CW,
+// RTTY, then the bands), the last column when the award has one; "---" cells stay empty.
+TEST_F(Fixture, ChecklistWorkbooks)
 {
-    Insert(20200101, 14025, "CW", "W", One("Zone", 5));
-    scope.ui.PushText("OptionCheckBox1");
-    ASSERT_TRUE(MAwards::ChecklistReport(3, QString(), false));
-    EXPECT_TRUE(TavoInfo::Current().bReportChecklistWAZExcel);
-    EXPECT_TRUE(scope.ui.Texts().join('\n').contains("not available yet"));
-    ASSERT_EQ(Windows().size(), 1);
-    EXPECT_TRUE(Windows().first()->PageLines().join('\n').contains(" 05    --- wrk --- --- --- --- wrk"));
-}
+    const auto opened = [this] {
+        QStringList paths;
+        for (const Ui::Record& r : scope.ui.Records())
+            if (r.style == Ui::KindOpenUrl)
+                paths << r.text;
+        return paths;
+    };
+    Insert(20200101, 14025, "CW", "W", {{"Zone", 5}, {"QSLRcvd", 20200201}, {"eQSLRcvd", 20200201}, {"State", "CT"}});
 
+    // WAZ: the zones are numbers shown with two digits, no last column.
+    scope.ui.PushText("OptionCheckBox1");
+    ASSERT_TRUE(MAwards::ChecklistReport(3, QString(), false)) << qPrintable(scope.ui.Texts().join('\n'));
+    EXPECT_TRUE(TavoInfo::Current().bReportChecklistWAZExcel);
+    EXPECT_TRUE(Windows().isEmpty());
+    EXPECT_EQ(MReports::ReportExcelCount(), 0);
+    ASSERT_EQ(opened().size(), 1);
+    {
+        TestSupport::WorkbookReader book(opened().first());
+        ASSERT_TRUE(book.ok);
+        EXPECT_EQ(book.Text("A1"), "Zone");
+        EXPECT_EQ(book.Text("B1"), MBandsModes::Table().sBandModeName[2]);
+        EXPECT_EQ(book.Text("D1"), MBandsModes::Table().sBandModeName[4]);
+        EXPECT_EQ(book.Text("N1"), MBandsModes::Table().sBandModeName[14]);
+        EXPECT_FALSE(book.Has("O1"));
+        EXPECT_EQ(book.cells.value("A6").type, "n");
+        EXPECT_EQ(book.Text("A6"), "5");
+        EXPECT_EQ(book.StyleOf("A6").numberFormat, "00");
+        EXPECT_FALSE(book.Has("B6"));                  // Phone: not worked
+        EXPECT_EQ(book.Text("C6"), "CNF");            // CW
+        EXPECT_EQ(book.Text("I6"), "CNF");            // 20 m
+        EXPECT_EQ(book.lastRow, 41);                  // 40 zones under the titles
+    }
+
+    // WAS with sources: a sources row under each state, then a blank row and the legend.
+    scope.ui.ClearRecords();
+    scope.ui.PushText("OptionCheckBox1,OptionCheckBox3");
+    ASSERT_TRUE(MAwards::ChecklistReport(2, QString(), false)) << qPrintable(scope.ui.Texts().join('\n'));
+    ASSERT_EQ(opened().size(), 1);
+    TestSupport::WorkbookReader book(opened().first());
+    ASSERT_TRUE(book.ok);
+    EXPECT_EQ(book.Text("A1"), "State");
+    EXPECT_EQ(book.Text("Q1"), MBandsModes::Table().sBandModeName[17]);
+    EXPECT_FALSE(book.Has("R1"));
+    int ct = 0;
+    for (int r = 2; r <= book.lastRow && !ct; ++r)
+        if (book.Text(QStringLiteral("A%1").arg(r)) == "CT")
+            ct = r;
+    ASSERT_GT(ct, 0);
+    EXPECT_EQ(book.Text(QStringLiteral("C%1").arg(ct)), "CNF");
+    EXPECT_FALSE(book.Has(QStringLiteral("A%1").arg(ct + 1)));
+    EXPECT_EQ(book.Text(QStringLiteral("C%1").arg(ct + 1)), "C-E");
+    EXPECT_FALSE(book.Has(QStringLiteral("B%1").arg(ct + 1)));  // "---" stays empty
+    EXPECT_EQ(book.Text(QStringLiteral("A%1").arg(book.lastRow)),
+              "   Confirmation status flags: C = Card, L = LoTW, E = eQSL");
+    EXPECT_FALSE(book.Has(QStringLiteral("A%1").arg(book.lastRow - 1)));
+}

@@ -1,9 +1,14 @@
 #include "platform/TextFile.h"
 #include "testsupport/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using TestSupport::ReadBytes;
 using TestSupport::WriteBytes;
@@ -77,4 +82,34 @@ TEST(TextFile, CancelledWriterKeepsTheOldFile)
 
     ASSERT_TRUE(TextFile::AppendLines(path, {"more"}));
     EXPECT_EQ(ReadBytes(path), QByteArray("new\r\nmore\r\n"));
+}
+
+// A save that runs out of room part-way (here a file-size limit, as on a full disk) is a failure, and the
+// old file stays. The limit is set in a child process so that the test program keeps its own.
+TEST(TextFile, SaveFailingPartWayKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("keep.ini");
+    WriteBytes(path, "old\r\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG instead of ending the process
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        TextFile::Writer writer;
+        if (!writer.Open(path))
+            _exit(3);
+        for (int i = 0; i < 2000; ++i)
+            writer.WriteLine(QString(60, QLatin1Char('x')));
+        RtError error;
+        const bool committed = writer.Commit(&error);
+        _exit(committed ? 1 : error.number == 0 ? 2 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported as saved, 2: no error number, 3: not opened";
+    EXPECT_EQ(ReadBytes(path), QByteArray("old\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.ini"});
 }

@@ -236,6 +236,46 @@ TEST_F(ReportExcelTest, RecordsFromTheLogAndTheStopRequest)
     EXPECT_EQ(book.Text("D" + row), "5");
 }
 
+// The rows come in the selection's own order, whether its query is read in one pass or the selection
+// is walked by key (a table walks in its index's order).
+TEST_F(ReportExcelTest, RecordsKeepTheSelectionsOrder)
+{
+    NewLog();
+    for (const char* call : {"K2BB", "K1AA", "K3CC", "K0DD"})
+        Save(Qso(QString::fromLatin1(call), "01/03/24", "0001", "7.010", "CW"));
+    for (const bool table : {false, true}) {
+        LogRecords records;
+        if (table)
+            ASSERT_TRUE(records.SelectRecordsAll(&Db(), LogRecords::SelectTable));
+        else
+            ASSERT_TRUE(records.SelectRecordsBySQL(&Db(), "SELECT * FROM Tavo ORDER BY [Call] DESC",
+                                                   LogRecords::SelectSnapshot));
+        QStringList expected;
+        ASSERT_TRUE(records.MoveFirst());
+        for (; !records.IsEOF(); records.MoveNext())
+            expected << records.GetField("Call").toString();
+        ASSERT_EQ(expected.size(), 4);
+        scope.ui.ClearRecords();
+        auto writer = MReports::ReportExcelCreate();
+        writer->Reset();
+        writer->DefineField("Call", "Call", 4, false, -4108, true, 15);
+        writer->DefineField("TavoIndex", "Index", 1, false, -4108, true, 8);
+        request.bCreateScreen = true;
+        ASSERT_TRUE(writer->Setup(request, nullptr, nullptr));
+        ASSERT_TRUE(writer->AddDataFromRecords(records));
+        ASSERT_TRUE(writer->Completed(true));
+        ASSERT_EQ(Opened().size(), 1);
+        WorkbookReader book(Opened()[0]);
+        QFile::remove(Opened()[0]);
+        QStringList calls;
+        for (int r = 2; r <= book.lastRow; ++r) {
+            calls << book.Text(QStringLiteral("A%1").arg(r));
+            EXPECT_GT(book.Text(QStringLiteral("B%1").arg(r)).toInt(), 0) << table;
+        }
+        EXPECT_EQ(calls, expected) << table;
+    }
+}
+
 TEST_F(ReportExcelTest, EmptySelectionGivesTheTitleRowOnly)
 {
     NewLog();
