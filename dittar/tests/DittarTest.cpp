@@ -87,6 +87,13 @@ TEST_F(DittarStubs, TypedTextIsKeyedAndTheCloseWritesTheOptions)
     ASSERT_TRUE(box);
     QTest::keyClicks(box, QStringLiteral("CQ"));
     EXPECT_EQ(box->text(), QStringLiteral("CQ"));
+    // The window's timer moves the typed text to the queue; wait until all of it went out.
+    QElapsedTimer waited;
+    waited.start();
+    do
+        QTest::qWait(50);
+    while ((!box->text().isEmpty() || MCWSubs::CWPendingCount(1) > 0) && waited.elapsed() < 20000);
+    QTest::qWait(500);
 
     ui.ui.PushText(QStringLiteral("W1AW"));
     form->findChild<QAction*>(QStringLiteral("ReqSetMe"))->trigger();
@@ -97,6 +104,15 @@ TEST_F(DittarStubs, TypedTextIsKeyedAndTheCloseWritesTheOptions)
     EXPECT_FALSE(Tavo::Get().bCWKBWindowOpen);
     EXPECT_FALSE(Dittar::LogForm::Loaded()->ReqShowKeyboard()->isChecked());
     EXPECT_TRUE(IniText().contains("\r\nCWSpeed= 99 \r\n"));
+
+    // The key line went down once for every element of "CQ" (-.-. --.-), after the port opened.
+    const QString keying = QString::fromUtf8(TestSupport::ReadBytes(dir.filePath(QStringLiteral("keying.txt"))));
+    QStringList events;
+    for (const QString& line : keying.split(QLatin1Char('\n')))
+        if (!line.section(QLatin1Char(' '), 1).isEmpty())
+            events << line.section(QLatin1Char(' '), 1);
+    EXPECT_TRUE(events.startsWith(QStringLiteral("OPEN COM3"))) << keying.toStdString();
+    EXPECT_EQ(events.count(QStringLiteral("DTR 1")), 8) << keying.toStdString();
 }
 
 // The built program, run offscreen on a data folder of its own.
