@@ -1,52 +1,29 @@
 #include "cluster/NodeForm.h"
 
+#include "cluster/ComboPrompt.h"
 #include "core/MCommon.h"
-#include "core/MHelp.h"
 #include "core/MMsgBox.h"
 #include "core/ProgramOptions.h"
 #include "core/TavoInfo.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 NodeForm::NodeForm(QWidget* owner) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("NodeForm"));
-    setWindowTitle(QStringLiteral(" Node"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    node_ = new QComboBox(this);
-    node_->setObjectName(QStringLiteral("Node"));
-    node_->setEditable(true);
-    node_->setInsertPolicy(QComboBox::NoInsert);
-    node_->setMinimumWidth(220);
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancel->setObjectName(QStringLiteral("Cancel"));
-    auto* help = new QPushButton(QStringLiteral("&Help"), this);
-    help->setObjectName(QStringLiteral("CmdHelp"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(node_);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, [this] {
+    const ComboPrompt prompt = ComboPromptBuild(this, QStringLiteral("NodeForm"), QStringLiteral(" Node"),
+                                                QStringLiteral("Node"), 220);
+    node_ = prompt.combo;
+    connect(prompt.ok, &QPushButton::clicked, this, [this] {
         if (Check())
             accept();
     });
-    connect(cancel, &QPushButton::clicked, this, [this] {
+    connect(prompt.cancel, &QPushButton::clicked, this, [this] {
         bOKFlag = false;
         reject();
     });
-    connect(help, &QPushButton::clicked, this, [] { MHelp::HelpShowContents(); });
     setFixedSize(sizeHint());
 }
 

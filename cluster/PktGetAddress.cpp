@@ -1,50 +1,27 @@
 #include "cluster/PktGetAddress.h"
 
+#include "cluster/ComboPrompt.h"
 #include "core/MCommon.h"
-#include "core/MHelp.h"
 #include "core/MMsgBox.h"
 #include "core/TavoInfo.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 PktGetAddress::PktGetAddress(QWidget* owner) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("PktGetAddress"));
-    setWindowTitle(QStringLiteral(" Internet Address"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    addresses_ = new QComboBox(this);
-    addresses_->setObjectName(QStringLiteral("Addresses"));
-    addresses_->setEditable(true);
-    addresses_->setInsertPolicy(QComboBox::NoInsert);
-    addresses_->setMinimumWidth(280);
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancel->setObjectName(QStringLiteral("Cancel"));
-    auto* help = new QPushButton(QStringLiteral("&Help"), this);
-    help->setObjectName(QStringLiteral("CmdHelp"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(addresses_);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, [this] {
+    const ComboPrompt prompt = ComboPromptBuild(this, QStringLiteral("PktGetAddress"),
+                                                QStringLiteral(" Internet Address"), QStringLiteral("Addresses"), 280);
+    addresses_ = prompt.combo;
+    connect(prompt.ok, &QPushButton::clicked, this, [this] {
         sInternetAddress = addresses_->currentText().trimmed();
         accept();
     });
-    connect(cancel, &QPushButton::clicked, this, [this] {
+    connect(prompt.cancel, &QPushButton::clicked, this, [this] {
         sInternetAddress.clear();
         reject();
     });
-    connect(help, &QPushButton::clicked, this, [this] { MHelp::HelpShowContents(); });
     setFixedSize(sizeHint());
 }
 

@@ -447,29 +447,36 @@ bool LayoutServer::LayoutNamesRead(QStringList& names)
     });
 }
 
+bool LayoutServer::LayoutNamesWithNone(QStringList& names, const QString& match, int& row)
+{
+    if (!LayoutNamesRead(names))
+        return false;
+    row = int(names.indexOf(match)) + 1;  // 0, "(None)", when the name is not there
+    names.prepend(QStringLiteral("(None)"));
+    return true;
+}
+
 bool LayoutServer::LayoutDBGetLayoutNames(QComboBox* list, const QString& match)
 {
     QStringList names;
-    if (!LayoutNamesRead(names))
+    int row = 0;
+    if (!LayoutNamesWithNone(names, match, row))
         return false;
     list->clear();
-    list->addItem(QStringLiteral("(None)"));
     list->addItems(names);
-    const int at = names.indexOf(match);
-    list->setCurrentIndex(at < 0 ? 0 : at + 1);
+    list->setCurrentIndex(row);
     return true;
 }
 
 bool LayoutServer::LayoutDBGetLayoutNames(QListWidget* list, const QString& match)
 {
     QStringList names;
-    if (!LayoutNamesRead(names))
+    int row = 0;
+    if (!LayoutNamesWithNone(names, match, row))
         return false;
     list->clear();
-    list->addItem(QStringLiteral("(None)"));
     list->addItems(names);
-    const int at = names.indexOf(match);
-    list->setCurrentRow(at < 0 ? 0 : at + 1);
+    list->setCurrentRow(row);
     return true;
 }
 

@@ -90,6 +90,8 @@ private:
     bool LayoutDBCopyDemoLayouts(const QString& sourcePath);
     void DemoLayoutsApply();
     bool LayoutNamesRead(QStringList& names);
+    // The names after a first "(None)", and the row of match among them (0 when it is not there).
+    bool LayoutNamesWithNone(QStringList& names, const QString& match, int& row);
 
     std::unique_ptr<Dao::Database> oLayoutsDB;
     QString sLastLayoutName;
