@@ -49,6 +49,7 @@
 #include "rig/RotorPort.h"
 #include "spots/Alert.h"
 #include "spots/MAlerts.h"
+#include "spots/PktEnv.h"
 #include "worldmap/WorldMapForm.h"
 
 #include <QAction>
@@ -280,6 +281,7 @@ void LinksInstall()
         return done;
     };
     log.TotalsReport = MAwards::TotalsReport;
+    log.PacketOptionsShow = [](QWidget* owner) { PktEnv::ShowFor(owner, PktEnv::TabOptions); };
     log.AwardsStatusReset = MAwards::AwardsStatusReset;
     QSOsForm::Seams().AlertSetInfo = [](const QString& call, bool useCallbook, QSOsView::CallInfo& info) {
         Alert alert;

@@ -70,6 +70,7 @@ public:
         // The rig and rotor port dialogs, over the window.
         std::function<void(QWidget* owner)> RigOptionsShow;
         std::function<void(QWidget* owner)> RotorOptionsShow;
+        std::function<void(QWidget* owner)> PacketOptionsShow;  // the packet options dialog on its first tab
         // The entries of a batch change, chosen through the report request (title, batch mode 11, the
         // main selection or all entries): runs change on them, with whether they are still the main
         // selection, and puts the window back afterwards. While empty the batch commands are not there.

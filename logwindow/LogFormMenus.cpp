@@ -455,7 +455,8 @@ void LogForm::MenusWire()
         if (Seams().CWOptionsShow)
             Seams().CWOptionsShow(this);
     });
-    for (auto [name, show] : {std::pair{"ReqOptsRig", &Links::RigOptionsShow}, std::pair{"ReqOptionsRotor", &Links::RotorOptionsShow}})
+    for (auto [name, show] : {std::pair{"ReqOptsRig", &Links::RigOptionsShow}, std::pair{"ReqOptionsRotor", &Links::RotorOptionsShow},
+                              std::pair{"ReqOptsPacket", &Links::PacketOptionsShow}})
         if (Seams().*show)
             on(name, [this, show] { (Seams().*show)(this); });
     on("ReqColor", [this] { ColorEnv::ShowFor(this); });
