@@ -298,8 +298,10 @@ ImportDriver::Step ImportDriver::ReadNext(LogEntry& entry, bool& bEOF)
     bool filled = false;
     if (type_ == TypeADIF)
         filled = adif_->ADIFImportNext(entry, bEOF);
-    else
+    else {
+        bLineNoRecord = false;
         filled = MImport::Readers().ForType(type_)(*this, entry, bEOF);
+    }
     if (filled && counts.lRead == 0 && type_ == TypeADIF && adif_->sProgramID.toUpper() == QLatin1String("LOTW")) {
         MMsgBox::ErrorMessageShow(QStringLiteral("Can't import the file \"") + sImportFileName +
                                       QStringLiteral("\" as ADIF, this file is a LoTW file.\r\n\r\n") +
@@ -310,7 +312,8 @@ ImportDriver::Step ImportDriver::ReadNext(LogEntry& entry, bool& bEOF)
     if (bEOF)
         return Step::End;
     if (!filled) {
-        ++counts.lUnreadable;  // the reader has said why
+        if (!bLineNoRecord)
+            ++counts.lUnreadable;  // the reader has said why
         return Step::Next;
     }
     if (bApplyDefaults && !entry.SetDefaultValuesLate(*TavoInfo::Current().oLogImportDefaults))
@@ -405,6 +408,17 @@ void ImportDriver::BatchCommit(bool bBeginAgain)
     }
 }
 
+void ImportDriver::NotReadNote(const QString& because)
+{
+    bLineNoRecord = true;
+    for (auto& [reason, count] : notRead_)
+        if (reason == because) {
+            ++count;
+            return;
+        }
+    notRead_.append({because, 1});
+}
+
 QString ImportDriver::ResultText() const
 {
     const Counts& c = counts;
@@ -421,6 +435,8 @@ QString ImportDriver::ResultText() const
     line(c.lUnended, QStringLiteral(" record at the end of the file has no end mark and was skipped."));
     line(c.lNotStored, QStringLiteral(" entries not imported after the import was stopped."));
     line(c.lCut, QStringLiteral(" entries had values cut to fit their fields."));
+    for (const auto& [because, count] : notRead_)
+        line(count, QStringLiteral(" QSO lines were not read: ") + because + QLatin1Char('.'));
     return text;
 }
 

@@ -17,6 +17,7 @@
 // functions of MImport::Readers() once filled; they read the import file through ImportFileOpen and
 // ImportLineRead and may read and set sContestName and iContestType.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -90,6 +91,11 @@ public:
     bool bVerifyGuesses = false;
     bool bIgnoreDupes = true;
     Counts counts;
+    // Set by a reader for a line that holds no record by its nature (a header line), so that it is not
+    // counted as unreadable; cleared before every read.
+    bool bLineNoRecord = false;
+    // Counts a record the reader passed over for a reason the result box states once, with the count.
+    void NotReadNote(const QString& because);
 
     // The name, file filter and file dialog heading of an import type ("ADIF", "ADIF Filename").
     static QString TypeName(int iImportType);
@@ -120,4 +126,5 @@ private:
     int transactions_ = 0;     // outer transactions open (0 or 1)
     int32_t storedAtCommit_ = 0;  // added + replaced at the last commit
     std::unique_ptr<LogEntry> template_;  // the defaults of every record, taken once per run
+    QList<std::pair<QString, int32_t>> notRead_;  // reasons of NotReadNote with their counts, in order
 };

@@ -1,22 +1,28 @@
 #include "importexport/MImport.h"
 
 #include "core/LogWindowLink.h"
+#include "core/MFiles.h"
 #include "core/MMsgBox.h"
 #include "core/MTime.h"
+#include "core/ProgramOptions.h"
 #include "core/TavoInfo.h"
 #include "importexport/ADIFOut.h"
 #include "importexport/ImportDriver.h"
+#include "importexport/TextFormat.h"
 #include "logdb/LogEntry.h"
 #include "logdb/LogRecords.h"
 #include "logdb/TavoDB.h"
 #include "logwindow/LogForm.h"
 #include "platform/Dao.h"
+#include "platform/RtError.h"
+#include "platform/TextFile.h"
 #include "platform/ScriptedUi.h"
 #include "platform/Ui.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
+#include <memory>
 
 namespace MImport {
 
@@ -62,14 +68,62 @@ ExportRequest ADIFRequest()
     return request;
 }
 
-// Writes the chosen records to an ADIF file and marks the written ones; true when the walk reached the
-// end or a stop.
-bool ADIFExport(LogRecords& records, int iMarking)
+// A writer of the export walk: opens its file (the name to report comes back), writes one entry, and
+// commits the file. Each reports its own failures.
+struct ExportWriter {
+    std::function<bool(QString& shownName)> Open;
+    std::function<bool(const LogEntry& entry)> Write;
+    std::function<bool()> Close;
+};
+
+ExportWriter ADIFWriter(ADIFOut& out)
+{
+    return {[&out](QString& path) { return out.ADIFOpenFile(path, QStringLiteral("ADIF Filename")); },
+            [&out](const LogEntry& entry) { return out.ADIFExportNext(entry); },
+            [&out] { return out.ADIFCloseFile(); }};
+}
+
+// The own text format: the file chosen in the save dialog, one fixed-width line per entry.
+ExportWriter TextWriter(TextFile::Writer& file)
+{
+    auto name = std::make_shared<QString>();
+    const auto failed = [name](const RtError* error) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("Can't write Brevon export file '") + *name + QLatin1Char('\''), error,
+                                  QStringLiteral("Export Brevon"));
+        return false;
+    };
+    return {[&file, name, failed](QString& shownName) {
+                QString path;
+                const int flags = MFiles::FlagSaveDialog | MFiles::FlagCheckExists | MFiles::FlagAskReplace |
+                                  MFiles::FlagFullPath | MFiles::FlagNoLogFiles;
+                if (!MFiles::FileDialogOpen(flags, ProgramOptions::Current().sDataAreaName, path,
+                                            QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*"), nullptr,
+                                            nullptr, QStringLiteral("Brevon Text Filename"), QStringLiteral("txt")))
+                    return false;
+                *name = MFiles::FileNameOnly(path, false);
+                RtError error;
+                if (!file.Open(path, &error))
+                    return failed(&error);
+                shownName = *name;
+                return true;
+            },
+            [&file](const LogEntry& entry) {
+                file.WriteLine(TextEntryLine(entry));
+                return true;
+            },
+            [&file, failed] {
+                RtError error;
+                return file.Commit(&error) || failed(&error);
+            }};
+}
+
+// Writes the chosen records through the writer and marks the written ones; true when the walk reached
+// the end or a stop.
+bool ExportWalk(LogRecords& records, const ExportWriter& writer, int iMarking)
 {
     LogWindowLink& window = LogWindowLink::Current();
-    ADIFOut out;
     QString path;
-    if (!out.ADIFOpenFile(path, QStringLiteral("ADIF Filename"))) {
+    if (!writer.Open(path)) {
         window.LogComment(QString(), 0);
         return false;
     }
@@ -90,7 +144,7 @@ bool ADIFExport(LogRecords& records, int iMarking)
             }
             if ((count + 1) % 20 == 0)
                 QCoreApplication::processEvents();
-            if (!records.EntryLoadCurrent(entry) || !out.ADIFExportNext(entry))
+            if (!records.EntryLoadCurrent(entry) || !writer.Write(entry))
                 break;
             ++count;
             written << entry.x_index;
@@ -103,7 +157,7 @@ bool ADIFExport(LogRecords& records, int iMarking)
     }
 
     // Nothing is marked unless the file is safely on the disk.
-    if (!out.ADIFCloseFile())
+    if (!writer.Close())
         return false;
     if (iMarking == kMarkLoTW)
         SentDateMark(written, QStringLiteral("LOTWSent"), markDate);
@@ -150,7 +204,7 @@ const ImportReader& ImportReaders::ForType(int iImportType) const
 
 ImportReaders& Readers()
 {
-    static ImportReaders readers;
+    static ImportReaders readers{TextImport, CTResImport, CabrilloImport};
     return readers;
 }
 
@@ -185,12 +239,26 @@ Links& Seams()
 
 bool LogExport(int iExportType)
 {
-    if (iExportType != ExportADIF || !Seams().ReportRun)
+    if ((iExportType != ExportADIF && iExportType != ExportText) || !Seams().ReportRun)
         return false;
     MonthFirst monthFirst;
     ExportRequest request = ADIFRequest();
+    if (iExportType == ExportText) {
+        // No marking for the own format, and the records are only read.
+        request.bEnableRecordUpdates = false;
+        request.sOptionsComment.clear();
+        request.sOptionButtons.clear();
+    }
     bool completed = false;
-    Seams().ReportRun(request, [&](LogRecords& records) { completed = ADIFExport(records, request.iOptionButton); });
+    Seams().ReportRun(request, [&](LogRecords& records) {
+        if (iExportType == ExportADIF) {
+            ADIFOut out;
+            completed = ExportWalk(records, ADIFWriter(out), request.iOptionButton);
+        } else {
+            TextFile::Writer file;
+            completed = ExportWalk(records, TextWriter(file), 0);
+        }
+    });
     return completed;
 }
 

@@ -79,7 +79,7 @@ Links& Seams();
 // writes them, then tells "N entries written to <path>" (title "Export Log"). The day-first option is off for the whole run. A stop request (File >
 // Stop, Esc) ends the walk: the file keeps the records written before it. Marking happens only after
 // the file was committed, on the QSOs written. True when the walk reached the end or a stop.
-// Type 0 (the own text format) has no writer yet and does nothing.
+// Type 0 writes the own text format (no marking).
 bool LogExport(int iExportType);
 
 // Sets the LoTW (field "LOTWSent") or eQSL ("eQSLSent") sent date of the listed QSOs, in batched

@@ -120,5 +120,32 @@ TEST_F(Export, SelectionExportsOnlyTheMainWindowsSelection)
     EXPECT_EQ(Rows("SELECT count(*) FROM Tavo WHERE LOTWSent > 0"), "0");
 }
 
+TEST_F(Export, OwnTextFileComesBackWhole)
+{
+    Store(3);
+    Db().Execute(QStringLiteral("UPDATE Tavo SET Name = 'Hiram', Power = '5', Notes = 'first, \"quoted\"'"));
+    const QString columns = QStringLiteral("SELECT Call, Date, Time, Frequency, Mode, Power, Name, Notes FROM Tavo ORDER BY Call");
+    const QString before = Rows(columns);
+    const QString path = DataPath(QStringLiteral("own.txt"));
+    Answer(QStringLiteral("AllRecords"), path);
+    EXPECT_TRUE(MImport::LogExport(MImport::ExportText));
+    EXPECT_EQ(Boxes(), QStringList({"3 entries written to own.txt"}));
+    const QByteArray bytes = TestSupport::ReadBytes(path);
+    const QList<QByteArray> lines = bytes.split('\n');
+    ASSERT_EQ(lines.size(), 4);  // three lines and the empty rest after the last line end
+    EXPECT_EQ(lines[0].size(), 467);  // 466 columns and the CR
+    EXPECT_EQ(Rows("SELECT count(*) FROM Tavo WHERE LOTWSent > 0 OR eQSLSent > 0"), "0");
+
+    Db().Execute(QStringLiteral("DELETE FROM Tavo"));
+    scope.ui.ClearRecords();
+    scope.ui.PushOK();
+    scope.ui.PushOK();
+    scope.ui.PushOK();
+    scope.ui.PushYes();
+    scope.ui.PushText(path);
+    EXPECT_TRUE(MImport::LogImport(0));
+    EXPECT_EQ(Rows(columns), before);
+}
+
 }  // namespace
 }  // namespace ADIFTest

@@ -7,6 +7,7 @@
 #include "importexport/ImportOptions2.h"
 #include "importexport/ImportOptions3.h"
 #include "importexport/MImport.h"
+#include "importexport/TextFormat.h"
 #include "importexport/tests/ADIFFixture.h"
 
 #include <QAbstractButton>
@@ -376,6 +377,136 @@ TEST_F(Import, StationInfoSourceOutOfRangeOpensOnTheOptionsOne)
     ImportOptions2 page;
     page.NextClick();
     EXPECT_EQ(page.iStationInfoSource, 1);
+}
+
+
+// A Cabrillo line of the report-and-exchange layout: frequency, mode, date, time, sent part, call,
+// received part at their columns.
+QByteArray CabrilloQso(const char* freq, const char* mode, const char* date, const char* call, const char* rcvd)
+{
+    QByteArray line(80, ' ');
+    const auto put = [&line](int column, const QByteArray& text) { line.replace(column - 1, text.size(), text); };
+    put(1, "QSO:");
+    put(6, QByteArray(freq).rightJustified(5));
+    put(12, mode);
+    put(15, date);
+    put(26, "1200");
+    put(31, "W1AW");
+    put(45, "599");
+    put(49, "CT    ");
+    put(56, call);
+    put(70, "599");
+    put(74, rcvd);
+    return line.trimmed() + "\r\n";
+}
+
+TEST_F(Import, CabrilloReadsItsLayoutAndAccountsForEveryLine)
+{
+    const QString path = WriteFile(
+        QStringLiteral("arrl.log"),
+        "START-OF-LOG: 3.0\r\nCALLSIGN: W1AW\r\n" + CabrilloQso("14025", "CW", "2024-02-17", "K1ABC", "100   ") +
+            "CONTEST: ARRL-DX-CW\nCATEGORY-OPERATOR: SINGLE-OP\n" +
+            CabrilloQso("14025", "CW", "2024-02-17", "K1ABC", "100   ") +
+            CabrilloQso("C", "RY", "2024-02-18", "VE3XYZ", "KW") + CabrilloQso("7010", "DG", "24-02-18", "W9XY", "") +
+            "X-NOTE-THAT-IS-LONG: 1\r\nCONTEST: NA-SPRINT-CW\r\n" +
+            CabrilloQso("3540", "CW", "2024-02-18", "K5ZD", "5") + CabrilloQso("3541", "CW", "2024-02-18", "K6AB", "6") +
+            "END-OF-LOG:\r\n");
+    Answer(path);
+    EXPECT_TRUE(MImport::LogImport(4));
+    EXPECT_EQ(Rows("SELECT Call, Date, Frequency, Mode, Notes FROM Tavo ORDER BY TavoIndex"),
+              "K1ABC|20240217|14025|CW|ARRL-DX-CW - In: 100 Out: CT     / "
+              "VE3XYZ|20240218|222000|DATA|ARRL-DX-CW - In: KW Out: CT     / "
+              "W9XY|-1|7010|?|ARRL-DX-CW - Out: CT    ");
+    const QStringList results = Boxes(QStringLiteral("Import Cabrillo file"));
+    ASSERT_FALSE(results.isEmpty());
+    EXPECT_EQ(results.last(), "3 entries added from 'ARRL.LOG'.\r\r"
+                              "1 QSO lines were not read: they came before the file's CONTEST line.\r\r"
+                              "2 QSO lines were not read: the contest 'NA-SPRINT-CW' has no QSO layout known to Brevon.");
+}
+
+// A CT .RES line: date, time, QSO number (at 16-19; a fifth digit reaches column 20 and moves every later
+// field one column right), band, mode, call, report and the exchange at their columns.
+QByteArray CTLine(const char* date, const char* time, const char* number, const char* band, const char* mode,
+                  const char* call, const char* report, const char* exchange)
+{
+    const int s = qstrlen(number) > 4 ? 1 : 0;
+    QByteArray line(60, ' ');
+    const auto put = [&line](int column, const QByteArray& text) { line.replace(column - 1, text.size(), text); };
+    put(1, date);
+    put(11, time);
+    put(16, QByteArray(number).rightJustified(4 + s));
+    put(21 + s, band);
+    put(25 + s, mode);
+    put(30 + s, call);
+    put(44 + s, report);
+    put(49 + s, exchange);
+    return line.trimmed() + "\r\n";
+}
+
+TEST_F(Import, CTResFollowsTheContestAndAFiveDigitNumberShiftsTheLine)
+{
+    const QByteArray four = CTLine("06-Mar-99", "1234", "123", "20", "CW", "K1ABC", "599", "05");
+    const QByteArray five = CTLine("07-mar-99", "2359", "12345", "15", "SSB", "VE3XYZ", "59", "04");
+    const QByteArray odd = CTLine("07-Xyz-99", "0001", "124", "LHT", "CW", "W9XY", "599", "04");
+    const QString path = WriteFile(QStringLiteral("cqww.res"), four + "\r\n" + five + odd);
+    Answer(path, QStringLiteral("CQWW"));
+    EXPECT_TRUE(MImport::LogImport(1));
+    EXPECT_EQ(Rows("SELECT Call, Date, Time, Frequency, Mode, RSTIn, RSTOut, Zone, Notes FROM Tavo ORDER BY TavoIndex"),
+              "K1ABC|19990306|1234|14000|CW|599|599|5|CQ WW - 123/05 / "
+              "VE3XYZ|19990307|2359|21000|SSB|59|59|4|CQ WW - 12345/04 / "
+              "W9XY|-1|1|-1|CW|599|599|4|CQ WW - 124/04");  // month and band unknown: "?"
+}
+
+TEST_F(Import, OwnTextLinesKeepEveryFieldInItsColumns)
+{
+    LogEntry e;
+    e.x_qsodate = "05/01/24";
+    e.x_qsotime = "0930";
+    e.x_callsign = "K1AB";
+    e.x_frequency = "14.025";
+    e.x_rstout = "599";
+    e.x_mode = "PSK31";
+    e.x_power = "5";
+    e.x_zone = "5";
+    e.x_notes = QString(120, QLatin1Char('n'));  // longer than its column: cut, the award dates stay put
+    e.x_award(9, "06/01/24");
+    e.x_county = "Twenty Characters Co";
+    e.x_iota = "NA-001";
+    const QString line = MImport::TextEntryLine(e);
+    ASSERT_EQ(line.size(), MImport::kTextLineWidth);
+    EXPECT_EQ(line.left(26), "462,05/01/242405010930    ");
+    EXPECT_EQ(line.mid(41, 8), "  14.025");
+    EXPECT_EQ(line.mid(71, 10), "PSK3   5 5");
+    EXPECT_EQ(line.mid(354 + 64, 8), "06/01/24");
+    EXPECT_EQ(line.mid(426, 20), "Twenty Characters Co");
+
+    LogEntry back;
+    MImport::TextEntryRead(line, back);
+    EXPECT_EQ(back.x_mode, "PSK31");
+    EXPECT_EQ(back.x_power, "5");
+    EXPECT_EQ(back.x_notes, QString(100, QLatin1Char('n')));
+    EXPECT_EQ(back.x_award(9), "06/01/24");
+    EXPECT_EQ(back.x_county, "Twenty Characters Co");
+    EXPECT_EQ(back.x_iota, "NA-001");
+
+    e.x_frequency = "?";
+    e.x_qsodate = "?";
+    const QString unknown = MImport::TextEntryLine(e);
+    EXPECT_EQ(unknown.mid(12, 6), "??    ");
+    EXPECT_EQ(unknown.mid(41, 8), "   0.000");
+    LogEntry shortLine;
+    MImport::TextEntryRead(unknown.left(26), shortLine);
+    EXPECT_EQ(shortLine.x_callsign, "");
+    EXPECT_EQ(shortLine.x_qsotime, "0930");
+}
+
+TEST_F(Import, CabrilloFrequencies)
+{
+    const char* const cases[][2] = {{"14025", "14.025"}, {"1800", "1.8"}, {"50", "50"}, {"50125", "50.125"},
+                                    {"C", "222"},        {"1.2", "1296"}, {"241", "?"}, {"Z", "?"},
+                                    {"144", "144"},      {"9", "902"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MImport::CabrilloFrequency(QString::fromLatin1(c[0])), QString::fromLatin1(c[1])) << c[0];
 }
 
 }  // namespace

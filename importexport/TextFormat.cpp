@@ -1,0 +1,363 @@
+#include "importexport/TextFormat.h"
+
+#include "core/MMsgBox.h"
+#include "core/MTime.h"
+#include "importexport/ImportDriver.h"
+#include "logdb/LogEntry.h"
+#include "refdata/MBandsModes.h"
+
+#include <QHash>
+
+namespace MImport {
+
+namespace {
+
+// --- the own format ---------------------------------------------------------------------------------------
+
+struct Column {
+    int start;  // first column, counting from 1
+    int width;
+    bool right;  // right-aligned (padded with leading blanks)
+    QString LogEntry::*member;
+};
+
+// The fields in column order; the award dates (355-426) and the sort key are placed apart.
+const Column kColumns[] = {
+    {5, 8, false, &LogEntry::x_qsodate},     {19, 4, true, &LogEntry::x_qsotime},
+    {23, 4, true, &LogEntry::x_qsotime_off}, {27, 15, false, &LogEntry::x_callsign},
+    {42, 8, true, &LogEntry::x_frequency},   {58, 7, false, &LogEntry::x_rstout},
+    {65, 7, false, &LogEntry::x_rstin},      {72, 4, true, &LogEntry::x_mode},
+    {76, 4, true, &LogEntry::x_power},       {80, 2, true, &LogEntry::x_zone},
+    {82, 40, false, &LogEntry::x_qth},       {122, 7, false, &LogEntry::x_prefix},
+    {129, 30, false, &LogEntry::x_country},  {159, 40, false, &LogEntry::x_qslvia},
+    {199, 8, false, &LogEntry::x_qslsent},   {207, 8, false, &LogEntry::x_qslrcvd},
+    {215, 40, false, &LogEntry::x_name},     {255, 100, false, &LogEntry::x_notes},
+    {427, 20, false, &LogEntry::x_county},   {447, 4, false, &LogEntry::x_state},
+    {451, 8, false, &LogEntry::x_grid},      {459, 8, false, &LogEntry::x_iota},
+};
+constexpr int kAwardStart = 355;
+constexpr int kAwardWidth = 8;
+
+void Put(QString& line, int start, int width, bool right, const QString& value)
+{
+    QString text = value.left(width);
+    if (right)
+        text = text.rightJustified(width, QLatin1Char(' '));
+    line.replace(start - 1, text.size(), text);
+}
+
+// The frequency in MHz with three decimals; "?" and other non-numbers as 0.000.
+QString FrequencyText(const QString& frequency)
+{
+    bool ok = false;
+    const double mhz = QString(frequency).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
+    return QString::number(ok ? mhz + 0.0 : 0.0, 'f', 3);
+}
+
+// yymmdd of a mm/dd/yy date text.
+QString SortKey(const QString& date)
+{
+    if (date == QLatin1String("?"))
+        return QStringLiteral("??");
+    if (date.isEmpty())
+        return QString();
+    return date.right(2) + date.left(2) + date.mid(3, 2);
+}
+
+QString Cols(const QString& line, int first, int last)
+{
+    return line.mid(first - 1, last - first + 1);
+}
+
+QString Trimmed(const QString& line, int first, int last)
+{
+    return Cols(line, first, last).trimmed();
+}
+
+// --- Cabrillo -------------------------------------------------------------------------------------------
+
+enum CabrilloLayout : int { LayoutNone = 0, LayoutSweepstakes = 8, LayoutReportExchange = 10 };
+
+int CabrilloLayoutOf(const QString& contest)
+{
+    static const QHash<QString, int> layouts = {
+        {"ARRL-10", LayoutReportExchange},      {"ARRL-160", LayoutReportExchange},
+        {"ARRL-DX-CW", LayoutReportExchange},   {"ARRL-DX-SSB", LayoutReportExchange},
+        {"ARRL-VHF-JAN", LayoutReportExchange}, {"ARRL-VHF-JUN", LayoutReportExchange},
+        {"ARRL-VHF-SEP", LayoutReportExchange}, {"ARRL-RTTY", LayoutReportExchange},
+        {"ARRL-SS-CW", LayoutSweepstakes},      {"ARRL-SS-SSB", LayoutSweepstakes},
+    };
+    return layouts.value(contest.toUpper(), LayoutNone);
+}
+
+// "In: " or "Out: " and the items that are not empty, joined by "/".
+void NotesPart(QString& notes, QString& separator, const QString& label, std::initializer_list<QString> items)
+{
+    QStringList present;
+    for (const QString& item : items)
+        if (!item.isEmpty())
+            present << item;
+    if (present.isEmpty())
+        return;
+    notes += separator + label + present.join(QLatin1Char('/'));
+    separator = QStringLiteral(" ");
+}
+
+// Reads the next line; false with the result to return when there is none.
+bool NextLine(ImportDriver& driver, QString& line, bool& bEOF, bool& result)
+{
+    if (!driver.ImportLineRead(line, bEOF)) {
+        result = false;
+        return false;
+    }
+    if (bEOF) {
+        result = true;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// --- own format -------------------------------------------------------------------------------------------
+
+QString TextEntryLine(const LogEntry& e)
+{
+    QString line(kTextLineWidth, QLatin1Char(' '));
+    Put(line, 1, 4, false, QStringLiteral("462,"));
+    Put(line, 13, 6, false, SortKey(e.x_qsodate));
+    for (const Column& c : kColumns) {
+        const QString& value = e.*c.member;
+        Put(line, c.start, c.width, c.right, c.member == &LogEntry::x_frequency ? FrequencyText(value) : value);
+    }
+    for (int i = 1; i <= LogEntry::kAwardCount; ++i)
+        Put(line, kAwardStart + kAwardWidth * (i - 1), kAwardWidth, false, e.x_award(i));
+    return line;
+}
+
+void TextEntryRead(const QString& line, LogEntry& e)
+{
+    for (const Column& c : kColumns)
+        e.*c.member = Trimmed(line, c.start, c.start + c.width - 1);
+    e.x_mode = MBandsModes::ModeNormalize(e.x_mode);
+    for (int i = 1; i <= LogEntry::kAwardCount; ++i) {
+        const int start = kAwardStart + kAwardWidth * (i - 1);
+        e.x_award(i, Trimmed(line, start, start + kAwardWidth - 1));
+    }
+}
+
+bool TextImport(ImportDriver& driver, LogEntry& entry, bool& bEOF)
+{
+    QString line;
+    bool result = false;
+    if (!NextLine(driver, line, bEOF, result))
+        return result;
+    try {
+        TextEntryRead(line, entry);
+        return true;
+    } catch (...) {
+        MMsgBox::ErrorShowCurrent(QStringLiteral("Can't read Brevon text file ") + driver.sImportFileName,
+                                  QStringLiteral("Import Brevon text file"));
+        return false;
+    }
+}
+
+// --- Cabrillo ---------------------------------------------------------------------------------------------
+
+QString CabrilloFrequency(const QString& field)
+{
+    static const QHash<QString, QString> codes = {
+        {"9", "902"},   {"1.2", "1296"}, {"2.3", "2304"}, {"3.4", "3456"}, {"5.7", "5760"}, {"10", "10000"},
+        {"24", "24000"}, {"47", "?"},    {"76", "?"},     {"119", "?"},    {"142", "?"},    {"241", "?"},
+        {"300", "?"},
+    };
+    static const QHash<QString, QString> letters = {
+        {"A", "50"},   {"B", "144"},  {"C", "222"},  {"D", "432"},   {"E", "1296"},
+        {"F", "2304"}, {"G", "3456"}, {"H", "5760"}, {"I", "10000"}, {"J", "24000"},
+    };
+    bool numeric = false;
+    const double value = field.toDouble(&numeric);
+    if (!numeric)
+        return letters.value(field.toUpper(), QStringLiteral("?"));
+    if (const auto code = codes.constFind(field); code != codes.cend())
+        return code.value();
+    // Below 30 MHz the field holds kHz; a number of a thousand or more is taken as kHz, smaller ones are
+    // the band numbers in MHz (50, 144, 432 ...).
+    if (value >= 1000) {
+        QString mhz = QString::number(value / 1000.0, 'f', 6);
+        while (mhz.endsWith(QLatin1Char('0')))
+            mhz.chop(1);
+        if (mhz.endsWith(QLatin1Char('.')))
+            mhz.chop(1);
+        return mhz;
+    }
+    return field.left(9);
+}
+
+bool CabrilloImport(ImportDriver& driver, LogEntry& entry, bool& bEOF)
+{
+    QString line;
+    bool result = false;
+    if (!NextLine(driver, line, bEOF, result))
+        return result;
+    try {
+        driver.bLineNoRecord = true;
+        QString separator = entry.x_notes.isEmpty() ? QString() : QStringLiteral(" ");
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon < 0 || colon > 9)
+            return false;
+        const QString keyword = line.left(colon).trimmed().toUpper();
+        if (keyword == QLatin1String("CONTEST")) {
+            driver.sContestName = line.mid(8).trimmed();
+            driver.iContestType = CabrilloLayoutOf(driver.sContestName);
+            return false;
+        }
+        if (keyword != QLatin1String("QSO"))
+            return false;
+        driver.bLineNoRecord = false;
+        if (driver.sContestName.isEmpty()) {
+            driver.NotReadNote(QStringLiteral("they came before the file's CONTEST line"));
+            return false;
+        }
+        if (driver.iContestType == LayoutNone) {
+            driver.NotReadNote(QStringLiteral("the contest '") + driver.sContestName +
+                               QStringLiteral("' has no QSO layout known to Brevon"));
+            return false;
+        }
+
+        entry.x_frequency = CabrilloFrequency(Trimmed(line, 6, 10));
+        const QString mode = Trimmed(line, 12, 13).toUpper();
+        static const QHash<QString, QString> modes = {{"CW", "CW"}, {"PH", "SSB"}, {"FM", "FM"}, {"RY", "DATA"}};
+        if (const auto m = modes.constFind(mode); m != modes.cend())
+            entry.x_mode = m.value();
+        const QString date = Trimmed(line, 15, 24);
+        entry.x_qsodate = date.size() == 10 ? date.mid(5, 2) + QLatin1Char('/') + date.mid(8, 2) + QLatin1Char('/') +
+                                                  date.mid(2, 2)
+                                            : QString();
+        entry.x_qsotime = Trimmed(line, 26, 29);
+
+        QString call, reportSent, reportReceived, section;
+        if (driver.iContestType == LayoutReportExchange) {
+            reportSent = Trimmed(line, 45, 47);
+            call = Trimmed(line, 56, 68);
+            reportReceived = Trimmed(line, 70, 72);
+            NotesPart(entry.x_notes, separator, QStringLiteral("In: "), {Cols(line, 74, 79)});
+            NotesPart(entry.x_notes, separator, QStringLiteral("Out: "), {Cols(line, 49, 54)});
+        } else {
+            call = Trimmed(line, 56, 65);
+            section = Trimmed(line, 77, 79);
+            NotesPart(entry.x_notes, separator, QStringLiteral("In: "),
+                      {Cols(line, 67, 70), Cols(line, 72, 72), Cols(line, 74, 75), section});
+            NotesPart(entry.x_notes, separator, QStringLiteral("Out: "),
+                      {Cols(line, 42, 45), Cols(line, 47, 47), Cols(line, 49, 50)});
+        }
+        entry.x_callsign = call.left(15);
+        entry.x_rstin = reportReceived.left(7);
+        entry.x_rstout = reportSent.left(7);
+        if (!section.isEmpty())
+            entry.SetQTHCountryState(section);
+        entry.x_notes = entry.x_notes.isEmpty() ? driver.sContestName
+                                                : driver.sContestName + QStringLiteral(" - ") + entry.x_notes;
+        entry.x_notes.truncate(100);
+        if (call.isEmpty())
+            return false;
+        for (QString* value : {&entry.x_qsodate, &entry.x_qsotime, &entry.x_mode})
+            if (value->isEmpty())
+                *value = QStringLiteral("?");
+        return true;
+    } catch (...) {
+        MMsgBox::ErrorShowCurrent(QStringLiteral("Can't read Cabrillo file ") + driver.sImportFileName,
+                                  QStringLiteral("Import Cabrillo File"));
+        return false;
+    }
+}
+
+// --- CT .RES ----------------------------------------------------------------------------------------------
+
+bool CTResImport(ImportDriver& driver, LogEntry& entry, bool& bEOF)
+{
+    QString line;
+    bool result = false;
+    if (!NextLine(driver, line, bEOF, result))
+        return result;
+    try {
+        if (!entry.x_notes.isEmpty())
+            entry.x_notes += QLatin1Char(' ');
+        entry.x_qsodate = QStringLiteral("?");
+        const QString month = Trimmed(line, 4, 6).toUpper();
+        for (int m = 1; m <= 12; ++m)
+            if (MTime::MonthName(m, true).toUpper() == month) {
+                entry.x_qsodate = QString::number(m) + QLatin1Char('/') + Cols(line, 1, 2) + QLatin1Char('/') +
+                                  Cols(line, 8, 9);
+                break;
+            }
+        entry.x_qsotime = Cols(line, 11, 14);
+        const int s = Cols(line, 20, 20) != QLatin1String(" ") && line.size() >= 20 ? 1 : 0;
+        static const QHash<QString, QString> bands = {
+            {"160", "1.8"},   {"80", "3.5"},    {"40", "7.0"},    {"30", "10.1"},   {"20", "14.0"},
+            {"17", "18.068"}, {"15", "21.000"}, {"10", "28.000"}, {"6", "50"},      {"2", "144"},
+            {"220", "222"},   {"222", "222"},   {"432", "432"},   {"902", "902"},   {"903", "902"},
+            {"1.2", "1200"},  {"2.3", "2300"},  {"3.4", "3400"},  {"5.7", "5700"},  {"10G", "10000"},
+            {"24G", "24000"},
+        };
+        entry.x_frequency = bands.value(Trimmed(line, 21 + s, 23 + s).toUpper(), QStringLiteral("?"));
+        entry.x_mode = Trimmed(line, 25 + s, 28 + s).toUpper();
+        entry.x_callsign = Trimmed(line, 30 + s, 42 + s).toUpper();
+        entry.x_rstin = Trimmed(line, 44 + s, 46 + s);
+        entry.x_rstout = entry.x_mode == QLatin1String("CW") ? QStringLiteral("599") : QStringLiteral("59");
+        entry.x_notes += driver.sContestName + QStringLiteral(" - ") + Trimmed(line, 16, 19 + s);
+
+        const int e = 49 + s;
+        const auto add = [&entry](const QString& item) { entry.x_notes += QLatin1Char('/') + item; };
+        switch (driver.iContestType) {
+        case 5:  // ARRL DX
+        case 9:  // ARRL VHF
+            add(Trimmed(line, e, e + 3));
+            break;
+        case 3:  // CQ 160
+        case 4:  // ARRL 10m
+        case 6: {  // ARRL 160
+            const QString area = Trimmed(line, e, e + 3);
+            add(area);
+            entry.SetQTHCountryState(area);
+            break;
+        }
+        case 1:  // CQ WW
+            entry.x_zone = Trimmed(line, e, e + 1);
+            add(entry.x_zone);
+            break;
+        case 7: {  // ARRL Field Day: the class, its letter, the section
+            QString category = Trimmed(line, 83 + s, 84 + s);
+            bool ok = false;
+            const int letter = Trimmed(line, 85 + s, 86 + s).toInt(&ok);
+            if (ok && letter >= 65 && letter <= 75)
+                category += QChar(letter);
+            add(category);
+            const QString section = Trimmed(line, e, e + 2).toUpper();
+            add(section);
+            entry.SetQTHCountryState(section);
+            break;
+        }
+        case 8: {  // ARRL Sweepstakes: serial, precedence, check, section
+            add(Trimmed(line, 44 + s, 47 + s));
+            static const QHash<QString, QString> precedence = {{"04", "A"}, {"64", "B"}, {"00", "Q"}};
+            add(precedence.value(Trimmed(line, 72 + s, 73 + s), QStringLiteral("?")));
+            add(Trimmed(line, 77 + s, 78 + s));
+            const QString section = Trimmed(line, e, e + 3);
+            add(section);
+            entry.SetQTHCountryState(section);
+            entry.x_rstin.clear();
+            entry.x_rstout.clear();
+            break;
+        }
+        default: break;  // CQ WPX and others: the number alone
+        }
+        return true;
+    } catch (...) {
+        MMsgBox::ErrorShowCurrent(QStringLiteral("Can't read CT .res file ") + driver.sImportFileName,
+                                  QStringLiteral("Import CT .RES file"));
+        return false;
+    }
+}
+
+}  // namespace MImport

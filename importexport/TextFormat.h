@@ -1,0 +1,37 @@
+#pragma once
+// The program's own text format and the contest-log readers of the import driver.
+//
+// Own format: one QSO per line of 466 columns, each field in fixed columns (see the table in
+// TextFormat.cpp), ended by CR LF. A value longer than its column is cut at the column, so it never
+// shifts the fields after it; right-aligned fields are padded with leading blanks. Reading takes every
+// field back trimmed; the mode, cut to four characters by the writer, is brought back to the log's name.
+//
+// Contest logs: Cabrillo (the CONTEST line names the exchange layout of the QSO lines) and CT .RES files
+// (the contest type comes from the import wizard). The exchange goes into the notes.
+
+#include <QString>
+
+class ImportDriver;
+class LogEntry;
+
+namespace MImport {
+
+constexpr int kTextLineWidth = 466;
+
+// The entry as one line of the own format, without its line end.
+QString TextEntryLine(const LogEntry& entry);
+// The fields of a line of the own format into the entry (a short line gives empty fields).
+void TextEntryRead(const QString& line, LogEntry& entry);
+
+// The import readers (types 0 own text, 4 Cabrillo, 1 CT .RES): the next non-blank line of the driver's
+// file into the entry; true for a QSO and at the end of the file (with bEOF); false for a line that
+// gives no QSO.
+bool TextImport(ImportDriver& driver, LogEntry& entry, bool& bEOF);
+bool CabrilloImport(ImportDriver& driver, LogEntry& entry, bool& bEOF);
+bool CTResImport(ImportDriver& driver, LogEntry& entry, bool& bEOF);
+
+// The MHz text of a Cabrillo frequency field: the VHF/UHF band codes and letters, kHz below 30 MHz
+// ("14025" is 14.025), band numbers in MHz above; "?" for the bands the log has no frequency for.
+QString CabrilloFrequency(const QString& field);
+
+}  // namespace MImport
