@@ -23,6 +23,7 @@
 #include "core/TavoInfo.h"
 #include "core/TavoInfoLinks.h"
 #include "core/WindowRegistry.h"
+#include "importexport/CSVOut.h"
 #include "importexport/MImport.h"
 #include "layouts/LayoutServer.h"
 #include "logdb/LogRecords.h"
@@ -228,7 +229,7 @@ bool ExportReportRun(MImport::ExportRequest& request, const std::function<void(L
     options.sTitle = request.sTitle;
     options.sTitlePrefix = request.sTitlePrefix;
     options.iHelpID = request.iHelpID;
-    options.bGetSource = true;
+    options.bGetSource = request.bGetSource;
     options.bGetDestination = false;
     options.iRecordsSelect = request.iRecordsSelect;
     options.sSourceSortBy = request.sSourceSortBy;
@@ -308,6 +309,7 @@ void LinksInstall()
     labels.PrinterStart = [] { return MPrinter::PrinterStart({}, 9999, nullptr); };
     labels.SetPrinterPage = MPrinter::SetPrinterPage;
     log.LogExport = MImport::LogExport;
+    log.CSVExport = [] { return CSVOut().ExportCSV(); };
     log.LoTWCommand = [](int command) {
         QString file;
         if (command == 1)

@@ -58,6 +58,7 @@ struct ExportRequest {
     QString sTitle;
     QString sTitlePrefix;
     int iHelpID = 0;
+    bool bGetSource = true;  // the options dialog asks which entries
     int iRecordsSelect = 4;
     QString sSourceSortBy;
     bool bEnableRecordUpdates = false;

@@ -55,6 +55,7 @@ public:
         std::function<void(QWidget* window)> PrintWindow;
         std::function<bool(QWidget* owner)> PrinterSetupDialog;
         std::function<bool(int iExportType)> LogExport;  // Import/Export: 3 ADIF
+        std::function<bool()> CSVExport;                 // Import/Export: the CSV file
         // LoTW: 1 download and validate, 2 validate a file, 3 apply a file to the log.
         std::function<void(int iCommand)> LoTWCommand;
         std::function<bool(int iImportType)> LogImport;  // Import/Export: 3 ADIF

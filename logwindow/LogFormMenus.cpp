@@ -384,6 +384,8 @@ void LogForm::MenusWire()
     labels("ReqPrintLabels", canPrint, [] { Seams().LabelPrintAll(1); });
     labels("ReqPrintLabelsMail", canPrint, [] { Seams().LabelPrintAll(2); });
     labels("ReqADIF_Out", [] { return bool(Seams().LogExport); }, [] { Seams().LogExport(3); });
+    labels("ReqCSV_Out", [] { return bool(Seams().CSVExport); }, [] { Seams().CSVExport(); });
+    MenuItem(QStringLiteral("ReqCSV_Out"))->setProperty("notAvailable", !Seams().CSVExport);
     // LoTW: download and validate, validate, apply.
     for (const auto& [name, command] : {std::pair{"ReqLOTWImport", 1}, {"ReqLOTWCheck", 2}, {"ReqLOTWApply", 3}}) {
         labels(name, [] { return bool(Seams().LoTWCommand); }, [command] { Seams().LoTWCommand(command); });

@@ -2,6 +2,7 @@
 
 #include "core/MMsgBox.h"
 #include "core/MVal.h"
+#include "logdb/LogFieldColumns.h"
 #include "platform/RtError.h"
 #include "platform/TextFile.h"
 
@@ -10,9 +11,8 @@
 
 namespace {
 
+// What the workbook keeps of each field beyond its name and title (LogFieldColumns), in field order.
 struct Default {
-    const char* name;
-    const char* title;
     int tab;
     int type;
     bool selected;
@@ -25,51 +25,51 @@ constexpr int C = DisplayExcelConfig::JustifyCentre;
 constexpr int L = DisplayExcelConfig::JustifyLeft;
 
 const Default kFields[DisplayExcelConfig::kFieldCount] = {
-    {"Date", "Date", 1, 2, true, C, true, 8},
-    {"Time", "Time On", 1, 3, true, C, true, 5},
-    {"TimeOff", "Time Off", 1, 3, false, C, true, 5},
-    {"Call", "Call", 1, 5, true, C, true, 15},
-    {"Frequency", "Frequency", 1, 6, true, C, true, 10},
-    {"RSTOut", "RST Out", 1, 0, true, C, true, 7},
-    {"RSTIn", "RST In", 1, 0, true, C, true, 7},
-    {"Mode", "Mode", 1, 0, true, C, true, 9},
-    {"Power", "Power", 1, 1, true, C, true, 6},
-    {"SatelliteName", "Sat Name", 1, 0, false, C, true, 20},
-    {"SatelliteMode", "Sat Mode", 1, 0, false, C, true, 10},
-    {"ContestOut", "Contest Out", 1, 0, false, C, true, 10},
-    {"ContestIn", "Contest In", 1, 0, false, C, true, 10},
-    {"QSLVia", "QSL Via", 2, 0, false, L, false, 20},
-    {"QSLSent", "QSL Sent", 2, 2, true, C, true, 8},
-    {"QSLRcvd", "QSL Rcvd", 2, 2, true, C, true, 8},
-    {"LOTWSent", "LOTW Sent", 2, 2, true, C, true, 8},
-    {"LOTWRcvd", "LOTW Rcvd", 2, 2, true, C, true, 8},
-    {"eQSLSent", "eQSL Sent", 2, 2, false, C, true, 8},
-    {"eQSLRcvd", "eQSL Rcvd", 2, 2, false, C, true, 8},
-    {"Name", "Name", 2, 0, true, L, false, 20},
-    {"Notes", "Notes", 2, 0, true, L, false, 20},
-    {"Prefix", "Prefix", 2, 0, false, C, true, 7},
-    {"Country", "Country", 2, 0, true, C, true, 20},
-    {"Zone", "Zone", 2, 7, false, C, true, 5},
-    {"Grid", "Grid", 2, 0, false, C, true, 8},
-    {"IOTA", "IOTA", 2, 0, false, C, true, 7},
-    {"County", "County", 2, 0, false, C, true, 20},
-    {"State", "State", 2, 0, false, C, true, 5},
-    {"QTH", "QTH", 2, 0, false, L, false, 20},
-    {"Address", "Address", 2, 0, false, L, false, 20},
-    {"ADate", "Awards Tracking", 2, 2, false, C, true, 8},
-    {"MyCall", "My Call", 3, 4, false, C, true, 15},
-    {"MyOperator", "My Operator", 3, 4, false, C, true, 15},
-    {"MyLatitude", "My Latitude", 3, 0, false, C, true, 15},
-    {"MyLongitude", "My Longitude", 3, 0, false, C, true, 15},
-    {"MyIOTA", "My IOTA", 3, 0, false, C, true, 7},
-    {"MyGrid", "My Grid", 3, 0, false, C, true, 8},
-    {"MYCQZone", "My CQ Zone", 3, 7, false, C, true, 5},
-    {"MYITUZone", "My ITU Zone", 3, 7, false, C, true, 5},
-    {"MyState", "My State", 3, 0, false, C, true, 5},
-    {"MyCity", "My City", 3, 0, false, C, true, 20},
-    {"MyCounty", "My County", 3, 0, false, C, true, 20},
-    {"MyPrefix", "My Prefix", 3, 0, false, C, true, 7},
-    {"MyCountry", "My Country", 3, 0, false, C, true, 20},
+    {1, 2, true, C, true, 8},  // Date
+    {1, 3, true, C, true, 5},  // Time
+    {1, 3, false, C, true, 5},  // TimeOff
+    {1, 5, true, C, true, 15},  // Call
+    {1, 6, true, C, true, 10},  // Frequency
+    {1, 0, true, C, true, 7},  // RSTOut
+    {1, 0, true, C, true, 7},  // RSTIn
+    {1, 0, true, C, true, 9},  // Mode
+    {1, 1, true, C, true, 6},  // Power
+    {1, 0, false, C, true, 20},  // SatelliteName
+    {1, 0, false, C, true, 10},  // SatelliteMode
+    {1, 0, false, C, true, 10},  // ContestOut
+    {1, 0, false, C, true, 10},  // ContestIn
+    {2, 0, false, L, false, 20},  // QSLVia
+    {2, 2, true, C, true, 8},  // QSLSent
+    {2, 2, true, C, true, 8},  // QSLRcvd
+    {2, 2, true, C, true, 8},  // LOTWSent
+    {2, 2, true, C, true, 8},  // LOTWRcvd
+    {2, 2, false, C, true, 8},  // eQSLSent
+    {2, 2, false, C, true, 8},  // eQSLRcvd
+    {2, 0, true, L, false, 20},  // Name
+    {2, 0, true, L, false, 20},  // Notes
+    {2, 0, false, C, true, 7},  // Prefix
+    {2, 0, true, C, true, 20},  // Country
+    {2, 7, false, C, true, 5},  // Zone
+    {2, 0, false, C, true, 8},  // Grid
+    {2, 0, false, C, true, 7},  // IOTA
+    {2, 0, false, C, true, 20},  // County
+    {2, 0, false, C, true, 5},  // State
+    {2, 0, false, L, false, 20},  // QTH
+    {2, 0, false, L, false, 20},  // Address
+    {2, 2, false, C, true, 8},  // ADate
+    {3, 4, false, C, true, 15},  // MyCall
+    {3, 4, false, C, true, 15},  // MyOperator
+    {3, 0, false, C, true, 15},  // MyLatitude
+    {3, 0, false, C, true, 15},  // MyLongitude
+    {3, 0, false, C, true, 7},  // MyIOTA
+    {3, 0, false, C, true, 8},  // MyGrid
+    {3, 7, false, C, true, 5},  // MYCQZone
+    {3, 7, false, C, true, 5},  // MYITUZone
+    {3, 0, false, C, true, 5},  // MyState
+    {3, 0, false, C, true, 20},  // MyCity
+    {3, 0, false, C, true, 20},  // MyCounty
+    {3, 0, false, C, true, 7},  // MyPrefix
+    {3, 0, false, C, true, 20},  // MyCountry
 };
 
 // A whole number from a token; 0 for none or one out of range.
@@ -92,9 +92,12 @@ DisplayExcelConfig::DisplayExcelConfig()
 void DisplayExcelConfig::Defaults()
 {
     fields.clear();
-    for (const Default& d : kFields)
-        fields.append(Field{QString::fromLatin1(d.name), QString::fromLatin1(d.title), d.tab, d.type, d.selected,
-                            d.justify, d.autoWidth, d.width});
+    for (int i = 0; i < kFieldCount; ++i) {
+        const Default& d = kFields[i];
+        fields.append(Field{QString::fromLatin1(LogFieldColumns::kFields[i].name),
+                            QString::fromLatin1(LogFieldColumns::kFields[i].title), d.tab, d.type, d.selected, d.justify,
+                            d.autoWidth, d.width});
+    }
     sLastXLSFile = QStringLiteral("Brevon.xls");
     bMoveAll = false;
     oFont = FontInfo();
@@ -148,11 +151,8 @@ bool DisplayExcelConfig::Read(const QString& path)
     int number = 0;
     for (const QString& line : lines) {
         ++number;
-        qsizetype cut = line.indexOf(QLatin1Char('='));
-        if (cut < 0)
-            cut = line.indexOf(QLatin1Char(' '));
-        const QString key = (cut < 0 ? line : line.left(cut)).trimmed().toUpper();
-        const QString value = cut < 0 ? QString() : line.mid(cut + 1).trimmed();
+        QString key, value;
+        LogFieldColumns::KeyValueSplit(line, key, value);
         if (key.isEmpty() || key == QLatin1String("[BREVONREPORT]") || key == QLatin1String("VERSION"))
             continue;
         if (key == QLatin1String("FIELD"))
@@ -203,25 +203,13 @@ bool DisplayExcelConfig::Write(const QString& path, const QString& version) cons
 QList<DisplayExcelConfig::Column> DisplayExcelConfig::Columns() const
 {
     QList<Column> columns;
-    for (const Field& f : fields) {
+    for (int n = 1; n <= fields.size(); ++n) {
+        const Field& f = fields[n - 1];
         if (!f.bSelected && !bMoveAll)
             continue;
         const bool hide = bMoveAll && !f.bSelected;
-        if (f.sName == QLatin1String("Address")) {
-            for (int i = 1; i <= 5; ++i)
-                columns.append(Column{QStringLiteral("Address%1").arg(i), QStringLiteral("Address %1").arg(i), f.iType,
-                                      hide, f.iJustify, f.bAuto, f.iWidth});
-        } else if (f.sName == QLatin1String("ADate")) {
-            // Each award keeps the submitted, accepted and rejected dates: DXCC, WAS, then WAZ.
-            static const char* const awards[] = {"DXCC ", "WAS ", "WAZ "};
-            static const char* const kinds[] = {"Sub", "Acc", "Rej"};
-            for (int i = 0; i < 9; ++i)
-                columns.append(Column{QStringLiteral("ADate%1").arg(i + 1),
-                                      QString::fromLatin1(awards[i / 3]) + QString::fromLatin1(kinds[i % 3]), f.iType, hide,
-                                      f.iJustify, f.bAuto, f.iWidth});
-        } else {
-            columns.append(Column{f.sName, f.sTitle, f.iType, hide, f.iJustify, f.bAuto, f.iWidth});
-        }
+        for (const LogFieldColumns::Column& c : LogFieldColumns::ColumnsOf(n))
+            columns.append(Column{c.sName, c.sTitle, f.iType, hide, f.iJustify, f.bAuto, f.iWidth});
     }
     return columns;
 }

@@ -4,6 +4,7 @@
 #include "core/LogWindowLink.h"
 #include "core/MMsgBox.h"
 #include "core/TavoInfo.h"
+#include "logdb/LogFieldColumns.h"
 #include "logdb/LogRecords.h"
 #include "platform/DaoReader.h"
 #include "platform/Printer.h"
@@ -200,44 +201,16 @@ void ReportExcel::CaptionShow(int32_t count)
         parent_->setWindowTitle(parentCaption_ + QStringLiteral(" - ") + QString::number(count) + QStringLiteral(" records"));
 }
 
-std::unique_ptr<Dao::Reader> ReportExcel::ForwardReader(LogRecords& records, QList<int>& columns) const
-{
-    // A table-mode selection walks the table in its index's order, which a query need not keep: that
-    // one is walked by key.
-    if (records.iSourceSelector == LogRecords::SelectTable)
-        return nullptr;
-    QStringList names;
-    for (const Field& f : fields_)
-        names << f.sName;
-    std::unique_ptr<Dao::Reader> reader;
-    try {
-        reader = records.OpenReader(names);
-    } catch (const RtException&) {
-        return nullptr;  // the walk by key reports what is wrong
-    }
-    if (!reader)
-        return nullptr;
-    columns.clear();
-    for (const Field& f : fields_) {
-        // The log index of a joined query is Tavo's own; a field the query lacks is found by the walk by key.
-        const QString name = f.sName.compare(QLatin1String("TavoIndex"), Qt::CaseInsensitive) == 0 &&
-                                     reader->HasField(QStringLiteral("Tavo.TavoIndex"))
-                                 ? QStringLiteral("Tavo.TavoIndex")
-                                 : f.sName;
-        if (!reader->HasField(name))
-            return nullptr;
-        columns << reader->FieldIndex(name);
-    }
-    return reader;
-}
-
 bool ReportExcel::AddDataFromRecords(LogRecords& oRecords)
 {
     if (!book_)
         return RowFailed(QStringLiteral("Problems adding records to Excel report"));
     // A plain forward pass reads the selection's query once; otherwise the selection is walked by key.
     QList<int> columns;
-    std::unique_ptr<Dao::Reader> reader = ForwardReader(oRecords, columns);
+    QStringList names;
+    for (const Field& f : fields_)
+        names << f.sName;
+    std::unique_ptr<Dao::Reader> reader = LogFieldColumns::ForwardReader(oRecords, names, columns);
     if (!reader && !oRecords.MoveFirst())
         return false;
     LogWindowLink& main = LogWindowLink::Current();

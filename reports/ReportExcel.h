@@ -84,9 +84,6 @@ private:
     bool RowFailed(const QString& message);
     void ExcelRelease();
     QVariant RecordValue(const QVariant& value, const Field& field) const;
-    // A forward reader of the selection's query with the index of each column in it; null when the
-    // selection must be walked by key.
-    std::unique_ptr<Dao::Reader> ForwardReader(LogRecords& records, QList<int>& columns) const;
     void CaptionShow(int32_t count);
 
     QList<Field> fields_;

@@ -1,5 +1,6 @@
 #include "reports/ReportOptionsForm.h"
 
+#include "core/FormControls.h"
 #include "core/MFormSetup.h"
 #include "core/MHelp.h"
 #include "core/MMsgBox.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 
 namespace {
 
@@ -299,21 +299,7 @@ void ReportOptionsForm::FrameSelect(ReportOptions& oSuppliedOptions)
 
 bool ReportOptionsForm::ApplyText(const QString& text)
 {
-    static const QRegularExpression word(QStringLiteral("^(-?)([A-Za-z]+)(\\d*)$"));
-    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QRegularExpressionMatch match = word.match(part.trimmed());
-        if (!match.hasMatch())
-            return false;
-        QAbstractButton* found = nullptr;
-        for (QAbstractButton* button : findChildren<QAbstractButton*>(match.captured(2)))
-            if (button->isVisibleTo(this) && button->isEnabled() && button->isCheckable()
-                && (match.captured(3).isEmpty() || button->property("index").toInt() == match.captured(3).toInt()))
-                found = button;
-        if (!found)
-            return false;
-        found->setChecked(match.captured(1).isEmpty());
-    }
-    return true;
+    return FormControls::CheckAnswer(this, text);
 }
 
 void ReportOptionsForm::OKClicked()

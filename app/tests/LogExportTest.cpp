@@ -3,8 +3,12 @@
 // of the exported QSOs as sent.
 
 #include "app/TavoStartup.h"
+#include "importexport/CSVInfo.h"
+#include "importexport/CSVOut.h"
 #include "importexport/MImport.h"
 #include "importexport/tests/ADIFFixture.h"
+
+#include <QTimer>
 
 namespace ADIFTest {
 namespace {
@@ -145,6 +149,90 @@ TEST_F(Export, OwnTextFileComesBackWhole)
     scope.ui.PushText(path);
     EXPECT_TRUE(MImport::LogImport(0));
     EXPECT_EQ(Rows(columns), before);
+}
+
+// Records of an RFC 4180 file: fields split at commas outside quotes, quotes doubled inside them,
+// records ended by CR LF outside quotes.
+QList<QStringList> CsvRecords(const QString& text)
+{
+    QList<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
+                field += c, ++i;
+            else if (c == '"')
+                quoted = false;
+            else
+                field += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            record << field, field.clear();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            record << field, field.clear();
+            records << record, record.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    return records;
+}
+
+TEST_F(Export, CsvFileParsesBackToTheLogsValues)
+{
+    Store(2);
+    Db().Execute(QStringLiteral("UPDATE Tavo SET Name = 'Bob \"the Dx\" Smith, Jr.', Notes = 'line one\r\nline two'"));
+    const QString path = DataPath(QStringLiteral("log.csv"));
+    scope.ui.PushText(QStringLiteral("AllRecords"));  // the options dialog as it opens: the 24 default fields
+    scope.ui.PushText(path);
+    EXPECT_TRUE(CSVOut().ExportCSV());
+    const QList<QStringList> records = CsvRecords(QString::fromLatin1(TestSupport::ReadBytes(path)));
+    ASSERT_EQ(records.size(), 3);
+    EXPECT_EQ(records[0].mid(0, 5), (QStringList{"Date", "Time On", "Call", "Frequency", "RST Out"}));
+    EXPECT_EQ(records[0].size(), 23 + 5);  // Address gives five columns
+    EXPECT_EQ(records[1].mid(0, 4), (QStringList{"05/01/24", "1000", "K0AB", "14.025"}));
+    const qsizetype name = records[0].indexOf("Name");
+    EXPECT_EQ(records[1][name], "Bob \"the Dx\" Smith, Jr.");
+    EXPECT_EQ(records[2][name + 1], "line one\r\nline two");
+    EXPECT_TRUE(TestSupport::ReadBytes(CSVInfo::ConfigPath()).contains("CSVOut-LastFile=" + path.toUtf8()));
+
+    // Date, Time On and Address only: the header's seven titles.
+    scope.ui.ClearRecords();
+    scope.ui.PushText(QStringLiteral("-FieldSelect4,-FieldSelect5,-FieldSelect6,-FieldSelect7,-FieldSelect8,-FieldSelect9,"
+                                     "-FieldSelect14,-FieldSelect15,-FieldSelect16,-FieldSelect17,-FieldSelect18,"
+                                     "-FieldSelect21,-FieldSelect22,-FieldSelect23,-FieldSelect24,-FieldSelect25,"
+                                     "-FieldSelect26,-FieldSelect27,-FieldSelect28,-FieldSelect29,-FieldSelect30"));
+    scope.ui.PushText(path);
+    EXPECT_TRUE(CSVOut().ExportCSV());
+    EXPECT_TRUE(TestSupport::ReadBytes(path).startsWith(
+        "Date,\"Time On\",\"Address 1\",\"Address 2\",\"Address 3\",\"Address 4\",\"Address 5\"\r\n05/01/24,1000,\"\","));
+}
+
+TEST_F(Export, CsvWithNoFieldOrNoEntriesLeavesTheOldFile)
+{
+    const QString path = DataPath(QStringLiteral("old.csv"));
+    TestSupport::WriteBytes(path, "old\r\n");
+    CSVInfo info;
+    CSVOpts dialog;
+    scope.ui.PushText(QStringLiteral("AllRecords"));
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        dialog.SelectAll(false);
+        dialog.OKClick();
+    });
+    EXPECT_FALSE(dialog.GetOptions(info));
+    EXPECT_TRUE(scope.ui.Texts().contains("No fields selected."));
+
+    scope.ui.ClearRecords();
+    scope.ui.PushText(QStringLiteral("AllRecords"));
+    scope.ui.PushText(path);
+    scope.ui.PushOK();
+    EXPECT_FALSE(CSVOut().ExportCSV());  // an empty log
+    EXPECT_EQ(TestSupport::ReadBytes(path), "old\r\n");
 }
 
 }  // namespace
