@@ -280,6 +280,9 @@ void LinksInstall()
         return done;
     };
     log.TotalsReport = MAwards::TotalsReport;
+    log.WorkedConfirmedReport = MAwards::WorkedConfirmedReport;
+    log.NeedListReport = MAwards::NeedListReport;
+    log.SubmissionFormsReport = MAwards::SubmissionFormsReport;
     log.AwardsStatusReset = MAwards::AwardsStatusReset;
     QSOsForm::Seams().AlertSetInfo = [](const QString& call, bool useCallbook, QSOsView::CallInfo& info) {
         Alert alert;
