@@ -100,6 +100,16 @@ protected:
         return QString::fromLatin1(TestSupport::ReadBytes(path)).split(QStringLiteral("\r\n"));
     }
 
+    // The workbooks handed to the desktop, in order.
+    QStringList OpenedWorkbooks() const
+    {
+        QStringList paths;
+        for (const Ui::Record& r : scope.ui.Records())
+            if (r.style == Ui::KindOpenUrl)
+                paths << r.text;
+        return paths;
+    }
+
     // The status names of a row over columns 1 to the last, joined by blanks.
     static QString Row(const AwardsStatus& status, int row)
     {

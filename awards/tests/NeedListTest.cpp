@@ -1,6 +1,7 @@
 #include "awards/tests/AwardsFixture.h"
 
 #include "refdata/MStates.h"
+#include "testsupport/WorkbookReader.h"
 
 using AwardsTest::Fixture;
 
@@ -85,4 +86,23 @@ TEST_F(Fixture, NeedListCancelledOrUnknownKind)
     EXPECT_FALSE(MAwards::NeedListReport(3));
     EXPECT_TRUE(Windows().isEmpty());
     EXPECT_FALSE(MAwards::NeedListReport(4));
+}
+
+// The WAS sheet: one state a row with its name in an untitled third column.
+TEST_F(Fixture, WasNeedListInAWorkbook)
+{
+    for (int s = 2; s <= MStates::kStateCount; ++s)
+        Insert(20200101, 14025, "CW", "W", {{"QSLRcvd", 20200201}, {"State", MStates::Table().sStateCode.at(size_t(s))}});
+    scope.ui.PushText("OptionCheckBox1,BandMode9");
+    ASSERT_TRUE(MAwards::NeedListReport(2)) << qPrintable(scope.ui.Texts().join('\n'));
+    ASSERT_EQ(OpenedWorkbooks().size(), 1);
+    TestSupport::WorkbookReader book(OpenedWorkbooks().first());
+    ASSERT_TRUE(book.ok);
+    EXPECT_EQ(book.Text("B1"), "State");
+    EXPECT_EQ(book.Text("C1"), "");
+    EXPECT_EQ(book.Text("A3"), " Band/Mode: 20");
+    EXPECT_EQ(book.Text("B5"), MStates::Table().sStateCode.at(1));
+    EXPECT_EQ(book.Text("C5"), MStates::Table().sStateName.at(1));
+    EXPECT_EQ(book.Text("A7"), " Needed = 1");
+    QFile::remove(OpenedWorkbooks().first());
 }

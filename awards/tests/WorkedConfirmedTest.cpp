@@ -2,6 +2,7 @@
 
 #include "logdb/TavoDB.h"
 #include "refdata/MIota.h"
+#include "testsupport/WorkbookReader.h"
 
 using AwardsTest::Fixture;
 
@@ -135,4 +136,28 @@ TEST_F(Fixture, IotaInvalidEntriesListed)
     EXPECT_TRUE(invalid.contains("W1BAD"));
     EXPECT_FALSE(invalid.contains("G3AAA"));
     MIota::Data() = MIota::List();
+}
+
+// In a workbook the zone reads " 05", every QSO column is a linked callsign column, two more worked
+// columns than on screen, and the section heading is bold and underlined.
+TEST_F(Fixture, WazWorkedConfirmedInAWorkbook)
+{
+    Insert(20200101, 14025, "CW", "W", {{"Zone", 5}, {"QSLSent", 20200105}}, "Z1");
+    scope.ui.PushText("OptionCheckBox3,BandMode1");
+    ASSERT_TRUE(MAwards::WorkedConfirmedReport(3)) << qPrintable(scope.ui.Texts().join('\n'));
+    ASSERT_EQ(OpenedWorkbooks().size(), 1);
+    TestSupport::WorkbookReader book(OpenedWorkbooks().first());
+    ASSERT_TRUE(book.ok);
+    EXPECT_EQ(book.Text("A1"), "Flag");
+    EXPECT_EQ(book.Text("C1"), "Confirmed");
+    EXPECT_EQ(book.Text("I1"), "Worked # 6");
+    EXPECT_EQ(book.Text("J1"), "");
+    EXPECT_EQ(book.Text("A3"), "Band/Mode: Mixed");
+    EXPECT_TRUE(book.StyleOf("A3").bold && book.StyleOf("A3").underline);
+    EXPECT_EQ(book.Text("A5"), "*");
+    EXPECT_EQ(book.Text("B5"), " 05");
+    EXPECT_EQ(book.Text("D5"), "Z1*");
+    EXPECT_EQ(book.Text("A7"), "   Confirmed = 0, Worked = 1, Out = 1");
+    EXPECT_EQ(book.Text("A9"), "   QSL status: $ = Accepted, % = Submitted, * = Outstanding");
+    QFile::remove(OpenedWorkbooks().first());
 }
