@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -49,7 +50,7 @@ struct WorkedSettings {
     int firstDate = 0;     // the award's first date field (submitted; accepted and rejected follow), 0: none
     int helpId = 0;
     int lastBandMode = 14;
-    QString sortBy, filter;
+    QString sortBy, filter;  // grids: "None", the walk's order by square and time is made in memory
     bool* reset = nullptr;
     bool* accept = nullptr;  // offered for DXCC, WAS and WAZ only
     bool* excel = nullptr;
@@ -86,7 +87,7 @@ WorkedSettings WorkedSettingsFor(int kind)
                 QStringLiteral("WHERE County<>''"), &o.bReportWorkConfirmCountiesReset, nullptr,
                 &o.bReportWorkConfirmCountiesExcel, nullptr, &o.lReportWorkConfirmCountiesPreviousBandsModes};
     case KindGrids:
-        return {QStringLiteral("Grids Worked/Confirmed"), heading(" Grid", 10), 80, 5, 0, 1176, 24, QStringLiteral("Grid"),
+        return {QStringLiteral("Grids Worked/Confirmed"), heading(" Grid", 10), 80, 5, 0, 1176, 24, QStringLiteral("None"),
                 QStringLiteral("WHERE Grid<>''"), &o.bReportWorkConfirmGridsReset, nullptr, &o.bReportWorkConfirmGridsExcel,
                 &o.bReportWorkConfirmGridsIncludeLOTW, &o.lReportWorkConfirmGridsPreviousBandsModes};
     default: return {};
@@ -106,6 +107,12 @@ struct Qso {
     bool rejected = false;
 };
 
+// The columns the read may take, by their place in kColumnNames.
+enum Column : int { FTavoIndex, FCall, FDate, FTime, FPrefix, FFrequency, FMode, FQSLRcvd, FLOTWRcvd, FQSLSent, FState,
+                    FQTH, FZone, FIOTA, FCounty, FGrid, FWhen, FSubmitted, FAccepted, FRejected, FColumnCount };
+const char* const kColumnNames[] = {"TavoIndex", "Call", "Date", "Time", "Prefix", "Frequency", "Mode", "QSLRcvd",
+                                    "LOTWRcvd", "QSLSent", "State", "QTH", "Zone", "IOTA", "County", "Grid", "When"};
+
 // The selection read once.
 struct Selection {
     std::vector<Qso> qsos;
@@ -122,6 +129,11 @@ public:
     {
     }
 
+    // Puts the QSOs in the order of the grid report's walk: by grid text (letter case aside), then
+    // oldest first. The database would sort the same way, at twice the cost, since the selection and the
+    // read each run the query.
+    bool bSortByGrid = false;
+
     void Read(LogRecords& records, Selection& out)
     {
         QStringList columns{"TavoIndex", "Call", "Date", "Time", "Prefix", "Frequency", "Mode", "QSLRcvd", "LOTWRcvd",
@@ -135,7 +147,7 @@ public:
         else if (kind_ == KindCounties)
             columns << QStringLiteral("State") << QStringLiteral("County");
         else if (kind_ == KindGrids)
-            columns << QStringLiteral("Grid");
+            columns << QStringLiteral("Grid") << QStringLiteral("When");
         for (int i = 0; firstDate_ > 0 && i < 3; ++i)
             columns << QStringLiteral("ADate%1").arg(firstDate_ + i);
         std::unique_ptr<Dao::Reader> reader = records.OpenReader(columns);
@@ -143,8 +155,11 @@ public:
             throw RtException(RtErr::ObjectNotSet);
         Dao::Reader& r = *reader;
         auto at = [&r](const QString& name) { return r.HasField(name) ? r.FieldIndex(name) : -1; };
-        for (const QString& name : columns)
-            col_.insert(name, at(name));
+        std::fill(std::begin(col_), std::end(col_), -1);
+        for (int f = 0; f < FSubmitted; ++f)
+            col_[f] = at(QString::fromLatin1(kColumnNames[f]));
+        for (int i = 0; firstDate_ > 0 && i < 3; ++i)
+            col_[FSubmitted + i] = at(QStringLiteral("ADate%1").arg(firstDate_ + i));
 
         LogWindowLink& main = LogWindowLink::Current();
         main.StopRequestSet(false);
@@ -160,9 +175,9 @@ public:
                 main.StopRequestSet(false);
             }
             Qso q;
-            q.index = int32_t(Int(r, "TavoIndex"));
-            q.date = int32_t(Int(r, "Date"));
-            QString call = Text(r, "Call");
+            q.index = int32_t(Int(r, FTavoIndex));
+            q.date = int32_t(Int(r, FDate));
+            QString call = Text(r, FCall);
             if (upperCalls)
                 call = call.toUpper();
             auto id = callIds.constFind(call);
@@ -171,27 +186,31 @@ public:
                 out.calls << call;
             }
             q.call = id.value();
-            const QByteArrayView prefix = Raw(r, "Prefix");
+            const QByteArrayView prefix = Raw(r, FPrefix);
             const int country = Cached(countries_, prefix, [&] { return MPrefixes::PrefixToIndex(QString::fromUtf8(prefix)); });
-            q.band = uint8_t(MBandsModes::BandFromFrequency(int32_t(Int(r, "Frequency"))));
-            const QByteArrayView mode = Raw(r, "Mode");
+            q.band = uint8_t(MBandsModes::BandFromFrequency(int32_t(Int(r, FFrequency))));
+            const QByteArrayView mode = Raw(r, FMode);
             q.modeType = uint8_t(Cached(modeTypes_, mode, [&] {
                 const int row = MBandsModes::ModeFind(QString::fromUtf8(mode));
                 return row <= 0 ? 0 : MBandsModes::Table().iModeType.at(row);
             }));
-            q.qslSent = DateSet(r, "QSLSent");
+            q.qslSent = DateSet(r, FQSLSent);
             if (firstDate_ > 0) {
-                q.rejected = DateSet(r, DateField(2));
-                if (DateSet(r, DateField(1)))
+                q.rejected = DateSet(r, FRejected);
+                if (DateSet(r, FAccepted))
                     q.status = AwardsStatus::StatusAccepted;
-                else if (DateSet(r, DateField(0)))
+                else if (DateSet(r, FSubmitted))
                     q.status = AwardsStatus::StatusSubmitted;
             }
-            if (q.status == 1 && (DateSet(r, "QSLRcvd") || (includeLOTW_ && DateSet(r, "LOTWRcvd"))))
+            if (q.status == 1 && (DateSet(r, FQSLRcvd) || (includeLOTW_ && DateSet(r, FLOTWRcvd))))
                 q.status = AwardsStatus::StatusConfirmed;
             q.unit = Unit(r, country, q, out, call);
             out.qsos.push_back(q);
+            if (bSortByGrid)
+                sortKeys_.push_back({Text(r, FGrid).toUpper(), Int(r, FWhen)});
         }
+        if (bSortByGrid)
+            SortByGrid(out);
     }
 
 private:
@@ -209,35 +228,24 @@ private:
         return value;
     }
 
-    QString DateField(int offset) const { return QStringLiteral("ADate%1").arg(firstDate_ + offset); }
-    int Col(const QString& name) const { return col_.value(name, -1); }
-    QByteArrayView Raw(const Dao::Reader& r, const char* name) const
-    {
-        const int c = Col(QString::fromLatin1(name));
-        return c < 0 ? QByteArrayView() : r.Utf8(c);
-    }
-    QString Text(const Dao::Reader& r, const char* name) const { return QString::fromUtf8(Raw(r, name)); }
-    qint64 Int(const Dao::Reader& r, const char* name) const
-    {
-        const int c = Col(QString::fromLatin1(name));
-        return c < 0 || r.IsNull(c) ? 0 : r.Int(c);
-    }
+    QByteArrayView Raw(const Dao::Reader& r, Column f) const { return col_[f] < 0 ? QByteArrayView() : r.Utf8(col_[f]); }
+    QString Text(const Dao::Reader& r, Column f) const { return QString::fromUtf8(Raw(r, f)); }
+    qint64 Int(const Dao::Reader& r, Column f) const { return col_[f] < 0 || r.IsNull(col_[f]) ? 0 : r.Int(col_[f]); }
     // A date field counts as set above -2: Null, an empty text and 0 read as -2, "?" is stored as -1.
-    bool DateSet(const Dao::Reader& r, const QString& name) const
+    bool DateSet(const Dao::Reader& r, Column f) const
     {
-        const int c = Col(name);
+        const int c = col_[f];
         if (c < 0 || r.IsNull(c))
             return false;
         const qint64 value = r.Int(c);
         return value != 0 && value > -2;
     }
-    bool DateSet(const Dao::Reader& r, const char* name) const { return DateSet(r, QString::fromLatin1(name)); }
 
     void InvalidNote(const Dao::Reader& r, Qso& q, Selection& out, const QString& call, const QString& front,
                      const QString& back) const
     {
         q.invalid = true;
-        const int time = Col(QStringLiteral("Time")) < 0 || r.IsNull(Col(QStringLiteral("Time"))) ? -1 : int(Int(r, "Time"));
+        const int time = col_[FTime] < 0 || r.IsNull(col_[FTime]) ? -1 : int(Int(r, FTime));
         out.invalid.insert(q.index, RecordLine(q.date, time, call, front, back));
     }
 
@@ -246,7 +254,7 @@ private:
         switch (kind_) {
         case KindDXCC: return country > 0 ? country : 0;
         case KindWAS: {
-            const QString state = Text(r, "State"), qth = Text(r, "QTH"), prefix = Text(r, "Prefix");
+            const QString state = Text(r, FState), qth = Text(r, FQTH), prefix = Text(r, FPrefix);
             const QString key = prefix + QLatin1Char('\t') + state + QLatin1Char('\t') + (state.isEmpty() ? qth : QString());
             auto it = states_.constFind(key);
             if (it == states_.constEnd())
@@ -254,14 +262,14 @@ private:
             return it.value();
         }
         case KindWAZ: {
-            const int c = Col(QStringLiteral("Zone"));
+            const int c = col_[FZone];
             if (c < 0 || r.IsNull(c))
                 return 0;
             const double zone = std::nearbyint(r.Value(c).toDouble());
             return zone >= 1 && zone <= 40 ? int(zone) : 0;
         }
         case KindIOTA: {
-            const QString iota = Text(r, "IOTA");
+            const QString iota = Text(r, FIOTA);
             if (iota.isEmpty())
                 return 0;
             auto it = islands_.constFind(iota);
@@ -272,8 +280,8 @@ private:
             return it.value();
         }
         case KindCounties: {
-            const QString prefix = Text(r, "Prefix").toUpper();
-            const QString state = Text(r, "State"), county = Text(r, "County");
+            const QString prefix = Text(r, FPrefix).toUpper();
+            const QString state = Text(r, FState), county = Text(r, FCounty);
             if ((prefix != QLatin1String("W") && prefix != QLatin1String("KH6") && prefix != QLatin1String("KL7")) ||
                 state.isEmpty() || county.isEmpty())
                 return 0;
@@ -288,7 +296,7 @@ private:
             return it.value();
         }
         case KindGrids: {
-            const QString grid = Text(r, "Grid");
+            const QString grid = Text(r, FGrid);
             if (grid.size() < gridLength_)
                 return 0;
             const QString key = grid.left(gridLength_).toUpper();
@@ -303,13 +311,30 @@ private:
         }
     }
 
+    void SortByGrid(Selection& out)
+    {
+        std::vector<size_t> order(out.qsos.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+            const int c = QString::compare(sortKeys_[a].first, sortKeys_[b].first);
+            return c != 0 ? c < 0 : sortKeys_[a].second < sortKeys_[b].second;
+        });
+        std::vector<Qso> sorted;
+        sorted.reserve(order.size());
+        for (size_t i : order)
+            sorted.push_back(out.qsos[i]);
+        out.qsos.swap(sorted);
+    }
+
     int kind_;
     int gridLength_;
     bool includeLOTW_;
     int firstDate_;
-    QHash<QString, int> col_;
+    int col_[FColumnCount] = {};
     QHash<QByteArray, int> countries_, modeTypes_;
     QHash<QString, int> states_, islands_, counties_, squares_;
+    std::vector<std::pair<QString, qint64>> sortKeys_;  // grid text upper-cased and When, per QSO
 };
 
 // One band-mode section: for each row (unit) the cells of its QSO columns, column 0 holding the row's
@@ -492,8 +517,12 @@ bool WorkedConfirmedReport(int iTheAwardType)
             ok = records->MoveFirst();
 
         Selection selection;
-        if (ok)
-            SelectionReader(kind, gridLength, includeLOTW, settings.firstDate).Read(*records, selection);
+        if (ok) {
+            SelectionReader reader(kind, gridLength, includeLOTW, settings.firstDate);
+            // The operator's own selection is walked in its own order.
+            reader.bSortByGrid = kind == KindGrids && request->iRecordsSelect == 2;
+            reader.Read(*records, selection);
+        }
 
         int invalidCount = 0;
         QSet<int32_t> invalidNoted;
