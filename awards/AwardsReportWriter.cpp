@@ -1,8 +1,11 @@
 #include "awards/AwardsReportWriter.h"
 
+#include "logdb/LogRecords.h"
+#include "logdb/TavoDB.h"
 #include "reports/MReports.h"
 #include "reports/ReportExcel.h"
 #include "reports/ReportForm.h"
+#include "reports/ReportOptions.h"
 
 bool AwardsReportWriter::ExcelStart(ReportOptions& request, const QList<Column>& columns)
 {
@@ -88,4 +91,15 @@ void AwardsReportWriter::Complete(bool ok)
         excel_->Completed(ok);
     text_ = nullptr;
     excel_.reset();
+}
+
+void AwardsReportWriter::MainSelectionReplace(const QList<int32_t>& lDBIndexes, ReportOptions& request)
+{
+    if (lDBIndexes.size() <= 1)
+        return;
+    std::shared_ptr<LogRecords>& selection = TavoDB::Get().oMainSelection;
+    if (!selection)
+        selection = std::make_shared<LogRecords>();
+    selection->SelectRecordsByIndexList(TavoDB::Get().oLogDatabase.get(), lDBIndexes, LogRecords::SelectMain);
+    request.ResetSource();
 }

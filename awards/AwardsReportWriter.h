@@ -49,6 +49,11 @@ public:
     // Completes whichever report is still held.
     void Complete(bool ok);
 
+    // Makes the listed QSOs (elements 1 on; element 0 is not used) the main window's selection and has
+    // the request forget the position it would otherwise put the window back to. An empty list changes
+    // nothing.
+    static void MainSelectionReplace(const QList<int32_t>& lDBIndexes, ReportOptions& request);
+
 private:
     bool Kept(bool ok);
 

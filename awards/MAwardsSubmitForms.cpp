@@ -11,7 +11,6 @@
 #include "core/MTime.h"
 #include "core/TavoInfo.h"
 #include "logdb/LogRecords.h"
-#include "logdb/TavoDB.h"
 #include "logdb/TavoRecordHelpers.h"
 #include "platform/Ui.h"
 #include "refdata/MBandsModes.h"
@@ -268,14 +267,8 @@ bool SubmissionFormsReport(int iTheAwardType)
             }
             ok = ok && printer.Flush() && writer.Blank();
         }
-        if (ok && reset && printer.Printed().size() > 1) {
-            std::shared_ptr<LogRecords>& mainSelection = TavoDB::Get().oMainSelection;
-            if (!mainSelection)
-                mainSelection = std::make_shared<LogRecords>();
-            mainSelection->SelectRecordsByIndexList(TavoDB::Get().oLogDatabase.get(), printer.Printed(),
-                                                    LogRecords::SelectMain);
-            request->ResetSource();
-        }
+        if (ok && reset)
+            AwardsReportWriter::MainSelectionReplace(printer.Printed(), *request);
         done = ok;
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't create report"), QStringLiteral("Awards Submit Forms"));

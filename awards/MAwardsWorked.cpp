@@ -14,7 +14,6 @@
 #include "core/MVerify.h"
 #include "core/TavoInfo.h"
 #include "logdb/LogRecords.h"
-#include "logdb/TavoDB.h"
 #include "platform/DaoReader.h"
 #include "platform/RtError.h"
 #include "refdata/MBandsModes.h"
@@ -400,6 +399,174 @@ QString WorkedLabel(int kind, int unit, const QStringList& grids, QList<QVariant
     }
 }
 
+// The invalid QSOs met by the passes: each counted once, the first ones named in the message.
+struct InvalidEntries {
+    QString text;
+    int count = 0;
+    QSet<int32_t> noted;
+};
+
+int UnitCount(int kind, const Selection& selection)
+{
+    switch (kind) {
+    case KindDXCC: return MPrefixes::Table().iCountryCount;
+    case KindWAS: return MStates::kStateCount;
+    case KindWAZ: return 40;
+    case KindIOTA: return MIota::Data().iIOTACount;
+    case KindCounties: return MCounties::Data().iCountyCount;
+    default: return int(selection.grids.size());
+    }
+}
+
+// One band-mode pass over the first `limit` QSOs of the walk: each QSO that counts for the band-mode is
+// placed in its unit's row. The stop request ends the pass early; what it placed stands.
+void SectionFill(Section& section, const Selection& selection, int kind, int bandMode, size_t limit,
+                 InvalidEntries& invalid)
+{
+    const int columns = section.columns;
+    std::vector<int> gridRow;  // square number -> row of this pass
+    if (kind == KindGrids) {
+        gridRow.assign(selection.grids.size() + 1, 0);
+        section.rowUnit.push_back(0);
+        section.cells.reserve(size_t(250) * size_t(columns + 1));
+        section.cells.resize(size_t(columns + 1));
+    } else {
+        section.rows = UnitCount(kind, selection);
+        section.cells.resize(size_t(section.rows + 1) * size_t(columns + 1));
+    }
+    auto holdsCall = [&](const Section::Cell& cell) {
+        return cell.qso >= 0 && !selection.calls.at(selection.qsos[size_t(cell.qso)].call).isEmpty();
+    };
+    LogWindowLink& main = LogWindowLink::Current();
+    main.StopRequestSet(false);
+    for (size_t i = 0; i < limit; ++i) {
+        if ((i + 1) % 20 == 0)
+            QCoreApplication::processEvents();
+        if (main.StopRequested())
+            break;
+        const Qso& q = selection.qsos[i];
+        if (q.rejected || (bandMode != q.band && bandMode != q.modeType && bandMode != 1))
+            continue;
+        if (kind == KindDXCC && (q.date < kFirstMixedDate || (bandMode == MBandsModes::TypeCW && q.date < kFirstCWDate)))
+            continue;
+        if (q.invalid && !invalid.noted.contains(q.index)) {
+            invalid.noted.insert(q.index);
+            if (++invalid.count <= kInvalidListed)
+                RecordTextAdd(invalid.text, selection.invalid.value(q.index));
+        }
+        int row = q.unit;
+        if (row <= 0)
+            continue;
+        if (kind == KindGrids) {
+            int& r = gridRow[size_t(q.unit)];
+            if (r == 0) {
+                r = ++section.rows;
+                section.rowUnit.push_back(q.unit);
+                section.cells.resize(size_t(section.rows + 1) * size_t(columns + 1));
+            }
+            row = r;
+        }
+        // A confirming QSO takes "Confirmed" from a weaker one; a worked one the first free worked column.
+        int status = q.status;
+        int column = 0;
+        if (status >= AwardsStatus::StatusConfirmed) {
+            if (status > section.At(row, 1).status)
+                column = 1;
+        } else {
+            for (int c = 2; c <= columns && column == 0; ++c)
+                if (!holdsCall(section.At(row, c)))
+                    column = c;
+            status = q.qslSent ? AwardsStatus::StatusOut : AwardsStatus::StatusWorked;
+        }
+        if (column > 0)
+            section.At(row, column) = {int(i), status};
+        if (status > section.At(row, 0).status)
+            section.At(row, 0).status = status;
+    }
+}
+
+// Writes the rows of a pass and its totals line; legend is raised by any flag or outstanding call.
+bool SectionWrite(AwardsReportWriter& writer, Section& section, const Selection& selection, int kind, bool accept,
+                  bool& legend)
+{
+    auto callOf = [&](const Section::Cell& cell) {
+        return cell.qso >= 0 ? selection.calls.at(selection.qsos[size_t(cell.qso)].call) : QString();
+    };
+    int32_t confirmed = 0, worked = 0, out = 0, accepted = 0, submitted = 0;
+    for (int row = 1; row <= section.rows; ++row) {
+        const int best = section.At(row, 0).status;
+        switch (best) {
+        case AwardsStatus::StatusAccepted: ++accepted; [[fallthrough]];
+        case AwardsStatus::StatusSubmitted: ++submitted; [[fallthrough]];
+        case AwardsStatus::StatusConfirmed: ++confirmed; ++worked; break;
+        case AwardsStatus::StatusOut: ++out; ++worked; break;
+        case AwardsStatus::StatusWorked: ++worked; break;
+        default: break;
+        }
+        if ((callOf(section.At(row, 1)).isEmpty() && callOf(section.At(row, 2)).isEmpty()) ||
+            (best > AwardsStatus::StatusSubmitted && !accept))
+            continue;
+        const QString flag = best == AwardsStatus::StatusSubmitted  ? QStringLiteral("%")
+                             : best == AwardsStatus::StatusAccepted ? QStringLiteral("$")
+                             : best == AwardsStatus::StatusOut      ? QStringLiteral("*")
+                                                                    : QStringLiteral(" ");
+        legend = legend || flag != QLatin1String(" ");
+        const int unit = kind == KindGrids ? section.rowUnit[size_t(row)] : row;
+        QList<QVariant> cells{flag};
+        QString line = QLatin1Char(' ') + flag + QLatin1Char(' ') +
+                       WorkedLabel(kind, unit, selection.grids, writer.IsExcel() ? &cells : nullptr);
+        QList<int32_t> indexes;
+        for (int c = 1; c <= section.columns; ++c) {
+            const Section::Cell& cell = section.At(row, c);
+            QString call = callOf(cell);
+            if (c >= 2 && cell.status == AwardsStatus::StatusOut && !call.isEmpty()) {
+                legend = true;
+                cells << call + QLatin1Char('*');
+                call = call.left(12) + QLatin1Char('*');
+            } else {
+                cells << call;
+                call = call.left(12);
+            }
+            indexes << (cell.qso >= 0 ? selection.qsos[size_t(cell.qso)].index : 0);
+            line += call.leftJustified(13, QLatin1Char(' '));
+        }
+        if (kind == KindIOTA) {
+            line += QLatin1Char(' ') + MIota::Data().sIOTAName.at(unit);
+            cells << MIota::Data().sIOTAName.at(unit);
+        }
+        if (!writer.Linked(line, cells, indexes))
+            return false;
+    }
+    if (confirmed + worked == 0)
+        return true;
+    QString totals = QStringLiteral("   Confirmed = %1, Worked = %2, Out = %3").arg(confirmed).arg(worked).arg(out);
+    if (accepted + submitted > 0) {
+        totals += QStringLiteral(", Accepted = %1").arg(accepted);
+        if (!accept)
+            totals += QStringLiteral(" (not shown)");
+        totals += QStringLiteral(", Submitted = %1").arg(submitted);
+    }
+    return writer.Blank() && writer.Text(totals, false, true);
+}
+
+// Adds the QSOs a pass listed (by QSO column, then by row) to the list the main selection will hold,
+// each once.
+void SectionListed(Section& section, const Selection& selection, bool accept, QList<int32_t>& list,
+                   QSet<int32_t>& listed)
+{
+    for (int c = 1; c <= section.columns; ++c)
+        for (int row = 1; row <= section.rows; ++row) {
+            const Section::Cell& cell = section.At(row, c);
+            if (cell.qso < 0 || (section.At(row, 0).status >= AwardsStatus::StatusAccepted && !accept))
+                continue;
+            const int32_t index = selection.qsos[size_t(cell.qso)].index;
+            if (index != 0 && !listed.contains(index)) {
+                listed.insert(index);
+                list << index;
+            }
+        }
+}
+
 }  // namespace
 
 bool WorkedConfirmedReport(int iTheAwardType)
@@ -524,18 +691,11 @@ bool WorkedConfirmedReport(int iTheAwardType)
             reader.Read(*records, selection);
         }
 
-        int invalidCount = 0;
-        QSet<int32_t> invalidNoted;
+        InvalidEntries invalid;
+        invalid.text = invalidText;
         bool legend = false;
         QList<int32_t> resetList{0};  // element 0 is not used
         QSet<int32_t> resetListed;
-        LogWindowLink& main = LogWindowLink::Current();
-        const int unitCount = kind == KindDXCC       ? MPrefixes::Table().iCountryCount
-                              : kind == KindWAS      ? MStates::kStateCount
-                              : kind == KindWAZ      ? 40
-                              : kind == KindIOTA     ? MIota::Data().iIOTACount
-                              : kind == KindCounties ? MCounties::Data().iCountyCount
-                                                     : int(selection.grids.size());
 
         for (int s = 1; ok && s <= request->iBandsModesCount(); ++s) {
             const int bandMode = request->iBandsModes(s);
@@ -544,144 +704,18 @@ bool WorkedConfirmedReport(int iTheAwardType)
             if (!ok)
                 break;
 
-            // The pass.
             Section section;
             section.columns = qsoColumns;
-            std::vector<int> gridRow;  // square number -> row of this pass
-            if (kind == KindGrids) {
-                gridRow.assign(size_t(unitCount) + 1, 0);
-                section.rowUnit.push_back(0);
-                section.cells.reserve(size_t(250) * size_t(qsoColumns + 1));
-            } else {
-                section.rows = unitCount;
-                section.cells.resize(size_t(unitCount + 1) * size_t(qsoColumns + 1));
-            }
-            section.cells.resize(std::max(section.cells.size(), size_t(qsoColumns + 1)));
-            main.StopRequestSet(false);
             const size_t limit = s == 1 ? std::min(selection.firstPassLimit, selection.qsos.size()) : selection.qsos.size();
-            for (size_t i = 0; i < limit; ++i) {
-                if ((i + 1) % 20 == 0)
-                    QCoreApplication::processEvents();
-                if (main.StopRequested())
-                    break;
-                const Qso& q = selection.qsos[i];
-                if (q.rejected)
-                    continue;
-                if (bandMode != q.band && bandMode != q.modeType && bandMode != 1)
-                    continue;
-                if (kind == KindDXCC && (q.date < kFirstMixedDate || (bandMode == MBandsModes::TypeCW && q.date < kFirstCWDate)))
-                    continue;
-                if (q.invalid && !invalidNoted.contains(q.index)) {
-                    invalidNoted.insert(q.index);
-                    if (++invalidCount <= kInvalidListed)
-                        RecordTextAdd(invalidText, selection.invalid.value(q.index));
-                }
-                int row = q.unit;
-                if (row <= 0)
-                    continue;
-                if (kind == KindGrids) {
-                    int& r = gridRow[size_t(q.unit)];
-                    if (r == 0) {
-                        r = ++section.rows;
-                        section.rowUnit.push_back(q.unit);
-                        section.cells.resize(size_t(section.rows + 1) * size_t(qsoColumns + 1));
-                    }
-                    row = r;
-                }
-                int status = q.status;
-                int column = 0;
-                if (status >= AwardsStatus::StatusConfirmed) {
-                    if (status > section.At(row, 1).status)
-                        column = 1;
-                } else {
-                    for (int c = 2; c <= qsoColumns && column == 0; ++c)
-                        if (section.At(row, c).qso < 0 || selection.calls.at(selection.qsos[size_t(section.At(row, c).qso)].call).isEmpty())
-                            column = c;
-                    status = q.qslSent ? AwardsStatus::StatusOut : AwardsStatus::StatusWorked;
-                }
-                if (column > 0) {
-                    section.At(row, column).qso = int(i);
-                    section.At(row, column).status = status;
-                }
-                if (status > section.At(row, 0).status)
-                    section.At(row, 0).status = status;
-            }
+            SectionFill(section, selection, kind, bandMode, limit, invalid);
 
-            // The rows.
-            auto holdsCall = [&](int row, int c) {
-                const int qso = section.At(row, c).qso;
-                return qso >= 0 && !selection.calls.at(selection.qsos[size_t(qso)].call).isEmpty();
-            };
-            int32_t confirmed = 0, worked = 0, out = 0, accepted = 0, submitted = 0;
-            for (int row = 1; ok && row <= section.rows; ++row) {
-                const int best = section.At(row, 0).status;
-                switch (best) {
-                case AwardsStatus::StatusAccepted: ++accepted; [[fallthrough]];
-                case AwardsStatus::StatusSubmitted: ++submitted; [[fallthrough]];
-                case AwardsStatus::StatusConfirmed: ++confirmed; ++worked; break;
-                case AwardsStatus::StatusOut: ++out; ++worked; break;
-                case AwardsStatus::StatusWorked: ++worked; break;
-                default: break;
-                }
-                if (!(holdsCall(row, 1) || holdsCall(row, 2)) || (best > AwardsStatus::StatusSubmitted && !accept))
-                    continue;
-                const QString flag = best == AwardsStatus::StatusSubmitted ? QStringLiteral("%")
-                                     : best == AwardsStatus::StatusAccepted ? QStringLiteral("$")
-                                     : best == AwardsStatus::StatusOut      ? QStringLiteral("*")
-                                                                            : QStringLiteral(" ");
-                legend = legend || flag != QLatin1String(" ");
-                const int unit = kind == KindGrids ? section.rowUnit[size_t(row)] : row;
-                QList<QVariant> cells{flag};
-                QString line = QLatin1Char(' ') + flag + QLatin1Char(' ') +
-                               WorkedLabel(kind, unit, selection.grids, writer.IsExcel() ? &cells : nullptr);
-                QList<int32_t> indexes;
-                for (int c = 1; c <= qsoColumns; ++c) {
-                    const Section::Cell& cell = section.At(row, c);
-                    QString call = cell.qso >= 0 ? selection.calls.at(selection.qsos[size_t(cell.qso)].call) : QString();
-                    const bool outstanding = c >= 2 && cell.status == AwardsStatus::StatusOut && !call.isEmpty();
-                    legend = legend || outstanding;
-                    indexes << (cell.qso >= 0 ? selection.qsos[size_t(cell.qso)].index : 0);
-                    cells << (outstanding ? call + QLatin1Char('*') : call);
-                    line += ((outstanding ? call.left(12) + QLatin1Char('*') : call.left(12))).leftJustified(13, QLatin1Char(' '));
-                }
-                if (kind == KindIOTA) {
-                    line += QLatin1Char(' ') + MIota::Data().sIOTAName.at(unit);
-                    cells << MIota::Data().sIOTAName.at(unit);
-                }
-                ok = writer.Linked(line, cells, indexes);
-            }
-            if (!ok)
-                break;
+            ok = SectionWrite(writer, section, selection, kind, accept, legend);
 
-            // The totals of the section.
-            if (confirmed + worked > 0) {
-                QString totals = QStringLiteral("   Confirmed = %1, Worked = %2, Out = %3").arg(confirmed).arg(worked).arg(out);
-                if (accepted + submitted > 0) {
-                    totals += QStringLiteral(", Accepted = %1").arg(accepted);
-                    if (!accept)
-                        totals += QStringLiteral(" (not shown)");
-                    totals += QStringLiteral(", Submitted = %1").arg(submitted);
-                }
-                ok = writer.Blank() && writer.Text(totals, false, true);
-            }
-
-            // The QSOs the main selection will hold.
-            if (ok && reset) {
-                for (int c = 1; c <= qsoColumns; ++c)
-                    for (int row = 1; row <= section.rows; ++row) {
-                        const Section::Cell& cell = section.At(row, c);
-                        if (cell.qso < 0 || (section.At(row, 0).status >= AwardsStatus::StatusAccepted && !accept))
-                            continue;
-                        const int32_t index = selection.qsos[size_t(cell.qso)].index;
-                        if (index != 0 && !resetListed.contains(index)) {
-                            resetListed.insert(index);
-                            resetList << index;
-                        }
-                    }
-            }
+            if (ok && reset)
+                SectionListed(section, selection, accept, resetList, resetListed);
         }
-        if (ok && invalidCount > 0)
-            MMsgBox::ErrorMessageShow(invalidText, nullptr, QStringLiteral("Invalid Entries"));
+        if (ok && invalid.count > 0)
+            MMsgBox::ErrorMessageShow(invalid.text, nullptr, QStringLiteral("Invalid Entries"));
 
         if (ok && legend) {
             QString line = QStringLiteral("   QSL status:");
@@ -692,13 +726,8 @@ bool WorkedConfirmedReport(int iTheAwardType)
         }
         if (ok && !writer.IsExcel())
             ok = writer.Blank();
-        if (ok && reset && resetList.size() > 1) {
-            std::shared_ptr<LogRecords>& mainSelection = TavoDB::Get().oMainSelection;
-            if (!mainSelection)
-                mainSelection = std::make_shared<LogRecords>();
-            mainSelection->SelectRecordsByIndexList(TavoDB::Get().oLogDatabase.get(), resetList, LogRecords::SelectMain);
-            request->ResetSource();
-        }
+        if (ok && reset)
+            AwardsReportWriter::MainSelectionReplace(resetList, *request);
         done = ok;
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't create worked/confirmed report"),
