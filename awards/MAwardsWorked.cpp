@@ -708,15 +708,14 @@ bool WorkedConfirmedReport(int iTheAwardType)
             section.columns = qsoColumns;
             const size_t limit = s == 1 ? std::min(selection.firstPassLimit, selection.qsos.size()) : selection.qsos.size();
             SectionFill(section, selection, kind, bandMode, limit, invalid);
+            if (s == request->iBandsModesCount() && invalid.count > 0)
+                MMsgBox::ErrorMessageShow(invalid.text, nullptr, QStringLiteral("Invalid Entries"));
 
             ok = SectionWrite(writer, section, selection, kind, accept, legend);
 
             if (ok && reset)
                 SectionListed(section, selection, accept, resetList, resetListed);
         }
-        if (ok && invalid.count > 0)
-            MMsgBox::ErrorMessageShow(invalid.text, nullptr, QStringLiteral("Invalid Entries"));
-
         if (ok && legend) {
             QString line = QStringLiteral("   QSL status:");
             if (settings.firstDate > 0)
