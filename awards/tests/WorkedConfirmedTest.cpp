@@ -143,6 +143,8 @@ TEST_F(Fixture, IotaInvalidEntriesListed)
 TEST_F(Fixture, WazWorkedConfirmedInAWorkbook)
 {
     Insert(20200101, 14025, "CW", "W", {{"Zone", 5}, {"QSLSent", 20200105}}, "Z1");
+    Insert(20200102, 14025, "CW", "W", {{"Zone", 0}}, "Z0");    // no zone row, and not invalid
+    Insert(20200103, 14025, "CW", "W", {{"Zone", 41}}, "Z41");
     scope.ui.PushText("OptionCheckBox3,BandMode1");
     ASSERT_TRUE(MAwards::WorkedConfirmedReport(3)) << qPrintable(scope.ui.Texts().join('\n'));
     ASSERT_EQ(OpenedWorkbooks().size(), 1);
@@ -159,5 +161,23 @@ TEST_F(Fixture, WazWorkedConfirmedInAWorkbook)
     EXPECT_EQ(book.Text("D5"), "Z1*");
     EXPECT_EQ(book.Text("A7"), "   Confirmed = 0, Worked = 1, Out = 1");
     EXPECT_EQ(book.Text("A9"), "   QSL status: $ = Accepted, % = Submitted, * = Outstanding");
+    EXPECT_TRUE(scope.ui.Texts().filter("Invalid").isEmpty());
     QFile::remove(OpenedWorkbooks().first());
+}
+
+// Counties: only US stations (W, KH6, KL7) with a state and a county count; an unknown county is left out
+// and named, with its county and state, in the one "Invalid Entries" message.
+TEST_F(Fixture, CountiesOfUsStationsOnly)
+{
+    Insert(20200101, 14025, "CW", "W", {{"State", "CT"}, {"County", "Hartford"}, {"QSLRcvd", 20200201}}, "C1");
+    Insert(20200102, 14025, "CW", "VE3", {{"State", "CT"}, {"County", "Litchfield"}}, "VE3A");
+    Insert(20200103, 14025, "CW", "W", {{"State", "IL"}, {"County", "Nowhere"}}, "W9BAD");
+    scope.ui.PushText("BandMode1");
+    ASSERT_TRUE(MAwards::WorkedConfirmedReport(5)) << qPrintable(scope.ui.Texts().join('\n'));
+    const QStringList lines = SavedLines(Windows().first(), "counties.txt");
+    EXPECT_EQ(SectionRows(lines, "Mixed"), QStringList({"   CT    Hartford              C1", "   Confirmed = 1, Worked = 1, Out = 0"}))
+        << qPrintable(lines.join('\n'));
+    const QString invalid = scope.ui.Texts().filter("Invalid counties found.").join('|');
+    EXPECT_TRUE(invalid.contains("W9BAD") && invalid.contains("Nowhere, IL")) << qPrintable(scope.ui.Texts().join('\n'));
+    EXPECT_FALSE(invalid.contains("VE3A"));
 }
