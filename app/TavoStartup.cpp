@@ -283,6 +283,9 @@ void LinksInstall()
     };
     log.TotalsReport = MAwards::TotalsReport;
     log.PacketOptionsShow = [](QWidget* owner) { PktEnv::ShowFor(owner, PktEnv::TabOptions); };
+    log.WorkedConfirmedReport = MAwards::WorkedConfirmedReport;
+    log.NeedListReport = MAwards::NeedListReport;
+    log.SubmissionFormsReport = MAwards::SubmissionFormsReport;
     log.AwardsStatusReset = MAwards::AwardsStatusReset;
     QSOsForm::Seams().AlertSetInfo = [](const QString& call, bool useCallbook, QSOsView::CallInfo& info) {
         Alert alert;

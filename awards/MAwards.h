@@ -65,4 +65,16 @@ bool TotalsReport(int iTheAwardType);
 // count takes 5 characters right-justified and the deleted part 4 left-justified.
 QString TotalsCellText(int32_t count, int32_t deleted, bool padded);
 
+// --- worked/confirmed reports, need lists and submission forms ------------------------------------------
+
+// The worked/confirmed report of an award kind (1 DXCC, 2 WAS, 3 WAZ, 4 IOTA, 5 counties, 6 grids): per
+// chosen band-mode, each unit worked with the QSO that confirms it best and the first QSOs that only
+// worked it. True when every section was written.
+bool WorkedConfirmedReport(int iTheAwardType);
+// The need list of DXCC (1), WAS (2) or WAZ (3): per chosen band-mode the units not yet confirmed there.
+bool NeedListReport(int iTheAwardType);
+// The DXCC record sheet (type 1): the QSOs submitted and not yet accepted or rejected, numbered, grouped
+// by band and mode, with the calls of several QSOs apart. True when the sheet was written to its end.
+bool SubmissionFormsReport(int iTheAwardType);
+
 }  // namespace MAwards

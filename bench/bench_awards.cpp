@@ -1,8 +1,9 @@
 // Award status matrices over a generated 100,000-QSO award log: DXCC, WAS and WAZ built together in one
-// pass, a build asked again with nothing changed, and the county matrix.
+// pass, a build asked again with nothing changed, and the county matrix; and the worked/confirmed report
+// of four-character grid squares (every QSO given a square) over Mixed, 20 m and 6 m into a report window.
 //
 // Targets: DXCC, WAS and WAZ together in 0.3 s or less; a reused build in 1 ms or less; counties in 0.3 s
-// or less.
+// or less; the grid report in 1 s or less.
 // Run: build/bench/bench_awards
 
 #include "awards/AwardsStatus.h"
@@ -13,6 +14,9 @@
 #include "logdb/LogRecords.h"
 #include "logdb/LogSQL.h"
 #include "logdb/TavoDB.h"
+#include "platform/Dao.h"
+#include "platform/ScriptedUi.h"
+#include "reports/MReports.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -83,6 +87,27 @@ void BM_AwardsReused(benchmark::State& state)
             state.SkipWithError("the build failed");
 }
 BENCHMARK(BM_AwardsReused)->Unit(benchmark::kMicrosecond);
+
+void BM_WorkedConfirmedGrids(benchmark::State& state)
+{
+    if (!Selection(state))
+        return;
+    // Squares spread over the field: two letters, two digits, two sub-square letters.
+    TavoDB::Get().oLogDatabase->Execute(QStringLiteral(
+        "UPDATE Tavo SET Grid = char(65 + TavoIndex % 18) || char(65 + (TavoIndex / 18) % 18) || "
+        "((TavoIndex / 324) % 10) || ((TavoIndex / 7) % 10) || char(97 + TavoIndex % 24) || char(97 + (TavoIndex / 5) % 24)"));
+    auto& ui = static_cast<Ui::ScriptedBackend&>(Ui::Current());
+    for (auto _ : state) {
+        ui.PushText(QStringLiteral("OptionButton2,BandMode1,BandMode9,BandMode14"));
+        if (!MAwards::WorkedConfirmedReport(6))
+            state.SkipWithError("the report failed");
+        state.PauseTiming();
+        MReports::ReportsCloseAll();
+        state.ResumeTiming();
+    }
+    state.counters["qsos"] = BenchAwardLog::kQsos;
+}
+BENCHMARK(BM_WorkedConfirmedGrids)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -82,6 +82,10 @@ public:
         std::function<bool(int iAwardType, const QString& sFileName, bool bCompare)> ChecklistReport;
         // The award totals report (type 1-5, 7).
         std::function<bool(int iAwardType)> TotalsReport;
+        // The worked/confirmed reports (kind 1-6), the need lists (1-3) and the DXCC record sheet (1).
+        std::function<bool(int iAwardType)> WorkedConfirmedReport;
+        std::function<bool(int iAwardType)> NeedListReport;
+        std::function<bool(int iAwardType)> SubmissionFormsReport;
     };
     static Links& Seams();
 

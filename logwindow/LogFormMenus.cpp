@@ -433,6 +433,16 @@ void LogForm::MenusWire()
     totals("ReqWAZTotals", 3);
     totals("ReqIOTATotals", 4);
     totals("ReqCountyTotals", 5);
+    auto report = [this, labels](const char* name, std::function<bool(int)> Links::*link, int type) {
+        labels(name, [link] { return bool(Seams().*link); }, [link, type] { (Seams().*link)(type); });
+        MenuItem(QString::fromLatin1(name))->setProperty("notAvailable", !(Seams().*link));
+    };
+    for (const auto& [name, type] : {std::pair{"ReqDXCCWorked", 1}, {"ReqWASWorked", 2}, {"ReqWAZWorked", 3},
+                                     {"ReqIOTAWorked", 4}, {"ReqCountyWorked", 5}, {"ReqGridsWorked", 6}})
+        report(name, &Links::WorkedConfirmedReport, type);
+    for (const auto& [name, type] : {std::pair{"ReqDXCCNeeded", 1}, {"ReqWASNeeded", 2}, {"ReqWAZNeeded", 3}})
+        report(name, &Links::NeedListReport, type);
+    report("ReqDXCCSubmitForms", &Links::SubmissionFormsReport, 1);
 
     // Edit: the batch changes over the chosen entries.
     auto batch = [this, labels](const char* name, void (*command)(LogForm&)) {

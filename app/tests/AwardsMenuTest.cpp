@@ -6,9 +6,12 @@
 #include "logwindow/tests/LogFormFixture.h"
 #include "refdata/MBandsModes.h"
 #include "refdata/MPrefixes.h"
+#include "reports/MReports.h"
+#include "reports/ReportForm.h"
 #include "spots/Alert.h"
 
 #include <QAction>
+#include <QApplication>
 
 namespace {
 
@@ -23,6 +26,7 @@ protected:
     }
     void TearDown() override
     {
+        MReports::ReportsCloseAll();
         MAwards::AwardsStatusReset();
         MPrefixes::TablesReset();
         LogFormTest::TearDown();
@@ -56,6 +60,40 @@ TEST_F(AwardsMenuTest, UpdatePacketStatusWritesTotalsAndTheChecklistsAreThere)
     // Closing the log drops the shared matrices.
     Choose(QStringLiteral("ReqFile(3)"));
     EXPECT_EQ(MAwards::oAwardsStatus(1), nullptr);
+}
+
+// The worked/confirmed reports, the need lists and the record sheet each open a report window on a log
+// whose QSOs carry the award fields (the first one submitted for DXCC).
+TEST_F(AwardsMenuTest, ReportsOpenFromTheMenu)
+{
+    LoadWithQsos(3);
+    Dao::Database& db = *TavoDB::Get().oLogDatabase;
+    db.Execute(QStringLiteral("UPDATE [Tavo] SET [Prefix] = 'W', [State] = 'CT', [County] = 'Hartford', [Zone] = 5, "
+                              "[IOTA] = 'NA-001', [Grid] = 'FN31'"));
+    db.Execute(QStringLiteral("INSERT INTO [Awards] ([TavoIndex], [ADate1], [ADate2], [ADate3]) "
+                              "SELECT min(TavoIndex), 20240401, -2, -2 FROM [Tavo]"));
+    auto windows = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += qobject_cast<ReportForm*>(w) && w->isVisible() ? 1 : 0;
+        return n;
+    };
+    const char* const items[] = {"ReqDXCCWorked", "ReqWASWorked", "ReqWAZWorked", "ReqIOTAWorked", "ReqCountyWorked",
+                                 "ReqGridsWorked", "ReqDXCCNeeded", "ReqWASNeeded", "ReqWAZNeeded", "ReqDXCCSubmitForms"};
+    for (const char* item : items) {
+        LogForm& form = *LogForm::Loaded();
+        ASSERT_FALSE(form.MenuItem(QString::fromLatin1(item))->property("notAvailable").toBool()) << item;
+        const int before = windows();
+        scope.ui.ClearRecords();
+        if (QByteArray(item) == "ReqDXCCSubmitForms") {
+            scope.ui.PushOK();  // the report options
+            scope.ui.PushText("Callsign1=W1AW");  // the submission form options
+        } else {
+            scope.ui.PushText("BandMode1");
+        }
+        Choose(QString::fromLatin1(item));
+        EXPECT_EQ(windows(), before + 1) << item << ": " << qPrintable(scope.ui.Texts().join('|'));
+    }
 }
 
 }  // namespace

@@ -91,6 +91,25 @@ protected:
         return status;
     }
 
+    // A report window's lines as saved to a file (headings included, trailing blanks dropped), without
+    // line ends.
+    QStringList SavedLines(ReportForm* report, const QString& name)
+    {
+        const QString path = DataPath(name);
+        EXPECT_TRUE(report->ReportSaveAs(path));
+        return QString::fromLatin1(TestSupport::ReadBytes(path)).split(QStringLiteral("\r\n"));
+    }
+
+    // The workbooks handed to the desktop, in order.
+    QStringList OpenedWorkbooks() const
+    {
+        QStringList paths;
+        for (const Ui::Record& r : scope.ui.Records())
+            if (r.style == Ui::KindOpenUrl)
+                paths << r.text;
+        return paths;
+    }
+
     // The status names of a row over columns 1 to the last, joined by blanks.
     static QString Row(const AwardsStatus& status, int row)
     {
