@@ -280,6 +280,11 @@ void LinksInstall()
         return done;
     };
     log.TotalsReport = MAwards::TotalsReport;
+    log.CriticalQSOReport = MAwards::CriticalQSOReport;
+    log.SubmissionSummaryReport = MAwards::SubmissionSummaryReport;
+    log.ValidationReport = [](int type) {
+        return type == 5 ? MAwards::CountyValidationReport() : MAwards::ZoneValidationReport();
+    };
     log.AwardsStatusReset = MAwards::AwardsStatusReset;
     QSOsForm::Seams().AlertSetInfo = [](const QString& call, bool useCallbook, QSOsView::CallInfo& info) {
         Alert alert;

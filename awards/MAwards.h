@@ -65,4 +65,19 @@ bool TotalsReport(int iTheAwardType);
 // count takes 5 characters right-justified and the deleted part 4 left-justified.
 QString TotalsCellText(int32_t count, int32_t deleted, bool padded);
 
+// --- lists of QSOs ------------------------------------------------------------------------------------------
+
+// The critical QSO list of an award type (1-5): the QSOs whose confirmation would bring the award a new
+// item ("!"), a new mode class ("+") or a new band (blank), filtered through the Critical dialog and
+// sorted by item, band and call. True when the report completed.
+bool CriticalQSOReport(int iTheAwardType);
+// The QSOs of US stations whose county is not a county of their state; stored county names are
+// rewritten into their normalised form on the way. True when the report completed.
+bool CountyValidationReport();
+// The QSOs whose CQ zone does not fit the station's country, state or province. True when completed.
+bool ZoneValidationReport();
+// Per chosen band-mode, each DXCC entity, US state or CQ zone (type 1, 2, 3) with its last accepted,
+// last submitted and first confirmed QSOs, and a count line. True when the report ran to its end.
+bool SubmissionSummaryReport(int iTheAwardType);
+
 }  // namespace MAwards

@@ -80,6 +80,11 @@ public:
         std::function<bool(int iAwardType, const QString& sFileName, bool bCompare)> ChecklistReport;
         // The award totals report (type 1-5, 7).
         std::function<bool(int iAwardType)> TotalsReport;
+        // The critical QSO list (type 1-5), the submission summary (type 1-3), the county (type 5) and
+        // zone (type 3) validations.
+        std::function<bool(int iAwardType)> CriticalQSOReport;
+        std::function<bool(int iAwardType)> SubmissionSummaryReport;
+        std::function<bool(int iAwardType)> ValidationReport;
     };
     static Links& Seams();
 
