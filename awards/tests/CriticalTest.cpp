@@ -3,6 +3,7 @@
 
 #include "logdb/TavoDB.h"
 #include "refdata/MIota.h"
+#include "testsupport/WorkbookReader.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -160,9 +161,13 @@ TEST_F(CriticalFixture, LongListIsWholeAndResetsTheSelection)
 TEST_F(CriticalFixture, ItemKeysOfOtherAwards)
 {
     Insert(20200101, 432100, "SSB", "W", {{"State", "CT"}}, "W1UHF");
+    Insert(20200101, 222100, "SSB", "W", {{"State", "CT"}}, "W1MID");  // "125cm" takes the blank before it
     QStringList lines = Run(QString(), 2);
-    ASSERT_FALSE(lines.isEmpty());
+    ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines[0], " ! CT    70cm " + QString("W1UHF").leftJustified(16) + "01/01/20 SSB") << qPrintable(lines.join('\n'));
+    // A WAS group takes in the start of the band column, so the two bands stand apart.
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], " ! CT   125cm " + QString("W1MID").leftJustified(16) + "01/01/20 SSB") << qPrintable(lines.join('\n'));
 
     TestSupport::WriteBytes(install.filePath(QStringLiteral("IOTA.lst")), "EU-005 Great Britain\r\n");
     MIota::Data() = MIota::List();
@@ -172,6 +177,33 @@ TEST_F(CriticalFixture, ItemKeysOfOtherAwards)
     EXPECT_TRUE(lines[0].startsWith(" ! " + QString("EU-005 Great Britain").leftJustified(34) + "   20 G1ISL"))
         << qPrintable(lines.join('\n'));
     MIota::Data() = MIota::List();
+}
+
+// The workbook: item, band and call in columns of their own, the legend after a blank row.
+TEST_F(CriticalFixture, DxccWorkbook)
+{
+    Log();
+    scope.ui.PushText("OptionCheckBox2");
+    scope.ui.PushOK();
+    ASSERT_TRUE(MAwards::CriticalQSOReport(1)) << qPrintable(scope.ui.Texts().join('\n'));
+    EXPECT_TRUE(TavoInfo::Current().bReportCriticalDXCCExcel);
+    QString path;
+    for (const Ui::Record& r : scope.ui.Records())
+        if (r.style == Ui::KindOpenUrl)
+            path = r.text;
+    TestSupport::WorkbookReader book(path);
+    ASSERT_TRUE(book.ok) << qPrintable(path);
+    QStringList titles;
+    for (const char* cell : {"A1", "B1", "C1", "D1", "E1", "F1", "G1", "H1"})
+        titles << book.Text(QString::fromLatin1(cell));
+    EXPECT_EQ(titles, QStringList({"Flag", "Prefix", "Band", "Call", "Date", "Mode", "Sent", "Via"}));
+    EXPECT_EQ(book.Text("A2"), "+");
+    EXPECT_EQ(book.Text("B2"), "E6");
+    EXPECT_EQ(book.Text("C2"), "15");
+    EXPECT_EQ(book.Text("D2"), "E6CW75");
+    EXPECT_EQ(book.Text("H5"), "BURO");
+    EXPECT_EQ(book.Text(QStringLiteral("A%1").arg(book.lastRow)), " Flag values: + = New mode, ! = New country");
+    EXPECT_FALSE(book.Has(QStringLiteral("A%1").arg(book.lastRow - 1)));
 }
 
 // A cancelled filter dialog reports nothing; a wrong date keeps the dialog open with its message.
