@@ -20,7 +20,7 @@ QStringList Saved(ReportForm* report, const QString& path)
 TEST_F(Fixture, CountyValidationListsUnknownCounties)
 {
     const int32_t cook = Insert(20200101, 14025, "CW", "W", {{"State", "IL"}, {"County", "cook"}}, "W9COOK");
-    Insert(20200102, 14025, "CW", "W", {{"State", "CT"}, {"County", "Nowhere"}}, "W1BAD");
+    const int32_t bad = Insert(20200102, 14025, "CW", "W", {{"State", "CT"}, {"County", "Nowhere"}}, "W1BAD");
     Insert(20200103, 14025, "CW", "W", {{"County", "Cook"}}, "W9NOSTATE");
     Insert(20200104, 14025, "CW", "VE", {{"State", "ON"}, {"County", "Bogus"}}, "VE3X");
     Insert(20200105, 14025, "CW", "W", {{"State", "CT"}}, "W1NOCOUNTY");
@@ -34,6 +34,7 @@ TEST_F(Fixture, CountyValidationListsUnknownCounties)
                                " ??    Cook                 W9NOSTATE    01/03/20  1200"};
     EXPECT_EQ(lines.mid(2, 2), expected) << qPrintable(lines.join('\n'));
     EXPECT_EQ(lines.size(), 5) << qPrintable(lines.join('\n'));
+    EXPECT_EQ(MReports::ReportIndexRead(Windows().first()->IndexFileNumber(), 1, 1), bad);
     EXPECT_EQ(Db().OpenRecordset(QStringLiteral("SELECT County FROM Tavo WHERE TavoIndex = %1").arg(cook),
                                  Dao::RecordsetType::Snapshot)->Value(0).toString(),
               "Cook");
@@ -49,7 +50,8 @@ TEST_F(Fixture, CountyValidationWithNothingWrong)
     ASSERT_TRUE(MAwards::CountyValidationReport());
     const QStringList lines = Saved(Windows().first(), DataPath("county.txt"));
     EXPECT_EQ(lines[2], " -- No invalid counties found --");
-    EXPECT_FALSE(TavoDB::Get().oMainSelection && TavoDB::Get().oMainSelection->lRecordMax == 0);
+    const auto& main = TavoDB::Get().oMainSelection;
+    EXPECT_FALSE(main && main->sSourceSQL.contains("TempList"));
 }
 
 // A zone that does not fit the state's zone is listed as "logged/expected"; where the state is unknown,
