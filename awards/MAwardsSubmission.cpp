@@ -18,6 +18,7 @@
 #include "reports/ReportOptions.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSet>
 #include <vector>
 
@@ -63,6 +64,24 @@ SubmissionSettings SubmissionSettingsFor(int type)
     }
 }
 
+// Lets the message loop run while a pass goes on, so that Esc can set the stop request: every 20 QSOs,
+// but not more often than every 10 ms, since a pass in memory visits many QSOs in that time.
+class Yield {
+public:
+    Yield() { timer_.start(); }
+    void operator()()
+    {
+        if (++count_ % 20 == 0 && timer_.hasExpired(10)) {
+            QCoreApplication::processEvents();
+            timer_.restart();
+        }
+    }
+
+private:
+    QElapsedTimer timer_;
+    int32_t count_ = 0;
+};
+
 // One QSO of the selection as the passes need it; rejected QSOs are never kept.
 struct SubmissionQso {
     int unit = 0;
@@ -100,10 +119,9 @@ std::vector<SubmissionQso> SubmissionQsos(LogRecords& records, int type, int fir
     const bool upperCalls = TavoInfo::Current().bLogCallUpperCase;
     std::vector<SubmissionQso> qsos;
     qsos.reserve(size_t(std::max<int32_t>(records.lRecordMax, 0)));
-    int32_t count = 0;
+    Yield yield;
     while (reader.Next()) {
-        if (++count % 20 == 0)
-            QCoreApplication::processEvents();
+        yield();
         int32_t value = 0;
         if (DateSet(reader, rejectedColumn, value))
             continue;
@@ -284,12 +302,11 @@ bool SubmissionSummaryReport(int iTheAwardType)
 
             main.StopRequestSet(false);
             t.Clear(settings.units, C);
-            int32_t count = 0;
+            Yield yield;
             for (const SubmissionQso& q : qsos) {
                 if (main.StopRequested())
                     break;
-                if (++count % 20 == 0)
-                    QCoreApplication::processEvents();
+                yield();
                 if (b != 1 && b != q.band && b != q.modeType)
                     continue;
                 if (dxcc && (q.date < kFirstDXCCDate || (b == MBandsModes::TypeCW && q.date < kFirstCWDate)))
