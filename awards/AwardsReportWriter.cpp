@@ -7,18 +7,14 @@
 #include "reports/ReportForm.h"
 #include "reports/ReportOptions.h"
 
-namespace {
-constexpr int kCentred = -4108;
-}
-
-bool AwardsReportWriter::OpenExcel(ReportOptions& request, const QList<Column>& columns)
+bool AwardsReportWriter::ExcelStart(ReportOptions& request, const QList<Column>& columns)
 {
     excel_ = MReports::ReportExcelCreate();
     if (!excel_)
         return false;
     excel_->Reset();
     for (const Column& c : columns)
-        excel_->DefineField(c.name, c.title, c.type, false, kCentred, true, c.width);
+        excel_->DefineField(c.sName, c.sTitle, c.iType, false, -4108, true, c.iWidth);
     if (!excel_->Setup(request, nullptr, nullptr)) {
         excel_.reset();  // a failed set-up has left the registry
         return false;
@@ -26,67 +22,84 @@ bool AwardsReportWriter::OpenExcel(ReportOptions& request, const QList<Column>& 
     return true;
 }
 
-bool AwardsReportWriter::OpenText(ReportOptions& request, const QList<Linked>& fields, int width, int split)
+bool AwardsReportWriter::TextStart(ReportOptions& request, int width, const QList<std::pair<int, int>>& fields, int split)
 {
-    form_ = MReports::ReportFormCreate();
-    if (!form_)
+    text_ = MReports::ReportFormCreate();
+    if (!text_)
         return false;
-    for (const Linked& f : fields)
-        form_->DefineField(f.first, f.last);
-    if (!form_->Setup(request, width, split)) {
-        form_ = nullptr;
-        return false;
-    }
-    return true;
+    for (const auto& [first, last] : fields)
+        text_->DefineField(first, last);
+    return text_->Setup(request, width, split > 0 ? split : width);
 }
 
-bool AwardsReportWriter::Failed()
+int AwardsReportWriter::ExcelFieldCount() const
 {
-    form_ = nullptr;
-    excel_.reset();
-    return false;
+    return excel_ ? excel_->iFieldCount : 0;
+}
+
+bool AwardsReportWriter::Kept(bool ok)
+{
+    if (!ok) {
+        text_ = nullptr;
+        excel_.reset();
+    }
+    return ok;
 }
 
 bool AwardsReportWriter::Blank()
 {
-    const bool ok = excel_ ? excel_->AddBlankLine() : form_ && form_->AddBlankLine();
-    return ok || Failed();
+    if (!IsOpen())
+        return false;
+    return Kept(excel_ ? excel_->AddBlankLine() : text_->AddBlankLine());
 }
 
-bool AwardsReportWriter::Text(const QString& text, bool bold, bool underline)
+bool AwardsReportWriter::Text(const QString& line, bool bold, bool underline)
 {
-    const bool ok = excel_ ? excel_->AddTextLine(text, bold, underline) : form_ && form_->AddTextLine(text);
-    return ok || Failed();
+    if (!IsOpen())
+        return false;
+    return Kept(excel_ ? excel_->AddTextLine(line, bold, underline) : text_->AddTextLine(line));
 }
 
-bool AwardsReportWriter::Row(const QString& line, const QList<QVariant>& values, const QList<int32_t>& indexes)
+bool AwardsReportWriter::Data(const QString& line, const QList<QVariant>& cells)
 {
-    const bool ok = excel_ ? excel_->AddLinkedData(values, indexes) : form_ && form_->AddLinkedData(line, indexes);
-    return ok || Failed();
+    if (!IsOpen())
+        return false;
+    return Kept(excel_ ? excel_->AddData(cells) : text_->AddData(line));
 }
 
-void AwardsReportWriter::Completed(bool ok)
+bool AwardsReportWriter::Linked(const QString& line, const QList<QVariant>& cells, const QList<int32_t>& indexes)
+{
+    if (!IsOpen())
+        return false;
+    return Kept(excel_ ? excel_->AddLinkedData(cells, indexes) : text_->AddLinkedData(line, indexes));
+}
+
+bool AwardsReportWriter::SectionHeader(const QString& excelLead, const QString& name, bool first)
 {
     if (excel_)
+        return Blank() && Text(excelLead + name, true, true) && Blank();
+    const QString line = QStringLiteral("   Band/Mode: ") + name;
+    const QString rule = QStringLiteral("   =====================================").left(int(line.size()));
+    return (first || Blank()) && Text(line, false, false) && Text(rule, false, false) && Blank();
+}
+
+void AwardsReportWriter::Complete(bool ok)
+{
+    if (text_)
+        text_->Completed(ok);
+    if (excel_)
         excel_->Completed(ok);
-    else if (form_)
-        form_->Completed(ok);
-    form_ = nullptr;
+    text_ = nullptr;
     excel_.reset();
 }
 
-namespace MAwards {
-
-void MainSelectionReplace(const QList<int32_t>& lListed, ReportOptions& oRequest)
+void AwardsReportWriter::MainSelectionReplace(const QList<int32_t>& lDBIndexes, ReportOptions& request)
 {
-    if (lListed.size() <= 1)
+    if (lDBIndexes.size() <= 1)
         return;
-    TavoDB::State& db = TavoDB::Get();
-    std::shared_ptr<LogRecords>& main = db.oMainSelection;
-    if (!main)
-        main = std::make_shared<LogRecords>();
-    main->SelectRecordsByIndexList(db.oLogDatabase.get(), lListed, LogRecords::SelectMain);
-    oRequest.ResetSource();
+    std::shared_ptr<LogRecords>& selection = TavoDB::Get().oMainSelection;
+    if (!selection)
+        selection = std::make_shared<LogRecords>();
+    selection->SelectRecordsByIndexList(TavoDB::Get().oLogDatabase.get(), lDBIndexes, LogRecords::SelectMain);
+    request.ResetSource();
 }
-
-}  // namespace MAwards

@@ -1,8 +1,8 @@
 #pragma once
-// The writer of an award report that lists QSOs: a text report window or a workbook sheet, chosen by
-// the request's "Display data using Excel" box, with the lines each report adds to both. Every row of
-// a workbook column is centred and auto-sized. After a failed add the writer has already thrown its
-// report away, so Completed only reaches a writer that is still there.
+// The writer of an award report that goes either into a text report window or into a workbook: one set
+// of calls for both, so that a report says once what a line holds. A writer whose add fails has already
+// shown its message and thrown its report away; the helper then lets go of it, so that Complete never
+// touches a report that is gone.
 
 #include <QList>
 #include <QString>
@@ -16,39 +16,47 @@ class ReportOptions;
 
 class AwardsReportWriter {
 public:
+    // One workbook column: name and title, its type (0 text, 5 linked callsign) and width; centred,
+    // shown and auto-sized as every award sheet has them.
     struct Column {
-        QString name;
-        QString title;
-        int type;  // ReportExcel column types: 0 text, 2 date, 5 linked callsign, 6 frequency ...
-        int width;
-    };
-    struct Linked {
-        int first, last;  // columns of a linked field of the text lines
+        QString sName;
+        QString sTitle;
+        int iType = 0;
+        int iWidth = 8;
     };
 
-    // A workbook with the columns, or a report window of the width and split with its linked fields;
-    // false (no writer) when neither can be made or set up.
-    bool OpenExcel(ReportOptions& request, const QList<Column>& columns);
-    bool OpenText(ReportOptions& request, const QList<Linked>& fields, int width, int split);
+    // Sets up the workbook with its columns, or the text window with its width, linked fields (first and
+    // last character of each) and split (0: the width). False when the writer could not be made.
+    bool ExcelStart(ReportOptions& request, const QList<Column>& columns);
+    bool TextStart(ReportOptions& request, int width, const QList<std::pair<int, int>>& fields = {}, int split = 0);
 
     bool IsExcel() const { return bool(excel_); }
+    bool IsOpen() const { return excel_ || text_; }
+    int ExcelFieldCount() const;
+
     bool Blank();
-    bool Text(const QString& text, bool bold = false, bool underline = false);  // the styles: workbook only
-    // One linked row: the text line for the window, the values for the workbook.
-    bool Row(const QString& line, const QList<QVariant>& values, const QList<int32_t>& indexes);
-    void Completed(bool ok);
+    // A text line; bold and underline apply in the workbook only.
+    bool Text(const QString& line, bool bold, bool underline);
+    // A data line: the text form or the workbook cells, whichever the writer takes.
+    bool Data(const QString& line, const QList<QVariant>& cells);
+    bool Linked(const QString& line, const QList<QVariant>& cells, const QList<int32_t>& indexes);
+
+    // The band-mode heading of a section. Workbook: a blank row, the lead and the name in bold and
+    // underlined, a blank row. Text: a blank line unless it is the first section, "   Band/Mode: " and
+    // the name, a line of "=" under it as long, a blank line.
+    bool SectionHeader(const QString& excelLead, const QString& name, bool first);
+
+    // Completes whichever report is still held.
+    void Complete(bool ok);
+
+    // Makes the listed QSOs (elements 1 on; element 0 is not used) the main window's selection and has
+    // the request forget the position it would otherwise put the window back to. An empty list changes
+    // nothing.
+    static void MainSelectionReplace(const QList<int32_t>& lDBIndexes, ReportOptions& request);
 
 private:
-    bool Failed();
+    bool Kept(bool ok);
 
-    ReportForm* form_ = nullptr;
+    ReportForm* text_ = nullptr;
     std::shared_ptr<ReportExcel> excel_;
 };
-
-namespace MAwards {
-
-// Makes exactly the listed QSOs (a list from index 1, 0 unused) the main window's selection and lets
-// the request forget the old position; nothing happens for an empty list.
-void MainSelectionReplace(const QList<int32_t>& lListed, ReportOptions& oRequest);
-
-}  // namespace MAwards

@@ -218,7 +218,7 @@ bool CriticalQSOReport(int iTheAwardType)
         if (excel) {
             QString item = settings.itemHeading;
             item.remove(QLatin1Char(' '));
-            if (!writer.OpenExcel(*request, {{"Flag", "Flag", 0, 2},
+            if (!writer.ExcelStart(*request, {{"Flag", "Flag", 0, 2},
                                              {item, item, 0, 30},
                                              {"Band", "Band", 0, 6},
                                              {"Call", "Call", 5, 15},
@@ -231,7 +231,7 @@ bool CriticalQSOReport(int iTheAwardType)
             request->sHeading(1, QStringLiteral("   ") + settings.itemHeading.leftJustified(W) +
                                      QStringLiteral(" Band Call            Date     Mode     Sent     Via"));
             const int width = 80 + settings.nameWidth;
-            if (!writer.OpenText(*request, {{1, width}}, width, width))
+            if (!writer.TextStart(*request, width, {{1, width}}))
                 return false;
         }
 
@@ -309,13 +309,14 @@ bool CriticalQSOReport(int iTheAwardType)
                 return false;
             const QString text = QLatin1Char(' ') + e.flag + QLatin1Char(' ') + e.line.leftJustified(W + 22) +
                                  e.date.leftJustified(9) + e.mode.leftJustified(9) + e.sent.leftJustified(9) + e.via;
-            if (!writer.Row(text, {QString(e.flag), e.key.trimmed(), e.band, e.call, e.date, e.mode, e.sent, e.via}, {e.index}))
+            if (!writer.Linked(text, {QString(e.flag), e.key.trimmed(), e.band, e.call, e.date, e.mode, e.sent, e.via},
+                               {e.index}))
                 return false;
         }
         if (legend) {
             const QString text = QStringLiteral(" + = New mode, ! = New ") + settings.legendWord;
-            const bool ok = writer.IsExcel() ? writer.Blank() && writer.Text(QStringLiteral(" Flag values:") + text)
-                                             : writer.Blank() && writer.Text(text) && writer.Blank();
+            const bool ok = writer.IsExcel() ? writer.Blank() && writer.Text(QStringLiteral(" Flag values:") + text, false, false)
+                                             : writer.Blank() && writer.Text(text, false, false) && writer.Blank();
             if (!ok)
                 return false;
         }
@@ -323,7 +324,7 @@ bool CriticalQSOReport(int iTheAwardType)
             QList<int32_t> listed{0};
             for (const CriticalEntry& e : entries)
                 listed << e.index;
-            MainSelectionReplace(listed, *request);
+            AwardsReportWriter::MainSelectionReplace(listed, *request);
         }
         return true;
     };
@@ -333,7 +334,7 @@ bool CriticalQSOReport(int iTheAwardType)
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't create report"), QStringLiteral("Critical QSO Report"));
         done = false;
     }
-    writer.Completed(done);
+    writer.Complete(done);
     if (request)
         request->ReportFinished(records);
     return done;

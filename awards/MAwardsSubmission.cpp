@@ -268,12 +268,12 @@ bool SubmissionSummaryReport(int iTheAwardType)
                                                       {"Call", "Submitted", 5, 15}};
             for (int i = 1; i <= 4; ++i)
                 columns.append({QStringLiteral("Call"), QStringLiteral("Confirmed #%1").arg(i), 5, 15});
-            if (!writer.OpenExcel(*request, columns))
+            if (!writer.ExcelStart(*request, columns))
                 return false;
         } else {
             request->sHeading(1, QLatin1Char(' ') + settings.unitHeading.leftJustified(6) +
                                      QStringLiteral("   Accepted              Submitted             Confirmed #1 Confirmed #2"));
-            if (!writer.OpenText(*request, {{11, 32}, {33, 54}, {55, 67}, {68, 80}}, 80, 80))
+            if (!writer.TextStart(*request, 80, {{11, 32}, {33, 54}, {55, 67}, {68, 80}}))
                 return false;
         }
 
@@ -283,19 +283,10 @@ bool SubmissionSummaryReport(int iTheAwardType)
         QSet<int32_t> resetSeen;
         SubmissionTables t;
         LogWindowLink& main = LogWindowLink::Current();
-        const QString rule = QStringLiteral("   =====================================");
         for (int n = 1; n <= request->iBandsModesCount(); ++n) {
             const int b = request->iBandsModes(n);
             const QString name = MBandsModes::Table().sBandModeName.at(size_t(b));
-            bool headed = false;
-            if (excel) {
-                headed = writer.Blank() && writer.Text(QStringLiteral(" Band/Mode: ") + name, true, true) && writer.Blank();
-            } else {
-                const QString header = QStringLiteral("   Band/Mode: ") + name;
-                headed = (n == 1 || writer.Blank()) && writer.Text(header) && writer.Text(rule.left(header.size())) &&
-                         writer.Blank();
-            }
-            if (!headed) {
+            if (!writer.SectionHeader(QStringLiteral(" Band/Mode: "), name, n == 1)) {
                 MMsgBox::ErrorMessageShow(QStringLiteral("Can't create report"), nullptr, kTitle);
                 return false;
             }
@@ -339,7 +330,7 @@ bool SubmissionSummaryReport(int iTheAwardType)
                         line += t.calls[t.At(unit, c)].left(12).leftJustified(13);
                     values << t.calls[t.At(unit, c)];
                 }
-                if (!writer.Row(line, values, links))
+                if (!writer.Linked(line, values, links))
                     return false;
             }
             for (int unit = 1; unit <= settings.units && !linked; ++unit)
@@ -371,7 +362,7 @@ bool SubmissionSummaryReport(int iTheAwardType)
         if (!excel && !writer.Blank())
             return false;
         if (reset)
-            MainSelectionReplace(resetList, *request);
+            AwardsReportWriter::MainSelectionReplace(resetList, *request);
         return true;
     };
     bool done = false;
@@ -381,7 +372,7 @@ bool SubmissionSummaryReport(int iTheAwardType)
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't create report"), kTitle);
         done = false;
     }
-    writer.Completed(done);
+    writer.Complete(done);
     if (request)
         request->ReportFinished(records);
     return done;

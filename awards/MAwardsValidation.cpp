@@ -74,9 +74,9 @@ bool CountyValidationReport()
             const QList<AwardsReportWriter::Column> columns{
                 {"State", "State", 0, 4}, {"County", "County", 0, 20}, {"Call", "Call", 5, 15},
                 {"Date", "Date", 2, 8}, {"Time", "Time", 0, 4}};
-            if (!writer.OpenExcel(*request, columns))
+            if (!writer.ExcelStart(*request, columns))
                 return false;
-        } else if (!writer.OpenText(*request, {{1, 80}}, 80, 80)) {
+        } else if (!writer.TextStart(*request, 80, {{1, 80}})) {
             return false;
         }
 
@@ -111,7 +111,7 @@ bool CountyValidationReport()
                     listed << index;
                     const QString line = QLatin1Char(' ') + stateText + QStringLiteral("    ") + county.leftJustified(21) +
                                          call.left(12).leftJustified(13) + dateText.leftJustified(10) + timeText;
-                    if (!writer.Row(line, {stateText, county, call, dateText, timeText}, {index}))
+                    if (!writer.Linked(line, {stateText, county, call, dateText, timeText}, {index}))
                         return false;
                 }
             }
@@ -119,10 +119,10 @@ bool CountyValidationReport()
                 return false;
         }
         if (listed.size() == 1) {
-            if (!writer.Text(QStringLiteral(" -- No invalid counties found --")))
+            if (!writer.Text(QStringLiteral(" -- No invalid counties found --"), false, false))
                 return false;
         } else if (reset) {
-            MainSelectionReplace(listed, *request);
+            AwardsReportWriter::MainSelectionReplace(listed, *request);
         }
         return true;
     };
@@ -133,7 +133,7 @@ bool CountyValidationReport()
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't validate counties"), QStringLiteral("Counties Report"));
         done = false;
     }
-    writer.Completed(done);
+    writer.Complete(done);
     if (request)
         request->ReportFinished(records);
     return done;
@@ -206,9 +206,9 @@ bool ZoneValidationReport()
                 {"Date", "Date", 2, 8},       {"Time", "Time", 0, 4},     {"Call", "Call", 5, 15},
                 {"Frequency", "Freq.", 6, 9}, {"Mode", "Mode", 0, 8},     {"Prefix", "Prefix", 0, 7},
                 {"Zones", "Zones", 0, 12},    {"QTH", "QTH", 0, 40}};
-            if (!writer.OpenExcel(*request, columns))
+            if (!writer.ExcelStart(*request, columns))
                 return false;
-        } else if (!writer.OpenText(*request, {{1, 111}}, 111, 71)) {
+        } else if (!writer.TextStart(*request, 111, {{1, 111}}, 71)) {
             return false;
         }
 
@@ -231,7 +231,7 @@ bool ZoneValidationReport()
                                      QLatin1Char(' ') + qso.x_frequency.rightJustified(9) + QLatin1Char(' ') +
                                      qso.x_mode.leftJustified(8) + QLatin1Char(' ') + qso.x_prefix.leftJustified(7) +
                                      QLatin1Char(' ') + zones.leftJustified(12) + QLatin1Char(' ') + place;
-                if (!writer.Row(line, {qso.x_qsodate, qso.x_qsotime, qso.x_callsign, qso.x_frequency, qso.x_mode,
+                if (!writer.Linked(line, {qso.x_qsodate, qso.x_qsotime, qso.x_callsign, qso.x_frequency, qso.x_mode,
                                        qso.x_prefix, zones, place},
                                 {qso.x_index}))
                     return false;
@@ -240,12 +240,11 @@ bool ZoneValidationReport()
         }
         if (listed.size() > 1) {
             const QString legend = QStringLiteral(" Zones format: Log value/\"Correct\" values");
-            const bool ok = writer.IsExcel() ? writer.Blank() && writer.Text(legend)
-                                             : writer.Blank() && writer.Text(legend) && writer.Blank();
+            const bool ok = writer.Blank() && writer.Text(legend, false, false) && (writer.IsExcel() || writer.Blank());
             if (!ok)
                 return false;
             if (reset)
-                MainSelectionReplace(listed, *request);
+                AwardsReportWriter::MainSelectionReplace(listed, *request);
         }
         return true;
     };
@@ -256,7 +255,7 @@ bool ZoneValidationReport()
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't display zone validation report"), QStringLiteral("Validate Zones"));
         done = false;
     }
-    writer.Completed(done);
+    writer.Complete(done);
     if (request)
         request->ReportFinished(records);
     return done;

@@ -431,18 +431,17 @@ void LogForm::MenusWire()
     totals("ReqWAZTotals", 3);
     totals("ReqIOTATotals", 4);
     totals("ReqCountyTotals", 5);
-    // The award lists of QSOs: critical QSOs, submission summaries, county and zone validation.
-    auto awardList = [this, labels](const char* name, std::function<bool(int)> Links::*report, int type) {
-        labels(name, [report] { return bool(Seams().*report); }, [report, type] { (Seams().*report)(type); });
-        MenuItem(QString::fromLatin1(name))->setProperty("notAvailable", !(Seams().*report));
+    auto report = [this, labels](const char* name, std::function<bool(int)> Links::*link, int type) {
+        labels(name, [link] { return bool(Seams().*link); }, [link, type] { (Seams().*link)(type); });
+        MenuItem(QString::fromLatin1(name))->setProperty("notAvailable", !(Seams().*link));
     };
-    for (auto [name, type] : {std::pair{"ReqDXCCCritical", 1}, std::pair{"ReqWASCritical", 2}, std::pair{"ReqWAZCritical", 3},
-                              std::pair{"ReqIOTACritical", 4}, std::pair{"ReqCountyCritical", 5}})
-        awardList(name, &Links::CriticalQSOReport, type);
-    for (auto [name, type] : {std::pair{"ReqDXCCSubmissions", 1}, std::pair{"ReqWASSubmissions", 2}, std::pair{"ReqWAZSubmissions", 3}})
-        awardList(name, &Links::SubmissionSummaryReport, type);
-    awardList("ReqCountyValidate", &Links::ValidationReport, 5);
-    awardList("ReqZoneCheck", &Links::ValidationReport, 3);
+    for (const auto& [name, type] : {std::pair{"ReqDXCCCritical", 1}, {"ReqWASCritical", 2}, {"ReqWAZCritical", 3},
+                                     {"ReqIOTACritical", 4}, {"ReqCountyCritical", 5}})
+        report(name, &Links::CriticalQSOReport, type);
+    for (const auto& [name, type] : {std::pair{"ReqDXCCSubmissions", 1}, {"ReqWASSubmissions", 2}, {"ReqWAZSubmissions", 3}})
+        report(name, &Links::SubmissionSummaryReport, type);
+    report("ReqCountyValidate", &Links::ValidationReport, 5);
+    report("ReqZoneCheck", &Links::ValidationReport, 3);
 
     // Edit: the batch changes over the chosen entries.
     auto batch = [this, labels](const char* name, void (*command)(LogForm&)) {
