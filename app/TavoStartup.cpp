@@ -286,6 +286,11 @@ void LinksInstall()
     log.WorkedConfirmedReport = MAwards::WorkedConfirmedReport;
     log.NeedListReport = MAwards::NeedListReport;
     log.SubmissionFormsReport = MAwards::SubmissionFormsReport;
+    log.CriticalQSOReport = MAwards::CriticalQSOReport;
+    log.SubmissionSummaryReport = MAwards::SubmissionSummaryReport;
+    log.ValidationReport = [](int type) {
+        return type == 5 ? MAwards::CountyValidationReport() : MAwards::ZoneValidationReport();
+    };
     log.AwardsStatusReset = MAwards::AwardsStatusReset;
     QSOsForm::Seams().AlertSetInfo = [](const QString& call, bool useCallbook, QSOsView::CallInfo& info) {
         Alert alert;

@@ -22,14 +22,14 @@ bool AwardsReportWriter::ExcelStart(ReportOptions& request, const QList<Column>&
     return true;
 }
 
-bool AwardsReportWriter::TextStart(ReportOptions& request, int width, const QList<std::pair<int, int>>& fields)
+bool AwardsReportWriter::TextStart(ReportOptions& request, int width, const QList<std::pair<int, int>>& fields, int split)
 {
     text_ = MReports::ReportFormCreate();
     if (!text_)
         return false;
     for (const auto& [first, last] : fields)
         text_->DefineField(first, last);
-    return text_->Setup(request, width, width);
+    return text_->Setup(request, width, split > 0 ? split : width);
 }
 
 int AwardsReportWriter::ExcelFieldCount() const

@@ -25,10 +25,10 @@ public:
         int iWidth = 8;
     };
 
-    // Sets up the workbook with its columns, or the text window with its width (as the split too) and
-    // linked fields (first and last character of each). False when the writer could not be made.
+    // Sets up the workbook with its columns, or the text window with its width, linked fields (first and
+    // last character of each) and split (0: the width). False when the writer could not be made.
     bool ExcelStart(ReportOptions& request, const QList<Column>& columns);
-    bool TextStart(ReportOptions& request, int width, const QList<std::pair<int, int>>& fields = {});
+    bool TextStart(ReportOptions& request, int width, const QList<std::pair<int, int>>& fields = {}, int split = 0);
 
     bool IsExcel() const { return bool(excel_); }
     bool IsOpen() const { return excel_ || text_; }

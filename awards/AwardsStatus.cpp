@@ -1,5 +1,6 @@
 #include "awards/AwardsStatus.h"
 
+#include "awards/AwardsQso.h"
 #include "awards/MAwards.h"
 #include "core/LogWindowLink.h"
 #include "core/MMsgBox.h"
@@ -7,7 +8,6 @@
 #include "core/TavoInfo.h"
 #include "logdb/LogRecords.h"
 #include "logdb/TavoDB.h"
-#include "platform/DaoReader.h"
 #include "platform/RtError.h"
 #include "refdata/MBandsModes.h"
 #include "refdata/MCounties.h"
@@ -16,8 +16,6 @@
 #include "refdata/MStates.h"
 
 #include <QCoreApplication>
-#include <QHash>
-#include <cmath>
 
 namespace {
 
@@ -226,127 +224,13 @@ void AwardsStatus::BuildFinish()
     }
 }
 
-// One pass over a selection feeding every matrix that waits for a build. Text look-ups (prefix, mode,
-// state, county, IOTA) repeat across a log, so each distinct text is resolved once per pass.
+// One pass over a selection feeding every matrix that waits for a build.
 struct AwardsBuild {
+    using Qso = AwardsQso;
     std::vector<AwardsStatus*> matrices;
     bool bIncludeLOTW = false;
-    bool needState = false, needZone = false, needIOTA = false, needCounty = false, needDates = false;
-
-    QHash<QByteArray, int> countries, modeTypes, states, counties, islands;
     QString unknownList;
     int unknownListed = 0;
-
-    struct Fields {
-        int prefix = -1, frequency = -1, mode = -1, date = -1, time = -1, call = -1, zone = -1, state = -1,
-            qth = -1, county = -1, iota = -1, qslRcvd = -1, lotwRcvd = -1, eqslRcvd = -1, qslSent = -1;
-        int adate[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    } f;
-
-    // One QSO as the matrices need it.
-    struct Qso {
-        int country = 0, band = 0, modeType = 0;
-        int32_t date = 0;
-        int state = 0, zone = 0, iota = 0, county = 0;
-        bool qslRcvd = false, lotwRcvd = false, eqslRcvd = false, qslSent = false;
-        bool adate[10] = {};
-    };
-
-    static QByteArray Key(QByteArrayView view) { return QByteArray::fromRawData(view.data(), view.size()); }
-    static QString Text(QByteArrayView view) { return QString::fromUtf8(view); }
-
-    template <typename Resolve>
-    int Cached(QHash<QByteArray, int>& cache, const QByteArray& key, Resolve&& resolve)
-    {
-        auto it = cache.constFind(key);
-        if (it != cache.constEnd())
-            return it.value();
-        const int value = resolve();
-        cache.insert(QByteArray(key.constData(), key.size()), value);  // a deep copy: the row goes away
-        return value;
-    }
-
-    // A date field counts as set above -2: Null, an empty text and 0 read as -2, "?" is stored as -1.
-    static bool DateSet(const Dao::Reader& r, int column)
-    {
-        if (column < 0 || r.IsNull(column))
-            return false;
-        const qint64 value = r.Int(column);
-        return value != 0 && value > -2;
-    }
-
-    void FieldsFind(const Dao::Reader& r)
-    {
-        auto at = [&r](const char* name) { return r.HasField(QString::fromLatin1(name)) ? r.FieldIndex(QString::fromLatin1(name)) : -1; };
-        f.prefix = at("Prefix");
-        f.frequency = at("Frequency");
-        f.mode = at("Mode");
-        f.date = at("Date");
-        f.time = at("Time");
-        f.call = at("Call");
-        f.zone = at("Zone");
-        f.state = at("State");
-        f.qth = at("QTH");
-        f.county = at("County");
-        f.iota = at("IOTA");
-        f.qslRcvd = at("QSLRcvd");
-        f.lotwRcvd = at("LOTWRcvd");
-        f.eqslRcvd = at("eQSLRcvd");
-        f.qslSent = at("QSLSent");
-        for (int i = 1; i <= 9; ++i)
-            f.adate[i] = at(QStringLiteral("ADate%1").arg(i).toLatin1().constData());
-    }
-
-    QByteArrayView Raw(const Dao::Reader& r, int column) const
-    {
-        return column < 0 ? QByteArrayView() : r.Utf8(column);
-    }
-
-    Qso Read(const Dao::Reader& r)
-    {
-        Qso q;
-        const QByteArrayView prefix = Raw(r, f.prefix);
-        q.country = Cached(countries, Key(prefix), [&] { return MPrefixes::PrefixToIndex(Text(prefix)); });
-        q.band = f.frequency < 0 ? 0 : MBandsModes::BandFromFrequency(int32_t(r.Int(f.frequency)));
-        const QByteArrayView mode = Raw(r, f.mode);
-        q.modeType = Cached(modeTypes, Key(mode), [&] {
-            const int row = MBandsModes::ModeFind(Text(mode));
-            return row <= 0 ? 0 : MBandsModes::Table().iModeType.at(row);
-        });
-        q.date = f.date < 0 ? 0 : int32_t(r.Int(f.date));
-        q.qslRcvd = DateSet(r, f.qslRcvd);
-        q.lotwRcvd = DateSet(r, f.lotwRcvd);
-        q.eqslRcvd = DateSet(r, f.eqslRcvd);
-        q.qslSent = DateSet(r, f.qslSent);
-        if (needDates)
-            for (int i = 1; i <= 9; ++i)
-                q.adate[i] = DateSet(r, f.adate[i]);
-        if (needState) {
-            // The state text decides; the QTH only when it is empty (MStates::StateIndexGet).
-            const QByteArrayView state = Raw(r, f.state), qth = Raw(r, f.qth);
-            QByteArray key = prefix.toByteArray() + '\t' + state.toByteArray();
-            if (state.isEmpty())
-                key += '\t' + qth.toByteArray();
-            q.state = Cached(states, key, [&] { return MStates::StateIndexGet(Text(state), Text(qth), Text(prefix)); });
-        }
-        if (needCounty) {
-            const QByteArrayView county = Raw(r, f.county), state = Raw(r, f.state);
-            const QByteArray key = county.toByteArray() + '\t' + state.toByteArray();
-            q.county = Cached(counties, key, [&] {
-                QString reason;
-                return MCounties::CountyIndexGet(Text(county), Text(state), reason);
-            });
-        }
-        if (needIOTA) {
-            const QByteArrayView iota = Raw(r, f.iota);
-            q.iota = Cached(islands, Key(iota), [&] { return MIota::IOTAToIndex(Text(iota).toUpper()); });
-        }
-        if (needZone && f.zone >= 0 && !r.IsNull(f.zone)) {
-            const double zone = std::nearbyint(r.Value(f.zone).toDouble());
-            q.zone = zone >= 1 && zone <= 40 ? int(zone) : 0;
-        }
-        return q;
-    }
 
     static void Feed(AwardsStatus& m, const Qso& q, bool includeLOTW)
     {
@@ -414,15 +298,16 @@ struct AwardsBuild {
         }
     }
 
-    void UnknownPrefixNote(const Dao::Reader& r)
+    void UnknownPrefixNote(const AwardsQsoReader& r)
     {
-        const QString prefix = Text(Raw(r, f.prefix)).toUpper();
+        const QString prefix = r.Text(r.Column(QStringLiteral("Prefix"))).toUpper();
         if (prefix.isEmpty() || prefix == QLatin1String("?") || unknownListed >= kUnknownPrefixesListed)
             return;
         ++unknownListed;
-        const int32_t date = f.date < 0 || r.IsNull(f.date) ? -2 : int32_t(r.Int(f.date));
-        const int time = f.time < 0 || r.IsNull(f.time) ? -2 : int(r.Int(f.time));
-        QString call = Text(Raw(r, f.call));
+        const int dateColumn = r.Column(QStringLiteral("Date")), timeColumn = r.Column(QStringLiteral("Time"));
+        const int32_t date = r.IsNull(dateColumn) ? -2 : int32_t(r.Int(dateColumn));
+        const int time = r.IsNull(timeColumn) ? -2 : int(r.Int(timeColumn));
+        QString call = r.Text(r.Column(QStringLiteral("Call")));
         if (TavoInfo::Current().bLogCallUpperCase)
             call = call.toUpper();
         MAwards::RecordTextAdd(unknownList, MAwards::RecordLine(date, time, call, QString(), prefix));
@@ -431,27 +316,20 @@ struct AwardsBuild {
     // The pass. False on a failure of the walk; stopped tells whether the stop request ended it.
     bool Run(LogRecords& records, bool& stopped)
     {
+        int needs = 0;
         for (AwardsStatus* m : matrices) {
-            needState = needState || m->iAwardType == AwardsStatus::AwardWAS;
-            needZone = needZone || m->iAwardType == AwardsStatus::AwardWAZ;
-            needIOTA = needIOTA || m->iAwardType == AwardsStatus::AwardIOTA;
-            needCounty = needCounty || m->iAwardType == AwardsStatus::AwardCounties;
-            needDates = needDates || !m->SubmittedField().isEmpty();
+            if (m->iAwardType == AwardsStatus::AwardWAS)
+                needs |= AwardsQsoReader::NeedState;
+            if (m->iAwardType == AwardsStatus::AwardWAZ)
+                needs |= AwardsQsoReader::NeedZone;
+            if (m->iAwardType == AwardsStatus::AwardIOTA)
+                needs |= AwardsQsoReader::NeedIOTA;
+            if (m->iAwardType == AwardsStatus::AwardCounties)
+                needs |= AwardsQsoReader::NeedCounty;
+            if (!m->SubmittedField().isEmpty())
+                needs |= AwardsQsoReader::NeedDates;
         }
-        QStringList columns{"Prefix", "Frequency", "Mode", "Date", "Time", "Call", "QSLRcvd", "LOTWRcvd", "eQSLRcvd", "QSLSent"};
-        if (needState || needCounty)
-            columns << QStringLiteral("State") << QStringLiteral("QTH") << QStringLiteral("County");
-        if (needZone)
-            columns << QStringLiteral("Zone");
-        if (needIOTA)
-            columns << QStringLiteral("IOTA");
-        if (needDates)
-            for (int i = 1; i <= 9; ++i)
-                columns << QStringLiteral("ADate%1").arg(i);
-        std::unique_ptr<Dao::Reader> reader = records.OpenReader(columns);
-        if (!reader)
-            throw RtException(RtErr::ObjectNotSet);
-        FieldsFind(*reader);
+        AwardsQsoReader reader(records, needs, {QStringLiteral("Time"), QStringLiteral("Call")});
         LogWindowLink& main = LogWindowLink::Current();
         main.StopRequestSet(false);
         stopped = false;
@@ -461,15 +339,15 @@ struct AwardsBuild {
                 stopped = true;
                 break;
             }
-            if (!reader->Next())
+            if (!reader.Next())
                 break;
             if (++count % 20 == 0)
                 QCoreApplication::processEvents();
-            const Qso q = Read(*reader);
+            const Qso& q = reader.Qso();
             for (AwardsStatus* m : matrices)
                 Feed(*m, q, bIncludeLOTW);
             if (q.country < 1)
-                UnknownPrefixNote(*reader);
+                UnknownPrefixNote(reader);
         }
         return true;
     }

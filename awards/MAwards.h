@@ -76,5 +76,19 @@ bool NeedListReport(int iTheAwardType);
 // The DXCC record sheet (type 1): the QSOs submitted and not yet accepted or rejected, numbered, grouped
 // by band and mode, with the calls of several QSOs apart. True when the sheet was written to its end.
 bool SubmissionFormsReport(int iTheAwardType);
+// --- lists of QSOs ------------------------------------------------------------------------------------------
+
+// The critical QSO list of an award type (1-5): the QSOs whose confirmation would bring the award a new
+// item ("!"), a new mode class ("+") or a new band (blank), filtered through the Critical dialog and
+// sorted by item, band and call. True when the report completed.
+bool CriticalQSOReport(int iTheAwardType);
+// The QSOs of US stations whose county is not a county of their state; stored county names are
+// rewritten into their normalised form on the way. True when the report completed.
+bool CountyValidationReport();
+// The QSOs whose CQ zone does not fit the station's country, state or province. True when completed.
+bool ZoneValidationReport();
+// Per chosen band-mode, each DXCC entity, US state or CQ zone (type 1, 2, 3) with its last accepted,
+// last submitted and first confirmed QSOs, and a count line. True when the report ran to its end.
+bool SubmissionSummaryReport(int iTheAwardType);
 
 }  // namespace MAwards

@@ -86,6 +86,11 @@ public:
         std::function<bool(int iAwardType)> WorkedConfirmedReport;
         std::function<bool(int iAwardType)> NeedListReport;
         std::function<bool(int iAwardType)> SubmissionFormsReport;
+        // The critical QSO list (type 1-5), the submission summary (type 1-3), the county (type 5) and
+        // zone (type 3) validations.
+        std::function<bool(int iAwardType)> CriticalQSOReport;
+        std::function<bool(int iAwardType)> SubmissionSummaryReport;
+        std::function<bool(int iAwardType)> ValidationReport;
     };
     static Links& Seams();
 

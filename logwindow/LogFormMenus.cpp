@@ -443,6 +443,13 @@ void LogForm::MenusWire()
     for (const auto& [name, type] : {std::pair{"ReqDXCCNeeded", 1}, {"ReqWASNeeded", 2}, {"ReqWAZNeeded", 3}})
         report(name, &Links::NeedListReport, type);
     report("ReqDXCCSubmitForms", &Links::SubmissionFormsReport, 1);
+    for (const auto& [name, type] : {std::pair{"ReqDXCCCritical", 1}, {"ReqWASCritical", 2}, {"ReqWAZCritical", 3},
+                                     {"ReqIOTACritical", 4}, {"ReqCountyCritical", 5}})
+        report(name, &Links::CriticalQSOReport, type);
+    for (const auto& [name, type] : {std::pair{"ReqDXCCSubmissions", 1}, {"ReqWASSubmissions", 2}, {"ReqWAZSubmissions", 3}})
+        report(name, &Links::SubmissionSummaryReport, type);
+    report("ReqCountyValidate", &Links::ValidationReport, 5);
+    report("ReqZoneCheck", &Links::ValidationReport, 3);
 
     // Edit: the batch changes over the chosen entries.
     auto batch = [this, labels](const char* name, void (*command)(LogForm&)) {

@@ -1,5 +1,7 @@
 #include "awards/tests/AwardsFixture.h"
 
+#include "testsupport/WorkbookReader.h"
+
 using AwardsTest::Fixture;
 
 namespace {
@@ -129,4 +131,41 @@ TEST_F(Fixture, CancelledTotalsKeepNoWindow)
     EXPECT_FALSE(MAwards::TotalsReport(3));
     EXPECT_TRUE(Windows().isEmpty());
     EXPECT_FALSE(MAwards::TotalsReport(6));
+}
+
+// The workbook form: the band-mode label and the cells unpadded ("4/1"), the same blank rows as the
+// text, submission columns titled but left empty without submissions, the note after a blank row.
+TEST_F(Fixture, DxccTotalsWorkbook)
+{
+    Insert(20200101, 14025, "CW", "W", {{"QSLRcvd", 20200201}});
+    Insert(20200101, 7150, "SSB", "VE");
+    Insert(19800101, 3525, "CW", "*OK", {{"QSLRcvd", 19800301}});
+    scope.ui.PushText("OptionCheckBox1");
+    ASSERT_TRUE(MAwards::TotalsReport(1)) << qPrintable(scope.ui.Texts().join('\n'));
+    EXPECT_TRUE(TavoInfo::Current().bReportSummaryDXCCExcel);
+    EXPECT_TRUE(Windows().isEmpty());
+    QString path;
+    for (const Ui::Record& r : scope.ui.Records())
+        if (r.style == Ui::KindOpenUrl)
+            path = r.text;
+    TestSupport::WorkbookReader book(path);
+    ASSERT_TRUE(book.ok) << qPrintable(path);
+    EXPECT_EQ(book.Text("A1"), "Band/Mode");
+    EXPECT_EQ(book.Text("H1"), "Rejected");
+    EXPECT_FALSE(book.Has("I1"));
+    EXPECT_EQ(book.Text("A2"), "Mixed");
+    EXPECT_EQ(book.Text("B2"), "3/1");
+    EXPECT_EQ(book.Text("C2"), "2/1");
+    EXPECT_EQ(book.Text("E2"), "1");
+    EXPECT_FALSE(book.Has("F2"));
+    EXPECT_FALSE(book.Has("A6"));
+    EXPECT_EQ(book.Text("A7"), "160");
+    EXPECT_EQ(book.Text("A8"), "80");
+    EXPECT_EQ(book.Text("B8"), "1/1");
+    EXPECT_FALSE(book.Has("A17"));
+    EXPECT_EQ(book.Text("A18"), "Bands/Countries");
+    EXPECT_EQ(book.Text("B18"), "3/1");
+    EXPECT_FALSE(book.Has("A19"));
+    EXPECT_EQ(book.Text("A20"), " QSO count format: current+deleted/deleted");
+    EXPECT_EQ(book.lastRow, 20);
 }
