@@ -165,6 +165,7 @@ void LayoutEdit::BuildWindow()
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
     grid_->horizontalHeader()->setStretchLastSection(false);
     grid_->setWordWrap(false);
     const int gridWidth = Twips::ToPixelsX(kDesignGridWidth);
@@ -172,7 +173,10 @@ void LayoutEdit::BuildWindow()
         auto* title = new QTableWidgetItem(QString::fromLatin1(Info(c).title));
         title->setTextAlignment((Info(c).leftAligned ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
         grid_->setHorizontalHeaderItem(c, title);
-        grid_->setColumnWidth(c, int(Info(c).widthFraction * gridWidth));
+        // Every title stays readable in the window's font.
+        const QString widest = c == ColType ? QStringLiteral("Background") : title->text();
+        const int titleWidth = grid_->horizontalHeader()->fontMetrics().horizontalAdvance(widest) + 12;
+        grid_->setColumnWidth(c, std::max(int(Info(c).widthFraction * gridWidth), titleWidth));
     }
     grid_->setColumnHidden(ColColors, true);
     grid_->installEventFilter(this);
@@ -202,8 +206,12 @@ void LayoutEdit::BuildWindow()
     BuildFrames(area);
     outer->addLayout(area);
 
+    // Room for the tallest item dialog, so that the grid keeps its rows while one is open.
+    int tallest = panel_->sizeHint().height();
+    for (const ItemFrame& f : frames_)
+        tallest = std::max(tallest, f.frame->sizeHint().height());
     const QSize design(Twips::ToPixelsX(kDesignWidth), Twips::ToPixelsY(kDesignHeight));
-    resize(design.expandedTo(sizeHint()));
+    resize(design.expandedTo(sizeHint() + QSize(0, tallest - panel_->sizeHint().height())));
 }
 
 QWidget* LayoutEdit::BuildPanel()
