@@ -462,6 +462,11 @@ void LayoutEdit::GridCellClick(int row, int column)
 {
     if (bLoading_ || bClickGuard_ || row < 0)
         return;
+    // The release that ends a double-click is no click of its own.
+    if (bDoubleClick_) {
+        bDoubleClick_ = false;
+        return;
+    }
     bClickGuard_ = true;
     // A box left open on another cell is checked first; a refused text keeps it open.
     if (EditBoxLeave()) {
@@ -481,6 +486,8 @@ void LayoutEdit::GridDoubleClick()
     const int row = editBox_->isVisible() ? iEditRow_ : grid_->currentRow();
     if (row < 0)
         return;
+    bDoubleClick_ = true;
+    QTimer::singleShot(QApplication::doubleClickInterval(), this, [this] { bDoubleClick_ = false; });
     grid_->setCurrentCell(row, std::max(grid_->currentColumn(), 0));
     GridRowSelect(true);
     if (LayoutFrameVisible())

@@ -171,6 +171,7 @@ private:
     bool bActivated_ = false;
     bool bNewItem_ = false;
     bool bClickGuard_ = false;
+    bool bDoubleClick_ = false;
     bool bLeaving_ = false;
     bool bUnloading_ = false;
     int iFrameOpen_ = -1;
