@@ -70,6 +70,9 @@ public:
         // The rig and rotor port dialogs, over the window.
         std::function<void(QWidget* owner)> RigOptionsShow;
         std::function<void(QWidget* owner)> RotorOptionsShow;
+        // The label layout set-up of a label type (1 QSL, 2 mailing), not modal. While empty the two
+        // Options commands do nothing.
+        std::function<void(QWidget* owner, int iLabelType)> LabelSetupShow;
         // The entries of a batch change, chosen through the report request (title, batch mode 11, the
         // main selection or all entries): runs change on them, with whether they are still the main
         // selection, and puts the window back afterwards. While empty the batch commands are not there.
