@@ -2,6 +2,7 @@
 
 #include "core/LayoutPageInfo.h"
 #include "core/TavoInfo.h"
+#include "layouts/LayoutEdit.h"
 #include "layouts/LayoutSelect.h"
 #include "logwindow/LogForm.h"
 
@@ -14,6 +15,9 @@ void Install()
             return TavoInfo::Current().oLayoutPageInfo(iLabelType).sLayoutName;
         };
         LayoutSelect::ShowChooser();
+    };
+    LayoutSelect::Seams().EditorShow = [](const QString& sLayoutName) {
+        return LayoutEdit::Open(sLayoutName, LayoutSelect::Loaded());
     };
 }
 

@@ -3,9 +3,13 @@
 #include "layouts/LayoutEdit.h"
 
 #include "core/ProgramOptions.h"
+#include "layouts/ImageCanvas.h"
 #include "layouts/LayoutEditGrid.h"
+#include "layouts/LayoutPreview.h"
 #include "layouts/LayoutServer.h"
 #include "platform/Dao.h"
+#include "platform/Printer.h"
+#include "reports/MPrinter.h"
 #include "testsupport/TestSupport.h"
 
 #include <QCheckBox>
@@ -13,7 +17,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
@@ -41,6 +47,10 @@ protected:
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         LayoutEdit::BeepHookSet({});
+        LayoutPreview::Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MPrinter::PrinterEnd();
+        Printer::Reset();
         LayoutServer::ResetForTest();
         ProgramOptions::ResetCurrent();
     }
@@ -465,6 +475,91 @@ TEST_F(LayoutEditor, RefusedSavesLeaveTheStoredLayout)
     EXPECT_TRUE(Texts()[0].startsWith("Can't save layout records."));
     EXPECT_EQ(Stored("L"), before);
     EXPECT_EQ(Server().Database()->TransactionLevel(), 0);
+}
+
+// The left edge and top, in points, of a word on page 1 of a PDF; a null point when it is not there.
+QPointF PdfWordAt(const QString& pdf, const QString& text)
+{
+    QProcess run;
+    run.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    run.waitForFinished(30000);
+    const QRegularExpression word(QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>") +
+                                  QRegularExpression::escape(text) + QStringLiteral("</word>"));
+    const auto m = word.match(QString::fromUtf8(run.readAllStandardOutput()));
+    return m.hasMatch() ? QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QPointF();
+}
+
+// Two Text items on one spot: the fill of the one drawn last shows.
+LayoutItem Filled(int seq, int32_t back)
+{
+    LayoutItem it;
+    it.sItemTypeName = QStringLiteral("Text");
+    it.lItemSequence = seq;
+    it.xItemLeft = 0.5f;
+    it.xItemTop = 0.25f;
+    it.xItemWidth = 1;
+    it.xItemHeight = 0.5f;
+    it.lItemColorBack = back;
+    it.sItemShowBorder = QStringLiteral("No");
+    return it;
+}
+
+TEST_F(LayoutEditor, PreviewDrawsTheGridInSequenceOrder)
+{
+    // Equal sequence numbers draw the later grid row first, so the earlier one ends on top.
+    Store("L", {Filled(3, 0x0000FF), Filled(3, 0x00FF00), Filled(1, 0xFF0000)});
+    LayoutEdit* e = Open("L");
+    Button(e, "CmdPreview")->click();
+    LayoutPreview* preview = LayoutPreview::Loaded();
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->windowTitle(), " Preview Layout 'L'");
+    const QImage image = preview->Canvas().Image();
+    const double dpi = image.width() / 2.5;
+    EXPECT_NEAR(image.height(), dpi, 1);
+    EXPECT_EQ(QColor(image.pixel(int(1 * dpi), int(0.5 * dpi))), QColor(Qt::red));      // row 0: 0x0000FF
+    EXPECT_EQ(QColor(image.pixel(int(2.2 * dpi), int(0.9 * dpi))), QColor(Qt::yellow));  // the label's own colour
+    EXPECT_TRUE(Texts().isEmpty());
+
+    // A size out of range draws nothing.
+    LayoutPreview::Unload();
+    Edit(e, "CustWidth")->setText("101");
+    Button(e, "CmdPreview")->click();
+    EXPECT_EQ(Texts(), QStringList{"'Layout width' must be between 0.1 and 100."});
+    EXPECT_EQ(LayoutPreview::Loaded(), nullptr);
+}
+
+TEST_F(LayoutEditor, PrintTestPrintsTheSampleQsosAsOneJob)
+{
+    LayoutItem time = Item("Data", 1, 0.5f, "QSO Time");
+    time.iQSONumber = 3;
+    time.xItemLeft = 1;
+    time.xItemWidth = 1;
+    time.xItemHeight = 0.3f;
+    LayoutItem call = time;
+    call.sItemSource = "Call";
+    call.xItemTop = 0.2f;
+    Store("L", {time, call});
+    const QString pdf = data.filePath("test.pdf");
+    Printer::Current().SetOutputFile(pdf);
+    LayoutEdit* e = Open("L");
+
+    MPrinter::Get().bPrinterBusy = true;  // another job runs
+    Button(e, "CmdTest")->click();
+    EXPECT_EQ(Texts(), QStringList{"Printer Busy."});
+    EXPECT_FALSE(QFile::exists(pdf));
+    MPrinter::Get().bPrinterBusy = false;
+
+    ui.ui.ClearRecords();
+    Button(e, "CmdTest")->click();
+    EXPECT_TRUE(Texts().isEmpty());
+    EXPECT_FALSE(MPrinter::Get().bPrinterBusy);
+    const QPointF at = PdfWordAt(pdf, "2203");
+    const QPointF callAt = PdfWordAt(pdf, "QA1DDD/KP4");
+    ASSERT_FALSE(at.isNull());
+    ASSERT_FALSE(callAt.isNull());
+    EXPECT_NEAR(at.y() - callAt.y(), 0.3 * 72, 0.5);  // the two items stand 0.3 inch apart
+    EXPECT_NEAR(at.x(), callAt.x(), 0.5);
 }
 
 }  // namespace
