@@ -267,7 +267,7 @@ QWidget* LayoutEdit::BuildPanel()
     sizeGrid->addWidget(backBox_, 2, 1, Qt::AlignLeft);
     connect(cmdBack_, &QPushButton::clicked, this, [this] {
         int32_t color = 0;
-        if (ColorPick(cmdSave_, cmdCancel_, color))
+        if (EditBoxLeave() && ColorPick(cmdSave_, cmdCancel_, color))
             ColorBoxSet(backBox_, color);
     });
     row->addWidget(size);

@@ -634,6 +634,8 @@ void LayoutEdit::FontChoose(int type)
     QFont start;
     if (!font.SetObjectFont(start))
         return;
+    // The font dialog sets the shared dialog's colour to black, where the next colour choice starts.
+    lDialogColor_ = 0;
     const auto chosen = Ui::Current().AskFont(type == 0 ? QStringLiteral("Fixed Text Font") : QStringLiteral("Data Text Font"),
                                               start, this);
     if (!chosen)

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -370,6 +371,24 @@ TEST_F(LayoutEditor, ItemDialogChecks)
     Button(e, "CmdPictureOK")->click();
     EXPECT_EQ(Texts(), QStringList{"No picture source selected."});
     EXPECT_EQ(e->ItemRowCount(), 2);
+}
+
+TEST_F(LayoutEditor, PictureChooserKeepsPathsInsideTheDataFolder)
+{
+    QDir(data.path()).mkpath("pics");
+    LayoutEdit* e = Open("L");
+    NewItem(e, 4);
+    ui.ui.PushText(data.filePath("pics/logo.bmp"));
+    Button(e, "CmdPictureSelect")->click();
+    EXPECT_EQ(ui.ui.Records().value(0).title, "Select Picture");
+    EXPECT_EQ(Edit(e, "PictureSource")->text(), "pics/logo.bmp");
+
+    ui.ui.ClearRecords();
+    ui.ui.PushText("/etc/logo.bmp");
+    Button(e, "CmdPictureSelect")->click();
+    ASSERT_EQ(ui.ui.Records().size(), 2);
+    EXPECT_TRUE(ui.ui.Records()[1].text.startsWith("Pictures are taken from the data folder"));
+    EXPECT_EQ(Edit(e, "PictureSource")->text(), "pics/logo.bmp");
 }
 
 TEST_F(LayoutEditor, ModifyFillsTheDialogFromTheRow)
