@@ -206,10 +206,14 @@ bool LayoutItem::BuildItem(LayoutCanvas& oCanvas, const std::vector<LabelInfo>& 
         case 1:
             if (int(cLabelInfo.size()) < iQSONumber)
                 return true;
+        {
             if (iQSONumber < 1)
                 throw RtException(RtErr::SubscriptOutOfRange);
-            return TextBox(*this, oCanvas, cLabelInfo[size_t(iQSONumber - 1)].oLogEntry.get(), xOffset, yOffset,
-                           bShowBorders, bDontShowInfo);
+            const LogEntry* qso = cLabelInfo[size_t(iQSONumber - 1)].oLogEntry.get();
+            if (!qso)
+                throw RtException(RtErr::ObjectNotSet);
+            return TextBox(*this, oCanvas, qso, xOffset, yOffset, bShowBorders, bDontShowInfo);
+        }
         case 2:
             return LineDraw(*this, oCanvas, xOffset, yOffset);
         case 3:

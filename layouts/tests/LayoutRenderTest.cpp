@@ -337,7 +337,10 @@ TEST_F(LayoutRender, FailuresShowTheirItemMessage)
 {
     WritePicture("outside.png", Qt::red);
     const QString absolute = data.filePath("outside.png");
+    LayoutItem noQso = Item("Data", 0, 0, 1, 0.2, "Call");
+    noQso.iQSONumber = 0;
     const QList<std::pair<LayoutItem, QString>> cases = {
+        {noQso, "Error creating Data layout item."},
         {Item("Data", 0.5, 0.25, 1, 0.2, "Frequency (band)"), "Can't show box at 0.5, 0.25."},
         {Item("Picture", 0, 0, 1, 1, "missing.png"), "Can't show picture missing.png."},
         {Item("Picture", 0, 0, 1, 1, "../outside.png"), "Can't show picture ../outside.png."},
