@@ -1,6 +1,7 @@
 #include "app/TavoStartup.h"
 
 #include "app/TavoCWLinks.h"
+#include "app/TavoLayoutLinks.h"
 #include "app/TavoReportLinks.h"
 #include "app/TavoRigLinks.h"
 #include "awards/MAwards.h"
@@ -353,6 +354,7 @@ void LinksInstall()
     MPacket::Seams().CWPortOpen = [] { MCWSubs::CWPortOpen(); };
     MPacket::Seams().CWPortClose = MCWSubs::CWPortClose;
     TavoReportLinks::Install();
+    TavoLayoutLinks::Install();
 }
 
 bool Main(const QStringList& arguments, int& exitCode)

@@ -13,7 +13,10 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+class LabelInfo;
+class LayoutCanvas;
 class QComboBox;
 class QListWidget;
 
@@ -37,6 +40,13 @@ public:
     QString sItemShowBorder;
     int32_t lItemColorBorder = 0;
     int32_t lItemOptions = 0;
+
+    // Draws the item on a canvas, moved by the offsets (layout units), with the QSOs of one label.
+    // bShowBorders draws every text and data box with its border; bDontShowInfo leaves data boxes
+    // empty. True when drawn or skipped (outside the canvas, or a QSO the label does not have); false
+    // after the failure was shown.
+    bool BuildItem(LayoutCanvas& oCanvas, const std::vector<LabelInfo>& cLabelInfo, double xOffset, double yOffset,
+                   bool bShowBorders, bool bDontShowInfo) const;
 };
 
 // The layout-wide values of the Header row.
@@ -80,6 +90,22 @@ public:
 
     const QString& LastLayoutName() const { return sLastLayoutName; }
     void SetLastLayoutName(const QString& name) { sLastLayoutName = name; }
+
+    // The printer as a layout canvas.
+    static LayoutCanvas& PrinterCanvas();
+    // Prepares the preview window (loaded afresh, sized to the label) and/or the printer (the unit, and
+    // the label's background when it is not white, at the offsets in layout units) for a layout.
+    bool SetupCanvas(const LayoutHeader& oLayoutHeader, double xOffsetLeft, double xOffsetTop, bool bDoPreview,
+                     bool bDoPrint);
+    // Prints one label of the named layout on the printer with its top-left corner at the offsets, in
+    // inches whatever the layout's unit. oLayoutRecords is the caller's, kept from label to label: the
+    // rows are read again only for another layout name or when it is empty.
+    bool LabelPrintCustom(const QString& sLayoutName, std::unique_ptr<Dao::Recordset>& oLayoutRecords,
+                          const std::vector<LabelInfo>& cLabelInfo, double xOffsetLeft, double xOffsetTop,
+                          bool bDoPreview, bool bDoPrint);
+
+    // Opens the layout editor on a layout and hides the chooser.
+    bool LayoutEditor(const QString& sLayoutName);
 
     // Changes the size of a Text field, keeping its data; a missing table is left alone.
     bool TableFieldResize(const QString& table, const QString& field, int size);

@@ -72,6 +72,9 @@ public:
         std::function<void(QWidget* owner)> RigOptionsShow;
         std::function<void(QWidget* owner)> RotorOptionsShow;
         std::function<void(QWidget* owner)> PacketOptionsShow;  // the packet options dialog on its first tab
+        // The label layout set-up of a label type (1 QSL, 2 mailing), not modal. While empty the two
+        // Options commands say that they are not available yet.
+        std::function<void(QWidget* owner, int iLabelType)> LabelSetupShow;
         // The entries of a batch change, chosen through the report request (title, batch mode 11, the
         // main selection or all entries): runs change on them, with whether they are still the main
         // selection, and puts the window back afterwards. While empty the batch commands are not there.

@@ -478,6 +478,9 @@ void LogForm::MenusWire()
                               std::pair{"ReqOptsPacket", &Links::PacketOptionsShow}})
         if (Seams().*show)
             on(name, [this, show] { (Seams().*show)(this); });
+    for (auto [name, type] : {std::pair{"ReqLabelSetupQSL", 1}, std::pair{"ReqLabelSetupMail", 2}})
+        if (Seams().LabelSetupShow)
+            on(name, [this, type] { Seams().LabelSetupShow(this, type); });
     on("ReqColor", [this] { ColorEnv::ShowFor(this); });
     on("ReqSounds", [this] { BeepEnv::ShowFor(this); });
     on("ReqStatBarClock", [this] { ClockEnv::ShowFor(this); });
