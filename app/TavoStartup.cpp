@@ -1,6 +1,7 @@
 #include "app/TavoStartup.h"
 
 #include "app/TavoCWLinks.h"
+#include "app/TavoPacketLinks.h"
 #include "app/TavoReportLinks.h"
 #include "app/TavoRigLinks.h"
 #include "awards/MAwards.h"
@@ -340,6 +341,7 @@ void LinksInstall()
     WindowRegistry::Current().PacketEnd = [] { MPacket::PacketEnd(); };
     MPacket::Seams().CWPortOpen = [] { MCWSubs::CWPortOpen(); };
     MPacket::Seams().CWPortClose = MCWSubs::CWPortClose;
+    TavoPacketLinks::Install();
     TavoReportLinks::Install();
 }
 
