@@ -3,6 +3,7 @@
 #include "cluster/MPacket.h"
 #include "cluster/PktForm.h"
 #include "cluster/PktLinks.h"
+#include "cw/CWSettings.h"
 #include "spots/Alert.h"
 #include "spots/MAlerts.h"
 
@@ -50,6 +51,10 @@ void Install()
             MAlerts::AlertRecentAdd(alert);
     };
     links.StatusFileMarkNotLoaded = MAlerts::StatusFileMarkNotLoaded;
+    CWLinks::Seams().PacketMessageMenuSet = [](int index, const QString& message) {
+        if (PktForm* form = PktForm::Loaded())
+            form->SetCWMessageMenuItem(index, message);
+    };
     MAlerts::LinkSet& alerts = MAlerts::Links();
     alerts.StatusLine = [](const QString& text) {
         if (PktForm* form = PktForm::Loaded())
