@@ -178,13 +178,16 @@ void PktForm::BuildControls()
     d->separator->setFrameShape(QFrame::HLine);
     d->rigBar = new QWidget(this);
     d->rigBar->setObjectName(QStringLiteral("RigBar"));
-    d->rigBarLayout = new QHBoxLayout(d->rigBar);
-    d->rigBarLayout->setContentsMargins(0, 0, 0, 0);
-    d->rigBarLayout->setSpacing(0);
-    d->rigBarLayout->addStretch();
+    // The buttons stand side by side from the left; more than fit are cut at the window's edge.
+    d->rigBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     d->statusBar = new QStatusBar(this);
     d->statusBar->setObjectName(QStringLiteral("StatusBar1"));
     MStatBar::PanelsAdd(d->statusBar, 6);
+    // A long message is cut at the window's edge rather than widening the window.
+    if (QLabel* panel = MStatBar::Panel(this, 1)) {
+        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        panel->setMinimumWidth(0);
+    }
     grid->addWidget(d->outBox, 0, 0);
     grid->addWidget(d->vScroll, 0, 1);
     grid->addWidget(d->hScroll, 1, 0, 1, 2);
@@ -227,7 +230,6 @@ bool PktForm::InitializeBegin()
         button->setObjectName(QStringLiteral("MemoryButton%1").arg(i));
         button->installEventFilter(this);
         connect(button, &QToolButton::clicked, this, [this, i] { MemoryPress(i, Qt::LeftButton, d->memoryModifiers); });
-        d->rigBarLayout->insertWidget(i - 1, button);
         d->memoryButtons.push_back(button);
     }
     MHistory::HistoryLoad();

@@ -442,6 +442,8 @@ void PktForm::MemoryButtonsDisplayReset(bool localCall)
     TavoInfo& info = Info();
     const QFontMetrics metrics(d->font);
     const int least = Twips::ToPixelsX(675);
+    const int height = Twips::ToPixelsY(315);
+    int left = 0;
     for (size_t n = 0; n < d->memoryButtons.size(); ++n) {
         QToolButton* button = d->memoryButtons[n];
         const int slot = int(n) + 1;
@@ -459,9 +461,12 @@ void PktForm::MemoryButtonsDisplayReset(bool localCall)
             button->setToolTip(QString());
         }
         button->setFont(d->font);
-        button->setFixedWidth(std::max(metrics.horizontalAdvance(button->text()) + 8, least));
+        const int width = std::max(metrics.horizontalAdvance(button->text()) + 8, least);
+        button->setGeometry(left, 0, width, height);
         button->setVisible(true);
+        left += width;
     }
+    d->rigBar->setFixedHeight(height);
     if (localCall && Tavo::Get().bRigPanelWindowOpen)
         if (RigPanel* panel = RigPanel::Loaded())
             panel->MemoryButtonsDisplayReset(false);

@@ -16,7 +16,6 @@
 #include <vector>
 
 class QFrame;
-class QHBoxLayout;
 class QLineEdit;
 class QMenuBar;
 class QScrollBar;
@@ -39,7 +38,6 @@ struct PktForm::Parts {
     QLineEdit* inBox = nullptr;
     QFrame* separator = nullptr;
     QWidget* rigBar = nullptr;
-    QHBoxLayout* rigBarLayout = nullptr;
     QStatusBar* statusBar = nullptr;
     QTimer* packetTimer = nullptr;
     std::vector<QToolButton*> memoryButtons;
