@@ -84,6 +84,37 @@ TEST_F(Window, KeysGoToTheNodeAsTyped)
     EXPECT_TRUE(in->text().isEmpty());
 }
 
+TEST_F(Window, SplitModeKeysEditTheInputLine)
+{
+    form->findChild<QAction*>(QStringLiteral("ReqSplit"))->trigger();
+    QLineEdit* in = form->findChild<QLineEdit*>(QStringLiteral("InBox"));
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(in, k, m); };
+
+    form->InBoxSet(QStringLiteral("one  two"));
+    in->setCursorPosition(0);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(in->cursorPosition(), 5) << "before the second word";
+    key(Qt::Key_Tab);
+    EXPECT_EQ(in->cursorPosition(), 8) << "from the last word to the end";
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(in->cursorPosition(), 0);
+
+    in->setCursorPosition(3);
+    key(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(in->text(), QStringLiteral("one\x02  two"));
+    EXPECT_EQ(in->cursorPosition(), 4);
+    key(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(in->text().isEmpty());
+
+    // Ctrl+Enter hands the line to the CW queue, not to the node; Esc outside pileup mode does nothing.
+    QTest::keyClicks(in, QStringLiteral("test"));
+    key(Qt::Key_Return, Qt::ControlModifier);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(in->text().isEmpty());
+    QTest::qWait(200);
+    EXPECT_FALSE(sim.Received().contains("test"));
+}
+
 TEST_F(Window, ScrolledBackViewStaysAndEndReturns)
 {
     QByteArray lines;
