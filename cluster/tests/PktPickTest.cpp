@@ -90,6 +90,7 @@ TEST_F(Pick, BulletinsAndSeparators)
 {
     PktPick p = PktPicks::Pick(QStringLiteral("1234 QA1DDD 12-Dec DX news"), 1, {}, false);
     EXPECT_EQ(p.bulletin, "1234");
+    EXPECT_EQ(Shown(PktPicks::PopupLines(p, {})).first(), "Read BBS Message 1234");
     EXPECT_EQ(PktPicks::Pick(QStringLiteral("1234.5 kHz"), 1, {}, false).bulletin, "");
 
     PktPicks::PopupOptions options;
