@@ -2,6 +2,7 @@
 
 #include "app/TavoCWLinks.h"
 #include "app/TavoLayoutLinks.h"
+#include "app/TavoPacketLinks.h"
 #include "app/TavoReportLinks.h"
 #include "app/TavoRigLinks.h"
 #include "awards/MAwards.h"
@@ -353,6 +354,7 @@ void LinksInstall()
     WindowRegistry::Current().PacketEnd = [] { MPacket::PacketEnd(); };
     MPacket::Seams().CWPortOpen = [] { MCWSubs::CWPortOpen(); };
     MPacket::Seams().CWPortClose = MCWSubs::CWPortClose;
+    TavoPacketLinks::Install();
     TavoReportLinks::Install();
     TavoLayoutLinks::Install();
 }

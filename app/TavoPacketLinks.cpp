@@ -1,0 +1,69 @@
+#include "app/TavoPacketLinks.h"
+
+#include "cluster/MPacket.h"
+#include "cluster/PktForm.h"
+#include "cluster/PktLinks.h"
+#include "cw/CWSettings.h"
+#include "spots/Alert.h"
+#include "spots/MAlerts.h"
+
+namespace TavoPacketLinks {
+
+namespace {
+
+bool SpotParse(const QString& line, PktSpot& spot)
+{
+    auto alert = std::make_shared<Alert>();
+    if (!alert->SetInfoFromSpot(line))
+        return false;
+    spot.sCallsign = alert->sCallsign;
+    spot.sPrefix = alert->sPrefix;
+    spot.sFreqKHz = alert->sFreqKHz;
+    spot.sMode = alert->sMode;
+    spot.sAlertMessage = alert->sAlertMessage;
+    spot.lFreqHz = alert->lFreqHz;
+    spot.xHeading = alert->xHeading;
+    spot.iFlags = alert->iFlags;
+    spot.iNeedStatus = alert->iNeedStatus;
+    spot.iBandIndex = alert->iBandIndex;
+    spot.iModeIndex = alert->iModeIndex;
+    spot.iPrefixIndex = alert->iPrefixIndex;
+    spot.record = alert;
+    return true;
+}
+
+AlertRef Record(const PktSpot& spot)
+{
+    return std::static_pointer_cast<Alert>(spot.record);
+}
+
+}  // namespace
+
+void Install()
+{
+    PktForm::Register();
+    PktLinks::LinkSet& links = PktLinks::Seams();
+    links.SpotParse = SpotParse;
+    // The recent ring feeds the alert history and the duplicate check; the spot windows take the spot
+    // from the same record.
+    links.SpotAccepted = [](const PktSpot& spot) {
+        if (const AlertRef alert = Record(spot))
+            MAlerts::AlertRecentAdd(alert);
+    };
+    links.StatusFileMarkNotLoaded = MAlerts::StatusFileMarkNotLoaded;
+    CWLinks::Seams().PacketMessageMenuSet = [](int index, const QString& message) {
+        if (PktForm* form = PktForm::Loaded())
+            form->SetCWMessageMenuItem(index, message);
+    };
+    MAlerts::LinkSet& alerts = MAlerts::Links();
+    alerts.StatusLine = [](const QString& text) {
+        if (PktForm* form = PktForm::Loaded())
+            form->SetFadeMessage(text);
+    };
+    alerts.StatusLoading = [](bool loading) {
+        int& flags = MPacket::Get().iPacketFlags;
+        flags = loading ? (flags | MPacket::FlagTotalsLoading) : (flags & ~MPacket::FlagTotalsLoading);
+    };
+}
+
+}  // namespace TavoPacketLinks

@@ -1,0 +1,246 @@
+// The cluster terminal window over a telnet session to the simulated node.
+
+#include "ClusterFixture.h"
+#include "cluster/PktForm.h"
+#include "cluster/PktLinks.h"
+#include "cluster/PktScreen.h"
+#include "core/StationInfo.h"
+#include "cw/CWSettings.h"
+#include "platform/Printer.h"
+#include "testsupport/ClusterSim.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class Window : public ClusterTest {
+protected:
+    void SetUp() override
+    {
+        ClusterTest::SetUp();
+        PktForm::Register();
+        CWLinks::Seams().Settings = [] { return CWSettingsOf(TavoInfo::Current()); };
+        TavoInfo& info = TavoInfo::Current();
+        info.iPktPortType = 1;
+        info.bPacketSplit = false;
+        info.sPktNetPortAddress = QStringLiteral("127.0.0.1 %1").arg(sim.Port());
+        sim.SetGreeting(QByteArray());
+        ASSERT_TRUE(MPacket::PacketStart());
+        form = PktForm::Loaded();
+        ASSERT_TRUE(form);
+        ASSERT_TRUE(sim.WaitForClient());
+        form->resize(700, 500);
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        PktLinks::Seams() = PktLinks::LinkSet();
+        CWLinks::Seams().Settings = nullptr;
+        ClusterTest::TearDown();
+    }
+    QWidget* OutBox() const { return form->findChild<QWidget*>(QStringLiteral("OutBox")); }
+    QString Panel1() const { return form->findChild<QLabel*>(QStringLiteral("Panel1"))->text(); }
+    bool WaitForLine(const QString& line, int timeoutMs = 3000)
+    {
+        return WaitFor([&] { return MHistory::HistoryLineGet(MHistory::Get().lHistoryLast) == line; }, timeoutMs);
+    }
+
+    ClusterSim sim;
+    QPointer<PktForm> form;
+};
+
+TEST_F(Window, ReceivedLinesFillTheRowsFromTheTop)
+{
+    sim.Send("first\r\nsecond\r\nprompt>");
+    ASSERT_TRUE(WaitForLine(QStringLiteral("second")));
+    ASSERT_TRUE(WaitFor([&] { return form->OutPartial() == QLatin1String("prompt>"); }));
+    const std::vector<PktScreen::Row> rows = form->Screen().Rows();
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_TRUE(rows[0].text.startsWith(QLatin1String("----- Start Session ")));
+    EXPECT_EQ(rows[rows.size() - 3].text, "first");
+    EXPECT_EQ(rows.back().text, "prompt>");
+    EXPECT_TRUE(rows.back().partial);
+}
+
+TEST_F(Window, KeysGoToTheNodeAsTyped)
+{
+    QTest::keyClick(OutBox(), Qt::Key_A);
+    QTest::keyClick(OutBox(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(OutBox(), Qt::Key_Return);
+    EXPECT_TRUE(sim.WaitForReceived(QByteArray("a\x01\r\n"))) << sim.Received().toHex().toStdString();
+
+    // Split mode: the input line collects the text, Enter sends it with a line end.
+    form->findChild<QAction*>(QStringLiteral("ReqSplit"))->trigger();
+    QLineEdit* in = form->findChild<QLineEdit*>(QStringLiteral("InBox"));
+    ASSERT_TRUE(in->isVisibleTo(form));
+    QTest::keyClicks(in, QStringLiteral("sh dx"));
+    QTest::keyClick(in, Qt::Key_Return);
+    EXPECT_TRUE(sim.WaitForReceived(QByteArray("sh dx\r\n")));
+    EXPECT_TRUE(in->text().isEmpty());
+}
+
+TEST_F(Window, SplitModeKeysEditTheInputLine)
+{
+    form->findChild<QAction*>(QStringLiteral("ReqSplit"))->trigger();
+    QLineEdit* in = form->findChild<QLineEdit*>(QStringLiteral("InBox"));
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(in, k, m); };
+
+    form->InBoxSet(QStringLiteral("one  two"));
+    in->setCursorPosition(0);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(in->cursorPosition(), 5) << "before the second word";
+    key(Qt::Key_Tab);
+    EXPECT_EQ(in->cursorPosition(), 8) << "from the last word to the end";
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(in->cursorPosition(), 0);
+
+    in->setCursorPosition(3);
+    key(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(in->text(), QStringLiteral("one\x02  two"));
+    EXPECT_EQ(in->cursorPosition(), 4);
+    key(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(in->text().isEmpty());
+
+    // Ctrl+Enter hands the line to the CW queue, not to the node; Esc outside pileup mode does nothing.
+    QTest::keyClicks(in, QStringLiteral("test"));
+    key(Qt::Key_Return, Qt::ControlModifier);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(in->text().isEmpty());
+    QTest::qWait(200);
+    EXPECT_FALSE(sim.Received().contains("test"));
+}
+
+TEST_F(Window, ScrolledBackViewStaysAndEndReturns)
+{
+    QByteArray lines;
+    for (int i = 1; i <= 200; ++i)
+        lines += "line " + QByteArray::number(i) + "\r\n";
+    sim.Send(lines);
+    ASSERT_TRUE(WaitForLine(QStringLiteral("line 200")));
+    int key = 33, shift = 0;
+    EXPECT_TRUE(form->PacketKeyDown(key, shift));  // PageUp
+    EXPECT_TRUE(form->Screen().ScrolledBack());
+    const int32_t slot = form->Screen().DisplaySlot();
+    sim.Send("more\r\n");
+    ASSERT_TRUE(WaitForLine(QStringLiteral("more")));
+    EXPECT_EQ(form->Screen().DisplaySlot(), slot);
+    form->PacketTimerTick();
+    EXPECT_TRUE(form->findChild<QLabel*>(QStringLiteral("Panel4"))->isVisibleTo(form)) << "\"Scrolled\" shows";
+    QTest::keyClick(OutBox(), Qt::Key_End);
+    EXPECT_FALSE(form->Screen().ScrolledBack());
+}
+
+TEST_F(Window, AFailedFindSaysNotFound)
+{
+    sim.Send("alpha\r\n");
+    ASSERT_TRUE(WaitForLine(QStringLiteral("alpha")));
+    form->DisplayFind(QStringLiteral("omega"));
+    form->PacketTimerTick();
+    EXPECT_TRUE(Panel1().startsWith(QLatin1String("Not Found"))) << Panel1().toStdString();
+}
+
+TEST_F(Window, PrintShowsTheHeadingAndTheRows)
+{
+    sim.Send("QA1DDD de QB1AA\r\nsecond row\r\n");
+    ASSERT_TRUE(WaitForLine(QStringLiteral("second row")));
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("window.pdf"));
+    Printer::Current().SetOutputFile(pdf);
+    form->WindowPrint();
+    Printer::Current().SetOutputFile(QString());
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(10000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QLatin1String("Brevon Packet Window - "))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QLatin1String("QA1DDD de QB1AA")));
+    EXPECT_TRUE(printed.contains(QLatin1String("second row")));
+}
+
+TEST_F(Window, AClickOnACallSetsTheHimCall)
+{
+    sim.Send("CQ de QA1DDD/P now\r\n");
+    ASSERT_TRUE(WaitForLine(QStringLiteral("CQ de QA1DDD/P now")));
+    const std::vector<PktScreen::Row> rows = form->Screen().Rows();
+    const int row = int(rows.size()) - 2;  // the line above the unfinished row
+    const QFontMetrics metrics(OutBox()->font());
+    const QPoint at(metrics.horizontalAdvance(QStringLiteral("CQ de QA1")), row * metrics.height() + 2);
+    QTest::mouseClick(OutBox(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(Tavo::Get().sHimCall, "QA1DDD/P");
+}
+
+TEST_F(Window, MessageCaptionsAndLogEntryWithoutHim)
+{
+    QAction* cw3 = form->findChild<QAction*>(QStringLiteral("ReqCW3"));
+    form->SetCWMessageMenuItem(3, QStringLiteral("  CQ CQ CQ DE QA1DDD QA1DDD K  "));
+    EXPECT_EQ(cw3->text(), "&3: CQ CQ CQ DE QA1DDD Q...");
+    form->SetCWMessageMenuItem(9, QStringLiteral("x"));
+    form->SetPacketMessageMenuItem(0, QStringLiteral("x"));
+    form->SetPacketMessageMenuItem(2, QString());
+    EXPECT_EQ(form->findChild<QAction*>(QStringLiteral("ReqMsg2"))->text(), "&2: ");
+
+    Tavo::Get().sHimCall.clear();
+    form->findChild<QAction*>(QStringLiteral("ReqLogHim"))->trigger();
+    form->PacketTimerTick();
+    EXPECT_TRUE(Panel1().startsWith(QLatin1String("Can't create log entry, #him not set"))) << Panel1().toStdString();
+}
+
+TEST_F(Window, KeepAliveGoesOutAfterFiveQuietMinutes)
+{
+    TavoInfo& info = TavoInfo::Current();
+    info.bPktKeepAliveEnabled = true;
+    info.iPktKeepAliveMinutes = 5;
+    info.sPktKeepAliveCommand = QStringLiteral("sh/time");
+    const QDateTime start = QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC);
+    Clock::ScopedFixed clock(start);
+    sim.Send("hello\r\n");
+    ASSERT_TRUE(WaitForLine(QStringLiteral("hello")));
+    form->PacketTimerTick();
+    EXPECT_FALSE(sim.Received().contains("sh/time"));
+    for (int minutes : {5, 10}) {
+        Clock::SetFixed(start.addSecs(minutes * 60 + 1));
+        form->PacketTimerTick();
+        EXPECT_TRUE(WaitFor([&] { return sim.Received().count("sh/time\r\n") == minutes / 5; }, 2000)) << minutes;
+    }
+}
+
+// A flood of mixed lines: the event loop keeps answering (a 10 ms heartbeat never waits more than
+// 100 ms) and the last line is shown within 2 s.
+TEST_F(Window, AFloodIsDrainedWhileTheWindowKeepsAnswering)
+{
+    int spots = 0;
+    PktLinks::Seams().SpotParse = [&spots](const QString& line, PktSpot& spot) {
+        if (!line.startsWith(QLatin1String("DX de ")))
+            return false;
+        ++spots;
+        spot.sCallsign = line.mid(26, 10).trimmed();
+        return true;
+    };
+    QByteArray flood = ClusterSim::Flood(10000, {QStringLiteral("QA1DDD"), QStringLiteral("QB2EEE")});
+    flood += "END OF FLOOD\r\n";
+    QElapsedTimer clock, beat;
+    qint64 longest = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(10);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        longest = std::max(longest, beat.restart());
+    });
+    beat.start();
+    heartbeat.start();
+    clock.start();
+    sim.Send(flood);
+    const bool drained = WaitForLine(QStringLiteral("END OF FLOOD"), 10000);
+    const qint64 elapsed = clock.elapsed();
+    heartbeat.stop();
+    ASSERT_TRUE(drained);
+    EXPECT_LE(elapsed, 2000);
+    EXPECT_LE(longest, 100);
+    EXPECT_GT(spots, 5000);
+}
+
+}  // namespace

@@ -1,0 +1,350 @@
+// The cluster terminal's receive pipeline and view, without the window.
+
+#include "cluster/MHistory.h"
+#include "cluster/MPacket.h"
+#include "cluster/PktScreen.h"
+#include "core/TavoInfo.h"
+#include "refdata/MBandsModes.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+class Screen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TavoInfo::ResetCurrent();
+        MPacket::Reset();
+        MBandsModes::BandsModesInit();
+        MHistory::HistoryReset();
+        MHistory::Get().lHistorySize = 500;
+        MHistory::HistoryAllocate();
+        screen.Reset();
+        PktScreen::Sinks& s = screen.Sink();
+        s.SpotParse = [this](const QString& line, PktSpot& spot) {
+            ++parses;
+            parsed << line;
+            if (failParse) {
+                failParse = false;
+                throw std::runtime_error("parser broke");
+            }
+            static const QRegularExpression re(QStringLiteral("DX de \\S+:\\s+(\\S+)\\s+(\\S+)"));
+            const auto m = re.match(line);
+            if (!m.hasMatch())
+                return false;
+            spot.sCallsign = m.captured(2);
+            spot.sPrefix = QStringLiteral("QA");
+            spot.sFreqKHz = m.captured(1);
+            spot.iNeedStatus = need;
+            spot.iFlags = flags;
+            spot.iBandIndex = 9;
+            spot.iModeIndex = 3;
+            spot.sAlertMessage = alertMessage;
+            return true;
+        };
+        s.SpotAccepted = [this](const PktSpot& spot) { accepted << spot.sCallsign; };
+        s.CWQueue = [this](const QString& text, int queue) { cw << QStringLiteral("%1:%2").arg(queue).arg(text); };
+        s.Record = [this](const QString& line) { recorded << line; };
+        s.NodeCheck = [this](const QString& line) { node << line; };
+        s.Beep = [this] { ++beeps; };
+        s.Status = [this](const QString& text) { status << text; };
+        screen.SetGeometry(5, 0, false);
+    }
+    void TearDown() override
+    {
+        MHistory::HistoryReset();
+        MPacket::Reset();
+        TavoInfo::ResetCurrent();
+    }
+    static QStringList History()
+    {
+        QStringList lines;
+        for (int32_t i = 1; i <= MHistory::Get().lHistoryCount; ++i)
+            lines << MHistory::HistoryLineGet(MHistory::HistoryIndexToSlot(i));
+        return lines;
+    }
+    static uint16_t LastAttribute() { return MHistory::HistoryAttributeGet(MHistory::Get().lHistoryLast); }
+    void Lines(int n)
+    {
+        for (int i = 1; i <= n; ++i)
+            screen.DisplayString(QStringLiteral("line %1\n").arg(i), true);
+    }
+    QStringList RowTexts() const
+    {
+        QStringList texts;
+        for (const PktScreen::Row& row : screen.Rows())
+            texts << row.text;
+        return texts;
+    }
+
+    PktScreen screen;
+    int parses = 0;
+    QStringList parsed, accepted, cw, recorded, node, status;
+    int beeps = 0;
+    int need = 4;
+    int flags = 0;
+    QString alertMessage;
+    bool failParse = false;
+};
+
+const QString kSpot = QStringLiteral("DX de QB1AA:     14025.0  QA1DDD       up 2                   1200Z");
+
+TEST_F(Screen, BackspaceShortensTheRowButNotTheLineTheRecordingAndScriptSee)
+{
+    screen.DisplayString(QStringLiteral("abc"), true);
+    screen.DisplayString(QStringLiteral("\b"), true);
+    screen.DisplayString(QStringLiteral("d\r\n"), true);
+    EXPECT_EQ(History(), QStringList{"abd"});
+    EXPECT_EQ(recorded, QStringList{"abcd"});
+    EXPECT_EQ(node, QStringList{"abcd"});
+    EXPECT_TRUE(screen.OutPartial().isEmpty());
+
+    screen.DisplayString(QStringLiteral("\bx"), true);  // a backspace never reaches the row above
+    EXPECT_EQ(screen.OutPartial(), "x");
+}
+
+TEST_F(Screen, ControlCharactersAreClassifiedByTheirLowSevenBits)
+{
+    TavoInfo::Current().bPktBeep = true;
+    const struct {
+        QString input;
+        QStringList history;
+        QString partial;
+        int beeps;
+    } cases[] = {
+        {QStringLiteral("\x1b[32m"), {}, QStringLiteral("2m"), 0},
+        {QStringLiteral("ab") + QChar(0x8A) + QStringLiteral("c"), {"ab"}, QStringLiteral("c"), 0},
+        {QStringLiteral("a") + QChar(0x8D) + QChar(0x87) + QChar(0x80) + QStringLiteral("b"), {}, QStringLiteral("ab"), 1},
+        {QStringLiteral("ab") + QChar(0x88), {}, QStringLiteral("a"), 0},
+        {QChar(0x9B) + QStringLiteral("[7mX") + QChar(0xE9), {}, QStringLiteral("X") + QChar(0xE9), 0},
+    };
+    for (const auto& c : cases) {
+        MHistory::HistoryAllocate();
+        MHistory::Get().lHistoryCount = MHistory::Get().lHistoryLast = 0;
+        screen.Reset();
+        beeps = 0;
+        screen.DisplayString(c.input, true);
+        EXPECT_EQ(History(), c.history) << c.input.toStdString();
+        EXPECT_EQ(screen.OutPartial(), c.partial) << c.input.toStdString();
+        EXPECT_EQ(beeps, c.beeps) << c.input.toStdString();
+    }
+}
+
+TEST_F(Screen, LongRowsSplitAt250OrAtTheWindowEdge)
+{
+    TavoInfo::Current().bPktHScroll = true;
+    screen.DisplayString(QString(251, QLatin1Char('x')) + QStringLiteral("\n"), true);
+    EXPECT_EQ(History(), (QStringList{QString(250, QLatin1Char('x')), "x"}));
+    EXPECT_EQ(recorded, QStringList{QString(251, QLatin1Char('x'))}) << "one logical line";
+
+    // Without the horizontal bar a row ends where "W" would no longer fit: 10 px a character, 100 px.
+    TavoInfo::Current().bPktHScroll = false;
+    screen.Sink().CharWidth = [](QChar) { return 10; };
+    screen.SetGeometry(5, 100, false);
+    screen.DisplayString(QStringLiteral("abcdefghijkl\n"), true);
+    EXPECT_EQ(History().mid(2), (QStringList{"abcdefghij", "kl"}));
+}
+
+TEST_F(Screen, ASpotIsAlertedOnceAtItsLineFeedAndAnnouncedOnQueueTwo)
+{
+    TavoInfo::Current().iDXAllowCWSpots = 2;
+    screen.DisplayString(kSpot.left(30), true);
+    screen.DisplayString(kSpot.mid(30) + QStringLiteral("\r\n"), true);
+    EXPECT_EQ(accepted, QStringList{"QA1DDD"});
+    EXPECT_EQ(cw, QStringList{"2: !! QA   20 CW"});
+
+    cw.clear();
+    MPacket::Get().iPacketFlags = MPacket::FlagPileup;
+    screen.DisplayString(kSpot + QStringLiteral("\n"), true);
+    EXPECT_TRUE(cw.isEmpty()) << "pileup mode silences the announcements";
+    MPacket::Get().iPacketFlags = 0;
+
+    need = 2;  // worked already, and repeats: no announcement either
+    screen.DisplayString(kSpot + QStringLiteral("\n"), true);
+    need = 3;
+    flags = 2;
+    screen.DisplayString(kSpot + QStringLiteral("\n"), true);
+    EXPECT_TRUE(cw.isEmpty());
+    EXPECT_EQ(accepted.size(), 4);
+
+    parses = 0;
+    screen.DisplayString(kSpot + QStringLiteral("\n"), false);  // own text is never parsed
+    EXPECT_EQ(parses, 0);
+}
+
+TEST_F(Screen, TheAlertMessageFollowsTheSpotBeforeLaterText)
+{
+    alertMessage = QStringLiteral("Needed: 20 CW");
+    screen.DisplayString(kSpot + QStringLiteral("\nnext line\n"), true);
+    EXPECT_EQ(History(), (QStringList{kSpot, "QA1DDD Needed: 20 CW", "next line"}));
+    EXPECT_EQ(accepted.size(), 1);
+
+    TavoInfo::Current().bDXInhibitDisplayInfo = true;
+    screen.DisplayString(kSpot + QStringLiteral("\n"), true);
+    EXPECT_EQ(History().size(), 4);
+}
+
+TEST_F(Screen, SpotHighlightCoversFrequencyAndCallWiderWhenNeeded)
+{
+    TavoInfo::Current().bPktHighlight = true;
+    const int freq = int(kSpot.indexOf(QLatin1String("14025.0"))) + 1;
+    const int callEnd = int(kSpot.indexOf(QLatin1String("QA1DDD"))) + 6;
+    const struct {
+        int need, flags;
+        int start, end;
+    } cases[] = {
+        {4, 0, freq - 3, callEnd + 3},
+        {2, 0, freq, callEnd},
+        {4, 1, freq, callEnd},
+    };
+    for (const auto& c : cases) {
+        need = c.need;
+        flags = c.flags;
+        screen.DisplayString(kSpot + QStringLiteral("\n"), true);
+        EXPECT_EQ(LastAttribute(), c.start * 256 + (c.end - c.start + 1)) << c.need << "/" << c.flags;
+    }
+
+    // The cluster's own marks win; a call too far from the frequency or a start past column 127: none.
+    screen.DisplayString(QStringLiteral("DX de QB1AA: 7000.0 \x1b[7mQA9ZZ\x1b[0m x\n"), true);
+    EXPECT_EQ(LastAttribute(), 21 * 256 + 5);
+    screen.DisplayString(QStringLiteral("DX de QB1AA: 7000.0") + QString(30, QLatin1Char(' ')) + "QA9ZZ x\n", true);
+    EXPECT_EQ(LastAttribute(), 0);
+    screen.DisplayString(QString(130, QLatin1Char('-')) + QStringLiteral("\x1b[7mDX de QB1AA: 7000.0 QA9ZZ x\n"), true);
+    EXPECT_EQ(LastAttribute(), 0);
+    EXPECT_TRUE(status.isEmpty());
+}
+
+TEST_F(Screen, ASplitSpotKeepsItsHighlightOnItsFirstRow)
+{
+    TavoInfo::Current().bPktHighlight = true;
+    TavoInfo::Current().bPktHScroll = true;
+    const QString line = kSpot + QString(250 - kSpot.size(), QLatin1Char('.')) + QStringLiteral("tail\n");
+    screen.DisplayString(line, true);
+    ASSERT_EQ(History().size(), 2);
+    EXPECT_NE(MHistory::HistoryAttributeGet(MHistory::HistoryIndexToSlot(1)), 0);
+    EXPECT_EQ(LastAttribute(), 0);
+    EXPECT_EQ(accepted.size(), 1);
+    EXPECT_EQ(parsed.size(), 2) << "the first row on its own, the whole line at its end";
+}
+
+TEST_F(Screen, AFailingStepDropsItsCharacterAndTheLineIsNotStoredTwice)
+{
+    failParse = true;
+    screen.DisplayString(kSpot + QStringLiteral("\nafter\n"), true);
+    ASSERT_EQ(status.size(), 1);
+    EXPECT_EQ(status[0], "Can't display string (SetInfoFromSpot): parser broke");
+    EXPECT_EQ(History(), QStringList{"after"});
+    EXPECT_EQ(recorded, QStringList{"after"});
+
+    screen.DisplayString(kSpot + QStringLiteral("\n"), true);  // the next spot goes through
+    EXPECT_EQ(accepted, QStringList{"QA1DDD"});
+    EXPECT_EQ(status.size(), 1);
+}
+
+TEST_F(Screen, ATextArrivingDuringAStepWaitsForItsTurn)
+{
+    screen.Sink().NodeCheck = [this](const QString& line) {
+        node << line;
+        if (line == "one")
+            screen.DisplayString(QStringLiteral("three\n"), true);
+    };
+    screen.DisplayString(QStringLiteral("one\ntwo\n"), true);
+    EXPECT_EQ(History(), (QStringList{"one", "two", "three"}));
+}
+
+TEST_F(Screen, SlicesLeaveTheRestForAContinuation)
+{
+    int scheduled = 0;
+    screen.Sink().Schedule = [&] { ++scheduled; };
+    screen.Sink().NodeCheck = [](const QString&) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 2) {
+        }
+    };
+    QString flood;
+    for (int i = 0; i < 40; ++i)
+        flood += QStringLiteral("line %1\n").arg(i);
+    screen.DisplayString(flood, true);
+    EXPECT_EQ(scheduled, 1);
+    EXPECT_TRUE(screen.Busy());
+    EXPECT_LT(MHistory::Get().lHistoryCount, 40);
+    while (screen.Busy())
+        screen.Continue();
+    EXPECT_EQ(MHistory::Get().lHistoryCount, 40);
+    EXPECT_EQ(History().last(), "line 39");
+}
+
+TEST_F(Screen, DisplayLineEndsAnUnfinishedRowFirst)
+{
+    screen.DisplayLine(QStringLiteral("*** one"));
+    screen.DisplayString(QStringLiteral("prompt>"), true);
+    screen.DisplayLine(QStringLiteral("*** two"));
+    EXPECT_EQ(History(), (QStringList{"*** one", "prompt>", "*** two"}));
+}
+
+TEST_F(Screen, RowsFillFromTheTopAndAScrolledBackViewStaysPut)
+{
+    Lines(2);
+    screen.DisplayString(QStringLiteral("part"), true);
+    EXPECT_EQ(RowTexts(), (QStringList{"line 1", "line 2", "part"}));
+    EXPECT_EQ(screen.CurrentRow(), 3);
+    EXPECT_FALSE(screen.VScrollOn());
+
+    screen.DisplayString(QStringLiteral("\n"), true);
+    Lines(8);  // 11 lines, 5 rows: four newest and the empty unfinished row
+    EXPECT_EQ(RowTexts(), (QStringList{"line 5", "line 6", "line 7", "line 8", ""}));
+    EXPECT_TRUE(screen.VScrollOn());
+
+    EXPECT_TRUE(screen.ScrollKey(38));  // Up
+    EXPECT_TRUE(screen.ScrolledBack());
+    EXPECT_TRUE(MPacket::Get().iPacketFlags & MPacket::FlagScrolled);
+    const QStringList back = RowTexts();
+    EXPECT_EQ(back, (QStringList{"line 4", "line 5", "line 6", "line 7", "line 8"}));
+    Lines(2);
+    EXPECT_EQ(RowTexts(), back) << "new text does not move a scrolled-back view";
+
+    EXPECT_TRUE(screen.ScrollKey(36));  // Home: the first line in the top row
+    EXPECT_EQ(RowTexts().first(), "line 1");
+    EXPECT_TRUE(screen.ScrollKey(33)) << "PageUp at the top is handled";
+    EXPECT_EQ(RowTexts().first(), "line 1");
+    EXPECT_TRUE(screen.ScrollKey(35));  // End
+    EXPECT_FALSE(screen.ScrolledBack());
+    EXPECT_EQ(RowTexts(), (QStringList{"line 7", "line 8", "line 1", "line 2", ""}));
+    EXPECT_FALSE(screen.ScrollKey(35)) << "End in the live view is left to the input line";
+}
+
+TEST_F(Screen, FindScrollsToTheMatchAndFindNextGoesOnAboveIt)
+{
+    for (const char* text : {"alpha", "beta", "gamma alpha", "delta", "epsilon", "zeta", "eta", "theta"})
+        screen.DisplayString(QString::fromLatin1(text) + QStringLiteral("\n"), true);
+    EXPECT_EQ(screen.DisplayFind(QStringLiteral("ALPHA")), PktScreen::FindFound);
+    std::vector<PktScreen::Row> rows = screen.Rows();
+    auto marked = std::find_if(rows.begin(), rows.end(), [](const PktScreen::Row& r) { return r.markLength > 0; });
+    ASSERT_NE(marked, rows.end());
+    EXPECT_EQ(marked->text, "gamma alpha");
+    EXPECT_EQ(marked->markStart, 7);
+
+    EXPECT_EQ(screen.DisplayFind(QStringLiteral("alpha")), PktScreen::FindFound);
+    rows = screen.Rows();
+    marked = std::find_if(rows.begin(), rows.end(), [](const PktScreen::Row& r) { return r.markLength > 0; });
+    ASSERT_NE(marked, rows.end());
+    EXPECT_EQ(marked->text, "alpha") << "the second search continues past the first match";
+    EXPECT_EQ(screen.DisplayFind(QStringLiteral("alpha")), PktScreen::FindNotFound);
+    EXPECT_EQ(screen.DisplayFind(QStringLiteral("")), PktScreen::FindNothing);
+}
+
+TEST_F(Screen, PicksOnTheUnfinishedRowSeeThatRow)
+{
+    Lines(9);
+    screen.DisplayString(QStringLiteral("QA1DDD de QB1AA >"), true);
+    EXPECT_EQ(screen.RowLine(5), "QA1DDD de QB1AA >");
+    EXPECT_EQ(screen.RowLine(4), "line 9");
+    EXPECT_EQ(screen.RowLine(6), "");
+}
+
+}  // namespace
