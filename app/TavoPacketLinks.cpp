@@ -6,6 +6,7 @@
 #include "cw/CWSettings.h"
 #include "spots/Alert.h"
 #include "spots/MAlerts.h"
+#include "spots/PktEnv.h"
 
 namespace TavoPacketLinks {
 
@@ -51,6 +52,20 @@ void Install()
             MAlerts::AlertRecentAdd(alert);
     };
     links.StatusFileMarkNotLoaded = MAlerts::StatusFileMarkNotLoaded;
+    links.PktEnvShow = [](int tab, QWidget* owner) { PktEnv::ShowFor(owner, tab); };
+    PktEnv::Links& options = PktEnv::Seams();
+    options.MessageMenuSet = [](int index, const QString& message) {
+        if (PktForm* form = PktForm::Loaded())
+            form->SetPacketMessageMenuItem(index, message);
+    };
+    options.FontApply = [] {
+        if (PktForm* form = PktForm::Loaded())
+            form->PacketFontApply();
+    };
+    options.InternetItemsEnable = [](bool) {
+        if (PktForm* form = PktForm::Loaded())
+            form->MenuStatesSet();
+    };
     CWLinks::Seams().PacketMessageMenuSet = [](int index, const QString& message) {
         if (PktForm* form = PktForm::Loaded())
             form->SetCWMessageMenuItem(index, message);

@@ -245,12 +245,7 @@ bool PktForm::InitializeBegin()
     d->fadeMessage.clear();
     d->fadeStart = QDateTime();
     d->screen.Reset();
-    QFont font = this->font();
-    if (info.oPacketFont)
-        info.oPacketFont->SetObjectFont(font);
-    d->FontSet(font);
-    d->outBox->setFont(font);
-    d->inBox->setFont(font);
+    FontTake();
     for (int i = 1; i <= 8; ++i) {
         SetPacketMessageMenuItem(i, info.sPktMsgs(i));
         SetCWMessageMenuItem(i, info.sCWMsgs(i));
@@ -336,6 +331,22 @@ void PktForm::FocusInput()
 }
 
 // --- layout and drawing -------------------------------------------------------------------------------------
+
+void PktForm::FontTake()
+{
+    QFont font = this->font();
+    if (Info().oPacketFont)
+        Info().oPacketFont->SetObjectFont(font);
+    d->FontSet(font);
+    d->outBox->setFont(font);
+    d->inBox->setFont(font);
+}
+
+void PktForm::PacketFontApply()
+{
+    FontTake();
+    RedrawForm();
+}
 
 void PktForm::RedrawForm()
 {

@@ -39,6 +39,10 @@ public:
     PktScreen& Screen();
     // Lays the window out again and repaints (split mode, bars, font, memory bar).
     void RedrawForm();
+    // The packet font of the options to the text area and input line, then a redraw.
+    void PacketFontApply();
+    // The menu items' enabled and checked states from the options and the window flags.
+    void MenuStatesSet();
 
     // Keys by keyboard code and shift bits (platform/KeyCodes.h); True when handled (both then 0).
     bool PacketKeyDown(int& keyCode, int& shift);
@@ -79,7 +83,7 @@ private:
 
     void BuildControls();
     void BuildMenus();
-    void MenuStatesSet();
+    void FontTake();
     void MenuAction(const QString& name);
     void PaintOutBox(QWidget* box);
     void GeometryUpdate();
