@@ -1,11 +1,11 @@
 #include "spots/SpotWindows.h"
 
+#include "core/MCommon.h"
 #include "core/MMsgBox.h"
 #include "core/Tavo.h"
 #include "core/WindowRegistry.h"
 #include "spots/Alert.h"
 
-#include <QAction>
 #include <QPointer>
 #include <QWidget>
 
@@ -62,22 +62,10 @@ void Unload(Slot& slot)
     widget->deleteLater();
 }
 
-void MenuCheck(QWidget* form, const char* name, bool checked)
-{
-    if (!form)
-        return;
-    if (auto* item = form->findChild<QAction*>(QLatin1String(name)))
-        item->setChecked(checked);
-}
-
 // The check marks of the main window and, while it is open, the cluster window follow the flag.
 void MenusFollow(const Slot& slot)
 {
-    const bool open = Tavo::Get().*slot.flag;
-    WindowRegistry& windows = WindowRegistry::Current();
-    MenuCheck(windows.oLogForm, slot.menuItem, open);
-    if (Tavo::Get().bPacketWindowOpen)
-        MenuCheck(windows.oPktForm, slot.menuItem, open);
+    MCommon::MenuChecksSet(slot.menuItem, Tavo::Get().*slot.flag);
 }
 
 // Opens or closes one window. When opening, `filled` hands it what it starts with.
