@@ -81,6 +81,7 @@ bool DXCallsigns::CallsignListLoad(const QString& sCallsignFile)
 
 void DXCallsigns::CallsignListReset()
 {
+    MPrefixes::TablesChanged();
     sCalls.assign(1, QString());
     iCallCountry.assign(1, 0);
     sCalls.reserve(1024);
@@ -92,6 +93,7 @@ void DXCallsigns::CallsignListReset()
 
 bool DXCallsigns::CallsignListAdd(const QString& sCallsign, int iPrefixIndex)
 {
+    MPrefixes::TablesChanged();
     if (sCallsign.isEmpty() || iPrefixIndex <= 0)
         return true;
     if (iCallCount >= kMaxCalls) {
@@ -111,6 +113,7 @@ bool DXCallsigns::CallsignListAdd(const QString& sCallsign, int iPrefixIndex)
 
 bool DXCallsigns::CallsignListDelete(const QString& sCallsign)
 {
+    MPrefixes::TablesChanged();
     if (sCallsign.isEmpty())
         return true;
     const QString call = MPrefixes::CallUpper(sCallsign);

@@ -200,6 +200,7 @@ int ListTotal(const Tables& t)
 
 void BuildLookups()
 {
+    MPrefixes::TablesChanged();
     Tables& t = Table();
     Lookups& x = Index();
     const int count = std::min<int>(t.iCountryCount, int(t.sCountryPrefix.size()) - 1);
@@ -933,6 +934,21 @@ void TablesReset()
 {
     Table() = Tables();
     Index() = Lookups();
+    TablesChanged();
+}
+
+namespace {
+unsigned gTablesGeneration = 0;
+}
+
+unsigned TablesGeneration()
+{
+    return gTablesGeneration;
+}
+
+void TablesChanged()
+{
+    ++gTablesGeneration;
 }
 
 void LookupsRebuild()

@@ -72,6 +72,10 @@ Tables& Table();
 void TablesReset();
 // Rebuilds the lookup indexes after the tables were filled or changed other than by PrefixFileLoad.
 void LookupsRebuild();
+// A number that changes whenever the tables or the exception list change, so that look-ups kept by
+// others (the spots' caches) know to start again.
+unsigned TablesGeneration();
+void TablesChanged();
 
 // --- loading ------------------------------------------------------------------------------------------
 

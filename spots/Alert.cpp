@@ -6,6 +6,8 @@
 #include "refdata/MBandsModes.h"
 #include "refdata/MBearing.h"
 #include "refdata/MPrefixes.h"
+#include "spots/AlertCache.h"
+#include "spots/AlertHistory.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -199,7 +201,7 @@ void Alert::SetBandModeFromFreq()
                 sMode = QStringLiteral("PSK31");
                 return;
             }
-            const int row = MBandsModes::ModeFind(word);
+            const int row = MAlerts::ModeRowOf(word);
             if (row > 0 && row < t.iModeType.size() && t.iModeType.at(row) == MBandsModes::TypeData) {
                 iModeIndex = MBandsModes::TypeData;
                 sMode = t.sModeSubmode.at(row).isEmpty() ? t.sModeName.at(row) : t.sModeSubmode.at(row);
@@ -214,28 +216,13 @@ void Alert::SetBandModeFromFreq()
 
 void Alert::SetPrefixFromCall(bool bUseCallbook)
 {
-    sPrefix = QStringLiteral("?");
-    sCountry = QStringLiteral("?");
+    const MAlerts::CallInfo& info = MAlerts::CallInfoOf(sCallsign, bUseCallbook);
+    iPrefixIndex = info.iPrefixIndex;
+    sPrefix = info.sPrefix;
+    sCountry = info.sCountry;
     sState.clear();
-    xHeading = 0;
-    xDistance = 0;
-    CallbookInfoRef none;
-    iPrefixIndex = sCallsign.isEmpty() ? 0 : MPrefixes::CallsignToPrefixIndex(sCallsign, QString(), bUseCallbook, none);
-    if (iPrefixIndex < 1)
-        return;
-    const MPrefixes::Tables& t = MPrefixes::Table();
-    if (size_t(iPrefixIndex) < t.sCountryPrefix.size())
-        sPrefix = t.sCountryPrefix[size_t(iPrefixIndex)];
-    if (size_t(iPrefixIndex) < t.sCountryName.size())
-        sCountry = t.sCountryName[size_t(iPrefixIndex)];
-    int country = iPrefixIndex;
-    float latitude = 0, longitude = 0;
-    CallbookInfoRef callbook;
-    if (!MBearing::BearingFromCall(sCallsign, country, xHeading, xDistance, false, callbook, latitude, longitude,
-                                   QString(), QString())) {
-        xHeading = 0;
-        xDistance = 0;
-    }
+    xHeading = info.xHeading;
+    xDistance = info.xDistance;
 }
 
 bool Alert::SetNeed()
@@ -244,39 +231,22 @@ bool Alert::SetNeed()
         iNeedStatus = NeedNoEntity;
         return false;
     }
-    const AwardsStatus& status = MAlerts::SpotAwardsStatus();
-    const bool inMatrix = status.iAwardType == 0 || iPrefixIndex <= status.RowCount();
-    const MBandsModes::Tables& t = MBandsModes::Table();
-    for (int bm = 2; bm <= 14; ++bm) {
-        const int d = inMatrix ? status.GetStatus(iPrefixIndex, bm) : AwardsStatus::StatusNone;
-        const bool needed = d < AwardsStatus::StatusConfirmed;
-        if (bm == iBandIndex || bm == iModeIndex) {
-            if (needed) {
-                iNeedStatus = NeedNeeded;
-                if (bm == iBandIndex)
-                    iFlags |= FlagNeededBand;
-                if (bm == iModeIndex)
-                    iFlags |= FlagNeededMode;
-            }
-            if (bm == iBandIndex)
-                iStatusBand = d;
-            else
-                iStatusMode = d;
+    const MAlerts::EntityNeed& entity = MAlerts::EntityNeedOf(iPrefixIndex);
+    for (const int bm : {iBandIndex, iModeIndex}) {
+        if (bm < 2 || bm > 14)
+            continue;
+        const int d = entity.iStatus[size_t(bm)];
+        if (d < AwardsStatus::StatusConfirmed) {
+            iNeedStatus = NeedNeeded;
+            iFlags |= bm == iBandIndex ? FlagNeededBand : FlagNeededMode;
         }
-        if (d >= AwardsStatus::StatusWorked)
-            iFlags |= FlagWorked;
-        if (d >= AwardsStatus::StatusConfirmed)
-            iFlags |= FlagConfirmed;
-        if (needed) {
-            if (!sNeededBands.isEmpty())
-                sNeededBands += QLatin1Char(' ');
-            sNeededBands += t.sBandModeName[size_t(bm)];
-            if (d == AwardsStatus::StatusOut)
-                sNeededBands += QLatin1Char('*');
-            else if (d == AwardsStatus::StatusWorked)
-                sNeededBands += QLatin1Char('+');
-        }
+        if (bm == iBandIndex)
+            iStatusBand = d;
+        else
+            iStatusMode = d;
     }
+    iFlags |= entity.iFlags;
+    sNeededBands = entity.sNeededBands;
     if (!(iFlags & FlagConfirmed))
         iNeedStatus = NeedConfirmedNowhere;
     return true;
@@ -342,6 +312,8 @@ void AlertRecentAdd(const AlertRef& alert)
     ring.oRecentAlerts[size_t(ring.iRecentLast)] = alert;
     if (ring.iRecentCount < kRecentSlots)
         ++ring.iRecentCount;
+    // Stored while the history database is open and spots are kept; a failure shows on the status line.
+    AlertHistoryAdd(*alert);
 }
 
 std::vector<AlertRef> RecentInOrder()

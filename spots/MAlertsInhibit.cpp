@@ -2,6 +2,7 @@
 // and US call area, then the inhibited mode classes, countries and frequency ranges.
 
 #include "spots/Alert.h"
+#include "spots/AlertCache.h"
 #include "spots/MAlerts.h"
 
 #include "callbook/CallbookInfo.h"
@@ -49,15 +50,14 @@ bool SpotterInhibited(const FilterTables& t, const Alert& alert, const TavoInfo&
 {
     if (alert.sSpotter.isEmpty())
         return t.iAllowCountryCount > 0;
-    CallbookInfoRef none;
-    const int country = MPrefixes::CallsignToPrefixIndex(alert.sSpotter, QString(), options.bCallbookHeadings, none);
+    const SpotterInfo& spotter = SpotterInfoOf(alert.sSpotter, options.bCallbookHeadings);
+    const int country = spotter.iCountry;
     if (country < 1)
         return false;
     if (t.iAllowCountryCount > 0 && !CountryListed(t.iAllowCountry, t.iAllowCountryCount, country))
         return true;
     if (!options.sDXAllowZones.isEmpty()) {
-        QList<int> zones;
-        MPrefixes::PrefixZonesGet(country, zones);
+        const QList<int>& zones = spotter.zones;
         const bool any = std::any_of(zones.begin(), zones.end(),
                                      [&](int z) { return z >= 1 && z <= 40 && t.bAllowZone[size_t(z)]; });
         if (!any)

@@ -2,6 +2,7 @@
 // an award status matrix.
 
 #include "spots/Alert.h"
+#include "spots/AlertCache.h"
 
 #include "awards/AwardsStatus.h"
 #include "core/MFiles.h"
@@ -66,6 +67,12 @@ void StatusFileMarkNotLoaded()
         S().state = StatusNotLoaded;
 }
 
+void StatusFileReset()
+{
+    S() = StatusState();
+    CachesClear();
+}
+
 void StatusFileLineParse(const QString& row, int& rowCount)
 {
     int position = 1;
@@ -81,6 +88,7 @@ void StatusFileLineParse(const QString& row, int& rowCount)
         return;
     }
     AwardsStatus& matrix = *S().matrix;
+    CachesClear();
     for (int bandMode : kColumnBandMode) {
         const QString word = MVal::TokenNext(row, position, QStringLiteral(" ")).toUpper();
         int code = 0;
@@ -115,6 +123,7 @@ bool AlertLoadStatusFile()
         if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
             s.matrix = std::make_unique<AwardsStatus>();
             s.matrix->Initialize(AwardsStatus::AwardDXCC);
+            CachesClear();
             s.unknownCount = 0;
             s.unknownFirst.clear();
             bool sixMetres = false;
@@ -166,6 +175,8 @@ bool AlertLoadStatusFile()
             StatusReport(notes.join(QLatin1Char(' ')));
         s.state = s.generation == generation ? StatusLoaded : StatusNotLoaded;
     }
+    // What other windows asked while the rows came in was worked out from part of the file.
+    CachesClear();
     if (Links().StatusLoading)
         Links().StatusLoading(false);
     return ok;

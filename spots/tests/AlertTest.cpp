@@ -2,6 +2,7 @@
 // the filters, the duplicate check and the ring.
 
 #include "awards/AwardsStatus.h"
+#include "core/StationInfo.h"
 #include "core/TavoInfo.h"
 #include "refdata/MBandsModes.h"
 #include "refdata/MPrefixes.h"
@@ -34,7 +35,7 @@ protected:
         ui.ui.ClearRecords();
         MAlerts::AlertOptionsReset();
         MAlerts::Recent() = {};
-        MAlerts::StatusFileMarkNotLoaded();
+        MAlerts::StatusFileReset();
         MAlerts::StatusReportClear();
         MAlerts::Links() = {};
         MAlerts::Links().NowUTC = [this] { return now; };
@@ -336,4 +337,31 @@ TEST_F(AlertTest, FiltersInhibitByModeCountryAndRange)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Spot(Line("QB7XYZ", c.freq, c.call, "", "1234"))->IsInhibited(), c.inhibited) << c.freq << " " << c.call;
+}
+
+TEST_F(AlertTest, KeptLookUpsFollowTheExceptionsTheStatusAndTheOwnStation)
+{
+    auto info = [](const char* call) {
+        Alert a;
+        a.SetInfo(QString(), QString::fromLatin1(call), "14025", QString(), QString(), false);
+        return a;
+    };
+    EXPECT_EQ(info("QC2ABC").iPrefixIndex, 0);
+    DXCallsigns::Current().CallsignListAdd("QC2ABC", PrefixTest::Row("DL"));
+    EXPECT_EQ(info("QC2ABC").iPrefixIndex, PrefixTest::Row("DL"));
+
+    StationInfo& station = *TavoInfo::Current().oStationInfo;
+    station.sMyLatitude = "40 0.00 N";
+    station.sMyLongitude = "75 0.00 W";
+    const float fromEast = info("DL1ABC").xHeading;
+    station.sMyLatitude = "33 50.00 S";
+    station.sMyLongitude = "151 10.00 E";
+    EXPECT_NE(info("DL1ABC").xHeading, fromEast);
+
+    ASSERT_TRUE(MAlerts::AlertLoadStatusFile());
+    EXPECT_EQ(info("DL1ABC").iStatusBand, 3);  // 20 m worked
+    Totals(kHeading + "DL     --- --- --- --- --- --- CNF --- --- --- --- --- ---\n");
+    ASSERT_TRUE(MAlerts::AlertLoadStatusFile());
+    EXPECT_EQ(info("DL1ABC").iStatusBand, 5);
+    EXPECT_FALSE(info("DL1ABC").sNeededBands.contains("20"));
 }

@@ -1,0 +1,205 @@
+// A contest-weekend flood of spots: 100,000 generated "DX de" lines, mostly from skimmers, with re-spots
+// of calls heard a moment before, against a "Totals" made from the shipped prefix table.
+//   BM_SpotParseEnrich: each line parsed and enriched (band, mode, entity, need, filters, duplicates).
+//   BM_SpotAcceptRoad:  the same, then the road of an accepted spot: the ring, the alert history
+//                       database (open, spots kept) and the dispatch to an open spot map and history.
+// Run: build/bench/bench_spots
+#include "bench/support/BenchLog.h"
+#include "core/ProgramOptions.h"
+#include "core/TavoInfo.h"
+#include "refdata/MBandsModes.h"
+#include "refdata/MPrefixes.h"
+#include "spots/Alert.h"
+#include "spots/AlertHistory.h"
+#include "spots/MAlerts.h"
+#include "spots/SpotWindows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+#include <iterator>
+
+namespace {
+
+constexpr int kLines = 100000;
+
+QString ShippedData()
+{
+    return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../data"));
+}
+
+QTemporaryDir& DataFolder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+// A "Totals" with a row for every entity of the prefix table, its cells spread over the status words.
+void TotalsWrite()
+{
+    const char* words[] = {"---", "---", "wrk", "CNF", "CNF", "CNF", "out"};
+    QRandomGenerator random(7);
+    QByteArray text = "       SSB  CW 160  80  40  30  20  17  15  12  10   6 TTY\n";
+    const MPrefixes::Tables& t = MPrefixes::Table();
+    for (int row = 1; row <= t.iCountryCount; ++row) {
+        QByteArray line = t.sCountryPrefix[size_t(row)].toLatin1().leftJustified(7, ' ');
+        for (int c = 0; c < 13; ++c)
+            line += QByteArray(words[random.bounded(int(std::size(words)))]) + ' ';
+        text += line + '\n';
+    }
+    QFile file(DataFolder().filePath(QStringLiteral("Totals")));
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+}
+
+QString SpotLine(const QString& spotter, double kHz, const QString& call, const QString& comment, int hhmm)
+{
+    return QStringLiteral("DX de ") + (spotter + QLatin1Char(':')).leftJustified(8) +
+           QString::number(kHz, 'f', 1).rightJustified(10) + QStringLiteral("  ") + call.leftJustified(13) +
+           comment.leftJustified(31) + QStringLiteral("%1Z").arg(hhmm, 4, 10, QLatin1Char('0'));
+}
+
+// Lines as a busy cluster sends them: skimmers (call "-#") most of the time, a quarter re-spots of a call
+// from the lines just before, a little off its frequency.
+const QStringList& Lines()
+{
+    static const QStringList lines = [] {
+        const char* prefixes[] = {"K", "W", "N", "AA", "KH6", "VE", "G", "DL", "F", "I", "EA", "JA", "UA", "R",
+                                  "SP", "OK", "OH", "SM", "PA", "ON", "VK", "ZL", "PY", "LU", "HA", "YO", "9A",
+                                  "4X", "KP4", "ZS", "VU", "BY", "HL", "CT", "EI", "OZ", "LY", "YL", "ES", "UR"};
+        const char* spotters[] = {"W3LPL-#", "K1TTT-#", "DK8NE-#", "OH6BG-#", "VE7CC-#", "JA1ABC", "G4ABC",
+                                  "N2XYZ", "VE3EJ-#", "KM3T-#"};
+        const double bandsKHz[] = {1800, 3500, 7000, 10100, 14000, 18068, 21000, 24890, 28000, 50000};
+        const char* comments[] = {"CW 23 dB 25 WPM CQ", "CW 12 dB 30 WPM CQ", "RTTY 15 dB 45 BPS CQ",
+                                  "FT8 -12 dB 1234 Hz", "up 2", "tnx QSO", "USB", ""};
+        QRandomGenerator random(2024);
+        QStringList out;
+        QStringList recentCalls;
+        QList<double> recentKHz;
+        out.reserve(kLines);
+        const int hhmm = QDateTime::currentDateTimeUtc().time().hour() * 100 +
+                         QDateTime::currentDateTimeUtc().time().minute();
+        for (int i = 0; i < kLines; ++i) {
+            QString call;
+            double kHz = 0;
+            if (recentCalls.size() > 20 && random.bounded(4) == 0) {
+                const int k = random.bounded(int(recentCalls.size()));
+                call = recentCalls.at(k);
+                kHz = recentKHz.at(k) + (random.bounded(2) ? 0.1 : 0.4);
+            } else {
+                call = QString::fromLatin1(prefixes[random.bounded(int(std::size(prefixes)))]);
+                call += QChar(u'0' + random.bounded(10));
+                for (int n = random.bounded(1, 4); n > 0; --n)
+                    call += QChar(u'A' + random.bounded(26));
+                kHz = bandsKHz[random.bounded(int(std::size(bandsKHz)))] + random.bounded(500) / 10.0;
+                recentCalls.append(call);
+                recentKHz.append(kHz);
+                if (recentCalls.size() > 40) {
+                    recentCalls.removeFirst();
+                    recentKHz.removeFirst();
+                }
+            }
+            out.append(SpotLine(QString::fromLatin1(spotters[random.bounded(int(std::size(spotters)))]), kHz, call,
+                                QString::fromLatin1(comments[random.bounded(int(std::size(comments)))]), hhmm));
+        }
+        return out;
+    }();
+    return lines;
+}
+
+bool Prepare()
+{
+    ProgramOptions::Current().sInstallAreaName = ShippedData();
+    ProgramOptions::Current().sDataAreaName = DataFolder().path();
+    MBandsModes::BandsModesInit();
+    if (!MPrefixes::PrefixFileLoad() || MPrefixes::Table().iCountryCount < 300)
+        return false;
+    TotalsWrite();
+    MAlerts::StatusFileMarkNotLoaded();
+    MAlerts::Recent() = {};
+    return MAlerts::AlertLoadStatusFile();
+}
+
+// Stand-in spot windows that take each spot as cheaply as a window could.
+class CountingWindow : public QWidget, public SpotWindow {
+public:
+    QWidget* Widget() override { return this; }
+    bool Setup() override { return true; }
+    bool SpotAdd(const AlertRef& spot) override
+    {
+        count += spot->iNeedStatus;
+        return true;
+    }
+    long count = 0;
+};
+
+void BM_SpotParseEnrich(benchmark::State& state)
+{
+    if (!Prepare()) {
+        state.SkipWithError("the shipped prefix file or the generated Totals did not load");
+        return;
+    }
+    const QStringList& lines = Lines();
+    long needed = 0;
+    for (auto _ : state) {
+        for (const QString& line : lines) {
+            Alert alert;
+            if (alert.SetInfoFromSpot(line))
+                needed += alert.iNeedStatus >= Alert::NeedNeeded;
+        }
+    }
+    benchmark::DoNotOptimize(needed);
+    state.SetItemsProcessed(state.iterations() * lines.size());
+}
+BENCHMARK(BM_SpotParseEnrich)->Unit(benchmark::kMillisecond);
+
+void BM_SpotAcceptRoad(benchmark::State& state)
+{
+    if (!Prepare()) {
+        state.SkipWithError("the shipped prefix file or the generated Totals did not load");
+        return;
+    }
+    TavoInfo::Current().lSpotsSaved = 500;
+    QFile::remove(DataFolder().filePath(QStringLiteral("Alerts.mdb")));
+    if (!MAlerts::AlertDatabaseOpen()) {
+        state.SkipWithError("the alert history database did not open");
+        return;
+    }
+    MSpotWindows::Links().MapCreate = [] { return new CountingWindow; };
+    MSpotWindows::Links().HistoryCreate = [] { return new CountingWindow; };
+    MSpotWindows::SpotMapShow(true);
+    MSpotWindows::SpotHistoryShow(true);
+
+    const QStringList& lines = Lines();
+    long duplicates = 0;
+    for (auto _ : state) {
+        for (const QString& line : lines) {
+            auto alert = std::make_shared<Alert>();
+            if (!alert->SetInfoFromSpot(line))
+                continue;
+            duplicates += alert->IsDuplicate();
+            MSpotWindows::SpotAccepted(alert);
+        }
+        MAlerts::AlertHistoryFlush();
+    }
+    benchmark::DoNotOptimize(duplicates);
+    state.SetItemsProcessed(state.iterations() * lines.size());
+    state.counters["duplicates"] = double(duplicates) / double(state.iterations());
+
+    MSpotWindows::SpotMapShow(false);
+    MSpotWindows::SpotHistoryShow(false);
+    MAlerts::AlertDatabaseClose();
+    MSpotWindows::Links() = {};
+}
+BENCHMARK(BM_SpotAcceptRoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return BenchLog::RunBenchmarks(argc, argv);
+}
