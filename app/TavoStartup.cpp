@@ -2,6 +2,7 @@
 
 #include "app/TavoCWLinks.h"
 #include "app/TavoReportLinks.h"
+#include "app/TavoSpotLinks.h"
 #include "app/TavoRigLinks.h"
 #include "awards/MAwards.h"
 #include "callbook/MCallbook.h"
@@ -341,6 +342,7 @@ void LinksInstall()
     MPacket::Seams().CWPortOpen = [] { MCWSubs::CWPortOpen(); };
     MPacket::Seams().CWPortClose = MCWSubs::CWPortClose;
     TavoReportLinks::Install();
+    TavoSpotLinks::Install();
 }
 
 bool Main(const QStringList& arguments, int& exitCode)

@@ -1,0 +1,6 @@
+#pragma once
+// Fills the spot windows' action links (tune, rotor, callbook, log entries) and registers the spot map.
+
+namespace TavoSpotLinks {
+void Install();
+}
