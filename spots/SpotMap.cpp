@@ -10,6 +10,7 @@
 #include "core/Tavo.h"
 #include "core/TavoInfo.h"
 #include "core/WindowRegistry.h"
+#include "platform/KeyCodes.h"
 #include "platform/Twips.h"
 #include "refdata/MBearing.h"
 #include "spots/Alert.h"
@@ -41,46 +42,6 @@ const QString kPopupNames[] = {
     QStringLiteral("ReqPopupDisplayEntries"), QStringLiteral("ReqPopupStartLogEntry"), QStringLiteral("ReqPopupSetHim"),
     QStringLiteral("ReqPopupBar2"),         QStringLiteral("ReqPopupCancel"),     QStringLiteral("ReqPopupHelp"),
 };
-
-int ShiftState(Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
-        | (modifiers & Qt::AltModifier ? 4 : 0);
-}
-
-// The virtual-key code of a Qt key (0 for keys the cluster window has no use for).
-int VirtualKey(int key)
-{
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return 'A' + (key - Qt::Key_A);
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return '0' + (key - Qt::Key_0);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return 112 + (key - Qt::Key_F1);
-    struct Pair {
-        int qt;
-        int vk;
-    };
-    static constexpr Pair kKeys[] = {
-        {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},        {Qt::Key_Return, 13},   {Qt::Key_Enter, 13},
-        {Qt::Key_Shift, 16},    {Qt::Key_Control, 17},   {Qt::Key_Alt, 18},      {Qt::Key_Escape, 27},
-        {Qt::Key_Space, 32},    {Qt::Key_PageUp, 33},    {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},
-        {Qt::Key_Home, 36},     {Qt::Key_Left, 37},      {Qt::Key_Up, 38},       {Qt::Key_Right, 39},
-        {Qt::Key_Down, 40},     {Qt::Key_Insert, 45},    {Qt::Key_Delete, 46},   {Qt::Key_Semicolon, 186},
-        {Qt::Key_Colon, 186},   {Qt::Key_Equal, 187},    {Qt::Key_Plus, 187},    {Qt::Key_Comma, 188},
-        {Qt::Key_Less, 188},    {Qt::Key_Minus, 189},    {Qt::Key_Underscore, 189}, {Qt::Key_Period, 190},
-        {Qt::Key_Greater, 190}, {Qt::Key_Slash, 191},    {Qt::Key_Question, 191}, {Qt::Key_QuoteLeft, 192},
-        {Qt::Key_AsciiTilde, 192}, {Qt::Key_BracketLeft, 219}, {Qt::Key_BraceLeft, 219}, {Qt::Key_Backslash, 220},
-        {Qt::Key_Bar, 220},     {Qt::Key_BracketRight, 221}, {Qt::Key_BraceRight, 221}, {Qt::Key_Apostrophe, 222},
-        {Qt::Key_QuoteDbl, 222}, {Qt::Key_Exclam, '1'},  {Qt::Key_At, '2'},      {Qt::Key_NumberSign, '3'},
-        {Qt::Key_Dollar, '4'},  {Qt::Key_Percent, '5'},  {Qt::Key_AsciiCircum, '6'}, {Qt::Key_Ampersand, '7'},
-        {Qt::Key_Asterisk, '8'}, {Qt::Key_ParenLeft, '9'}, {Qt::Key_ParenRight, '0'},
-    };
-    for (const Pair& p : kKeys)
-        if (p.qt == key)
-            return p.vk;
-    return 0;
-}
 
 // The drawing area: paints the kept image and hands mouse and keys to the window in twips.
 class SpotArea final : public QWidget {
@@ -114,7 +75,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         const int button = event->button() == Qt::LeftButton ? 1 : event->button() == Qt::RightButton ? 2 : 4;
-        map_->MapMouseUp(button, ShiftState(event->modifiers()));
+        map_->MapMouseUp(button, KeyCodes::FromQtModifiers(event->modifiers()));
         if (button == 1 && !std::exchange(doubleClicked_, false))
             map_->MapClick();
     }
@@ -615,7 +576,7 @@ bool SpotMap::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::MouseButtonRelease) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             const int button = mouse->button() == Qt::LeftButton ? 1 : mouse->button() == Qt::RightButton ? 2 : 4;
-            StatusMouseUp(button, ShiftState(mouse->modifiers()), mouse->position().x() * Twips::PerPixelX(),
+            StatusMouseUp(button, KeyCodes::FromQtModifiers(mouse->modifiers()), mouse->position().x() * Twips::PerPixelX(),
                           mouse->position().y() * Twips::PerPixelY());
             if (button == 1 && !std::exchange(statusDoubleClicked_, false))
                 StatusClick();
@@ -632,19 +593,21 @@ bool SpotMap::eventFilter(QObject* watched, QEvent* event)
 
 void SpotMap::keyPressEvent(QKeyEvent* event)
 {
-    const int key = VirtualKey(event->key());
+    int key = 0;
+    int shift = 0;
+    KeyCodes::FromEvent(*event, key, shift);
     if (key == 0) {
         QMainWindow::keyPressEvent(event);
         return;
     }
-    MapKeyDown(key, ShiftState(event->modifiers()));
+    MapKeyDown(key, shift);
 }
 
 void SpotMap::MapKeyDown(int keyCode, int shift)
 {
-    if (keyCode == 16 || keyCode == 17 || keyCode == 18)
+    if (keyCode == KeyCodes::ShiftOnly || keyCode == KeyCodes::CtrlOnly || keyCode == KeyCodes::AltOnly)
         return;
-    if (keyCode >= 'A' && keyCode <= 'Z' && shift == 4)
+    if (keyCode >= 'A' && keyCode <= 'Z' && shift == KeyCodes::AltKey)
         return;
     const SpotActionLinks& actions = SpotActions();
     if (actions.PacketKeyDown && actions.PacketKeyDown(keyCode, shift))
