@@ -383,6 +383,15 @@ void SpotMap::resizeEvent(QResizeEvent* event)
         SpotsRedrawAll();
 }
 
+// The window system may size a new window before it counts as shown: the strips are built, at the
+// latest, when it shows, so that the recent spots replayed next find them.
+void SpotMap::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!bSettingUp)
+        SpotsRedrawAll();
+}
+
 void SpotMap::closeEvent(QCloseEvent* event)
 {
     Unload();
