@@ -7,6 +7,8 @@
 #include "rig/RigPort.h"
 #include "rig/RotorPort.h"
 #include "spots/SpotActions.h"
+#include "spots/SpotMap.h"
+#include "spots/SpotWindows.h"
 
 namespace TavoSpotLinks {
 
@@ -21,6 +23,7 @@ void Install()
         auto* log = qobject_cast<LogForm*>(WindowRegistry::Current().oLogForm.data());
         return log && log->StartLogEntry(call, hz, mode);
     };
+    MSpotWindows::Links().MapCreate = [] { return new SpotMap(); };
 }
 
 }  // namespace TavoSpotLinks

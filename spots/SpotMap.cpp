@@ -306,7 +306,8 @@ bool SpotMap::SpotAdd(const AlertRef& oAlert)
             const int64_t apart = std::llabs(spot->oAlert->lFreqHz - oAlert->lFreqHz);
             if (apart < 2000) {
                 spot->oAlert->lFreqHz = oAlert->lFreqHz;
-                spot->oAlert->dWhen = MAlerts::NowUTC();
+                // While the dispatch replays the ring, the earlier record takes the replayed record's time.
+                spot->oAlert->dWhen = MSpotWindows::Replaying() ? oAlert->dWhen : MAlerts::NowUTC();
                 return true;
             }
             if (apart < 100000) {
@@ -396,8 +397,9 @@ void SpotMap::closeEvent(QCloseEvent* event)
 {
     Unload();
     QMainWindow::closeEvent(event);
-    if (Closed)
-        Closed();
+    // Closed from its own close box or "E&xit": the dispatch clears the flag and the check marks.
+    if (MSpotWindows::SpotMap() == this)
+        MSpotWindows::SpotMapShow(false);
 }
 
 void SpotMap::Unload()

@@ -19,7 +19,6 @@
 #include "spots/SpotWindows.h"
 
 #include <QMainWindow>
-#include <functional>
 
 class QAction;
 class QLabel;
@@ -70,8 +69,6 @@ public:
     const SpotDisplays& Displays() const { return oSpotDisplays; }
     const SpotCanvas& Canvas() const { return canvas_; }
     QString StatusText(int panel) const;
-    // Runs when the window has closed (the dispatch clears its flag and check marks).
-    std::function<void()> Closed;
     // The spot keys run on for the whole program; tests start them again.
     static void KeyCounterReset(int32_t last = 0);
 

@@ -10,6 +10,7 @@
 #include "spots/SpotMap.h"
 #include "spots/SpotMapInfo.h"
 #include "spots/SpotMapObjects.h"
+#include "spots/SpotWindows.h"
 #include "spots/Spots.h"
 #include "testsupport/TestSupport.h"
 
@@ -292,18 +293,45 @@ TEST_F(SpotMapTest, ClosingSavesPlacementAndReleasesEverything)
 {
     WriteSettings({});
     Open();
-    bool closed = false;
-    map->Closed = [&] { closed = true; };
     map->SpotAdd(Spotted("A1A", 14100000));
     map->findChild<QAction*>("ReqHorizontal")->trigger();
     map->close();
-    EXPECT_TRUE(closed);
     EXPECT_EQ(SpotMapObjects::oSpots().Count(), 0);
     QStringList lines;
     ASSERT_TRUE(TextFile::ReadLines(dir.filePath("spotinfo.ini"), lines));
     EXPECT_TRUE(lines.contains("SpotsHorizontal=True"));
     EXPECT_TRUE(lines.contains("SpotSetCurrent=Test"));
     EXPECT_TRUE(lines.contains(QStringLiteral("SpotsWindowWidth=%1").arg(map->width() * 15)));
+}
+
+TEST_F(SpotMapTest, OpensThroughTheDispatchWithTheRecentSpotsAndClosesItsFlag)
+{
+    WriteSettings({});
+    MAlerts::RecentRing& ring = MAlerts::Recent();
+    const MAlerts::RecentRing saved = ring;
+    ring = MAlerts::RecentRing();
+    ring.oRecentAlerts[1] = Spotted("A1A", 14100000);
+    ring.oRecentAlerts[2] = Spotted("B1B", 21100000);
+    ring.oRecentAlerts[3] = Spotted("A1A", 14101000);
+    ring.oRecentAlerts[3]->dWhen = kNow.addSecs(-60);
+    ring.iRecentCount = 3;
+    MSpotWindows::Links().MapCreate = [] { return new SpotMap(); };
+    ASSERT_TRUE(MSpotWindows::SpotMapShow(true));
+    EXPECT_TRUE(Tavo::Get().bSpotMapWindowOpen);
+    auto* open = dynamic_cast<SpotMap*>(MSpotWindows::SpotMap());
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->Displays().Count(), 2);
+    ASSERT_EQ(List().Count(), 2);
+    // The repeated call took the replayed record's own time, not the clock.
+    EXPECT_EQ(List().Item(1)->oAlert->lFreqHz, 14101000);
+    EXPECT_EQ(List().Item(1)->oAlert->dWhen, kNow.addSecs(-60));
+    EXPECT_GT(List().Item(2)->lSpotWidth, 0);
+
+    open->close();
+    EXPECT_FALSE(Tavo::Get().bSpotMapWindowOpen);
+    EXPECT_EQ(MSpotWindows::SpotMap(), nullptr);
+    MSpotWindows::Links().MapCreate = nullptr;
+    ring = saved;
 }
 
 TEST_F(SpotMapTest, UnreadableSettingsFolderStillOpensWithTheDefaults)

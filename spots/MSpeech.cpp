@@ -1,0 +1,243 @@
+#include "spots/MSpeech.h"
+
+#include "core/MFiles.h"
+#include "core/MMsgBox.h"
+#include "refdata/MBandsModes.h"
+#include "spots/Alert.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSoundEffect>
+#include <QTimer>
+#include <QUrl>
+#include <deque>
+#include <utility>
+
+namespace {
+
+// Longest a word may take before the next one is started anyway (a sound system that never answers).
+constexpr int kWordLimitMs = 5000;
+
+// Plays through the sound system, one file at a time.
+class SoundEffectPlayer : public WavePlayer {
+public:
+    SoundEffectPlayer()
+    {
+        guard_.setSingleShot(true);
+        QObject::connect(&guard_, &QTimer::timeout, [this] {
+            effect_.stop();
+            Finish();
+        });
+        QObject::connect(&effect_, &QSoundEffect::playingChanged, [this] {
+            if (effect_.isPlaying())
+                started_ = true;
+            else if (started_)
+                Finish();
+        });
+        QObject::connect(&effect_, &QSoundEffect::statusChanged, [this] {
+            if (effect_.status() == QSoundEffect::Error)
+                Finish();
+        });
+    }
+
+    void Play(const QString& path, std::function<void()> finished) override
+    {
+        finished_ = std::move(finished);
+        started_ = false;
+        effect_.setSource(QUrl::fromLocalFile(path));
+        guard_.start(kWordLimitMs);
+        effect_.play();
+    }
+
+private:
+    void Finish()
+    {
+        guard_.stop();
+        if (auto done = std::exchange(finished_, nullptr))
+            QTimer::singleShot(0, std::move(done));
+    }
+
+    QSoundEffect effect_;
+    QTimer guard_;
+    std::function<void()> finished_;
+    bool started_ = false;
+};
+
+struct Queue {
+    std::unique_ptr<WavePlayer> player;
+    std::deque<QStringList> waiting;  // announcements not yet begun, as file paths
+    QStringList current;              // the one being spoken
+    qsizetype next = 0;               // its next file
+    bool bPlaying = false;
+    unsigned token = 0;               // a finish of an earlier word (before Clear) is ignored
+    bool bFolderMissingShown = false;
+};
+
+Queue& Q()
+{
+    static Queue queue;
+    return queue;
+}
+
+void PlayNext()
+{
+    Queue& q = Q();
+    if (q.bPlaying)
+        return;
+    if (q.next >= q.current.size()) {
+        q.current.clear();
+        q.next = 0;
+        if (q.waiting.empty())
+            return;
+        q.current = std::move(q.waiting.front());
+        q.waiting.pop_front();
+    }
+    q.bPlaying = true;
+    const unsigned token = ++q.token;
+    const QString path = q.current.at(q.next++);
+    MSpeech::Player().Play(path, [token] {
+        // Always from the event loop, so a player that finishes at once does not recurse.
+        QTimer::singleShot(0, [token] {
+            Queue& q = Q();
+            if (token != q.token)
+                return;
+            q.bPlaying = false;
+            PlayNext();
+        });
+    });
+}
+
+void DigitRun(const QString& run, QStringList& words)
+{
+    if (run.size() == 1 || run.size() > 2 || run.at(0) == QLatin1Char('0')) {
+        for (QChar d : run)
+            words << QString(d);
+    } else if (run.at(0) == QLatin1Char('1')) {
+        words << run;  // 10 to 19 are words of their own
+    } else {
+        words << QString(run.at(0)) + QLatin1Char('0');
+        if (run.at(1) != QLatin1Char('0'))
+            words << QString(run.at(1));
+    }
+}
+
+}  // namespace
+
+namespace MSpeech {
+
+WavePlayer& Player()
+{
+    Queue& q = Q();
+    if (!q.player)
+        q.player = std::make_unique<SoundEffectPlayer>();
+    return *q.player;
+}
+
+void SetPlayer(std::unique_ptr<WavePlayer> player)
+{
+    Clear();
+    Q().player = std::move(player);
+}
+
+QString VoiceFolder()
+{
+    return MFiles::AppFilePath(QStringLiteral("Voice"), true);
+}
+
+bool VoiceFolderCheck(bool report)
+{
+    const QString folder = VoiceFolder();
+    if (QFileInfo(folder).isDir())
+        return true;
+    if (report)
+        MMsgBox::ErrorMessageShow(QStringLiteral("Can't find wave file folder '") + QDir::toNativeSeparators(folder) +
+                                      QStringLiteral("'.\r\n\r\nCheck the packet window help section 'PacketCluster "
+                                                     "Alerts' for more info."),
+                                  nullptr, QStringLiteral("Brevon Voice Alert"));
+    return false;
+}
+
+QStringList Words(const QString& callsign, int bandIndex, int modeIndex)
+{
+    QStringList words;
+    const QString call = callsign.toUpper();
+    for (qsizetype i = 0; i < call.size();) {
+        const QChar c = call.at(i);
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
+            words << QString(c);
+            ++i;
+        } else if (c == QLatin1Char('/')) {
+            words << QStringLiteral("slash");
+            ++i;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            qsizetype end = i;
+            while (end < call.size() && call.at(end) >= QLatin1Char('0') && call.at(end) <= QLatin1Char('9'))
+                ++end;
+            DigitRun(call.mid(i, end - i), words);
+            i = end;
+        } else {
+            ++i;
+        }
+    }
+    if (bandIndex >= 5 && bandIndex <= 14) {
+        words << QStringLiteral("on") << MBandsModes::Table().sBandModeName[size_t(bandIndex)];
+        if (modeIndex == 0) {
+            words << QStringLiteral("meters");
+        } else {
+            words << QStringLiteral("meter");
+            if (modeIndex == MBandsModes::TypeCW)
+                words << QStringLiteral("cw");
+            else if (modeIndex == MBandsModes::TypePhone)
+                words << QStringLiteral("phone");
+            else if (modeIndex == MBandsModes::TypeData)
+                words << QStringLiteral("data");
+        }
+    }
+    return words;
+}
+
+bool CallsignSpeak(const QString& callsign, int bandIndex, int modeIndex)
+{
+    Queue& q = Q();
+    // Spots keep arriving: a missing folder is said once, on the status line, not in a box per spot.
+    if (!VoiceFolderCheck(false)) {
+        if (!q.bFolderMissingShown)
+            MAlerts::StatusReport(QStringLiteral("Can't find wave file folder '") + VoiceFolder() +
+                                  QStringLiteral("'. Check the packet window help section 'PacketCluster Alerts' "
+                                                 "for more info."));
+        q.bFolderMissingShown = true;
+        return false;
+    }
+    q.bFolderMissingShown = false;
+    if (Pending() > kQueuedMax)
+        return false;
+    QStringList paths;
+    const QString folder = VoiceFolder() + QLatin1Char('/');
+    for (const QString& word : Words(callsign, bandIndex, modeIndex))
+        paths << folder + word + QStringLiteral(".wav");
+    if (paths.isEmpty())
+        return true;
+    q.waiting.push_back(std::move(paths));
+    PlayNext();
+    return true;
+}
+
+int Pending()
+{
+    const Queue& q = Q();
+    const bool speaking = q.bPlaying || q.next < q.current.size();
+    return int(q.waiting.size()) + (speaking ? 1 : 0);
+}
+
+void Clear()
+{
+    Queue& q = Q();
+    q.waiting.clear();
+    q.current.clear();
+    q.next = 0;
+    q.bPlaying = false;
+    ++q.token;
+    q.bFolderMissingShown = false;
+}
+
+}  // namespace MSpeech

@@ -1,0 +1,54 @@
+#pragma once
+// Voice announcements of needed spots: the callsign spelled letter by letter with its digits grouped
+// ("12" twelve, "23" twenty three, "100" one zero zero), then "on", the band, "meter" and the mode class,
+// each word a wave file in the folder "Voice" of the install folder. Operators may replace any file with
+// a recording of their own under the same name.
+//
+// Playing never blocks the window: an announcement's files are queued and played one after the other by
+// the WavePlayer, and while a few announcements wait, further ones are dropped rather than spoken
+// minutes late. Tests install a WavePlayer of their own that records the paths.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+// Plays one wave file at a time (the program's own plays through the sound system).
+class WavePlayer {
+public:
+    virtual ~WavePlayer() = default;
+    // Starts playing the file and calls finished once it has ended or could not be played, never
+    // before Play has returned.
+    virtual void Play(const QString& path, std::function<void()> finished) = 0;
+};
+
+namespace MSpeech {
+
+// Announcements that may wait behind the one being spoken before new ones are dropped.
+constexpr int kQueuedMax = 2;
+
+// The player in use; a sound-system player is made on first use. Passing null puts that one back.
+WavePlayer& Player();
+void SetPlayer(std::unique_ptr<WavePlayer> player);
+
+// The folder of the word files: "Voice" in the install folder.
+QString VoiceFolder();
+// True when the folder is there. With report, a missing folder is shown in the error box (the cluster
+// options dialog asks this way when voice alerts are switched on).
+bool VoiceFolderCheck(bool report = true);
+
+// The word files of an announcement, without folder and extension: the call's letters, "slash" and
+// digit groups, then "on", the band, "meter" and "cw"/"phone"/"data" (or "meters" without a mode class)
+// for bands 160 m to 6 m (band-mode indexes 5 to 14); nothing of the band for other bands.
+QStringList Words(const QString& callsign, int bandIndex, int modeIndex);
+
+// Queues the announcement of a spot. False when the folder is missing (said once on the cluster window's
+// status line until it is there again) or when too many announcements are waiting.
+bool CallsignSpeak(const QString& callsign, int bandIndex, int modeIndex);
+
+// Announcements queued or being spoken.
+int Pending();
+// Drops whatever waits (the current word plays to its end).
+void Clear();
+
+}  // namespace MSpeech

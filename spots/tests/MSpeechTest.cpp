@@ -1,0 +1,165 @@
+// Voice announcements: the words of a call and band, the queue that plays them without blocking, the
+// cap on waiting announcements, the missing folder, and the shipped word files.
+
+#include "core/ProgramOptions.h"
+#include "refdata/MBandsModes.h"
+#include "spots/Alert.h"
+#include "spots/MSpeech.h"
+#include "testsupport/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records each file and finishes it when the test says so.
+class RecordingPlayer : public WavePlayer {
+public:
+    explicit RecordingPlayer(QStringList& played) : played_(played) {}
+    void Play(const QString& path, std::function<void()> finished) override
+    {
+        played_ << QFileInfo(path).fileName();
+        pending_ = std::move(finished);
+    }
+    // Ends the word being played; false when none plays.
+    bool FinishWord()
+    {
+        if (!pending_)
+            return false;
+        std::exchange(pending_, nullptr)();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        return true;
+    }
+
+private:
+    QStringList& played_;
+    std::function<void()> pending_;
+};
+
+class MSpeechTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ProgramOptions::ResetCurrent();
+        ProgramOptions::Current().sInstallAreaName = install.path();
+        MBandsModes::BandsModesInit();
+        QDir(install.path()).mkdir("Voice");
+        auto recording = std::make_unique<RecordingPlayer>(played);
+        player = recording.get();
+        MSpeech::SetPlayer(std::move(recording));
+        MAlerts::StatusReportClear();
+        MAlerts::Links() = {};
+        MAlerts::Links().StatusLine = [this](const QString& text) { statusLines << text; };
+    }
+    void TearDown() override
+    {
+        MSpeech::SetPlayer(nullptr);
+        MAlerts::Links() = {};
+        ProgramOptions::ResetCurrent();
+    }
+
+    // Plays the queue to its end.
+    void SpeakAll()
+    {
+        for (int i = 0; i < 1000 && player->FinishWord(); ++i) {
+        }
+    }
+
+    QTemporaryDir install;
+    RecordingPlayer* player = nullptr;
+    QStringList played;
+    QStringList statusLines;
+    TestSupport::ScriptedUiScope ui;
+};
+
+}  // namespace
+
+TEST_F(MSpeechTest, CallsAreSpelledWithTheirDigitsGrouped)
+{
+    struct Case {
+        const char* call;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"QC2ABC", "Q C 2 A B C"},
+        {"qc12x", "Q C 12 X"},
+        {"QC23X", "Q C 20 3 X"},
+        {"QC20X", "Q C 20 X"},
+        {"QC05X", "Q C 0 5 X"},
+        {"QC100X", "Q C 1 0 0 X"},
+        {"QC2X/P", "Q C 2 X slash P"},
+        {"QC2X-1", "Q C 2 X 1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MSpeech::Words(c.call, 0, 0).join(' '), c.words) << c.call;
+}
+
+TEST_F(MSpeechTest, TheBandPhraseFollowsForTheHFBandsAndSixMetres)
+{
+    EXPECT_EQ(MSpeech::Words("Q2X", 9, 3).join(' '), "Q 2 X on 20 meter cw");
+    EXPECT_EQ(MSpeech::Words("Q2X", 5, 2).join(' '), "Q 2 X on 160 meter phone");
+    EXPECT_EQ(MSpeech::Words("Q2X", 14, 4).join(' '), "Q 2 X on 6 meter data");
+    EXPECT_EQ(MSpeech::Words("Q2X", 13, 0).join(' '), "Q 2 X on 10 meters");
+    EXPECT_EQ(MSpeech::Words("Q2X", 15, 3).join(' '), "Q 2 X");  // 2 m
+    EXPECT_EQ(MSpeech::Words("Q2X", 0, 3).join(' '), "Q 2 X");
+}
+
+TEST_F(MSpeechTest, AnnouncementsPlayOneFileAfterTheOtherWithoutBlocking)
+{
+    ASSERT_TRUE(MSpeech::CallsignSpeak("QC12X", 9, 3));
+    EXPECT_EQ(played, QStringList({"Q.wav"}));  // the call returns while the first word plays
+    ASSERT_TRUE(MSpeech::CallsignSpeak("QC2Y", 0, 0));
+    SpeakAll();
+    EXPECT_EQ(played, QStringList({"Q.wav", "C.wav", "12.wav", "X.wav", "on.wav", "20.wav", "meter.wav", "cw.wav",
+                                   "Q.wav", "C.wav", "2.wav", "Y.wav"}));
+    EXPECT_EQ(MSpeech::Pending(), 0);
+}
+
+TEST_F(MSpeechTest, AFloodOfNeededSpotsIsCutShort)
+{
+    for (int i = 0; i < 10; ++i)
+        MSpeech::CallsignSpeak(QString("QC%1X").arg(i), 0, 0);
+    EXPECT_EQ(MSpeech::Pending(), 1 + MSpeech::kQueuedMax);
+    SpeakAll();
+    EXPECT_EQ(played.count("X.wav"), 1 + MSpeech::kQueuedMax);
+    EXPECT_TRUE(MSpeech::CallsignSpeak("QC9X", 0, 0));  // room again once spoken
+}
+
+TEST_F(MSpeechTest, AMissingFolderIsSaidOnceOnTheStatusLineAndTheDialogAsksWithABox)
+{
+    QDir(install.path()).rmdir("Voice");
+    EXPECT_FALSE(MSpeech::CallsignSpeak("QC2X", 9, 3));
+    EXPECT_FALSE(MSpeech::CallsignSpeak("QC3X", 9, 3));
+    EXPECT_TRUE(played.isEmpty());
+    ASSERT_EQ(statusLines.size(), 1);
+    EXPECT_TRUE(statusLines.first().startsWith("Can't find wave file folder '" + install.path() + "/Voice'."));
+    EXPECT_TRUE(ui.ui.Records().isEmpty());
+
+    EXPECT_FALSE(MSpeech::VoiceFolderCheck());
+    ASSERT_EQ(ui.ui.Records().size(), 1);
+    EXPECT_EQ(ui.ui.Records().first().title, "Brevon Voice Alert");
+    EXPECT_TRUE(ui.ui.Records().first().text.contains("Check the packet window help section 'PacketCluster Alerts'"));
+}
+
+TEST_F(MSpeechTest, TheInstallFolderHoldsEveryWordFile)
+{
+    QSet<QString> needed;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        needed << QString(QChar(c));
+    for (int n = 0; n <= 19; ++n)
+        needed << QString::number(n);
+    for (int n = 20; n <= 90; n += 10)
+        needed << QString::number(n);
+    needed << "slash" << "on" << "meter" << "meters" << "phone" << "cw" << "data";
+    for (int band = 5; band <= 14; ++band)
+        needed << MBandsModes::Table().sBandModeName[size_t(band)];
+    const QDir voice(TestSupport::SourceDir() + "/data/Voice");
+    for (const QString& word : needed)
+        EXPECT_TRUE(QFileInfo(voice.filePath(word + ".wav")).size() > 44) << word.toStdString();
+    EXPECT_TRUE(voice.exists("LICENCE.txt"));
+}
