@@ -23,6 +23,7 @@
 #include "spots/Spots.h"
 
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
@@ -391,6 +392,15 @@ void SpotMap::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!bSettingUp)
         SpotsRedrawAll();
+}
+
+// The dispatch closes the window by hiding it (and deletes it later): the settings are saved then, not
+// only when the deletion comes round, which may be after the program's last event.
+void SpotMap::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    if (!event->spontaneous())
+        Unload();
 }
 
 void SpotMap::closeEvent(QCloseEvent* event)

@@ -204,8 +204,8 @@ TEST_F(SpotMapTest, LayoutFollowsTheShownBands)
     EXPECT_EQ(map->Displays().Count(), 3);
     EXPECT_FALSE(all->isEnabled());
 
-    // A hidden window is not redrawn.
-    map->hide();
+    // A minimised window is not redrawn.
+    map->showMinimized();
     const auto before = map->Displays().Item(1);
     map->findChild<QAction*>("ReqVertical")->trigger();
     EXPECT_EQ(map->Displays().Item(1), before);
