@@ -170,6 +170,9 @@ void SpotMap::MenusBuild()
 
 bool SpotMap::Setup()
 {
+    // Asked again while open: the settings in use (bands shown, direction) stay; the map is redrawn.
+    if (!bSettingUp && !bUnloaded)
+        return SpotsRedrawAll();
     SpotMapObjects::CanvasSet(&canvas_);
     SpotMapInfo& info = SpotMapObjects::oSpotMapInfo();
     if (!info.SpotMapConfigRead(ProgramOptions::Current().sDataAreaName))

@@ -326,6 +326,12 @@ TEST_F(SpotMapTest, OpensThroughTheDispatchWithTheRecentSpotsAndClosesItsFlag)
     EXPECT_EQ(List().Item(1)->oAlert->lFreqHz, 14101000);
     EXPECT_EQ(List().Item(1)->oAlert->dWhen, kNow.addSecs(-60));
     EXPECT_GT(List().Item(2)->lSpotWidth, 0);
+    // Opened again while open: the spots and the settings in use stay.
+    open->findChild<QAction*>("ViewBand2")->trigger();
+    ASSERT_TRUE(MSpotWindows::SpotMapShow(true));
+    EXPECT_EQ(MSpotWindows::SpotMap(), open);
+    EXPECT_EQ(open->Displays().Count(), 1);
+    EXPECT_EQ(List().Count(), 2);
 
     open->close();
     EXPECT_FALSE(Tavo::Get().bSpotMapWindowOpen);
