@@ -4,6 +4,7 @@
 #include "app/TavoLayoutLinks.h"
 #include "app/TavoPacketLinks.h"
 #include "app/TavoReportLinks.h"
+#include "app/TavoSpotLinks.h"
 #include "app/TavoRigLinks.h"
 #include "awards/MAwards.h"
 #include "callbook/MCallbook.h"
@@ -365,6 +366,7 @@ void LinksInstall()
     TavoPacketLinks::Install();
     TavoReportLinks::Install();
     TavoLayoutLinks::Install();
+    TavoSpotLinks::Install();
     // Last, after the spot windows registered their factories: a window this program lacks keeps its menu
     // item "not available".
     if (MSpotWindows::Links().MapCreate)

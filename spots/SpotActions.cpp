@@ -1,0 +1,7 @@
+#include "spots/SpotActions.h"
+
+SpotActionLinks& SpotActions()
+{
+    static SpotActionLinks links;
+    return links;
+}

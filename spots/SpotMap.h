@@ -1,0 +1,125 @@
+#pragma once
+// The spot map window " Spots Map": one frequency strip per shown band of the current band set, the
+// spots of the cluster placed on them, drawn bold while new and removed when their lifetime is over.
+// The same call heard again near its frequency updates the spot already shown.
+//
+// The window draws into a kept image (SpotCanvas) that it paints; places are twips of its drawing area.
+// Hovering fills the status bar, a click shows the call in the QSOs and world map windows, a double
+// click tunes the radio, the right button opens the spot's action menu, typed keys go to the cluster
+// window, and the menus show or hide bands, switch the strip direction and open the two dialogs.
+//
+// Controls carry their names: "SpotTimer", "StatusBar1" with "Panel1" to "Panel5", "SpotArea",
+// menus "ViewMenu" ("ViewBand0" "&All", "ViewBand1" to "ViewBand10", "ReqHorizontal", "ReqVertical",
+// "reqExit"), "OptionsMenu" ("ReqOptBands", "ReqOptTimes"), "HelpMenu" ("ReqHelp", "ReqAbout").
+
+#include "platform/Ui.h"
+#include "spots/Spot.h"
+#include "spots/SpotCanvas.h"
+#include "spots/SpotDisplay.h"
+#include "spots/SpotWindows.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QTimer;
+
+class SpotMap : public QMainWindow, public SpotWindow {
+    Q_OBJECT
+public:
+    static constexpr int kHelpContext = 242;
+    static constexpr int kPopupHelpContext = 85;
+    static constexpr int kTickMs = 1234;
+
+    explicit SpotMap(QWidget* parent = nullptr);
+    ~SpotMap() override;
+
+    QWidget* Widget() override { return this; }
+    // Reads the settings, places the window and starts the ageing timer; False when it cannot be shown.
+    bool Setup() override;
+    bool SpotAdd(const AlertRef& oAlert) override;
+    bool SpotDelete(const SpotRef& oSpot);
+    // Lays out the strips for the window's size and draws every spot again.
+    bool SpotsRedrawAll();
+    // The right-click menu for "Form" (the window) or "StatusBar"; other names reuse the last target.
+    void PopupDisplay(const QString& sControlName);
+    // The menu lines for the current target (captions built anew), and what choosing a line does.
+    QList<Ui::MenuLine> PopupLines();
+    void PopupChoose(const QString& name);
+
+    // The spot under a point (twips of the drawing area), a new strip-position spot, or null.
+    SpotRef SpotAtPoint(double x, double y) const;
+    // Frequency as the status bar and the popup show it (MHz "#.000" or whole kHz).
+    static QString FrequencyText(int64_t hz);
+
+    // The operator's actions, in twips of the drawing area (or of the status bar).
+    void MapMouseMove(double x, double y);
+    void MapClick();
+    void MapDoubleClick();
+    void MapMouseUp(int button, int shift);
+    void StatusMouseUp(int button, int shift, double x, double y);
+    void StatusClick();
+    void StatusDoubleClick();
+    // A key of the window: virtual-key code and shift state (1 Shift, 2 Ctrl, 4 Alt).
+    void MapKeyDown(int keyCode, int shift);
+    void TimerTick();
+
+    // The ageing tick, strips and drawing, for tests.
+    QTimer* SpotTimer() const { return spotTimer_; }
+    const SpotDisplays& Displays() const { return oSpotDisplays; }
+    const SpotCanvas& Canvas() const { return canvas_; }
+    QString StatusText(int panel) const;
+    // The spot keys run on for the whole program; tests start them again.
+    static void KeyCounterReset(int32_t last = 0);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void MenusBuild();
+    void Unload();
+    void OrientationSet(bool horizontal);
+    void BandToggle(int index);
+    void BandsShowAll();
+    void OptionsBands();
+    void OptionsTimes();
+    void TargetFromSpot(const Spot& spot);
+    bool OnPanel5() const;
+    void RigTune(int64_t hz, const QString& mode);
+    void ShowCall(const QString& call);
+
+    bool bSettingUp = true;
+    bool bRedrawing = false;
+    bool bUnloaded = false;
+    SpotDisplays oSpotDisplays;
+    SpotCanvas canvas_;
+
+    // What the pointer found last.
+    double xMouseX = 0;
+    double xMouseY = 0;
+    SpotRef oSpotHovered;
+    bool bHoverOnStrip = false;
+    int64_t lHoverFreqHz = 0;
+    QString sHoverMode;
+    double xStatusX = 0;
+    double xStatusY = 0;
+    QString sPopupCall;
+    int64_t lPopupFreqHz = 0;
+    QString sPopupMode;
+    QString sPopupHeading;
+    QString rotorTag_[2];
+    bool doubleClicked_ = false;
+    bool statusDoubleClicked_ = false;
+
+    QWidget* area_ = nullptr;
+    QTimer* spotTimer_ = nullptr;
+    QLabel* panels_[5] = {};
+    QAction* viewBand_[11] = {};
+    QAction* reqHorizontal_ = nullptr;
+    QAction* reqVertical_ = nullptr;
+};

@@ -1,0 +1,351 @@
+#include "core/ProgramOptions.h"
+#include "core/Tavo.h"
+#include "core/TavoInfo.h"
+#include "platform/TextFile.h"
+#include "platform/Twips.h"
+#include "refdata/MBandsModes.h"
+#include "spots/Alert.h"
+#include "spots/SpotActions.h"
+#include "spots/SpotBandSets.h"
+#include "spots/SpotMap.h"
+#include "spots/SpotMapInfo.h"
+#include "spots/SpotMapObjects.h"
+#include "spots/SpotWindows.h"
+#include "spots/Spots.h"
+#include "testsupport/TestSupport.h"
+
+#include <QAction>
+#include <QStatusBar>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 14), QTime(15, 0), Qt::UTC);
+
+class SpotMapTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MBandsModes::BandsModesInit();
+        Twips::SetPerPixel(15, 15);
+        Tavo::Reset();
+        TavoInfo::ResetCurrent();
+        SpotMapObjects::Release();
+        SpotMap::KeyCounterReset();
+        ProgramOptions::Current().sDataAreaName = dir.path();
+        MAlerts::Links().NowUTC = [this] { return now; };
+        SpotActions() = SpotActionLinks();
+        SpotActions().RigInfoSet = [this](int64_t hz, const QString& mode) {
+            tuned << QStringLiteral("%1 %2").arg(hz).arg(mode);
+            return true;
+        };
+        SpotActions().RotorRotate = [this](const QString& to) { rotor << to; };
+        SpotActions().PacketKey = [this](int c) { typed += QChar(c); };
+    }
+    void TearDown() override
+    {
+        map.reset();
+        SpotMapObjects::Release();
+        MAlerts::Links().NowUTC = nullptr;
+        SpotActions() = SpotActionLinks();
+        ProgramOptions::ResetCurrent();
+        Twips::SetPerPixel(0, 0);
+    }
+
+    void WriteSettings(const QStringList& extra, const QString& bands = "Spot=20,True,True,5,14000,14350|"
+                                                                       "Spot=15,True,True,7,21000,21450")
+    {
+        QStringList lines = {"[Brevon Spots Map]", "SpotsWindowHeight=6000", "SpotsWindowWidth=9000"};
+        lines << extra << "SpotSetCurrent=Test" << "SpotSet=Test" << bands.split('|');
+        TextFile::WriteLines(dir.filePath("spotinfo.ini"), lines);
+    }
+    SpotMap& Open()
+    {
+        map = std::make_unique<SpotMap>();
+        EXPECT_TRUE(map->Setup());
+        map->show();
+        EXPECT_TRUE(map->SpotsRedrawAll());
+        return *map;
+    }
+    AlertRef Spotted(const QString& call, int64_t hz, float heading = -1)
+    {
+        auto alert = std::make_shared<Alert>();
+        alert->sCallsign = call;
+        alert->lFreqHz = hz;
+        alert->iNeedStatus = Alert::NeedNeeded;
+        alert->dWhen = now;
+        alert->sMode = "CW";
+        alert->xHeading = heading;
+        alert->sAlertMessage = "Needed";
+        return alert;
+    }
+    Spots& List() { return SpotMapObjects::oSpots(); }
+    SpotMapInfo& Info() { return SpotMapObjects::oSpotMapInfo(); }
+    QStringList Keys()
+    {
+        QStringList keys;
+        for (int i = 1; i <= List().Count(); ++i)
+            keys << List().Item(i)->sKey;
+        return keys;
+    }
+    QString VisibleCaptions(const QList<Ui::MenuLine>& lines)
+    {
+        QStringList captions;
+        for (const Ui::MenuLine& line : lines)
+            if (line.visible)
+                captions << line.caption;
+        return captions.join('|');
+    }
+
+    QTemporaryDir dir;
+    TestSupport::ScriptedUiScope ui;
+    std::unique_ptr<SpotMap> map;
+    QDateTime now = kNow;
+    QStringList tuned, rotor;
+    QString typed;
+};
+
+TEST_F(SpotMapTest, RepeatedCallUpdatesNearbyAndReplacesFurtherAway)
+{
+    WriteSettings({});
+    Open();
+    const AlertRef first = Spotted("Q9XYZ", 14025000);
+    ASSERT_TRUE(map->SpotAdd(first));
+    now = now.addSecs(20);
+    ASSERT_TRUE(map->SpotAdd(Spotted("q9xyz ", 14026900)));
+    ASSERT_EQ(List().Count(), 1);
+    EXPECT_EQ(first->lFreqHz, 14026900);
+    EXPECT_EQ(first->dWhen, now);
+    const int32_t left = List().Item(1)->lSpotLeft;
+    EXPECT_GT(left, 0);
+
+    // 2000 Hz from the updated frequency: a new spot in its place, highlighted.
+    ASSERT_TRUE(map->SpotAdd(Spotted("Q9XYZ", 14028900)));
+    EXPECT_EQ(Keys(), QStringList({"2"}));
+    EXPECT_TRUE(List().Item(1)->bHighLight);
+    // 95 kHz away: replaced; on another band: both kept.
+    ASSERT_TRUE(map->SpotAdd(Spotted("Q9XYZ", 14123900)));
+    EXPECT_EQ(Keys(), QStringList({"3"}));
+    ASSERT_TRUE(map->SpotAdd(Spotted("Q9XYZ", 21025000)));
+    EXPECT_EQ(Keys(), QStringList({"3", "4"}));
+    EXPECT_TRUE(ui.ui.Texts().isEmpty()) << ui.ui.Texts().join('\n').toStdString();
+}
+
+TEST_F(SpotMapTest, CapRemovesTheOldestAndKeysWrap)
+{
+    WriteSettings({"SpotsMax=3"});
+    Open();
+    SpotMap::KeyCounterReset(999998);
+    for (const char* call : {"A1A", "B1B", "C1C", "D1D"})
+        ASSERT_TRUE(map->SpotAdd(Spotted(call, 14100000)));
+    EXPECT_EQ(Keys(), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(List().Item(1)->oAlert->sCallsign, "B1B");
+    // A spot on a band no strip shows is listed and counts.
+    ASSERT_TRUE(map->SpotAdd(Spotted("E1E", 7010000)));
+    EXPECT_EQ(List().Count(), 3);
+    EXPECT_EQ(List().Item(3)->iDisplayIndex, 0);
+}
+
+TEST_F(SpotMapTest, TickUnhighlightsThenRemovesOnlyAfterTheLifetime)
+{
+    WriteSettings({"SpotsDuration=30", "SpotsHighlight=3"});
+    Open();
+    ASSERT_TRUE(map->SpotAdd(Spotted("A1A", 14100000)));
+    ASSERT_TRUE(map->SpotAdd(Spotted("E1E", 7010000)));  // on no strip
+    EXPECT_TRUE(map->SpotTimer()->isActive());
+    EXPECT_EQ(map->SpotTimer()->interval(), SpotMap::kTickMs);
+    now = now.addSecs(3);
+    map->TimerTick();
+    EXPECT_TRUE(List().Item(1)->bHighLight);
+    now = now.addSecs(1);
+    map->TimerTick();
+    EXPECT_FALSE(List().Item(1)->bHighLight);
+    now = kNow.addSecs(30);
+    map->TimerTick();
+    EXPECT_EQ(List().Count(), 2);
+    now = kNow.addSecs(31);
+    map->TimerTick();
+    EXPECT_EQ(List().Count(), 0);
+    EXPECT_TRUE(map->SpotTimer()->isActive());
+}
+
+TEST_F(SpotMapTest, LayoutFollowsTheShownBands)
+{
+    WriteSettings({"SpotsHorizontal=True"}, "Spot=20,True,True,5,14000,14350|Spot=15,True,True,7,21000,21450|"
+                                            "Spot=10,True,True,9,28000,28500|Spot=12,False,True,8,24890,24990");
+    Open();
+    ASSERT_EQ(map->Displays().Count(), 3);
+    EXPECT_EQ(map->windowTitle(), " Spots Map - Test");
+    auto* all = map->findChild<QAction*>("ViewBand0");
+    auto* ten = map->findChild<QAction*>("ViewBand3");
+    EXPECT_FALSE(all->isEnabled());
+    EXPECT_TRUE(ten->isVisible() && ten->isChecked());
+    EXPECT_EQ(ten->text(), "10");
+    EXPECT_FALSE(map->findChild<QAction*>("ViewBand4")->isVisible());  // not enabled
+    EXPECT_FALSE(map->findChild<QAction*>("ViewBand5")->isVisible());  // beyond the set
+
+    // Shrunk below the minimum: three horizontal strips need dy + 3400 twips and dx + 5200.
+    map->resize(100, 100);
+    map->SpotsRedrawAll();
+    const int dyPx = map->height() - map->centralWidget()->height();
+    EXPECT_GE(map->height(), dyPx + 3400 / 15);
+    EXPECT_GE(map->width(), 5200 / 15);
+
+    // Hiding a band enables "&All"; hiding every band leaves only the frame.
+    ten->trigger();
+    EXPECT_EQ(map->Displays().Count(), 2);
+    EXPECT_TRUE(all->isEnabled());
+    map->findChild<QAction*>("ViewBand1")->trigger();
+    map->findChild<QAction*>("ViewBand2")->trigger();
+    EXPECT_EQ(map->Displays().Count(), 0);
+    EXPECT_EQ(map->width(), 5000 / 15);
+    all->trigger();
+    EXPECT_EQ(map->Displays().Count(), 3);
+    EXPECT_FALSE(all->isEnabled());
+
+    // A minimised window is not redrawn.
+    map->showMinimized();
+    const auto before = map->Displays().Item(1);
+    map->findChild<QAction*>("ReqVertical")->trigger();
+    EXPECT_EQ(map->Displays().Item(1), before);
+    EXPECT_FALSE(Info().bSpotsHorizontal);
+}
+
+TEST_F(SpotMapTest, PopupOffersWhatTheTargetAllows)
+{
+    WriteSettings({});
+    TavoInfo::Current().iRotorPort = 1;
+    TavoInfo::Current().sRigType = "Rig";
+    Open();
+    ASSERT_TRUE(map->SpotAdd(Spotted("Q9XYZ", 14175000, 350.7f)));
+    const SpotRef spot = List().Item(1);
+    ASSERT_GT(spot->lSpotWidth, 0);
+
+    // Nothing found yet: only Cancel and Help.
+    map->MapMouseMove(5, 5);
+    EXPECT_EQ(VisibleCaptions(map->PopupLines()), "Cancel|Help");
+
+    const double x = spot->lSpotLeft + spot->lSpotWidth / 2.0;
+    const double y = spot->lSpotTop + spot->lSpotHeight / 2.0;
+    map->MapMouseMove(x, y);
+    EXPECT_EQ(map->StatusText(1), "Q9XYZ");
+    EXPECT_EQ(map->StatusText(2), "14.175");
+    EXPECT_EQ(map->StatusText(3), "15:00");
+    EXPECT_EQ(map->StatusText(4), "Needed");
+    ui.ui.PushText("Set Rotor to 170\u00b0 (long path)");
+    map->PopupDisplay("Form");
+    const QString deg = QString(QChar(0xB0));
+    EXPECT_EQ(VisibleCaptions(map->PopupLines()),
+              "Set Rig to 14.175|Set Rotor to 350" + deg + " (short path)|Set Rotor to 170" + deg
+                  + " (long path)|-|Show QSOs+Check Call for Q9XYZ|Set #him to Q9XYZ|-|Cancel|Help");
+    EXPECT_EQ(rotor, QStringList({"170"}));
+    map->PopupChoose("ReqPopupSetHim");
+    EXPECT_EQ(Tavo::Get().sHimCall, "Q9XYZ");
+
+    // With a log open the log entries show; the pointer leaving the spot keeps the status bar.
+    Tavo::Get().sCurrentLogPath = "/tmp/x.log";
+    map->MapMouseMove(5, 5);
+    EXPECT_EQ(map->StatusText(1), "Q9XYZ");
+    map->PopupDisplay("Other");
+    EXPECT_TRUE(VisibleCaptions(map->PopupLines()).contains("Start Log Entry for Q9XYZ"));
+
+    // On a strip's scale: the frequency under the pointer, no call entries; tuning takes the derived mode.
+    const SpotDisplay& strip = *map->Displays().Item(1);
+    map->MapMouseMove(strip.ScaleX() - 100, strip.ScaleY() + strip.ScaleLength() / 2.0);
+    ASSERT_FALSE(map->StatusText(5).isEmpty());
+    map->PopupDisplay("Form");
+    const QList<Ui::MenuLine> lines = map->PopupLines();
+    EXPECT_TRUE(VisibleCaptions(lines).startsWith("Set Rig to 14.1")) << VisibleCaptions(lines).toStdString();
+    EXPECT_FALSE(VisibleCaptions(lines).contains("Set #him"));
+    map->PopupChoose("ReqPopupRig");
+    ASSERT_EQ(tuned.size(), 1);
+    EXPECT_TRUE(tuned[0].startsWith("141")) << tuned[0].toStdString();
+    EXPECT_FALSE(tuned[0].endsWith(' '));
+
+    // Double-click on the window tunes to the strip position hovered last.
+    map->MapDoubleClick();
+    EXPECT_EQ(tuned.size(), 2);
+}
+
+TEST_F(SpotMapTest, FrequencyTextAndKeys)
+{
+    SpotMapObjects::oSpotMapInfo().SetDefaults();
+    EXPECT_EQ(SpotMap::FrequencyText(500000), ".500");
+    EXPECT_EQ(SpotMap::FrequencyText(14026900), "14.027");
+    Info().bSpotsMHz = false;
+    EXPECT_EQ(SpotMap::FrequencyText(14025500), "14026");
+    EXPECT_EQ(SpotMap::FrequencyText(14024500), "14024");
+
+    WriteSettings({});
+    Open();
+    map->MapKeyDown('V', 4);   // Alt+V is the menu's
+    map->MapKeyDown(16, 1);    // Shift alone
+    map->MapKeyDown('A', 0);
+    map->MapKeyDown('B', 1);
+    EXPECT_EQ(typed, "aB");
+    // A double-click on the status bar without anything hovered beeps and tunes nothing.
+    map->StatusDoubleClick();
+    EXPECT_TRUE(tuned.isEmpty());
+}
+
+TEST_F(SpotMapTest, ClosingSavesPlacementAndReleasesEverything)
+{
+    WriteSettings({});
+    Open();
+    map->SpotAdd(Spotted("A1A", 14100000));
+    map->findChild<QAction*>("ReqHorizontal")->trigger();
+    map->close();
+    EXPECT_EQ(SpotMapObjects::oSpots().Count(), 0);
+    QStringList lines;
+    ASSERT_TRUE(TextFile::ReadLines(dir.filePath("spotinfo.ini"), lines));
+    EXPECT_TRUE(lines.contains("SpotsHorizontal=True"));
+    EXPECT_TRUE(lines.contains("SpotSetCurrent=Test"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("SpotsWindowWidth=%1").arg(map->width() * 15)));
+}
+
+TEST_F(SpotMapTest, OpensThroughTheDispatchWithTheRecentSpotsAndClosesItsFlag)
+{
+    WriteSettings({});
+    MAlerts::RecentRing& ring = MAlerts::Recent();
+    const MAlerts::RecentRing saved = ring;
+    ring = MAlerts::RecentRing();
+    ring.oRecentAlerts[1] = Spotted("A1A", 14100000);
+    ring.oRecentAlerts[2] = Spotted("B1B", 21100000);
+    ring.oRecentAlerts[3] = Spotted("A1A", 14101000);
+    ring.oRecentAlerts[3]->dWhen = kNow.addSecs(-60);
+    ring.iRecentCount = 3;
+    MSpotWindows::Links().MapCreate = [] { return new SpotMap(); };
+    ASSERT_TRUE(MSpotWindows::SpotMapShow(true));
+    EXPECT_TRUE(Tavo::Get().bSpotMapWindowOpen);
+    auto* open = dynamic_cast<SpotMap*>(MSpotWindows::SpotMap());
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->Displays().Count(), 2);
+    ASSERT_EQ(List().Count(), 2);
+    // The repeated call took the replayed record's own time, not the clock.
+    EXPECT_EQ(List().Item(1)->oAlert->lFreqHz, 14101000);
+    EXPECT_EQ(List().Item(1)->oAlert->dWhen, kNow.addSecs(-60));
+    EXPECT_GT(List().Item(2)->lSpotWidth, 0);
+    // Opened again while open: the spots and the settings in use stay.
+    open->findChild<QAction*>("ViewBand2")->trigger();
+    ASSERT_TRUE(MSpotWindows::SpotMapShow(true));
+    EXPECT_EQ(MSpotWindows::SpotMap(), open);
+    EXPECT_EQ(open->Displays().Count(), 1);
+    EXPECT_EQ(List().Count(), 2);
+
+    open->close();
+    EXPECT_FALSE(Tavo::Get().bSpotMapWindowOpen);
+    EXPECT_EQ(MSpotWindows::SpotMap(), nullptr);
+    MSpotWindows::Links().MapCreate = nullptr;
+    ring = saved;
+}
+
+TEST_F(SpotMapTest, UnreadableSettingsFolderStillOpensWithTheDefaults)
+{
+    ProgramOptions::Current().sDataAreaName = dir.filePath("none");
+    Open();
+    EXPECT_EQ(map->Displays().Count(), 5);
+    EXPECT_EQ(ui.ui.Texts().size(), 2);
+}
+
+}  // namespace
