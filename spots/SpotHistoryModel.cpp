@@ -240,7 +240,7 @@ void SpotHistoryModel::RemoveFirst()
     endRemoveRows();
 }
 
-void SpotHistoryModel::AppendDeferred(Row row)
+void SpotHistoryModel::AddOlder(Row row)
 {
     pending_.push_back(std::make_unique<Row>(std::move(row)));
 }
@@ -249,10 +249,12 @@ void SpotHistoryModel::Flush()
 {
     if (pending_.empty())
         return;
-    const int first = int(rows_.size());
-    beginInsertRows({}, first, first + int(pending_.size()) - 1);
-    std::move(pending_.begin(), pending_.end(), std::back_inserter(rows_));
+    const int count = int(pending_.size());
+    beginInsertRows({}, 0, count - 1);
+    rows_.insert(rows_.begin(), std::make_move_iterator(pending_.rbegin()), std::make_move_iterator(pending_.rend()));
     pending_.clear();
+    if (foundRow_ >= 0)
+        foundRow_ += count;
     endInsertRows();
 }
 

@@ -80,8 +80,9 @@ public:
     void Clear();
     // Removes data row 0 (the top row of the present order).
     void RemoveFirst();
-    // A refill's row: kept aside until Flush, without a signal per row.
-    void AppendDeferred(Row row);
+    // A refill's row, older than every row present (a refill reads newest first): kept aside until Flush,
+    // which puts the rows kept above the present ones, oldest first, with one signal.
+    void AddOlder(Row row);
     void Flush();
     // A live row: appended (no order), or put after the last row not above it in the order. Its row.
     int Insert(Row row, SpotHistoryRows::SortKey key);

@@ -174,10 +174,12 @@ TEST_F(SpotHistoryModelTest, LiveRowsGoToTheirPlaceAndSortsMoveWholeRows)
     const char* calls[] = {"QD4DD", "QB2BB", "QC3CC"};
     int64_t hz = 14000000;
     for (const char* call : calls) {
-        model.AppendDeferred(RowMake(Spot(call, hz += 1000, "CW", Alert::NeedConfirmedNowhere), info, false));
+        model.AddOlder(RowMake(Spot(call, hz += 1000, "CW", Alert::NeedConfirmedNowhere), info, false));
     }
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.DataRows(), 3);
+    model.Flush();
+    EXPECT_EQ(model.Cell(0, ColCall), "QC3CC");  // read newest first, shown oldest first
     model.Sort(SortKeyOf("call"));
     ASSERT_EQ(model.rowCount(), 3);
     EXPECT_EQ(model.Cell(0, ColCall), "QB2BB");
