@@ -163,6 +163,8 @@ SpotHistoryEnv::SpotHistoryEnv(QWidget* served, QWidget* parent) : QDialog(paren
 
     MHelp::HelpContextSet(this, kHelpContext);
     MCommon::FormSetup(this, -1, 0, 0, 0);
+    for (int i = 0; i < kSquares; ++i)
+        SquareSet(i, colors_[size_t(i)]);  // after the window's colours, which would paint over them
 }
 
 void SpotHistoryEnv::SquareSet(int square, int32_t value)

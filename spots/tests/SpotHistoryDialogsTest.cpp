@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -168,6 +169,32 @@ TEST_F(SpotHistoryDialogsTest, OptionsDialogCancelSetsTheFontBack)
     EXPECT_FALSE(dialog.bOKFlag);
     EXPECT_EQ(info().oSpotFont.InfoToString(), "Arial 8");
     EXPECT_TRUE(File().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The two dialogs to look at: run with --gtest_also_run_disabled_tests on a display of your own.
+TEST_F(SpotHistoryDialogsTest, DISABLED_ShowBothDialogs)
+{
+    TavoInfo& tavo = TavoInfo::Current();  // the colours a first run has
+    tavo.lColorOtherFore = int32_t(0x80000008);
+    tavo.lColorOtherBack = int32_t(0x8000000F);
+    tavo.lColorOtherFields = int32_t(0x80000005);
+    info().FilterCallsSet({QString(), "QA7ZZ", "QF/QG1HH"});
+    SpotHistoryFilter filter;
+    SpotHistoryEnv options;
+    filter.move(10, 10);
+    filter.show();
+    options.move(filter.frameGeometry().right() + 20, 10);
+    options.show();
+    Child<QCheckBox>(filter, "BandMode(9)")->setEnabled(false);  // how a disabled box looks
+    const int seconds = qEnvironmentVariableIntValue("SPOTHIST_SHOW_SECONDS");
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 1000 * (seconds ? seconds : 5))
+        QTest::qWait(50);
 }
 
 }  // namespace
