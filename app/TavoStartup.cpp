@@ -48,7 +48,9 @@
 #include "cw/MCWSubs.h"
 #include "rig/RotorPort.h"
 #include "spots/Alert.h"
+#include "spots/AlertHistory.h"
 #include "spots/MAlerts.h"
+#include "spots/SpotWindows.h"
 #include "worldmap/WorldMapForm.h"
 
 #include <QAction>
@@ -340,7 +342,19 @@ void LinksInstall()
     WindowRegistry::Current().PacketEnd = [] { MPacket::PacketEnd(); };
     MPacket::Seams().CWPortOpen = [] { MCWSubs::CWPortOpen(); };
     MPacket::Seams().CWPortClose = MCWSubs::CWPortClose;
+    MPacket::Seams().AlertDatabaseOpen = [] { MAlerts::AlertDatabaseOpen(); };
+    MPacket::Seams().AlertDatabaseClose = [] { MAlerts::AlertDatabaseClose(); };
+    Seams().SpotStatusLoad = [] {
+        MAlerts::StatusFileMarkNotLoaded();
+        return MAlerts::AlertLoadStatusFile();
+    };
     TavoReportLinks::Install();
+    // Last, after the spot windows registered their factories: a window this program lacks keeps its menu
+    // item "not available".
+    if (MSpotWindows::Links().MapCreate)
+        WindowRegistry::Current().SpotMapShow = MSpotWindows::SpotMapShow;
+    if (MSpotWindows::Links().HistoryCreate)
+        WindowRegistry::Current().SpotHistoryShow = MSpotWindows::SpotHistoryShow;
 }
 
 bool Main(const QStringList& arguments, int& exitCode)

@@ -1,5 +1,6 @@
 #include "layouts/LayoutServer.h"
 
+#include "core/MDatabase.h"
 #include "core/MFiles.h"
 #include "core/MMsgBox.h"
 #include "platform/Dao.h"
@@ -162,37 +163,14 @@ bool LayoutServer::TableFieldResize(const QString& table, const QString& field, 
                                   e.Error(), QStringLiteral("Update Layouts Field Size For \"%1\"").arg(field));
         return false;
     }
-    const QString temp = field + QStringLiteral("Temp");
     QString step;
-    bool begun = false;
     try {
         if (def.Field(field).iSize == size)
             return true;
-        try {
-            oLayoutsDB->FieldDelete(table, temp);
-        } catch (...) {
-        }
-        oLayoutsDB->BeginTrans();
-        begun = true;
-        step = QStringLiteral("Can't create new field \"%1\"").arg(temp);
-        oLayoutsDB->FieldAppend(table, Dao::FieldDef::Text(temp, size));
-        step = QStringLiteral("Can't copy field data");
-        oLayoutsDB->Execute(QStringLiteral("UPDATE %1 SET %2 = %3;")
-                                .arg(Dao::Bracket(table), Dao::Bracket(temp), Dao::Bracket(field)));
-        step = QStringLiteral("Can't delete old field \"%1\"").arg(field);
-        oLayoutsDB->FieldDelete(table, field);
-        step = QStringLiteral("Can't rename field \"%1\" as \"%2\"").arg(temp, field);
-        oLayoutsDB->FieldRename(table, temp, field);
-        oLayoutsDB->CommitTrans();
+        MDatabase::TextFieldResize(*oLayoutsDB, table, field, size, field + QStringLiteral("Temp"), step);
         return true;
     } catch (...) {
         const RtError error = RtError::FromCurrentException();
-        if (begun) {
-            try {
-                oLayoutsDB->Rollback();
-            } catch (...) {
-            }
-        }
         MMsgBox::ErrorMessageShow(QStringLiteral("Can't update Layouts table field size (%1/%2), ").arg(table, field) + step,
                                   error, QStringLiteral("Update Layouts Field Size"));
         return false;

@@ -89,6 +89,9 @@ ColumnInfo ColumnFromDeclaration(const QString& name, const QString& declaredTyp
     if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT")) || t.contains(QLatin1String("CLOB"))) {
         c.type = size > 0 ? FieldType::Text : FieldType::Memo;
         c.size = size;
+    } else if (t.contains(QLatin1String("BIGINT"))) {
+        c.type = FieldType::BigInt;
+        c.size = 8;
     } else if (t.contains(QLatin1String("SMALLINT"))) {
         c.type = FieldType::Integer;
         c.size = 2;
@@ -133,6 +136,8 @@ QString ColumnDeclaration(const FieldDef& field)
         if (field.bAutoIncrement)
             return n + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
         return n + QStringLiteral(" INTEGER CONSTRAINT [DaoRange] CHECK (%1 BETWEEN -2147483648 AND 2147483647)").arg(n);
+    case FieldType::BigInt:
+        return n + QStringLiteral(" BIGINT");
     case FieldType::Single:
         return n + QStringLiteral(" FLOAT");
     case FieldType::Double:
@@ -660,6 +665,7 @@ QVariant StoredValue(int storage, qint64 integer, double real, const char* data,
         return QVariant(text());
     case FieldType::Integer:
     case FieldType::Long:
+    case FieldType::BigInt:
         if (storage == SQLITE_INTEGER)
             return IntegerVariant(integer);
         if (storage == SQLITE_FLOAT) {
@@ -739,6 +745,31 @@ qint64 WholeNumber(const QVariant& v, qint64 low, qint64 high)
     return qint64(d);
 }
 
+// A whole number for a 64-bit field: integers as they are, other numbers rounded, both ends checked
+// before the conversion (2^63 itself is a double but no 64-bit value).
+qint64 BigWholeNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::Short:
+        return v.toLongLong();
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+    case QMetaType::UInt:
+        if (v.toULongLong() > quint64(LLONG_MAX))
+            Raise(Err::NumericOverflow);
+        return qint64(v.toULongLong());
+    default:
+        break;
+    }
+    const double d = std::nearbyint(NumberOf(v));
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
+        Raise(Err::NumericOverflow);
+    return qint64(d);
+}
+
 qsizetype CodePoints(const QString& s)
 {
     qsizetype n = s.size();
@@ -788,6 +819,8 @@ QVariant ValueForField(const ColumnInfo& info, const QVariant& value, bool check
         if (typeId == QMetaType::Int)
             return value;
         return QVariant(int(WholeNumber(value, INT_MIN, INT_MAX)));
+    case FieldType::BigInt:
+        return QVariant(qlonglong(BigWholeNumber(value)));
     case FieldType::Single: {
         const double d = NumberOf(value);
         if (std::isfinite(d) && std::fabs(d) > double(FLT_MAX))

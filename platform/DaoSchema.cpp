@@ -157,6 +157,7 @@ FieldDef FieldFromInfo(const Internal::ColumnInfo& c)
         f.iSize = 4;
         break;
     case FieldType::Double:
+    case FieldType::BigInt:
         f.iSize = 8;
         break;
     case FieldType::Boolean:

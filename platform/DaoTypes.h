@@ -17,6 +17,7 @@ enum class FieldType {
     Double = 7,
     Text = 10,  // with a size of 1 to 255 characters
     Memo = 12,
+    BigInt = 16,  // 64-bit
 };
 
 // The collation of every Text and Memo field: without regard to case for every letter, not only
@@ -49,6 +50,7 @@ struct FieldDef {
     static FieldDef Memo(const QString& name) { return {name, FieldType::Memo, 0, false}; }
     static FieldDef Integer(const QString& name) { return {name, FieldType::Integer, 2, false}; }
     static FieldDef Long(const QString& name) { return {name, FieldType::Long, 4, false}; }
+    static FieldDef BigInt(const QString& name) { return {name, FieldType::BigInt, 8, false}; }
     static FieldDef Counter(const QString& name) { return {name, FieldType::Long, 4, true}; }
     static FieldDef Single(const QString& name) { return {name, FieldType::Single, 4, false}; }
     static FieldDef Double(const QString& name) { return {name, FieldType::Double, 8, false}; }

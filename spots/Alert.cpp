@@ -6,6 +6,7 @@
 #include "refdata/MBandsModes.h"
 #include "refdata/MBearing.h"
 #include "refdata/MPrefixes.h"
+#include "spots/AlertHistory.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -342,6 +343,8 @@ void AlertRecentAdd(const AlertRef& alert)
     ring.oRecentAlerts[size_t(ring.iRecentLast)] = alert;
     if (ring.iRecentCount < kRecentSlots)
         ++ring.iRecentCount;
+    // Stored while the history database is open and spots are kept; a failure shows on the status line.
+    AlertHistoryAdd(*alert);
 }
 
 std::vector<AlertRef> RecentInOrder()

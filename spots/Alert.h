@@ -89,7 +89,8 @@ struct RecentRing {
     int iRecentLast = 0;   // slot written last, 0 before the first spot
 };
 RecentRing& Recent();
-// Puts an accepted spot in the ring (over the oldest once all 25 are used).
+// Puts an accepted spot in the ring (over the oldest once all 25 are used) and appends it to the alert
+// history database (spots/AlertHistory.h).
 void AlertRecentAdd(const AlertRef& alert);
 // The ring's records oldest first.
 std::vector<AlertRef> RecentInOrder();
@@ -113,6 +114,8 @@ int StatusFileState();
 bool AlertLoadStatusFile();
 // Marks the file as changed: the next spot line loads it again (also when a load runs now).
 void StatusFileMarkNotLoaded();
+// Forgets every load, as at program start (tests).
+void StatusFileReset();
 // Reads one prefix row of the file into the matrix; rowCount counts every row.
 void StatusFileLineParse(const QString& row, int& rowCount);
 // The matrix the need status reads; an empty one (every cell 1) before any load.

@@ -66,6 +66,11 @@ void StatusFileMarkNotLoaded()
         S().state = StatusNotLoaded;
 }
 
+void StatusFileReset()
+{
+    S() = StatusState();
+}
+
 void StatusFileLineParse(const QString& row, int& rowCount)
 {
     int position = 1;

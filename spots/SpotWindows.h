@@ -6,8 +6,11 @@
 // new spot to the open windows.
 //
 // Each window registers a factory at start-up (app/ fills Links()); the dispatch owns the window it
-// made and deletes it when it is closed. A window's own close box calls SpotMapShow(false) /
+// made and deletes it (deleteLater) when it is closed. A window's own close box calls SpotMapShow(false) /
 // SpotHistoryShow(false), which clears the flag and the check marks like any other close.
+//
+// Failures of a show are reported in the error box; failures of an add happen on the receive path and
+// go to the cluster window's status line (MAlerts::StatusReport) instead.
 
 #include <functional>
 #include <memory>
@@ -42,6 +45,13 @@ bool SpotHistoryShow(bool show);
 // Hands an accepted spot to the window when it is open; True unless the window failed.
 bool SpotMapAdd(const AlertRef& spot);
 bool SpotHistoryAdd(const AlertRef& spot);
+// The road of every accepted spot, inhibited and duplicate ones included: the ring of recent spots and
+// the history database (MAlerts::AlertRecentAdd), then the spot map, then the spot history. The
+// cluster window reaches it through its link; the announcements follow it there.
+void SpotAccepted(const AlertRef& spot);
+// True while a newly opened spot map is handed the ring: a repeated call then updates the earlier record
+// with the time of the replayed record, not with the clock, so every record keeps its own time.
+bool Replaying();
 // The open windows (null when closed).
 SpotWindow* SpotMap();
 SpotWindow* SpotHistory();

@@ -277,6 +277,39 @@ TEST_F(DaoTables, FieldTypesConvertAndLimitValues)
     EXPECT_DAO_ERROR(db->Execute("UPDATE Tavo SET Prefix = 'TOOLONG1'"), Err::FieldTooSmall);
 }
 
+TEST_F(DaoTables, BigIntFieldsHoldSixtyFourBits)
+{
+    db->TableCreate({"Spots", {FieldDef::BigInt("Hz")}, {}});
+    const FieldDef hz = db->TableDefGet("Spots").Field("Hz");
+    EXPECT_EQ(hz.type, FieldType::BigInt);
+    EXPECT_EQ(hz.iSize, 8);
+    auto rs = db->OpenRecordset("Spots");
+    rs->AddNew();
+    const struct {
+        QVariant value;
+        qlonglong stored;
+        long error;
+    } cases[] = {
+        {qlonglong(24048000000), 24048000000, 0},  // the 12 mm band in Hz
+        {"24048000000", 24048000000, 0},
+        {14025000, 14025000, 0},
+        {2.5e10, 25000000000, 0},
+        {9223372036854775808.0, 0, Err::NumericOverflow},  // 2^63
+        {QVariant(quint64(1) << 63), 0, Err::NumericOverflow},
+        {"lots", 0, Err::ConversionError},
+    };
+    for (const auto& c : cases) {
+        if (c.error) {
+            EXPECT_DAO_ERROR(rs->SetValue("Hz", c.value), c.error);
+            continue;
+        }
+        rs->SetValue("Hz", c.value);
+        EXPECT_EQ(rs->Value("Hz").toLongLong(), c.stored) << qPrintable(c.value.toString());
+    }
+    rs->Update();
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM Spots WHERE Hz = 25000000000"), 1);
+}
+
 TEST_F(DaoTables, TextComparesWithoutCase)
 {
     DaoFixture::AddQso(*db, "K1ABC", 1);

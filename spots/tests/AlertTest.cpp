@@ -34,7 +34,7 @@ protected:
         ui.ui.ClearRecords();
         MAlerts::AlertOptionsReset();
         MAlerts::Recent() = {};
-        MAlerts::StatusFileMarkNotLoaded();
+        MAlerts::StatusFileReset();
         MAlerts::StatusReportClear();
         MAlerts::Links() = {};
         MAlerts::Links().NowUTC = [this] { return now; };
