@@ -50,6 +50,7 @@
 #include "spots/Alert.h"
 #include "spots/AlertHistory.h"
 #include "spots/MAlerts.h"
+#include "spots/SpotHistory.h"
 #include "spots/SpotWindows.h"
 #include "worldmap/WorldMapForm.h"
 
@@ -349,6 +350,7 @@ void LinksInstall()
         return MAlerts::AlertLoadStatusFile();
     };
     TavoReportLinks::Install();
+    MSpotWindows::Links().HistoryCreate = [] { return new SpotHistory; };
     // Last, after the spot windows registered their factories: a window this program lacks keeps its menu
     // item "not available".
     if (MSpotWindows::Links().MapCreate)
