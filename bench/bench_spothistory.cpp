@@ -44,11 +44,12 @@ AlertRef SpotNumber(int n)
 // The window open on a database of kSpots spots; null when a step failed.
 SpotHistory* Window()
 {
+    // Both live to the end of the run: the window must not outlive the application object at exit.
     static std::unique_ptr<QTemporaryDir> dir;
-    static std::unique_ptr<SpotHistory> window;
+    static SpotHistory* window = nullptr;
     static bool tried = false;
     if (tried)
-        return window.get();
+        return window;
     tried = true;
     dir = std::make_unique<QTemporaryDir>();
     MBandsModes::BandsModesInit();
@@ -60,13 +61,13 @@ SpotHistory* Window()
     for (int n = 0; n < kSpots; ++n)
         if (!MAlerts::AlertHistoryAdd(*SpotNumber(n)))
             return nullptr;
-    window = std::make_unique<SpotHistory>();
+    window = new SpotHistory;
     if (!window->Setup()) {
-        window.reset();
+        window = nullptr;
         return nullptr;
     }
     window->show();
-    return window.get();
+    return window;
 }
 
 void BM_SpotHistoryRefill(benchmark::State& state)

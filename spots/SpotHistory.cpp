@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <cmath>
@@ -165,9 +166,33 @@ bool SpotHistory::Setup()
     return ok;
 }
 
+// A column as wide as its sample text, and never narrower than its heading; the grid's cells and
+// headings draw their text inside margins of their own.
 int SpotHistory::SampleWidth(int column) const
 {
-    return grid_->fontMetrics().horizontalAdvance(QString::fromLatin1(kSamples[column]));
+    const int cell = grid_->fontMetrics().horizontalAdvance(QString::fromLatin1(kSamples[column])) + CellMargins();
+    const QHeaderView* header = grid_->horizontalHeader();
+    const int heading = header->fontMetrics().horizontalAdvance(SpotHistoryInfo::ColumnName(column)) +
+                        4 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    return std::max(cell, heading);
+}
+
+int SpotHistory::CellMargins() const
+{
+    return 2 * (grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1);
+}
+
+int SpotHistory::CellWidth(int column, const QString& text)
+{
+    QHash<QString, int>& known = cellWidths_[size_t(column)];
+    auto found = known.constFind(text);
+    if (found != known.constEnd())
+        return *found;
+    if (known.size() > 4096)
+        known.clear();  // mostly calls and comments, which seldom come again
+    const int width = grid_->fontMetrics().horizontalAdvance(QLatin1Char(' ') + text + QLatin1Char(' ')) + CellMargins();
+    known.insert(text, width);
+    return width;
 }
 
 void SpotHistory::ColumnsApply(bool rebuildWidths)
@@ -213,6 +238,8 @@ bool SpotHistory::GridRedraw(bool rebuildWidths)
         const SpotHistoryInfo& info = SpotHistoryInfo::Current();
         FontInfo font = info.oSpotFont;
         font.SetObjectFont(grid_);
+        for (auto& known : cellWidths_)
+            known.clear();  // measured in the font of the last rebuild
         QPalette palette = grid_->palette();
         palette.setColor(QPalette::Text, MFormSetup::ColorFromValue(info.lColorFore));
         palette.setColor(QPalette::Base, MFormSetup::ColorFromValue(info.lColorBack));
@@ -274,11 +301,10 @@ bool SpotHistory::AddSpot(const Alert& spot, bool doSortAndScroll)
         }
         Row row = RowMake(spot, info, TavoInfo::Current().bEuroDate);
         if (info.bColumnAdjust) {
-            const QFontMetrics metrics = grid_->fontMetrics();
             for (int i = 0; i < kColumns; ++i) {
                 if (grid_->isColumnHidden(i) || row.sCells[size_t(i)].isEmpty())
                     continue;
-                const int wanted = metrics.horizontalAdvance(QLatin1Char(' ') + row.sCells[size_t(i)] + QLatin1Char(' '));
+                const int wanted = CellWidth(i, row.sCells[size_t(i)]);
                 if (grid_->columnWidth(i) < wanted)
                     grid_->setColumnWidth(i, wanted);
             }

@@ -13,6 +13,7 @@
 #include "spots/SpotHistoryModel.h"
 #include "spots/SpotWindows.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <array>
 
@@ -83,6 +84,9 @@ private:
     QAction* Item(const char* name) const;
     void ColumnsApply(bool rebuildWidths);
     int SampleWidth(int column) const;
+    int CellMargins() const;
+    // The width of a cell text with a blank each side, measured once per text and font.
+    int CellWidth(int column, const QString& text);
     void FilterTick(const char* item, bool on);
     void Refill();
 
@@ -105,4 +109,5 @@ private:
     QString sPopupHeading;
     int iPopupCol = 0;
     std::array<QString, 3> sRotorTag;  // 1 and 2
+    std::array<QHash<QString, int>, SpotHistoryRows::kColumns> cellWidths_;
 };

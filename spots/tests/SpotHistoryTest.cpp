@@ -309,6 +309,11 @@ TEST_F(SpotHistoryTest, ClosingStoresPlaceAndWidths)
 // A window with rows to look at: run with --gtest_also_run_disabled_tests on a display of your own.
 TEST_F(SpotHistoryTest, DISABLED_ShowWithRows)
 {
+    TavoInfo& tavo = TavoInfo::Current();  // the colours a first run has
+    tavo.lColorOtherFore = int32_t(0x80000008);
+    tavo.lColorOtherBack = int32_t(0x8000000F);
+    tavo.lColorOtherFields = int32_t(0x80000005);
+    tavo.bEuroDate = true;
     std::vector<AlertRef> spots;
     const char* calls[] = {"QA1AA", "3B8/QB2BB", "QC3CC", "QD4DD/P", "QE5EE", "QF6FF", "QG7GG", "QH8HH"};
     int minute = 0;
