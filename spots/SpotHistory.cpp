@@ -1,6 +1,7 @@
 #include "spots/SpotHistory.h"
 
 #include "core/MCommon.h"
+#include "core/MHelp.h"
 #include "core/MFormSetup.h"
 #include "core/MMsgBox.h"
 #include "core/MStatBar.h"
@@ -99,6 +100,7 @@ SpotHistory::SpotHistory(QWidget* parent) : QMainWindow(parent)
     }
     MStatBar::Panel(this, 1)->setMinimumWidth(Twips::ToPixelsX(1000));
     MenusBuild();
+    MHelp::HelpContextSet(this, kHelpContext);
 
     connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { GridClick(-1, column); });
