@@ -55,6 +55,7 @@
 #include "spots/AlertHistory.h"
 #include "spots/MAlerts.h"
 #include "spots/PktEnv.h"
+#include "spots/SpotHistory.h"
 #include "spots/SpotWindows.h"
 #include "worldmap/WorldMapForm.h"
 
@@ -367,6 +368,7 @@ void LinksInstall()
     TavoReportLinks::Install();
     TavoLayoutLinks::Install();
     TavoSpotLinks::Install();
+    MSpotWindows::Links().HistoryCreate = [] { return new SpotHistory; };
     // Last, after the spot windows registered their factories: a window this program lacks keeps its menu
     // item "not available".
     if (MSpotWindows::Links().MapCreate)

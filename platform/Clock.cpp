@@ -29,6 +29,13 @@ int UtcOffsetSeconds()
     return QDateTime::currentDateTime().offsetFromUtc();
 }
 
+int UtcOffsetSecondsAt(const QDateTime& utc)
+{
+    if (gFixed)
+        return gOffset;
+    return utc.toLocalTime().offsetFromUtc();
+}
+
 void SetFixed(const QDateTime& utc, int offsetSeconds)
 {
     gFixed = true;

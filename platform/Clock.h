@@ -10,6 +10,8 @@ QDateTime NowUtc();
 QDateTime NowLocal();
 // Local time minus UTC, in seconds, at this moment.
 int UtcOffsetSeconds();
+// Local time minus UTC, in seconds, at the given moment (summer time as it was then).
+int UtcOffsetSecondsAt(const QDateTime& utc);
 
 // Pins the clock: the given UTC moment and a fixed UTC offset (seconds east of Greenwich).
 void SetFixed(const QDateTime& utc, int offsetSeconds = 0);
