@@ -6,7 +6,9 @@
 #include "cw/CWSettings.h"
 #include "spots/Alert.h"
 #include "spots/MAlerts.h"
+#include "spots/MSpeech.h"
 #include "spots/PktEnv.h"
+#include "spots/SpotWindows.h"
 
 namespace TavoPacketLinks {
 
@@ -45,12 +47,13 @@ void Install()
     PktForm::Register();
     PktLinks::LinkSet& links = PktLinks::Seams();
     links.SpotParse = SpotParse;
-    // The recent ring feeds the alert history and the duplicate check; the spot windows take the spot
-    // from the same record.
+    // The recent ring (with the alert history and the duplicate check) and the spot windows share the
+    // record.
     links.SpotAccepted = [](const PktSpot& spot) {
         if (const AlertRef alert = Record(spot))
-            MAlerts::AlertRecentAdd(alert);
+            MSpotWindows::SpotAccepted(alert);
     };
+    links.CallsignSpeak = [](const PktSpot& spot) { MSpeech::CallsignSpeak(spot.sCallsign, spot.iBandIndex, spot.iModeIndex); };
     links.StatusFileMarkNotLoaded = MAlerts::StatusFileMarkNotLoaded;
     links.PktEnvShow = [](int tab, QWidget* owner) { PktEnv::ShowFor(owner, tab); };
     PktEnv::Links& options = PktEnv::Seams();
@@ -62,6 +65,7 @@ void Install()
         if (PktForm* form = PktForm::Loaded())
             form->PacketFontApply();
     };
+    options.VoiceFolderCheck = [] { MSpeech::VoiceFolderCheck(); };
     options.InternetItemsEnable = [](bool) {
         if (PktForm* form = PktForm::Loaded())
             form->MenuStatesSet();

@@ -55,7 +55,6 @@
 #include "spots/AlertHistory.h"
 #include "spots/MAlerts.h"
 #include "spots/PktEnv.h"
-#include "spots/SpotHistory.h"
 #include "spots/SpotWindows.h"
 #include "worldmap/WorldMapForm.h"
 
@@ -368,7 +367,6 @@ void LinksInstall()
     TavoReportLinks::Install();
     TavoLayoutLinks::Install();
     TavoSpotLinks::Install();
-    MSpotWindows::Links().HistoryCreate = [] { return new SpotHistory; };
     // Last, after the spot windows registered their factories: a window this program lacks keeps its menu
     // item "not available".
     if (MSpotWindows::Links().MapCreate)
