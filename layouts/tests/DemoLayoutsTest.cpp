@@ -16,7 +16,7 @@
 
 namespace {
 
-struct Spec {
+struct ItemDef {
     const char* type;
     double left, top, width, height;
     const char* source;
@@ -34,12 +34,12 @@ struct Demo {
     const char* name;
     double width, height;
     int qsos;
-    std::vector<Spec> items;
+    std::vector<ItemDef> items;
 };
 
-std::vector<Spec> QsoRows(int count, double top, double rowHeight, const char* font)
+std::vector<ItemDef> QsoRows(int count, double top, double rowHeight, const char* font)
 {
-    std::vector<Spec> rows;
+    std::vector<ItemDef> rows;
     const std::pair<const char*, double> columns[] = {{"QSO Date (01-Jan-1999)", 0.1}, {"QSO Time", 1.0},
                                                       {"Frequency (mhz.khz)", 1.5}, {"Mode", 2.2}, {"RST-Out", 2.7}};
     const double widths[] = {0.9, 0.5, 0.7, 0.5, 0.7};
@@ -50,9 +50,9 @@ std::vector<Spec> QsoRows(int count, double top, double rowHeight, const char* f
     return rows;
 }
 
-std::vector<Spec> Heads(double top)
+std::vector<ItemDef> Heads(double top)
 {
-    std::vector<Spec> heads;
+    std::vector<ItemDef> heads;
     const std::pair<const char*, double> columns[] = {{"Date", 0.1}, {"UTC", 1.0}, {"MHz", 1.5}, {"Mode", 2.2},
                                                       {"RST", 2.7}};
     const double widths[] = {0.9, 0.5, 0.7, 0.5, 0.7};
@@ -69,9 +69,9 @@ std::vector<Demo> Demos()
                  {"Data", 0.9, 0.05, 1.9, 0.35, "Call", "Arial 16/Bold", "Left", "No", 4, 1},
                  {"Circle", 3.05, 0.05, 0.35, 0.35, "", "", "", "No", 0, 0, 0xFFFFFF, 2, 0x800000},
                  {"Line", 0.1, 0.43, 3.3, 0, "", "", "", "No", 0, 0, 0xFFFFFF, 2}};
-    for (const Spec& s : Heads(0.5))
+    for (const ItemDef& s : Heads(0.5))
         one.items.push_back(s);
-    for (const Spec& s : QsoRows(1, 0.72, 0.25, "Arial 9"))
+    for (const ItemDef& s : QsoRows(1, 0.72, 0.25, "Arial 9"))
         one.items.push_back(s);
     one.items.push_back({"Text", 0.1, 1.1, 2, 0.25, "Tnx for the QSO, 73", "Arial 8/Italic", "Left", "No", 4});
     one.items.push_back({"Text", 2.3, 1.1, 0.5, 0.25, "QSL", "Arial 8/Bold", "Right", "No", 4});
@@ -80,9 +80,9 @@ std::vector<Demo> Demos()
     Demo three{"Demo Three QSOs", 3.5, 1.5, 3, {}};
     three.items = {{"Text", 0.1, 0.06, 0.8, 0.3, "To Radio", "Arial 10", "Left", "No", 4},
                    {"Data", 0.9, 0.03, 2.5, 0.35, "Call", "Arial 16/Bold", "Left", "No", 4, 1}};
-    for (const Spec& s : Heads(0.45))
+    for (const ItemDef& s : Heads(0.45))
         three.items.push_back(s);
-    for (const Spec& s : QsoRows(3, 0.67, 0.22, "Arial 8"))
+    for (const ItemDef& s : QsoRows(3, 0.67, 0.22, "Arial 8"))
         three.items.push_back(s);
     three.items.push_back({"Text", 0.1, 1.34, 2, 0.14, "Tnx for the QSOs, 73", "Arial 7/Italic", "Left", "No", 4});
     three.items.push_back({"Text", 2.3, 1.34, 0.5, 0.14, "QSL", "Arial 7/Bold", "Right", "No", 4});
@@ -112,7 +112,7 @@ void WriteDemos()
         header.xLayoutHeight = float(demo.height);
         ASSERT_TRUE(server.LayoutDBAddHeaderRecord(header, *rs));
         int sequence = 0;
-        for (const Spec& s : demo.items) {
+        for (const ItemDef& s : demo.items) {
             LayoutItem item;
             item.lItemSequence = ++sequence;
             item.sItemTypeName = s.type;
