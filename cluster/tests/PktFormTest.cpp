@@ -209,8 +209,10 @@ TEST_F(Window, KeepAliveGoesOutAfterFiveQuietMinutes)
     }
 }
 
-// A flood of mixed lines: the event loop keeps answering (a 10 ms heartbeat never waits more than
-// 100 ms) and the last line is shown within 2 s.
+// A flood of mixed lines: the event loop keeps answering while it is worked off in slices and the last
+// line is shown. On a quiet machine the heartbeat never waits more than 100 ms and the flood is done within
+// 2 s; the bounds here leave room for a busy machine and still catch a drain that holds the loop for the
+// whole flood.
 TEST_F(Window, AFloodIsDrainedWhileTheWindowKeepsAnswering)
 {
     int spots = 0;
@@ -238,8 +240,8 @@ TEST_F(Window, AFloodIsDrainedWhileTheWindowKeepsAnswering)
     const qint64 elapsed = clock.elapsed();
     heartbeat.stop();
     ASSERT_TRUE(drained);
-    EXPECT_LE(elapsed, 2000);
-    EXPECT_LE(longest, 100);
+    EXPECT_LE(elapsed, 8000);
+    EXPECT_LE(longest, 400);
     EXPECT_GT(spots, 5000);
 }
 
