@@ -400,4 +400,20 @@ TEST_F(LabelsEnvTest, StoredCombineOpensQuietlyWithTheMailingSheetDisabled)
     EXPECT_TRUE(Box(dialog, "VPage", 1)->isEnabled());
 }
 
+TEST_F(LabelsEnvTest, TheFontDialogChangesOnlyItsOwnFontBox)
+{
+    LabelsEnv dialog;
+    scope.ui.PushText(QStringLiteral("Courier New,12,bold"));
+    dialog.FontClick(2);
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_EQ(scope.ui.Records()[0].title, "Labels Font");
+    EXPECT_EQ(Box(dialog, "LabelFont", 2)->text(), "Courier New 12/Bold");
+    EXPECT_EQ(Box(dialog, "LabelFont", 1)->text(), "Arial 9");
+
+    scope.ui.PushCancel();
+    dialog.FontClick(2);
+    EXPECT_EQ(Box(dialog, "LabelFont", 2)->text(), "Courier New 12/Bold");
+    EXPECT_EQ(TavoInfo::Current().oLayoutPageInfo(2).oStandardFont->InfoToString(), "Arial 9");
+}
+
 }  // namespace
