@@ -1,7 +1,6 @@
 #include "app/TavoLayoutLinks.h"
 
-#include "core/LayoutPageInfo.h"
-#include "core/TavoInfo.h"
+#include "labels/LabelsEnv.h"
 #include "layouts/LayoutEdit.h"
 #include "layouts/LayoutSelect.h"
 #include "logwindow/LogForm.h"
@@ -10,11 +9,19 @@ namespace TavoLayoutLinks {
 
 void Install()
 {
-    LogForm::Seams().LabelSetupShow = [](QWidget*, int iLabelType) {
-        LayoutSelect::Seams().GetLayoutName = [iLabelType] {
-            return TavoInfo::Current().oLayoutPageInfo(iLabelType).sLayoutName;
-        };
-        LayoutSelect::ShowChooser();
+    // Options > QSL / Mailing Labels Layout open the label options dialog, whose Custom buttons lead to the
+    // chooser; the chooser reads the dialog's layout choice and hands back to it when it closes.
+    LogForm::Seams().LabelSetupShow = [](QWidget* owner, int iLabelType) { LabelsEnv::ShowFor(owner, iLabelType); };
+    LayoutSelect::Seams().GetLayoutName = [] {
+        const LabelsEnv* dialog = LabelsEnv::Loaded();
+        return dialog ? dialog->GetLayoutName() : QString();
+    };
+    LayoutSelect::Seams().LabelsEnvReturn = [] {
+        if (LabelsEnv* dialog = LabelsEnv::Loaded()) {
+            dialog->ResetLayoutNames();
+            dialog->show();
+            dialog->raise();
+        }
     };
     LayoutSelect::Seams().EditorShow = [](const QString& sLayoutName) {
         return LayoutEdit::Open(sLayoutName, LayoutSelect::Loaded());
