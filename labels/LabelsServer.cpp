@@ -58,7 +58,7 @@ QString DatePart(const QString& date)
         return date + QString(8, QLatin1Char(' '));
     bool ok = false;
     const int month = date.left(2).toInt(&ok);
-    const QString name = ok && month >= 1 && month <= 12 ? MTime::MonthName(month, true) : QStringLiteral("???");
+    const QString name = ok && month >= 1 && month <= 12 ? MTime::MonthName(month, true) : QStringLiteral("?\?\?");
     return date.mid(3, 2) + QLatin1Char('-') + name + QLatin1Char('-') + date.right(2);
 }
 

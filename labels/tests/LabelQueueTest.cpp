@@ -42,7 +42,7 @@ TEST_F(LabelQueue, StandardQSLLinesForOddValues)
     } cases[] = {
         {"K1A", "?", "?", "", {"Line1=QSL 2xCW QSO with ||K1A", "Line3=Date: ?" + QString(10, ' ') + "Time: ????",
                                "Line4=Mhz: 14.025  Sent: 599  QSL: ||Pse"}},
-        {"K1A", "13/01/99", "", "x", {"Line1=QSL 2xCW QSO with ||K1A", "Line3=Date: 01-???-99  Time: ",
+        {"K1A", "13/01/99", "", "x", {"Line1=QSL 2xCW QSO with ||K1A", "Line3=Date: 01-?\?\?-99  Time: ",
                                       "Line4=Mhz: 14.025  Sent: 599  QSL: ||Tnx"}},
         {"", "", "0100", "", {"Line1=QSL 2xCW QSO with ", "Line3=Date:" + QString(11, ' ') + "Time: 0100",
                               "Line4=Mhz: 14.025  Sent: 599  QSL: ||Pse"}},

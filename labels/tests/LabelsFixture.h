@@ -12,6 +12,7 @@
 #include "logdb/LogEntry.h"
 #include "logdb/LogRecords.h"
 #include "logwindow/LogForm.h"
+#include "platform/Dao.h"
 #include "platform/Printer.h"
 #include "reports/MPrinter.h"
 #include "testsupport/TestSupport.h"
@@ -33,6 +34,7 @@ protected:
         ProgramOptions::Current().sInstallAreaName = data.path();
         TavoInfo::ResetCurrent();
         TavoInfo::Current().ConfigRead();  // no option file here: the defaults
+        TavoInfo::Current().bLabelPromptForStart = false;
         LayoutServer::ResetForTest();
         LabelsServer::ResetForTest();
         LayoutPageInfo::Printer().PrinterStart = [] { return MPrinter::PrinterStart({}, 9999, nullptr); };
