@@ -138,7 +138,7 @@ private:
     bool LayoutNamesWithNone(QStringList& names, const QString& match, int& row);
     bool LabelsDBOpen(const QString& sTable);
     bool LabelsDBCreateTable(const QString& sTable);
-    bool LabelsDBInsert(const QString& sTable, const LabelInfo& oLabelInfo);
+    bool LabelsDBInsert(Dao::Recordset& oTable, const LabelInfo& oLabelInfo);
 
     std::unique_ptr<Dao::Database> oLayoutsDB;
     QString sLastLayoutName;

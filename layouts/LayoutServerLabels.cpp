@@ -10,6 +10,8 @@
 #include "logdb/LogEntry.h"
 #include "platform/Dao.h"
 
+#include <map>
+
 namespace {
 
 constexpr int kMaxGroup = 25;
@@ -129,36 +131,23 @@ bool LayoutServer::LabelsDBEraseTable(int iLabelType)
     });
 }
 
-bool LayoutServer::LabelsDBInsert(const QString& sTable, const LabelInfo& oLabelInfo)
+bool LayoutServer::LabelsDBInsert(Dao::Recordset& oTable, const LabelInfo& oLabelInfo)
 {
     const LogEntry& e = *oLabelInfo.oLogEntry;
-    QStringList names{QStringLiteral("LayoutName"), QStringLiteral("LabelType")};
-    QVariantList values{oLabelInfo.sLayoutName, int(oLabelInfo.iLabelType)};
-    for (int i = 1; i <= 10; ++i) {
-        names << Numbered("Line", i);
-        values << oLabelInfo.sLine(i);
-    }
-    // Rows of one minute keep their queue order: each repeat of a key is 0.001 later.
-    names << QStringLiteral("When");
-    values << MTime::UniqueTimeKey(MTime::DateToNumber(e.x_qsodate, false), MTime::TimeToNumber(e.x_qsotime));
-    for (const QsoField& f : kQsoFields) {
-        names << QLatin1String(f.name);
-        values << e.*f.member;
-    }
-    for (int i = 1; i <= LogEntry::kAddressCount; ++i) {
-        names << Numbered("Address", i);
-        values << e.x_address(i);
-    }
-    QStringList bracketed, marks;
-    for (const QString& n : names) {
-        bracketed << Dao::Bracket(n);
-        marks << QStringLiteral("?");
-    }
     try {
-        oLayoutsDB->Execute(QStringLiteral("INSERT INTO ") + Dao::Bracket(sTable) + QStringLiteral(" (") +
-                                bracketed.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                marks.join(QStringLiteral(", ")) + QStringLiteral(");"),
-                            values);
+        oTable.AddNew();
+        oTable.SetValue(QStringLiteral("LayoutName"), oLabelInfo.sLayoutName);
+        oTable.SetValue(QStringLiteral("LabelType"), int(oLabelInfo.iLabelType));
+        for (int i = 1; i <= 10; ++i)
+            oTable.SetValue(Numbered("Line", i), oLabelInfo.sLine(i));
+        // Rows of one minute keep their queue order: each repeat of a key is 0.001 later.
+        oTable.SetValue(QStringLiteral("When"), MTime::UniqueTimeKey(MTime::DateToNumber(e.x_qsodate, false),
+                                                                     MTime::TimeToNumber(e.x_qsotime)));
+        for (const QsoField& f : kQsoFields)
+            oTable.SetValue(QLatin1String(f.name), e.*f.member);
+        for (int i = 1; i <= LogEntry::kAddressCount; ++i)
+            oTable.SetValue(Numbered("Address", i), e.x_address(i));
+        oTable.Update();
         return true;
     } catch (...) {
         QString message = QStringLiteral("Can't create label record");
@@ -166,6 +155,10 @@ bool LayoutServer::LabelsDBInsert(const QString& sTable, const LabelInfo& oLabel
             message += QStringLiteral(" for QSO with ") + e.x_callsign + QStringLiteral(" at ") + e.x_qsodate +
                        QLatin1Char(' ') + e.x_qsotime;
         MMsgBox::ErrorShowCurrent(message, QStringLiteral("Layouts"));
+        try {
+            oTable.CancelUpdate();
+        } catch (...) {
+        }
         return false;
     }
 }
@@ -188,22 +181,30 @@ bool LayoutServer::LabelsDBAddLabelRecords(const std::vector<LabelInfo>& labels)
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't create label record"), QStringLiteral("Layouts"));
         return false;
     }
-    QStringList opened{first};
+    std::map<QString, std::unique_ptr<Dao::Recordset>> tables;
     bool stored = true;
     for (const LabelInfo& label : labels) {
         const QString table = LabelsTableName(label.iLabelType);
-        if (!opened.contains(table)) {
-            if (!LabelsDBCreateTable(table)) {
+        auto& rows = tables[table];
+        if (!rows) {
+            if (table != first && !LabelsDBCreateTable(table)) {
                 stored = false;
                 break;
             }
-            opened << table;
+            try {
+                rows = oLayoutsDB->OpenRecordset(table, Dao::RecordsetType::Table);
+            } catch (...) {
+                MMsgBox::ErrorShowCurrent(QStringLiteral("Can't create label record"), QStringLiteral("Layouts"));
+                stored = false;
+                break;
+            }
         }
-        if (!LabelsDBInsert(table, label)) {
+        if (!LabelsDBInsert(*rows, label)) {
             stored = false;
             break;
         }
     }
+    tables.clear();
     try {
         if (stored) {
             oLayoutsDB->CommitTrans();
