@@ -3,7 +3,11 @@
 
 #include "labels/tests/LabelsFixture.h"
 
+#include "callbook/LookupForm.h"
+
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -150,4 +154,23 @@ TEST_F(LabelQueue, BadQueueLinesAreReportedExactly)
     EXPECT_EQ(label.iLabelType, 2);
     ASSERT_TRUE(LabelsServer::LabelLineParse(label, QStringLiteral("notes=a=b ") + QString(1200, 'x')));
     EXPECT_EQ(label.oLogEntry->x_notes, QStringLiteral("a=b ") + QString(995, 'x'));
+}
+
+TEST_F(LabelQueue, MailingLabelFromTheLookupWindow)
+{
+    LookupForm& lookup = LookupForm::Show();
+    lookup.findChild<QLineEdit*>("Callsign")->setText(QStringLiteral(" w1aw "));
+    auto* info = lookup.findChild<QPlainTextEdit*>("CallInfo");
+    info->setPlainText(QStringLiteral("US County: Hartford\r\nGrid Square: FN31\r\n"));
+    EXPECT_FALSE(LabelsServer::Get().LabelFileAdd(3, nullptr, 2));
+    EXPECT_FALSE(QFile::exists(DataFile("Mailing.out")));
+
+    info->setPlainText(QStringLiteral("ARRL HQ\r\n\r\n  225 Main St  \r\nGrid Square: FN31\r\nNewington, CT 06111\r\n"));
+    LogForm::MainSelection().lRecordMax = 0;  // the lookup window needs no entry of the log
+    ASSERT_TRUE(LabelsServer::Get().LabelFileAdd(3, nullptr, 2));
+    EXPECT_EQ(TestSupport::ReadBytes(DataFile("Mailing.out")),
+              QByteArray("Layout=\r\nLabelType=Mail\r\nDate=\r\nTime=\r\nCall=w1aw\r\nPrefix=\r\nLine1=ARRL HQ\r\n"
+                         "Line2=225 Main St\r\nLine3=Newington, CT 06111\r\n------\r\n"));
+    EXPECT_TRUE(Boxes().isEmpty());
+    delete &lookup;
 }
