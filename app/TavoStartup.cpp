@@ -1,6 +1,7 @@
 #include "app/TavoStartup.h"
 
 #include "app/TavoCWLinks.h"
+#include "app/TavoLabelLinks.h"
 #include "app/TavoLayoutLinks.h"
 #include "app/TavoPacketLinks.h"
 #include "app/TavoReportLinks.h"
@@ -366,6 +367,7 @@ void LinksInstall()
     TavoPacketLinks::Install();
     TavoReportLinks::Install();
     TavoLayoutLinks::Install();
+    TavoLabelLinks::Install();
     TavoSpotLinks::Install();
     // Last, after the spot windows registered their factories: a window this program lacks keeps its menu
     // item "not available".

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class LabelInfo;
@@ -110,6 +111,23 @@ public:
     // Changes the size of a Text field, keeping its data; a missing table is left alone.
     bool TableFieldResize(const QString& table, const QString& field, int size);
 
+    // --- the label sort tables -------------------------------------------------------------------------
+    // A print run copies its queue into QSLLabels (type 1, and type 2 when mailing labels travel with
+    // the QSL labels) or MailingLabels, reads it back sorted by prefix, call, QSO time and type, and takes
+    // it out one printed label at a time. Each failure is shown here; the callers only end their run.
+    bool LabelsDBEraseTable(int iLabelType);
+    bool LabelsDBAddLabelRecord(const LabelInfo& oLabelInfo);
+    // Every label in one transaction: all stored, or none after the first failure.
+    bool LabelsDBAddLabelRecords(const std::vector<LabelInfo>& labels);
+    // A read-only record set of a type's labels in print order (iRecordsetType 4: snapshot), or the
+    // given query; null after a failure.
+    std::unique_ptr<Dao::Recordset> LabelsDBGetRecords(int iLabelType, int iRecordsetType, const QString& sSQLText);
+    // The next printed label: the current row and, with bGetMultiRecords, the rows after it of the same
+    // call and layout, up to the layout's QSOs per label (at most 25). Empty at the end; nothing after a
+    // failure.
+    std::optional<std::vector<LabelInfo>> LabelsDBGetCollection(Dao::Recordset& oRecordSet, bool bGetMultiRecords);
+    static QString LabelsTableName(int iLabelType);
+
 private:
     bool LayoutDBCreateLayoutsTable();
     bool LayoutDBUpgrade();
@@ -118,6 +136,9 @@ private:
     bool LayoutNamesRead(QStringList& names);
     // The names after a first "(None)", and the row of match among them (0 when it is not there).
     bool LayoutNamesWithNone(QStringList& names, const QString& match, int& row);
+    bool LabelsDBOpen(const QString& sTable);
+    bool LabelsDBCreateTable(const QString& sTable);
+    bool LabelsDBInsert(Dao::Recordset& oTable, const LabelInfo& oLabelInfo);
 
     std::unique_ptr<Dao::Database> oLayoutsDB;
     QString sLastLayoutName;

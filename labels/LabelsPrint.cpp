@@ -1,0 +1,258 @@
+// A label print run: the queue into the sort table, the start cell, then every label at the sheet's next
+// cell, standard or through its custom layout; mailing labels that travel with the QSL labels go just
+// before a station's first QSL label, or at the end for stations without one.
+
+#include "labels/LabelsServer.h"
+
+#include "core/FontInfo.h"
+#include "core/LayoutPageInfo.h"
+#include "core/MMsgBox.h"
+#include "core/MStatBar.h"
+#include "core/Tavo.h"
+#include "core/TavoInfo.h"
+#include "labels/LabelsStart.h"
+#include "layouts/LabelInfo.h"
+#include "layouts/LayoutServer.h"
+#include "logdb/LogEntry.h"
+#include "logwindow/LogForm.h"
+#include "platform/Dao.h"
+#include "platform/Printer.h"
+#include "platform/TextFile.h"
+#include "platform/Ui.h"
+#include "reports/MPrinter.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFont>
+#include <QLabel>
+
+namespace {
+
+const QString kPrintTitle = QStringLiteral("Print Labels");
+
+bool& Stop() { return Tavo::Get().bStopRequested; }
+
+}  // namespace
+
+bool LabelsServer::QueueRead(int iLabelType, std::vector<LabelInfo>& labels, bool& bStopped)
+{
+    const QStringList lines = TextFile::SplitLines(TextFile::Decode(file_->readAll()));
+    qsizetype next = 0;
+    std::optional<LabelInfo> pending;  // stored on the pass after it was read, unless a stop came first
+    Stop() = false;
+    for (int pass = 1;; ++pass) {
+        if (Stop()) {
+            bStopped = true;
+            return true;
+        }
+        if (pass % 20 == 0)
+            QCoreApplication::processEvents();
+        if (pending) {
+            labels.push_back(std::move(*pending));
+            pending.reset();
+        }
+        if (next >= lines.size())
+            return true;
+        LabelInfo label;
+        label.iLabelType = int16_t(iLabelType);
+        bool keyLines = false;
+        bool any = false;
+        int plain = 0;
+        while (next < lines.size()) {
+            QString line = lines.at(next++);
+            if (line.startsWith(QLatin1String("-----")))
+                break;
+            any = true;
+            if (!keyLines && line.left(7).toUpper() == QLatin1String("LAYOUT="))
+                keyLines = true;
+            if (!keyLines && plain < 10)
+                line = QStringLiteral("Line") + QString::number(++plain) + QLatin1Char('=') + line;
+            if (!LabelLineParse(label, line))
+                return false;
+        }
+        if (any)
+            pending = std::move(label);
+    }
+}
+
+bool LabelsServer::LabelPrintStandard(int iLabelType, const LabelInfo& oLabelInfo, double xTop, double xLeft,
+                                      bool& bSetFont)
+{
+    return MMsgBox::Guarded(QStringLiteral("Can't print standard label"), kPrintTitle, [&] {
+        Printer& printer = Printer::Current();
+        if (bSetFont) {
+            const auto& font = TavoInfo::Current().oLayoutPageInfo(iLabelType == 2 ? 2 : 1).oStandardFont;
+            if (font && !font->SetObjectFont(&printer.Painter()))
+                return false;
+            bSetFont = false;
+        }
+        const double height = printer.TextHeight(QStringLiteral("0"));
+        double top = xTop * 1440;
+        for (int n = 1; n <= 10; ++n, top += height) {
+            const QString line = oLabelInfo.sLine(n);
+            if (line.trimmed().isEmpty())
+                continue;
+            printer.xCurrentY = top;
+            printer.xCurrentX = xLeft * 1440;
+            const qsizetype cut = line.lastIndexOf(QLatin1String("||"));
+            if (cut < 0) {
+                printer.Print(line, false);
+                continue;
+            }
+            printer.Print(line.left(cut), false);
+            QFont font = printer.Font();
+            const bool wasBold = font.bold();
+            font.setBold(true);
+            printer.SetFont(font);
+            printer.Print(line.mid(cut + 2), false);
+            font.setBold(wasBold);
+            printer.SetFont(font);
+        }
+        return true;
+    });
+}
+
+bool LabelsServer::PrintRun(int iLabelType, int iEffectiveType, bool& bStopped)
+{
+    if (!LabelFileOpenRead(iEffectiveType))
+        return false;
+    LayoutServer& layouts = LayoutServer::Get();
+    if (!layouts.LabelsDBEraseTable(iEffectiveType))
+        return false;
+    {
+        std::vector<LabelInfo> queued;
+        if (!QueueRead(iLabelType, queued, bStopped))
+            return false;
+        // One transaction for the whole queue: a sync per label made large queues crawl.
+        if (!layouts.LabelsDBAddLabelRecords(queued))
+            return false;
+    }
+
+    int column = 1, row = 1;
+    if (TavoInfo::Current().bLabelPromptForStart && !LabelsStart::Ask(iEffectiveType, column, row))
+        return false;
+    LayoutPageInfo& sheet = TavoInfo::Current().oLayoutPageInfo(iEffectiveType);
+    if (!sheet.ResetPosition(column, row))
+        return false;
+
+    const std::unique_ptr<Dao::Recordset> labels = layouts.LabelsDBGetRecords(iEffectiveType, 4, QString());
+    if (!labels)
+        return false;
+    std::unique_ptr<Dao::Recordset> mailing;
+    if (iLabelType == 1 && TavoInfo::Current().bLabelCombineMailAndQSL) {
+        mailing = layouts.LabelsDBGetRecords(2, 4, QString());
+        if (!mailing)
+            return false;
+    }
+    const bool combined = mailing && mailing->RecordCount() > 0;
+
+    bool setFont = true;
+    bool newPagePending = false;
+    std::unique_ptr<Dao::Recordset> layoutRows;
+    // One label at the current cell. A new sheet is begun only when a label is to go on it, so the
+    // job never ends with an empty page.
+    auto printLabel = [&](const std::vector<LabelInfo>& group) {
+        if (newPagePending) {
+            Printer::Current().NewPage();
+            newPagePending = false;
+        }
+        const LabelInfo& first = group.front();
+        bool ok;
+        if (!first.sLayoutName.isEmpty()) {
+            setFont = true;
+            ok = layouts.LabelPrintCustom(first.sLayoutName, layoutRows, group, sheet.xLabelLeft, sheet.xLabelTop,
+                                          false, true);
+        } else {
+            ok = LabelPrintStandard(iLabelType, first, sheet.xLabelTop, sheet.xLabelLeft, setFont);
+        }
+        if (!ok)
+            return false;
+        sheet.NextPosition(newPagePending);
+        return true;
+    };
+    // The mailing label at the mailing set's current row; true when there was none.
+    auto printMailing = [&]() {
+        const auto group = layouts.LabelsDBGetCollection(*mailing, false);
+        if (!group)
+            return false;
+        return group->empty() || printLabel(*group);
+    };
+    const QString byCall = QStringLiteral("[Call] = ?");
+
+    QString lastCall = QStringLiteral("123456");
+    Stop() = false;
+    for (int count = 1; !Stop(); ++count) {
+        if (count % 20 == 0)
+            QCoreApplication::processEvents();
+        const auto group = layouts.LabelsDBGetCollection(*labels, true);
+        if (!group)
+            return false;
+        if (group->empty())
+            break;
+        const QString call = group->front().oLogEntry->x_callsign;
+        if (combined && call.toUpper() != lastCall) {
+            lastCall = call.toUpper();
+            mailing->FindFirst(byCall, {call});
+            if (!mailing->NoMatch() && !printMailing())
+                return false;
+        }
+        if (!printLabel(*group))
+            return false;
+    }
+    if (Stop())
+        bStopped = true;
+
+    if (combined) {
+        mailing->MoveFirst();
+        while (!mailing->IsEOF()) {
+            labels->FindFirst(byCall, {mailing->Value(QStringLiteral("Call"))});
+            if (!labels->NoMatch())
+                mailing->MoveNext();
+            else if (!printMailing())
+                return false;
+        }
+    }
+    return true;
+}
+
+bool LabelsServer::LabelPrintAll(int iLabelType)
+{
+    if (bPrinting_)
+        return false;
+    LogForm* form = LogForm::Loaded();
+    const QLabel* panel = form ? MStatBar::Panel(form, 1) : nullptr;
+    const QString status = panel ? panel->text() : QString();
+    if (form) {
+        form->SetMousePointer(11);
+        form->LogComment(QStringLiteral("Printing Labels..."), 0);
+    }
+    const int effective = iLabelType == 2 && TavoInfo::Current().bLabelCombineMailAndQSL ? 1 : iLabelType;
+    bPrinting_ = true;
+    bool success = false;
+    bool stopped = false;
+    try {
+        success = PrintRun(iLabelType, effective, stopped);
+    } catch (...) {
+        MMsgBox::ErrorShowCurrent(QStringLiteral("Can't print label"), kPrintTitle);
+        success = false;
+    }
+    LabelFileClose();
+    MPrinter::PrinterEnd();
+    bPrinting_ = false;
+    // After a stop some labels were never printed: erasing the list now would lose them.
+    if (success && !stopped) {
+        const int answer =
+            Ui::MsgBox(QStringLiteral("Labels sent to printer.  Erase label list?\r\n\r\n(Before you answer yes, wait "
+                                      "and make sure they all printed ok)."),
+                       Ui::YesNo | Ui::Question | Ui::DefaultButton2, kPrintTitle);
+        if (form)
+            form->repaint();
+        if (answer == Ui::Yes)
+            LabelFileDelete(effective);
+    }
+    if (form) {
+        form->SetMousePointer(0);
+        form->LogComment(status, 0);
+    }
+    return success;
+}

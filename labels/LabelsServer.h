@@ -1,0 +1,64 @@
+#pragma once
+// The label queues and their print runs. Labels are collected first and printed later, a sheet at a
+// time: each collected label is appended as one record to a queue file in the data folder, "Labels.out"
+// for QSL labels (type 1) and "Mailing.out" for mailing labels (type 2; "Labels.out" too while mailing
+// labels travel with the QSL labels). A record is a run of "key=value" lines closed by "------"; the
+// text after the last "||" of a line prints bold. Records are only ever appended; a list is erased by
+// deleting its file.
+//
+// A print run reads a queue into the label sort table of the layouts database, takes it back in print
+// order (prefix, call, QSO time, type) and draws each label at the sheet's next cell, as standard text
+// lines or through its custom layout. While a run holds the queue, no label can be added to it.
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class LabelInfo;
+class LogEntry;
+class QFile;
+
+class LabelsServer {
+public:
+    static LabelsServer& Get();
+    static void ResetForTest();
+    ~LabelsServer();
+
+    // Prints every queued label of a type (2 prints nothing of its own while labels are combined: the
+    // QSL run carries them). True when the run reached its end, also when the operator stopped it.
+    bool LabelPrintAll(int iLabelType);
+    // Deletes a type's queue file; a missing one is no failure. Always true.
+    bool LabelFileDelete(int iWhichLayout);
+    // Appends one label to a type's queue: the QSO from the main window's fields (source 1), from the
+    // given entry (2) or from the callbook lookup window (3). True when the record was closed.
+    bool LabelFileAdd(int iDataSource, const LogEntry* oSourceEntry, int iLabelType);
+
+    // The queue file of a type.
+    static QString LabelFilePath(int iLabelType);
+    // Applies one "key=value" line to a label; false (with a message for a bad key or number) when it
+    // was not stored.
+    static bool LabelLineParse(LabelInfo& oLabelInfo, const QString& sLine);
+    // The lines of a label's record (end line left out), each as text and bold text.
+    struct Line {
+        QString text;
+        QString bold;
+    };
+    static std::vector<Line> RecordLines(const QString& sLayoutName, const LogEntry& entry, int iLabelType);
+
+private:
+    LabelsServer();
+
+    bool LabelPrintStandard(int iLabelType, const LabelInfo& oLabelInfo, double xTop, double xLeft,
+                            bool& bSetFont);
+    bool PrintRun(int iLabelType, int iEffectiveType, bool& bStopped);
+    // Reads the open queue into labels of the given type; false after a bad line.
+    bool QueueRead(int iLabelType, std::vector<LabelInfo>& labels, bool& bStopped);
+    bool LabelFileOpenRead(int iLabelType);
+    bool LabelFileOpenAppend(int iLabelType);
+    bool LabelFileClose();
+    bool LabelFileWriteLine(const QString& sText, const QString& sBold);
+
+    std::unique_ptr<QFile> file_;
+    bool bPrinting_ = false;
+};

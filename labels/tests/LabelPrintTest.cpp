@@ -1,0 +1,232 @@
+// Printing a queue onto label sheets, read back from the PDF: where each label lands, grouping on a
+// custom layout, mailing labels among QSL labels, the erase question, and the start-position prompt.
+
+#include "labels/LabelsStart.h"
+#include "labels/tests/LabelsFixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+class LabelPrint : public LabelsFixture {
+protected:
+    void Queue(const QString& call, const QString& time, int type = 1)
+    {
+        LogEntry e = Qso(call, QStringLiteral("01/15/99"), time);
+        e.x_address(1, QStringLiteral("Box ") + call);
+        ASSERT_TRUE(LabelsServer::Get().LabelFileAdd(2, &e, type));
+    }
+    int Pages() const
+    {
+        QProcess run;
+        run.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), Pdf(), QStringLiteral("-")});
+        run.waitForFinished(30000);
+        return int(QString::fromUtf8(run.readAllStandardOutput()).count(QStringLiteral("<page ")));
+    }
+    static const QString kErase;
+};
+
+const QString LabelPrint::kErase = QStringLiteral(
+    "Print Labels|Labels sent to printer.  Erase label list?\r\n\r\n(Before you answer yes, wait and make sure they all "
+    "printed ok).");
+
+}  // namespace
+
+TEST_F(LabelPrint, StandardLabelsFillTheDefaultSheetRowByRow)
+{
+    for (const char* call : {"K1C", "K1A", "K1B"})
+        Queue(QString::fromLatin1(call), QStringLiteral("0100"));
+    ui.ui.PushYes();
+    ASSERT_TRUE(LabelsServer::Get().LabelPrintAll(1));
+
+    // Sorted by call; the bold call follows "with" on the same line, and line 2 stays blank.
+    const QList<Word> first = Find("QSL");
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_NEAR(first[0].x, 36, 0.6);
+    EXPECT_NEAR(first[0].y, 36, 1.5);
+    const QList<Word> calls = Find("K1A") + Find("K1B") + Find("K1C");
+    ASSERT_EQ(calls.size(), 3);
+    EXPECT_NEAR(calls[1].x - calls[0].x, 252, 0.6);  // 3.5 in across
+    EXPECT_NEAR(calls[1].y, calls[0].y, 0.1);
+    EXPECT_NEAR(calls[2].x, calls[0].x, 0.1);        // back to column 1
+    EXPECT_NEAR(calls[2].y - calls[0].y, 97.2, 0.6);  // 1.35 in down
+    const QList<Word> dates = Find("15-Jan-99");
+    ASSERT_EQ(dates.size(), 3);
+    EXPECT_GT(dates[0].y - first[0].y, 20);  // line 3, two line heights down
+    EXPECT_EQ(Boxes(), QStringList{kErase});
+    EXPECT_FALSE(QFile::exists(DataFile("Labels.out")));
+}
+
+TEST_F(LabelPrint, AFullSheetEndsWithoutAnEmptyPage)
+{
+    for (int i = 0; i < 15; ++i)
+        Queue(QStringLiteral("K1A"), QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')));
+    ASSERT_TRUE(LabelsServer::Get().LabelPrintAll(1));
+    EXPECT_EQ(Pages(), 2);
+    const QList<Word> last = Find("15-Jan-99");
+    ASSERT_EQ(last.size(), 15);
+    EXPECT_EQ(last.last().page, 2);
+    EXPECT_NEAR(last.last().y, last.first().y, 0.1);  // the 15th at the top of sheet 2
+
+    LabelsServer::Get().LabelFileDelete(1);
+    for (int i = 0; i < 14; ++i)
+        Queue(QStringLiteral("K1A"), QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')));
+    ASSERT_TRUE(LabelsServer::Get().LabelPrintAll(1));
+    EXPECT_EQ(Pages(), 1);
+    EXPECT_TRUE(QFile::exists(DataFile("Labels.out")));  // No to the erase question keeps the list
+}
+
+TEST_F(LabelPrint, ACustomLayoutTakesThreeQSOsPerLabel)
+{
+    ASSERT_TRUE(LayoutServer::Get().LayoutDBOpen());
+    {
+        auto rs = LayoutServer::Get().LayoutDBGetRecordset(QString(), 1, false);
+        ASSERT_TRUE(rs);
+        LayoutHeader h;
+        h.sLayoutName = QStringLiteral("Three");
+        h.iMaxQSONumber = 3;
+        h.xLayoutWidth = 3.5f;
+        h.xLayoutHeight = 1.3f;
+        ASSERT_TRUE(LayoutServer::Get().LayoutDBAddHeaderRecord(h, *rs));
+        for (int q = 1; q <= 3; ++q) {
+            LayoutItem item;
+            item.lItemSequence = q;
+            item.sItemTypeName = QStringLiteral("Data");
+            item.iItemType = LayoutServer::TypeNameToIndex(item.sItemTypeName);
+            item.iQSONumber = int16_t(q);
+            item.xItemLeft = 0;
+            item.xItemTop = float(0.3 * (q - 1));
+            item.xItemWidth = 1;
+            item.xItemHeight = 0.25f;
+            item.sItemSource = QStringLiteral("QSO Time");
+            item.sItemFont = QStringLiteral("Arial 10");
+            item.sItemShowBorder = QStringLiteral("No");
+            ASSERT_TRUE(LayoutServer::Get().LayoutDBAddLayoutRecord(h.sLayoutName, *rs, item));
+        }
+    }
+    TavoInfo::Current().oLayoutPageInfo(1).sLayoutName = QStringLiteral("Three");
+    for (const char* time : {"0105", "0101", "0103", "0102", "0104"})
+        Queue(QStringLiteral("K1A"), QString::fromLatin1(time));
+    ASSERT_TRUE(LabelsServer::Get().LabelPrintAll(1));
+    QStringList lefts;
+    for (const char* time : {"0101", "0102", "0103", "0104", "0105"}) {
+        const QList<Word> w = Find(QString::fromLatin1(time));
+        ASSERT_EQ(w.size(), 1) << time;
+        lefts << QString::number(std::round(w[0].x / 252));
+    }
+    EXPECT_EQ(lefts, QStringList({"0", "0", "0", "1", "1"}));  // 3 on the first label, 2 on the second
+}
+
+TEST_F(LabelPrint, CombinedMailingLabelsGoBeforeTheStationsFirstQSLLabel)
+{
+    TavoInfo::Current().bLabelCombineMailAndQSL = true;
+    Queue(QStringLiteral("W9M"), QStringLiteral("0100"), 2);  // no QSL label: printed at the end
+    Queue(QStringLiteral("K1B"), QStringLiteral("0100"), 1);
+    Queue(QStringLiteral("K1B"), QStringLiteral("0200"), 2);
+    Queue(QStringLiteral("K1B"), QStringLiteral("0300"), 2);  // a second mailing label is left out
+    Queue(QStringLiteral("K1A"), QStringLiteral("0100"), 1);
+    ui.ui.PushYes();
+    ASSERT_TRUE(LabelsServer::Get().LabelPrintAll(1));
+
+    // K1A's QSL label, K1B's mailing and QSL labels, then W9M's mailing label.
+    const QList<Word> mail = Find("Box");
+    const QList<Word> qsl = Find("with");
+    ASSERT_EQ(qsl.size(), 2);
+    ASSERT_EQ(mail.size(), 2);
+    EXPECT_LT(qsl[0].x, 200);                     // cell 1: K1A
+    EXPECT_NEAR(mail[0].x, 288, 0.6);             // cell 2: K1B's mailing label
+    EXPECT_NEAR(mail[0].y, qsl[0].y, 1);
+    EXPECT_NEAR(qsl[1].x, qsl[0].x, 0.1);         // cell 3: K1B's QSL label
+    EXPECT_NEAR(qsl[1].y - qsl[0].y, 97.2, 0.6);
+    EXPECT_NEAR(mail[1].x, 288, 0.6); // cell 4: W9M
+    EXPECT_NEAR(mail[1].y - mail[0].y, 97.2, 0.6);
+    EXPECT_EQ(Boxes(), QStringList{kErase});
+    EXPECT_FALSE(QFile::exists(DataFile("Labels.out")));
+}
+
+TEST_F(LabelPrint, NothingQueuedOrAStopAsksNothing)
+{
+    EXPECT_FALSE(LabelsServer::Get().LabelPrintAll(1));
+    EXPECT_EQ(Boxes(), QStringList{"Print Labels|No labels to print."});
+    EXPECT_FALSE(QFile::exists(Pdf()));
+
+    // A stop while reading prints what was read; erasing then would lose the rest, so nothing is asked.
+    ui.ui.ClearRecords();
+    for (int i = 0; i < 25; ++i)
+        Queue(QStringLiteral("K1A"), QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')));
+    QTimer::singleShot(0, [] { Tavo::Get().bStopRequested = true; });
+    EXPECT_TRUE(LabelsServer::Get().LabelPrintAll(1));
+    EXPECT_EQ(Find("15-Jan-99").size(), 19);
+    EXPECT_TRUE(Boxes().isEmpty());
+    EXPECT_TRUE(QFile::exists(DataFile("Labels.out")));
+}
+
+TEST_F(LabelPrint, TheStartPromptPlacesTheFirstLabelAndAddingWaitsForTheRun)
+{
+    TavoInfo::Current().bLabelPromptForStart = true;
+    Queue(QStringLiteral("K1A"), QStringLiteral("0100"));
+    const QByteArray queued = TestSupport::ReadBytes(DataFile("Labels.out"));
+    bool added = true;
+    QTimer::singleShot(0, [&] {
+        LabelsStart* prompt = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<LabelsStart*>(w); p && p->isVisible())
+                prompt = p;
+        if (auto* box = prompt ? prompt->findChild<QLineEdit*>("StartRow") : nullptr)
+            box->setText("3");
+        if (auto* box = prompt ? prompt->findChild<QLineEdit*>("StartColumn") : nullptr)
+            box->setText("2");
+        LogEntry e = Qso(QStringLiteral("K9Z"));
+        added = LabelsServer::Get().LabelFileAdd(2, &e, 1);
+    });
+    ui.ui.PushOK();
+    ASSERT_TRUE(LabelsServer::Get().LabelPrintAll(1));
+    EXPECT_FALSE(added);
+    EXPECT_EQ(TestSupport::ReadBytes(DataFile("Labels.out")), queued);
+    const QList<Word> qsl = Find("QSL");
+    ASSERT_FALSE(qsl.isEmpty());
+    EXPECT_NEAR(qsl[0].x, 288, 0.6);    // column 2: 4.0 in
+    EXPECT_NEAR(qsl[0].y, 230.4, 1.5);  // row 3: 3.2 in
+    ASSERT_GE(Boxes().size(), 2);
+    EXPECT_TRUE(Boxes()[1].startsWith("Add Label|Labels are being printed"));
+}
+
+TEST(LabelsStartPrompt, RowThenColumnAreCheckedAgainstTheSheet)
+{
+    TestSupport::ScriptedUiScope ui;
+    TavoInfo::ResetCurrent();
+    TavoInfo::Current().oLayoutPageInfo(1).iHCount = 2;
+    TavoInfo::Current().oLayoutPageInfo(1).iVCount = 7;
+    struct Case {
+        const char *row, *column, *box;
+    } cases[] = {
+        {"8", "1", "Row must be 1 - 7."}, {"0", "1", "Row must be 1 - 7."},   {"x", "1", "Row must be 1 - 7."},
+        {"", "9", "Row must be 1 - 7."},  {"7", "3", "Column must be 1 - 2."}, {"2", "2", nullptr},
+    };
+    for (const Case& c : cases) {
+        ui.ui.ClearRecords();
+        LabelsStart prompt;
+        prompt.iWhichLayout = 1;
+        prompt.findChild<QLineEdit*>("StartRow")->setText(c.row);
+        prompt.findChild<QLineEdit*>("StartColumn")->setText(c.column);
+        prompt.findChild<QPushButton*>("CmdOK")->click();
+        if (c.box) {
+            ASSERT_EQ(ui.ui.Records().size(), 1) << c.row;
+            EXPECT_EQ(ui.ui.Records()[0].title + "|" + ui.ui.Records()[0].text, QString("First Label|") + c.box);
+            EXPECT_FALSE(prompt.bOKFlag);
+        } else {
+            EXPECT_TRUE(ui.ui.Records().isEmpty());
+            EXPECT_TRUE(prompt.bOKFlag);
+            EXPECT_EQ(prompt.iStartRow, 2);
+            EXPECT_EQ(prompt.iStartColumn, 2);
+        }
+    }
+    LabelsStart prompt;
+    prompt.findChild<QPushButton*>("CmdCancel")->click();
+    EXPECT_FALSE(prompt.bOKFlag);
+    TavoInfo::ResetCurrent();
+}

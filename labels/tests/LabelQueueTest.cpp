@@ -1,0 +1,176 @@
+// The label queue files: the bytes of a record, the lines of each kind of label, where each type's
+// labels go, deleting, and the messages of a bad queue line.
+
+#include "labels/tests/LabelsFixture.h"
+
+#include "callbook/LookupForm.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+using LabelQueue = LabelsFixture;
+
+QByteArray Bytes(const QString& path) { return TestSupport::ReadBytes(path); }
+
+QStringList Texts(const std::vector<LabelsServer::Line>& lines)
+{
+    QStringList texts;
+    for (const auto& l : lines)
+        texts << (l.bold.isEmpty() ? l.text : l.text + QStringLiteral("||") + l.bold);
+    return texts;
+}
+
+}  // namespace
+
+TEST_F(LabelQueue, StandardQSLRecordBytes)
+{
+    LogEntry e = Qso(QStringLiteral("dl1abc"));
+    e.x_qslrcvd = QStringLiteral("02/01/99");
+    ASSERT_TRUE(LabelsServer::Get().LabelFileAdd(2, &e, 1));
+    EXPECT_EQ(Bytes(DataFile("Labels.out")),
+              QByteArray("Layout=\r\nLabelType=QSL\r\nDate=01/15/99\r\nTime=1234\r\nCall=dl1abc\r\nPrefix=dl\r\n"
+                         "Line1=QSL 2xCW QSO with ||DL1ABC\r\nLine3=Date: 15-Jan-99  Time: 1234\r\n"
+                         "Line4=Mhz: 14.025  Sent: 599  QSL: ||Tnx\r\n------\r\n"));
+    EXPECT_FALSE(QFile::exists(DataFile("Mailing.out")));
+    EXPECT_TRUE(Boxes().isEmpty());
+}
+
+TEST_F(LabelQueue, StandardQSLLinesForOddValues)
+{
+    struct Case {
+        QString call, date, time, rcvd;
+        QStringList lines;  // Line1, Line3, Line4
+    } cases[] = {
+        {"K1A", "?", "?", "", {"Line1=QSL 2xCW QSO with ||K1A", "Line3=Date: ?" + QString(10, ' ') + "Time: ????",
+                               "Line4=Mhz: 14.025  Sent: 599  QSL: ||Pse"}},
+        {"K1A", "13/01/99", "", "x", {"Line1=QSL 2xCW QSO with ||K1A", "Line3=Date: 01-?\?\?-99  Time: ",
+                                      "Line4=Mhz: 14.025  Sent: 599  QSL: ||Tnx"}},
+        {"", "", "0100", "", {"Line1=QSL 2xCW QSO with ", "Line3=Date:" + QString(11, ' ') + "Time: 0100",
+                              "Line4=Mhz: 14.025  Sent: 599  QSL: ||Pse"}},
+    };
+    for (const Case& c : cases) {
+        LogEntry e = Qso(c.call, c.date, c.time);
+        e.x_qslrcvd = c.rcvd;
+        EXPECT_EQ(Texts(LabelsServer::RecordLines(QString(), e, 1)).mid(6), c.lines) << c.date.toStdString();
+    }
+}
+
+TEST_F(LabelQueue, MailingLinesFollowTheAddressNumbers)
+{
+    LogEntry e = Qso(QStringLiteral("W1AW"));
+    e.x_address(1, QStringLiteral("  Hiram Percy  "));
+    e.x_address(3, QStringLiteral("Newington CT"));
+    EXPECT_EQ(Texts(LabelsServer::RecordLines(QString(), e, 2)).mid(1),
+              QStringList({"LabelType=Mail", "Date=01/15/99", "Time=1234", "Call=W1AW", "Prefix=W1",
+                           "Line1=Hiram Percy", "Line3=Newington CT"}));
+
+    TavoInfo::Current().bLabelAddCallSign = true;
+    EXPECT_EQ(Texts(LabelsServer::RecordLines(QString(), e, 2)).at(6), QStringLiteral("Line1=W1AW, Hiram Percy"));
+    e.x_address(1, QString());
+    EXPECT_EQ(Texts(LabelsServer::RecordLines(QString(), e, 2)).at(6), QStringLiteral("Line1=W1AW"));
+
+    TavoInfo::Current().bLabelAddCallSign = false;
+    LogEntry bare = Qso(QStringLiteral("W1AW"));
+    EXPECT_EQ(LabelsServer::RecordLines(QString(), bare, 2).size(), 6u);  // no text line, still a record
+}
+
+TEST_F(LabelQueue, CustomRecordSkipsEmptyFieldsAndAMultiLineNoteStaysOneLine)
+{
+    TavoInfo::Current().oLayoutPageInfo(1).sLayoutName = QStringLiteral("Card");
+    LogEntry e = Qso(QStringLiteral("G3XYZ"));
+    e.x_notes = QStringLiteral("first\r\nsecond\nthird");
+    e.x_address(2, QStringLiteral(" 1 High St "));
+    ASSERT_TRUE(LabelsServer::Get().LabelFileAdd(2, &e, 1));
+    EXPECT_EQ(Bytes(DataFile("Labels.out")),
+              QByteArray("Layout=Card\r\nLabelType=QSL\r\nDate=01/15/99\r\nTime=1234\r\nCall=G3XYZ\r\n"
+                         "Freq=14.025\r\nRSTOut=599\r\nMode=CW\r\nPrefix=G3\r\nNotes=first second third\r\n"
+                         "Address2=1 High St\r\n------\r\n"));
+}
+
+TEST_F(LabelQueue, WhereEachTypeGoesAndDeleting)
+{
+    LogEntry e = Qso(QStringLiteral("W1AW"));
+    e.x_address(1, QStringLiteral("Box 1"));
+    ASSERT_TRUE(LabelsServer::Get().LabelFileAdd(2, &e, 2));
+    EXPECT_TRUE(QFile::exists(DataFile("Mailing.out")));
+    EXPECT_FALSE(QFile::exists(DataFile("Labels.out")));
+
+    TavoInfo::Current().bLabelCombineMailAndQSL = true;
+    ASSERT_TRUE(LabelsServer::Get().LabelFileAdd(2, &e, 2));
+    EXPECT_TRUE(Bytes(DataFile("Labels.out")).startsWith("Layout=\r\nLabelType=Mail\r\n"));
+    EXPECT_TRUE(LabelsServer::Get().LabelFileDelete(2));
+    EXPECT_FALSE(QFile::exists(DataFile("Labels.out")));
+    EXPECT_TRUE(QFile::exists(DataFile("Mailing.out")));
+    EXPECT_TRUE(LabelsServer::Get().LabelFileDelete(2));  // nothing to delete: still fine
+    EXPECT_TRUE(Boxes().isEmpty());
+}
+
+TEST_F(LabelQueue, DayFirstDatesAndTheSelectionCheck)
+{
+    TavoInfo::Current().bEuroDate = true;
+    LogEntry e = Qso(QStringLiteral("W1AW"), QStringLiteral("15/01/99"));
+    e.x_qslsent = QStringLiteral("20/01/99");
+    e.x_address(1, QStringLiteral("Box 1"));
+    TavoInfo::Current().oLayoutPageInfo(2).sLayoutName = QStringLiteral("Env");
+    ASSERT_TRUE(LabelsServer::Get().LabelFileAdd(2, &e, 2));
+    const QByteArray bytes = Bytes(DataFile("Mailing.out"));
+    EXPECT_TRUE(bytes.contains("Date=01/15/99\r\n"));
+    EXPECT_TRUE(bytes.contains("QSLSent=20/01/99\r\n"));  // QSL dates of a given entry stay as they are
+
+    LogForm::MainSelection().lRecordMax = 0;
+    EXPECT_FALSE(LabelsServer::Get().LabelFileAdd(2, &e, 2));
+    EXPECT_EQ(Boxes(), QStringList{"Add Label|No entry selected."});
+}
+
+TEST_F(LabelQueue, BadQueueLinesAreReportedExactly)
+{
+    struct Case {
+        QString line;
+        bool stored;
+        QString box;  // empty: no box
+    } cases[] = {
+        {"Call=K1A", true, {}},
+        {"Line10=x", true, {}},
+        {"Address5=x", true, {}},
+        {"NoEquals", false, {}},
+        {"=value", false, {}},
+        {"Line11=x", false, "Read Labels File|Bad line value in labels file:\r\n\r\nLine11=x."},
+        {"Line=x", false, "Read Labels File|Bad line value in labels file:\r\n\r\nLine=x."},
+        {"Address6=x", false, "Read Labels File|Bad address value in labels file:\r\n\r\nAddress6=x."},
+        {"Date =01/01/99", false, "Read Labels File|Unrecognized line in labels file:\r\n\r\nDate =01/01/99."},
+    };
+    for (const Case& c : cases) {
+        ui.ui.ClearRecords();
+        LabelInfo label;
+        EXPECT_EQ(LabelsServer::LabelLineParse(label, c.line), c.stored) << c.line.toStdString();
+        EXPECT_EQ(Boxes(), c.box.isEmpty() ? QStringList() : QStringList{c.box}) << c.line.toStdString();
+    }
+
+    LabelInfo label;
+    ASSERT_TRUE(LabelsServer::LabelLineParse(label, QStringLiteral("LABELTYPE=mAiL")));
+    EXPECT_EQ(label.iLabelType, 2);
+    ASSERT_TRUE(LabelsServer::LabelLineParse(label, QStringLiteral("notes=a=b ") + QString(1200, 'x')));
+    EXPECT_EQ(label.oLogEntry->x_notes, QStringLiteral("a=b ") + QString(995, 'x'));
+}
+
+TEST_F(LabelQueue, MailingLabelFromTheLookupWindow)
+{
+    LookupForm& lookup = LookupForm::Show();
+    lookup.findChild<QLineEdit*>("Callsign")->setText(QStringLiteral(" w1aw "));
+    auto* info = lookup.findChild<QPlainTextEdit*>("CallInfo");
+    info->setPlainText(QStringLiteral("US County: Hartford\r\nGrid Square: FN31\r\n"));
+    EXPECT_FALSE(LabelsServer::Get().LabelFileAdd(3, nullptr, 2));
+    EXPECT_FALSE(QFile::exists(DataFile("Mailing.out")));
+
+    info->setPlainText(QStringLiteral("ARRL HQ\r\n\r\n  225 Main St  \r\nGrid Square: FN31\r\nNewington, CT 06111\r\n"));
+    LogForm::MainSelection().lRecordMax = 0;  // the lookup window needs no entry of the log
+    ASSERT_TRUE(LabelsServer::Get().LabelFileAdd(3, nullptr, 2));
+    EXPECT_EQ(TestSupport::ReadBytes(DataFile("Mailing.out")),
+              QByteArray("Layout=\r\nLabelType=Mail\r\nDate=\r\nTime=\r\nCall=w1aw\r\nPrefix=\r\nLine1=ARRL HQ\r\n"
+                         "Line2=225 Main St\r\nLine3=Newington, CT 06111\r\n------\r\n"));
+    EXPECT_TRUE(Boxes().isEmpty());
+    delete &lookup;
+}
