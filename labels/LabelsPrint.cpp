@@ -13,6 +13,7 @@
 #include "labels/LabelsStart.h"
 #include "layouts/LabelInfo.h"
 #include "layouts/LayoutServer.h"
+#include "layouts/PrinterCanvas.h"
 #include "logdb/LogEntry.h"
 #include "logwindow/LogForm.h"
 #include "platform/Dao.h"
@@ -87,13 +88,15 @@ bool LabelsServer::LabelPrintStandard(int iLabelType, const LabelInfo& oLabelInf
             bSetFont = false;
         }
         const double height = printer.TextHeight(QStringLiteral("0"));
-        double top = xTop * 1440;
+        // Sheet positions count from the paper's edge, as those of the custom layouts do.
+        const QMarginsF margins = PrinterCanvas::PrintableMarginsInches();
+        double top = (xTop - margins.top()) * 1440;
         for (int n = 1; n <= 10; ++n, top += height) {
             const QString line = oLabelInfo.sLine(n);
             if (line.trimmed().isEmpty())
                 continue;
             printer.xCurrentY = top;
-            printer.xCurrentX = xLeft * 1440;
+            printer.xCurrentX = (xLeft - margins.left()) * 1440;
             const qsizetype cut = line.lastIndexOf(QLatin1String("||"));
             if (cut < 0) {
                 printer.Print(line, false);

@@ -17,13 +17,16 @@ double PrinterCanvas::Dpi() const
     return dpi > 0 ? dpi : 1200;
 }
 
-QPointF PrinterCanvas::Origin()
+QMarginsF PrinterCanvas::PrintableMarginsInches()
 {
     // The painter starts at the printable area's corner unless the printer prints the full page.
     const QPrinter& device = Printer::Current().Device();
-    if (device.fullPage())
-        return {0, 0};
-    const QMarginsF margins = device.pageLayout().margins(QPageLayout::Inch);
+    return device.fullPage() ? QMarginsF() : device.pageLayout().margins(QPageLayout::Inch);
+}
+
+QPointF PrinterCanvas::Origin()
+{
+    const QMarginsF margins = PrintableMarginsInches();
     return {-margins.left() * Dpi(), -margins.top() * Dpi()};
 }
 

@@ -5,7 +5,14 @@
 
 #include "layouts/LayoutCanvas.h"
 
+#include <QMarginsF>
+
 class PrinterCanvas : public LayoutCanvas {
+public:
+    // The printer's unprintable margins in inches (none when it prints the full page): what lies between the
+    // paper's edge and the corner the painter starts at.
+    static QMarginsF PrintableMarginsInches();
+
 protected:
     QPainter& ActivePainter() override;
     double Dpi() const override;

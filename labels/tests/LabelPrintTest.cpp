@@ -61,6 +61,18 @@ TEST_F(LabelPrint, StandardLabelsFillTheDefaultSheetRowByRow)
     EXPECT_FALSE(QFile::exists(DataFile("Labels.out")));
 }
 
+TEST_F(LabelPrint, PositionsCountFromThePaperEdgeWhateverThePrintersMargins)
+{
+    Printer::Current().Device().setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Point);
+    Queue(QStringLiteral("K1A"), QStringLiteral("0100"));
+    ui.ui.PushYes();
+    ASSERT_TRUE(LabelsServer::Get().LabelPrintAll(1));
+    const QList<Word> first = Find("QSL");
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_NEAR(first[0].x, 36, 0.6);
+    EXPECT_NEAR(first[0].y, 36, 1.5);
+}
+
 TEST_F(LabelPrint, AFullSheetEndsWithoutAnEmptyPage)
 {
     for (int i = 0; i < 15; ++i)
