@@ -259,7 +259,7 @@ TEST_F(OmniTest, DummyRigThroughTheRigPortUntilTheDaemonDies)
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(Port().RigInfoGet(hz, mode, false));
-    EXPECT_LT(clock.elapsed(), 50);
+    EXPECT_LT(clock.elapsed(), 500);  // from memory, not after a wait for the gone daemon (seconds)
     EXPECT_EQ(hz, 14025000);
     EXPECT_EQ(Boxes(), QStringList());
 }
