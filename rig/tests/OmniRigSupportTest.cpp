@@ -215,13 +215,19 @@ QString DaemonAsk(int port, const QByteArray& command)
     return QString::fromLatin1(reply).trimmed();
 }
 
+// The condition is asked once per round and its answer kept: a question to the daemon may be answered
+// once and not the next time (it serves one connection at a time).
 bool WaitFor(const std::function<bool()>& done, int ms = 5000)
 {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < ms)
+    for (;;) {
+        if (done())
+            return true;
+        if (t.elapsed() >= ms)
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+    }
 }
 
 }  // namespace
