@@ -1,5 +1,6 @@
 #include "awards/AwardsReportWriter.h"
 
+#include "core/MMsgBox.h"
 #include "logdb/LogRecords.h"
 #include "logdb/TavoDB.h"
 #include "reports/MReports.h"
@@ -91,6 +92,23 @@ void AwardsReportWriter::Complete(bool ok)
         excel_->Completed(ok);
     text_ = nullptr;
     excel_.reset();
+}
+
+bool AwardsReportWriter::RunAndComplete(const std::function<bool()>& body, const std::unique_ptr<ReportOptions>& request,
+                                        std::shared_ptr<LogRecords>& records, const QString& failure,
+                                        const QString& title)
+{
+    bool done = false;
+    try {
+        done = body();
+    } catch (...) {
+        MMsgBox::ErrorShowCurrent(failure, title);
+        done = false;
+    }
+    Complete(done);
+    if (request)
+        request->ReportFinished(records);
+    return done;
 }
 
 void AwardsReportWriter::MainSelectionReplace(const QList<int32_t>& lDBIndexes, ReportOptions& request)

@@ -8,8 +8,10 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+class LogRecords;
 class ReportExcel;
 class ReportForm;
 class ReportOptions;
@@ -48,6 +50,10 @@ public:
 
     // Completes whichever report is still held.
     void Complete(bool ok);
+    // Runs a report's body: a throw is shown (failure text, title) and counts as a failure; then the report
+    // held is completed and the request, once made, finished. The body's result.
+    bool RunAndComplete(const std::function<bool()>& body, const std::unique_ptr<ReportOptions>& request,
+                        std::shared_ptr<LogRecords>& records, const QString& failure, const QString& title);
 
     // Makes the listed QSOs (elements 1 on; element 0 is not used) the main window's selection and has
     // the request forget the position it would otherwise put the window back to. An empty list changes

@@ -179,7 +179,6 @@ bool CriticalQSOReport(int iTheAwardType)
     std::unique_ptr<ReportOptions> request;
     std::shared_ptr<LogRecords> records;
     AwardsReportWriter writer;
-    bool done = false;
     auto run = [&]() -> bool {
         Critical dialog;
         dialog.NewItemCaption(settings.newCaption);
@@ -328,16 +327,8 @@ bool CriticalQSOReport(int iTheAwardType)
         }
         return true;
     };
-    try {
-        done = run();
-    } catch (...) {
-        MMsgBox::ErrorShowCurrent(QStringLiteral("Can't create report"), QStringLiteral("Critical QSO Report"));
-        done = false;
-    }
-    writer.Complete(done);
-    if (request)
-        request->ReportFinished(records);
-    return done;
+    return writer.RunAndComplete(run, request, records, QStringLiteral("Can't create report"),
+                                 QStringLiteral("Critical QSO Report"));
 }
 
 }  // namespace MAwards

@@ -365,17 +365,7 @@ bool SubmissionSummaryReport(int iTheAwardType)
             AwardsReportWriter::MainSelectionReplace(resetList, *request);
         return true;
     };
-    bool done = false;
-    try {
-        done = run();
-    } catch (...) {
-        MMsgBox::ErrorShowCurrent(QStringLiteral("Can't create report"), kTitle);
-        done = false;
-    }
-    writer.Complete(done);
-    if (request)
-        request->ReportFinished(records);
-    return done;
+    return writer.RunAndComplete(run, request, records, QStringLiteral("Can't create report"), kTitle);
 }
 
 }  // namespace MAwards

@@ -126,17 +126,8 @@ bool CountyValidationReport()
         }
         return true;
     };
-    bool done = false;
-    try {
-        done = run();
-    } catch (...) {
-        MMsgBox::ErrorShowCurrent(QStringLiteral("Can't validate counties"), QStringLiteral("Counties Report"));
-        done = false;
-    }
-    writer.Complete(done);
-    if (request)
-        request->ReportFinished(records);
-    return done;
+    return writer.RunAndComplete(run, request, records, QStringLiteral("Can't validate counties"),
+                                 QStringLiteral("Counties Report"));
 }
 
 namespace {
@@ -248,17 +239,8 @@ bool ZoneValidationReport()
         }
         return true;
     };
-    bool done = false;
-    try {
-        done = run();
-    } catch (...) {
-        MMsgBox::ErrorShowCurrent(QStringLiteral("Can't display zone validation report"), QStringLiteral("Validate Zones"));
-        done = false;
-    }
-    writer.Complete(done);
-    if (request)
-        request->ReportFinished(records);
-    return done;
+    return writer.RunAndComplete(run, request, records, QStringLiteral("Can't display zone validation report"),
+                                 QStringLiteral("Validate Zones"));
 }
 
 }  // namespace MAwards

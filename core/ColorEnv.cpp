@@ -118,19 +118,13 @@ void ColorEnv::ShowFor(QWidget* owner)
 void ColorEnv::SwatchSet(int swatch, int32_t value)
 {
     values_[size_t(swatch)] = value;
-    QLabel* box = swatches_[size_t(swatch)];
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Window, MFormSetup::ColorFromValue(value));
-    box->setPalette(palette);
+    MFormSetup::SwatchPaint(swatches_[size_t(swatch)], value);
 }
 
 bool ColorEnv::ColorDialog(int32_t& color)
 {
-    const std::optional<QColor> chosen =
-        Ui::Current().AskColour(QStringLiteral("Color"), MFormSetup::ColorFromValue(lastPicked_), this);
-    if (!chosen || !chosen->isValid())
+    if (!MFormSetup::ColorAsk(this, lastPicked_))
         return false;
-    lastPicked_ = MFormSetup::ValueFromColor(*chosen);
     color = lastPicked_;
     return true;
 }

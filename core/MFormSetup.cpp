@@ -1,6 +1,7 @@
 #include "core/MFormSetup.h"
 
 #include "platform/Twips.h"
+#include "platform/Ui.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -215,6 +216,23 @@ void FormColorsApply(QWidget* form, int32_t flags, int32_t fore, int32_t back, i
     const QColor fieldsColor = ColorFromValue(fields);
     PaintPlain(form, foreColor, backColor, true);
     PaintChildren(form, foreColor, backColor, fieldsColor);
+}
+
+void SwatchPaint(QWidget* square, int32_t value)
+{
+    QPalette palette = square->palette();
+    palette.setColor(QPalette::Window, ColorFromValue(value));
+    square->setPalette(palette);
+}
+
+bool ColorAsk(QWidget* owner, int32_t& lastPicked)
+{
+    const std::optional<QColor> chosen =
+        Ui::Current().AskColour(QStringLiteral("Color"), ColorFromValue(lastPicked), owner);
+    if (!chosen || !chosen->isValid())
+        return false;
+    lastPicked = ValueFromColor(*chosen);
+    return true;
 }
 
 QColor ColorFromValue(int32_t value)

@@ -37,6 +37,12 @@ void FormColorsApply(QWidget* form, int32_t flags, int32_t fore, int32_t back, i
 QColor ColorFromValue(int32_t value);
 int32_t ValueFromColor(const QColor& color);
 
+// A colour square of an options dialog filled with a colour value.
+void SwatchPaint(QWidget* square, int32_t value);
+// The colour dialog ("Color") over the owner, starting at the colour last picked; on OK the choice becomes
+// both lastPicked and the result. False when cancelled.
+bool ColorAsk(QWidget* owner, int32_t& lastPicked);
+
 // The virtual screen's size in twips, and the primary screen's.
 int32_t VirtualScreenWidth();
 int32_t VirtualScreenHeight();

@@ -170,19 +170,13 @@ SpotHistoryEnv::SpotHistoryEnv(QWidget* served, QWidget* parent) : QDialog(paren
 void SpotHistoryEnv::SquareSet(int square, int32_t value)
 {
     colors_[size_t(square)] = value;
-    QLabel* box = squares_[size_t(square)];
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Window, MFormSetup::ColorFromValue(value));
-    box->setPalette(palette);
+    MFormSetup::SwatchPaint(squares_[size_t(square)], value);
 }
 
 bool SpotHistoryEnv::ColorDialog(int32_t& color)
 {
-    const std::optional<QColor> chosen =
-        Ui::Current().AskColour(QStringLiteral("Color"), MFormSetup::ColorFromValue(lastPicked_), this);
-    if (!chosen || !chosen->isValid())
+    if (!MFormSetup::ColorAsk(this, lastPicked_))
         return false;
-    lastPicked_ = MFormSetup::ValueFromColor(*chosen);
     color = lastPicked_;
     return true;
 }

@@ -201,9 +201,7 @@ SpotMapTimeEnv::SpotMapTimeEnv(QWidget* parent) : QDialog(parent)
 void SpotMapTimeEnv::SquareSet(int square, int32_t colour)
 {
     colours_[square] = colour;
-    QPalette palette = squares_[square]->palette();
-    palette.setColor(QPalette::Window, MFormSetup::ColorFromValue(colour));
-    squares_[square]->setPalette(palette);
+    MFormSetup::SwatchPaint(squares_[square], colour);
 }
 
 bool SpotMapTimeEnv::eventFilter(QObject* watched, QEvent* event)
@@ -227,12 +225,8 @@ bool SpotMapTimeEnv::eventFilter(QObject* watched, QEvent* event)
 
 void SpotMapTimeEnv::ColourPick(int square)
 {
-    const std::optional<QColor> picked =
-        Ui::Current().AskColour(QStringLiteral("Color"), MFormSetup::ColorFromValue(lastPicked_), this);
-    if (!picked)
-        return;
-    lastPicked_ = MFormSetup::ValueFromColor(*picked);
-    SquareSet(square, lastPicked_);
+    if (MFormSetup::ColorAsk(this, lastPicked_))
+        SquareSet(square, lastPicked_);
 }
 
 void SpotMapTimeEnv::CmdFontClick()
