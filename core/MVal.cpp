@@ -603,6 +603,31 @@ bool IsCallsignLike(const QString& part)
 }
 }  // namespace
 
+bool IsCallsign(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('/'));
+    if (parts.size() > 3)
+        return false;
+    bool base = false;
+    for (const QString& part : parts) {
+        if (part.isEmpty())
+            return false;
+        bool letter = false;
+        bool digit = false;
+        for (QChar c : part) {
+            const QChar u = c.toUpper();
+            const bool isLetter = u >= QLatin1Char('A') && u <= QLatin1Char('Z');
+            if (!isLetter && !IsAsciiDigit(c))
+                return false;
+            letter = letter || isLetter;
+            digit = digit || !isLetter;
+        }
+        const QChar last = part.back().toUpper();
+        base = base || (part.size() >= 3 && letter && digit && last >= QLatin1Char('A') && last <= QLatin1Char('Z'));
+    }
+    return base;
+}
+
 bool CallsignSplitPortable(const QString& text, bool split, QString& callsign, QString& portable)
 {
     const qsizetype slash = text.indexOf(QLatin1Char('/'));

@@ -408,15 +408,15 @@ void ImportDriver::BatchCommit(bool bBeginAgain)
     }
 }
 
-void ImportDriver::NotReadNote(const QString& because)
+void ImportDriver::NotReadNote(const QString& because, const QString& example)
 {
     bLineNoRecord = true;
-    for (auto& [reason, count] : notRead_)
-        if (reason == because) {
-            ++count;
+    for (NotRead& note : notRead_)
+        if (note.because == because) {
+            ++note.count;
             return;
         }
-    notRead_.append({because, 1});
+    notRead_.append({because, 1, example});
 }
 
 QString ImportDriver::ResultText() const
@@ -435,8 +435,10 @@ QString ImportDriver::ResultText() const
     line(c.lUnended, QStringLiteral(" record at the end of the file has no end mark and was skipped."));
     line(c.lNotStored, QStringLiteral(" entries not imported after the import was stopped."));
     line(c.lCut, QStringLiteral(" entries had values cut to fit their fields."));
-    for (const auto& [because, count] : notRead_)
-        line(count, QStringLiteral(" QSO lines were not read: ") + because + QLatin1Char('.'));
+    for (const NotRead& note : notRead_)
+        line(note.count, QStringLiteral(" QSO lines were not read: ") + note.because +
+                             (note.example.isEmpty() ? QString() : QStringLiteral(", the first: ") + note.example) +
+                             QLatin1Char('.'));
     return text;
 }
 

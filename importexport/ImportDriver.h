@@ -94,8 +94,9 @@ public:
     // Set by a reader for a line that holds no record by its nature (a header line), so that it is not
     // counted as unreadable; cleared before every read.
     bool bLineNoRecord = false;
-    // Counts a record the reader passed over for a reason the result box states once, with the count.
-    void NotReadNote(const QString& because);
+    // Counts a record the reader passed over for a reason the result box states once, with the count
+    // and, when given, the first such record as the file holds it, so the operator can find them.
+    void NotReadNote(const QString& because, const QString& example = QString());
 
     // The name, file filter and file dialog heading of an import type ("ADIF", "ADIF Filename").
     static QString TypeName(int iImportType);
@@ -126,5 +127,10 @@ private:
     int transactions_ = 0;     // outer transactions open (0 or 1)
     int32_t storedAtCommit_ = 0;  // added + replaced at the last commit
     std::unique_ptr<LogEntry> template_;  // the defaults of every record, taken once per run
-    QList<std::pair<QString, int32_t>> notRead_;  // reasons of NotReadNote with their counts, in order
+    struct NotRead {
+        QString because;
+        int32_t count = 0;
+        QString example;  // the first record passed over for this reason
+    };
+    QList<NotRead> notRead_;  // reasons of NotReadNote with their counts, in order
 };

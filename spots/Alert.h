@@ -3,6 +3,10 @@
 // frequency in Hz, band, mode class, entity, bearing and distance, need status from the DXCC status
 // file "Totals", filter result and duplicate mark, and a one-line status text.
 //
+// A spot line begins with "DX de " (after blanks, control characters or a node prompt left on the line)
+// and gives a frequency, a call and a time. Nodes differ in their columns: when the usual columns do not
+// give all three, the same fields are read as words; a line that gives them neither way is no spot.
+//
 // The cluster window makes one shared Alert per received line and calls SetInfoFromSpot; an accepted
 // record goes to MAlerts::AlertRecentAdd (the ring of the 25 latest spots, which the duplicate check
 // reads) and on to the spot windows. Windows that need only the entity and need of a call or a

@@ -57,7 +57,9 @@ TEST_F(PacketSpots, SpotLinesReachTheRingTheHistoryAndBothWindows)
     ASSERT_NE(history, nullptr);
     ASSERT_NE(MSpotWindows::SpotMap(), nullptr);
 
-    sim.Send("DX de W3LPL:     14025.0  K1ABC        CQ up 2                        1132Z\r\n"
+    // The first spot comes while the node's prompt waits: a bell and a carriage return write it over the prompt.
+    sim.Send("K1XX de QB9NODE 10-Mar-2026 1131Z dxnode >\a\r"
+             "DX de W3LPL:     14025.0  K1ABC        CQ up 2                        1132Z\r\n"
              "DX de VE3EJ:      7012.2  W2XYZ        599 tnx                        1133Z\r\n");
     ASSERT_TRUE(WaitFor([] { return MAlerts::Recent().iRecentCount == 2; }));
     EXPECT_EQ(history->Model().rowCount(), 2) << qPrintable(scope.ui.Texts().join('\n'));

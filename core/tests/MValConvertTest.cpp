@@ -35,6 +35,22 @@ TEST(MValConvert, CallsignSplitPortable)
     }
 }
 
+TEST(MValConvert, IsCallsign)
+{
+    const struct {
+        const char* text;
+        bool call;
+    } cases[] = {
+        {"QX1AB", true},      {"qx1ab", true},        {"2E0ABC", true},         {"4U1UN", true},
+        {"VE3/QX1AB", true},  {"QX1AB/P", true},      {"QX1AB/4", true},        {"KH6/QX1AB/P", true},
+        {"F", false},         {"599", false},         {"FN42", false},          {"QX1", false},
+        {"QRZ", false},       {"QX1AB/", false},      {"/QX1AB", false},        {"QX1AB//P", false},
+        {"F         FN3", false}, {"QX1-AB", false},  {"A/B/C/QX1AB", false},   {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MVal::IsCallsign(QString::fromLatin1(c.text)), c.call) << c.text;
+}
+
 TEST(MValConvert, WordAtPosition)
 {
     const struct {
