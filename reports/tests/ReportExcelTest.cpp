@@ -194,6 +194,49 @@ TEST_F(ReportExcelTest, CompletedFalseAndFailedSaveLeaveNoPartialFile)
     EXPECT_FALSE(QFile::exists(bad));
 }
 
+// A desktop without a program for workbooks: the workbook stays where the operator can find it (the
+// data folder, under the report's title, never over an earlier one; or the file asked for) and a box
+// names it. The report still counts as shown.
+TEST_F(ReportExcelTest, WithoutASpreadsheetProgramTheWorkbookIsKeptAndNamed)
+{
+    struct NoSpreadsheet : Ui::ScriptedBackend {
+        bool OpenUrl(const QString& url, const QString& title) override
+        {
+            ScriptedBackend::OpenUrl(url, title);
+            return false;
+        }
+    } desktop;
+    Ui::ScopedBackend installed(desktop);
+    auto run = [&](bool toFile, const QString& value) {
+        desktop.ClearRecords();
+        auto writer = Writer({0}, Path("asked.xlsx"));
+        request.sTitle = QStringLiteral("Display/Excel");
+        request.bCreateFile = toFile;
+        request.bCreateScreen = true;
+        EXPECT_TRUE(writer->AddData({value}));
+        EXPECT_TRUE(writer->Completed(true));
+        EXPECT_EQ(MReports::ReportExcelCount(), 0);
+        QStringList boxes;
+        for (const Ui::Record& r : desktop.Records())
+            if (r.style >= 0)
+                boxes << r.title + "|" + r.text;
+        return boxes;
+    };
+    const QString box = QStringLiteral("Brevon Excel Report|No program on this computer opens Excel workbooks.\r\n"
+                                       "The report was saved as '%1'.");
+    const QString first = Path("Display-Excel.xlsx");
+    EXPECT_EQ(run(false, "one"), QStringList{box.arg(first)});
+    EXPECT_EQ(WorkbookReader(first).Text("A2"), "one");
+    const QString second = Path("Display-Excel (2).xlsx");
+    EXPECT_EQ(run(false, "two"), QStringList{box.arg(second)});
+    EXPECT_EQ(WorkbookReader(first).Text("A2"), "one");
+    EXPECT_EQ(WorkbookReader(second).Text("A2"), "two");
+
+    EXPECT_EQ(run(true, "three"), QStringList{box.arg(Path("asked.xlsx"))});
+    EXPECT_EQ(WorkbookReader(Path("asked.xlsx")).Text("A2"), "three");
+    EXPECT_FALSE(QFile::exists(Path("Display-Excel (3).xlsx")));
+}
+
 TEST_F(ReportExcelTest, RecordsFromTheLogAndTheStopRequest)
 {
     NewLog();
