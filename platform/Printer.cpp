@@ -89,7 +89,7 @@ bool Printer::HasDestination() const
 QString Printer::FailureText() const
 {
     if (!HasDestination())
-        return QStringLiteral("No printer is set up: choose a printer, or printing to a PDF file, in Print Setup");
+        return QStringLiteral("No printer is set up: in Print Setup, choose a printer or \"Print to File (PDF)\"");
     if (printer_->outputFormat() == QPrinter::PdfFormat)
         return QStringLiteral("Printer error: can't write ") + printer_->outputFileName();
     return QStringLiteral("Printer error");
