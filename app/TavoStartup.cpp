@@ -315,7 +315,9 @@ void LinksInstall()
         try {
             Printer::Current().PrintWidget(window);
         } catch (...) {
+            // Say why nothing came out (no printer set up, a PDF file that cannot be written).
             Printer::Current().EndDoc();
+            MMsgBox::ErrorShowCurrent(QStringLiteral("Can't print Log Window"), QStringLiteral("Log Window/Print"));
         }
     };
     log.PrinterSetupDialog = MPrintSetup::PrinterSetupDialog;
