@@ -70,7 +70,7 @@ TEST_F(ValidateTest, BadFormatsAreToldWithTheirField)
         {&LogEntry::x_eqsl_rcvd, "1/1", "eQSL Rcvd date must be mm/dd/yy, use ? for unknown => Select eQSLRcvdText(0)"},
         // County, grid and IOTA have no "?" form and no hint; a county marks no field.
         {&LogEntry::x_county, "Middlesex 2", "County \"Middlesex 2\" contains illegal character \"2\" => "},
-        {&LogEntry::x_grid, "?", "Grid format must be XX, XX##, or XX##YY => Select GridText(0)"},
+        {&LogEntry::x_grid, "?", "Grid format must be XX, XX##, XX##YY, or XX##YY## => Select GridText(0)"},
         {&LogEntry::x_iota, "?", "IOTA should start AF, AN, AS, EU, NA, OC or SA => Select IOTAText(0)"},
         {&LogEntry::x_iota, "EU", "IOTA must be continent + island number (EU-123) => Select IOTAText(0)"},
     };
