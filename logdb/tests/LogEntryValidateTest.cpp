@@ -121,14 +121,16 @@ TEST_F(ValidateTest, FieldsTakeTheirNormalFormEvenWhenALaterCheckFails)
     EXPECT_EQ(failing.x_qsotime, "0930");
 }
 
-// The two Alaska boroughs whose names do not fit the field are stored short; a stored QSO with either
-// checks again and keeps its county.
+// The Alaska boroughs whose names do not fit the field are stored with its first 20 characters; a
+// stored QSO with one checks again and keeps its county.
 TEST_F(ValidateTest, LongAlaskaBoroughsCheckAgainUnchanged)
 {
     const struct {
         const char* typed;
         const char* stored;
-    } cases[] = {{"Prince of Wales-Outer Ketchikan", "Prince of Wales..."}, {"skagway-hoonah-angoon", "Skagway..."}};
+    } cases[] = {{"Prince of Wales-Outer Ketchikan", "Prince of Wales-Oute"},
+                 {"skagway-hoonah-angoon", "Skagway-Hoonah-Angoo"},
+                 {"Prince of Wales...", "Prince of Wales-Oute"}};
     for (const auto& c : cases) {
         LogEntry e = Good();
         e.x_state = QStringLiteral("AK");
