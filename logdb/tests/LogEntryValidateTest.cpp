@@ -254,6 +254,26 @@ TEST_F(ValidateTest, OwnStationFieldsAreCheckedAndNormalised)
     EXPECT_TRUE(canada.Validate(true));
     EXPECT_EQ(canada.x_oStationInfo.sMyState, "ON");
 
+    // The state of an entity the tables hold is checked (the District keeps its code); any other
+    // entity's subdivision is kept as given.
+    const struct {
+        const char* prefix;
+        const char* state;
+        bool ok;
+        const char* kept;
+    } states[] = {
+        {"JA", "01", true, "01"},       {"G", "Middlesex", true, "Middlesex"}, {"W", "dc", true, "DC"},
+        {"KL7", "alaska", true, "AK"},  {"VE", "01", false, "01"},           {"W", "Atlantis", false, "Atlantis"},
+        {"", "01", false, "01"},
+    };
+    for (const auto& c : states) {
+        LogEntry e = Good();
+        e.x_oStationInfo.sMyPrefix = QString::fromLatin1(c.prefix);
+        e.x_oStationInfo.sMyState = QString::fromLatin1(c.state);
+        EXPECT_EQ(e.Validate(true), c.ok) << c.prefix << " " << c.state;
+        EXPECT_EQ(e.x_oStationInfo.sMyState, c.kept) << c.prefix << " " << c.state;
+    }
+
     // No prefix: the country is never looked at.
     LogEntry none = Good();
     none.x_oStationInfo.sMyCountry = QStringLiteral("Atlantis");
