@@ -19,6 +19,9 @@ TEST(MVerifyLists, ModeVerifyWritesTheRowKey)
                  {" cw ", true, "CW", ""},
                  {"PACTOR", true, "PACTOR", ""},
                  {"QPSK", true, "QPSK31", ""},
+                 {"ft8", true, "FT8", ""},  // today's data modes can be typed
+                 {"Js8", true, "JS8", ""},
+                 {"FreeDV", true, "FREEDV", ""},
                  {"nosuch", false, "nosuch", "Unrecognized mode"},
                  {"", false, "", "Unrecognized mode"}};
     for (const auto& c : cases) {
