@@ -763,7 +763,7 @@ bool GridToLatLon(QString& locator, float& latitude, float& longitude, QString& 
     const int s2 = locator[3].unicode() - '0';
     double e = 1.0;
     double n = 0.5;
-    if (locator.size() == 6) {
+    if (locator.size() >= 6) {
         const int u1 = locator[4].unicode() - 'a';
         const int u2 = locator[5].unicode() - 'a';
         e = u1 * 5.0 / 60.0 + 2.5 / 60.0;

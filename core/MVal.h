@@ -87,8 +87,9 @@ int64_t MHzTextToHz(const QString& text, bool kHz);
 QString HzToMHzText(int64_t hz, int decimals);
 // value / 1000 with 0-2 decimals (any other count: 3).
 QString ThousandthsToText(int64_t value, int decimals);
-// The centre of a 4- or 6-character locator; the locator is normalised in place. False with the
-// verifier's message for a bad locator, false with an empty message for a 2-character one.
+// The centre of a 4- or 6-character locator; the locator is normalised in place. An 8-character one
+// gives the centre of its first 6: the extended square is finer than any position the program shows.
+// False with the verifier's message for a bad locator, false with an empty message for a 2-character one.
 // Latitude north positive, longitude west positive.
 bool GridToLatLon(QString& locator, float& latitude, float& longitude, QString& errorText);
 

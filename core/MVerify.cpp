@@ -109,18 +109,20 @@ bool GridVerify(QString& grid, QString& message)
 {
     message.clear();
     const QString text = MStrings::TrimBlanks(grid);
-    if (text.size() != 2 && text.size() != 4 && text.size() != 6) {
-        message = QStringLiteral("Grid format must be XX, XX##, or XX##YY");
+    if (text.size() != 2 && text.size() != 4 && text.size() != 6 && text.size() != 8) {
+        message = QStringLiteral("Grid format must be XX, XX##, XX##YY, or XX##YY##");
         return false;
     }
+    // Field letters, square digits, subsquare letters, and the digits of the extended square that
+    // other programs export.
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar upper = text[i].toUpper();
         const char* allowed = nullptr;
         if (i < 2 && !InRange(upper, 'A', 'R'))
             allowed = "A-R";
-        else if (i >= 2 && i < 4 && !InRange(upper, '0', '9'))
+        else if ((i == 2 || i == 3 || i >= 6) && !InRange(upper, '0', '9'))
             allowed = "0-9";
-        else if (i >= 4 && !InRange(upper, 'A', 'X'))
+        else if ((i == 4 || i == 5) && !InRange(upper, 'A', 'X'))
             allowed = "a-x";
         if (allowed) {
             message = QStringLiteral("Bad grid character '") + text[i] + QStringLiteral("', must be ") +
@@ -128,7 +130,7 @@ bool GridVerify(QString& grid, QString& message)
             return false;
         }
     }
-    grid = text.left(2).toUpper() + text.mid(2, 2) + text.mid(4).toLower();
+    grid = text.left(2).toUpper() + text.mid(2, 2) + text.mid(4, 2).toLower() + text.mid(6);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "core/MTime.h"
 #include "core/MVal.h"
 #include "refdata/MBandsModes.h"
+#include "refdata/MCounties.h"
 
 #include <array>
 #include <cstdint>
@@ -254,12 +255,7 @@ QString BandDefaultFrequency(const QString& band)
 
 QString CountyForADIF(const QString& county)
 {
-    const QString upper = county.toUpper();
-    if (upper.startsWith(QLatin1String("PRINCE OF WALES")))
-        return QStringLiteral("Prince of Wales-Outer Ketchikan");
-    if (upper.startsWith(QLatin1String("SKAGWAY")))
-        return QStringLiteral("Skagway-Hoonah-Angoon");
-    return county;
+    return MCounties::CountyFullName(county);
 }
 
 QString ModeKeyFromADIF(const QString& adifMode, const QString& adifSubmode)

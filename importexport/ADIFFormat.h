@@ -42,7 +42,8 @@ QString DateToADIF(const QString& recordDate);
 // unknown band.
 QString BandDefaultFrequency(const QString& band);
 
-// A county name as other programs spell it (the two long Alaska names).
+// A county name as other programs spell it: an Alaska borough cut to the county field, or an older
+// short form, written out in full.
 QString CountyForADIF(const QString& county);
 
 // The mode key of a record's MODE and SUBMODE. A submode the mode table knows wins; a modern ADIF

@@ -9,6 +9,7 @@
 #include "logdb/LogEntry.h"
 #include "platform/Dao.h"
 #include "platform/RtError.h"
+#include "refdata/MCounties.h"
 
 namespace {
 
@@ -119,12 +120,7 @@ QString LogRecords::FormatCounty(const QVariant& vCounty)
 {
     if (IsNull(vCounty))
         return QString();
-    const QString county = vCounty.toString();
-    if (county.compare(QLatin1String("PRINCE OF WALES..."), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Prince of Wales-Outer Ketchikan");
-    if (county.compare(QLatin1String("SKAGWAY..."), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Skagway-Hoonah-Angoon");
-    return county;
+    return MCounties::CountyFullName(vCounty.toString());
 }
 
 QString LogRecords::FormatString(const QVariant& vString, bool bUCase)
