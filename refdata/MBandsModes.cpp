@@ -370,13 +370,13 @@ QString RSTDefault(const QString& mode, const QString& freqMHz)
         const int row = ModeFind(mode);
         type = row > 0 ? Table().iModeType[row] : 0;
     } else if (!freqMHz.isEmpty()) {
-        double mhz = 0;
+        double rounded = 0;
         try {
-            mhz = MVal::ValSingle(freqMHz);
+            rounded = MVal::MHzTextToKHz(freqMHz);
         } catch (const RtException&) {
-            mhz = 0;  // a number beyond range names no band
+            rounded = 0;  // a number beyond range names no band
         }
-        const int32_t kHz = NearestKHz(mhz * 1000.0);
+        const int32_t kHz = NearestKHz(rounded);
         const int band = BandFromFrequency(kHz);
         type = band == 0 ? 0 : SplitModeClass(double(kHz), band);
     }
