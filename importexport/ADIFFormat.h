@@ -22,6 +22,7 @@ enum class Tag : int {
     Comment, Grid, Iota, AwardDate, CreditSubmitted, CreditGranted, Address, StationCallsign, Operator,
     MyCqZone, MyItuZone, MyGrid, MyIota, MyLat, MyLon, MyCity, MyCnty, MyState, MyCountry, MyDxcc,
     ArrlSect, ContestId, MultiLineIgnored,
+    LotwEof,  // the end mark the LoTW service writes after the last record of a report
 };
 
 // The tag of a name (any case; blanks already trimmed). For the award date tags slot gets 1-9
