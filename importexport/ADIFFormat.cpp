@@ -138,6 +138,23 @@ bool FitsModeKey(const QString& name)
     return !name.isEmpty() && name.size() <= 8 && !name.contains(QLatin1Char(' '));
 }
 
+// A submode no list here knows that can still be a mode of its own: a key's size, letters, digits,
+// "-", "/" and "_" only, and a letter among them (never the unknown mark "?").
+bool KeepsAsMode(const QString& submode)
+{
+    if (!FitsModeKey(submode))
+        return false;
+    bool letter = false;
+    for (QChar c : submode) {
+        const bool isLetter = c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+        const bool isDigit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (!isLetter && !isDigit && c != QLatin1Char('-') && c != QLatin1Char('/') && c != QLatin1Char('_'))
+            return false;
+        letter = letter || isLetter;
+    }
+    return letter;
+}
+
 }  // namespace
 
 Tag TagFind(std::string_view name, int& slot)
@@ -274,6 +291,12 @@ QString ModeKeyFromADIF(const QString& adifMode, const QString& adifSubmode)
             return MBandsModes::ModeKey(row);
         if (FitsModeKey(submode) && !SubmodeParent(submode).isEmpty()) {
             MBandsModes::ModeAdd(submode, QString(), MBandsModes::TypeData, QString(), false);
+            return submode;
+        }
+        // A submode of a newer ADIF, or one program's own: a custom mode that keeps the pair as its
+        // export form, so that the export writes MODE and SUBMODE as they came in.
+        if (!mode.isEmpty() && KeepsAsMode(submode)) {
+            MBandsModes::ModeAdd(submode, QString(), MBandsModes::TypeData, mode + QLatin1Char('/') + submode, false);
             return submode;
         }
     }

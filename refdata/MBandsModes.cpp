@@ -398,7 +398,11 @@ bool CustomModeFromOption(const QString& value)
     const int type = typeText.left(digits).toInt();
     if (type < TypePhone || type > TypeData || name.isEmpty() || ModeFind(name) > 0)
         return false;
-    ModeAdd(name, QString(), type, QString(), false);
+    // An export form may follow the type ("Mode=FT2,4,MFSK/FT2"); readers that stop at the type skip it.
+    const QString exportForm = typeText.mid(digits).startsWith(QLatin1Char(','))
+                                   ? typeText.mid(digits + 1).trimmed().toUpper()
+                                   : QString();
+    ModeAdd(name, QString(), type, exportForm, false);
     return true;
 }
 
@@ -406,8 +410,12 @@ QStringList CustomModeOptions()
 {
     const Tables& t = Table();
     QStringList lines;
-    for (int row = t.iModeCountBuiltIn + 1; row <= t.ModeCount(); ++row)
-        lines << QStringLiteral("Mode=%1,%2").arg(t.sModeName[row]).arg(t.iModeType[row]);
+    for (int row = t.iModeCountBuiltIn + 1; row <= t.ModeCount(); ++row) {
+        QString line = QStringLiteral("Mode=%1,%2").arg(t.sModeName[row]).arg(t.iModeType[row]);
+        if (!t.sModeADIF[row].isEmpty())
+            line += QLatin1Char(',') + t.sModeADIF[row];
+        lines << line;
+    }
     return lines;
 }
 
