@@ -95,6 +95,24 @@ bool AsciiPut(QString& member, std::string_view bytes, qsizetype n)
     return true;
 }
 
+// A FREQ value as the frequency field holds it. One with more decimals than the field has room for is
+// rounded to the kHz the log keeps, not cut: 10368.099900 is 10368.100, not 10368.099.
+constexpr qsizetype kFrequencySize = 9;
+
+QString FrequencyField(const QString& value)
+{
+    if (value.size() <= kFrequencySize)
+        return value;
+    bool number = false;
+    const double mhz = value.toDouble(&number);
+    if (number) {
+        const QString rounded = MVal::KHzToMHzText(MVal::MHzToKHz(mhz));
+        if (rounded.size() <= kFrequencySize)
+            return rounded;
+    }
+    return value.left(kFrequencySize);
+}
+
 // Appends an exchange value unless the field holds it already, with "/" between.
 void ExchangeAppend(QString& field, const QString& value)
 {
@@ -552,9 +570,9 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
         break;
     case Tag::Call: put(e.x_callsign, 15); break;
     case Tag::Freq: {
-        if (bytes.find('/') == std::string_view::npos && !bytes.empty() && static_cast<unsigned char>(bytes.front()) > ' ' &&
-            static_cast<unsigned char>(bytes.back()) > ' ') {
-            put(e.x_frequency, 9);  // the common case: one frequency, nothing to trim
+        if (bytes.size() <= kFrequencySize && bytes.find('/') == std::string_view::npos && !bytes.empty() &&
+            static_cast<unsigned char>(bytes.front()) > ' ' && static_cast<unsigned char>(bytes.back()) > ' ') {
+            put(e.x_frequency, kFrequencySize);  // the common case: one frequency, nothing to trim
             break;
         }
         const qsizetype slash = text().indexOf(QLatin1Char('/'));
@@ -563,7 +581,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
             if (!rx.isEmpty())
                 r.rxFrequency = rx;
         }
-        e.x_frequency = text().left(slash).trimmed().left(9);
+        e.x_frequency = FrequencyField(text().left(slash).trimmed());
         break;
     }
     case Tag::FreqRx:

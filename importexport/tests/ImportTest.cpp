@@ -332,7 +332,7 @@ TEST_F(Import, FrequenciesKeepOneValueThroughImportExportAndImportAgain)
     } cases[] = {
         {"0.1357", "136", "0.136"},           {"1.8305", "1830", "1.830"},            {"14.025", "14025", "14.025"},
         {"10368.1", "10368100", "10368.100"}, {"24048.123", "24048123", "24048.123"}, {"24127.79", "24127790", "24127.790"},
-        {"24236.3", "24236300", "24236.300"},
+        {"24236.3", "24236300", "24236.300"}, {"10368.099900", "10368100", "10368.100"},
     };
     const auto record = [](const QByteArray& call, const QByteArray& freq) {
         return "<CALL:" + QByteArray::number(call.size()) + '>' + call + " <QSO_DATE:8>20240501 <TIME_ON:4>1200 <FREQ:" +
@@ -346,13 +346,13 @@ TEST_F(Import, FrequenciesKeepOneValueThroughImportExportAndImportAgain)
         stored << call + '|' + c.kHz;
         exported << call + '|' + c.exported;
     }
-    file += record("K8FQ", "47088.2") + record("K9FQ", "1e39");
+    file += record("K0BIG", "47088.2") + record("K0HUGE", "1e39");
     const QString path = WriteFile(QStringLiteral("freq.adi"), file);
     Answer(path);
     scope.ui.PushNo();  // skip both in review
     scope.ui.PushNo();
     EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
-    EXPECT_EQ(Result(), "7 entries added from 'FREQ.ADI'.\r\r2 entries skipped in review.");
+    EXPECT_EQ(Result(), "8 entries added from 'FREQ.ADI'.\r\r2 entries skipped in review.");
     EXPECT_EQ(Rows("SELECT Call, Frequency FROM Tavo ORDER BY TavoIndex"), stored.join(" / "));
 
     const QString out = DataPath(QStringLiteral("export.adi"));
@@ -384,10 +384,10 @@ TEST_F(Import, FrequenciesKeepOneValueThroughImportExportAndImportAgain)
             scope.ui.PushNo();
         }
         EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
-        EXPECT_TRUE(Result().startsWith("0 entries added") && Result().contains("\r\r7 duplicate entries in file ignored."))
+        EXPECT_TRUE(Result().startsWith("0 entries added") && Result().contains("\r\r8 duplicate entries in file ignored."))
             << qPrintable(Result());
     }
-    EXPECT_EQ(Rows("SELECT count(*) FROM Tavo"), "7");
+    EXPECT_EQ(Rows("SELECT count(*) FROM Tavo"), "8");
 }
 
 TEST_F(Import, DuplicatesMatchOnWholeKilohertzAndSsbFindsSidebands)
