@@ -741,6 +741,21 @@ int64_t MHzTextToHz(const QString& text, bool kHz)
     }
 }
 
+double MHzToKHz(double mhz)
+{
+    return std::nearbyint(mhz * 1000.0);
+}
+
+double MHzTextToKHz(const QString& text)
+{
+    return MHzToKHz(ValDouble(text));
+}
+
+QString KHzToMHzText(double kHz)
+{
+    return QString::number(kHz / 1000.0 + 0.0, 'f', 3);  // + 0.0: no "-0.000"
+}
+
 QString HzToMHzText(int64_t hz, int decimals)
 {
     return FormatScaled(hz, 6, decimals >= 0 && decimals <= 6 ? decimals : 3);

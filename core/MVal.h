@@ -83,6 +83,15 @@ bool KeyCodeToChar(int shift, int keyCode, int& charCode);
 // MHz (or kHz) text with "." as the point to Hz, extra decimals dropped. Hz as 64 bits so that
 // microwave frequencies fit; 0 when the text cannot be read.
 int64_t MHzTextToHz(const QString& text, bool kHz);
+// The one conversion of a QSO frequency between MHz and the whole kHz the log keeps: double precision
+// (a single holds about seven digits, and 24048.123 MHz would become 24048124 kHz), rounded with halves
+// to even. The entry field, import, batch change, duplicate search, LoTW match and export all go
+// through it, so one text always gives one stored value. MHzTextToKHz reads the text as ValDouble does
+// (a decimal comma accepted; throws 6 beyond a double).
+double MHzToKHz(double mhz);
+double MHzTextToKHz(const QString& text);
+// Whole kHz as MHz with three decimals and "." whatever the locale ("24127.790").
+QString KHzToMHzText(double kHz);
 // Hz as MHz with 0-6 decimals (any other count: 3), in the locale's decimal separator.
 QString HzToMHzText(int64_t hz, int decimals);
 // value / 1000 with 0-2 decimals (any other count: 3).

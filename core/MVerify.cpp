@@ -168,9 +168,10 @@ bool TimeVerify(QString& time, QString& message)
 bool FrequencyVerify(QString& frequency, QString& message)
 {
     message.clear();
-    float value = 0;
-    if (MVal::SingleParse(frequency, value, 0, 30000)) {
-        frequency = QString::number(double(value) + 0.0, 'f', 3);
+    // The text becomes the whole kHz the log will store, so that what the field shows is what is kept.
+    double value = 0;
+    if (MVal::DoubleParse(frequency, value, 0, 30000)) {
+        frequency = MVal::KHzToMHzText(MVal::MHzToKHz(value));
         return true;
     }
     message = QStringLiteral("Frequency must be 0-30000.000");
@@ -179,13 +180,13 @@ bool FrequencyVerify(QString& frequency, QString& message)
 
 QString FrequencyFormat(const QString& frequency)
 {
-    double value = 0;
+    double kHz = 0;
     try {
-        value = MVal::ValSingle(frequency);
+        kHz = MVal::MHzTextToKHz(frequency);
     } catch (const RtException&) {
-        value = 0;  // no number that a frequency can be
+        kHz = 0;  // no number that a frequency can be
     }
-    return QString::number(value + 0.0, 'f', 3);
+    return MVal::KHzToMHzText(std::isfinite(kHz) ? kHz : 0);
 }
 
 bool IOTAVerify(QString& reference, QString& message)

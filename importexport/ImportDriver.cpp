@@ -23,7 +23,6 @@
 #include "refdata/MPrefixes.h"
 
 #include <QCoreApplication>
-#include <cmath>
 
 namespace {
 
@@ -465,7 +464,7 @@ bool ImportDriver::ImportEntrySave(LogEntry& entry)
             if (*value == QLatin1String("-"))
                 *value = QStringLiteral("?");
         if (MVal::IsNumericText(QString(entry.x_frequency).replace(QLatin1Char(','), QLatin1Char('.'))) &&
-            MVal::ValSingle(entry.x_frequency) == 0)
+            MVal::ValDouble(entry.x_frequency) == 0)
             entry.x_frequency = QStringLiteral("?");
         if (TavoInfo::Current().bLogCallUpperCase) {
             entry.x_callsign = entry.x_callsign.toUpper();
@@ -563,8 +562,8 @@ bool ImportDriver::DupeCheck(const LogEntry& entry, bool& bFound, int32_t& lInde
         const auto marked = [](const QString& value) { return value == QLatin1String("?"); };
         const int32_t date = marked(entry.x_qsodate) ? -1 : MTime::DateToNumber(entry.x_qsodate, TavoInfo::Current().bEuroDate);
         const int time = marked(entry.x_qsotime) ? -1 : MTime::TimeToNumber(entry.x_qsotime);
-        const int32_t khz =
-            marked(entry.x_frequency) ? -1 : int32_t(std::nearbyint(MVal::ValSingle(entry.x_frequency) * 1000.0f));
+        // The key the save stores (a single-precision key missed 24048.123 MHz stored as 24048123 kHz).
+        const int32_t khz = marked(entry.x_frequency) ? -1 : MVal::ToLong(MVal::MHzTextToKHz(entry.x_frequency));
         return TavoDB::Get().oLogRecords->SeekDupe(date, time, entry.x_callsign, khz, entry.x_mode, bFound, lIndex);
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't check record as dupe entry"), QStringLiteral("Dupe Check"));

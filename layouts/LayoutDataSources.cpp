@@ -35,7 +35,7 @@ QString BandText(const QString& frequency)
     const double mhz = text.toDouble(&ok);
     if (!ok || !std::isfinite(mhz) || std::fabs(mhz) > 2e6)
         throw RtException(13);
-    const int band = MBandsModes::BandFromFrequency(static_cast<int32_t>(std::nearbyint(mhz * 1000)));
+    const int band = MBandsModes::BandFromFrequency(static_cast<int32_t>(MVal::MHzToKHz(mhz)));
     if (band <= 0)
         return QString();
     const QString& name = MBandsModes::Table().sBandModeName[band];

@@ -5,6 +5,7 @@
 
 #include "core/MMsgBox.h"
 #include "core/MTime.h"
+#include "core/MVal.h"
 #include "core/TavoInfo.h"
 #include "logdb/LogEntry.h"
 #include "platform/Dao.h"
@@ -88,7 +89,7 @@ QString LogRecords::FormatFrequency(const QVariant& vFrequency)
     QString marker;
     if (MarkerText(vFrequency, marker))
         return marker;
-    return QString::number(vFrequency.toDouble() / 1000.0, 'f', 3);
+    return MVal::KHzToMHzText(vFrequency.toDouble());
 }
 
 QString LogRecords::FormatNumber(const QVariant& vNumber)

@@ -403,13 +403,13 @@ QString RSTDefault(const QString& mode, const QString& freqMHz)
         const int row = ModeFind(mode);
         type = row > 0 ? Table().iModeType[row] : 0;
     } else if (!freqMHz.isEmpty()) {
-        double mhz = 0;
+        double rounded = 0;
         try {
-            mhz = MVal::ValSingle(freqMHz);
+            rounded = MVal::MHzTextToKHz(freqMHz);
         } catch (const RtException&) {
-            mhz = 0;  // a number beyond range names no band
+            rounded = 0;  // a number beyond range names no band
         }
-        const int32_t kHz = NearestKHz(mhz * 1000.0);
+        const int32_t kHz = NearestKHz(rounded);
         const int band = BandFromFrequency(kHz);
         type = band == 0 ? 0 : SplitModeClass(double(kHz), band);
     }
@@ -431,7 +431,11 @@ bool CustomModeFromOption(const QString& value)
     const int type = typeText.left(digits).toInt();
     if (type < TypePhone || type > TypeData || name.isEmpty() || ModeFind(name) > 0)
         return false;
-    ModeAdd(name, QString(), type, QString(), false);
+    // An export form may follow the type ("Mode=FT2,4,MFSK/FT2"); readers that stop at the type skip it.
+    const QString exportForm = typeText.mid(digits).startsWith(QLatin1Char(','))
+                                   ? typeText.mid(digits + 1).trimmed().toUpper()
+                                   : QString();
+    ModeAdd(name, QString(), type, exportForm, false);
     return true;
 }
 
@@ -439,8 +443,12 @@ QStringList CustomModeOptions()
 {
     const Tables& t = Table();
     QStringList lines;
-    for (int row = t.iModeCountBuiltIn + 1; row <= t.ModeCount(); ++row)
-        lines << QStringLiteral("Mode=%1,%2").arg(t.sModeName[row]).arg(t.iModeType[row]);
+    for (int row = t.iModeCountBuiltIn + 1; row <= t.ModeCount(); ++row) {
+        QString line = QStringLiteral("Mode=%1,%2").arg(t.sModeName[row]).arg(t.iModeType[row]);
+        if (!t.sModeADIF[row].isEmpty())
+            line += QLatin1Char(',') + t.sModeADIF[row];
+        lines << line;
+    }
     return lines;
 }
 

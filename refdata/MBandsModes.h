@@ -90,10 +90,12 @@ QString ModeFromFrequency(int64_t hz, int& modeClass);
 QString RSTDefault(const QString& mode, const QString& freqMHz);
 
 // --- custom modes in the option file ----------------------------------------------------------------
-// Adds the custom mode of one "Mode" line's value ("NAME,type"). False, adding nothing, when the value
+// Adds the custom mode of one "Mode" line's value ("NAME,type", or "NAME,type,MODE/SUBMODE" for one
+// the ADIF import made from a submode, with its export form). False, adding nothing, when the value
 // is malformed, the type is not 2-4 or the name is already known.
 bool CustomModeFromOption(const QString& value);
-// The lines the option file keeps for the custom modes, "Mode=NAME,type" in row order.
+// The lines the option file keeps for the custom modes, "Mode=NAME,type" (",MODE/SUBMODE" after it
+// when the row has an export form) in row order.
 QStringList CustomModeOptions();
 
 }  // namespace MBandsModes

@@ -3,6 +3,7 @@
 // the LoTW refusal and the result box that accounts for every record.
 
 #include "core/LogEntryDefaults.h"
+#include "importexport/ADIFOut.h"
 #include "importexport/ImportDriver.h"
 #include "importexport/ImportOptions2.h"
 #include "importexport/ImportOptions3.h"
@@ -317,6 +318,76 @@ TEST(QslFlagConvert, WordsBecomeMarks)
         {"Maybe", "Maybe"}};
     for (const auto& [in, out] : cases)
         EXPECT_EQ(MImport::QslFlagConvert(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
+}
+
+// One frequency text gives one stored kHz on every path: the import stores it, the export writes what is
+// stored, and importing either file again finds every QSO a duplicate. A frequency beyond the log's range
+// goes to review; it is never stored as another value and never ends the run.
+TEST_F(Import, FrequenciesKeepOneValueThroughImportExportAndImportAgain)
+{
+    const struct {
+        const char* freq;
+        const char* kHz;       // as stored
+        const char* exported;  // FREQ of the export
+    } cases[] = {
+        {"0.1357", "136", "0.136"},           {"1.8305", "1830", "1.830"},            {"14.025", "14025", "14.025"},
+        {"10368.1", "10368100", "10368.100"}, {"24048.123", "24048123", "24048.123"}, {"24127.79", "24127790", "24127.790"},
+        {"24236.3", "24236300", "24236.300"}, {"10368.099900", "10368100", "10368.100"},
+    };
+    const auto record = [](const QByteArray& call, const QByteArray& freq) {
+        return "<CALL:" + QByteArray::number(call.size()) + '>' + call + " <QSO_DATE:8>20240501 <TIME_ON:4>1200 <FREQ:" +
+               QByteArray::number(freq.size()) + '>' + freq + " <MODE:2>CW <EOR>\r\n";
+    };
+    QByteArray file = "Frequencies\r\n<EOH>\r\n";
+    QStringList stored, exported;
+    for (const auto& c : cases) {
+        const QByteArray call = "K" + QByteArray::number(stored.size() + 1) + "FQ";
+        file += record(call, c.freq);
+        stored << call + '|' + c.kHz;
+        exported << call + '|' + c.exported;
+    }
+    file += record("K0BIG", "47088.2") + record("K0HUGE", "1e39");
+    const QString path = WriteFile(QStringLiteral("freq.adi"), file);
+    Answer(path);
+    scope.ui.PushNo();  // skip both in review
+    scope.ui.PushNo();
+    EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
+    EXPECT_EQ(Result(), "8 entries added from 'FREQ.ADI'.\r\r2 entries skipped in review.");
+    EXPECT_EQ(Rows("SELECT Call, Frequency FROM Tavo ORDER BY TavoIndex"), stored.join(" / "));
+
+    const QString out = DataPath(QStringLiteral("export.adi"));
+    {
+        LogRecords all;
+        ASSERT_TRUE(all.SelectRecordsAll(&Db(), LogRecords::SelectSnapshot));
+        ADIFOut writer;
+        QString name = out;
+        ASSERT_TRUE(writer.ADIFOpenFile(name, QStringLiteral("ADIF Filename")));
+        LogEntry e;
+        for (bool ok = all.MoveFirst(); ok && !all.IsEOF(); ok = all.MoveNext())
+            ASSERT_TRUE(all.EntryLoadCurrent(e) && writer.ADIFExportNext(e));
+        ASSERT_TRUE(writer.ADIFCloseFile());
+    }
+    QStringList written;
+    for (const LogEntry& e : ReadAll(out).records)
+        written << e.x_callsign + '|' + e.x_frequency;
+    written.sort();
+    exported.sort();
+    EXPECT_EQ(written, exported);
+
+    for (const QString& again : {path, out}) {
+        SCOPED_TRACE(qPrintable(again));
+        scope.ui.ClearRecords();
+        Answer(again);
+        scope.ui.PushOK();  // the first entry is in the log already: go on
+        if (again == path) {
+            scope.ui.PushNo();
+            scope.ui.PushNo();
+        }
+        EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
+        EXPECT_TRUE(Result().startsWith("0 entries added") && Result().contains("\r\r8 duplicate entries in file ignored."))
+            << qPrintable(Result());
+    }
+    EXPECT_EQ(Rows("SELECT count(*) FROM Tavo"), "8");
 }
 
 TEST_F(Import, DuplicatesMatchOnWholeKilohertzAndSsbFindsSidebands)
