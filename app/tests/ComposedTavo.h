@@ -37,7 +37,6 @@
 #include "spots/SpotWindows.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMap>
 #include <QTimer>
 #include <functional>
@@ -114,14 +113,10 @@ protected:
 
     LogForm& Main() { return *LogForm::Loaded(); }
 
-    // Lets events run until done or the time is up; done's last answer.
+    // Lets events run until done or the time is up (generous: the machine may be busy).
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < timeoutMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
+        return TestSupport::WaitFor(done, timeoutMs);
     }
 
     // The texts of the boxes shown so far.
