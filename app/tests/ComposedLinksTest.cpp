@@ -103,3 +103,38 @@ TEST_F(ComposedTavo, CWMessageKeysTheTypedCallAndTheRigFrequency)
     EXPECT_TRUE(keyed.contains(QLatin1String(" OPEN COM5\n")));
     EXPECT_EQ(MarksPerCharacterKeyed(keyed), MarksPerCharacter(sent));
 }
+
+// The QSOs window's Note controls follow the cluster window, and its note reaches that window.
+TEST_F(ComposedTavo, QSOsWindowNoteReachesTheClusterWindowAndFollowsIt)
+{
+    ClusterSim sim;
+    ASSERT_TRUE(Start());
+    TavoInfo& info = TavoInfo::Current();
+    info.iPktPortType = 1;
+    info.sPktNetPortAddress = QStringLiteral("127.0.0.1 %1").arg(sim.Port());
+
+    Choose(QStringLiteral("ReqShowQSOs"));
+    QSOsForm* qsos = QSOsForm::Loaded();
+    ASSERT_NE(qsos, nullptr);
+    auto* note = qsos->findChild<QPushButton*>(QStringLiteral("SpotButton"));
+    auto* noteItem = qsos->findChild<QAction*>(QStringLiteral("ReqNote"));
+    ASSERT_TRUE(note && noteItem);
+    EXPECT_FALSE(note->isEnabled());
+
+    Choose(QStringLiteral("ReqShowPacket"));
+    ASSERT_TRUE(Tavo::Get().bPacketWindowOpen);
+    ASSERT_TRUE(sim.WaitForClient());
+    EXPECT_TRUE(note->isEnabled());
+    EXPECT_TRUE(noteItem->isEnabled());
+
+    QTest::keyClicks(qsos->findChild<QLineEdit*>(QStringLiteral("CallText")), QStringLiteral("K1ABC"));
+    note->click();
+    auto lastLine = [] { return MHistory::HistoryLineGet(MHistory::Get().lHistoryLast); };
+    EXPECT_TRUE(WaitFor([&] { return lastLine().startsWith(QLatin1String("K1ABC ")); })) << lastLine().toStdString();
+    EXPECT_GT(lastLine().trimmed().size(), 6);
+
+    Choose(QStringLiteral("ReqShowPacket"));
+    EXPECT_FALSE(Tavo::Get().bPacketWindowOpen);
+    EXPECT_FALSE(note->isEnabled());
+    EXPECT_FALSE(noteItem->isEnabled());
+}
