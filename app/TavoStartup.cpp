@@ -363,9 +363,10 @@ void LinksInstall()
     MPacket::Seams().CWPortClose = MCWSubs::CWPortClose;
     MPacket::Seams().AlertDatabaseOpen = [] { MAlerts::AlertDatabaseOpen(); };
     MPacket::Seams().AlertDatabaseClose = [] { MAlerts::AlertDatabaseClose(); };
+    // No cluster window is there yet: what goes wrong with "Totals" is said in a box, once.
     Seams().SpotStatusLoad = [] {
         MAlerts::StatusFileMarkNotLoaded();
-        return MAlerts::AlertLoadStatusFile();
+        return MAlerts::AlertLoadStatusFile(MAlerts::StatusReports::Box);
     };
     TavoPacketLinks::Install();
     TavoReportLinks::Install();

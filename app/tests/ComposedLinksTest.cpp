@@ -138,3 +138,43 @@ TEST_F(ComposedTavo, QSOsWindowNoteReachesTheClusterWindowAndFollowsIt)
     EXPECT_FALSE(note->isEnabled());
     EXPECT_FALSE(noteItem->isEnabled());
 }
+
+// Without a "Totals" file the start says so once, in a box; spots then stay out of the spot windows
+// (and nothing more is said) until DX > Update Packet DXCC Status writes the file.
+TEST_F(ComposedTavo, MissingTotalsIsSaidOnceAtStartAndSpotsFlowAfterTheUpdate)
+{
+    ClusterSim sim;
+    ASSERT_TRUE(Start(3));
+    const QString path = MFiles::AppFilePath(QStringLiteral("Totals"), false);
+    ASSERT_EQ(scope.ui.Records().size(), 1) << Boxes().join('\n').toStdString();
+    EXPECT_EQ(scope.ui.Records()[0].title, QStringLiteral("Read DXCC Status"));
+    EXPECT_TRUE(scope.ui.Records()[0].text.startsWith(QStringLiteral("Can't read totals file ") + path))
+        << scope.ui.Records()[0].text.toStdString();
+    scope.ui.ClearRecords();
+
+    TavoInfo& info = TavoInfo::Current();
+    info.iPktPortType = 1;
+    info.sPktNetPortAddress = QStringLiteral("127.0.0.1 %1").arg(sim.Port());
+    info.bPktSpotHistoryDisplay = true;
+    Choose(QStringLiteral("ReqShowPacket"));
+    ASSERT_TRUE(sim.WaitForClient());
+    auto shown = [](const char* call) {
+        for (int32_t i = 1; i <= MHistory::Get().lHistoryCount; ++i)
+            if (MHistory::HistoryLineGet(MHistory::HistoryIndexToSlot(i)).contains(QLatin1String(call)))
+                return true;
+        return false;
+    };
+    sim.Send("DX de W3LPL:     14025.0  K1ABC        CQ up 2                        1132Z\r\n");
+    ASSERT_TRUE(WaitFor([&] { return shown("K1ABC"); }));
+    EXPECT_EQ(MAlerts::Recent().iRecentCount, 0);
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << Boxes().join('\n').toStdString();
+
+    scope.ui.PushOK();  // the request's options
+    Choose(QStringLiteral("ReqUpdatePacket"));
+    ASSERT_TRUE(QFile::exists(path)) << Boxes().join('\n').toStdString();
+    sim.Send("DX de VE3EJ:      7012.2  W2XYZ        599 tnx                        1133Z\r\n");
+    EXPECT_TRUE(WaitFor([] { return MAlerts::Recent().iRecentCount == 1; }));
+    auto* history = dynamic_cast<SpotHistory*>(MSpotWindows::SpotHistory());
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->Model().rowCount(), 1);
+}
