@@ -22,6 +22,51 @@
 
 namespace {
 
+// One struct of links: each member is named with whether it must be filled, or why it stays empty. The
+// sizes of the listed members must add up to the struct's size, so that a member added later without a
+// row here fails the test.
+template <class S>
+class Members {
+public:
+    Members(const char* name, const S& links) : name_(name), links_(links) {}
+    ~Members()
+    {
+        EXPECT_EQ(listed_, sizeof(S)) << name_ << ": a member is not listed here";
+        EXPECT_TRUE(empty_.isEmpty()) << name_ << " left empty: " << empty_.join(QStringLiteral(", ")).toStdString();
+    }
+
+    template <class M>
+    Members& Filled(const char* member, M S::*pointer)
+    {
+        listed_ += sizeof(M);
+        if (!(links_.*pointer))
+            empty_ << QString::fromLatin1(member);
+        return *this;
+    }
+    // A member left empty on purpose; why stands beside it.
+    template <class M>
+    Members& Empty(const char* /*member*/, M S::*, const char* /*why*/)
+    {
+        listed_ += sizeof(M);
+        return *this;
+    }
+    // A member that is a struct of its own, checked with its own list.
+    template <class M>
+    Members& Part(M S::*)
+    {
+        listed_ += sizeof(M);
+        return *this;
+    }
+
+private:
+    const char* name_;
+    const S& links_;
+    size_t listed_ = 0;
+    QStringList empty_;
+};
+
+#define LINK(member) #member, &S::member
+
 // The marks (key-downs) of each character of the text, as the sending engine keys it.
 QList<int> MarksPerCharacter(const QString& text)
 {
@@ -60,6 +105,168 @@ QList<int> MarksPerCharacterKeyed(const QString& recording)
 }
 
 }  // namespace
+
+TEST_F(ComposedTavo, StartUpFillsEveryLink)
+{
+    ASSERT_TRUE(Start());
+    {
+        using S = TavoStartup::Links;
+        Members<S>("TavoStartup::Seams", TavoStartup::Seams())
+            .Filled(LINK(LayoutDBInit)).Filled(LINK(SpotStatusLoad)).Filled(LINK(RigPortOpen));
+    }
+    {
+        using S = TavoInfoLinks::Links;
+        Members<S>("TavoInfoLinks::Seams", TavoInfoLinks::Seams())
+            .Filled(LINK(AlertOptionsParse)).Filled(LINK(AlertOptionsReset)).Filled(LINK(CustomModeFromOption))
+            .Filled(LINK(CustomModeOptions));
+    }
+    {
+        using S = LogForm::Links;
+        Members<S>("LogForm::Seams", LogForm::Seams())
+            .Filled(LINK(ReportsCloseAll)).Filled(LINK(CWOptionsShow)).Filled(LINK(LookupFormUnload))
+            .Filled(LINK(AwardsStatusReset)).Filled(LINK(LabelFileAdd)).Filled(LINK(LabelFileDelete))
+            .Filled(LINK(LabelPrintAll)).Filled(LINK(DisplayRecords)).Filled(LINK(PrintWindow))
+            .Filled(LINK(PrinterSetupDialog)).Filled(LINK(LogExport)).Filled(LINK(CSVExport))
+            .Filled(LINK(LoTWCommand)).Filled(LINK(LogImport)).Filled(LINK(CallbookLookupShow))
+            .Filled(LINK(CallbookSetupShow)).Filled(LINK(RotorRotate)).Filled(LINK(WorldMapDisplayInfo))
+            .Filled(LINK(RigOptionsShow)).Filled(LINK(RotorOptionsShow)).Filled(LINK(PacketOptionsShow))
+            .Filled(LINK(LabelSetupShow)).Filled(LINK(BatchEntriesRun)).Filled(LINK(ChecklistReport))
+            .Filled(LINK(TotalsReport)).Filled(LINK(WorkedConfirmedReport)).Filled(LINK(NeedListReport))
+            .Filled(LINK(SubmissionFormsReport)).Filled(LINK(CriticalQSOReport))
+            .Filled(LINK(SubmissionSummaryReport)).Filled(LINK(ValidationReport));
+    }
+    {
+        using S = QSOsForm::Links;
+        Members<S>("QSOsForm::Seams", QSOsForm::Seams()).Filled(LINK(AlertSetInfo)).Filled(LINK(PacketDisplayLine));
+    }
+    {
+        using S = StationInfo::Links;
+        Members<S>("StationInfo::Seams", StationInfo::Seams())
+            .Filled(LINK(FormRun)).Filled(LINK(LogDatabase)).Filled(LINK(WorldMapRefresh));
+    }
+    {
+        using S = LayoutPageInfo::PrinterLink;
+        Members<S>("LayoutPageInfo::Printer", LayoutPageInfo::Printer())
+            .Filled(LINK(PrinterStart)).Filled(LINK(SetPrinterPage));
+    }
+    {
+        using S = MImport::Links;
+        Members<S>("MImport::Seams", MImport::Seams()).Filled(LINK(ReportRun));
+    }
+    {
+        using S = QsoSources::Hooks;
+        Members<S>("QsoSources::Seams", QsoSources::Seams()).Filled(LINK(rigInfoGet)).Filled(LINK(callbookSearchCached));
+    }
+    {
+        using S = MBearing::Hooks;
+        Members<S>("MBearing::Seams", MBearing::Seams())
+            .Empty(LINK(settings), "empty: the settings come from the options object; tests put their own")
+            .Filled(LINK(callbookIsQRZ)).Filled(LINK(callbookSearch)).Filled(LINK(callbookPlace));
+    }
+    {
+        using S = CWLinks::Links;
+        Members<S>("CWLinks::Seams", CWLinks::Seams())
+            .Filled(LINK(Settings)).Filled(LINK(PortConflictCheck)).Filled(LINK(FormSetup))
+            .Filled(LINK(PacketMessageMenuSet)).Filled(LINK(KeyboardMenuCheck)).Filled(LINK(DataFolder))
+            .Filled(LINK(SerialDevice));
+    }
+    {
+        using S = MMessages::Sources;
+        Members<S>("MMessages::CurrentSources", MMessages::CurrentSources())
+            .Filled(LINK(TNCEscape)).Filled(LINK(Message)).Filled(LINK(EuroDate)).Filled(LINK(MyCallsign))
+            .Filled(LINK(HimCall)).Filled(LINK(RigConfigured)).Filled(LINK(RigInfoGet)).Filled(LINK(CurrentQso))
+            .Filled(LINK(FrequencyFormat));
+    }
+    {
+        using S = MCWSubs::Keyer;
+        Members<S>("MCWSubs::WinKeyer", MCWSubs::WinKeyer())
+            .Filled(LINK(PortOpen)).Filled(LINK(PortClose)).Filled(LINK(SetSpeed)).Filled(LINK(Pause))
+            .Filled(LINK(KeyDown)).Filled(LINK(ClearBuffer)).Filled(LINK(Send)).Filled(LINK(TimerTick))
+            .Filled(LINK(Running)).Filled(LINK(FIFOCount)).Filled(LINK(StatusXOff)).Filled(LINK(PaddleBreakIn));
+    }
+    {
+        using S = MPacket::Links;
+        Members<S>("MPacket::Seams", MPacket::Seams())
+            .Filled(LINK(TerminalCreate)).Filled(LINK(AlertDatabaseOpen)).Filled(LINK(AlertDatabaseClose))
+            .Filled(LINK(QSOsWindowRedraw)).Filled(LINK(CWPortOpen)).Filled(LINK(CWPortClose));
+    }
+    {
+        using S = PktLinks::LinkSet;
+        const char* slices = "empty: nothing above the cluster window works by the slice; the alert history "
+                             "batches its own commits";
+        Members<S>("PktLinks::Seams", PktLinks::Seams())
+            .Filled(LINK(SpotParse)).Filled(LINK(SpotAccepted)).Filled(LINK(CallsignSpeak))
+            .Empty(LINK(SliceBegin), slices).Empty(LINK(SliceEnd), slices)
+            .Filled(LINK(StatusFileMarkNotLoaded)).Filled(LINK(PktEnvShow));
+    }
+    {
+        using S = PktEnv::Links;
+        Members<S>("PktEnv::Seams", PktEnv::Seams())
+            .Filled(LINK(MessageMenuSet)).Filled(LINK(FontApply)).Filled(LINK(InternetItemsEnable))
+            .Filled(LINK(VoiceFolderCheck));
+    }
+    {
+        using S = MAlerts::LinkSet;
+        Members<S>("MAlerts::Links", MAlerts::Links())
+            .Filled(LINK(StatusLine)).Filled(LINK(StatusLoading))
+            .Empty(LINK(NowUTC), "empty: the system clock; tests set their own");
+    }
+    {
+        using S = MSpotWindows::LinkSet;
+        Members<S>("MSpotWindows::Links", MSpotWindows::Links()).Filled(LINK(MapCreate)).Filled(LINK(HistoryCreate));
+    }
+    {
+        using S = SpotActionLinks;
+        Members<S>("SpotActions", SpotActions())
+            .Filled(LINK(RigInfoSet)).Filled(LINK(RotorRotate)).Filled(LINK(CallbookLookupShow))
+            .Filled(LINK(DisplayAllEntries)).Filled(LINK(StartLogEntry)).Filled(LINK(PacketKeyDown))
+            .Filled(LINK(PacketKey));
+    }
+    {
+        using S = LayoutSelect::Links;
+        Members<S>("LayoutSelect::Seams", LayoutSelect::Seams())
+            .Filled(LINK(GetLayoutName)).Filled(LINK(LabelsEnvReturn)).Filled(LINK(EditorShow));
+    }
+    {
+        using S = RigPanel::Links;
+        Members<S>("RigPanel::Seams", RigPanel::Seams()).Filled(LINK(PacketMemoryButtonsDisplayReset));
+    }
+    {
+        using S = MLoTW::Links;
+        Members<S>("MLoTW::Seams", MLoTW::Seams())
+            .Empty(LINK(LogBackup), "empty: the main window's own backup is taken; tests put their own");
+    }
+    {
+        using S = LoTWReport::Links;
+        Members<S>("LoTWReport::Seams", LoTWReport::Seams()).Filled(LINK(ExcelCreate));
+    }
+    {
+        using S = WindowRegistry;
+        const char* whileOpen = "empty: set while that window is open";
+        Members<S>("WindowRegistry", WindowRegistry::Current())
+            .Filled(LINK(oLogForm)).Empty(LINK(oPktForm), whileOpen).Empty(LINK(oSpotHistory), whileOpen)
+            .Part(&S::oQSOsForm).Part(&S::oWorldMapForm).Filled(LINK(WorldMapRefresh)).Part(&S::oCWKBForm)
+            .Part(&S::oRigPanel).Filled(LINK(PacketStart)).Filled(LINK(PacketEnd)).Filled(LINK(SpotMapShow))
+            .Filled(LINK(SpotHistoryShow)).Filled(LINK(RigPortStatus)).Filled(LINK(RotorIsPortOpen))
+            .Filled(LINK(LogPopupDisplay));
+    }
+    {
+        using S = WindowRegistry::Window;
+        const WindowRegistry& windows = WindowRegistry::Current();
+        const char* showLoads = "empty: the toggle shows the window, which loads it";
+        Members<S>("WindowRegistry::oQSOsForm", windows.oQSOsForm)
+            .Empty(LINK(Load), showLoads).Filled(LINK(Show)).Filled(LINK(Unload)).Filled(LINK(DisplayInfo));
+        Members<S>("WindowRegistry::oWorldMapForm", windows.oWorldMapForm)
+            .Filled(LINK(Load)).Filled(LINK(Show)).Filled(LINK(Unload)).Filled(LINK(DisplayInfo));
+        Members<S>("WindowRegistry::oCWKBForm", windows.oCWKBForm)
+            .Filled(LINK(Load)).Filled(LINK(Show)).Filled(LINK(Unload))
+            .Empty(LINK(DisplayInfo), "empty: the CW keyboard shows no call");
+        Members<S>("WindowRegistry::oRigPanel", windows.oRigPanel)
+            .Empty(LINK(Load), showLoads).Filled(LINK(Show)).Filled(LINK(Unload))
+            .Empty(LINK(DisplayInfo), "empty: the rig panel shows no call");
+    }
+}
+
 // CW message 1 "#LOGCALL 5NN #FREQ", sent from the CW keyboard, keys the call typed into the main
 // window and the rig's frequency in kHz with one decimal, and that text goes out on the CW library's
 // recording lines character by character.
