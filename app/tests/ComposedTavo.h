@@ -11,6 +11,7 @@
 
 #include "app/TavoStartup.h"
 #include "awards/MAwards.h"
+#include "cluster/MHistory.h"
 #include "cluster/MPacket.h"
 #include "cluster/PktLinks.h"
 #include "core/LayoutPageInfo.h"
@@ -66,6 +67,9 @@ protected:
         MCWSubs::Reset();
         MPacket::Reset();
         MAlerts::StatusFileReset();
+        MAlerts::StatusReportClear();
+        MAlerts::Recent() = MAlerts::RecentRing();
+        MHistory::HistoryReset();
         MMessages::SourcesRestore();
         MAwards::AwardsStatusReset();
         MPrefixes::TablesReset();
@@ -81,7 +85,8 @@ protected:
     }
 
     // Writes the option file and the log (with count QSOs, see LogFormTest::QsosAdd) and runs the
-    // start-up. True when the program goes on with its main window up.
+    // start-up. True when the program goes on with its main window up. The data folder holds no
+    // "Totals", so the start's one box is "Can't read totals file ..." (title "Read DXCC Status").
     bool Start(int qsoCount = 0)
     {
         QByteArray file;
