@@ -70,23 +70,7 @@ MMessages::Sources DittarSources()
         Dittar::DittarRigPort::Current().RigInfoGet(frequency, mode, false);
         hz = frequency;
     };
-    s.CurrentQso = [] {
-        const Dittar::LogEntry& entry = Dittar::LogEntry::Current();
-        MMessages::QsoFields q;
-        q.sCallsign = entry.x_callsign;
-        q.sCountry = entry.x_country;
-        q.sCounty = entry.x_county;
-        q.sFrequency = entry.x_frequency;
-        q.sGrid = entry.x_grid;
-        q.sMode = entry.x_mode;
-        q.sName = entry.x_name;
-        q.sPower = entry.x_power;
-        q.sPrefix = entry.x_prefix;
-        q.sQTH = entry.x_qth;
-        q.sState = entry.x_state;
-        q.sZone = entry.x_zone;
-        return q;
-    };
+    s.CurrentQso = [] { return MMessages::QsoFieldsOf(Dittar::LogEntry::Current()); };
     s.FrequencyFormat = FrequencyFormat;
     return s;
 }

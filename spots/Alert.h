@@ -114,8 +114,13 @@ void StatusReportClear();
 // The DXCC status of the spots, read from "Totals" in the data folder.
 enum StatusFileState : int { StatusNotLoaded = 0, StatusLoading = -2, StatusFailed = -1, StatusLoaded = 1 };
 int StatusFileState();
-// Loads "Totals" unless it is loaded: true when loaded (now or before).
-bool AlertLoadStatusFile();
+// Where a load's failure and notes go: the cluster window's status line (a spot line asked: the receive
+// path opens no box), or the error box titled "Read DXCC Status" (start-up asked: no cluster window
+// is there yet to show them).
+enum class StatusReports { StatusLine, Box };
+// Loads "Totals" unless it is loaded: true when loaded (now or before). After a failed load nothing more
+// is said until the file is marked not loaded again.
+bool AlertLoadStatusFile(StatusReports reports = StatusReports::StatusLine);
 // Marks the file as changed: the next spot line loads it again (also when a load runs now).
 void StatusFileMarkNotLoaded();
 // Forgets every load, as at program start (tests).

@@ -13,7 +13,6 @@
 #include "testsupport/ClusterSim.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <sqlite3.h>
 
 namespace ADIFTest {
@@ -28,14 +27,7 @@ protected:
         WindowRegistry::Reset();
         TavoStartup::Seams() = TavoStartup::Links();
     }
-    static bool WaitFor(const std::function<bool()>& done)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    }
+    static bool WaitFor(const std::function<bool()>& done) { return TestSupport::WaitFor(done, 5000); }
 };
 
 TEST_F(PacketSpots, SpotLinesReachTheRingTheHistoryAndBothWindows)
