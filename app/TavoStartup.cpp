@@ -268,6 +268,7 @@ Links& Seams()
 
 void LinksInstall()
 {
+    StationInfoForm::LinksInstall();
     TavoInfoLinks::Links& options = TavoInfoLinks::Seams();
     options.AlertOptionsParse = [](const QString& text, int kind, QString& errorText, TavoInfo& info) {
         return MAlerts::AlertOptionsParse(text, kind, errorText, info);
@@ -438,7 +439,6 @@ int Run(QApplication& app)
     QApplication::setApplicationName(QStringLiteral("Tavo"));
     QApplication::setOrganizationName(QStringLiteral("Brevon"));
     Ui::InstallFromEnvironment();
-    StationInfoForm::LinksInstall();
 
     int exitCode = 0;
     if (!Main(app.arguments().mid(1), exitCode)) {
