@@ -159,8 +159,6 @@ void ReportOptionsForm::Build()
                 connect(button, &QPushButton::clicked, this, &ReportOptionsForm::CancelClicked);
             else
                 connect(button, &QPushButton::clicked, this, &ReportOptionsForm::HelpClicked);
-            if (set == 1 && b == 0)
-                button->setDefault(true);
         }
     }
     frameButtons_->resize(Px(3 * kButtonWidth + 2 * kButtonGap), Twips::ToPixelsY(kButtonHeight));
@@ -274,10 +272,11 @@ void ReportOptionsForm::FrameSelect(ReportOptions& oSuppliedOptions)
         width_ = std::max(width_, rowWidth);
         Place(frameButtons_, (width_ - rowWidth) / 2 + 200, top, rowWidth, kButtonHeight);
         bottom_ = top + kButtonHeight;
-        for (QPushButton* button : frameButtons_->findChildren<QPushButton*>())
-            if (button->objectName() == QLatin1String("CmdOK"))
-                button->setDefault(true);
     }
+    // The OK that is shown, beside the destination or in the button row, takes Enter.
+    for (QPushButton* button : (request.bGetDestination ? frameDestination_ : frameButtons_)->findChildren<QPushButton*>())
+        if (button->objectName() == QLatin1String("CmdOK"))
+            button->setDefault(true);
 
     // Every part shown takes the full width.
     for (QWidget* part : {static_cast<QWidget*>(frameSource_), static_cast<QWidget*>(frameBandsModes_),
