@@ -288,9 +288,11 @@ void ReportOptionsForm::FrameSelect(ReportOptions& oSuppliedOptions)
             frameDestination_->findChild<QGroupBox*>(QStringLiteral("FrameWhere"))
                 ->resize(Px(width_ - kButtonWidth - 200), Twips::ToPixelsY(kDestinationHeight));
     }
+    // The stacked buttons end at the frame's right edge, in whole pixels of the frame itself: twips
+    // rounded on their own could put them a pixel beyond it, cut off.
     if (request.bGetDestination)
         for (QPushButton* button : frameDestination_->findChildren<QPushButton*>())
-            button->move(Px(width_ - kButtonWidth), button->y());
+            button->move(frameDestination_->width() - button->width(), button->y());
 
     setFixedSize(Px(width_ + 400), Twips::ToPixelsY(bottom_ + 100));
     MFormSetup::FormPlace(this, -1, 0, 0, 0);
