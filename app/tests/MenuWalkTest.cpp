@@ -168,9 +168,11 @@ protected:
             ASSERT_EQ(PktForm::Loaded(), nullptr);
         }
         if (!PktForm::Loaded()) {
+            const qsizetype heard = sim.Received().size();
             MCommon::PacketWindowDisplay(true);
             ASSERT_TRUE(WaitFor([] { return Connected(); }));
-            WaitFor([] { return false; }, 100);  // the node takes the new connection
+            // The node has the new connection once the window answers its greeting.
+            ASSERT_TRUE(WaitFor([&] { return sim.Received().size() > heard; }));
         }
         if (!QSOsForm::Loaded())
             MCommon::QSOsWindowDisplay(true, QString());
@@ -294,8 +296,10 @@ protected:
                 const QAction* ignored = kWindowItems.contains(item->objectName()) ? item : nullptr;
                 const Snapshot before = Take(ignored);
                 item->trigger();
-                // Most items show their work at once; timers (the cluster window's status) need a moment.
-                WaitFor([&] { return !Take(ignored).Changes(before).isEmpty(); }, 400);
+                // Most items show their work at once; timers (the cluster window's status) take a moment,
+                // longer on a busy machine.
+                if (!kQuiet.contains(name))
+                    WaitFor([&] { return !Take(ignored).Changes(before).isEmpty(); }, 3000);
                 const Snapshot after = Take(ignored);
                 const QStringList changes = after.Changes(before);
                 if (changes.isEmpty() && !kQuiet.contains(name))
