@@ -86,19 +86,6 @@ struct Row {
 
 class DialogKeys : public StartedTavo {
 protected:
-    QWidget* WindowOf(const QString& name) const
-    {
-        if (name == QLatin1String("main"))
-            return LogForm::Loaded();
-        if (name == QLatin1String("cluster"))
-            return PktForm::Loaded();
-        if (name == QLatin1String("map"))
-            return MSpotWindows::SpotMap() ? MSpotWindows::SpotMap()->Widget() : nullptr;
-        if (name == QLatin1String("history"))
-            return MSpotWindows::SpotHistory() ? MSpotWindows::SpotHistory()->Widget() : nullptr;
-        return nullptr;
-    }
-
     // Opens the row's dialog with key armed; what the key did, or nothing when the dialog never came.
     std::optional<Pressed> Try(const Row& row, int key, const QString& click = {})
     {
@@ -109,7 +96,7 @@ protected:
         for (const QString& answer : row.answers)
             keys.Push(*Ui::Answer::Parse(answer));
         Ui::ScopedBackend scoped(keys);
-        QWidget* window = WindowOf(QLatin1String(row.window));
+        QWidget* window = Window(QLatin1String(row.window));
         if (!window)
             return std::nullopt;
         QAction* item = window->findChild<QAction*>(QLatin1String(row.item));
@@ -131,7 +118,7 @@ protected:
         }
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w != LogForm::Loaded() && w != PktForm::Loaded() &&
-                w != WindowOf(QStringLiteral("map")) && w != WindowOf(QStringLiteral("history")))
+                w != Window(QStringLiteral("map")) && w != Window(QStringLiteral("history")))
                 w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return keys.pressed;

@@ -199,15 +199,11 @@ protected:
         return PktInternet::Current().GetStatus(state, in, out) && state == 3;
     }
 
-    QMap<QString, QWidget*> Walked() const
+    static QMap<QString, QWidget*> Walked()
     {
         QMap<QString, QWidget*> windows;
-        windows.insert(QStringLiteral("main"), LogForm::Loaded());
-        windows.insert(QStringLiteral("cluster"), PktForm::Loaded());
-        windows.insert(QStringLiteral("qsos"), QSOsForm::Loaded());
-        windows.insert(QStringLiteral("map"), MSpotWindows::SpotMap() ? MSpotWindows::SpotMap()->Widget() : nullptr);
-        windows.insert(QStringLiteral("history"),
-                       MSpotWindows::SpotHistory() ? MSpotWindows::SpotHistory()->Widget() : nullptr);
+        for (const char* name : kWindows)
+            windows.insert(QLatin1String(name), Window(QLatin1String(name)));
         return windows;
     }
 

@@ -13,6 +13,7 @@
 #include "awards/MAwards.h"
 #include "cluster/MPacket.h"
 #include "cluster/PktInternet.h"
+#include "cluster/PktForm.h"
 #include "cluster/PktLinks.h"
 #include "cluster/PktSerial.h"
 #include "core/LayoutPageInfo.h"
@@ -128,6 +129,22 @@ protected:
     }
 
     LogForm& Main() { return *LogForm::Loaded(); }
+
+    // The program's windows by the names the tests give them ("main", "cluster", "qsos", "map",
+    // "history"); null while one is not open.
+    static QWidget* Window(const QString& name)
+    {
+        if (name == QLatin1String("main"))
+            return LogForm::Loaded();
+        if (name == QLatin1String("cluster"))
+            return PktForm::Loaded();
+        if (name == QLatin1String("qsos"))
+            return QSOsForm::Loaded();
+        SpotWindow* spots = name == QLatin1String("map")       ? MSpotWindows::SpotMap()
+                            : name == QLatin1String("history") ? MSpotWindows::SpotHistory()
+                                                               : nullptr;
+        return spots ? spots->Widget() : nullptr;
+    }
 
     // Lets events run until done or the time is up; done's last answer.
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000)
