@@ -33,7 +33,7 @@ const QStringList kDisabledWhenReady = {
 };
 
 // The items that open and close a window: their own check mark alone is no effect.
-const QStringList kWindowItems = {"ReqShowQSOs",    "ReqShowWorldMap",     "ReqShowPacket",  "ReqShowSpotsMap",
+const QStringList kWindowItems = {"ReqShowQSOs",         "ReqShowWorldMap", "ReqShowPacket",  "ReqShowSpotsMap",
                                   "ReqShowSpotsHistory", "ReqShowKeyboard", "ReqShowRigPanel"};
 
 // Items that rightly change nothing an operator sees in this world, and why.
@@ -48,7 +48,7 @@ const QStringList kQuiet = {
 
 // The state of the program as an operator sees it: the boxes shown, the open windows and their captions,
 // the main window's fields and status line, the cluster window's status panels, the check marks, the
-// files in the data folder, the clipboard, what the node received and the CW engine's speed and queue.
+// files in the data folder, the clipboard, what the node received and the CW engine's speed and message.
 struct Snapshot {
     int boxes = 0;
     QMap<QWidget*, QString> windows;
