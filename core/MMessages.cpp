@@ -227,7 +227,9 @@ private:
     const Rig& RigRead()
     {
         if (!rig_) {
-            rig_.emplace();
+            // Assigned, not emplaced: clang 14 cannot tell that a nested struct with member defaults is
+            // constructible while the enclosing class is still open.
+            rig_ = Rig();
             if (src_.RigConfigured && src_.RigConfigured() && src_.RigInfoGet) {
                 src_.RigInfoGet(rig_->lFreqHz, rig_->sMode);
                 rig_->sMode = ControlCodesStrip(rig_->sMode);

@@ -151,6 +151,7 @@ bool Startup(const QStringList& arguments)
         CWKBForm::Load();
         delete splash.data();
         Dittar::LogForm& form = Dittar::LogForm::Load();
+        form.ExitWhenGone(CWKBForm::Loaded());
         form.Timer1()->setInterval(500);
         form.Timer1()->start();
         return true;
@@ -252,6 +253,13 @@ LogForm* LogForm::Loaded()
 void LogForm::Unload()
 {
     delete gLogForm.data();
+}
+
+void LogForm::ExitWhenGone(QWidget* keyboard)
+{
+    // Queued: the check runs once the window has left the list of top-level windows.
+    if (keyboard)
+        connect(keyboard, &QObject::destroyed, this, &LogForm::WatchdogTick, Qt::QueuedConnection);
 }
 
 // Ends the program once the keyboard window has closed; while its close still runs (it lets events in
