@@ -21,7 +21,7 @@ namespace {
 constexpr int64_t kNsPerMs = 1000000;
 constexpr int64_t kNsPerSecond = 1000000000;
 constexpr int kReanchorPeriods = 4;
-constexpr int64_t kReanchorMinNs = 100 * kNsPerMs;
+constexpr int64_t kReanchorMinNs = 1000 * kNsPerMs;
 // The stack the tick and the drivers under it may use, touched before the first tick so that no page
 // fault lands in one.
 constexpr size_t kStackTouched = 64 * 1024;
@@ -164,8 +164,7 @@ void PosixClock::Run()
     uint32_t seen = 0;
     uint32_t id = 0;
     int64_t period = 0;
-    int64_t grid = 0;  // when the next tick is due on the grid
-    int64_t due = 0;   // when it fires: the grid, or later while catching up
+    int64_t grid = 0;  // when the next tick is due
     for (;;) {
         const uint32_t epoch = epoch_.load(std::memory_order_acquire);
         if (epoch != seen) {
@@ -175,15 +174,15 @@ void PosixClock::Run()
                 return;
             id = uint32_t(run);
             period = int64_t(run >> 32) * kNsPerMs;
-            grid = due = MonotonicNs() + period;
+            grid = MonotonicNs() + period;
         }
         if (id == 0) {
             FutexWait(epoch_, epoch, 0);
             continue;
         }
         const int64_t now = MonotonicNs();
-        if (now < due) {
-            FutexWait(epoch_, epoch, due);
+        if (now < grid) {
+            FutexWait(epoch_, epoch, grid);
             continue;
         }
         if (now - grid >= ReanchorAfterNs(period)) {
@@ -192,7 +191,6 @@ void PosixClock::Run()
         }
         tick_(id);
         grid += period;
-        due = std::max(grid, now + period / 2);
     }
 }
 

@@ -8,11 +8,13 @@
 // of Start or Stop never holds the thread up, and a stop or restart wakes it at once.
 //
 // The ticks keep to a grid of whole periods from the start. A tick that comes late keys late by its
-// lateness only: the next one is still due on the grid. Ticks missed altogether are not fired back to
-// back, which would squeeze elements to nothing; each comes at least half a period after the one before
-// until the grid is reached again. Only a wake so late that the machine must have stopped (suspended,
-// held in a debugger: four periods late, and at least 100 ms) restarts the grid from itself, and counts
-// as re-anchored.
+// lateness only: the ticks after it are still due on the grid, and those already due when the thread
+// gets to run fire at once, one after the other, as a plain periodic timer's would. The schedule is so
+// caught up at the first chance and no later element moves; whatever the stall garbled stays within it.
+// Only a wake so late that the machine must have stopped rather than been busy (suspended, held in a
+// debugger: a second late, or four periods at slower speeds) restarts the grid from itself, and counts
+// as re-anchored. A busy machine can hold even a real-time thread up for a tenth of a second or more,
+// and that is caught up.
 
 #include "cwdriver/CWDevices.h"
 
