@@ -8,7 +8,8 @@
 //
 // The reference, running beside it: a thread of its own at the same SCHED_FIFO priority that sleeps with
 // clock_nanosleep to absolute deadlines one period apart and notes when it woke; none of our code is in
-// its loop. Its wakes are cut into the same PARIS elements as the library's ticks.
+// its loop. It runs on the same CPU as the clock's thread, its deadlines on the same grid (below), and
+// its wakes on the ticks where the library's elements started stand for the same elements.
 //
 // For both: the element-length error (how far each element's length is from its ticks times the period,
 // p50/p99/max), the worst edge lateness (each edge against the tick grid, the grid placed at the
@@ -21,7 +22,8 @@
 // own), started and stopped by the case; busy threads of our own when stress-ng is missing.
 //
 // Run: build/bench/bench_cwclock [--no_realtime] [benchmark flags]
-//   BREVON_BENCH_CW_SECONDS sets each case's length (20 by default; 300 for the five-minute run).
+//   BREVON_BENCH_CW_SECONDS sets each case's length (20 by default; 300 for the five-minute run);
+//   BREVON_BENCH_CW_CPU names the CPU both clocks share (0; -1 for none).
 //   --no_realtime gives up CAP_SYS_NICE and the rtprio limit first, as an unprivileged user runs: the
 //   clock then says on stderr that real-time scheduling was refused, and both clocks run at normal
 //   priority.
@@ -36,17 +38,20 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <linux/capability.h>
 #include <pthread.h>
 #include <pty.h>
 #include <sched.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -58,6 +63,55 @@
 namespace {
 
 using cwdriver::MonotonicNs;
+
+// Both clocks run on one CPU (BREVON_BENCH_CW_CPU, 0 by default; -1 lets each go where the system puts
+// it), so that both meet the same interruptions: a kernel busy on that CPU, a virtual CPU the host is not
+// running. Apart, each meets its own, and which of the two met the worst is chance.
+int SharedCpu()
+{
+    const char* cpu = std::getenv("BREVON_BENCH_CW_CPU");
+    return cpu && *cpu ? std::atoi(cpu) : 0;
+}
+
+void MoveToSharedCpu()
+{
+    if (SharedCpu() < 0)
+        return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(SharedCpu(), &set);
+    sched_setaffinity(0, sizeof set, &set);
+}
+
+// The first ticks of the library's clock, noted on its thread. The reference keeps to the same grid, so
+// that an interruption makes both late by the same amount rather than by amounts that differ with where
+// each one's deadlines fell.
+class FirstTicks {
+public:
+    static constexpr int kCount = 32;
+
+    void Note(int64_t ns)
+    {
+        const int n = count_.load(std::memory_order_relaxed);
+        if (n >= kCount)
+            return;
+        ns_[n] = ns;
+        count_.store(n + 1, std::memory_order_release);
+    }
+    bool Ready() const { return count_.load(std::memory_order_acquire) >= kCount; }
+    // When the grid started: a late tick only moves its own time later, so the earliest counts.
+    int64_t Origin(int64_t periodNs) const
+    {
+        int64_t origin = INT64_MAX;
+        for (int k = 0; k < kCount; ++k)
+            origin = std::min(origin, ns_[k] - (k + 1) * periodNs);
+        return origin;
+    }
+
+private:
+    int64_t ns_[kCount] = {};
+    std::atomic<int> count_{0};
+};
 
 int CaseSeconds()
 {
@@ -100,6 +154,7 @@ public:
         const unsigned workers = std::max(1u, std::thread::hardware_concurrency() - 1);
         pid_ = fork();
         if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);  // no load left behind by a benchmark that was killed
             const std::string count = std::to_string(workers);
             execlp("stress-ng", "stress-ng", "--cpu", count.c_str(), "--quiet", (char*)nullptr);
             _exit(127);
@@ -154,42 +209,52 @@ double Max(const std::vector<double>& values)
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
-// The figures of one clock: edges are the times elements started, ticks[i] the length of element i.
+// The figures of one clock: edges are the times elements started, ticks[i] the length of element i. Only
+// the elements inside [from, to] count: the time both clocks ran.
 struct Figures {
     double lenP50 = 0;
     double lenP99 = 0;
     double lenMax = 0;
     double lateMax = 0;
+    double lateAt = 0;  // seconds after `from` of the latest edge
 };
 
-Figures Measure(const std::vector<int64_t>& edges, const std::vector<int>& ticks, double periodNs)
+Figures Measure(const std::vector<int64_t>& edges, const std::vector<int>& ticks, double periodNs, int64_t from,
+                int64_t to)
 {
     Figures f;
     const size_t n = std::min(edges.size(), ticks.size());
-    if (n < 2)
-        return f;
     std::vector<double> lengthErrors;
-    std::vector<double> offsets;  // edge minus its place on the grid
+    std::vector<std::pair<double, int64_t>> offsets;  // edge minus its place on the grid, and the edge
     int64_t before = 0;
-    for (size_t i = 0; i < n; ++i) {
-        offsets.push_back(double(edges[i]) - double(before) * periodNs);
-        if (i + 1 < n)
+    for (size_t i = 0; i < n; before += ticks[i], ++i) {
+        if (edges[i] < from || edges[i] > to)
+            continue;
+        offsets.emplace_back(double(edges[i]) - double(before) * periodNs, edges[i]);
+        if (i + 1 < n && edges[i + 1] <= to)
             lengthErrors.push_back(std::fabs(double(edges[i + 1] - edges[i]) - ticks[i] * periodNs) / 1e6);
-        before += ticks[i];
     }
-    const double grid = *std::min_element(offsets.begin(), offsets.end());
-    for (double offset : offsets)
-        f.lateMax = std::max(f.lateMax, (offset - grid) / 1e6);
+    if (offsets.empty())
+        return f;
+    const double grid = std::min_element(offsets.begin(), offsets.end())->first;
+    for (const auto& [offset, edge] : offsets) {
+        if ((offset - grid) / 1e6 > f.lateMax) {
+            f.lateMax = (offset - grid) / 1e6;
+            f.lateAt = double(edge - from) / 1e9;
+        }
+    }
     f.lenP50 = Percentile(lengthErrors, 0.50);
     f.lenP99 = Percentile(lengthErrors, 0.99);
     f.lenMax = Max(lengthErrors);
     return f;
 }
 
-// The plain loop: clock_nanosleep to absolute deadlines on a SCHED_FIFO thread, noting each wake.
+// The plain loop: clock_nanosleep to absolute deadlines on a SCHED_FIFO thread, noting each wake. Its
+// deadlines are the library's ticks from the first ticks on.
 class ReferenceLoop {
 public:
-    ReferenceLoop(uint32_t periodMs, size_t capacity) : periodNs_(int64_t(periodMs) * 1000000)
+    ReferenceLoop(uint32_t periodMs, size_t capacity, const FirstTicks& grid)
+        : periodNs_(int64_t(periodMs) * 1000000), grid_(grid)
     {
         wakes_.resize(capacity);  // touched now, not on the loop's thread
         thread_ = std::thread([this] { Run(); });
@@ -211,21 +276,24 @@ private:
         sched_param param{};
         param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 10;
         realTime_ = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
-        timespec next{};
-        clock_gettime(CLOCK_MONOTONIC, &next);
+        MoveToSharedCpu();
+        while (!grid_.Ready()) {
+            if (stop_.load(std::memory_order_relaxed))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        int64_t deadline = grid_.Origin(periodNs_) + (FirstTicks::kCount + 1) * periodNs_;
         while (!stop_.load(std::memory_order_relaxed) && count_ < wakes_.size()) {
-            next.tv_nsec += long(periodNs_);
-            while (next.tv_nsec >= 1000000000) {
-                next.tv_nsec -= 1000000000;
-                ++next.tv_sec;
-            }
+            const timespec next{time_t(deadline / 1000000000), long(deadline % 1000000000)};
             while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) == EINTR) {
             }
             wakes_[count_++] = MonotonicNs();
+            deadline += periodNs_;
         }
     }
 
     int64_t periodNs_;
+    const FirstTicks& grid_;
     std::vector<int64_t> wakes_;
     size_t count_ = 0;
     std::atomic<bool> stop_{false};
@@ -233,18 +301,19 @@ private:
     std::thread thread_;
 };
 
-// The reference's wakes cut into elements as the library's ticks are: element i starts on the wake that
-// follows the ticks of the elements before it.
-std::vector<int64_t> ElementStarts(const std::vector<int64_t>& wakes, const std::vector<Element>& paris,
-                                   std::vector<int>& ticks)
+// The reference's wakes on the ticks where the library's elements started, so that both clocks are
+// measured on the same elements. Tick t of the clock is due t periods after its origin; the reference
+// first woke for tick FirstTicks::kCount + 1. A tick it did not see is left at INT64_MAX.
+std::vector<int64_t> ReferenceStarts(const std::vector<int64_t>& wakes, const std::vector<int64_t>& edges,
+                                     const std::vector<int>& ticks, int64_t origin, double periodNs)
 {
     std::vector<int64_t> starts;
-    size_t wake = 0;
-    for (size_t i = 0; wake < wakes.size(); ++i) {
-        const Element& e = paris[i % paris.size()];
-        starts.push_back(wakes[wake]);
-        ticks.push_back(e.ticks);
-        wake += size_t(e.ticks);
+    if (edges.empty())
+        return starts;
+    int64_t tick = std::llround(double(edges[0] - origin) / periodNs);
+    for (size_t i = 0; i < edges.size() && i < ticks.size(); tick += ticks[i], ++i) {
+        const int64_t index = tick - (FirstTicks::kCount + 1);
+        starts.push_back(index >= 0 && index < int64_t(wakes.size()) ? wakes[size_t(index)] : INT64_MAX);
     }
     return starts;
 }
@@ -325,11 +394,15 @@ void BM_ElementClock(benchmark::State& state)
         // Page faults taken on the clock's thread during the run, its first tick being the baseline.
         long faultsAtStart = -1;
         std::atomic<long> faults{0};
+        FirstTicks firstTicks;
         cwdriver::PosixClock clock([&](uint32_t id) {
+            firstTicks.Note(MonotonicNs());
             rusage usage{};
             getrusage(RUSAGE_THREAD, &usage);
-            if (faultsAtStart < 0)
+            if (faultsAtStart < 0) {
+                MoveToSharedCpu();
                 faultsAtStart = usage.ru_minflt + usage.ru_majflt;
+            }
             faults.store(usage.ru_minflt + usage.ru_majflt - faultsAtStart, std::memory_order_relaxed);
             core->Tick(id);
         });
@@ -347,7 +420,7 @@ void BM_ElementClock(benchmark::State& state)
         driver.Func(6, 0, 1);
         driver.Func(3, 0, 0);
         noted.Clear();
-        ReferenceLoop reference(period, capacity);
+        ReferenceLoop reference(period, capacity, firstTicks);
         driver.Func(10, 0, int(period));
 
         // The feeder, as the program's 50 ms pump: top up while the backlog is 200 or less. A backlog of 0
@@ -383,21 +456,32 @@ void BM_ElementClock(benchmark::State& state)
                 edges.push_back(e.ns);
         // The last elements queued may not have started when the clock stopped.
         queuedTicks.resize(std::min(queuedTicks.size(), edges.size()));
-        const Figures lib = Measure(edges, queuedTicks, periodNs);
-        std::vector<int> referenceTicks;
-        const std::vector<int64_t> referenceStarts = ElementStarts(reference.Wakes(), paris, referenceTicks);
-        const Figures ref = Measure(referenceStarts, referenceTicks, periodNs);
+        const std::vector<int64_t> referenceStarts =
+            ReferenceStarts(reference.Wakes(), edges, queuedTicks, firstTicks.Origin(int64_t(periodNs)), periodNs);
+        std::vector<int64_t> seen;
+        std::copy_if(referenceStarts.begin(), referenceStarts.end(), std::back_inserter(seen),
+                     [](int64_t t) { return t != INT64_MAX; });
+        if (edges.empty() || seen.empty()) {
+            state.SkipWithError("a clock did not run");
+            break;
+        }
+        const int64_t from = std::max(edges.front(), seen.front());
+        const int64_t to = std::min(edges.back(), seen.back());
+        const Figures lib = Measure(edges, queuedTicks, periodNs, from, to);
+        const Figures ref = Measure(referenceStarts, queuedTicks, periodNs, from, to);
 
         state.counters["edges"] = double(edges.size());
         state.counters["len_p50"] = lib.lenP50;
         state.counters["len_p99"] = lib.lenP99;
         state.counters["len_max"] = lib.lenMax;
         state.counters["late_max"] = lib.lateMax;
+        state.counters["late_at"] = lib.lateAt;
         state.counters["reanchor"] = double(clock.Reanchored());
         state.counters["ref_p50"] = ref.lenP50;
         state.counters["ref_p99"] = ref.lenP99;
         state.counters["ref_max"] = ref.lenMax;
         state.counters["ref_late"] = ref.lateMax;
+        state.counters["ref_late_at"] = ref.lateAt;
         state.counters["dry"] = underruns;
         state.counters["faults"] = double(faults.load());
         state.counters["fifo"] = (clock.RealTime() ? 1 : 0) + (reference.RealTime() ? 2 : 0);
