@@ -386,6 +386,9 @@ void BM_ElementClock(benchmark::State& state)
     const size_t capacity = size_t(CaseSeconds()) * 1000 / period + 4096;
 
     for (auto _ : state) {
+        // Started first: its fork would otherwise leave every page touched so far copy-on-write, and the
+        // clock's thread would fault on each one it writes again.
+        CpuLoad load(loaded);
         PtyPort pty;
         cwdriver::LinuxLines linuxLines;
         cwdriver::RecordingLines noted(capacity);
@@ -412,7 +415,6 @@ void BM_ElementClock(benchmark::State& state)
         cwdriver::CWDriver driver(devices);
         core = &driver;
 
-        CpuLoad load(loaded);
         if (driver.Func(1, 0, 3) != 0) {
             state.SkipWithError("COM3 did not open");
             break;
