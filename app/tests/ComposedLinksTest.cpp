@@ -376,9 +376,7 @@ TEST_F(ComposedTavo, MissingTotalsIsSaidOnceAtStartAndSpotsFlowAfterTheUpdate)
     EXPECT_EQ(MAlerts::Recent().iRecentCount, 0);
     EXPECT_TRUE(scope.ui.Records().isEmpty()) << Boxes().join('\n').toStdString();
 
-    scope.ui.PushOK();  // the request's options
-    Choose(QStringLiteral("ReqUpdatePacket"));
-    ASSERT_TRUE(QFile::exists(path)) << Boxes().join('\n').toStdString();
+    ASSERT_TRUE(TotalsUpdate()) << Boxes().join('\n').toStdString();
     sim.Send("DX de VE3EJ:      7012.2  W2XYZ        599 tnx                        1133Z\r\n");
     EXPECT_TRUE(WaitFor([] { return MAlerts::Recent().iRecentCount == 1; }));
     auto* history = dynamic_cast<SpotHistory*>(MSpotWindows::SpotHistory());
