@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <cstdlib>
+#include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -66,6 +68,24 @@ private:
 };
 
 #define LINK(member) #member, &S::member
+
+// The CW library reads BREVON_CW_RECORD once, when it is first used, and any test of this program may
+// be the first to key: the whole run records the key lines, to one file set before any test starts.
+class CWRecording : public testing::Environment {
+public:
+    static const QString& Path()
+    {
+        static const QString path =
+            QDir::tempPath() + QStringLiteral("/brevon-keying-%1.txt").arg(QCoreApplication::applicationPid());
+        return path;
+    }
+    void SetUp() override { setenv("BREVON_CW_RECORD", Path().toLocal8Bit().constData(), 1); }
+    void TearDown() override
+    {
+            QFile::remove(Path());
+    }
+};
+testing::Environment* const kCWRecording = testing::AddGlobalTestEnvironment(new CWRecording);
 
 // The marks (key-downs) of each character of the text, as the sending engine keys it.
 QList<int> MarksPerCharacter(const QString& text)
@@ -276,8 +296,8 @@ TEST_F(ComposedTavo, CWMessageKeysTheTypedCallAndTheRigFrequency)
     ASSERT_TRUE(radio.IsOpen());
     radio.WritePortMap(data.path(), 3);
     radio.On("IF;", "IF00014025000" + QByteArray(16, '0') + "3" + QByteArray(7, '0') + ";");
-    const QString record = DataPath(QStringLiteral("keying.txt"));
-    setenv("BREVON_CW_RECORD", record.toLocal8Bit().constData(), 1);
+    const QString record = CWRecording::Path();
+    QFile::remove(record);  // what earlier tests keyed
     ASSERT_TRUE(Start());
     TavoInfo& info = TavoInfo::Current();
     info.sRigType = QStringLiteral("Elecraft K2");
@@ -303,7 +323,6 @@ TEST_F(ComposedTavo, CWMessageKeysTheTypedCallAndTheRigFrequency)
     ASSERT_NE(inBox, nullptr);
     EXPECT_TRUE(WaitFor([inBox] { return inBox->text().isEmpty() && MCWSubs::CWPendingCount(1) == 0; }, 30000));
     Choose(QStringLiteral("ReqShowKeyboard"));  // the port closes: the library writes down what it keyed
-    unsetenv("BREVON_CW_RECORD");
     EXPECT_TRUE(scope.ui.Records().isEmpty()) << Boxes().join('\n').toStdString();
 
     const QString keyed = QString::fromUtf8(TestSupport::ReadBytes(record));

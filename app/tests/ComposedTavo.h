@@ -11,7 +11,7 @@
 //
 // The tear-down closes the main window (the program's own shut-down runs: the cluster, spot, QSOs and CW
 // windows close, the options are written) and puts every program-wide state and link back as it was, so
-// that tests may follow one another in one run.
+// that tests may follow one another in one run. Tests of one menu use LinksOnly in place of the start.
 
 #include "app/TavoStartup.h"
 #include "awards/MAwards.h"
@@ -68,11 +68,13 @@ protected:
 
     void TearDown() override
     {
-        if (LogForm* form = LogForm::Loaded())
-            form->close();  // the program's shut-down, which ends with QCoreApplication::exit
-        EventLoopsRestore();
-        for (QWidget* window : QApplication::topLevelWidgets())
-            window->close();
+        if (started_) {
+            if (LogForm* form = LogForm::Loaded())
+                form->close();  // the program's shut-down, which ends with QCoreApplication::exit
+            EventLoopsRestore();
+            for (QWidget* window : QApplication::topLevelWidgets())
+                window->close();
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         RigPort::ResetCurrent();
         RotorPort::ResetCurrent();
@@ -140,10 +142,21 @@ protected:
             qunsetenv("TMPDIR");
         else
             qputenv("TMPDIR", tmp);
+        started_ = LogForm::Loaded() != nullptr;
         if (!started || exitCode != 0 || !LogForm::Loaded())
             return false;
         Ui::Current().SetMainWindow(LogForm::Loaded());
         return true;
+    }
+
+    // What start-up sets up before its windows, without the start itself: the band table, the program's
+    // prefix file and every link. For tests that load the main window themselves (LogFormTest::Load)
+    // and work one of its menus; the tear-down empties the links again.
+    void LinksOnly()
+    {
+        MBandsModes::BandsModesInit();
+        ASSERT_TRUE(MPrefixes::PrefixFileLoad());
+        TavoStartup::LinksInstall();
     }
 
     // DX > Update Packet DXCC Status, chosen as the operator would (OK to its options): writes "Totals"
@@ -210,4 +223,5 @@ protected:
 
 private:
     QMap<QString, QString> options_;
+    bool started_ = false;  // the start-up ran: the tear-down closes the main window as the operator does
 };
