@@ -15,12 +15,12 @@
 #include "testsupport/ClusterSim.h"
 #include "testsupport/FakeRadio.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <cstdlib>
-#include <QDir>
-#include <QFile>
 
 namespace {
 
