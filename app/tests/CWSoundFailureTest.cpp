@@ -1,42 +1,82 @@
-// Tavo as start-up composes it, with the real CW library and no sound device (an ALSA configuration that
-// has none), the sidetone on the wave device: a needed spot's CW announcement says that the device
-// failed on the cluster window's status line and opens no box; the CW keyboard's sending shows the
-// library's box, once.
+// Tavo as start-up composes it, the sidetone on a wave device that cannot open (a stand-in library that
+// fails as the real one does with no sound device, and reports through the program's exported hook): a
+// needed spot's CW announcement says so on the cluster window's status line and opens no box; the CW
+// keyboard's sending shows the library's box, once. (The real library is process-wide and keeps the
+// lines it started with; the CW tests drive it without a sound device.)
 
 #include "app/tests/ComposedTavo.h"
 
 #include "cluster/PktForm.h"
 #include "core/MStatBar.h"
 #include "cw/CWKBForm.h"
+#include "cw/CWLibrary.h"
 #include "platform/LibraryHooks.h"
 #include "testsupport/ClusterSim.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
-#include <cstdlib>
+#include <dlfcn.h>
 
 namespace {
 
 const QString kOpenTitle = QStringLiteral("Brevon - Initialize sound card");
 const QString kOpenFailure = QStringLiteral("Couldn't open wave device, status = ");
 
+// The library's sidetone with no sound device: the first element queued after a device is selected
+// opens it, which fails and is reported through the program's hook; the device then stays marked open
+// (and silent) until code 1 or 2 closes it or code 7 selects another. Elements are sent at once.
+class NoSoundLibrary {
+public:
+    int16_t operator()(int32_t code, int32_t, int32_t b)
+    {
+        using Hook = void (*)(const char* text, const char* title);
+        switch (code) {
+        case 1:
+        case 2:
+            device_ = 0;
+            open_ = false;
+            break;
+        case 7:
+            if (open_ && (b == 2 ? 1 : b) != device_)
+                open_ = false;
+            device_ = b == 2 ? 1 : b;
+            break;
+        case 5:
+            if (!open_ && device_ == 4) {
+                auto hook = reinterpret_cast<Hook>(dlsym(RTLD_DEFAULT, "BrevonLibraryMessageBox"));
+                if (hook)
+                    hook("Couldn't open wave device, status = 6.\nNo driver loaded for device.",
+                         "Brevon - Initialize sound card");
+            }
+            open_ = true;
+            break;
+        default:
+            break;
+        }
+        return 0;
+    }
+
+private:
+    int device_ = 0;
+    bool open_ = false;
+};
+
 class CWSoundFailure : public ComposedTavo {
 protected:
     void SetUp() override
     {
         ComposedTavo::SetUp();
-        const QString config = alsa.filePath(QStringLiteral("asound.conf"));
-        TestSupport::WriteBytes(config, "");
-        setenv("ALSA_CONFIG_PATH", config.toUtf8().constData(), 1);
+        CWLibrary::Replace([library = std::make_shared<NoSoundLibrary>()](int32_t code, int32_t a, int32_t b) {
+            return (*library)(code, a, b);
+        });
     }
 
     void TearDown() override
     {
         ComposedTavo::TearDown();
+        CWLibrary::Replace({});
         LibraryHooks::Seams() = {};
-        unsetenv("ALSA_CONFIG_PATH");
     }
 
     // Starts Tavo with the CW sidetone on the wave device and no keying port.
@@ -60,8 +100,6 @@ protected:
         scope.ui.ClearRecords();
         return true;
     }
-
-    QTemporaryDir alsa;
 };
 
 TEST_F(CWSoundFailure, AnnouncedSpotsSayItOnTheClusterStatusLineWithoutABox)
