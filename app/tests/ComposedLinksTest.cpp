@@ -9,6 +9,7 @@
 #include "core/MFiles.h"
 #include "core/MMessages.h"
 #include "core/WindowRegistry.h"
+#include "platform/LibraryHooks.h"
 #include "cw/CWKBForm.h"
 #include "spots/Alert.h"
 #include "spots/SpotHistory.h"
@@ -259,6 +260,10 @@ TEST_F(ComposedTavo, StartUpFillsEveryLink)
     {
         using S = LoTWReport::Links;
         Members<S>("LoTWReport::Seams", LoTWReport::Seams()).Filled(LINK(ExcelCreate));
+    }
+    {
+        using S = LibraryHooks::Links;
+        Members<S>("LibraryHooks::Seams", LibraryHooks::Seams()).Filled(LINK(StatusLine));
     }
     {
         using S = WindowRegistry;

@@ -34,6 +34,7 @@
 #include "logwindow/tests/LogFormFixture.h"
 #include "lotw/LoTWReport.h"
 #include "lotw/MLoTW.h"
+#include "platform/LibraryHooks.h"
 #include "platform/Printer.h"
 #include "refdata/MBandsModes.h"
 #include "refdata/MBearing.h"
@@ -218,6 +219,7 @@ protected:
         RigPanel::Seams() = {};
         MLoTW::Seams() = {};
         LoTWReport::Seams() = {};
+        LibraryHooks::Seams() = {};
         RigPort::OmniClientFactorySet({});
     }
 
