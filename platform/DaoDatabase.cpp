@@ -195,6 +195,11 @@ qint64 Database::RecordsAffected() const
     return conn_->recordsAffected;
 }
 
+RtError Database::LastError() const
+{
+    return conn_ ? conn_->lastError : RtError();
+}
+
 // The outer transaction takes the write lock at once, so two users never deadlock half-way; the
 // nested ones are savepoints inside it.
 void Database::BeginTrans()
