@@ -89,17 +89,6 @@ Dao::Database* Db()
     return TavoDB::Get().oLogDatabase.get();
 }
 
-void RollbackTo(Dao::Database& db, int level)
-{
-    while (db.TransactionLevel() > level) {
-        try {
-            db.Rollback();
-        } catch (...) {
-            return;
-        }
-    }
-}
-
 }  // namespace
 
 ImportDriver::ImportDriver(int iImportType) : type_(iImportType) {}
@@ -429,7 +418,7 @@ bool ImportDriver::BatchCommit(bool bBeginAgain)
 void ImportDriver::BatchLost(const QString& why)
 {
     Dao::Database& db = *Db();
-    RollbackTo(db, batchLevel_ - 1);
+    db.RollbackTo(batchLevel_ - 1);
     transactions_ = 0;
     counts = committed_.counts;
     notRead_ = committed_.notRead;
@@ -629,11 +618,11 @@ bool ImportDriver::Store(LogEntry& entry, bool bFound, int32_t lIndex)
     try {
         stored = (!bFound || records.EntryDeleteByIndex(lIndex)) && records.EntrySave(entry, LogRecords::SaveNew);
     } catch (...) {
-        RollbackTo(db, level);
+        db.RollbackTo(level);
         throw;
     }
     if (!stored) {
-        RollbackTo(db, level);
+        db.RollbackTo(level);
         return false;
     }
     db.CommitTrans();

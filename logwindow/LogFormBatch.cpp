@@ -41,16 +41,7 @@ public:
         lastRunCommits = 0;
         db_.BeginTrans();
     }
-    ~RunTransaction()
-    {
-        while (db_.TransactionLevel() > level_) {
-            try {
-                db_.Rollback();
-            } catch (...) {
-                break;
-            }
-        }
-    }
+    ~RunTransaction() { db_.RollbackTo(level_); }
     RunTransaction(const RunTransaction&) = delete;
     RunTransaction& operator=(const RunTransaction&) = delete;
 

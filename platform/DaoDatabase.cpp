@@ -256,6 +256,15 @@ int Database::TransactionLevel() const
     return conn_ ? conn_->transactionLevel : 0;
 }
 
+void Database::RollbackTo(int level) noexcept
+{
+    try {
+        while (IsOpen() && TransactionLevel() > level)
+            Rollback();
+    } catch (...) {
+    }
+}
+
 std::unique_ptr<Recordset> Database::OpenRecordset(const QString& source, RecordsetType type, int options,
                                                    const QVariantList& params)
 {

@@ -66,6 +66,9 @@ public:
     void CommitTrans();
     void Rollback();
     int TransactionLevel() const;
+    // Rolls back until the level is at most the given one, for a way out after a failure: a rollback
+    // that fails ends it without an error, which would only hide the first one.
+    void RollbackTo(int level) noexcept;
 
     // --- tables ---
     QStringList TableNames() const;
