@@ -4,6 +4,7 @@
 #include "cluster/PktForm.h"
 #include "cluster/PktLinks.h"
 #include "cw/CWSettings.h"
+#include "logwindow/QSOsForm.h"
 #include "spots/Alert.h"
 #include "spots/MAlerts.h"
 #include "spots/MSpeech.h"
@@ -56,6 +57,15 @@ void Install()
     links.CallsignSpeak = [](const PktSpot& spot) { MSpeech::CallsignSpeak(spot.sCallsign, spot.iBandIndex, spot.iModeIndex); };
     links.StatusFileMarkNotLoaded = MAlerts::StatusFileMarkNotLoaded;
     links.PktEnvShow = [](int tab, QWidget* owner) { PktEnv::ShowFor(owner, tab); };
+    // The QSOs window's note goes to the cluster window, and its Note controls follow that window.
+    QSOsForm::Seams().PacketDisplayLine = [](const QString& line) {
+        if (PktForm* form = PktForm::Loaded())
+            form->DisplayLine(line);
+    };
+    MPacket::Seams().QSOsWindowRedraw = [] {
+        if (QSOsForm* form = QSOsForm::Loaded())
+            form->WindowRedraw();
+    };
     PktEnv::Links& options = PktEnv::Seams();
     options.MessageMenuSet = [](int index, const QString& message) {
         if (PktForm* form = PktForm::Loaded())

@@ -1,7 +1,7 @@
 #pragma once
 // Hands the cluster window what it needs of the spots: the spot parse, the accepted-spot dispatch, the
-// status-file reload; registers the window with the connection control; and points the spots' status
-// line at the window.
+// status-file reload; registers the window with the connection control; points the spots' status line
+// at the window; and joins it to the QSOs window (the note, the Note controls).
 
 namespace TavoPacketLinks {
 

@@ -3,6 +3,7 @@
 #include "app/TavoCWLinks.h"
 #include "app/TavoLabelLinks.h"
 #include "app/TavoLayoutLinks.h"
+#include "app/TavoMessageLinks.h"
 #include "app/TavoPacketLinks.h"
 #include "app/TavoReportLinks.h"
 #include "app/TavoSpotLinks.h"
@@ -268,6 +269,7 @@ Links& Seams()
 
 void LinksInstall()
 {
+    StationInfoForm::LinksInstall();
     TavoInfoLinks::Links& options = TavoInfoLinks::Seams();
     options.AlertOptionsParse = [](const QString& text, int kind, QString& errorText, TavoInfo& info) {
         return MAlerts::AlertOptionsParse(text, kind, errorText, info);
@@ -315,7 +317,9 @@ void LinksInstall()
         try {
             Printer::Current().PrintWidget(window);
         } catch (...) {
+            // Say why nothing came out (no printer set up, a PDF file that cannot be written).
             Printer::Current().EndDoc();
+            MMsgBox::ErrorShowCurrent(QStringLiteral("Can't print Log Window"), QStringLiteral("Log Window/Print"));
         }
     };
     log.PrinterSetupDialog = MPrintSetup::PrinterSetupDialog;
@@ -334,6 +338,7 @@ void LinksInstall()
     log.LogImport = MImport::LogImport;
     QSOsForm::Register(WindowRegistry::Current().oQSOsForm);
     TavoCWLinks::Install();
+    TavoMessageLinks::Install();
     WorldMapForm::Register(WindowRegistry::Current());
     log.WorldMapDisplayInfo = [](const QString& call, bool useCallbook, const LogEntry* entry) {
         if (WorldMapForm* map = WorldMapForm::Loaded())
@@ -360,9 +365,10 @@ void LinksInstall()
     MPacket::Seams().CWPortClose = MCWSubs::CWPortClose;
     MPacket::Seams().AlertDatabaseOpen = [] { MAlerts::AlertDatabaseOpen(); };
     MPacket::Seams().AlertDatabaseClose = [] { MAlerts::AlertDatabaseClose(); };
+    // No cluster window is there yet: what goes wrong with "Totals" is said in a box, once.
     Seams().SpotStatusLoad = [] {
         MAlerts::StatusFileMarkNotLoaded();
-        return MAlerts::AlertLoadStatusFile();
+        return MAlerts::AlertLoadStatusFile(MAlerts::StatusReports::Box);
     };
     TavoPacketLinks::Install();
     TavoReportLinks::Install();
@@ -438,7 +444,6 @@ int Run(QApplication& app)
     QApplication::setApplicationName(QStringLiteral("Tavo"));
     QApplication::setOrganizationName(QStringLiteral("Brevon"));
     Ui::InstallFromEnvironment();
-    StationInfoForm::LinksInstall();
 
     int exitCode = 0;
     if (!Main(app.arguments().mid(1), exitCode)) {

@@ -274,26 +274,24 @@ struct AwardsBuild {
         const bool bandKept = q.band >= 1 && q.band <= m.iLastBandMode;
         if (bandKept)
             m.UpdateStatus(row, status, q.band, deleted);
-        if (q.modeType != 0) {
-            const bool dxcc = m.iAwardType == AwardsStatus::AwardDXCC || m.iAwardType == AwardsStatus::AwardChallenge;
-            if (!dxcc) {
-                m.UpdateStatus(row, status, 1, deleted);
-                m.UpdateStatus(row, status, q.modeType, deleted);
-            } else if (q.date >= kFirstMixedDate) {
-                m.UpdateStatus(row, status, 1, deleted);
-                if (!(q.modeType == MBandsModes::TypeCW && q.date < kFirstCWDate))
-                    m.UpdateStatus(row, status, q.modeType, deleted);
-            }
-        }
+        // Mixed takes every QSO of a kept band, whatever its mode; a mode of no class (one the operator
+        // has not defined) raises only Mixed.
+        const bool dxcc = m.iAwardType == AwardsStatus::AwardDXCC || m.iAwardType == AwardsStatus::AwardChallenge;
+        const bool mixed = (q.modeType != 0 || bandKept) && (!dxcc || q.date >= kFirstMixedDate);
+        const bool modeColumn = mixed && q.modeType != 0 &&
+                                !(dxcc && q.modeType == MBandsModes::TypeCW && q.date < kFirstCWDate);
+        if (mixed)
+            m.UpdateStatus(row, status, 1, deleted);
+        if (modeColumn)
+            m.UpdateStatus(row, status, q.modeType, deleted);
         if (bandKept) {
             const int bits = (q.qslRcvd ? AwardsStatus::SourceCard : 0) | (q.lotwRcvd ? AwardsStatus::SourceLoTW : 0) |
                              (q.eqslRcvd ? AwardsStatus::SourceEQSL : 0);
             if (bits) {
                 m.iConfirmInfo_[m.Cell(row, q.band)] |= uint8_t(bits);
-                if (q.modeType != 0) {
+                m.iConfirmInfo_[m.Cell(row, 1)] |= uint8_t(bits);
+                if (q.modeType != 0)
                     m.iConfirmInfo_[m.Cell(row, q.modeType)] |= uint8_t(bits);
-                    m.iConfirmInfo_[m.Cell(row, 1)] |= uint8_t(bits);
-                }
             }
         }
     }

@@ -2,6 +2,9 @@
 //
 //   the generated 100,000-record file into an empty log    >= 5,000 QSOs per second
 //   the same file again, every record a duplicate           >= 20,000 records per second
+//   a file shaped like other programs' exports into an empty log: entity, zone and state guessed from
+//   the call, a third of the records reviewed and answered Skip; its records per second stand beside
+//   the clean file's
 //   the import's memory stays flat
 //
 // The file is generated once (bench/support/BenchADIF); each run imports into a log of its own.
@@ -47,13 +50,13 @@ struct Run {
 
 // One import of the workload into the open log, the wizard answered as it stands; its time is the
 // iteration's when timed is given.
-Run ImportOnce(benchmark::State* timed, bool expectDuplicates)
+Run ImportOnce(benchmark::State* timed, bool expectDuplicates, const QString& file = BenchADIF::Workload())
 {
     auto& ui = dynamic_cast<Ui::ScriptedBackend&>(Ui::Current());
     for (int i = 0; i < 3; ++i)
         ui.PushOK();
     ui.PushYes();
-    ui.PushText(BenchADIF::Workload());
+    ui.PushText(file);
     if (expectDuplicates)
         ui.PushOK();  // the first entry is in the log already: go on
     ProgressWindow window;
@@ -81,6 +84,7 @@ void Report(benchmark::State& state, const Run& run, int64_t records)
     state.counters["added"] = double(run.counts.lAdded);
     state.counters["ignored"] = double(run.counts.lIgnored);
     state.counters["reviews"] = double(run.reviews);
+    state.counters["skipped"] = double(run.counts.lSkipped);
     state.counters["rss_growth_kB"] = double(run.grown);
 }
 
@@ -100,11 +104,12 @@ void Options()
     info.bImportIgnoreDupes = true;
     info.bImportVerifyGuesses = false;
     info.bLogBackupBeforeImport = false;
+    info.bLogZonePrompts = false;  // a zone the call leaves open stays open; nobody is there to answer
 }
 
-void BM_ImportIntoEmptyLog(benchmark::State& state)
+// Each iteration imports the file into a log of its own.
+void ImportIntoEmptyLogs(benchmark::State& state, const QString& file)
 {
-    BenchADIF::Workload();
     Options();
     for (auto _ : state) {
         QTemporaryDir folder;
@@ -112,10 +117,15 @@ void BM_ImportIntoEmptyLog(benchmark::State& state)
             state.SkipWithError("no log");
             return;
         }
-        const Run run = ImportOnce(&state, false);
+        const Run run = ImportOnce(&state, false, file);
         TavoDB::LogClose();
         Report(state, run, run.counts.lRead);
     }
+}
+
+void BM_ImportIntoEmptyLog(benchmark::State& state)
+{
+    ImportIntoEmptyLogs(state, BenchADIF::Workload());
 }
 BENCHMARK(BM_ImportIntoEmptyLog)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
@@ -136,6 +146,12 @@ void BM_ImportAllDuplicates(benchmark::State& state)
     TavoDB::LogClose();
 }
 BENCHMARK(BM_ImportAllDuplicates)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+void BM_ImportWithGuessesAndReview(benchmark::State& state)
+{
+    ImportIntoEmptyLogs(state, BenchADIF::ReviewWorkload());
+}
+BENCHMARK(BM_ImportWithGuessesAndReview)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace
 

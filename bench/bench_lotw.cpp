@@ -7,6 +7,7 @@
 //
 // The reports are generated from the log's own QSOs. Run: build/bench/bench_lotw
 
+#include "bench/support/BenchADIF.h"
 #include "bench/support/BenchLog.h"
 #include "core/Tavo.h"
 #include "logdb/TavoDB.h"
@@ -96,17 +97,6 @@ QString Report(int records, bool conflicts)
     return path;
 }
 
-long PeakKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
 void Run(benchmark::State& state, int records, bool apply)
 {
     if (!LogOpen()) {
@@ -128,7 +118,7 @@ void Run(benchmark::State& state, int records, bool apply)
         state.ResumeTiming();
     }
     state.counters["records"] = records;
-    state.counters["peak_MB"] = double(PeakKilobytes()) / 1024.0;
+    state.counters["peak_MB"] = double(BenchADIF::PeakRssKilobytes()) / 1024.0;
 }
 
 void BM_Validate10k(benchmark::State& state)

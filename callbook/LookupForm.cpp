@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 QPointer<LookupForm> gForm;
@@ -38,6 +39,7 @@ QPointer<LookupForm> gForm;
 constexpr int kWidth = 8460;
 constexpr int kClientHeight = 4700;
 constexpr int kNeedBelowStatus = 300;
+constexpr int kButtonsTop = 4200;  // the Exit and Help buttons, below the need line
 constexpr int kMailingLabel = 2;
 constexpr int kFromLookupWindow = 3;
 const QString kWebHost = QStringLiteral("https://www.qrz.com/db/");
@@ -171,8 +173,9 @@ void LookupForm::ControlsBuild()
     labelQSOStatus_ = Label(client, "LabelQSOStatus", QStringLiteral("QSL Status: #Confirmed  *Out  +Worked"), 4365,
                             3500, 3855, 195, true);
     labelQSONeed_ = Label(client, "LabelQSONeed", QString(), 4320, 3800, 3855, 195, true);
-    QPushButton* exitButton = Button(client, "CmdLookupExit", QStringLiteral("E&xit"), 5160, 4200, 975);
-    QPushButton* helpButton = Button(client, "CmdHelp", QStringLiteral("&Help"), 6480, 4200, 975);
+    labelQSONeed_->setWordWrap(true);
+    QPushButton* exitButton = Button(client, "CmdLookupExit", QStringLiteral("E&xit"), 5160, kButtonsTop, 975);
+    QPushButton* helpButton = Button(client, "CmdHelp", QStringLiteral("&Help"), 6480, kButtonsTop, 975);
 
     connect(cmdLookup_, &QPushButton::clicked, this, [this] { LookupCall(callsign_->text(), false); });
     connect(callsign_, &QLineEdit::returnPressed, cmdLookup_, &QPushButton::click);
@@ -293,8 +296,12 @@ void LookupForm::NeedsShow(const QString& call, bool listMarked)
     if (needed.isEmpty())
         return;
     labelQSONeed_->setText(QStringLiteral("Need: ") + needed);
-    const int top = labelQSOStatus_->y() + (marks ? Twips::ToPixelsY(kNeedBelowStatus) : 0);
-    labelQSONeed_->move(labelQSONeed_->x(), top);
+    // A need line wider than the label goes on in a second line; the label grows to hold it and moves up
+    // as far as it must to stay clear of the buttons.
+    const int height = std::max(Twips::ToPixelsY(195), labelQSONeed_->heightForWidth(labelQSONeed_->width()));
+    const int top = std::min(labelQSOStatus_->y() + (marks ? Twips::ToPixelsY(kNeedBelowStatus) : 0),
+                             Twips::ToPixelsY(kButtonsTop) - height);
+    labelQSONeed_->setGeometry(labelQSONeed_->x(), top, labelQSONeed_->width(), height);
     labelQSONeed_->show();
 }
 

@@ -80,7 +80,12 @@ bool XmlLookup::LoadChecked(const QUrl& url, CallbookInfo& record, const QString
     if (document_.failure == XmlDocument::Unreachable) {
         record.sMessage1 = QStringLiteral("Can't ") + verb + QLatin1Char(' ') + service_ + QStringLiteral(" (") + context +
                            QLatin1Char(')');
-        record.sMessage2.clear();
+        // An address the operator set to plain http is never tried; say so rather than leave it a mystery.
+        if (document_.bSchemeRefused)
+            record.sMessage2 = QStringLiteral("The callbook address must begin with https:// (") + url.scheme() +
+                               QStringLiteral("://") + url.host() + QStringLiteral(" is not used)");
+        else
+            record.sMessage2.clear();
         record.iProblem = CallbookInfo::Unreachable;
     } else {
         record.sMessage1 = QStringLiteral("Format error in ") + context + QStringLiteral(" data from ") + service_;

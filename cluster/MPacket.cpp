@@ -234,9 +234,11 @@ bool PacketStart()
             return false;
         terminal->InitializeEnd();
         MStatBar::ClockSetup();
+        // The window counts as open before the QSOs window is redrawn, so that its Note controls
+        // come on.
+        flags.bPacketWindowOpen = true;
         if (flags.bQSOsWindowOpen && Seams().QSOsWindowRedraw)
             Seams().QSOsWindowRedraw();
-        flags.bPacketWindowOpen = true;
         return true;
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't open packet window"), QStringLiteral("Packet Start"));

@@ -280,6 +280,9 @@ bool PktForm::InitializeBegin()
 
 void PktForm::InitializeEnd()
 {
+    // The spot windows open while the session starts, before this window counts as open, so their check
+    // marks here were not kept in step: they start from the windows as they now stand.
+    MenuStatesSet();
     d->cursorEnabled = !Info().bPacketSplit;
     d->packetTimer->start(100);
     d->initialized = true;

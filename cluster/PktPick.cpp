@@ -47,10 +47,11 @@ PktPick Pick(const QString& line, int position, const std::function<bool(const Q
             pick.callFromWord = true;
         }
         if (MVal::IsNumericText(pick.word)) {
-            const float x = MVal::ValSingle(pick.word);
+            // Double precision: a single turns 24048123 kHz into 24048124.
+            const double x = MVal::ValDouble(pick.word);
             if (x > 0) {
-                const double n = std::nearbyint(double(x));
-                const double hz = std::nearbyint(double(x) * (n >= 1 && n <= 54 ? 1e6 : 1e3));
+                const double n = std::nearbyint(x);
+                const double hz = std::nearbyint(x * (n >= 1 && n <= 54 ? 1e6 : 1e3));
                 if (hz <= double(std::numeric_limits<int32_t>::max())) {
                     pick.lFreqHz = int32_t(hz);
                     pick.freqText = QString::number(hz / 1000.0, 'g', 12);

@@ -120,6 +120,9 @@ void PktScreen::Reset()
 void PktScreen::ResetLine()
 {
     logical_.clear();
+    pieceFrom_ = 0;
+    lastPieceFrom_ = 0;
+    lastPieceTo_ = 0;
     splitLength_ = 0;
     escState_ = 0;
     escKind_ = 0;
@@ -256,7 +259,9 @@ void PktScreen::Consume(QChar c, bool alertCheck)
     }
     switch (code) {
     case 0:
+        return;
     case 13:
+        PieceEnd();
         return;
     case 7:
         stepName_ = "asc_bell";
@@ -283,6 +288,26 @@ void PktScreen::Consume(QChar c, bool alertCheck)
         else
             AppendChar(c);
     }
+}
+
+// A carriage return sends a terminal back to the line's first column: what follows is written over what
+// stood there, as a node does when it writes a spot over its prompt. The line keeps both for the
+// display, the recording and node scripts; the spot parse reads only the last piece that holds text.
+void PktScreen::PieceEnd()
+{
+    const qsizetype end = logical_.size();
+    if (!QStringView(logical_).mid(pieceFrom_).trimmed().isEmpty()) {
+        lastPieceFrom_ = pieceFrom_;
+        lastPieceTo_ = end;
+    }
+    pieceFrom_ = end;
+}
+
+QString PktScreen::SpotText() const
+{
+    if (!QStringView(logical_).mid(pieceFrom_).trimmed().isEmpty())
+        return logical_.mid(pieceFrom_);
+    return lastPieceTo_ > lastPieceFrom_ ? logical_.mid(lastPieceFrom_, lastPieceTo_ - lastPieceFrom_) : logical_;
 }
 
 void PktScreen::Backspace()
@@ -319,7 +344,7 @@ void PktScreen::LineEnd(bool alertCheck)
     if (alertCheck && sinks_.SpotParse) {
         stepName_ = "SetInfoFromSpot";
         PktSpot spot;
-        if (sinks_.SpotParse(logical_, spot)) {
+        if (sinks_.SpotParse(SpotText(), spot)) {
             stepName_ = "DisplayAlert";
             DisplayAlert(spot);
             stepName_ = "Add alert status";

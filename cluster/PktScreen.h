@@ -4,7 +4,9 @@
 // DisplayString runs text through the receive pipeline: control characters (BEL, BS, CR, LF, NUL), the
 // two reverse-video sequences ESC "[7m" / ESC "[0m", line assembly and splitting of long rows, and at each
 // line end the ordered work of a line (spot parse and alert, announcement, highlight, history, recording,
-// node script). Characters are classified by their low seven bits and kept as received.
+// node script). Characters are classified by their low seven bits and kept as received. A line feed ends
+// a line; a carriage return only starts it over for the spot parse, which reads the text written after it
+// (a spot a node writes over its prompt), or the text before it when nothing follows (CR LF line ends).
 //
 // Received text is worked off in slices of about 20 ms: when a slice runs out, the rest waits in the
 // pending input and Sinks::Schedule asks for a continuation (Continue), so the window keeps answering
@@ -127,6 +129,8 @@ private:
     void AppendChar(QChar c);
     bool RowFull() const;
     void LineEnd(bool alertCheck);
+    void PieceEnd();
+    QString SpotText() const;
     void SplitRow(bool alertCheck);
     void DisplayAlert(const PktSpot& spot);
     uint16_t DisplayHighlight(QString& text, const PktSpot& spot);
@@ -140,6 +144,9 @@ private:
     int depth_ = 0;
     QString partial_;
     QString logical_;
+    qsizetype pieceFrom_ = 0;      // where the text after the line's last carriage return begins
+    qsizetype lastPieceFrom_ = 0;  // the last piece before it that holds text
+    qsizetype lastPieceTo_ = 0;
     int partialWidth_ = 0;
     int escState_ = 0;
     int escKind_ = 0;

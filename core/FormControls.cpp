@@ -4,10 +4,49 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 
 namespace FormControls {
+
+namespace {
+
+// Sees the keys that reach the window itself, that is those its controls left alone.
+class WindowKeys : public QObject {
+public:
+    WindowKeys(QWidget* window, QPushButton* defaultButton, QPushButton* cancelButton)
+        : QObject(window), default_(defaultButton), cancel_(cancelButton)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != parent() || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        QPushButton* button = nullptr;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            button = default_;
+        else if (key->key() == Qt::Key_Escape)
+            button = cancel_;
+        if (!button || !button->isVisible() || !button->isEnabled())
+            return false;
+        button->click();
+        return true;
+    }
+
+private:
+    QPointer<QPushButton> default_;
+    QPointer<QPushButton> cancel_;
+};
+
+}  // namespace
 
 QPushButton* Button(QWidget* parent, const QString& caption, const QString& objectName, bool isDefault)
 {
@@ -16,6 +55,11 @@ QPushButton* Button(QWidget* parent, const QString& caption, const QString& obje
     button->setAutoDefault(isDefault);
     button->setDefault(isDefault);
     return button;
+}
+
+void WindowKeysSet(QWidget* window, QPushButton* defaultButton, QPushButton* cancelButton)
+{
+    new WindowKeys(window, defaultButton, cancelButton);
 }
 
 QPushButton* HelpButton(QWidget* parent, int helpContext, const QString& objectName)

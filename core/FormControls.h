@@ -14,6 +14,10 @@ namespace FormControls {
 // A push button with its caption and object name. It takes Enter only when made the default.
 QPushButton* Button(QWidget* parent, const QString& caption, const QString& objectName, bool isDefault = false);
 
+// Gives a window that is no dialog the keys of one: Enter that no control took presses the default button
+// and Esc the cancel button, each only while it is shown and enabled. Either button may be null.
+void WindowKeysSet(QWidget* window, QPushButton* defaultButton, QPushButton* cancelButton);
+
 // The "&Help" button ("CmdHelp" unless named otherwise) that shows the help topic of the context.
 QPushButton* HelpButton(QWidget* parent, int helpContext, const QString& objectName = QStringLiteral("CmdHelp"));
 

@@ -70,7 +70,8 @@ HelpAbout::HelpAbout() : QDialog(nullptr)
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("CommandOK"));
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);  // Esc closes it too (reject)
+    // OK is the cancel button as well: it and Esc end the box alike.
+    connect(ok, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

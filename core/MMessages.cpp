@@ -3,14 +3,13 @@
 #include "core/MTime.h"
 #include "core/StationInfo.h"
 #include "core/MVal.h"
+#include "core/MVerify.h"
 #include "core/Tavo.h"
 #include "core/TavoInfo.h"
 #include "platform/Clock.h"
 #include "platform/RtError.h"
 
-#include <QLocale>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -95,25 +94,10 @@ int PauseSeconds(const QString& count)
     return int(std::nearbyint(std::clamp(value, 1.0, 30.0)));
 }
 
-// A single-precision kHz value in its shortest decimal form, with the locale's decimal separator.
-QString KHzText(float kHz)
+// The QSO's frequency as the whole kHz the log keeps, without decimals; 0 for text that is no frequency.
+QString KHzText(const QString& frequency)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, kHz, std::chars_format::fixed);
-    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
-    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
-}
-
-// The QSO's MHz text with three decimals and "."; 0.000 for text that is no frequency.
-QString MHzText(const QString& frequency)
-{
-    double value = 0;
-    try {
-        value = MVal::ValSingle(frequency);
-    } catch (const RtException&) {
-        value = 0;
-    }
-    return QString::number(value + 0.0, 'f', 3);
+    return QString::number(MVal::MHzTextToKHz(MVerify::FrequencyFormat(frequency)), 'f', 0);
 }
 
 // One expansion: the rig and the QSO record are read at most once.
@@ -167,9 +151,9 @@ private:
         case Id::LogCall: return Qso().sCallsign;
         case Id::LogCountry: return Qso().sCountry;
         case Id::LogCounty: return Qso().sCounty;
-        case Id::LogFreq: return KHzText(MVal::ValSingle(Qso().sFrequency) * 1000.0f);
+        case Id::LogFreq: return KHzText(Qso().sFrequency);
         case Id::LogFreqMHz:
-            return src_.FrequencyFormat ? src_.FrequencyFormat(Qso().sFrequency) : MHzText(Qso().sFrequency);
+            return src_.FrequencyFormat ? src_.FrequencyFormat(Qso().sFrequency) : MVerify::FrequencyFormat(Qso().sFrequency);
         case Id::LogGrid: return Qso().sGrid;
         case Id::LogMode: return Qso().sMode;
         case Id::LogName: return Qso().sName;
@@ -243,7 +227,9 @@ private:
     const Rig& RigRead()
     {
         if (!rig_) {
-            rig_.emplace();
+            // Assigned, not emplaced: clang 14 cannot tell that a nested struct with member defaults is
+            // constructible while the enclosing class is still open.
+            rig_ = Rig();
             if (src_.RigConfigured && src_.RigConfigured() && src_.RigInfoGet) {
                 src_.RigInfoGet(rig_->lFreqHz, rig_->sMode);
                 rig_->sMode = ControlCodesStrip(rig_->sMode);

@@ -5,8 +5,8 @@
 //
 // Everything the expander reads comes through one Sources struct, so that a program with other
 // settings (the standalone CW keyboard) hands it its own. The default sources read the options object
-// and the program-wide him callsign; the rig and the current QSO record are left to the parts that own
-// them, which fill those members in.
+// and the program-wide him callsign; the rig and the current QSO record belong to parts above the core,
+// so each program's start-up adds them (Tavo's: app/TavoMessageLinks).
 //
 // Only the expander produces the senders' control characters (pause, repeat, send a file: the private
 // use characters U+E0C8..U+E0CF); any of them found in the text or in an inserted value is dropped.
@@ -37,6 +37,27 @@ inline constexpr char16_t kCodeLast = 0xE0CF;
 struct QsoFields {
     QString sCallsign, sCountry, sCounty, sFrequency, sGrid, sMode, sName, sPower, sPrefix, sQTH, sState, sZone;
 };
+
+// The fields of a QSO record whose members carry the log's names (x_callsign ...), as the programs'
+// record types do.
+template <class Entry>
+QsoFields QsoFieldsOf(const Entry& entry)
+{
+    QsoFields q;
+    q.sCallsign = entry.x_callsign;
+    q.sCountry = entry.x_country;
+    q.sCounty = entry.x_county;
+    q.sFrequency = entry.x_frequency;
+    q.sGrid = entry.x_grid;
+    q.sMode = entry.x_mode;
+    q.sName = entry.x_name;
+    q.sPower = entry.x_power;
+    q.sPrefix = entry.x_prefix;
+    q.sQTH = entry.x_qth;
+    q.sState = entry.x_state;
+    q.sZone = entry.x_zone;
+    return q;
+}
 
 struct Sources {
     std::function<int()> TNCEscape;                         // "#CMD": the code of the TNC's command character

@@ -603,6 +603,31 @@ bool IsCallsignLike(const QString& part)
 }
 }  // namespace
 
+bool IsCallsign(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('/'));
+    if (parts.size() > 3)
+        return false;
+    bool base = false;
+    for (const QString& part : parts) {
+        if (part.isEmpty())
+            return false;
+        bool letter = false;
+        bool digit = false;
+        for (QChar c : part) {
+            const QChar u = c.toUpper();
+            const bool isLetter = u >= QLatin1Char('A') && u <= QLatin1Char('Z');
+            if (!isLetter && !IsAsciiDigit(c))
+                return false;
+            letter = letter || isLetter;
+            digit = digit || !isLetter;
+        }
+        const QChar last = part.back().toUpper();
+        base = base || (part.size() >= 3 && letter && digit && last >= QLatin1Char('A') && last <= QLatin1Char('Z'));
+    }
+    return base;
+}
+
 bool CallsignSplitPortable(const QString& text, bool split, QString& callsign, QString& portable)
 {
     const qsizetype slash = text.indexOf(QLatin1Char('/'));
@@ -716,6 +741,21 @@ int64_t MHzTextToHz(const QString& text, bool kHz)
     }
 }
 
+double MHzToKHz(double mhz)
+{
+    return std::nearbyint(mhz * 1000.0);
+}
+
+double MHzTextToKHz(const QString& text)
+{
+    return MHzToKHz(ValDouble(text));
+}
+
+QString KHzToMHzText(double kHz)
+{
+    return QString::number(kHz / 1000.0 + 0.0, 'f', 3);  // + 0.0: no "-0.000"
+}
+
 QString HzToMHzText(int64_t hz, int decimals)
 {
     return FormatScaled(hz, 6, decimals >= 0 && decimals <= 6 ? decimals : 3);
@@ -738,7 +778,7 @@ bool GridToLatLon(QString& locator, float& latitude, float& longitude, QString& 
     const int s2 = locator[3].unicode() - '0';
     double e = 1.0;
     double n = 0.5;
-    if (locator.size() == 6) {
+    if (locator.size() >= 6) {
         const int u1 = locator[4].unicode() - 'a';
         const int u2 = locator[5].unicode() - 'a';
         e = u1 * 5.0 / 60.0 + 2.5 / 60.0;

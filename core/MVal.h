@@ -68,6 +68,12 @@ void TwipsTruncToPixels(int32_t& x, int32_t& y);
 // Splits QX1AB/4 or VE3/QX1AB at its first "/" into callsign and portable part; false (both empty)
 // when neither part looks like a callsign. Without split the callsign is the whole text.
 bool CallsignSplitPortable(const QString& text, bool split, QString& callsign, QString& portable);
+// True for a text shaped like a callsign, in any case: letters and digits in up to three parts separated
+// by "/", one of which has at least three characters, a letter and a digit and ends in a letter (QX1AB,
+// VE3/QX1AB, QX1AB/P, QX1AB/4). Readers of other programs' files and cluster lines use it to tell a call
+// in its place from a field that slid into the call's columns: a blank, a report (599) or a locator
+// (FN42) is no call.
+bool IsCallsign(const QString& text);
 // The word (A-Z, a-z, 0-9 and extraWordChar) at or, from a blank, right of position; its start and
 // end positions (0 and empty text when there is none).
 QString WordAtPosition(const QString& text, int position, int& wordStart, int& wordEnd, QChar extraWordChar);
@@ -77,12 +83,22 @@ bool KeyCodeToChar(int shift, int keyCode, int& charCode);
 // MHz (or kHz) text with "." as the point to Hz, extra decimals dropped. Hz as 64 bits so that
 // microwave frequencies fit; 0 when the text cannot be read.
 int64_t MHzTextToHz(const QString& text, bool kHz);
+// The one conversion of a QSO frequency between MHz and the whole kHz the log keeps: double precision
+// (a single holds about seven digits, and 24048.123 MHz would become 24048124 kHz), rounded with halves
+// to even. The entry field, import, batch change, duplicate search, LoTW match and export all go
+// through it, so one text always gives one stored value. MHzTextToKHz reads the text as ValDouble does
+// (a decimal comma accepted; throws 6 beyond a double).
+double MHzToKHz(double mhz);
+double MHzTextToKHz(const QString& text);
+// Whole kHz as MHz with three decimals and "." whatever the locale ("24127.790").
+QString KHzToMHzText(double kHz);
 // Hz as MHz with 0-6 decimals (any other count: 3), in the locale's decimal separator.
 QString HzToMHzText(int64_t hz, int decimals);
 // value / 1000 with 0-2 decimals (any other count: 3).
 QString ThousandthsToText(int64_t value, int decimals);
-// The centre of a 4- or 6-character locator; the locator is normalised in place. False with the
-// verifier's message for a bad locator, false with an empty message for a 2-character one.
+// The centre of a 4- or 6-character locator; the locator is normalised in place. An 8-character one
+// gives the centre of its first 6: the extended square is finer than any position the program shows.
+// False with the verifier's message for a bad locator, false with an empty message for a 2-character one.
 // Latitude north positive, longitude west positive.
 bool GridToLatLon(QString& locator, float& latitude, float& longitude, QString& errorText);
 

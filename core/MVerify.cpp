@@ -109,18 +109,20 @@ bool GridVerify(QString& grid, QString& message)
 {
     message.clear();
     const QString text = MStrings::TrimBlanks(grid);
-    if (text.size() != 2 && text.size() != 4 && text.size() != 6) {
-        message = QStringLiteral("Grid format must be XX, XX##, or XX##YY");
+    if (text.size() != 2 && text.size() != 4 && text.size() != 6 && text.size() != 8) {
+        message = QStringLiteral("Grid format must be XX, XX##, XX##YY, or XX##YY##");
         return false;
     }
+    // Field letters, square digits, subsquare letters, and the digits of the extended square that
+    // other programs export.
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar upper = text[i].toUpper();
         const char* allowed = nullptr;
         if (i < 2 && !InRange(upper, 'A', 'R'))
             allowed = "A-R";
-        else if (i >= 2 && i < 4 && !InRange(upper, '0', '9'))
+        else if ((i == 2 || i == 3 || i >= 6) && !InRange(upper, '0', '9'))
             allowed = "0-9";
-        else if (i >= 4 && !InRange(upper, 'A', 'X'))
+        else if ((i == 4 || i == 5) && !InRange(upper, 'A', 'X'))
             allowed = "a-x";
         if (allowed) {
             message = QStringLiteral("Bad grid character '") + text[i] + QStringLiteral("', must be ") +
@@ -128,7 +130,7 @@ bool GridVerify(QString& grid, QString& message)
             return false;
         }
     }
-    grid = text.left(2).toUpper() + text.mid(2, 2) + text.mid(4).toLower();
+    grid = text.left(2).toUpper() + text.mid(2, 2) + text.mid(4, 2).toLower() + text.mid(6);
     return true;
 }
 
@@ -166,9 +168,10 @@ bool TimeVerify(QString& time, QString& message)
 bool FrequencyVerify(QString& frequency, QString& message)
 {
     message.clear();
-    float value = 0;
-    if (MVal::SingleParse(frequency, value, 0, 30000)) {
-        frequency = QString::number(double(value) + 0.0, 'f', 3);
+    // The text becomes the whole kHz the log will store, so that what the field shows is what is kept.
+    double value = 0;
+    if (MVal::DoubleParse(frequency, value, 0, 30000)) {
+        frequency = MVal::KHzToMHzText(MVal::MHzToKHz(value));
         return true;
     }
     message = QStringLiteral("Frequency must be 0-30000.000");
@@ -177,13 +180,13 @@ bool FrequencyVerify(QString& frequency, QString& message)
 
 QString FrequencyFormat(const QString& frequency)
 {
-    double value = 0;
+    double kHz = 0;
     try {
-        value = MVal::ValSingle(frequency);
+        kHz = MVal::MHzTextToKHz(frequency);
     } catch (const RtException&) {
-        value = 0;  // no number that a frequency can be
+        kHz = 0;  // no number that a frequency can be
     }
-    return QString::number(value + 0.0, 'f', 3);
+    return MVal::KHzToMHzText(std::isfinite(kHz) ? kHz : 0);
 }
 
 bool IOTAVerify(QString& reference, QString& message)

@@ -28,8 +28,9 @@ bool ITUZoneVerify(QString& zone, QString& message);
 // The text with every "-" turned into a blank, so that names written with dashes or blanks compare equal.
 QString DashesToSpaces(const QString& text);
 
-// Maidenhead locator of 2, 4 or 6 characters (blanks around it allowed): becomes field letters in
-// upper case, square digits, subsquare letters in lower case (fn42AB -> FN42ab).
+// Maidenhead locator of 2, 4, 6 or 8 characters (blanks around it allowed): becomes field letters in
+// upper case, square digits, subsquare letters in lower case, then the two digits of the extended
+// square as they are (fn42AB -> FN42ab, fn42ab35 -> FN42ab35).
 bool GridVerify(QString& grid, QString& message);
 
 // Reads one latitude ("42 21.5 N", "42 21 30 N") from text at position (1-based), which moves past

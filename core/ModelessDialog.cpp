@@ -13,6 +13,9 @@ QDialog* Show(QPointer<QDialog>& open, const std::function<QDialog*()>& make, QW
 {
     if (!dynamic_cast<Ui::QtBackend*>(&Ui::Current())) {
         std::unique_ptr<QDialog> dialog(make());
+        // This function owns the dialog here: a dialog that deletes itself when closed would be gone
+        // before its answer is read.
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
         if (owner)
             MFormSetup::FormCenterOnOwner(dialog.get(), owner);
         Ui::RunModal(*dialog);

@@ -1360,6 +1360,9 @@ bool TavoInfo::ConfigRead()
             iCWPortNum = ConfigCWPortRead(sCWPort, kTitle);
         if (sCallbookType.isEmpty())
             bCallbookHeadings = false;
+        // The rotor list once called the Orion 2800PX just "2800"; such a file turns the rotor from its first read.
+        if (sRotorType == QLatin1String("2800"))
+            sRotorType = QStringLiteral("Orion 2800PX");
         const QString call = oStationInfo->sMyCallsign.toUpper();
         if (call == QLatin1String("Q1AAA") || call == QLatin1String("QZ9K"))
             bEnableTestFeatures = true;

@@ -55,13 +55,15 @@ public:
     virtual int Close() = 0;
 };
 
-// The periodic clock. Start answers a non-zero identifier (its low 16 bits are non-zero too) or 0 when
-// the clock cannot run; every period it calls the core's Tick with that identifier. Stop returns at once;
-// a tick already under way may still arrive and is told apart by its identifier.
+// The periodic clock. Start runs it under an identifier the core chose (non-zero), replacing any run
+// before, and answers false when the clock cannot run; every period it calls the core's Tick with that
+// identifier, one tick at a time. The core names the run before it starts, so that not even the first
+// tick can come before the core knows it. Stop returns at once; a tick already under way may still
+// arrive and is told apart by its identifier.
 class Clock {
 public:
     virtual ~Clock() = default;
-    virtual uint32_t Start(uint32_t periodMs) = 0;
+    virtual bool Start(uint32_t periodMs, uint32_t id) = 0;
     virtual void Stop() = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "cwdriver/CWDriver.h"
 
 #include <cstdio>
+#include <thread>
 #include <utility>
 
 namespace cwdriver {
@@ -33,6 +34,12 @@ int16_t CWDriver::Func(int32_t code, int32_t a, int32_t b)
     return status;
 }
 
+void CWDriver::HoldingCallLock(const std::function<void()>& whileHeld)
+{
+    std::lock_guard guard(lock_);
+    whileHeld();
+}
+
 int16_t CWDriver::Dispatch(int16_t code, int16_t a, int16_t b)
 {
     switch (code) {
@@ -41,13 +48,32 @@ int16_t CWDriver::Dispatch(int16_t code, int16_t a, int16_t b)
     case 2:
         PortClose();
         return 0;
+    case 4:
+        return Backlog();
+    case 5:
+        return QueueElement(a, b);
+    case 9:
+        return int16_t(timerId_.load() & 0xFFFF);
+    case 10:
+        TimerStart(uint32_t(int32_t(b)));
+        return 0;
+    case 11:
+        TimerStop();
+        return 0;
+    default:
+        break;
+    }
+    std::lock_guard lines(lines_);
+    return DispatchToLines(code, a, b);
+}
+
+// The codes that change the lines, the sidetone or what they follow.
+int16_t CWDriver::DispatchToLines(int16_t code, int16_t a, int16_t b)
+{
+    switch (code) {
     case 3:
         QueueClear();
         return 0;
-    case 4:
-        return int16_t(count_ + (elementCountdown_ > 0 ? 1 : 0));
-    case 5:
-        return QueueElement(a, b);
     case 6:
         keyingEnabled_ = b != 0;
         return 0;
@@ -61,14 +87,6 @@ int16_t CWDriver::Dispatch(int16_t code, int16_t a, int16_t b)
     }
     case 8:
         ToneSet(b);
-        return 0;
-    case 9:
-        return int16_t(timerId_ & 0xFFFF);
-    case 10:
-        TimerStart(uint32_t(int32_t(b)));
-        return 0;
-    case 11:
-        TimerStop();
         return 0;
     case 12:
         ntFlag_ = a != 0;
@@ -85,12 +103,23 @@ int16_t CWDriver::Dispatch(int16_t code, int16_t a, int16_t b)
     }
 }
 
+// The count is read first: the tick sets an element's countdown before it counts the element out of the
+// ring, so read in this order the element never falls between the two. A backlog of 0 tells the callers
+// that sending is over, and they stop the clock on it.
+int16_t CWDriver::Backlog() const
+{
+    const uint32_t queued = count_.load(std::memory_order_acquire);
+    const uint32_t left = elementCountdown_.load(std::memory_order_acquire);
+    return int16_t(queued + (left > 0 ? 1 : 0));
+}
+
 int16_t CWDriver::PortOpen(int16_t port)
 {
     PortClose();
-    int status = 0;
     if (port == 0)
         return 0;
+    std::lock_guard lines(lines_);
+    int status = 0;
     if (port >= 1 && port <= kSerialMax) {
         status = dev_.lines->OpenSerial(port);
         if (status == 0)
@@ -110,6 +139,7 @@ int16_t CWDriver::PortOpen(int16_t port)
 void CWDriver::PortClose()
 {
     TimerStop();
+    std::lock_guard lines(lines_);
     // Key up and PTT off must reach the lines before they are let go.
     keyingEnabled_ = true;
     QueueClear();
@@ -121,9 +151,10 @@ void CWDriver::PortClose()
     parallelBase_ = 0;
 }
 
+// Under lines_, which the tick holds whenever it takes an element: the ring empties as one step.
 void CWDriver::QueueClear()
 {
-    count_ = 0;
+    count_.store(0, std::memory_order_release);
     writeIndex_ = 0;
     readIndex_ = 0;
     KeySet(false);
@@ -132,61 +163,86 @@ void CWDriver::QueueClear()
 
 int16_t CWDriver::QueueElement(int16_t keyState, int16_t length)
 {
-    if (!sidetoneOpen_)
+    if (!sidetoneOpen_) {
+        std::lock_guard lines(lines_);
         SidetoneOpen();
-    if (count_ >= kRingSlots)
+    }
+    if (count_.load(std::memory_order_acquire) >= kRingSlots)
         return -3;
     // A length of 0 or below would be an endless element on an unsigned countdown: it lasts one tick.
     ring_[writeIndex_] = Element{keyState, length > 0 ? length : int16_t(1)};
-    ++count_;
     writeIndex_ = uint16_t((writeIndex_ + 1) % kRingSlots);
-    if (timerId_ == 0)
+    count_.fetch_add(1, std::memory_order_release);
+    if (timerId_.load() == 0)
         TimerStart(periodMs_);
     return 0;
 }
 
 void CWDriver::TimerStart(uint32_t periodMs)
 {
-    periodMs_ = periodMs;
     TimerStop();
+    periodMs_ = periodMs;  // no tick runs until the clock starts below
     // A period of 0, or a negative one read as a huge number, is no period to run a clock with.
     if (periodMs == 0 || periodMs > 0x7FFF || !dev_.clock)
         return;
-    timerId_ = dev_.clock->Start(periodMs);
+    // Identifiers whose low 16 bits are 0 are skipped: callers read those bits as "stopped".
+    do
+        ++lastId_;
+    while ((lastId_ & 0xFFFF) == 0);
+    timerId_.store(lastId_);
+    if (!dev_.clock->Start(periodMs, lastId_))
+        timerId_.store(0);
 }
 
+// Never called with lines_ held: the tick under way that it waits for may be waiting for lines_.
 void CWDriver::TimerStop()
 {
-    if (timerId_ != 0 && dev_.clock)
+    if (timerId_.exchange(0) != 0 && dev_.clock)
         dev_.clock->Stop();
-    timerId_ = 0;
-    elementCountdown_ = 0;
+    // A tick that saw the old identifier may still be running: what it drives must not change under it.
+    while (ticking_.load())
+        std::this_thread::yield();
+    elementCountdown_.store(0);
     leadCountdown_ = 0;
 }
 
 void CWDriver::Tick(uint32_t clockId)
 {
-    std::lock_guard guard(lock_);
-    if (clockId == 0 || clockId != timerId_)
-        return;
-    TickLocked();
+    ticking_.store(true);
+    if (clockId != 0 && clockId == timerId_.load())
+        TickRun();
+    ticking_.store(false);
 }
 
-void CWDriver::TickLocked()
+void CWDriver::TickRun()
 {
     if (leadCountdown_ > 0) {
         --leadCountdown_;
         if (leadCountdown_ > 0)
             return;
     }
-    if (elementCountdown_ > 0) {
-        --elementCountdown_;
-        if (elementCountdown_ == 0 && count_ == 0)
-            KeySet(false);
+    uint32_t left = elementCountdown_.load(std::memory_order_relaxed);
+    const bool ended = left == 1;
+    if (left > 0) {
+        elementCountdown_.store(--left, std::memory_order_relaxed);
+        if (left > 0)
+            return;
     }
-    if (elementCountdown_ > 0)
+    // An idle clock's ticks change nothing: they pass without the lines.
+    if (!ended && count_.load(std::memory_order_acquire) == 0 && !pttOn_.load(std::memory_order_relaxed))
         return;
-    if (count_ > 0) {
+    std::lock_guard lines(lines_);
+    TickLines(ended);
+}
+
+void CWDriver::TickLines(bool elementEnded)
+{
+    // One look at the ring: an element queued meanwhile waits for the next tick rather than follow a
+    // key-up of this one by microseconds.
+    const uint32_t queued = count_.load(std::memory_order_acquire);
+    if (elementEnded && queued == 0)
+        KeySet(false);
+    if (queued > 0) {
         if (pttEnabled_ && !pttOn_) {
             PttSet(true);
             leadCountdown_ = pttLead_;
@@ -194,9 +250,9 @@ void CWDriver::TickLocked()
                 return;
         }
         const Element element = ring_[readIndex_];
-        elementCountdown_ = uint32_t(element.length);
-        --count_;
         readIndex_ = uint16_t((readIndex_ + 1) % kRingSlots);
+        elementCountdown_.store(uint32_t(element.length), std::memory_order_relaxed);
+        count_.fetch_sub(1, std::memory_order_release);
         KeySet(element.keyState == 0);
     } else if (pttEnabled_ && pttOn_) {
         PttSet(false);
@@ -250,49 +306,49 @@ std::string CWDriver::SoundErrorText(const std::string& message, int32_t status)
 
 bool CWDriver::KeyDown() const
 {
-    std::lock_guard guard(lock_);
+    std::lock_guard lines(lines_);
     return keyDown_;
 }
 
 bool CWDriver::PttOn() const
 {
-    std::lock_guard guard(lock_);
+    std::lock_guard lines(lines_);
     return pttOn_;
 }
 
 int CWDriver::SidetoneDevice() const
 {
-    std::lock_guard guard(lock_);
+    std::lock_guard lines(lines_);
     return device_;
 }
 
 int CWDriver::Tone() const
 {
-    std::lock_guard guard(lock_);
+    std::lock_guard lines(lines_);
     return tone_;
 }
 
 int CWDriver::MidiNote() const
 {
-    std::lock_guard guard(lock_);
+    std::lock_guard lines(lines_);
     return midiNote_;
 }
 
 uint16_t CWDriver::SpeakerDivisor() const
 {
-    std::lock_guard guard(lock_);
+    std::lock_guard lines(lines_);
     return speakerDivisor_;
 }
 
 int CWDriver::WavePlayLength(int buffer) const
 {
-    std::lock_guard guard(lock_);
+    std::lock_guard lines(lines_);
     return wave_[size_t(buffer & 1)].playLength;
 }
 
 const uint8_t* CWDriver::WaveSamples(int buffer) const
 {
-    std::lock_guard guard(lock_);
+    std::lock_guard lines(lines_);
     return wave_[size_t(buffer & 1)].samples.data();
 }
 

@@ -13,14 +13,26 @@
 //   12 NT flag (a)           13 key now (a)                      14 PTT (a enable, b lead in ticks)
 // Status: 0, a positive system error from code 1, -1 bad port, -2 unknown code, -3 ring full.
 //
-// Two threads meet here: the callers' and the clock's. One lock covers all the state; the clock's tick
-// takes it for a few comparisons and at most a key and a PTT change. Message boxes are held back until
-// the lock is released.
+// Two threads meet here: the callers' and the clock's, which runs at real-time priority and paces the
+// Morse. The tick never waits for a caller that the system may have preempted behind busy normal threads:
+// - Calls hold lock_, one call at a time. The tick never takes it, so a feeder that tops the ring up or
+//   asks for the backlog never holds a tick back.
+// - The ring has one writer (the calls) and one reader (the tick): a call fills a slot and then counts it
+//   in, the tick reads a slot and then counts it out; count_ carries the hand-over. The countdowns are the
+//   tick's; calls only read them, except a stop, which waits for a tick under way to finish first.
+// - The lines, the sidetone and the settings they follow are under lines_, a priority-inheriting mutex.
+//   The tick takes it only on ticks that change something (an element starts or ends, PTT), a call only
+//   around its own line or sound action; a call holding it when the tick needs it runs on at the
+//   clock's priority until it lets go.
+// Message boxes are held back until the call has let go of lock_.
 
 #include "cwdriver/CWDevices.h"
+#include "cwdriver/PiMutex.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -42,6 +54,9 @@ public:
 
     // One clock period; a tick of a clock that has since been stopped or replaced does nothing.
     void Tick(uint32_t clockId);
+
+    // For tests: runs whileHeld with the callers' lock held, as a call under way holds it.
+    void HoldingCallLock(const std::function<void()>& whileHeld);
 
     // State the tests look at.
     bool KeyDown() const;
@@ -71,6 +86,8 @@ private:
     };
 
     int16_t Dispatch(int16_t code, int16_t a, int16_t b);
+    int16_t DispatchToLines(int16_t code, int16_t a, int16_t b);
+    int16_t Backlog() const;
     int16_t PortOpen(int16_t port);
     void PortClose();
     void QueueClear();
@@ -78,7 +95,8 @@ private:
     void ToneSet(int16_t hz);
     void TimerStart(uint32_t periodMs);
     void TimerStop();
-    void TickLocked();
+    void TickRun();
+    void TickLines(bool elementEnded);
 
     // Lines and sidetone.
     void KeySet(bool down);
@@ -98,34 +116,37 @@ private:
     void ShowPendingMessages();
 
     Devices dev_;
-    mutable std::mutex lock_;
+    std::mutex lock_;         // the callers'
+    mutable PiMutex lines_;   // the lines, the sidetone and their settings
 
     // Ring.
     std::array<Element, kRingSlots> ring_{};
-    uint16_t writeIndex_ = 0;
-    uint16_t readIndex_ = 0;
-    uint16_t count_ = 0;
+    uint16_t writeIndex_ = 0;            // calls
+    uint16_t readIndex_ = 0;             // under lines_
+    std::atomic<uint32_t> count_{0};
 
     // Clock.
-    uint32_t periodMs_ = 0;
-    uint32_t timerId_ = 0;
-    uint32_t elementCountdown_ = 0;
+    uint32_t periodMs_ = 0;              // set by calls while no tick runs
+    uint32_t lastId_ = 0;                // calls
+    std::atomic<uint32_t> timerId_{0};
+    std::atomic<bool> ticking_{false};   // a tick is under way
+    std::atomic<uint32_t> elementCountdown_{0};
     uint32_t leadCountdown_ = 0;
 
-    // Settings.
+    // Settings, under lines_.
     bool keyingEnabled_ = false;
     bool pttEnabled_ = false;
     uint32_t pttLead_ = 0;
     bool ntFlag_ = false;
 
-    // Lines.
+    // Lines, under lines_; the tick also looks at pttOn_ without it, to pass over idle ticks.
     enum class Port { None, Serial, Parallel };
     Port port_ = Port::None;
     uint16_t parallelBase_ = 0;
     bool keyDown_ = false;
-    bool pttOn_ = false;
+    std::atomic<bool> pttOn_{false};
 
-    // Sidetone.
+    // Sidetone, under lines_.
     int16_t device_ = 0;
     bool sidetoneOpen_ = false;
     int16_t tone_ = 0;
@@ -141,7 +162,7 @@ private:
         std::string text;
         std::string title;
     };
-    std::vector<Message> pending_;
+    std::vector<Message> pending_;  // under lock_
 };
 
 }  // namespace cwdriver

@@ -1,5 +1,5 @@
-// The key and PTT lines and the sidetone that follows the key. Runs under the core's lock, on the clock's
-// thread for queued elements and on the caller's thread for the codes that key, open, close or re-tone.
+// The key and PTT lines and the sidetone that follows the key. Runs under lines_, on the clock's thread
+// for queued elements and on the caller's thread for the codes that key, open, close or re-tone.
 #include "cwdriver/CWDriver.h"
 
 #include <algorithm>

@@ -1,11 +1,17 @@
 #include "cwdriver/PosixClock.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <poll.h>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <linux/futex.h>
 #include <pthread.h>
 #include <sched.h>
-#include <sys/eventfd.h>
-#include <sys/timerfd.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -14,6 +20,79 @@ namespace cwdriver {
 namespace {
 constexpr int64_t kNsPerMs = 1000000;
 constexpr int64_t kNsPerSecond = 1000000000;
+constexpr int kReanchorPeriods = 4;
+constexpr int64_t kReanchorMinNs = 1000 * kNsPerMs;
+// The stack the tick and the drivers under it may use, touched before the first tick so that no page
+// fault lands in one.
+constexpr size_t kStackTouched = 64 * 1024;
+
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free,
+              "the thread sleeps on the epoch as a plain 32-bit futex word");
+
+uint32_t* FutexWord(std::atomic<uint32_t>& word)
+{
+    return reinterpret_cast<uint32_t*>(&word);
+}
+
+// Sleeps while the word still holds `seen`: until woken, or until the CLOCK_MONOTONIC time `untilNs`
+// when that is above 0. This is the sleep of clock_nanosleep with TIMER_ABSTIME (the same high-resolution
+// timer, absolute on the same clock) with a way for the callers to end it early.
+void FutexWait(std::atomic<uint32_t>& word, uint32_t seen, int64_t untilNs)
+{
+    timespec until{};
+    until.tv_sec = time_t(untilNs / kNsPerSecond);
+    until.tv_nsec = long(untilNs % kNsPerSecond);
+    syscall(SYS_futex, FutexWord(word), FUTEX_WAIT_BITSET | FUTEX_PRIVATE_FLAG, seen,
+            untilNs > 0 ? &until : nullptr, nullptr, FUTEX_BITSET_MATCH_ANY);
+}
+
+void FutexWake(std::atomic<uint32_t>& word)
+{
+    syscall(SYS_futex, FutexWord(word), FUTEX_WAKE | FUTEX_PRIVATE_FLAG, INT_MAX, nullptr, nullptr, 0);
+}
+
+void PrepareThread()
+{
+    // Without real-time scheduling a sleep may otherwise end up to 50 us after its deadline.
+    prctl(PR_SET_TIMERSLACK, 1UL);
+    char stack[kStackTouched];
+    for (size_t i = 0; i < sizeof stack; i += 256)
+        static_cast<volatile char*>(stack)[i] = 0;
+    mlock(stack, sizeof stack);  // kept in memory where the system allows; touched is enough otherwise
+}
+
+// SCHED_FIFO at a priority a little above the lowest (above every normal thread, below the system's own
+// real-time threads), or at the highest the rtprio limit grants when that is lower.
+int AskForRealTime(pthread_t thread)
+{
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 10;
+    int err = pthread_setschedparam(thread, SCHED_FIFO, &param);
+    rlimit limit{};
+    if (err == EPERM && getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur > 0 &&
+        limit.rlim_cur < rlim_t(param.sched_priority)) {
+        param.sched_priority = int(limit.rlim_cur);
+        err = pthread_setschedparam(thread, SCHED_FIFO, &param);
+    }
+    return err;
+}
+
+// How late a wake must be before the grid is given up.
+int64_t ReanchorAfterNs(int64_t periodNs)
+{
+    return std::max(kReanchorPeriods * periodNs, kReanchorMinNs);
+}
+
+void SayRealTimeRefused(int err)
+{
+    static std::atomic<bool> said{false};
+    if (said.exchange(true))
+        return;
+    std::fprintf(stderr,
+                 "Brevon CW: real-time scheduling refused (%s); CW elements may come out late while the "
+                 "machine is busy. Grant an rtprio limit (limits.conf) or cap_sys_nice: see README.\n",
+                 std::strerror(err));
+}
 }  // namespace
 
 int64_t MonotonicNs()
@@ -23,134 +102,95 @@ int64_t MonotonicNs()
     return int64_t(now.tv_sec) * kNsPerSecond + now.tv_nsec;
 }
 
-PosixClock::PosixClock(TickFunction tick) : tick_(std::move(tick))
-{
-    timerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-}
+PosixClock::PosixClock(TickFunction tick) : tick_(std::move(tick)) {}
 
 PosixClock::~PosixClock()
 {
     Shutdown();
-    if (timerFd_ >= 0)
-        close(timerFd_);
-    if (wakeFd_ >= 0)
-        close(wakeFd_);
 }
 
-uint32_t PosixClock::Start(uint32_t periodMs)
+bool PosixClock::Start(uint32_t periodMs, uint32_t id)
 {
-    if (periodMs == 0 || timerFd_ < 0 || wakeFd_ < 0)
-        return 0;
-    std::lock_guard guard(mutex_);
+    if (periodMs == 0 || id == 0)
+        return false;
+    std::lock_guard guard(startMutex_);
     if (quit_)
-        return 0;
+        return false;
     if (!thread_.joinable()) {
         try {
             thread_ = std::thread([this] { Run(); });
         } catch (const std::system_error&) {
-            return 0;
+            return false;
         }
+        const int err = AskForRealTime(thread_.native_handle());
+        realTime_ = err == 0;
+        if (err != 0)
+            SayRealTimeRefused(err);
     }
-    // Identifiers whose low 16 bits are 0 are skipped: callers read those bits as "stopped".
-    do
-        ++lastId_;
-    while ((lastId_ & 0xFFFF) == 0);
-    id_ = lastId_;
-    periodMs_ = periodMs;
-    running_ = true;
-    restart_ = true;
-    Wake();
-    return id_;
+    Publish(uint64_t(periodMs) << 32 | id);
+    return true;
 }
 
 void PosixClock::Stop()
 {
-    std::lock_guard guard(mutex_);
-    running_ = false;
-    id_ = 0;
-    Wake();
+    std::lock_guard guard(startMutex_);
+    if (!quit_)
+        Publish(0);
 }
 
 void PosixClock::Shutdown()
 {
     {
-        std::lock_guard guard(mutex_);
-        quit_ = true;
-        running_ = false;
-        id_ = 0;
-        Wake();
+        std::lock_guard guard(startMutex_);
+        if (!quit_) {
+            quit_ = true;
+            Publish(kQuit);
+        }
     }
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
         thread_.join();
 }
 
-void PosixClock::Wake()
+void PosixClock::Publish(uint64_t run)
 {
-    const uint64_t one = 1;
-    [[maybe_unused]] ssize_t written = write(wakeFd_, &one, sizeof one);
-}
-
-void PosixClock::Arm(int64_t deadlineNs)
-{
-    itimerspec when{};
-    when.it_value.tv_sec = time_t(deadlineNs / kNsPerSecond);
-    when.it_value.tv_nsec = long(deadlineNs % kNsPerSecond);
-    timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &when, nullptr);
+    run_.store(run, std::memory_order_release);
+    epoch_.fetch_add(1, std::memory_order_release);
+    FutexWake(epoch_);
 }
 
 void PosixClock::Run()
 {
-    sched_param param{};
-    param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 10;
-    realTime_ = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
-
-    int64_t deadline = 0;
-    int64_t period = 0;
+    PrepareThread();
+    uint32_t seen = 0;
     uint32_t id = 0;
-    pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {timerFd_, POLLIN, 0}};
+    int64_t period = 0;
+    int64_t grid = 0;  // when the next tick is due
     for (;;) {
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (fds[0].revents & POLLIN) {
-            uint64_t count;
-            [[maybe_unused]] ssize_t got = read(wakeFd_, &count, sizeof count);
-            std::lock_guard guard(mutex_);
-            if (quit_)
+        const uint32_t epoch = epoch_.load(std::memory_order_acquire);
+        if (epoch != seen) {
+            seen = epoch;
+            const uint64_t run = run_.load(std::memory_order_acquire);
+            if (run == kQuit)
                 return;
-            if (!running_) {
-                id = 0;
-                Arm(0);  // disarms
-            } else if (restart_) {
-                restart_ = false;
-                id = id_;
-                period = int64_t(periodMs_) * kNsPerMs;
-                deadline = MonotonicNs() + period;
-                Arm(deadline);
-            }
+            id = uint32_t(run);
+            period = int64_t(run >> 32) * kNsPerMs;
+            grid = MonotonicNs() + period;
         }
-        if (!(fds[1].revents & POLLIN))
+        if (id == 0) {
+            FutexWait(epoch_, epoch, 0);
             continue;
-        uint64_t expirations = 0;
-        if (read(timerFd_, &expirations, sizeof expirations) != sizeof expirations || id == 0)
-            continue;  // re-armed or stopped since poll looked
-        {
-            std::lock_guard guard(mutex_);
-            if (!running_ || id != id_ || restart_)
-                continue;
         }
         const int64_t now = MonotonicNs();
-        if (now - deadline >= period / 2) {
-            deadline = now + period;
-            reanchored_.fetch_add(1, std::memory_order_relaxed);
-        } else {
-            deadline += period;
+        if (now < grid) {
+            FutexWait(epoch_, epoch, grid);
+            continue;
         }
-        Arm(deadline);
+        if (now - grid >= ReanchorAfterNs(period)) {
+            grid = now;
+            reanchored_.fetch_add(1, std::memory_order_relaxed);
+        }
         tick_(id);
+        grid += period;
     }
 }
 

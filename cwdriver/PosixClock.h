@@ -1,11 +1,20 @@
 #pragma once
-// The element clock: one thread that sleeps to absolute CLOCK_MONOTONIC deadlines (a timerfd) and can be
-// woken at once (an eventfd) when the clock is stopped or re-timed, so that neither waits out a period.
-// The thread asks for SCHED_FIFO and carries on at its normal priority when that is refused.
+// The element clock: one thread that sleeps to absolute CLOCK_MONOTONIC deadlines and calls the tick.
+// It runs SCHED_FIFO where the system allows (CAP_SYS_NICE, or an rtprio limit), and says once on stderr
+// when it is refused, since CW timing under load depends on it.
 //
-// A tick that comes late by less than half a period runs and keeps the schedule; a later one runs once
-// and the schedule starts again from it. Missed ticks are never fired back to back: the elements would
-// come out squeezed and the characters garbled.
+// The callers and the thread share no lock: a start or stop is published in atomics and a counter that
+// the thread sleeps on (a futex with an absolute time-out), so a caller that is preempted in the middle
+// of Start or Stop never holds the thread up, and a stop or restart wakes it at once.
+//
+// The ticks keep to a grid of whole periods from the start. A tick that comes late keys late by its
+// lateness only: the ticks after it are still due on the grid, and those already due when the thread
+// gets to run fire at once, one after the other, as a plain periodic timer's would. The schedule is so
+// caught up at the first chance and no later element moves; whatever the stall garbled stays within it.
+// Only a wake so late that the machine must have stopped rather than been busy (suspended, held in a
+// debugger: a second late, or four periods at slower speeds) restarts the grid from itself, and counts
+// as re-anchored. A busy machine can hold even a real-time thread up for a tenth of a second or more,
+// and that is caught up.
 
 #include "cwdriver/CWDevices.h"
 
@@ -25,32 +34,30 @@ public:
     PosixClock(const PosixClock&) = delete;
     PosixClock& operator=(const PosixClock&) = delete;
 
-    uint32_t Start(uint32_t periodMs) override;
+    bool Start(uint32_t periodMs, uint32_t id) override;
     void Stop() override;
     // Ends the thread; after this no tick arrives. The destructor does it too.
     void Shutdown();
 
-    // Ticks that ran late by half a period or more, and so restarted the schedule.
+    // Ticks so late that the grid was restarted from them.
     uint64_t Reanchored() const { return reanchored_.load(std::memory_order_relaxed); }
+    // Whether the thread got real-time scheduling (known once the clock first started).
     bool RealTime() const { return realTime_.load(std::memory_order_relaxed); }
 
 private:
     void Run();
-    void Wake();
-    void Arm(int64_t deadlineNs);
+    void Publish(uint64_t run);
 
     TickFunction tick_;
+    std::mutex startMutex_;  // callers only: making the thread, and ordering their publications
     std::thread thread_;
-    int timerFd_ = -1;
-    int wakeFd_ = -1;
+    bool quit_ = false;      // under startMutex_
 
-    std::mutex mutex_;  // guards the four below
-    bool quit_ = false;
-    bool running_ = false;
-    bool restart_ = false;
-    uint32_t periodMs_ = 0;
-    uint32_t id_ = 0;
-    uint32_t lastId_ = 0;
+    // What the thread is to do: the period in ms in the high half and the identifier in the low half,
+    // 0 when stopped, kQuit to end. Each change steps epoch_, the word the thread sleeps on.
+    static constexpr uint64_t kQuit = ~uint64_t(0);
+    std::atomic<uint64_t> run_{0};
+    std::atomic<uint32_t> epoch_{0};
 
     std::atomic<uint64_t> reanchored_{0};
     std::atomic<bool> realTime_{false};

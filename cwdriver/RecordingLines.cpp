@@ -9,7 +9,9 @@ namespace cwdriver {
 
 RecordingLines::RecordingLines(size_t capacity, std::string file) : capacity_(capacity), file_(std::move(file))
 {
-    edges_.reserve(capacity_);
+    // Touched now, so that noting an edge on the clock's thread takes no page fault.
+    edges_.resize(capacity_);
+    edges_.clear();
 }
 
 RecordingLines::~RecordingLines()

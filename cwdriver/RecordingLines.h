@@ -4,8 +4,8 @@
 // lines when BREVON_CW_RECORD names a file: each port close appends what was noted to it, one line per
 // change, "<ns> <what> <value>" (OPEN COMn|LPTn, DTR 0|1, RTS 0|1, CTRL <address> <value> in hex, CLOSE).
 //
-// The store is allocated once; a change beyond it is counted and not kept, so noting never allocates on
-// the clock's thread.
+// The store is allocated and touched once; a change beyond it is counted and not kept, so noting never
+// allocates or faults a page in on the clock's thread.
 
 #include "cwdriver/CWDevices.h"
 

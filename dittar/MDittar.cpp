@@ -70,23 +70,7 @@ MMessages::Sources DittarSources()
         Dittar::DittarRigPort::Current().RigInfoGet(frequency, mode, false);
         hz = frequency;
     };
-    s.CurrentQso = [] {
-        const Dittar::LogEntry& entry = Dittar::LogEntry::Current();
-        MMessages::QsoFields q;
-        q.sCallsign = entry.x_callsign;
-        q.sCountry = entry.x_country;
-        q.sCounty = entry.x_county;
-        q.sFrequency = entry.x_frequency;
-        q.sGrid = entry.x_grid;
-        q.sMode = entry.x_mode;
-        q.sName = entry.x_name;
-        q.sPower = entry.x_power;
-        q.sPrefix = entry.x_prefix;
-        q.sQTH = entry.x_qth;
-        q.sState = entry.x_state;
-        q.sZone = entry.x_zone;
-        return q;
-    };
+    s.CurrentQso = [] { return MMessages::QsoFieldsOf(Dittar::LogEntry::Current()); };
     s.FrequencyFormat = FrequencyFormat;
     return s;
 }
@@ -167,6 +151,7 @@ bool Startup(const QStringList& arguments)
         CWKBForm::Load();
         delete splash.data();
         Dittar::LogForm& form = Dittar::LogForm::Load();
+        form.ExitWhenGone(CWKBForm::Loaded());
         form.Timer1()->setInterval(500);
         form.Timer1()->start();
         return true;
@@ -268,6 +253,13 @@ LogForm* LogForm::Loaded()
 void LogForm::Unload()
 {
     delete gLogForm.data();
+}
+
+void LogForm::ExitWhenGone(QWidget* keyboard)
+{
+    // Queued: the check runs once the window has left the list of top-level windows.
+    if (keyboard)
+        connect(keyboard, &QObject::destroyed, this, &LogForm::WatchdogTick, Qt::QueuedConnection);
 }
 
 // Ends the program once the keyboard window has closed; while its close still runs (it lets events in

@@ -1,8 +1,9 @@
 #pragma once
 // Dittar, the standalone CW keyboard: the CW keyboard window as the program's one visible window, with
 // its own options file. Start-up keeps to one running copy, shows the splash, reads the options, shows
-// the small about box once per new version and opens the keyboard window; a hidden main window's 500 ms
-// watchdog ends the program once the keyboard window has closed (its own close writes the options).
+// the small about box once per new version and opens the keyboard window. The program ends as soon as
+// the keyboard window is gone (its own close writes the options); a hidden main window's 500 ms watchdog
+// ends it too, should the window close before it could be watched.
 //
 // In place of Tavo's log, rig and cluster window the CW code gets Dittar's stubs (LinksInstall): no port
 // is ever in conflict, windows are only placed (no colour scheme), the rig and log macros give nothing.
@@ -57,6 +58,10 @@ public:
 
     QTimer* Timer1() const { return timer_; }
     QAction* ReqShowKeyboard() const { return showKeyboard_; }
+
+    // Ends the program as soon as this keyboard window is gone, without waiting for the next watchdog
+    // tick; the watchdog stays for a window that never started.
+    void ExitWhenGone(QWidget* keyboard);
 
 private:
     void WatchdogTick();

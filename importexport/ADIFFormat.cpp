@@ -3,6 +3,7 @@
 #include "core/MTime.h"
 #include "core/MVal.h"
 #include "refdata/MBandsModes.h"
+#include "refdata/MCounties.h"
 
 #include <array>
 #include <cstdint>
@@ -54,6 +55,7 @@ const TagName kTags[] = {
     {"MY_STATE", Tag::MyState, 0}, {"MY_COUNTRY", Tag::MyCountry, 0}, {"MY_DXCC", Tag::MyDxcc, 0},
     {"ARRL_SECT", Tag::ArrlSect, 0}, {"CONTEST_ID", Tag::ContestId, 0},
     {"NOTES", Tag::MultiLineIgnored, 0}, {"QSLMSG", Tag::MultiLineIgnored, 0}, {"RIG", Tag::MultiLineIgnored, 0},
+    {"APP_LOTW_EOF", Tag::LotwEof, 0},
 };
 
 // The tag names in an open-addressed table keyed by a hash of the upper-cased name: the reader looks
@@ -135,6 +137,23 @@ bool AllDigits(QStringView text)
 bool FitsModeKey(const QString& name)
 {
     return !name.isEmpty() && name.size() <= 8 && !name.contains(QLatin1Char(' '));
+}
+
+// A submode no list here knows that can still be a mode of its own: a key's size, letters, digits,
+// "-", "/" and "_" only, and a letter among them (never the unknown mark "?").
+bool KeepsAsMode(const QString& submode)
+{
+    if (!FitsModeKey(submode))
+        return false;
+    bool letter = false;
+    for (QChar c : submode) {
+        const bool isLetter = c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+        const bool isDigit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (!isLetter && !isDigit && c != QLatin1Char('-') && c != QLatin1Char('/') && c != QLatin1Char('_'))
+            return false;
+        letter = letter || isLetter;
+    }
+    return letter;
 }
 
 }  // namespace
@@ -254,12 +273,7 @@ QString BandDefaultFrequency(const QString& band)
 
 QString CountyForADIF(const QString& county)
 {
-    const QString upper = county.toUpper();
-    if (upper.startsWith(QLatin1String("PRINCE OF WALES")))
-        return QStringLiteral("Prince of Wales-Outer Ketchikan");
-    if (upper.startsWith(QLatin1String("SKAGWAY")))
-        return QStringLiteral("Skagway-Hoonah-Angoon");
-    return county;
+    return MCounties::CountyFullName(county);
 }
 
 QString ModeKeyFromADIF(const QString& adifMode, const QString& adifSubmode)
@@ -273,6 +287,12 @@ QString ModeKeyFromADIF(const QString& adifMode, const QString& adifSubmode)
             return MBandsModes::ModeKey(row);
         if (FitsModeKey(submode) && !SubmodeParent(submode).isEmpty()) {
             MBandsModes::ModeAdd(submode, QString(), MBandsModes::TypeData, QString(), false);
+            return submode;
+        }
+        // A submode of a newer ADIF, or one program's own: a custom mode that keeps the pair as its
+        // export form, so that the export writes MODE and SUBMODE as they came in.
+        if (!mode.isEmpty() && KeepsAsMode(submode)) {
+            MBandsModes::ModeAdd(submode, QString(), MBandsModes::TypeData, mode + QLatin1Char('/') + submode, false);
             return submode;
         }
     }

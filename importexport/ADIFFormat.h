@@ -22,6 +22,7 @@ enum class Tag : int {
     Comment, Grid, Iota, AwardDate, CreditSubmitted, CreditGranted, Address, StationCallsign, Operator,
     MyCqZone, MyItuZone, MyGrid, MyIota, MyLat, MyLon, MyCity, MyCnty, MyState, MyCountry, MyDxcc,
     ArrlSect, ContestId, MultiLineIgnored,
+    LotwEof,  // the end mark the LoTW service writes after the last record of a report
 };
 
 // The tag of a name (any case; blanks already trimmed). For the award date tags slot gets 1-9
@@ -42,12 +43,14 @@ QString DateToADIF(const QString& recordDate);
 // unknown band.
 QString BandDefaultFrequency(const QString& band);
 
-// A county name as other programs spell it (the two long Alaska names).
+// A county name as other programs spell it: an Alaska borough cut to the county field, or an older
+// short form, written out in full.
 QString CountyForADIF(const QString& county);
 
 // The mode key of a record's MODE and SUBMODE. A submode the mode table knows wins; a modern ADIF
-// mode or submode the table lacks (FT8, FT4, JS8 ...) becomes a custom mode, so it is never lost.
-// Empty when both are empty.
+// mode or submode the table lacks (FT8, FT4, JS8 ...) becomes a custom mode, so it is never lost; so
+// does a submode no list knows, with its MODE kept for the export. A submode longer than a mode key
+// (OLIVIA 4/125, JT9E FAST) gives its MODE. Empty when both are empty.
 QString ModeKeyFromADIF(const QString& adifMode, const QString& adifSubmode);
 // MODE and SUBMODE for a mode key: the table's export form, with the current ADIF parent mode for a
 // custom mode that is an ADIF submode (FT4 is MFSK / FT4). An unknown key goes as MODE upper-cased.

@@ -18,6 +18,8 @@
 #include <cctype>
 #include <cstring>
 #include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
 
 using ADIFFormat::Tag;
 
@@ -37,6 +39,23 @@ std::string_view Trimmed(std::string_view s)
     while (!s.empty() && IsBlank(s.back()))
         s.remove_suffix(1);
     return s;
+}
+
+// A declared length: its leading digits (0 without any), or -1 for a negative length or one beyond
+// limit (a value that would run past the end of the file).
+qsizetype DeclaredLength(std::string_view digits, qsizetype limit)
+{
+    if (!digits.empty() && digits.front() == '-')
+        return -1;
+    qsizetype length = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            break;
+        length = length * 10 + (c - '0');
+        if (length > limit)
+            return -1;
+    }
+    return length;
 }
 
 // A value's bytes as text: plain ASCII as it is, valid UTF-8 as UTF-8, anything else as Windows-1252.
@@ -74,6 +93,24 @@ bool AsciiPut(QString& member, std::string_view bytes, qsizetype n)
     for (qsizetype i = 0; i < n; ++i)
         out[i] = QChar(char16_t(bytes[size_t(i)]));
     return true;
+}
+
+// A FREQ value as the frequency field holds it. One with more decimals than the field has room for is
+// rounded to the kHz the log keeps, not cut: 10368.099900 is 10368.100, not 10368.099.
+constexpr qsizetype kFrequencySize = 9;
+
+QString FrequencyField(const QString& value)
+{
+    if (value.size() <= kFrequencySize)
+        return value;
+    bool number = false;
+    const double mhz = value.toDouble(&number);
+    if (number) {
+        const QString rounded = MVal::KHzToMHzText(MVal::MHzToKHz(mhz));
+        if (rounded.size() <= kFrequencySize)
+            return rounded;
+    }
+    return value.left(kFrequencySize);
 }
 
 // Appends an exchange value unless the field holds it already, with "/" between.
@@ -206,7 +243,9 @@ bool ADIFIn::ADIFOpenFile(QString& sFilename, const QString& sFileHeading)
     const qint64 size = file->size();
     if (size > 0) {
         data_ = reinterpret_cast<const char*>(file->map(0, size));
-        if (!data_) {
+        if (data_) {
+            madvise(const_cast<char*>(data_), size_t(size), MADV_SEQUENTIAL);
+        } else {
             bytes_ = file->readAll();
             data_ = bytes_.constData();
         }
@@ -221,7 +260,7 @@ bool ADIFIn::ADIFResetFile()
 {
     if (!file_)
         return false;
-    pos_ = 0;
+    pos_ = released_ = 0;
     headerPhase_ = size_ > 0 && data_[0] != '<';
     if (exporterVersion_ == 0)
         ExporterVersionRead();
@@ -235,7 +274,7 @@ void ADIFIn::ADIFCloseFile()
     file_.reset();
     bytes_.clear();
     data_ = nullptr;
-    size_ = pos_ = 0;
+    size_ = pos_ = released_ = 0;
     path_.clear();
     sProgramID.clear();
     sProgramVersion.clear();
@@ -269,10 +308,11 @@ void ADIFIn::ExporterVersionRead()
             break;
         const std::string_view specifier(data_ + p + 1, size_t(close - data_ - p - 1));
         const size_t colon = specifier.find(':');
+        const qsizetype valueStart = qsizetype(close - data_) + 1;
         qsizetype length = 0;
         if (colon != std::string_view::npos)
-            length = qsizetype(MVal::LeadingNumberValue(QString::fromLatin1(specifier.substr(colon + 1))));
-        from = qMin(end, qsizetype(close - data_) + 1 + qMax<qsizetype>(0, length));
+            length = DeclaredLength(Trimmed(specifier.substr(colon + 1)), end - valueStart);
+        from = length < 0 ? end : valueStart + length;
         p = from - 1;
     }
     const QString rest = QString::fromLatin1(data_ + from, end - from).trimmed();
@@ -319,22 +359,9 @@ bool ADIFIn::Scan(Specifier& specifier)
             const size_t colon2 = rest.find(':');
             if (colon2 != std::string_view::npos)
                 type = Trimmed(rest.substr(colon2 + 1));
-            rest = Trimmed(rest.substr(0, colon2));
-            if (!rest.empty() && rest.front() == '-') {
-                specifier.length = -1;  // a negative length can be no value
+            specifier.length = DeclaredLength(Trimmed(rest.substr(0, colon2)), size_ - pos_);
+            if (specifier.length < 0)
                 return true;
-            }
-            qsizetype length = 0;
-            for (char c : rest) {
-                if (c < '0' || c > '9')
-                    break;
-                length = length * 10 + (c - '0');
-                if (length > size_ - pos_) {
-                    specifier.length = -1;  // runs past the end of the file
-                    return true;
-                }
-            }
-            specifier.length = length;
         }
         specifier.multiLine = (type.size() == 1 && (type[0] == 'M' || type[0] == 'm')) ||
                          (type.empty() && ADIFFormat::IsMultiLineName(specifier.tag));
@@ -412,6 +439,21 @@ bool ADIFIn::SkipToEor()
     return false;
 }
 
+// Hands the mapped pages behind the read position back to the system, a few megabytes at a time. They
+// stay readable: a later access (after a rewind) reads them from the file again.
+void ADIFIn::ReleaseRead()
+{
+    constexpr qsizetype kStep = qsizetype(4) << 20;
+    if (!bytes_.isEmpty() || !data_ || pos_ - released_ < kStep)
+        return;
+    static const qsizetype page = qsizetype(sysconf(_SC_PAGESIZE));
+    const qsizetype upTo = pos_ / page * page;
+    if (page <= 0 || reinterpret_cast<quintptr>(data_) % quintptr(page) != 0)
+        return;
+    madvise(const_cast<char*>(data_) + released_, size_t(upTo - released_), MADV_DONTNEED);
+    released_ = upTo;
+}
+
 void ADIFIn::ReportBroken()
 {
     if (reported_)
@@ -425,12 +467,15 @@ void ADIFIn::ReportBroken()
 bool ADIFIn::ADIFImportNext(LogEntry& oLogEntry, bool& bEOF)
 {
     bEOF = false;
+    ReleaseRead();
     RecordState& r = *record_;
     r.Clear();
     r.notesSeparator = !oLogEntry.x_notes.isEmpty();
     Specifier specifier;
     for (;;) {
-        if (!Scan(specifier)) {
+        // The LoTW end mark ends the file: what follows it is no record, and it is none itself.
+        if (!Scan(specifier) || specifier.tag == Tag::LotwEof) {
+            pos_ = size_;
             bEOF = true;
             if (r.recordOpen) {
                 ++lUnendedRecords;
@@ -525,9 +570,9 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
         break;
     case Tag::Call: put(e.x_callsign, 15); break;
     case Tag::Freq: {
-        if (bytes.find('/') == std::string_view::npos && !bytes.empty() && static_cast<unsigned char>(bytes.front()) > ' ' &&
-            static_cast<unsigned char>(bytes.back()) > ' ') {
-            put(e.x_frequency, 9);  // the common case: one frequency, nothing to trim
+        if (bytes.size() <= kFrequencySize && bytes.find('/') == std::string_view::npos && !bytes.empty() &&
+            static_cast<unsigned char>(bytes.front()) > ' ' && static_cast<unsigned char>(bytes.back()) > ' ') {
+            put(e.x_frequency, kFrequencySize);  // the common case: one frequency, nothing to trim
             break;
         }
         const qsizetype slash = text().indexOf(QLatin1Char('/'));
@@ -536,7 +581,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
             if (!rx.isEmpty())
                 r.rxFrequency = rx;
         }
-        e.x_frequency = text().left(slash).trimmed().left(9);
+        e.x_frequency = FrequencyField(text().left(slash).trimmed());
         break;
     }
     case Tag::FreqRx:

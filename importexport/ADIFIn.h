@@ -2,8 +2,9 @@
 // Reads an ADIF file one record at a time into a LogEntry: the import driver fills its QSOs from it,
 // the LoTW part reads downloaded reports with it (sProgramID "LOTW") and rewinds with ADIFResetFile.
 //
-// The file is mapped (or read) whole and walked by a plain byte scanner: a "<" starts a data
-// specifier, its value is sliced by the declared length in bytes and only then decoded (UTF-8 when
+// The file is mapped (or, where it cannot be mapped, read) whole and walked by a plain byte scanner; the
+// mapped pages already read are handed back to the system as the reader moves on, so that memory stays
+// flat whatever the size of the file. A "<" starts a data specifier, its value is sliced by the declared length in bytes and only then decoded (UTF-8 when
 // valid, else Windows-1252). CR LF, LF and a lone CR all end a line; nothing limits the size of the
 // file or of a line. A value that is not multi-line ends at its line end; a multi-line one never runs
 // past a line end into the next data specifier (files whose line ends were converted after writing).
@@ -11,7 +12,8 @@
 // A broken record (a length that is negative or runs past the end of the file, a "<" without ">" on
 // its line inside a record) is skipped up to its next <EOR>: the call reports "Can't read ADIF file"
 // once per file, counts it in lBrokenRecords and returns false, so no half-read QSO is taken. A last
-// record without <EOR> is reported the same way and counted in lUnendedRecords.
+// record without <EOR> is reported the same way and counted in lUnendedRecords. <APP_LoTW_EOF>, which
+// the LoTW service writes after the last record of every report, ends the file where it stands.
 //
 // Record dates come back month first (mm/dd/yy): the import driver holds the day-first option off.
 
@@ -67,12 +69,14 @@ private:
     qsizetype LineEnd(qsizetype from, qsizetype limit) const;
     bool SpecifierAt(qsizetype p) const;
     qsizetype MultiLineEnd(qsizetype from, qsizetype length) const;
+    void ReleaseRead();
 
     std::unique_ptr<QFile> file_;
     QByteArray bytes_;          // the file's content when it could not be mapped
     const char* data_ = nullptr;
     qsizetype size_ = 0;
     qsizetype pos_ = 0;
+    qsizetype released_ = 0;    // the mapped bytes before this were handed back to the system
     QString path_;
     bool headerPhase_ = false;  // inside a header (the file does not start with "<"), until <EOH>
     bool reported_ = false;     // the one box per file was shown

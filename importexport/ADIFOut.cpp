@@ -16,7 +16,6 @@
 #include "refdata/MPrefixes.h"
 
 #include <QDateTime>
-#include <cmath>
 
 namespace {
 
@@ -265,7 +264,7 @@ QString ADIFOut::RecordText(const LogEntry& e)
     if (e.x_frequency != QLatin1String("?") && !e.x_frequency.trimmed().isEmpty()) {
         const QString mhz = MVerify::FrequencyFormat(e.x_frequency);
         b.Item("FREQ", mhz);
-        const double kHz = std::nearbyint(mhz.toDouble() * 1000.0);
+        const double kHz = MVal::MHzTextToKHz(mhz);
         if (kHz >= 0 && kHz < 2147483647.0)
             b.Item("BAND", MBandsModes::BandNameADIF(int32_t(kHz)));
     }

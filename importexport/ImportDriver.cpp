@@ -23,7 +23,6 @@
 #include "refdata/MPrefixes.h"
 
 #include <QCoreApplication>
-#include <cmath>
 
 namespace {
 
@@ -433,15 +432,15 @@ void ImportDriver::BatchLost(const QString& why)
     }
 }
 
-void ImportDriver::NotReadNote(const QString& because)
+void ImportDriver::NotReadNote(const QString& because, const QString& example)
 {
     bLineNoRecord = true;
-    for (auto& [reason, count] : notRead_)
-        if (reason == because) {
-            ++count;
+    for (NotRead& note : notRead_)
+        if (note.because == because) {
+            ++note.count;
             return;
         }
-    notRead_.append({because, 1});
+    notRead_.append({because, 1, example});
 }
 
 QString ImportDriver::ResultText() const
@@ -460,8 +459,10 @@ QString ImportDriver::ResultText() const
     line(c.lUnended, QStringLiteral(" record at the end of the file has no end mark and was skipped."));
     line(c.lNotStored, QStringLiteral(" entries not imported after the import was stopped."));
     line(c.lCut, QStringLiteral(" entries had values cut to fit their fields."));
-    for (const auto& [because, count] : notRead_)
-        line(count, QStringLiteral(" QSO lines were not read: ") + because + QLatin1Char('.'));
+    for (const NotRead& note : notRead_)
+        line(note.count, QStringLiteral(" QSO lines were not read: ") + note.because +
+                             (note.example.isEmpty() ? QString() : QStringLiteral(", the first: ") + note.example) +
+                             QLatin1Char('.'));
     if (!writeFailure_.isEmpty()) {
         text += kCR + kCR + QStringLiteral("The import stopped because the log could not be written: ") + writeFailure_;
         if (!text.endsWith(QLatin1Char('.')))
@@ -496,7 +497,7 @@ bool ImportDriver::ImportEntrySave(LogEntry& entry)
             if (*value == QLatin1String("-"))
                 *value = QStringLiteral("?");
         if (MVal::IsNumericText(QString(entry.x_frequency).replace(QLatin1Char(','), QLatin1Char('.'))) &&
-            MVal::ValSingle(entry.x_frequency) == 0)
+            MVal::ValDouble(entry.x_frequency) == 0)
             entry.x_frequency = QStringLiteral("?");
         if (TavoInfo::Current().bLogCallUpperCase) {
             entry.x_callsign = entry.x_callsign.toUpper();
@@ -597,8 +598,8 @@ bool ImportDriver::DupeCheck(const LogEntry& entry, bool& bFound, int32_t& lInde
         const auto marked = [](const QString& value) { return value == QLatin1String("?"); };
         const int32_t date = marked(entry.x_qsodate) ? -1 : MTime::DateToNumber(entry.x_qsodate, TavoInfo::Current().bEuroDate);
         const int time = marked(entry.x_qsotime) ? -1 : MTime::TimeToNumber(entry.x_qsotime);
-        const int32_t khz =
-            marked(entry.x_frequency) ? -1 : int32_t(std::nearbyint(MVal::ValSingle(entry.x_frequency) * 1000.0f));
+        // The key the save stores (a single-precision key missed 24048.123 MHz stored as 24048123 kHz).
+        const int32_t khz = marked(entry.x_frequency) ? -1 : MVal::ToLong(MVal::MHzTextToKHz(entry.x_frequency));
         return TavoDB::Get().oLogRecords->SeekDupe(date, time, entry.x_callsign, khz, entry.x_mode, bFound, lIndex);
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't check record as dupe entry"), QStringLiteral("Dupe Check"));

@@ -96,8 +96,9 @@ public:
     // Set by a reader for a line that holds no record by its nature (a header line), so that it is not
     // counted as unreadable; cleared before every read.
     bool bLineNoRecord = false;
-    // Counts a record the reader passed over for a reason the result box states once, with the count.
-    void NotReadNote(const QString& because);
+    // Counts a record the reader passed over for a reason the result box states once, with the count
+    // and, when given, the first such record as the file holds it, so the operator can find them.
+    void NotReadNote(const QString& because, const QString& example = QString());
 
     // The name, file filter and file dialog heading of an import type ("ADIF", "ADIF Filename").
     static QString TypeName(int iImportType);
@@ -128,14 +129,19 @@ private:
     QString bookmark_;         // the main selection's place before the run
     int transactions_ = 0;     // outer transactions open (0 or 1)
     int batchLevel_ = 0;       // the log's transaction level inside the open batch
+    struct NotRead {
+        QString because;
+        int32_t count = 0;
+        QString example;  // the first record passed over for this reason
+    };
+    QList<NotRead> notRead_;  // reasons of NotReadNote with their counts, in order
     // What the run had reported at the last commit, which is what the log holds.
     struct Committed {
         Counts counts;
-        QList<std::pair<QString, int32_t>> notRead;
+        QList<NotRead> notRead;
         int32_t firstSaved = 0;
     } committed_;
     QString writeFailure_;     // why a lost batch ended the run
     int32_t logQsos_ = 0;      // the QSOs in the log after it
     std::unique_ptr<LogEntry> template_;  // the defaults of every record, taken once per run
-    QList<std::pair<QString, int32_t>> notRead_;  // reasons of NotReadNote with their counts, in order
 };

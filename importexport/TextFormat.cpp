@@ -2,11 +2,15 @@
 
 #include "core/MMsgBox.h"
 #include "core/MTime.h"
+#include "core/MVal.h"
 #include "importexport/ImportDriver.h"
 #include "logdb/LogEntry.h"
 #include "refdata/MBandsModes.h"
 
 #include <QHash>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace MImport {
 
@@ -90,8 +94,136 @@ int CabrilloLayoutOf(const QString& contest)
     return layouts.value(contest.toUpper(), LayoutNone);
 }
 
+// The fields of one QSO line as its contest's layout names them.
+struct CabrilloQso {
+    QString frequency;  // the field as written
+    QString mode;       // upper case
+    QString date;       // yyyy-mm-dd as written
+    QString time;
+    QString call;
+    QString reportSent;
+    QString reportReceived;
+    QString section;
+    QStringList sent;      // the sent exchange items of the notes, in order
+    QStringList received;  // the same for the received exchange
+};
+
+// The columns between the fields of each layout. A line whose text reaches into one of them was not
+// written in these columns: read by columns, its values would slide into their neighbours.
+constexpr int kCommonGaps[] = {5, 11, 14, 25, 30};
+constexpr int kReportExchangeGaps[] = {44, 48, 55, 69, 73, 80};
+constexpr int kSweepstakesGaps[] = {41, 46, 48, 51, 55, 66, 71, 73, 76, 80};
+
+template <size_t N>
+bool GapsBlank(const QString& line, const int (&gaps)[N])
+{
+    for (const int gap : gaps)
+        if (!Cols(line, gap, gap).trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+// A line in the fixed columns of its layout; false when it does not keep to them or its call column
+// holds no call.
+bool QsoByColumns(const QString& line, int layout, CabrilloQso& q)
+{
+    const bool sweepstakes = layout == LayoutSweepstakes;
+    if (!GapsBlank(line, kCommonGaps) ||
+        !(sweepstakes ? GapsBlank(line, kSweepstakesGaps) : GapsBlank(line, kReportExchangeGaps)))
+        return false;
+    q.frequency = Trimmed(line, 6, 10);
+    q.mode = Trimmed(line, 12, 13).toUpper();
+    q.date = Trimmed(line, 15, 24);
+    q.time = Trimmed(line, 26, 29);
+    if (sweepstakes) {
+        q.sent = {Cols(line, 42, 45), Cols(line, 47, 47), Cols(line, 49, 50)};
+        q.call = Trimmed(line, 56, 65);
+        q.section = Trimmed(line, 77, 79);
+        q.received = {Cols(line, 67, 70), Cols(line, 72, 72), Cols(line, 74, 75), q.section};
+    } else {
+        q.reportSent = Trimmed(line, 45, 47);
+        q.sent = {Cols(line, 49, 54)};
+        q.call = Trimmed(line, 56, 68);
+        q.reportReceived = Trimmed(line, 70, 72);
+        q.received = {Cols(line, 74, 79)};
+    }
+    return MVal::IsCallsign(q.call);
+}
+
+bool IsReport(const QString& item)
+{
+    if (item.size() < 2 || item.size() > 3)
+        return false;
+    for (const QChar c : item)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+// One side of a report-and-exchange line read by blanks: the report when the first item is one (a VHF
+// contest sends a locator alone), the rest as the exchange.
+void ReportAndExchange(QStringList items, QString& report, QStringList& exchange)
+{
+    if (!items.isEmpty() && IsReport(items.first()))
+        report = items.takeFirst();
+    exchange = items.isEmpty() ? QStringList() : QStringList{items.join(QLatin1Char(' '))};
+}
+
+// A line whose fields are separated by blanks, whatever their columns: frequency, mode, date, time, own
+// call, sent exchange, call, received exchange and an optional transmitter number. The call is the one in
+// the middle when both exchanges have as many items, else the one item that is a call; false when the
+// date and time are not in their places or no single call can be told.
+bool QsoByBlanks(const QString& line, int layout, CabrilloQso& q)
+{
+    const QStringList tokens =
+        line.mid(line.indexOf(QLatin1Char(':')) + 1).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (tokens.size() < 6)
+        return false;
+    const QString& date = tokens.at(2);
+    const QString& time = tokens.at(3);
+    if (date.size() != 10 || date.at(4) != QLatin1Char('-') || date.at(7) != QLatin1Char('-') || time.size() != 4 ||
+        !std::all_of(time.cbegin(), time.cend(), [](QChar c) { return c.isDigit(); }))
+        return false;
+    q.frequency = tokens.at(0);
+    q.mode = tokens.at(1).toUpper();
+    q.date = date;
+    q.time = time;
+
+    QStringList rest = tokens.mid(4);
+    if (rest.size() % 2 == 1 && rest.last().size() == 1 && rest.last().at(0).isDigit())
+        rest.removeLast();
+    qsizetype at = rest.size() % 2 == 0 ? rest.size() / 2 : -1;
+    if (at < 0 || !MVal::IsCallsign(rest.at(at))) {
+        at = -1;
+        for (qsizetype i = 1; i < rest.size(); ++i) {
+            if (!MVal::IsCallsign(rest.at(i)))
+                continue;
+            if (at >= 0)
+                return false;
+            at = i;
+        }
+        if (at < 0)
+            return false;
+    }
+    q.call = rest.at(at);
+    const QStringList sent = rest.mid(1, at - 1);
+    const QStringList received = rest.mid(at + 1);
+    if (layout == LayoutSweepstakes) {
+        // Serial, precedence, check and section on each side.
+        if (sent.size() != 4 || received.size() != 4)
+            return false;
+        q.sent = sent.mid(0, 3);
+        q.section = received.at(3);
+        q.received = received;
+        return true;
+    }
+    ReportAndExchange(sent, q.reportSent, q.sent);
+    ReportAndExchange(received, q.reportReceived, q.received);
+    return true;
+}
+
 // "In: " or "Out: " and the items that are not empty, joined by "/".
-void NotesPart(QString& notes, QString& separator, const QString& label, std::initializer_list<QString> items)
+void NotesPart(QString& notes, QString& separator, const QString& label, const QStringList& items)
 {
     QStringList present;
     for (const QString& item : items)
@@ -166,23 +298,27 @@ bool TextImport(ImportDriver& driver, LogEntry& entry, bool& bEOF)
 
 QString CabrilloFrequency(const QString& field)
 {
+    // The band designators of both versions of the format. The bands from 47 GHz up and light lie beyond
+    // the frequencies the log holds.
     static const QHash<QString, QString> codes = {
-        {"9", "902"},   {"1.2", "1296"}, {"2.3", "2304"}, {"3.4", "3456"}, {"5.7", "5760"}, {"10", "10000"},
-        {"24", "24000"}, {"47", "?"},    {"76", "?"},     {"119", "?"},    {"142", "?"},    {"241", "?"},
-        {"300", "?"},
+        {"9", "902"},     {"1.2", "1296"},  {"2.3", "2304"},  {"3.4", "3456"},  {"5.7", "5760"}, {"10", "10000"},
+        {"24", "24000"},  {"47", "?"},      {"76", "?"},      {"119", "?"},     {"142", "?"},    {"241", "?"},
+        {"300", "?"},     {"1.2G", "1296"}, {"2.3G", "2304"}, {"3.4G", "3456"}, {"5.7G", "5760"}, {"10G", "10000"},
+        {"24G", "24000"}, {"47G", "?"},     {"75G", "?"},     {"122G", "?"},    {"134G", "?"},   {"241G", "?"},
+        {"LIGHT", "?"},
     };
     static const QHash<QString, QString> letters = {
         {"A", "50"},   {"B", "144"},  {"C", "222"},  {"D", "432"},   {"E", "1296"},
         {"F", "2304"}, {"G", "3456"}, {"H", "5760"}, {"I", "10000"}, {"J", "24000"},
     };
+    if (const auto code = codes.constFind(field.toUpper()); code != codes.cend())
+        return code.value();
     bool numeric = false;
     const double value = field.toDouble(&numeric);
     if (!numeric)
         return letters.value(field.toUpper(), QStringLiteral("?"));
-    if (const auto code = codes.constFind(field); code != codes.cend())
-        return code.value();
     // Below 30 MHz the field holds kHz; a number of a thousand or more is taken as kHz, smaller ones are
-    // the band numbers in MHz (50, 144, 432 ...).
+    // the band numbers in MHz (50, 70, 144, 432 ...).
     if (value >= 1000) {
         QString mhz = QString::number(value / 1000.0, 'f', 6);
         while (mhz.endsWith(QLatin1Char('0')))
@@ -225,42 +361,40 @@ bool CabrilloImport(ImportDriver& driver, LogEntry& entry, bool& bEOF)
             return false;
         }
 
-        entry.x_frequency = CabrilloFrequency(Trimmed(line, 6, 10));
-        const QString mode = Trimmed(line, 12, 13).toUpper();
-        static const QHash<QString, QString> modes = {{"CW", "CW"}, {"PH", "SSB"}, {"FM", "FM"}, {"RY", "DATA"}};
-        if (const auto m = modes.constFind(mode); m != modes.cend())
-            entry.x_mode = m.value();
-        const QString date = Trimmed(line, 15, 24);
-        entry.x_qsodate = date.size() == 10 ? date.mid(5, 2) + QLatin1Char('/') + date.mid(8, 2) + QLatin1Char('/') +
-                                                  date.mid(2, 2)
-                                            : QString();
-        entry.x_qsotime = Trimmed(line, 26, 29);
-
-        QString call, reportSent, reportReceived, section;
-        if (driver.iContestType == LayoutReportExchange) {
-            reportSent = Trimmed(line, 45, 47);
-            call = Trimmed(line, 56, 68);
-            reportReceived = Trimmed(line, 70, 72);
-            NotesPart(entry.x_notes, separator, QStringLiteral("In: "), {Cols(line, 74, 79)});
-            NotesPart(entry.x_notes, separator, QStringLiteral("Out: "), {Cols(line, 49, 54)});
-        } else {
-            call = Trimmed(line, 56, 65);
-            section = Trimmed(line, 77, 79);
-            NotesPart(entry.x_notes, separator, QStringLiteral("In: "),
-                      {Cols(line, 67, 70), Cols(line, 72, 72), Cols(line, 74, 75), section});
-            NotesPart(entry.x_notes, separator, QStringLiteral("Out: "),
-                      {Cols(line, 42, 45), Cols(line, 47, 47), Cols(line, 49, 50)});
+        // Loggers write the fields in the layout's columns or only separated by blanks; a line is read
+        // by columns only when it keeps to them, so no value is ever taken from its neighbour's place.
+        CabrilloQso q;
+        if (!QsoByColumns(line, driver.iContestType, q)) {
+            q = CabrilloQso();
+            if (!QsoByBlanks(line, driver.iContestType, q)) {
+                driver.NotReadNote(QStringLiteral("no call stands where the layout of '") + driver.sContestName +
+                                       QStringLiteral("' puts it"),
+                                   QLatin1Char('\'') + line.trimmed() + QLatin1Char('\''));
+                return false;
+            }
         }
-        entry.x_callsign = call.left(15);
-        entry.x_rstin = reportReceived.left(7);
-        entry.x_rstout = reportSent.left(7);
-        if (!section.isEmpty())
-            entry.SetQTHCountryState(section);
+
+        entry.x_frequency = CabrilloFrequency(q.frequency);
+        static const QHash<QString, QString> modes = {{"CW", "CW"}, {"PH", "SSB"}, {"FM", "FM"}, {"RY", "DATA"}};
+        if (const auto m = modes.constFind(q.mode); m != modes.cend())
+            entry.x_mode = m.value();
+        entry.x_qsodate = q.date.size() == 10 ? q.date.mid(5, 2) + QLatin1Char('/') + q.date.mid(8, 2) +
+                                                    QLatin1Char('/') + q.date.mid(2, 2)
+                                              : QString();
+        entry.x_qsotime = q.time;
+        NotesPart(entry.x_notes, separator, QStringLiteral("In: "), q.received);
+        NotesPart(entry.x_notes, separator, QStringLiteral("Out: "), q.sent);
+        // A band the log has no frequency for is kept in the notes.
+        if (entry.x_frequency == QLatin1String("?") && !q.frequency.isEmpty())
+            NotesPart(entry.x_notes, separator, QStringLiteral("Band: "), {q.frequency});
+        entry.x_callsign = q.call.left(15);
+        entry.x_rstin = q.reportReceived.left(7);
+        entry.x_rstout = q.reportSent.left(7);
+        if (!q.section.isEmpty())
+            entry.SetQTHCountryState(q.section);
         entry.x_notes = entry.x_notes.isEmpty() ? driver.sContestName
                                                 : driver.sContestName + QStringLiteral(" - ") + entry.x_notes;
         entry.x_notes.truncate(100);
-        if (call.isEmpty())
-            return false;
         for (QString* value : {&entry.x_qsodate, &entry.x_qsotime, &entry.x_mode})
             if (value->isEmpty())
                 *value = QStringLiteral("?");

@@ -7,7 +7,9 @@
 // field back trimmed; the mode, cut to four characters by the writer, is brought back to the log's name.
 //
 // Contest logs: Cabrillo (the CONTEST line names the exchange layout of the QSO lines) and CT .RES files
-// (the contest type comes from the import wizard). The exchange goes into the notes.
+// (the contest type comes from the import wizard). The exchange goes into the notes. A Cabrillo QSO line
+// is read in its layout's columns when it keeps to them and by blanks otherwise; a line whose call
+// cannot be told either way is passed over and counted, the first such line shown in the result box.
 
 #include <QString>
 

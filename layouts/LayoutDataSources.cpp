@@ -6,6 +6,7 @@
 #include "logdb/LogEntry.h"
 #include "platform/RtError.h"
 #include "refdata/MBandsModes.h"
+#include "refdata/MCounties.h"
 
 #include <cmath>
 #include <functional>
@@ -15,16 +16,6 @@
 namespace {
 
 QString Two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-
-QString CountyText(const QString& county)
-{
-    const QString upper = county.toUpper();
-    if (upper.startsWith(QLatin1String("PRINCE OF WALES")))
-        return QStringLiteral("Prince of Wales-Outer Ketchikan");
-    if (upper.startsWith(QLatin1String("SKAGWAY")))
-        return QStringLiteral("Skagway-Hoonah-Angoon");
-    return county;
-}
 
 QString WholeMHz(const QString& frequency)
 {
@@ -44,7 +35,7 @@ QString BandText(const QString& frequency)
     const double mhz = text.toDouble(&ok);
     if (!ok || !std::isfinite(mhz) || std::fabs(mhz) > 2e6)
         throw RtException(13);
-    const int band = MBandsModes::BandFromFrequency(static_cast<int32_t>(std::nearbyint(mhz * 1000)));
+    const int band = MBandsModes::BandFromFrequency(static_cast<int32_t>(MVal::MHzToKHz(mhz)));
     if (band <= 0)
         return QString();
     const QString& name = MBandsModes::Table().sBandModeName[band];
@@ -101,7 +92,7 @@ const std::vector<std::pair<QString, Rule>>& Sources()
         {"Zone", field(&LogEntry::x_zone)},
         {"Grid", field(&LogEntry::x_grid)},
         {"QTH", field(&LogEntry::x_qth)},
-        {"County", [](const LogEntry& q) { return CountyText(q.x_county); }},
+        {"County", [](const LogEntry& q) { return MCounties::CountyFullName(q.x_county); }},
         {"State/Province", field(&LogEntry::x_state)},
         {"IOTA", field(&LogEntry::x_iota)},
         {"Name", field(&LogEntry::x_name)},

@@ -190,7 +190,9 @@ bool LogEntry::StateGuess()
 {
     const MStates::Tables& t = MStates::Table();
     if (const int state = MStates::StateIndexGet(x_state, x_qth, x_prefix); state > 0) {
-        x_state = t.sStateCode[size_t(state)];
+        // The District keeps its own code; it still looks up as Maryland.
+        const bool district = state == t.iStateMaryland && MStates::StateCodeKept(x_state) == QLatin1String("DC");
+        x_state = district ? QStringLiteral("DC") : t.sStateCode[size_t(state)];
         return true;
     }
     if (x_prefix == QLatin1String("VE")) {

@@ -208,8 +208,13 @@ bool LogEntry::StationInfoValidate(bool bCheckRequired)
         c.value = text;
     }
 
-    if (!station.sMyState.isEmpty()) {
-        QString code = MStates::StateNameNormalize(station.sMyState);
+    // Only the entities of the state and province tables have a list to check against; the
+    // subdivision of any other entity is kept as given.
+    const QString prefix = MStrings::TrimBlanks(station.sMyPrefix);
+    const int row = prefix.isEmpty() ? 0 : MPrefixes::PrefixToIndex(prefix, QString());
+    const MPrefixes::Tables& t = MPrefixes::Table();
+    if (!station.sMyState.isEmpty() && (row <= 0 || MStates::HasStateList(t.sCountryPrefix[size_t(row)]))) {
+        QString code = MStates::StateCodeKept(station.sMyState);
         if (code.isEmpty())
             code = MStates::ProvinceNameNormalize(station.sMyState);
         if (code.isEmpty())
@@ -225,14 +230,11 @@ bool LogEntry::StationInfoValidate(bool bCheckRequired)
     }
 
     // The station's country, when it names one, in the prefix file's spelling.
-    const QString prefix = MStrings::TrimBlanks(station.sMyPrefix);
     if (prefix.isEmpty())
         return true;
-    const int row = MPrefixes::PrefixToIndex(prefix, QString());
     if (row <= 0)
         return BoxFault(QStringLiteral("Unknown prefix '") + prefix + QLatin1Char('\''), kStationTitle,
                         QStringLiteral("StationPrefixText"));
-    const MPrefixes::Tables& t = MPrefixes::Table();
     station.sMyPrefix = t.sCountryPrefix[size_t(row)];
     station.sMyCountry = t.sCountryName[size_t(row)];
     return true;

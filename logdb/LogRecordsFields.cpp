@@ -5,10 +5,12 @@
 
 #include "core/MMsgBox.h"
 #include "core/MTime.h"
+#include "core/MVal.h"
 #include "core/TavoInfo.h"
 #include "logdb/LogEntry.h"
 #include "platform/Dao.h"
 #include "platform/RtError.h"
+#include "refdata/MCounties.h"
 
 namespace {
 
@@ -87,7 +89,7 @@ QString LogRecords::FormatFrequency(const QVariant& vFrequency)
     QString marker;
     if (MarkerText(vFrequency, marker))
         return marker;
-    return QString::number(vFrequency.toDouble() / 1000.0, 'f', 3);
+    return MVal::KHzToMHzText(vFrequency.toDouble());
 }
 
 QString LogRecords::FormatNumber(const QVariant& vNumber)
@@ -119,12 +121,7 @@ QString LogRecords::FormatCounty(const QVariant& vCounty)
 {
     if (IsNull(vCounty))
         return QString();
-    const QString county = vCounty.toString();
-    if (county.compare(QLatin1String("PRINCE OF WALES..."), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Prince of Wales-Outer Ketchikan");
-    if (county.compare(QLatin1String("SKAGWAY..."), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Skagway-Hoonah-Angoon");
-    return county;
+    return MCounties::CountyFullName(vCounty.toString());
 }
 
 QString LogRecords::FormatString(const QVariant& vString, bool bUCase)

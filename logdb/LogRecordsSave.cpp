@@ -157,10 +157,8 @@ bool LogRecords::FieldsSaveMain(const LogEntry& e)
             set("Frequency", -1);
             set("Mhz", -1);
         } else {
-            // Double precision: a single holds about seven digits, and 24048.123 MHz would be stored as
-            // 24048124 kHz.
             const double mhz = MVal::ValDouble(e.x_frequency);
-            set("Frequency", std::nearbyint(mhz * 1000.0));
+            set("Frequency", MVal::MHzToKHz(mhz));
             set("Mhz", std::trunc(mhz));
         }
         set("RSTOut", e.x_rstout);

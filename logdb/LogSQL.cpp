@@ -237,14 +237,13 @@ bool LogSQL::MatchDateTimeRange(const QString& sDate, const QString& sTime, int 
 
 bool LogSQL::BandEdges(const QString& sFreqMHz, int32_t& lLowKHz, int32_t& lHighKHz)
 {
-    double mhz = 0;
+    double roundedKHz = 0;
     try {
-        mhz = MVal::ValDouble(sFreqMHz);
+        roundedKHz = MVal::MHzTextToKHz(sFreqMHz);
     } catch (const RtException&) {
         return false;
     }
     // A typed frequency can be any size ("1e303"); one beyond 32-bit kHz lies in no band.
-    const double roundedKHz = std::nearbyint(mhz * 1000);
     if (!(roundedKHz > 0 && roundedKHz <= double(INT32_MAX)))
         return false;
     const int32_t kHz = int32_t(roundedKHz);

@@ -194,6 +194,7 @@ StationInfoForm::StationInfoForm(QWidget* parent) : QDialog(parent)
     help->setObjectName(QStringLiteral("CmdHelp"));
     for (QPushButton* b : {ok, cancel, help, clear, load})
         b->setAutoDefault(false);
+    ok->setDefault(true);  // Enter accepts what was typed, as in every dialog of the program
 
     auto* menuBar = new QMenuBar(this);
     QMenu* profiles = menuBar->addMenu(QStringLiteral("&Profiles"));

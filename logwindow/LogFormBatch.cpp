@@ -318,9 +318,8 @@ void FrequencyChange(LogForm& form)
         if (!Confirm(question, title, records))
             return;
         try {
-            // Read in double precision: a single would store 24048.123 MHz as 24048124 kHz.
             const double mhz = MVal::ValDouble(frequency);
-            const double khz = std::nearbyint(mhz * 1000.0);
+            const double khz = MVal::MHzToKHz(mhz);
             const double wholeMhz = std::trunc(mhz);
             RunTransaction run(Log());
             Walk walk(form, records);

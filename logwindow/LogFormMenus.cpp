@@ -388,7 +388,7 @@ void LogForm::MenusWire()
     MenuItem(QStringLiteral("ReqCSV_Out"))->setProperty("notAvailable", !Seams().CSVExport);
     // LoTW: download and validate, validate, apply.
     for (const auto& [name, command] : {std::pair{"ReqLOTWImport", 1}, {"ReqLOTWCheck", 2}, {"ReqLOTWApply", 3}}) {
-        labels(name, [] { return bool(Seams().LoTWCommand); }, [command] { Seams().LoTWCommand(command); });
+        labels(name, [] { return bool(Seams().LoTWCommand); }, [command = command] { Seams().LoTWCommand(command); });
         MenuItem(QString::fromLatin1(name))->setProperty("notAvailable", !Seams().LoTWCommand);
     }
     labels("ReqADIF_In", [] { return bool(Seams().LogImport); }, [] { Seams().LogImport(3); });
@@ -477,10 +477,10 @@ void LogForm::MenusWire()
     for (auto [name, show] : {std::pair{"ReqOptsRig", &Links::RigOptionsShow}, std::pair{"ReqOptionsRotor", &Links::RotorOptionsShow},
                               std::pair{"ReqOptsPacket", &Links::PacketOptionsShow}})
         if (Seams().*show)
-            on(name, [this, show] { (Seams().*show)(this); });
+            on(name, [this, show = show] { (Seams().*show)(this); });
     for (auto [name, type] : {std::pair{"ReqLabelSetupQSL", 1}, std::pair{"ReqLabelSetupMail", 2}})
         if (Seams().LabelSetupShow)
-            on(name, [this, type] { Seams().LabelSetupShow(this, type); });
+            on(name, [this, type = type] { Seams().LabelSetupShow(this, type); });
     on("ReqColor", [this] { ColorEnv::ShowFor(this); });
     on("ReqSounds", [this] { BeepEnv::ShowFor(this); });
     on("ReqStatBarClock", [this] { ClockEnv::ShowFor(this); });

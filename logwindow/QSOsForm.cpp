@@ -1,5 +1,6 @@
 #include "logwindow/QSOsForm.h"
 
+#include "core/FormControls.h"
 #include "core/MCommon.h"
 #include "core/MHelp.h"
 #include "core/MMsgBox.h"
@@ -188,9 +189,10 @@ void QSOsForm::ControlsBuild()
     }
     spotButton_ = frameButtons_->findChild<QPushButton*>(QStringLiteral("SpotButton"));
     spotButton_->setDefault(true);
+    auto* close = frameButtons_->findChild<QPushButton*>(QStringLiteral("CloseButton"));
+    FormControls::WindowKeysSet(this, spotButton_, close);
     connect(spotButton_, &QPushButton::clicked, this, [this] { Note(); });
-    connect(frameButtons_->findChild<QPushButton*>(QStringLiteral("CloseButton")), &QPushButton::clicked, this,
-            [this] { WindowClose(); });
+    connect(close, &QPushButton::clicked, this, [this] { WindowClose(); });
     connect(frameButtons_->findChild<QPushButton*>(QStringLiteral("HelpButton")), &QPushButton::clicked, this,
             [] { MHelp::HelpShowContext(kHelpTopic); });
 }

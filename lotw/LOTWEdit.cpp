@@ -352,7 +352,7 @@ void LOTWEdit::ApplyClick()
     if (fields_[County].shown && !text(County).isEmpty()) {
         if (text(State).isEmpty())
             return void(Refuse(State, QStringLiteral("State - No state provided for county")));
-        const QString code = MStates::StateNameNormalize(text(State));
+        const QString code = MStates::StateCodeKept(text(State));
         if (code.isEmpty())
             return void(Refuse(State, QStringLiteral("State - Bad state value")));
         fields_[State].text->setText(code);
@@ -361,7 +361,7 @@ void LOTWEdit::ApplyClick()
             fields_[County].text->setText(county);
     }
     if (fields_[State].shown && !text(State).isEmpty()) {
-        QString code = MStates::StateNameNormalize(text(State));
+        QString code = MStates::StateCodeKept(text(State));
         if (code.isEmpty())
             code = MStates::ProvinceNameNormalize(text(State));
         if (code.isEmpty())

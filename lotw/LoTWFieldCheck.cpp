@@ -121,16 +121,17 @@ void StateCountyCheck(const LogEntry& lotw, LogEntry& entry, int32_t& problems, 
     QString ts = lotw.x_state;
     v.sState = ls;
     v.sCounty = lc;
-    static const QStringList kStatePrefixes{"W", "KL7", "KH6", "VE"};
-    if (!ts.isEmpty() && kStatePrefixes.contains(lotw.x_prefix)) {
-        QString s = MStates::StateNameNormalize(ts);
+    if (!ts.isEmpty() && MStates::HasStateList(lotw.x_prefix)) {
+        QString s = MStates::StateCodeKept(ts);
         if (s.isEmpty())
             s = MStates::ProvinceNameNormalize(ts);
         if (s.isEmpty()) {
             problems |= StateError;
         } else {
             ts = s;
-            if (!Absent(ls) && DifferIgnoringCase(s, ls))
+            // "DC" and "MD" name the same state of the table.
+            const int state = MStates::StateFromText(s);
+            if (!Absent(ls) && DifferIgnoringCase(s, ls) && !(state > 0 && state == MStates::StateFromText(ls)))
                 problems |= StateConflict;
         }
     }

@@ -13,7 +13,6 @@
 #include "reports/ReportOptions.h"
 
 #include <QPointer>
-#include <cmath>
 
 namespace LoTWReport {
 
@@ -64,13 +63,12 @@ QString TextLine(const QString& sMarker, const QString& sCall, const QString& sD
 
 QString BandOf(const QString& sFreqMHz)
 {
-    double mhz = 0;
+    double khz = 0;
     try {
-        mhz = MVal::ValDouble(sFreqMHz);
+        khz = MVal::MHzTextToKHz(sFreqMHz);
     } catch (...) {
         return QString();
     }
-    const double khz = std::nearbyint(mhz * 1000);
     if (!(khz > 0 && khz < 2147483647.0))
         return QString();
     return MBandsModes::BandNameADIF(int32_t(khz));

@@ -64,16 +64,35 @@ QPainter& Printer::Painter()
 {
     if (painter_ && painter_->isActive())
         return *painter_;
+    // A device with nowhere to print is refused before the painter tries it: a failed start on it would
+    // leave the device marked busy, and no later set-up could change it.
+    if (!HasDestination())
+        throw RtException(kPrinterError, FailureText());
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(printer_.get())) {
         painter_.reset();
-        throw RtException(kPrinterError, QStringLiteral("Printer error"));
+        throw RtException(kPrinterError, FailureText());
     }
     painter_->setFont(*font_);
     page_ = 1;
     xCurrentX = 0;
     xCurrentY = 0;
     return *painter_;
+}
+
+bool Printer::HasDestination() const
+{
+    // Without a system printer the device falls back to PDF, which needs a file name.
+    return printer_->outputFormat() == QPrinter::NativeFormat || !printer_->outputFileName().isEmpty();
+}
+
+QString Printer::FailureText() const
+{
+    if (!HasDestination())
+        return QStringLiteral("No printer is set up: in Print Setup, choose a printer or \"Print to File (PDF)\"");
+    if (printer_->outputFormat() == QPrinter::PdfFormat)
+        return QStringLiteral("Printer error: can't write ") + printer_->outputFileName();
+    return QStringLiteral("Printer error");
 }
 
 bool Printer::JobActive() const

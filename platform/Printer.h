@@ -24,8 +24,9 @@ public:
     // to the system printer.
     void SetOutputFile(const QString& path);
 
-    // The painter of the running job, opening the job when none runs. Throws RtException 482 (printer
-    // error) when the device cannot be opened.
+    // The painter of the running job, opening the job when none runs. Throws RtException 482 when the
+    // device cannot be opened, with a description that says why (no printer set up, a PDF file that
+    // cannot be written).
     QPainter& Painter();
     bool JobActive() const;
     // Ends the job (the document is sent or written); nothing happens when no job runs.
@@ -61,6 +62,9 @@ public:
 
 private:
     Printer();
+    // False when no job can start: there is no system printer and no PDF file was chosen.
+    bool HasDestination() const;
+    QString FailureText() const;
     double DeviceDpi();
     double ToDevice(double twips);
 

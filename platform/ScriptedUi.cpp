@@ -253,6 +253,12 @@ bool ScriptedBackend::AskPrinter(QPrinter& printer, const QString& title, QWidge
     const QString name = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
     Note(title, KindPrinter, name);
     auto answer = Take();
+    if (answer && answer->kind == Answer::Text) {
+        // As the operator choosing "Print to File (PDF)" with that file name.
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(answer->text);
+        return true;
+    }
     return answer && (answer->kind == Answer::OK || answer->kind == Answer::Yes);
 }
 

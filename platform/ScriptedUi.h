@@ -58,7 +58,8 @@ public:
     std::optional<QString> AskFolder(const QString& title, const QString& start, QWidget* parent) override;
     std::optional<QColor> AskColour(const QString& title, const QColor& initial, QWidget* parent) override;
     std::optional<QFont> AskFont(const QString& title, const QFont& initial, QWidget* parent) override;
-    // OK confirms the printer as it is; Cancel, or no answer, leaves it.
+    // OK confirms the printer as it is; a "Text:" answer chooses printing to that PDF file; Cancel, or
+    // no answer, leaves it.
     bool AskPrinter(QPrinter& printer, const QString& title, QWidget* parent) override;
     std::optional<QString> PopupMenu(const QString& title, const QList<MenuLine>& lines, const QPoint& at,
                                      QWidget* parent) override;

@@ -450,20 +450,25 @@ void Workbook::PrintGrid(Printer& printer) const
     const double pageWidth = printer.ScaleWidth();
     const double pageHeight = printer.ScaleHeight();
 
-    // Visible columns, left to right, as far as the page is wide.
+    // The visible columns, left to right, in bands as wide as the page: as a spreadsheet program prints,
+    // every row of one band comes before the next band begins on a page of its own. A column wider
+    // than the page is cut at the page's edge.
     struct Place { int column; double left; double width; };
-    std::vector<Place> places;
+    std::vector<std::vector<Place>> bands;
     double x = 0;
     for (int c = 0; c < d.columns.size(); ++c) {
         if (d.columns[c].bHidden)
             continue;
-        const double width = ColumnWidth(c + 1) * digit + 2 * pad;
-        if (width <= 0 || (x + width > pageWidth && !places.empty()))
+        const double width = std::min(ColumnWidth(c + 1) * digit + 2 * pad, pageWidth);
+        if (width <= 0)
             continue;
-        places.push_back({c, x, width});
+        if (bands.empty() || x + width > pageWidth) {
+            bands.emplace_back();
+            x = 0;
+        }
+        bands.back().push_back({c, x, width});
         x += width;
     }
-    const double right = x;
 
     auto fitted = [&](const QString& text, double room) {
         QString shown = text;
@@ -474,14 +479,18 @@ void Workbook::PrintGrid(Printer& printer) const
     auto line = [&](double x1, double y1, double x2, double y2) {
         painter.drawLine(QPointF(x1 / twipsPerUnit, y1 / twipsPerUnit), QPointF(x2 / twipsPerUnit, y2 / twipsPerUnit));
     };
-    auto drawRow = [&](const KeptRow& row, double y, bool titles) {
+    // One row of a band. A merged text row shows its text in the first band only, where it begins.
+    auto drawRow = [&](const std::vector<Place>& places, bool firstBand, const KeptRow& row, double y, bool titles) {
+        const double right = places.back().left + places.back().width;
         QFont rowFont = font;
         rowFont.setBold(titles || d.font.bBold);
         printer.SetFont(rowFont);
         if (row.merged) {
-            printer.xCurrentX = pad;
-            printer.xCurrentY = y;
-            printer.Print(fitted(row.cells.value(0), right - 2 * pad), false);
+            if (firstBand) {
+                printer.xCurrentX = pad;
+                printer.xCurrentY = y;
+                printer.Print(fitted(row.cells.value(0), right - 2 * pad), false);
+            }
         } else {
             for (const Place& place : places) {
                 const QString text = fitted(row.cells.value(place.column), place.width - 2 * pad);
@@ -501,22 +510,29 @@ void Workbook::PrintGrid(Printer& printer) const
         }
         line(0, y + lineHeight, right, y + lineHeight);
     };
+    // The title row at the top of a page.
+    auto pageTop = [&](const std::vector<Place>& places, bool firstBand) {
+        line(0, 0, places.back().left + places.back().width, 0);
+        drawRow(places, firstBand, d.kept.front(), 0, true);
+    };
 
     if (d.kept.empty())
         return;
-    double y = 0;
-    drawRow(d.kept.front(), y, true);
-    line(0, 0, right, 0);
-    y = lineHeight;
-    for (size_t r = 1; r < d.kept.size(); ++r) {
-        if (y + lineHeight > pageHeight) {
+    for (size_t b = 0; b < bands.size(); ++b) {
+        const bool firstBand = b == 0;
+        if (!firstBand)
             printer.NewPage();
-            line(0, 0, right, 0);
-            drawRow(d.kept.front(), 0, true);
-            y = lineHeight;
+        pageTop(bands[b], firstBand);
+        double y = lineHeight;
+        for (size_t r = 1; r < d.kept.size(); ++r) {
+            if (y + lineHeight > pageHeight) {
+                printer.NewPage();
+                pageTop(bands[b], firstBand);
+                y = lineHeight;
+            }
+            drawRow(bands[b], firstBand, d.kept[r], y, false);
+            y += lineHeight;
         }
-        drawRow(d.kept[r], y, false);
-        y += lineHeight;
     }
     printer.SetFont(font);
 }

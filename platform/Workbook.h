@@ -75,8 +75,9 @@ public:
     // Forgets the private file without removing it (it was handed to another program).
     void Release();
 
-    // Prints the visible columns as a grid on the printer, the title row at the top of every page.
-    // The caller owns the print job.
+    // Prints the visible columns as a grid on the printer, the title row at the top of every page. The
+    // columns are printed in bands as wide as the page: all rows of the first band, then from a new page
+    // those of the next. The caller owns the print job.
     void PrintGrid(Printer& printer) const;
 
     // The width a column was given by Close (character units); 0 before.

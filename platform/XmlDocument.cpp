@@ -68,8 +68,10 @@ bool XmlDocument::Load(const QUrl& url)
     document = QDomDocument();
     failure = None;
     reason.clear();
+    bSchemeRefused = false;
     if (!url.isValid() || !SchemeAllowed(url)) {
         failure = Unreachable;
+        bSchemeRefused = url.isValid();
         reason = QStringLiteral("Cannot locate the service (only https addresses are used)");
         return false;
     }

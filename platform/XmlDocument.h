@@ -41,6 +41,7 @@ public:
 
     Failure failure = None;
     QString reason;          // empty after a good load
+    bool bSchemeRefused = false;  // unreachable because the address is plain http to another machine
     QDomDocument document;
 
     // "Reason" texts are classified by words, as the services' clients read them: an unreachable address

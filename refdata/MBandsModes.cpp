@@ -56,63 +56,96 @@ struct ModeRow {
 
 constexpr int P = TypePhone, C = TypeCW, D = TypeData;
 
-// The built-in rows in order: 1-129 the ADIF modes and their aliases, 130-145 emission designators.
+// The built-in rows in order: 1-213 the ADIF modes, their submodes and aliases, 214-229 emission
+// designators. Every ADIF mode and submode whose name fits a key (eight characters, no blank) has a row.
 const ModeRow kModes[] = {
-    {"AM", "", P, "", false},          {"ATV", "", P, "", false},           {"VIDEO", "", P, "ATV", true},
-    {"CHIP", "", D, "", false},        {"CHIP", "CHIP64", D, "", false},    {"CHIP", "CHIP128", D, "", false},
-    {"CLO", "", D, "", false},         {"CLOVER", "", D, "CLO", true},      {"CONTESTI", "", D, "", false},
-    {"CW", "", C, "", false},          {"CW", "PCW", D, "", false},         {"DATA", "", D, "RTTY", true},
-    {"D-VOICE", "", D, "DIGITALVOICE", true},                               {"DOMINO", "", D, "", false},
-    {"DOMINO", "DOMINOF", D, "", false},                                    {"DOMINO", "DOMINOEX", D, "", false},
-    {"DSTAR", "", D, "", false},       {"FAX", "", P, "", false},           {"FM", "", P, "", false},
-    {"FSK441", "", D, "", false},      {"HELL", "", D, "", false},          {"HELL", "FMHELL", D, "", false},
-    {"HELL", "FSKHELL", D, "", false}, {"HELL", "HELL80", D, "", false},    {"HELL", "HFSK", D, "", false},
-    {"HELL", "PSKHELL", D, "", false}, {"FH", "", D, "HELL", true},         {"ISCAT", "", D, "", false},
+    {"AM", "", P, "", false},           {"ARDOP", "", D, "", false},        {"ATV", "", P, "", false},
+    {"VIDEO", "", P, "ATV", true},      {"CHIP", "", D, "", false},         {"CHIP", "CHIP64", D, "", false},
+    {"CHIP", "CHIP128", D, "", false},  {"CLO", "", D, "", false},          {"CLOVER", "", D, "CLO", true},
+    {"CONTESTI", "", D, "", false},     {"CW", "", C, "", false},           {"CW", "PCW", D, "", false},
+    {"DATA", "", D, "RTTY", true},      {"D-VOICE", "", D, "DIGITALVOICE", true},
+    {"D-VOICE", "C4FM", D, "DIGITALVOICE/C4FM", false},
+    {"D-VOICE", "DMR", D, "DIGITALVOICE/DMR", false},
+    {"D-VOICE", "FREEDV", D, "DIGITALVOICE/FREEDV", false},
+    {"D-VOICE", "M17", D, "DIGITALVOICE/M17", false},                       {"DOMINO", "", D, "", false},
+    {"DOMINO", "DOMINOF", D, "", false},
+    {"DOMINO", "DOMINOEX", D, "", false},                                   {"DOMINO", "DOM-M", D, "", false},
+    {"DOMINO", "DOM4", D, "", false},   {"DOMINO", "DOM5", D, "", false},   {"DOMINO", "DOM8", D, "", false},
+    {"DOMINO", "DOM11", D, "", false},  {"DOMINO", "DOM16", D, "", false},  {"DOMINO", "DOM22", D, "", false},
+    {"DOMINO", "DOM44", D, "", false},  {"DOMINO", "DOM88", D, "", false},  {"DSTAR", "", D, "", false},
+    {"DYNAMIC", "", D, "", false},      {"FAX", "", P, "", false},          {"FM", "", P, "", false},
+    {"FSK441", "", D, "", false},       {"FT8", "", D, "", false},          {"HELL", "", D, "", false},
+    {"HELL", "FMHELL", D, "", false},   {"HELL", "FSKHELL", D, "", false},  {"HELL", "HELL80", D, "", false},
+    {"HELL", "HFSK", D, "", false},     {"HELL", "PSKHELL", D, "", false},  {"HELL", "FSKH105", D, "", false},
+    {"HELL", "FSKH245", D, "", false},  {"HELL", "HELLX5", D, "", false},   {"HELL", "HELLX9", D, "", false},
+    {"HELL", "SLOWHELL", D, "", false}, {"FH", "", D, "HELL", true},        {"ISCAT", "", D, "", false},
     {"ISCAT", "ISCAT-A", D, "", false}, {"ISCAT", "ISCAT-B", D, "", false}, {"JT4", "", D, "", false},
-    {"JT4", "JT4A", D, "", false},     {"JT4", "JT4B", D, "", false},       {"JT4", "JT4C", D, "", false},
-    {"JT4", "JT4D", D, "", false},     {"JT4", "JT4E", D, "", false},       {"JT4", "JT4F", D, "", false},
-    {"JT4", "JT4G", D, "", false},     {"JT44", "", D, "", false},          {"JT65", "", D, "", false},
-    {"JT65", "JT65A", D, "", false},   {"JT65", "JT65B", D, "", false},     {"JT65", "JT65B2", D, "", false},
-    {"JT65", "JT65C", D, "", false},   {"JT65", "JT65C2", D, "", false},    {"JT6", "", D, "JT65", true},
-    {"JT6M", "", D, "", false},        {"JT9", "", D, "", false},           {"JT9", "JT9-1", D, "", false},
-    {"JT9", "JT9-2", D, "", false},    {"JT9", "JT9-5", D, "", false},      {"JT9", "JT9-10", D, "", false},
-    {"JT9", "JT9-30", D, "", false},   {"MFSK", "", D, "", false},          {"MFSK", "MFSK4", D, "", false},
-    {"MFSK", "MFSK8", D, "", false},   {"MFSK", "MFSK11", D, "", false},    {"MFSK", "MFSK16", D, "", false},
-    {"MFSK", "MFSK22", D, "", false},  {"MFSK", "MFSK31", D, "", false},    {"MFSK", "MFSK32", D, "", false},
-    {"MFSK", "MFSK64", D, "", false},  {"MFSK", "MFSK128", D, "", false},   {"MT63", "", D, "", false},
-    {"OLIVIA", "", D, "", false},      {"OPERA", "", D, "", false},         {"PAC", "", D, "", false},
-    {"PAC", "PAC2", D, "", false},     {"PAC", "PAC3", D, "", false},       {"PAC", "PAC4", D, "", false},
-    {"PACTOR", "", D, "PAC", true},    {"PAX", "", D, "", false},           {"PAX", "PAX2", D, "", false},
-    {"PKT", "", D, "", false},         {"PACKET", "", D, "PKT", true},      {"PSK", "", D, "", false},
-    {"PSK", "FSK31", D, "", false},    {"PSK", "PSK10", D, "", false},      {"PSK", "PSK31", D, "", false},
-    {"PSK", "PSK31F", D, "", false},   {"PSK", "PSK63", D, "", false},      {"PSK", "PSK63F", D, "", false},
-    {"PSK", "PSK125", D, "", false},   {"PSK", "PSK125F", D, "", false},    {"PSK", "PSK250", D, "", false},
-    {"PSK", "PSK500", D, "", false},   {"PSK", "PSK1000", D, "", false},    {"PSK", "PSKAM10", D, "", false},
-    {"PSK", "PSKAM31", D, "", false},  {"PSK", "PSKAM50", D, "", false},    {"PSK", "PSKFEC31", D, "", false},
-    {"PSK", "QPSK31", D, "", false},   {"PSK", "QPSK63", D, "", false},     {"PSK", "QPSK125", D, "", false},
-    {"PSK", "QPSK250", D, "", false},  {"PSK", "QPSK500", D, "", false},    {"PSK", "SIM31", D, "", false},
-    {"PSK", "SIM63", D, "", false},    {"PSK2K", "", D, "", false},         {"Q15", "", D, "", false},
-    {"Q15X25", "", D, "Q15", true},    {"ROS", "", D, "", false},           {"ROS", "ROS-EME", D, "", false},
-    {"ROS", "ROS-HF", D, "", false},   {"ROS", "ROS-MF", D, "", false},     {"RTTY", "", D, "", false},
-    {"RTTY", "ASCI", D, "", false},    {"ASCII", "", D, "RTTY/ASCI", true}, {"AFSK", "", D, "RTTY", true},
-    {"FSK", "", D, "RTTY", true},      {"MTTY", "", D, "RTTY", true},       {"RTTYM", "", D, "", false},
-    {"SSB", "", P, "", false},         {"SSB", "LSB", P, "", false},        {"SSB", "USB", P, "", false},
-    {"PHONE", "", P, "SSB", true},     {"SSTV", "", P, "", false},          {"THOR", "", D, "", false},
-    {"THRB", "", D, "", false},        {"THRB", "THRBX", D, "", false},     {"THROB", "", D, "THRB", true},
-    {"TOR", "", D, "", false},         {"TOR", "AMTORFEC", D, "", false},   {"TOR", "GTOR", D, "", false},
-    {"AMTOR", "", D, "TOR", true},     {"V4", "", D, "", false},            {"VOI", "", D, "", false},
-    {"WINMOR", "", D, "", false},      {"WSPR", "", D, "", false},
+    {"JT4", "JT4A", D, "", false},      {"JT4", "JT4B", D, "", false},      {"JT4", "JT4C", D, "", false},
+    {"JT4", "JT4D", D, "", false},      {"JT4", "JT4E", D, "", false},      {"JT4", "JT4F", D, "", false},
+    {"JT4", "JT4G", D, "", false},      {"JT44", "", D, "", false},         {"JT65", "", D, "", false},
+    {"JT65", "JT65A", D, "", false},    {"JT65", "JT65B", D, "", false},    {"JT65", "JT65B2", D, "", false},
+    {"JT65", "JT65C", D, "", false},    {"JT65", "JT65C2", D, "", false},   {"JT6", "", D, "JT65", true},
+    {"JT6M", "", D, "", false},         {"JT9", "", D, "", false},          {"JT9", "JT9-1", D, "", false},
+    {"JT9", "JT9-2", D, "", false},     {"JT9", "JT9-5", D, "", false},     {"JT9", "JT9-10", D, "", false},
+    {"JT9", "JT9-30", D, "", false},    {"JT9", "JT9A", D, "", false},      {"JT9", "JT9B", D, "", false},
+    {"JT9", "JT9C", D, "", false},      {"JT9", "JT9D", D, "", false},      {"JT9", "JT9E", D, "", false},
+    {"JT9", "JT9F", D, "", false},      {"JT9", "JT9G", D, "", false},      {"JT9", "JT9H", D, "", false},
+    {"MFSK", "", D, "", false},         {"MFSK", "MFSK4", D, "", false},    {"MFSK", "MFSK8", D, "", false},
+    {"MFSK", "MFSK11", D, "", false},   {"MFSK", "MFSK16", D, "", false},   {"MFSK", "MFSK22", D, "", false},
+    {"MFSK", "MFSK31", D, "", false},   {"MFSK", "MFSK32", D, "", false},   {"MFSK", "MFSK64", D, "", false},
+    {"MFSK", "MFSK128", D, "", false},  {"MFSK", "FSQCALL", D, "", false},  {"MFSK", "FST4", D, "", false},
+    {"MFSK", "FST4W", D, "", false},    {"MFSK", "FT4", D, "", false},      {"MFSK", "JS8", D, "", false},
+    {"MFSK", "JTMS", D, "", false},     {"MFSK", "MFSK64L", D, "", false},  {"MFSK", "MFSK128L", D, "", false},
+    {"MFSK", "Q65", D, "", false},      {"MSK144", "", D, "", false},       {"MT63", "", D, "", false},
+    {"MTONE", "", D, "", false},        {"MTONE", "SCAMP_OO", D, "", false},
+    {"OLIVIA", "", D, "", false},       {"OPERA", "", D, "", false},        {"PAC", "", D, "", false},
+    {"PAC", "PAC2", D, "", false},      {"PAC", "PAC3", D, "", false},      {"PAC", "PAC4", D, "", false},
+    {"PACTOR", "", D, "PAC", true},     {"PAX", "", D, "", false},          {"PAX", "PAX2", D, "", false},
+    {"PKT", "", D, "", false},          {"PACKET", "", D, "PKT", true},     {"PSK", "", D, "", false},
+    {"PSK", "FSK31", D, "", false},     {"PSK", "PSK10", D, "", false},     {"PSK", "PSK31", D, "", false},
+    {"PSK", "PSK31F", D, "", false},    {"PSK", "PSK63", D, "", false},     {"PSK", "PSK63F", D, "", false},
+    {"PSK", "PSK125", D, "", false},    {"PSK", "PSK125F", D, "", false},   {"PSK", "PSK250", D, "", false},
+    {"PSK", "PSK500", D, "", false},    {"PSK", "PSK1000", D, "", false},   {"PSK", "PSKAM10", D, "", false},
+    {"PSK", "PSKAM31", D, "", false},   {"PSK", "PSKAM50", D, "", false},   {"PSK", "PSKFEC31", D, "", false},
+    {"PSK", "QPSK31", D, "", false},    {"PSK", "QPSK63", D, "", false},    {"PSK", "QPSK125", D, "", false},
+    {"PSK", "QPSK250", D, "", false},   {"PSK", "QPSK500", D, "", false},   {"PSK", "SIM31", D, "", false},
+    {"PSK", "SIM63", D, "", false},     {"PSK", "8PSK125", D, "", false},   {"PSK", "8PSK125F", D, "", false},
+    {"PSK", "8PSK250", D, "", false},   {"PSK", "8PSK250F", D, "", false},  {"PSK", "8PSK500", D, "", false},
+    {"PSK", "8PSK500F", D, "", false},  {"PSK", "8PSK1000", D, "", false},  {"PSK", "PSK63RC4", D, "", false},
+    {"PSK", "PSK63RC5", D, "", false},  {"PSK", "PSK125R", D, "", false},   {"PSK", "PSK250C6", D, "", false},
+    {"PSK", "PSK250R", D, "", false},   {"PSK", "PSK500C2", D, "", false},  {"PSK", "PSK500C4", D, "", false},
+    {"PSK", "PSK500R", D, "", false},   {"PSK", "PSK800C2", D, "", false},  {"PSK", "PSK1000R", D, "", false},
+    {"PSK2K", "", D, "", false},        {"Q15", "", D, "", false},          {"Q15X25", "", D, "Q15", true},
+    {"QRA64", "", D, "", false},        {"QRA64", "QRA64A", D, "", false},  {"QRA64", "QRA64B", D, "", false},
+    {"QRA64", "QRA64C", D, "", false},  {"QRA64", "QRA64D", D, "", false},  {"QRA64", "QRA64E", D, "", false},
+    {"ROS", "", D, "", false},          {"ROS", "ROS-EME", D, "", false},   {"ROS", "ROS-HF", D, "", false},
+    {"ROS", "ROS-MF", D, "", false},    {"RTTY", "", D, "", false},         {"RTTY", "ASCI", D, "", false},
+    {"ASCII", "", D, "RTTY/ASCI", true},                                    {"AFSK", "", D, "RTTY", true},
+    {"FSK", "", D, "RTTY", true},       {"MTTY", "", D, "RTTY", true},      {"RTTYM", "", D, "", false},
+    {"SSB", "", P, "", false},          {"SSB", "LSB", P, "", false},       {"SSB", "USB", P, "", false},
+    {"PHONE", "", P, "SSB", true},      {"SSTV", "", P, "", false},         {"T10", "", D, "", false},
+    {"THOR", "", D, "", false},         {"THOR", "THOR-M", D, "", false},   {"THOR", "THOR4", D, "", false},
+    {"THOR", "THOR5", D, "", false},    {"THOR", "THOR8", D, "", false},    {"THOR", "THOR11", D, "", false},
+    {"THOR", "THOR16", D, "", false},   {"THOR", "THOR22", D, "", false},   {"THOR", "THOR25X4", D, "", false},
+    {"THOR", "THOR50X1", D, "", false}, {"THOR", "THOR50X2", D, "", false}, {"THOR", "THOR100", D, "", false},
+    {"THRB", "", D, "", false},         {"THRB", "THRBX", D, "", false},    {"THRB", "THRBX1", D, "", false},
+    {"THRB", "THRBX2", D, "", false},   {"THRB", "THRBX4", D, "", false},   {"THRB", "THROB1", D, "", false},
+    {"THRB", "THROB2", D, "", false},   {"THRB", "THROB4", D, "", false},   {"THROB", "", D, "THRB", true},
+    {"TOR", "", D, "", false},          {"TOR", "AMTORFEC", D, "", false},  {"TOR", "GTOR", D, "", false},
+    {"TOR", "NAVTEX", D, "", false},    {"TOR", "SITORB", D, "", false},    {"AMTOR", "", D, "TOR", true},
+    {"V4", "", D, "", false},           {"VOI", "", D, "", false},          {"WINMOR", "", D, "", false},
+    {"WSPR", "", D, "", false},
     // Emission designators: looked up and exported, never offered in the picker.
-    {"A1", "", C, "CW", false},        {"A1A", "", C, "CW", false},         {"A2", "", C, "CW", false},
-    {"A3", "", P, "AM", false},        {"A3E", "", P, "AM", false},         {"A4", "", D, "FAX", false},
-    {"A5", "", D, "ATV", false},       {"F2", "", C, "CW", false},          {"F3", "", P, "FM", false},
-    {"F3E", "", P, "FM", false},       {"F4", "", P, "FAX", false},         {"F5", "", D, "ATV", false},
-    {"J2C", "", P, "FAX", false},      {"J2F", "", D, "ATV", false},        {"J3", "", P, "SSB", false},
+    {"A1", "", C, "CW", false},         {"A1A", "", C, "CW", false},        {"A2", "", C, "CW", false},
+    {"A3", "", P, "AM", false},         {"A3E", "", P, "AM", false},        {"A4", "", D, "FAX", false},
+    {"A5", "", D, "ATV", false},        {"F2", "", C, "CW", false},         {"F3", "", P, "FM", false},
+    {"F3E", "", P, "FM", false},        {"F4", "", P, "FAX", false},        {"F5", "", D, "ATV", false},
+    {"J2C", "", P, "FAX", false},       {"J2F", "", D, "ATV", false},       {"J3", "", P, "SSB", false},
     {"J3E", "", P, "SSB", false},
 };
 
-constexpr int kModeCountADIF = 129;
-constexpr int kModeCountBuiltIn = 145;
+constexpr int kModeCountADIF = 213;
+constexpr int kModeCountBuiltIn = 229;
 static_assert(sizeof(kModes) / sizeof(kModes[0]) == kModeCountBuiltIn);
 
 void ModesReset(Tables& t)
@@ -370,13 +403,13 @@ QString RSTDefault(const QString& mode, const QString& freqMHz)
         const int row = ModeFind(mode);
         type = row > 0 ? Table().iModeType[row] : 0;
     } else if (!freqMHz.isEmpty()) {
-        double mhz = 0;
+        double rounded = 0;
         try {
-            mhz = MVal::ValSingle(freqMHz);
+            rounded = MVal::MHzTextToKHz(freqMHz);
         } catch (const RtException&) {
-            mhz = 0;  // a number beyond range names no band
+            rounded = 0;  // a number beyond range names no band
         }
-        const int32_t kHz = NearestKHz(mhz * 1000.0);
+        const int32_t kHz = NearestKHz(rounded);
         const int band = BandFromFrequency(kHz);
         type = band == 0 ? 0 : SplitModeClass(double(kHz), band);
     }
@@ -398,7 +431,11 @@ bool CustomModeFromOption(const QString& value)
     const int type = typeText.left(digits).toInt();
     if (type < TypePhone || type > TypeData || name.isEmpty() || ModeFind(name) > 0)
         return false;
-    ModeAdd(name, QString(), type, QString(), false);
+    // An export form may follow the type ("Mode=FT2,4,MFSK/FT2"); readers that stop at the type skip it.
+    const QString exportForm = typeText.mid(digits).startsWith(QLatin1Char(','))
+                                   ? typeText.mid(digits + 1).trimmed().toUpper()
+                                   : QString();
+    ModeAdd(name, QString(), type, exportForm, false);
     return true;
 }
 
@@ -406,8 +443,12 @@ QStringList CustomModeOptions()
 {
     const Tables& t = Table();
     QStringList lines;
-    for (int row = t.iModeCountBuiltIn + 1; row <= t.ModeCount(); ++row)
-        lines << QStringLiteral("Mode=%1,%2").arg(t.sModeName[row]).arg(t.iModeType[row]);
+    for (int row = t.iModeCountBuiltIn + 1; row <= t.ModeCount(); ++row) {
+        QString line = QStringLiteral("Mode=%1,%2").arg(t.sModeName[row]).arg(t.iModeType[row]);
+        if (!t.sModeADIF[row].isEmpty())
+            line += QLatin1Char(',') + t.sModeADIF[row];
+        lines << line;
+    }
     return lines;
 }
 

@@ -7,8 +7,9 @@
 //
 // A mode row has a name, an optional submode, a type (2 phone, 3 CW, 4 data: the indexes of the
 // classes above), an ADIF export form and an alias flag. Its key is its submode when it has one, else
-// its name; a QSO's mode field holds a key. Rows 1-129 are the ADIF modes and their aliases, 130-145
-// the ITU emission designators, and the operator's custom modes follow.
+// its name; a QSO's mode field holds a key. Rows 1-213 are the ADIF modes with their submodes and
+// aliases (every ADIF 3.1.6 name that fits a key; the digital modes FT8, FT4, JS8 ... are data),
+// 214-229 the ITU emission designators, and the operator's custom modes follow.
 //
 // Both tables are built once by BandsModesInit; only custom modes change afterwards.
 
@@ -89,10 +90,12 @@ QString ModeFromFrequency(int64_t hz, int& modeClass);
 QString RSTDefault(const QString& mode, const QString& freqMHz);
 
 // --- custom modes in the option file ----------------------------------------------------------------
-// Adds the custom mode of one "Mode" line's value ("NAME,type"). False, adding nothing, when the value
+// Adds the custom mode of one "Mode" line's value ("NAME,type", or "NAME,type,MODE/SUBMODE" for one
+// the ADIF import made from a submode, with its export form). False, adding nothing, when the value
 // is malformed, the type is not 2-4 or the name is already known.
 bool CustomModeFromOption(const QString& value);
-// The lines the option file keeps for the custom modes, "Mode=NAME,type" in row order.
+// The lines the option file keeps for the custom modes, "Mode=NAME,type" (",MODE/SUBMODE" after it
+// when the row has an export form) in row order.
 QStringList CustomModeOptions();
 
 }  // namespace MBandsModes

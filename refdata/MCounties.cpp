@@ -3,6 +3,7 @@
 #include "core/MFiles.h"
 #include "core/MMsgBox.h"
 #include "core/MVal.h"
+#include "core/MVerify.h"
 #include "refdata/ListRecords.h"
 #include "refdata/MVerifyLists.h"
 
@@ -14,16 +15,6 @@ namespace {
 
 const QString kCountyTitle = QStringLiteral("Read County List");
 const QString kAlaskaTitle = QStringLiteral("Read Alaska Borough/County List");
-
-// Shortened names that the county check makes of two long Alaska boroughs.
-QString BoroughAlias(const QString& upperName)
-{
-    if (upperName == QLatin1String("PRINCE OF WALES..."))
-        return QStringLiteral("PRINCE OF WALES-OUTER KETCHIKAN");
-    if (upperName == QLatin1String("SKAGWAY..."))
-        return QStringLiteral("SKAGWAY-HOONAH-ANGOON");
-    return upperName;
-}
 
 // The district number of an "Alaska.lst" record and its borough name; false for a record to skip.
 bool BoroughRecord(const QString& record, int& district, QString& name)
@@ -166,13 +157,8 @@ int CountyIndexGet(const QString& county, const QString& state, QString& message
         }
     }
     if (result == 0 && upperState == QLatin1String("AK")) {
-        const QString borough = BoroughAlias(upperName);
-        for (int i = 1; i <= lists.BoroughCount(); ++i) {
-            if (lists.sAlaskaBorough[i].toUpper() == borough) {
-                result = lists.iAlaskaBoroughCounty[i];
-                break;
-            }
-        }
+        if (const int borough = BoroughFind(name); borough > 0)
+            result = lists.iAlaskaBoroughCounty[borough];
     }
     if (result == 0)
         message = known ? QStringLiteral("State not correct for specified county") : QStringLiteral("Unknown county");
@@ -184,6 +170,46 @@ bool CountyValidate(QString& county, const QString& state, QString& message)
     if (!MVerify::CountyNameNormalize(county, state, message))
         return false;
     return CountyIndexGet(county, state, message) > 0;
+}
+
+int BoroughFind(const QString& name)
+{
+    const Lists& lists = Data();
+    const QString wanted = MVerify::DashesToSpaces(name.trimmed().toUpper());
+    if (wanted.isEmpty())
+        return 0;
+    int begins = 0;
+    int beginning = 0;
+    for (int i = 1; i <= lists.BoroughCount(); ++i) {
+        const QString borough = MVerify::DashesToSpaces(lists.sAlaskaBorough[i].toUpper());
+        if (borough == wanted)
+            return i;
+        if (wanted.size() == kCountyNameSize && borough.startsWith(wanted)) {
+            beginning = i;
+            ++begins;
+        }
+    }
+    return begins == 1 ? beginning : 0;
+}
+
+QString BoroughOfOldShortForm(const QString& county)
+{
+    if (county.compare(QLatin1String("PRINCE OF WALES..."), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Prince of Wales-Outer Ketchikan");
+    if (county.compare(QLatin1String("SKAGWAY..."), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Skagway-Hoonah-Angoon");
+    return QString();
+}
+
+QString CountyFullName(const QString& county)
+{
+    if (const QString old = BoroughOfOldShortForm(county); !old.isEmpty())
+        return old;
+    if (county.size() == kCountyNameSize) {
+        if (const int borough = BoroughFind(county); borough > 0)
+            return Data().sAlaskaBorough[borough];
+    }
+    return county;
 }
 
 }  // namespace MCounties

@@ -50,4 +50,18 @@ int CountyIndexGet(const QString& county, const QString& state, QString& message
 // Normalises the caller's county text for the state and tells whether the list knows it there.
 bool CountyValidate(QString& county, const QString& state, QString& message);
 
+// The log's county field holds this many characters; a longer name is kept as its first ones, as the
+// county list itself keeps its long names.
+constexpr int kCountyNameSize = 20;
+
+// The row of an Alaska borough: the name as "Alaska.lst" spells it (any case, "-" and blank alike),
+// or, for a name of kCountyNameSize characters, the one borough whose name begins with it. 0 when none.
+int BoroughFind(const QString& name);
+// The borough that a short form written by older versions stands for ("Prince of Wales...",
+// "Skagway..."; any case); empty for any other text.
+QString BoroughOfOldShortForm(const QString& county);
+// A county name written out in full for files, reports and labels: an Alaska borough cut to the
+// county field, or an older short form, becomes the borough's whole name; any other name stays.
+QString CountyFullName(const QString& county);
+
 }  // namespace MCounties

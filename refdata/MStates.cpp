@@ -49,6 +49,9 @@ struct Accepted {
     const char* texts;  // "|"-separated, upper case
 };
 
+// The texts of the District of Columbia, which counts as Maryland.
+constexpr const char* kDistrictTexts = "DC|D.C.|WASHINGTON DC|WASHINGTON, D.C.";
+
 // Codes, names, abbreviations and ARRL section names and abbreviations of each state.
 const Accepted kStateTexts[] = {
     {"AK", "AK|ALASKA"},
@@ -72,7 +75,8 @@ const Accepted kStateTexts[] = {
     {"KY", "KY|KTY|KENTUCKY"},
     {"LA", "LA|LOU|LOUISIANA"},
     {"MA", "MA|MASSACHUSETTS|MASS|EMA|EM|EMASS|EASTERN MASSACHUSETTS|WMA|WM|WMASS|WESTERN MASSACHUSETTS"},
-    {"MD", "MD|MDC|MARYLAND|DC|D.C.|WASHINGTON DC|WASHINGTON, D.C."},
+    {"MD", "MD|MDC|MARYLAND"},
+    {"MD", kDistrictTexts},
     {"ME", "ME|MAI|MAINE"},
     {"MI", "MI|MICH|MICHIGAN"},
     {"MN", "MN|MIN|MINN|MINNESOTA"},
@@ -201,6 +205,14 @@ QString StateNameNormalize(const QString& text)
     return StateTexts().value(text.toUpper());
 }
 
+QString StateCodeKept(const QString& text)
+{
+    static const QStringList district = QString::fromLatin1(kDistrictTexts).split(QLatin1Char('|'));
+    if (district.contains(text.toUpper()))
+        return QStringLiteral("DC");
+    return StateNameNormalize(text);
+}
+
 QString ProvinceNameNormalize(const QString& text)
 {
     return ProvinceTexts().value(text.toUpper());
@@ -294,6 +306,12 @@ int ProvinceIndexGet(const QString& province, const QString& qth)
     if (qth.size() >= 2)
         return ProvinceFromQTH(qth);
     return 0;
+}
+
+bool HasStateList(const QString& mainPrefix)
+{
+    static const QStringList kListed = {"W", "KH6", "KL7", "VE"};
+    return kListed.contains(mainPrefix.toUpper());
 }
 
 QString StateNameGet(const QString& text)

@@ -46,6 +46,13 @@ int StateFromQTH(const QString& qth);
 // The two-letter code of an accepted text (upper-cased, not trimmed), "" when none.
 QString StateNameNormalize(const QString& text);
 QString StateNameGet(const QString& text);
+// The code a record keeps for a state text: StateNameNormalize's, except "DC" for a text that names
+// the District itself. The District has no row (its texts look up as Maryland), but files and
+// confirmations name it apart, so a record keeps what it was given.
+QString StateCodeKept(const QString& text);
+// Whether an entity (by its main prefix) has its states or provinces in these tables: the US with
+// Alaska and Hawaii, and Canada.
+bool HasStateList(const QString& mainPrefix);
 
 int ProvinceIndexGet(const QString& province, const QString& qth);
 int ProvinceFromText(const QString& text);

@@ -9,13 +9,6 @@ namespace MVerify {
 
 namespace {
 
-// The two Alaska borough names too long for the county field, by their first six letters, and the short
-// form the field keeps of each ("Alaska.lst" spells them out).
-const struct {
-    const char* start;
-    const char* shortForm;
-} kLongBoroughs[] = {{"PRINCE", "Prince of Wales..."}, {"SKAGWA", "Skagway..."}};
-
 // Replaces each occurrence of `from` by `to` until none is left.
 void ReplaceAll(QString& text, const QString& from, const QString& to)
 {
@@ -65,14 +58,11 @@ bool CountyNameNormalize(QString& county, const QString& state, QString& message
     QString s = MStrings::TrimBlanks(county);
     const QString upperState = state.toUpper();
 
-    // A short form this check wrote is good as it stands, so that a stored QSO checks again unchanged.
+    // The short forms older versions stored ("Prince of Wales...") stand for a borough; they become
+    // that borough's name as the field keeps it, which every check accepts.
     if (upperState == QLatin1String("AK")) {
-        for (const auto& borough : kLongBoroughs) {
-            if (s.compare(QLatin1String(borough.shortForm), Qt::CaseInsensitive) == 0) {
-                county = QString::fromLatin1(borough.shortForm);
-                return true;
-            }
-        }
+        if (const QString borough = MCounties::BoroughOfOldShortForm(s); !borough.isEmpty())
+            s = borough;
     }
     const qsizetype paren = s.indexOf(QLatin1Char('('));
     if (paren >= 0)
@@ -139,21 +129,8 @@ bool CountyNameNormalize(QString& county, const QString& state, QString& message
     };
     upper = s.toUpper();
     if (upperState == QLatin1String("AK")) {
-        const MCounties::Lists& lists = MCounties::Data();
-        const QString wanted = DashesToSpaces(upper);
-        for (int i = 1; i <= lists.BoroughCount(); ++i) {
-            if (DashesToSpaces(lists.sAlaskaBorough[i].toUpper()) == wanted) {
-                s = lists.sAlaskaBorough[i];
-                break;
-            }
-        }
-        // The two long borough names are kept short.
-        for (const auto& borough : kLongBoroughs) {
-            if (s.left(6).toUpper() == QLatin1String(borough.start)) {
-                s = QString::fromLatin1(borough.shortForm);
-                break;
-            }
-        }
+        if (const int borough = MCounties::BoroughFind(s); borough > 0)
+            s = MCounties::Data().sAlaskaBorough[borough];
     } else {
         for (const auto& sp : kStateSpellings)
             if (upperState == QLatin1String(sp.state) &&
@@ -161,7 +138,9 @@ bool CountyNameNormalize(QString& county, const QString& state, QString& message
                 s = QString::fromLatin1(sp.result);
     }
 
-    county = s.left(20);
+    // A name longer than the field keeps its first characters, as the county list keeps its long
+    // names; the look-ups know a borough by them.
+    county = s.left(MCounties::kCountyNameSize);
     return true;
 }
 

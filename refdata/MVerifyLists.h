@@ -11,8 +11,9 @@ namespace MVerify {
 // A mode the mode table knows, replaced by its row's key.
 bool ModeVerify(QString& mode, QString& message);
 // A US county name in the county list's spelling ("saint louis" -> "St Louis", "dade" in FL ->
-// "Miami-Dade", Alaska boroughs as "Alaska.lst" spells them), at most 20 characters. The state text
-// selects the state's own spellings; an empty one skips them.
+// "Miami-Dade", Alaska boroughs as "Alaska.lst" spells them), at most 20 characters: a longer name
+// keeps its first 20, by which the county look-ups still know it. The state text selects the state's
+// own spellings; an empty one skips them.
 bool CountyNameNormalize(QString& county, const QString& state, QString& message);
 
 }  // namespace MVerify

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
 
 namespace {
 // Measures of the pages in twips: 14 lines of 300 a column, 3 columns 2300 apart a page.
@@ -36,6 +37,29 @@ int GroupType(int row)
         name == QLatin1String("FAX"))
         return MBandsModes::TypeData;
     return t.iModeType[row];
+}
+// A button's caption: the mode, and its submode after a "/".
+QString Caption(int row)
+{
+    const MBandsModes::Tables& t = MBandsModes::Table();
+    const QString& submode = t.sModeSubmode[row];
+    return submode.isEmpty() ? t.sModeName[row] : t.sModeName[row] + QLatin1Char('/') + submode;
+}
+
+// The width of a column in twips: the designed width, or what the longest caption needs so that it
+// never runs under the next column.
+int ColumnWidth(const QFont& font)
+{
+    QRadioButton probe;
+    probe.setFont(font);
+    int widest = 0;
+    for (int row = 1; row <= MBandsModes::Table().ModeCount(); ++row) {
+        if (!ModeSelect::ModeOffered(row, ModeSelect::AnyGroup))
+            continue;
+        probe.setText(Caption(row));
+        widest = std::max(widest, probe.sizeHint().width());
+    }
+    return std::max<int>(kColumnWidth, int(Twips::FromPixelsX(widest + 4)));
 }
 }  // namespace
 
@@ -125,6 +149,7 @@ void ModeSelect::ModeButtonsCreate()
     QFont bold = font();
     bold.setBold(true);
 
+    const int columnWidth = ColumnWidth(bold);
     int line = 1, column = 1, page = 1, left = kFirstLeft, greatestTop = 0, greatestLeft = 0;
     QString previousSubmode;
     QFrame* frame = PageAdd(page);
@@ -153,7 +178,7 @@ void ModeSelect::ModeButtonsCreate()
                     left = kFirstLeft;
                     column = 1;
                 } else {
-                    left += kColumnWidth;
+                    left += columnWidth;
                     ++column;
                 }
                 previousSubmode.clear();
@@ -166,8 +191,8 @@ void ModeSelect::ModeButtonsCreate()
             auto* button = new QRadioButton(frame);
             button->setObjectName(QStringLiteral("OptionMode") + QString::number(i));
             button->setFont(bold);
-            button->setText(submode.isEmpty() ? t.sModeName[row] : t.sModeName[row] + QLatin1Char('/') + submode);
-            Place(button, left, top, kColumnWidth, kLineHeight);
+            button->setText(Caption(row));
+            Place(button, left, top, columnWidth, kLineHeight);
             buttons_ << button;
             rows_ << row;
             pages_ << page;
@@ -181,7 +206,7 @@ void ModeSelect::ModeButtonsCreate()
     }
 
     // The tab strip around the pages, the buttons below it, and the window around both.
-    const int tabWidth = Twips::ToPixelsX(greatestLeft + 2540);
+    const int tabWidth = Twips::ToPixelsX(greatestLeft + columnWidth + 240);
     const int tabHeight = std::max(Twips::ToPixelsY(greatestTop + 780),
                                    tabs_->tabBar()->sizeHint().height() + Twips::ToPixelsY(greatestTop + 480));
     tabs_->setGeometry(Twips::ToPixelsX(120), Twips::ToPixelsY(180), tabWidth, tabHeight);

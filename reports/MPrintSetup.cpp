@@ -8,28 +8,41 @@
 
 namespace MPrintSetup {
 
+namespace {
+
+// Copies the whole choice of the dialog from one printer to the other: where the output goes (a system
+// printer, or a PDF file and its name) and the page settings. The destination goes first, as changing
+// it gives the device its own defaults; a printer of the same name (letter case aside) is kept as it is.
+void ChoiceCopy(const QPrinter& from, QPrinter& to)
+{
+    if (from.outputFormat() == QPrinter::PdfFormat) {
+        to.setOutputFormat(QPrinter::PdfFormat);
+        to.setOutputFileName(from.outputFileName());
+    } else {
+        to.setOutputFileName(QString());
+        to.setOutputFormat(QPrinter::NativeFormat);
+        if (from.printerName().compare(to.printerName(), Qt::CaseInsensitive) != 0)
+            to.setPrinterName(from.printerName());
+    }
+    to.setCopyCount(from.copyCount());
+    to.setPageLayout(from.pageLayout());
+    to.setColorMode(from.colorMode());
+    to.setDuplex(from.duplex());
+    to.setPaperSource(from.paperSource());
+}
+
+}  // namespace
+
 bool PrinterSetupDialog(QWidget* oOwner)
 {
     try {
         // The dialog works on a copy of the settings, so that Cancel cannot leave half a choice behind.
         QPrinter& current = Printer::Current().Device();
         QPrinter chosen(QPrinter::HighResolution);
-        chosen.setPrinterName(current.printerName());
-        chosen.setOutputFileName(current.outputFileName());
-        chosen.setCopyCount(current.copyCount());
-        chosen.setPageLayout(current.pageLayout());
-        chosen.setColorMode(current.colorMode());
-        chosen.setDuplex(current.duplex());
-        chosen.setPaperSource(current.paperSource());
+        ChoiceCopy(current, chosen);
         if (!Ui::Current().AskPrinter(chosen, QStringLiteral("Print Setup"), oOwner))
             return false;
-        if (chosen.printerName().compare(current.printerName(), Qt::CaseInsensitive) != 0)
-            current.setPrinterName(chosen.printerName());
-        current.setCopyCount(chosen.copyCount());
-        current.setPageLayout(chosen.pageLayout());
-        current.setColorMode(chosen.colorMode());
-        current.setDuplex(chosen.duplex());
-        current.setPaperSource(chosen.paperSource());
+        ChoiceCopy(chosen, current);
         return true;
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't open printer dialog"), QStringLiteral("Setup Printer"));

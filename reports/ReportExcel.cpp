@@ -2,6 +2,7 @@
 
 #include "core/FontInfo.h"
 #include "core/LogWindowLink.h"
+#include "core/MFiles.h"
 #include "core/MMsgBox.h"
 #include "core/TavoInfo.h"
 #include "logdb/LogFieldColumns.h"
@@ -280,10 +281,12 @@ bool ReportExcel::Completed(bool bReportOK)
         }
         if (request.bCreateScreen) {
             step.clear();
-            if (!Ui::Current().OpenUrl(shown, request.sTitle))
-                throw RtException(RtErr::DeviceUnavailable);
-            if (shown == book_->ClosedPath())
-                book_->Release();  // the spreadsheet program has it now
+            if (Ui::Current().OpenUrl(shown, request.sTitle)) {
+                if (shown == book_->ClosedPath())
+                    book_->Release();  // the spreadsheet program has it now
+            } else {
+                ShowFailed(shown, request.sTitle);
+            }
         }
         Cleanup();
         return true;
@@ -294,6 +297,35 @@ bool ReportExcel::Completed(bool bReportOK)
         ExcelRelease();
         return false;
     }
+}
+
+void ReportExcel::ShowFailed(const QString& shown, const QString& title)
+{
+    // No program of this desktop opens the workbook. A workbook that lives only in the private file is
+    // kept in the data folder, and the operator is told where to find it.
+    QString kept = shown;
+    if (shown == book_->ClosedPath()) {
+        kept = KeepPath(title);
+        if (!book_->SaveCopy(kept))
+            throw RtException(RtErr::PathFileAccess, book_->ErrorText());
+    }
+    Ui::MsgBox(QStringLiteral("No program on this computer opens Excel workbooks.\r\nThe report was saved as '") + kept +
+                   QStringLiteral("'."),
+               Ui::OKOnly | Ui::Information, kTitle);
+}
+
+QString ReportExcel::KeepPath(const QString& title)
+{
+    QString base;
+    for (const QChar c : title.trimmed())
+        base += c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('_') ? c : QLatin1Char('-');
+    if (base.isEmpty())
+        base = QStringLiteral("Report");
+    // A workbook kept earlier is never replaced: the operator may have changed it.
+    QString path = MFiles::AppFilePath(base + QStringLiteral(".xlsx"), false);
+    for (int n = 2; QFile::exists(path); ++n)
+        path = MFiles::AppFilePath(base + QStringLiteral(" (%1).xlsx").arg(n), false);
+    return path;
 }
 
 void ReportExcel::ExcelRelease()

@@ -3,7 +3,8 @@
 // ("Brevon") instead of a window. Row 1 holds the column titles (bold, centred, frozen); each added row
 // is one sheet row below it. When the report completes, the workbook is saved to the request's file,
 // printed as a cell grid, and handed to the desktop's spreadsheet program, as the request's
-// destinations say.
+// destinations say. When the desktop has no program for it, the workbook stays in the data folder (or
+// in the request's file) and a box names the file.
 //
 // Call order: MReports::ReportExcelCreate, Reset, DefineField per column, Setup, then any sequence of
 // AddBlankLine, AddTextLine, AddData and AddLinkedData, or one AddDataFromRecords, and last Completed.
@@ -82,6 +83,10 @@ private:
     };
 
     bool RowFailed(const QString& message);
+    // The desktop could not show the workbook: keeps it where the operator can find it and says where.
+    void ShowFailed(const QString& shown, const QString& title);
+    // A new file in the data folder named after the report's title.
+    static QString KeepPath(const QString& title);
     void ExcelRelease();
     QVariant RecordValue(const QVariant& value, const Field& field) const;
     void CaptionShow(int32_t count);

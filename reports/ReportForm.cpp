@@ -150,12 +150,12 @@ ReportForm::ReportForm() : lines_(std::make_unique<ReportLineFile>())
     savePanel_ = new QLabel(QStringLiteral("Save"), statusBar_);
     savePanel_->setObjectName(QStringLiteral("Panel3"));
     savePanel_->setToolTip(QStringLiteral("Save Report As..."));
+    // The two panels are placed by DisplayLayout, beside the horizontal scroll bar.
     for (QLabel* panel : {printPanel_, savePanel_}) {
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setAlignment(Qt::AlignCenter);
         panel->setCursor(Qt::PointingHandCursor);
         panel->installEventFilter(this);
-        statusBar_->addPermanentWidget(panel);
     }
 
     timer_ = new QTimer(this);
@@ -356,11 +356,17 @@ bool ReportForm::DisplayLayout()
             vScroll_->hide();
             box_->setGeometry(0, menu, clientWidth, textHeight);
         }
-        const int panels = Twips::ToPixelsX(1000);
-        for (QLabel* panel : {printPanel_, savePanel_})
-            panel->setFixedWidth(panels / 2 - 2);
+        // The Print and Save panels take the right end of the status bar, as wide as their captions need
+        // and at least half of the 1000 twips left of the scroll bar each; the scroll bar takes the rest.
         statusBar_->setGeometry(0, menu + textHeight, clientWidth, bar);
-        hScroll_->setGeometry(0, menu + textHeight, std::max(0, clientWidth - panels), bar);
+        int left = clientWidth;
+        for (QLabel* panel : {savePanel_, printPanel_}) {
+            const int width = std::max(Twips::ToPixelsX(500), panel->fontMetrics().horizontalAdvance(panel->text()) +
+                                                                   2 * panel->frameWidth() + 2 * panel->margin() + 8);
+            left -= width;
+            panel->setGeometry(left, 0, width, bar);
+        }
+        hScroll_->setGeometry(0, menu + textHeight, std::max(0, left), bar);
         hScroll_->raise();
         return true;
     } catch (...) {

@@ -159,8 +159,6 @@ void ReportOptionsForm::Build()
                 connect(button, &QPushButton::clicked, this, &ReportOptionsForm::CancelClicked);
             else
                 connect(button, &QPushButton::clicked, this, &ReportOptionsForm::HelpClicked);
-            if (set == 1 && b == 0)
-                button->setDefault(true);
         }
     }
     frameButtons_->resize(Px(3 * kButtonWidth + 2 * kButtonGap), Twips::ToPixelsY(kButtonHeight));
@@ -274,10 +272,11 @@ void ReportOptionsForm::FrameSelect(ReportOptions& oSuppliedOptions)
         width_ = std::max(width_, rowWidth);
         Place(frameButtons_, (width_ - rowWidth) / 2 + 200, top, rowWidth, kButtonHeight);
         bottom_ = top + kButtonHeight;
-        for (QPushButton* button : frameButtons_->findChildren<QPushButton*>())
-            if (button->objectName() == QLatin1String("CmdOK"))
-                button->setDefault(true);
     }
+    // The OK that is shown, beside the destination or in the button row, takes Enter.
+    for (QPushButton* button : (request.bGetDestination ? frameDestination_ : frameButtons_)->findChildren<QPushButton*>())
+        if (button->objectName() == QLatin1String("CmdOK"))
+            button->setDefault(true);
 
     // Every part shown takes the full width.
     for (QWidget* part : {static_cast<QWidget*>(frameSource_), static_cast<QWidget*>(frameBandsModes_),
@@ -289,9 +288,11 @@ void ReportOptionsForm::FrameSelect(ReportOptions& oSuppliedOptions)
             frameDestination_->findChild<QGroupBox*>(QStringLiteral("FrameWhere"))
                 ->resize(Px(width_ - kButtonWidth - 200), Twips::ToPixelsY(kDestinationHeight));
     }
+    // The stacked buttons end at the frame's right edge, in whole pixels of the frame itself: twips
+    // rounded on their own could put them a pixel beyond it, cut off.
     if (request.bGetDestination)
         for (QPushButton* button : frameDestination_->findChildren<QPushButton*>())
-            button->move(Px(width_ - kButtonWidth), button->y());
+            button->move(frameDestination_->width() - button->width(), button->y());
 
     setFixedSize(Px(width_ + 400), Twips::ToPixelsY(bottom_ + 100));
     MFormSetup::FormPlace(this, -1, 0, 0, 0);

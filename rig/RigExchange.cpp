@@ -120,6 +120,7 @@ bool RigExchange::PortOpen(const PortSettings& settings, RtError& error)
 {
     PortClose();
     bLost_ = false;
+    sDevice_ = settings.device;
     port_ = std::make_unique<QSerialPort>();
     if (!SerialOpen(*port_, settings, error)) {
         port_.reset();
@@ -240,7 +241,11 @@ void RigExchange::SerialError(int error)
 
 void RigExchange::PortLostReport()
 {
-    const QString reason = port_ ? port_->errorString() : QString();
+    // The port's own error text is no help here: a read that ends because the device went away leaves
+    // whatever errno an unrelated call set before ("No such file or directory", "Resource temporarily
+    // unavailable"). Say what happened instead.
+    const QString reason = QStringLiteral("Device I/O error: ") + sDevice_ +
+                           QStringLiteral(" could not be read; the device was removed or stopped working");
     timer1_->stop();
     if (port_) {
         port_->close();

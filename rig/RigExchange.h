@@ -81,5 +81,6 @@ private:
     QByteArray sReply_;
     bool bReplyWanted_ = false;
     bool bLost_ = false;
+    QString sDevice_;  // the device the port was opened on, for the message when it goes away
     std::unique_ptr<QFile> trace_;
 };

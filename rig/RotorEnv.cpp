@@ -60,9 +60,6 @@ RotorEnv::RotorEnv(QWidget* parent) : QDialog(parent)
 
     TavoInfo& info = TavoInfo::Current();
     serial_->PortSet(info.iRotorPort);
-    // The list once called this rotor "2800"; it is the Orion 2800PX row now.
-    if (info.sRotorType == QLatin1String("2800"))
-        info.sRotorType = QStringLiteral("Orion 2800PX");
     const QStringList rows = RotorTable();
     int row = 0;
     for (int i = 0; i < rows.size(); ++i)

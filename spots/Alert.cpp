@@ -34,6 +34,118 @@ bool AllDigits(const QString& text)
 
 const QString kCommentDelimiters = QStringLiteral(" `~!@#$%^&*()-_=+[]{}\\|;:'\",.<>/?");
 
+// A spot line's fields before they are taken into the record.
+struct SpotFields {
+    QString spotter;
+    QString freq;     // kHz text
+    QString call;
+    QString comment;  // trimmed, at most 25 characters, not yet cleaned
+    QTime time;       // the stated UTC time
+};
+
+// Where the line's "DX de " mark starts (0-based), or -1 when the line is no spot line. The mark begins
+// the line, after any blanks and control characters, or follows a node prompt left on the line (text
+// that ends in ">" and has no ":"). A talk or announce line that quotes a spot after its sender's ":"
+// is no spot.
+qsizetype SpotMarkAt(const QString& line)
+{
+    static const QString mark = QStringLiteral("DX de ");
+    qsizetype start = 0;
+    while (start < line.size() && line.at(start).unicode() <= 32)
+        ++start;
+    if (QStringView(line).mid(start).startsWith(mark, Qt::CaseInsensitive))
+        return start;
+    const qsizetype found = line.indexOf(mark, start, Qt::CaseInsensitive);
+    if (found < 0)
+        return -1;
+    const QString before = line.left(found).trimmed();
+    return before.endsWith(QLatin1Char('>')) && !before.contains(QLatin1Char(':')) ? found : -1;
+}
+
+// A kHz text: digits with at most one decimal point, above 0.
+bool IsKHzText(const QString& text)
+{
+    if (text.isEmpty() || !text.at(0).isDigit())
+        return false;
+    int points = 0;
+    for (QChar c : text) {
+        if (c == QLatin1Char('.'))
+            ++points;
+        else if (!c.isDigit())
+            return false;
+    }
+    return points <= 1 && MVal::MHzTextToHz(text, true) > 0;
+}
+
+// The time of "hhmm" followed by "Z"; invalid for anything else.
+QTime SpotTime(const QString& hhmm, const QString& zone)
+{
+    if (zone != QLatin1String("Z") || hhmm.size() != 4 || !AllDigits(hhmm))
+        return QTime();
+    return QTime(hhmm.left(2).toInt(), hhmm.right(2).toInt());
+}
+
+// The fields from the usual columns, counted from p, the 1-based column of the mark; false unless they
+// give a whole frequency, a call and a time. A node that writes a longer spotter, an extra blank or single
+// blanks between the fields moves them out of their columns: the frequency then runs into the column
+// after its own, the call column holds other words and the time misses its "Z".
+bool SpotByColumns(const QString& line, qsizetype p, SpotFields& f)
+{
+    if (Column(line, p + 14, 1) == QLatin1String("["))
+        p += 3;
+    f.freq = Column(line, p + 14, 10).trimmed();
+    const qsizetype freqColon = f.freq.indexOf(QLatin1Char(':'));
+    if (freqColon >= 0)
+        f.freq = f.freq.mid(freqColon + 1).trimmed();
+    f.call = Column(line, p + 26, 13).trimmed();
+    const QString spotter = Column(line, p + 6, 11).trimmed();
+    const qsizetype spotterColon = spotter.indexOf(QLatin1Char(':'));
+    f.spotter = spotterColon >= 1 ? spotter.left(spotterColon) : QString();
+    f.comment = Column(line, p + 39, 25).trimmed();
+    f.time = SpotTime(Column(line, p + 70, 4).trimmed(), Column(line, p + 74, 1));
+    return IsKHzText(f.freq) && Column(line, p + 24, 2).trimmed().isEmpty() && MVal::IsCallsign(f.call) &&
+           f.time.isValid();
+}
+
+// The same fields read as words, wherever they stand: the spotter up to its ":", then the frequency, the
+// call, the comment and the last word that is a time ("1234Z"); nodes may add words after the time.
+bool SpotByBlanks(const QString& line, qsizetype mark, SpotFields& f)
+{
+    const qsizetype from = mark + 6;
+    const qsizetype colon = line.indexOf(QLatin1Char(':'), from);
+    if (colon < 0)
+        return false;
+    f.spotter = line.mid(from, colon - from).trimmed();
+    if (f.spotter.isEmpty() || f.spotter.contains(QLatin1Char(' ')))
+        return false;
+    struct Word {
+        qsizetype start, end;
+    };
+    QList<Word> words;
+    for (qsizetype i = colon + 1; i < line.size();) {
+        if (line.at(i).isSpace()) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < line.size() && !line.at(i).isSpace())
+            ++i;
+        words.append({start, i});
+    }
+    const auto text = [&line](const Word& w) { return line.mid(w.start, w.end - w.start); };
+    for (qsizetype t = words.size() - 1; t >= 2 && !f.time.isValid(); --t) {
+        const QString word = text(words.at(t));
+        f.time = SpotTime(word.left(4), word.mid(4));
+        if (f.time.isValid())
+            f.comment = line.mid(words.at(1).end, words.at(t).start - words.at(1).end).trimmed().left(25).trimmed();
+    }
+    if (!f.time.isValid())
+        return false;
+    f.freq = text(words.at(0));
+    f.call = text(words.at(1));
+    return IsKHzText(f.freq) && MVal::IsCallsign(f.call);
+}
+
 }  // namespace
 
 void Alert::Reset()
@@ -131,29 +243,23 @@ bool Alert::ParseSpot(const QString& line)
     // Longer lines are no spot: the columns are counted in 16 bits.
     if (line.size() > MAlerts::kMaxSpotLine)
         return false;
-    const qsizetype found = line.indexOf(QLatin1String("DX DE "), 0, Qt::CaseInsensitive);
-    if (found < 0)
+    const qsizetype mark = SpotMarkAt(line);
+    if (mark < 0)
         return false;
-    qsizetype p = found + 1;
-    if (Column(line, p + 14, 1) == QLatin1String("["))
-        p += 3;
-
-    QString freq = Column(line, p + 14, 10).trimmed();
-    const qsizetype freqColon = freq.indexOf(QLatin1Char(':'));
-    if (freqColon >= 0)
-        freq = freq.mid(freqColon + 1).trimmed();
-    sFreqKHz = freq;
+    SpotFields fields;
+    if (!SpotByColumns(line, mark + 1, fields)) {
+        fields = SpotFields();
+        if (!SpotByBlanks(line, mark, fields))
+            return false;
+    }
+    sSpotter = fields.spotter;
+    sFreqKHz = fields.freq;
     lFreqHz = MVal::MHzTextToHz(sFreqKHz, true);
+    sCallsign = fields.call;
 
-    sCallsign = Column(line, p + 26, 13).trimmed();
-    const QString spotter = Column(line, p + 6, 11).trimmed();
-    const qsizetype spotterColon = spotter.indexOf(QLatin1Char(':'));
-    sSpotter = spotterColon >= 1 ? spotter.left(spotterColon) : QString();
-
-    const QString comment = Column(line, p + 39, 25).trimmed();
     sComment.clear();
-    for (qsizetype i = 0; i < comment.size(); ++i) {
-        QChar c = comment.at(i);
+    for (qsizetype i = 0; i < fields.comment.size(); ++i) {
+        QChar c = fields.comment.at(i);
         if (c.unicode() < 32)
             c = QLatin1Char(' ');
         if (i > 0 && c == QLatin1Char(' ') && sComment.endsWith(QLatin1Char(' ')))
@@ -162,20 +268,11 @@ bool Alert::ParseSpot(const QString& line)
     }
 
     const QDateTime now = MAlerts::NowUTC();
-    const QString hhmm = Column(line, p + 70, 4).trimmed();
-    dWhen = QDateTime();
-    if (Column(line, p + 74, 1) == QLatin1String("Z") && AllDigits(hhmm) && hhmm.size() >= 2) {
-        const QTime time(hhmm.left(2).toInt(), hhmm.right(2).toInt());
-        if (time.isValid()) {
-            dWhen = QDateTime(now.date(), time, Qt::UTC);
-            // A stated time 15 or more minute boundaries ahead of now was yesterday's.
-            const qint64 boundaries = now.toSecsSinceEpoch() / 60 - dWhen.toSecsSinceEpoch() / 60;
-            if (boundaries <= -15)
-                dWhen = dWhen.addDays(-1);
-        }
-    }
-    if (!dWhen.isValid())
-        dWhen = now;
+    dWhen = QDateTime(now.date(), fields.time, Qt::UTC);
+    // A stated time 15 or more minute boundaries ahead of now was yesterday's.
+    const qint64 boundaries = now.toSecsSinceEpoch() / 60 - dWhen.toSecsSinceEpoch() / 60;
+    if (boundaries <= -15)
+        dWhen = dWhen.addDays(-1);
     return true;
 }
 

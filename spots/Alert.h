@@ -3,6 +3,10 @@
 // frequency in Hz, band, mode class, entity, bearing and distance, need status from the DXCC status
 // file "Totals", filter result and duplicate mark, and a one-line status text.
 //
+// A spot line begins with "DX de " (after blanks, control characters or a node prompt left on the line)
+// and gives a frequency, a call and a time. Nodes differ in their columns: when the usual columns do not
+// give all three, the same fields are read as words; a line that gives them neither way is no spot.
+//
 // The cluster window makes one shared Alert per received line and calls SetInfoFromSpot; an accepted
 // record goes to MAlerts::AlertRecentAdd (the ring of the 25 latest spots, which the duplicate check
 // reads) and on to the spot windows. Windows that need only the entity and need of a call or a
@@ -110,8 +114,13 @@ void StatusReportClear();
 // The DXCC status of the spots, read from "Totals" in the data folder.
 enum StatusFileState : int { StatusNotLoaded = 0, StatusLoading = -2, StatusFailed = -1, StatusLoaded = 1 };
 int StatusFileState();
-// Loads "Totals" unless it is loaded: true when loaded (now or before).
-bool AlertLoadStatusFile();
+// Where a load's failure and notes go: the cluster window's status line (a spot line asked: the receive
+// path opens no box), or the error box titled "Read DXCC Status" (start-up asked: no cluster window
+// is there yet to show them).
+enum class StatusReports { StatusLine, Box };
+// Loads "Totals" unless it is loaded: true when loaded (now or before). After a failed load nothing more
+// is said until the file is marked not loaded again.
+bool AlertLoadStatusFile(StatusReports reports = StatusReports::StatusLine);
 // Marks the file as changed: the next spot line loads it again (also when a load runs now).
 void StatusFileMarkNotLoaded();
 // Forgets every load, as at program start (tests).

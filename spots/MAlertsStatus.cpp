@@ -6,6 +6,7 @@
 
 #include "awards/AwardsStatus.h"
 #include "core/MFiles.h"
+#include "core/MMsgBox.h"
 #include "core/MVal.h"
 #include "refdata/MPrefixes.h"
 
@@ -103,7 +104,7 @@ void StatusFileLineParse(const QString& row, int& rowCount)
     }
 }
 
-bool AlertLoadStatusFile()
+bool AlertLoadStatusFile(StatusReports reports)
 {
     StatusState& s = S();
     if (s.state == StatusLoading || s.state == StatusFailed)
@@ -117,10 +118,13 @@ bool AlertLoadStatusFile()
         Links().StatusLoading(true);
     const QString path = MFiles::AppFilePath(QStringLiteral("Totals"), false);
     bool ok = false;
+    RtError failure;
     int rowCount = 0;
     try {
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            failure = RtError::Make(file.exists() ? RtErr::PermissionDenied : RtErr::FileNotFound);
+        } else {
             s.matrix = std::make_unique<AwardsStatus>();
             s.matrix->Initialize(AwardsStatus::AwardDXCC);
             CachesClear();
@@ -152,12 +156,19 @@ bool AlertLoadStatusFile()
             }
             ok = true;
         }
-    } catch (const std::exception&) {
+    } catch (...) {
         ok = false;
+        failure = RtError::FromCurrentException();
     }
 
+    auto report = [reports](const QString& text, const RtError* error) {
+        if (reports == StatusReports::Box)
+            MMsgBox::ErrorMessageShow(text, error, QStringLiteral("Read DXCC Status"));
+        else
+            StatusReport(text);
+    };
     if (!ok) {
-        StatusReport(QStringLiteral("Can't read totals file ") + path);
+        report(QStringLiteral("Can't read totals file ") + path, &failure);
         s.state = StatusFailed;
     } else {
         QStringList notes;
@@ -172,7 +183,7 @@ bool AlertLoadStatusFile()
                                     "it using 'DX/Update Packet DXCC Status'.")
                          .arg(rowCount);
         if (!notes.isEmpty())
-            StatusReport(notes.join(QLatin1Char(' ')));
+            report(notes.join(QLatin1Char(' ')), nullptr);
         s.state = s.generation == generation ? StatusLoaded : StatusNotLoaded;
     }
     // What other windows asked while the rows came in was worked out from part of the file.

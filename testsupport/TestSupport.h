@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace TestSupport {
 
@@ -15,6 +16,9 @@ QString BinDir();
 // A file's whole content as bytes (empty when missing).
 QByteArray ReadBytes(const QString& path);
 void WriteBytes(const QString& path, const QByteArray& bytes);
+
+// Lets events run until done answers true or the time is up; done's last answer.
+bool WaitFor(const std::function<bool()>& done, int timeoutMs);
 
 // A scripted Ui installed for one test: answers pushed, boxes recorded.
 class ScriptedUiScope {

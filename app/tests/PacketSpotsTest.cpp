@@ -13,7 +13,6 @@
 #include "testsupport/ClusterSim.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <sqlite3.h>
 
 namespace ADIFTest {
@@ -28,14 +27,7 @@ protected:
         WindowRegistry::Reset();
         TavoStartup::Seams() = TavoStartup::Links();
     }
-    static bool WaitFor(const std::function<bool()>& done)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    }
+    static bool WaitFor(const std::function<bool()>& done) { return TestSupport::WaitFor(done, 5000); }
 };
 
 TEST_F(PacketSpots, SpotLinesReachTheRingTheHistoryAndBothWindows)
@@ -57,7 +49,9 @@ TEST_F(PacketSpots, SpotLinesReachTheRingTheHistoryAndBothWindows)
     ASSERT_NE(history, nullptr);
     ASSERT_NE(MSpotWindows::SpotMap(), nullptr);
 
-    sim.Send("DX de W3LPL:     14025.0  K1ABC        CQ up 2                        1132Z\r\n"
+    // The first spot comes while the node's prompt waits: a bell and a carriage return write it over the prompt.
+    sim.Send("K1XX de QB9NODE 10-Mar-2026 1131Z dxnode >\a\r"
+             "DX de W3LPL:     14025.0  K1ABC        CQ up 2                        1132Z\r\n"
              "DX de VE3EJ:      7012.2  W2XYZ        599 tnx                        1133Z\r\n");
     ASSERT_TRUE(WaitFor([] { return MAlerts::Recent().iRecentCount == 2; }));
     EXPECT_EQ(history->Model().rowCount(), 2) << qPrintable(scope.ui.Texts().join('\n'));

@@ -1,5 +1,7 @@
 #include "awards/tests/AwardsFixture.h"
 
+#include "refdata/MBandsModes.h"
+
 #include <QTimer>
 
 using AwardsTest::Fixture;
@@ -98,6 +100,44 @@ TEST_F(Fixture, DatesModesAndBands)
     const int ct = MStates::StateIndexGet(QStringLiteral("CT"), QString(), QStringLiteral("W"));
     EXPECT_EQ(AwardsStatus::GetStatusName(was.GetStatus(ct, 3)), "wrk");
     EXPECT_EQ(was.GetTotal(3, AwardsStatus::TotalWorked), 1);
+}
+
+// Today's data modes are data: two LoTW-confirmed QSOs on 20 m, FT8 and FT4 (as an import stores
+// MFSK/FT4), count in Mixed, in the data column and in the status file "Totals". A mode of no class
+// still counts in Mixed on a kept band, and nowhere beyond the award's bands.
+TEST_F(Fixture, TodaysDataModesCountInMixedAndData)
+{
+    QByteArray countries = AwardsTest::Countries();
+    countries.insert(countries.indexOf("E6,"), "9A,Croatia,28,15,ADIF=497,\r\n    9A,!\r\n");
+    countries.insert(countries.indexOf("OK,"), "IS0,Sardinia,15,28,ADIF=225,\r\n    IS0,!\r\n");
+    TestSupport::WriteBytes(install.filePath(QStringLiteral("Prefixes")), countries);
+    MPrefixes::TablesReset();
+    ASSERT_TRUE(MPrefixes::PrefixFileLoad());
+    Insert(20240601, 14074, "FT8", "IS0", Fields({{"LOTWRcvd", 20240602}}), "IS0KNG");
+    Insert(20240601, 14080, "FT4", "9A", Fields({{"LOTWRcvd", 20240602}}), "9A4AA");
+    Insert(20240601, 14070, "NOSUCH", "YU");
+    Insert(20240601, 144100, "NOSUCH", "XT");  // 2 m: beyond DXCC's columns
+
+    const AwardsStatus dxcc = Built(AwardsStatus::AwardDXCC, true);
+    //                                   Mix Ph  CW  TTY 160 80  40  30  20  17  15  12  10  6
+    EXPECT_EQ(Row(dxcc, Country("IS0")), "CNF --- --- CNF --- --- --- --- CNF --- --- --- --- ---");
+    EXPECT_EQ(Row(dxcc, Country("9A")), "CNF --- --- CNF --- --- --- --- CNF --- --- --- --- ---");
+    EXPECT_EQ(Row(dxcc, Country("YU")), "wrk --- --- --- --- --- --- --- wrk --- --- --- --- ---");
+    EXPECT_EQ(Row(dxcc, Country("XT")), "--- --- --- --- --- --- --- --- --- --- --- --- --- ---");
+    EXPECT_EQ(dxcc.GetTotal(1, AwardsStatus::TotalWorked), 3);
+    EXPECT_EQ(dxcc.GetTotal(1, AwardsStatus::TotalConfirmed), 2);
+    EXPECT_EQ(dxcc.GetTotal(MBandsModes::TypeData, AwardsStatus::TotalWorked), 2);
+    EXPECT_EQ(dxcc.GetTotal(MBandsModes::TypeData, AwardsStatus::TotalConfirmed), 2);
+    EXPECT_EQ(dxcc.GetConfirmInfo(Country("IS0"), 1), AwardsStatus::SourceLoTW);
+    EXPECT_EQ(dxcc.GetConfirmInfo(Country("9A"), MBandsModes::TypeData), AwardsStatus::SourceLoTW);
+
+    const QString path = DataPath("Totals");
+    scope.ui.PushText("OptionCheckBox1");  // LoTW confirmations included
+    ASSERT_TRUE(MAwards::ChecklistReport(1, path, false)) << qPrintable(scope.ui.Texts().join('\n'));
+    const QString totals = QString::fromLatin1(TestSupport::ReadBytes(path));
+    //                                SSB CW  160 80  40  30  20  17  15  12  10  6   TTY
+    EXPECT_TRUE(totals.contains("IS0    --- --- --- --- --- --- CNF --- --- --- --- --- CNF  Sardinia")) << qPrintable(totals);
+    EXPECT_TRUE(totals.contains("9A     --- --- --- --- --- --- CNF --- --- --- --- --- CNF  Croatia")) << qPrintable(totals);
 }
 
 TEST_F(Fixture, StatusFromDatesAndConfirmations)

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -24,23 +25,18 @@ QByteArray Item(const char* tag, const QByteArray& value)
     return '<' + QByteArray(tag) + ':' + QByteArray::number(value.size()) + '>' + value + ' ';
 }
 
-}  // namespace
-
-// The generated file: a header and kRecords records.
-const QString& Workload()
+// One generated file: a header and kRecords records. The guessed form leaves out entity, zone and
+// state, takes calls of many countries and gives every third record a time no clock has.
+void Generate(const QString& path, bool guessed)
 {
-    static QString path;
-    if (!path.isEmpty())
-        return path;
-    BenchLog::Generated();  // the reference data
-    path = Folder().filePath(QStringLiteral("workload.adi"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return path;
+        return;
     QRandomGenerator random(20);
     file.write("Generated workload\r\n<PROGRAMID:5>Bench <ADIF_VER:5>3.1.6 <EOH>\r\n\r\n");
     const char* modes[] = {"CW", "SSB", "FT8", "RTTY", "FM"};
     const char* bands[][2] = {{"20M", "14.025"}, {"40M", "7.012"}, {"15M", "21.074"}, {"10M", "28.400"}};
+    const char* prefixes[] = {"DL", "JA", "G", "VK", "PY", "UA", "F", "I", "EA", "VE", "ZL", "LU", "OH", "SM"};
     QByteArray chunk;
     for (int i = 0; i < kRecords; ++i) {
         const int call = int(random.bounded(kCalls));
@@ -48,18 +44,26 @@ const QString& Workload()
         QByteArray r;
         const QByteArray time = QByteArray::number((i / 60) % 24 * 100 + i % 60).rightJustified(4, '0');
         r += Item("QSO_DATE", QDate(2024, 1, 1).addDays(i % 365).toString(QStringLiteral("yyyyMMdd")).toLatin1());
-        r += Item("TIME_ON", time);
+        r += Item("TIME_ON", guessed && i % 3 == 0 ? QByteArray("2575") : time);
         r += Item("TIME_OFF", time);
-        r += Item("CALL", "K" + QByteArray::number(call) + "X");
+        if (guessed) {
+            const QByteArray suffix = QByteArray(1, char('A' + call % 26)) + char('A' + call / 26 % 26) +
+                                      char('A' + call / 676 % 26);
+            r += Item("CALL", prefixes[call % 14] + QByteArray::number(call % 10) + suffix);
+        } else {
+            r += Item("CALL", "K" + QByteArray::number(call) + "X");
+        }
         r += Item("FREQ", band[1]);
         r += Item("BAND", band[0]) + "\r\n";
         r += Item("MODE", modes[i % 5]);
         r += Item("RST_SENT", "599");
         r += Item("RST_RCVD", "579");
         r += Item("TX_PWR", "100");
-        r += Item("CQZ", "05");
-        r += Item("DXCC", "291") + "\r\n";
-        r += Item("STATE", "MA");
+        if (!guessed) {
+            r += Item("CQZ", "05");
+            r += Item("DXCC", "291") + "\r\n";
+            r += Item("STATE", "MA");
+        }
         r += Item("NAME", "Operator " + QByteArray::number(call % 500));
         r += Item("QTH", "Springfield");
         r += Item("GRIDSQUARE", "FN42ab");
@@ -78,6 +82,47 @@ const QString& Workload()
         }
     }
     file.write(chunk);
+}
+
+const QString& Made(const char* name, bool guessed)
+{
+    static QHash<QString, QString> paths;
+    const QString key = QString::fromLatin1(name);
+    if (!paths.contains(key)) {
+        BenchLog::Generated();  // the reference data
+        paths[key] = Folder().filePath(key);
+        Generate(paths[key], guessed);
+    }
+    return paths[key];
+}
+
+}  // namespace
+
+const QString& Workload()
+{
+    return Made("workload.adi", false);
+}
+
+const QString& ReviewWorkload()
+{
+    return Made("review.adi", true);
+}
+
+QString LargeWorkload(int copies)
+{
+    QFile source(Workload());
+    if (!source.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = source.readAll();
+    const qsizetype body = bytes.indexOf("<EOH>\r\n\r\n") + 9;
+    const QString path = Folder().filePath(QStringLiteral("large.adi"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(bytes.left(body));
+    for (int i = 0; i < copies; ++i)
+        if (file.write(bytes.constData() + body, bytes.size() - body) != bytes.size() - body)
+            return {};
     return path;
 }
 
@@ -88,6 +133,24 @@ long RssKilobytes()
         return 0;
     const QList<QByteArray> parts = statm.readAll().split(' ');
     return parts.size() > 1 ? parts[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+long PeakRssKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+void PeakRssReset()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 }  // namespace BenchADIF

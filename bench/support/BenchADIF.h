@@ -14,7 +14,18 @@ constexpr int kCalls = 30000;
 // The file's path, made on first use (after the generated log, for its reference data).
 const QString& Workload();
 
-// The resident set of the process in kB.
+// A file shaped like other programs' exports: the same records without entity, zone or state (the
+// import guesses them from the call, of many countries), and every third record with a time no clock
+// has, so that it goes to review. Made on first use.
+const QString& ReviewWorkload();
+
+// A file of copies times the workload's records (copies of its body under one header), made on use
+// into the temporary folder and removed by the caller when done.
+QString LargeWorkload(int copies);
+
+// The resident set of the process in kB; its peak since the last PeakRssReset.
 long RssKilobytes();
+long PeakRssKilobytes();
+void PeakRssReset();
 
 }  // namespace BenchADIF

@@ -4,6 +4,7 @@
 #include "callbook/LookupView.h"
 #include "callbook/tests/CallbookFixture.h"
 #include "logwindow/QSOsForm.h"
+#include "testsupport/WindowLayout.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -115,6 +116,12 @@ TEST_F(LookupTest, EmptyCallsNeedsAndTheWebPage)
     EXPECT_FALSE(status->isHidden());
     EXPECT_EQ(need->text(), "Need: CW+ 20*");
     EXPECT_GT(need->y(), status->y());
+    // A long need line is read whole, clear of the buttons below it.
+    QSOsForm::Seams().AlertSetInfo = [](const QString&, bool, QSOsView::CallInfo& alert) {
+        alert.sNeededBands = QStringLiteral("Phone CW+ RTTY 160 80 40* 30 20* 17 15 12 10 6");
+    };
+    LookupForm::Loaded()->LookupCall(QStringLiteral("W1XYZ"), false);
+    EXPECT_EQ(TestSupport::LayoutFaults(LookupForm::Loaded()), QStringList());
 
     Child<QLineEdit>("Callsign")->setText(QStringLiteral("VP2/w1xyz"));
     ASSERT_FALSE(Child("CommandWeb")->isHidden());

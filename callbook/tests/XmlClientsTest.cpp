@@ -240,6 +240,16 @@ TEST_F(XmlClientsTest, QrzFailuresBecomeRecordMessages)
     ASSERT_TRUE(r);
     EXPECT_EQ(r->sMessage1, "Can't connect to QRZ (session)");
     EXPECT_EQ(r->iProblem, CallbookInfo::Unreachable);
+    EXPECT_EQ(r->sMessage2, "");
+
+    // Plain http to another machine is never tried, and the record says why (without the path or query).
+    Info().sCallbookQRZAddress = QStringLiteral("http://xml.example.net/xml/current");
+    MCallbook::CallbookCacheReset();
+    MCallbook::XmlClientsReset();
+    r = Lookup("K1ABC");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->sMessage1, "Can't connect to QRZ (session)");
+    EXPECT_EQ(r->sMessage2, "The callbook address must begin with https:// (http://xml.example.net is not used)");
 }
 
 TEST_F(XmlClientsTest, MissingLoginsAskForTheSetUpAndMakeNoRequest)

@@ -176,6 +176,35 @@ TEST_F(Screen, ASpotIsAlertedOnceAtItsLineFeedAndAnnouncedOnQueueTwo)
     EXPECT_EQ(parses, 0);
 }
 
+// A spot must begin the text the parse reads. Nodes put bells and carriage returns around their lines
+// and may write a spot over the prompt left on the line: the parse reads what follows the last carriage
+// return (what stays on a terminal's line), or the text before it when nothing follows. The history, the
+// recording and node scripts keep the whole line.
+TEST_F(Screen, TheSpotParseReadsTheLineFromItsLastCarriageReturn)
+{
+    const QString prompt = QStringLiteral("QA9ZZ de QB9NODE 10-Mar-2026 1200Z dxnode >");
+    const struct {
+        QString received;
+        QString parsed;
+        QString recorded;
+    } cases[] = {
+        {kSpot + "\r\n", kSpot, kSpot},
+        {"\a\a" + kSpot + "\r\n", kSpot, kSpot},
+        {kSpot + "\n\r", kSpot, kSpot},
+        {prompt + "\a\r" + kSpot + "\r\n", kSpot, prompt + kSpot},
+        {prompt + "\r" + QString(10, ' ') + "\r" + kSpot + "\r\r\n", kSpot, prompt + QString(10, ' ') + kSpot},
+        {"\r\n", "", ""},
+    };
+    for (const auto& c : cases) {
+        parsed.clear();
+        recorded.clear();
+        screen.DisplayString(c.received, true);
+        ASSERT_FALSE(parsed.isEmpty()) << c.received.toStdString();
+        EXPECT_EQ(parsed.first(), c.parsed) << c.received.toStdString();
+        EXPECT_EQ(recorded.first(), c.recorded) << c.received.toStdString();
+    }
+}
+
 TEST_F(Screen, TheAlertMessageFollowsTheSpotBeforeLaterText)
 {
     alertMessage = QStringLiteral("Needed: 20 CW");

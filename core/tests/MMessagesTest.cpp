@@ -53,6 +53,16 @@ protected:
 
 }  // namespace
 
+TEST_F(Macros, LogFrequencyKeepsEveryDigitAboveSixteenGigahertz)
+{
+    src.CurrentQso = [] {
+        QsoFields q;
+        q.sFrequency = QStringLiteral("24048.123");
+        return q;
+    };
+    EXPECT_EQ(Expand("#LOGFREQ kHz, #LOGFREQMHZ MHz"), "24048123 kHz, 24048.123 MHz");
+}
+
 TEST_F(Macros, NamesMatchInAnyCaseAndTheLongestWins)
 {
     const QString dp = QLocale().decimalPoint();

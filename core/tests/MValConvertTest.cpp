@@ -35,6 +35,22 @@ TEST(MValConvert, CallsignSplitPortable)
     }
 }
 
+TEST(MValConvert, IsCallsign)
+{
+    const struct {
+        const char* text;
+        bool call;
+    } cases[] = {
+        {"QX1AB", true},      {"qx1ab", true},        {"2E0ABC", true},         {"4U1UN", true},
+        {"VE3/QX1AB", true},  {"QX1AB/P", true},      {"QX1AB/4", true},        {"KH6/QX1AB/P", true},
+        {"F", false},         {"599", false},         {"FN42", false},          {"QX1", false},
+        {"QRZ", false},       {"QX1AB/", false},      {"/QX1AB", false},        {"QX1AB//P", false},
+        {"F         FN3", false}, {"QX1-AB", false},  {"A/B/C/QX1AB", false},   {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MVal::IsCallsign(QString::fromLatin1(c.text)), c.call) << c.text;
+}
+
 TEST(MValConvert, WordAtPosition)
 {
     const struct {
@@ -163,12 +179,13 @@ TEST(MValConvert, GridToLatLonGivesTheCentre)
     } cases[] = {
         {"FN31", true, "FN31", 41.5f, 73.0f, ""},
         {"fn31pr", true, "FN31pr", 41.729167f, 72.708333f, ""},
+        {"fn31PR47", true, "FN31pr47", 41.729167f, 72.708333f, ""},  // the centre of its first 6
         {" JO01aa ", true, "JO01aa", 51.0208333f, -0.0416667f, ""},
         {"AA00aa", true, "AA00aa", -89.9791667f, 179.9583333f, ""},
         {"RR99xx", true, "RR99xx", 89.9791667f, -179.9583333f, ""},
         {"fn", false, "FN", 7, 7, ""},
         {"FZ31", false, "FZ31", 7, 7, "Bad grid character 'Z', must be A-R"},
-        {"FN3", false, "FN3", 7, 7, "Grid format must be XX, XX##, or XX##YY"},
+        {"FN3", false, "FN3", 7, 7, "Grid format must be XX, XX##, XX##YY, or XX##YY##"},
     };
     for (const auto& c : cases) {
         QString locator = c.locator;

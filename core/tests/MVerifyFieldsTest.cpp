@@ -87,6 +87,11 @@ TEST(MVerifyFields, FrequencyVerifyAndFormat)
            {"14,025", true, "14.025", ""},  // a typed decimal comma is read as the point
            {"0", true, "0.000", ""},
            {"7", true, "7.000", ""},
+           // the whole kHz the log stores, read in double precision (a single gave 24127.789)
+           {"24127.79", true, "24127.790", ""},
+           {"24236.3", true, "24236.300", ""},
+           {"0.1357", true, "0.136", ""},
+           {"1.8305", true, "1.830", ""},  // halves to even, as the stored value
            {"30000.1", false, "30000.1", "Frequency must be 0-30000.000"},
            {"-1", false, "-1", "Frequency must be 0-30000.000"},
            {"abc", false, "abc", "Frequency must be 0-30000.000"}},
@@ -94,6 +99,8 @@ TEST(MVerifyFields, FrequencyVerifyAndFormat)
 
     EXPECT_EQ(MVerify::FrequencyFormat("14.2"), "14.200");
     EXPECT_EQ(MVerify::FrequencyFormat("14,2"), "14.200");
+    EXPECT_EQ(MVerify::FrequencyFormat("24236.3"), "24236.300");
+    EXPECT_EQ(MVerify::FrequencyFormat("47088.2"), "47088.200");
     EXPECT_EQ(MVerify::FrequencyFormat("abc"), "0.000");
     EXPECT_EQ(MVerify::FrequencyFormat(""), "0.000");
 }

@@ -163,6 +163,13 @@ TEST_F(TavoInfoTest, EndOfFileChecks)
     TavoInfo off;
     off.ConfigRead();
     EXPECT_FALSE(off.bEnableTestFeatures);
+
+    // The rotor the list once called "2800" is the Orion 2800PX as soon as the file is read, so a turn
+    // request works before anyone opens the rotor dialog.
+    WriteFile({"RotorType=2800"});
+    TavoInfo rotor;
+    rotor.ConfigRead();
+    EXPECT_EQ(rotor.sRotorType, "Orion 2800PX");
 }
 
 TEST_F(TavoInfoTest, TheWriterHoldsBackWithoutABaudRate)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,11 +56,15 @@ public:
         Note("WAVE %d", int(count));
     }
 
-    uint32_t Start(uint32_t periodMs) override
+    // A clock thread may fire before the call that started it has returned; onStart plays that.
+    std::function<void(uint32_t id)> onStart;
+    bool Start(uint32_t periodMs, uint32_t id) override
     {
         clockPeriod = periodMs;
-        clockId = ++lastId;
-        return clockId;
+        clockId = lastId = id;
+        if (onStart)
+            onStart(id);
+        return true;
     }
     void Stop() override { clockId = 0; }
 
@@ -252,6 +257,16 @@ TEST_F(CWDriverTest, ClockStartsWithTheStoredPeriodAndStopLeavesTheKeyAsItIs)
     EXPECT_TRUE(driver.KeyDown());
     Tick();
     EXPECT_FALSE(driver.KeyDown());
+}
+
+TEST_F(CWDriverTest, ATickBeforeTheClocksStartHasReturnedIsKept)
+{
+    OpenSerial();
+    Call(11);
+    fake.onStart = [this](uint32_t id) { driver.Tick(id); };
+    Queue({{0, 2}});  // starts the stopped clock, which ticks at once
+    EXPECT_TRUE(driver.KeyDown());
+    EXPECT_EQ(fake.Take(), std::vector<std::string>{"DTR 1"});
 }
 
 TEST_F(CWDriverTest, CodesOutsideTheTableAndBadPortsAreRefused)

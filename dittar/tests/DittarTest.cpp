@@ -16,6 +16,8 @@
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -113,6 +115,28 @@ TEST_F(DittarStubs, TypedTextIsKeyedAndTheCloseWritesTheOptions)
             events << line.section(QLatin1Char(' '), 1);
     EXPECT_TRUE(events.startsWith(QStringLiteral("OPEN COM3"))) << keying.toStdString();
     EXPECT_EQ(events.count(QStringLiteral("DTR 1")), 8) << keying.toStdString();
+}
+
+// Closing the keyboard window ends the program at once: no watchdog tick is needed (the timer is not even
+// running here), so the end comes as soon as the window's own close is done.
+TEST_F(DittarStubs, TheEndFollowsTheKeyboardWindowsCloseWithoutAWatchdogTick)
+{
+    CWConfigInfo::Current().bCWSidetoneEnable = false;
+    Dittar::LogForm& main = Dittar::LogForm::Load();
+    ASSERT_TRUE(CWKBForm::Load());
+    main.ExitWhenGone(CWKBForm::Loaded());
+    ASSERT_FALSE(main.Timer1()->isActive());
+
+    QEventLoop loop;  // ended by the program's exit, which ends every running event loop
+    bool gaveUp = false;
+    QTimer::singleShot(0, CWKBForm::Loaded(), [] { CWKBForm::Loaded()->close(); });
+    QTimer::singleShot(20000, &loop, [&] {
+        gaveUp = true;
+        loop.quit();
+    });
+    loop.exec();
+    EXPECT_FALSE(gaveUp) << "the program did not end after the keyboard window closed";
+    EXPECT_FALSE(CWKBForm::Loaded());
 }
 
 // The built program, run offscreen on a data folder of its own.

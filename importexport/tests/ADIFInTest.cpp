@@ -161,13 +161,29 @@ TEST_F(Reader, FormatRules)
              EXPECT_EQ(r.unended, 1);
              EXPECT_TRUE(boxes.contains("Can't read ADIF file")) << qPrintable(boxes);
          }},
-        {"LoTW report",
+        {"a record cut off before the LoTW end mark is still reported",
+         "<CALL:4>W1AW <EOR>\n<CALL:5>K1ABC\n<APP_LoTW_EOF>\n<CALL:4>K2XX <EOR>\n",
+         [](const Read& r, const QString& boxes) {
+             ASSERT_EQ(r.records.size(), 1u);
+             EXPECT_EQ(r.unended, 1);
+             EXPECT_TRUE(boxes.contains("Can't read ADIF file")) << qPrintable(boxes);
+         }},
+        {"a header length that is no size",
+         "<A:1e400>x ADIF Export from Brevon Version 4.52\r\n<EOH>\r\n<CALL:4>W1AW<EOR>\r\n",
+         [](const Read& r, const QString& boxes) {
+             ASSERT_EQ(r.records.size(), 1u);
+             EXPECT_EQ(r.records[0].x_callsign, "W1AW");
+             EXPECT_EQ(boxes, "");
+         }},
+        {"LoTW report, ended by the service's end mark",
          "ARRL Logbook of the World Status Report\n<PROGRAMID:4>LoTW\n<APP_LoTW_NUMREC:1>1\n\n<eoh>\n\n"
          "<APP_LoTW_OWNCALL:5>K1ABC\n<STATION_CALLSIGN:5>K1ABC\n<CALL:5>VE3XY\n<BAND:3>20M\n"
          "<FREQ:8>14.07400\n<MODE:3>FT8\n<APP_LoTW_MODEGROUP:4>DATA\n<QSO_DATE:8>20240110\n"
-         "<TIME_ON:6>123000\n<QSL_RCVD:1>Y\n<QSLRDATE:8>20240112\n<DXCC:1>1\n<eor>\n",
-         [](const Read& r, const QString&) {
+         "<TIME_ON:6>123000\n<QSL_RCVD:1>Y\n<QSLRDATE:8>20240112\n<DXCC:1>1\n<eor>\n\n<APP_LoTW_EOF>\n",
+         [](const Read& r, const QString& boxes) {
              ASSERT_EQ(r.records.size(), 1u);
+             EXPECT_EQ(r.broken + r.unended, 0);
+             EXPECT_EQ(boxes, "");
              EXPECT_EQ(r.programId, "LoTW");
              const LogEntry& e = r.records[0];
              EXPECT_EQ(e.x_oStationInfo.sMyCallsign, "K1ABC");

@@ -4,6 +4,7 @@
 #include "importexport/ADIFOut.h"
 #include "importexport/tests/ADIFFixture.h"
 
+#include <QRegularExpression>
 #include <functional>
 
 namespace ADIFTest {
@@ -137,8 +138,8 @@ TEST_F(Writer, RecordEncodings)
         {"Canada writes a province", [](LogEntry& e) { e.x_prefix = "VE"; e.x_state = "ON"; e.x_county = ""; },
          {"<VE_PROV:2>ON", "<DXCC:1>1"}, {"<STATE", "<CNTY"}},
         {"unknown country", [](LogEntry& e) { e.x_prefix = "?"; }, {"<DXCC:1>0", "<STATE:2>MA"}, {}},
-        {"county without trailing blanks, Alaska spelling",
-         [](LogEntry& e) { e.x_state = "AK  "; e.x_county = "Prince of Wales Ketch  "; },
+        {"county without trailing blanks, Alaska spelling of an older short form",
+         [](LogEntry& e) { e.x_state = "AK  "; e.x_county = "Prince of Wales...  "; },
          {"<CNTY:34>AK,Prince of Wales-Outer Ketchikan"}, {}},
         {"modes the table lacks go with their ADIF parent", [](LogEntry& e) { e.x_mode = "FT4"; },
          {"<MODE:4>MFSK", "<SUBMODE:3>FT4"}, {}},
@@ -211,6 +212,52 @@ TEST_F(Writer, LogReadsBackWithTheSameValues)
     EXPECT_EQ(QStringList({back.x_callsign, back.x_qsodate, back.x_qsotime, back.x_frequency, back.x_mode,
                            back.x_prefix}),
               QStringList({"VE3XYZ", "?", "?", "?", "FT8", "?"}));
+}
+
+// A submode read from a file is written back as it came wherever the log's mode (eight characters) can
+// hold it, also one that no list of ours knows, and also after the program starts again with the
+// custom modes of its option file. A longer one can only keep its MODE.
+TEST_F(Writer, SubmodesComeBackAsTheyCameIn)
+{
+    const struct {
+        const char* mode;
+        const char* submode;
+        const char* written;  // MODE/SUBMODE as the export writes them
+    } cases[] = {
+        {"MFSK", "FT4", "MFSK/FT4"},   {"MFSK", "FT2", "MFSK/FT2"},    {"NEWMODE", "NEWSUB", "NEWMODE/NEWSUB"},
+        {"SSB", "USB", "SSB/USB"},     {"PSK", "8PSK125FL", "PSK/"},   {"OLIVIA", "OLIVIA 4/125", "OLIVIA/"},
+        {"JT9", "JT9E FAST", "JT9/"},  {"PSK", "?", "PSK/"},
+    };
+    QByteArray file;
+    QStringList expected;
+    for (const auto& c : cases) {
+        file += "<CALL:4>K1AB <FREQ:6>14.070 <MODE:" + QByteArray::number(qstrlen(c.mode)) + '>' + c.mode +
+                " <SUBMODE:" + QByteArray::number(qstrlen(c.submode)) + '>' + c.submode + " <EOR>\r\n";
+        expected << QString::fromLatin1(c.written);
+    }
+    // The value of an item of a record's text, by its declared length.
+    const auto item = [](const QString& text, const QString& tag) {
+        const QRegularExpressionMatch m = QRegularExpression("<" + tag + ":(\\d+)>").match(text);
+        return m.hasMatch() ? text.mid(m.capturedEnd(), m.captured(1).toInt()) : QString();
+    };
+    const auto written = [&] {
+        QStringList modes;
+        for (const LogEntry& e : ReadBytes(file).records) {
+            const QString text = ADIFOut::RecordText(e);
+            modes << item(text, "MODE") + '/' + item(text, "SUBMODE");
+        }
+        return modes;
+    };
+    EXPECT_EQ(written(), expected);
+
+    // The option file keeps what the export needs of the custom modes the import made.
+    const QStringList options = MBandsModes::CustomModeOptions();
+    EXPECT_TRUE(options.contains("Mode=FT2,4,MFSK/FT2")) << qPrintable(options.join(' '));
+    MBandsModes::BandsModesInit();
+    for (const QString& line : options)
+        EXPECT_TRUE(MBandsModes::CustomModeFromOption(line.mid(5))) << qPrintable(line);
+    EXPECT_EQ(MBandsModes::CustomModeOptions(), options);
+    EXPECT_EQ(written(), expected);
 }
 
 TEST_F(Writer, RefusesWithoutEntityTable)

@@ -3,6 +3,7 @@
 // the LoTW refusal and the result box that accounts for every record.
 
 #include "core/LogEntryDefaults.h"
+#include "importexport/ADIFOut.h"
 #include "importexport/ImportDriver.h"
 #include "importexport/ImportOptions2.h"
 #include "importexport/ImportOptions3.h"
@@ -364,6 +365,76 @@ TEST(QslFlagConvert, WordsBecomeMarks)
         EXPECT_EQ(MImport::QslFlagConvert(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
 }
 
+// One frequency text gives one stored kHz on every path: the import stores it, the export writes what is
+// stored, and importing either file again finds every QSO a duplicate. A frequency beyond the log's range
+// goes to review; it is never stored as another value and never ends the run.
+TEST_F(Import, FrequenciesKeepOneValueThroughImportExportAndImportAgain)
+{
+    const struct {
+        const char* freq;
+        const char* kHz;       // as stored
+        const char* exported;  // FREQ of the export
+    } cases[] = {
+        {"0.1357", "136", "0.136"},           {"1.8305", "1830", "1.830"},            {"14.025", "14025", "14.025"},
+        {"10368.1", "10368100", "10368.100"}, {"24048.123", "24048123", "24048.123"}, {"24127.79", "24127790", "24127.790"},
+        {"24236.3", "24236300", "24236.300"}, {"10368.099900", "10368100", "10368.100"},
+    };
+    const auto record = [](const QByteArray& call, const QByteArray& freq) {
+        return "<CALL:" + QByteArray::number(call.size()) + '>' + call + " <QSO_DATE:8>20240501 <TIME_ON:4>1200 <FREQ:" +
+               QByteArray::number(freq.size()) + '>' + freq + " <MODE:2>CW <EOR>\r\n";
+    };
+    QByteArray file = "Frequencies\r\n<EOH>\r\n";
+    QStringList stored, exported;
+    for (const auto& c : cases) {
+        const QByteArray call = "K" + QByteArray::number(stored.size() + 1) + "FQ";
+        file += record(call, c.freq);
+        stored << call + '|' + c.kHz;
+        exported << call + '|' + c.exported;
+    }
+    file += record("K0BIG", "47088.2") + record("K0HUGE", "1e39");
+    const QString path = WriteFile(QStringLiteral("freq.adi"), file);
+    Answer(path);
+    scope.ui.PushNo();  // skip both in review
+    scope.ui.PushNo();
+    EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
+    EXPECT_EQ(Result(), "8 entries added from 'FREQ.ADI'.\r\r2 entries skipped in review.");
+    EXPECT_EQ(Rows("SELECT Call, Frequency FROM Tavo ORDER BY TavoIndex"), stored.join(" / "));
+
+    const QString out = DataPath(QStringLiteral("export.adi"));
+    {
+        LogRecords all;
+        ASSERT_TRUE(all.SelectRecordsAll(&Db(), LogRecords::SelectSnapshot));
+        ADIFOut writer;
+        QString name = out;
+        ASSERT_TRUE(writer.ADIFOpenFile(name, QStringLiteral("ADIF Filename")));
+        LogEntry e;
+        for (bool ok = all.MoveFirst(); ok && !all.IsEOF(); ok = all.MoveNext())
+            ASSERT_TRUE(all.EntryLoadCurrent(e) && writer.ADIFExportNext(e));
+        ASSERT_TRUE(writer.ADIFCloseFile());
+    }
+    QStringList written;
+    for (const LogEntry& e : ReadAll(out).records)
+        written << e.x_callsign + '|' + e.x_frequency;
+    written.sort();
+    exported.sort();
+    EXPECT_EQ(written, exported);
+
+    for (const QString& again : {path, out}) {
+        SCOPED_TRACE(qPrintable(again));
+        scope.ui.ClearRecords();
+        Answer(again);
+        scope.ui.PushOK();  // the first entry is in the log already: go on
+        if (again == path) {
+            scope.ui.PushNo();
+            scope.ui.PushNo();
+        }
+        EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
+        EXPECT_TRUE(Result().startsWith("0 entries added") && Result().contains("\r\r8 duplicate entries in file ignored."))
+            << qPrintable(Result());
+    }
+    EXPECT_EQ(Rows("SELECT count(*) FROM Tavo"), "8");
+}
+
 TEST_F(Import, DuplicatesMatchOnWholeKilohertzAndSsbFindsSidebands)
 {
     Save(Qso(QStringLiteral("K1AB"), QStringLiteral("05/01/24"), QStringLiteral("1200"), QStringLiteral("14.025"),
@@ -469,6 +540,69 @@ TEST_F(Import, CabrilloReadsItsLayoutAndAccountsForEveryLine)
                               "2 QSO lines were not read: the contest 'NA-SPRINT-CW' has no QSO layout known to Brevon.");
 }
 
+// Lines as contest loggers write them for a VHF contest: band designators, locator exchanges, some in the
+// layout's columns and some separated by single blanks. None may be stored with values out of another
+// field's place.
+TEST_F(Import, CabrilloVhfLinesInColumnsOrBlanksKeepEachValueInItsField)
+{
+    const char* const bad = "QSO:   432 FM 2024-06-08 1807 K1ABC         FN42   FN31";
+    const QString path = WriteFile(
+        QStringLiteral("vhf.log"),
+        QByteArray("START-OF-LOG: 3.0\r\nCONTEST: ARRL-VHF-JUN\r\nCALLSIGN: K1ABC\r\nLOCATION: CT\r\n"
+                   "QSO:    50 PH 2024-06-08 1801 K1ABC         FN42   W1XYZ         FN31\r\n"
+                   "QSO:   144 PH 2024-06-08 1802 K1ABC         FN42   W1XYZ         FN31\r\n"
+                   "QSO: 144 PH 2024-06-08 1803 K1ABC FN42 W2DEF FN20\r\n"
+                   "QSO: 1.2G PH 2024-06-08 1804 K1ABC FN42 W1XYZ FN31\r\n"
+                   "QSO:  10G CW 2024-06-08 1805 K1ABC         FN42   VE2ABC/R      FN35\r\n"
+                   "QSO:   47G CW 2024-06-08 1806 K1ABC FN42 W1XYZ FN31\r\n") +
+            bad + "\r\nEND-OF-LOG:\r\n");
+    Answer(path);
+    EXPECT_TRUE(MImport::LogImport(4));
+    EXPECT_EQ(Rows("SELECT Call, Time, Frequency, Mode, RSTIn, RSTOut, Notes FROM Tavo ORDER BY TavoIndex"),
+              "W1XYZ|1801|50000|SSB|||ARRL-VHF-JUN - In: FN31 Out: FN42 / "
+              "W1XYZ|1802|144000|SSB|||ARRL-VHF-JUN - In: FN31 Out: FN42 / "
+              "W2DEF|1803|144000|SSB|||ARRL-VHF-JUN - In: FN20 Out: FN42 / "
+              "W1XYZ|1804|1296000|SSB|||ARRL-VHF-JUN - In: FN31 Out: FN42 / "
+              "VE2ABC/R|1805|10000000|CW|||ARRL-VHF-JUN - In: FN35 Out: FN42 / "
+              "W1XYZ|1806|-1|CW|||ARRL-VHF-JUN - In: FN31 Out: FN42 Band: 47G");
+    const QStringList results = Boxes(QStringLiteral("Import Cabrillo file"));
+    ASSERT_FALSE(results.isEmpty());
+    EXPECT_EQ(results.last(), QStringLiteral("6 entries added from 'VHF.LOG'.\r\r1 QSO lines were not read: no call "
+                                             "stands where the layout of 'ARRL-VHF-JUN' puts it, the first: '") +
+                                  bad + "'.");
+}
+
+// HF contests: kHz frequencies; lines in the columns, with single blanks, with a transmitter number, and
+// Sweepstakes lines written with wider call columns than its layout has.
+TEST_F(Import, CabrilloHfLinesInColumnsOrBlanks)
+{
+    const QString dx = WriteFile(
+        QStringLiteral("dx.log"),
+        "START-OF-LOG: 3.0\r\nCONTEST: ARRL-DX-CW\r\n"
+        "QSO: 14025 CW 2024-02-17 1200 W1AW          599 CT     OM3ABC        599 100\r\n"
+        "QSO: 7010 CW 2024-02-17 1201 W1AW 599 CT OK1XYZ 599 KW\r\n"
+        "QSO: 21030 CW 2024-02-17 1202 W1AW          599 CT     YU1ABC        599 1000   1\r\n"
+        "QSO: 3505 CW 2024-02-17 1203 W1AW 599 CT 4O3ABC 599 500 0\r\n"
+        "END-OF-LOG:\r\n");
+    Answer(dx);
+    EXPECT_TRUE(MImport::LogImport(4));
+    const QString ss = WriteFile(
+        QStringLiteral("ss.log"),
+        "START-OF-LOG: 3.0\r\nCONTEST: ARRL-SS-CW\r\n"
+        "QSO: 21012 CW 2024-11-02 2101 W1AW       1    A 72 CT  K9ZO       1    A 69 IL\r\n"
+        "QSO: 21013 CW 2024-11-02 2102 W1AW          2 A 72 CT     N5ABC         3 B 88 NTX\r\n"
+        "END-OF-LOG:\r\n");
+    Answer(ss);
+    EXPECT_TRUE(MImport::LogImport(4));
+    EXPECT_EQ(Rows("SELECT Call, Frequency, RSTIn, RSTOut, Notes, State FROM Tavo ORDER BY TavoIndex"),
+              "OM3ABC|14025|599|599|ARRL-DX-CW - In: 100 Out: CT    | / "
+              "OK1XYZ|7010|599|599|ARRL-DX-CW - In: KW Out: CT| / "
+              "YU1ABC|21030|599|599|ARRL-DX-CW - In: 1000   Out: CT    | / "
+              "4O3ABC|3505|599|599|ARRL-DX-CW - In: 500 Out: CT| / "
+              "K9ZO|21012|||ARRL-SS-CW - In: 1   /A/69/IL Out: 1   /A/72|IL / "
+              "N5ABC|21013|||ARRL-SS-CW - In: 3/B/88/NTX Out: 2/A/72|TX");
+}
+
 // A CT .RES line: date, time, QSO number (at 16-19; a fifth digit reaches column 20 and moves every later
 // field one column right), band, mode, call, report and the exchange at their columns.
 QByteArray CTLine(const char* date, const char* time, const char* number, const char* band, const char* mode,
@@ -547,9 +681,13 @@ TEST_F(Import, OwnTextLinesKeepEveryFieldInItsColumns)
 
 TEST_F(Import, CabrilloFrequencies)
 {
-    const char* const cases[][2] = {{"14025", "14.025"}, {"1800", "1.8"}, {"50", "50"}, {"50125", "50.125"},
-                                    {"C", "222"},        {"1.2", "1296"}, {"241", "?"}, {"Z", "?"},
-                                    {"144", "144"},      {"9", "902"}};
+    const char* const cases[][2] = {
+        {"14025", "14.025"}, {"1800", "1.8"},   {"50", "50"},      {"50125", "50.125"}, {"C", "222"},
+        {"1.2", "1296"},     {"241", "?"},      {"Z", "?"},        {"144", "144"},      {"9", "902"},
+        {"70", "70"},        {"902", "902"},    {"1.2G", "1296"},  {"2.3G", "2304"},    {"3.4G", "3456"},
+        {"5.7G", "5760"},    {"10G", "10000"},  {"24G", "24000"},  {"47G", "?"},        {"241G", "?"},
+        {"LIGHT", "?"},      {"144200", "144.2"},
+    };
     for (const auto& c : cases)
         EXPECT_EQ(MImport::CabrilloFrequency(QString::fromLatin1(c[0])), QString::fromLatin1(c[1])) << c[0];
 }

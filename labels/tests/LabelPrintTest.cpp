@@ -1,6 +1,8 @@
 // Printing a queue onto label sheets, read back from the PDF: where each label lands, grouping on a
 // custom layout, mailing labels among QSL labels, the erase question, and the start-position prompt.
 
+#include "core/FontInfo.h"
+#include "labels/LabelLibrary.h"
 #include "labels/LabelsStart.h"
 #include "labels/tests/LabelsFixture.h"
 
@@ -71,6 +73,41 @@ TEST_F(LabelPrint, PositionsCountFromThePaperEdgeWhateverThePrintersMargins)
     ASSERT_EQ(first.size(), 1);
     EXPECT_NEAR(first[0].x, 36, 0.6);
     EXPECT_NEAR(first[0].y, 36, 1.5);
+}
+
+// The stocks shipped with the program place a label's text inside the label, clear of a printer's
+// unprintable border (a quarter inch on many printers): printed on one of them, the text starts at the
+// label's edge (0.16 in) plus the inset.
+TEST_F(LabelPrint, ShippedStocksPlaceTheTextInsideTheLabel)
+{
+    ASSERT_TRUE(QFile::copy(TestSupport::SourceDir() + QStringLiteral("/data/Labels.ini"), DataFile("Labels.ini")));
+    QStringList names;
+    {
+        LayoutPageInfo page;
+        FontInfo font;
+        ASSERT_TRUE(LabelLibrary::LabelLibraryRead(names, QString(), page, font));
+    }
+    ASSERT_GE(names.size(), 5);
+    for (const QString& name : names) {
+        QStringList unused;
+        LayoutPageInfo page;
+        FontInfo font;
+        ASSERT_TRUE(LabelLibrary::LabelLibraryRead(unused, name, page, font));
+        const double inches = page.bUseInches ? 1 : 1 / 2.54;
+        EXPECT_GE(page.xHMargin * inches, 0.25) << qPrintable(name);
+        EXPECT_GE(page.xVMargin * inches, 0.25) << qPrintable(name);
+    }
+
+    LayoutPageInfo& sheet = TavoInfo::Current().oLayoutPageInfo(1);
+    ASSERT_TRUE(LabelLibrary::LabelLibraryRead(names, QStringLiteral("Letter 2x7 4 x 1.33 in"), sheet,
+                                               *sheet.oStandardFont));
+    Queue(QStringLiteral("K1A"), QStringLiteral("0100"));
+    ui.ui.PushNo();
+    ASSERT_TRUE(LabelsServer::Get().LabelPrintAll(1));
+    const QList<Word> first = Find("QSL");
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_NEAR(first[0].x, 0.36 * 72, 0.6);
+    EXPECT_NEAR(first[0].y, 0.93 * 72, 1.5);
 }
 
 TEST_F(LabelPrint, AFullSheetEndsWithoutAnEmptyPage)

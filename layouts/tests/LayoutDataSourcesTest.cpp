@@ -63,8 +63,9 @@ TEST(LayoutDataSources, Values)
         {"Call", "call", "qa1ddd/kp4", "QA1DDD/KP4"},
         {"call", "call", "qa1ddd/kp4", "?"},
         {"Mode", "mode", "ssb", "SSB"},
-        {"County", "county", "Prince of Wales-Outer Ke", "Prince of Wales-Outer Ketchikan"},
-        {"County", "county", "skagway-hoonah", "Skagway-Hoonah-Angoon"},
+        {"County", "county", "prince of wales...", "Prince of Wales-Outer Ketchikan"},
+        {"County", "county", "SKAGWAY...", "Skagway-Hoonah-Angoon"},
+        {"County", "county", "Skagway", "Skagway"},  // a borough of its own
         {"County", "county", "Hartford", "Hartford"},
     };
     for (const Case& c : cases) {

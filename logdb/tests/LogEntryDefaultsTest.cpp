@@ -3,6 +3,7 @@
 
 #include "logdb/tests/LogEntryFixture.h"
 
+#include "core/MVerify.h"
 #include "core/Tavo.h"
 
 namespace LogDbTest {
@@ -247,6 +248,9 @@ TEST_F(DefaultsTest, CallbookFillsFreeFieldsAndAlwaysTheCountry)
     EXPECT_EQ(e.x_state, "Toky");
     EXPECT_EQ(e.x_county, "Ward 7") << "a county the normaliser refuses keeps the callbook's text";
     EXPECT_EQ(e.x_grid, "PM95vq12");
+    QString grid = e.x_grid, message;
+    EXPECT_TRUE(MVerify::GridVerify(grid, message)) << "the kept locator passes the record's own check";
+    EXPECT_EQ(grid, "PM95vq12");
     EXPECT_EQ(e.x_qslvia, "QSL via JA1XYZ");
     EXPECT_EQ(e.x_qth, "") << "the QTH is never filled from the callbook";
     QStringList address;

@@ -139,6 +139,9 @@ TEST_F(GuessTest, USStateChoosesAmongMainlandHawaiiAndAlaska)
         {"KL7XX", "ZZ", "", "W", "USA", "ZZ", "?"},
         {"K1ABC", "Zanzibar", "", "W", "USA", "Zanz", "?"},
         {"K1ABC", "", "Boston, Massachusetts", "W", "USA", "MA", "05"},
+        {"K3ABC", "DC", "", "W", "USA", "DC", "05"},  // the District keeps its code, zone of Maryland
+        {"K3ABC", "Washington, D.C.", "", "W", "USA", "DC", "05"},
+        {"K3ABC", "mdc", "", "W", "USA", "MD", "05"},
         {"KH6XX", "", "", "KH6", "Hawaii", "HI", "31"},
         {"KL7XX", "", "", "KL7", "Alaska", "AK", "01"},
         {"VE3ABC", "ontario", "", "VE", "Canada", "ON", "04"},

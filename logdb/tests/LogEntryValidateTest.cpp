@@ -70,7 +70,7 @@ TEST_F(ValidateTest, BadFormatsAreToldWithTheirField)
         {&LogEntry::x_eqsl_rcvd, "1/1", "eQSL Rcvd date must be mm/dd/yy, use ? for unknown => Select eQSLRcvdText(0)"},
         // County, grid and IOTA have no "?" form and no hint; a county marks no field.
         {&LogEntry::x_county, "Middlesex 2", "County \"Middlesex 2\" contains illegal character \"2\" => "},
-        {&LogEntry::x_grid, "?", "Grid format must be XX, XX##, or XX##YY => Select GridText(0)"},
+        {&LogEntry::x_grid, "?", "Grid format must be XX, XX##, XX##YY, or XX##YY## => Select GridText(0)"},
         {&LogEntry::x_iota, "?", "IOTA should start AF, AN, AS, EU, NA, OC or SA => Select IOTAText(0)"},
         {&LogEntry::x_iota, "EU", "IOTA must be continent + island number (EU-123) => Select IOTAText(0)"},
     };
@@ -121,14 +121,16 @@ TEST_F(ValidateTest, FieldsTakeTheirNormalFormEvenWhenALaterCheckFails)
     EXPECT_EQ(failing.x_qsotime, "0930");
 }
 
-// The two Alaska boroughs whose names do not fit the field are stored short; a stored QSO with either
-// checks again and keeps its county.
+// The Alaska boroughs whose names do not fit the field are stored with its first 20 characters; a
+// stored QSO with one checks again and keeps its county.
 TEST_F(ValidateTest, LongAlaskaBoroughsCheckAgainUnchanged)
 {
     const struct {
         const char* typed;
         const char* stored;
-    } cases[] = {{"Prince of Wales-Outer Ketchikan", "Prince of Wales..."}, {"skagway-hoonah-angoon", "Skagway..."}};
+    } cases[] = {{"Prince of Wales-Outer Ketchikan", "Prince of Wales-Oute"},
+                 {"skagway-hoonah-angoon", "Skagway-Hoonah-Angoo"},
+                 {"Prince of Wales...", "Prince of Wales-Oute"}};
     for (const auto& c : cases) {
         LogEntry e = Good();
         e.x_state = QStringLiteral("AK");
@@ -251,6 +253,26 @@ TEST_F(ValidateTest, OwnStationFieldsAreCheckedAndNormalised)
     canada.x_oStationInfo.sMyState = QStringLiteral("Ontario");
     EXPECT_TRUE(canada.Validate(true));
     EXPECT_EQ(canada.x_oStationInfo.sMyState, "ON");
+
+    // The state of an entity the tables hold is checked (the District keeps its code); any other
+    // entity's subdivision is kept as given.
+    const struct {
+        const char* prefix;
+        const char* state;
+        bool ok;
+        const char* kept;
+    } states[] = {
+        {"JA", "01", true, "01"},       {"G", "Middlesex", true, "Middlesex"}, {"W", "dc", true, "DC"},
+        {"KL7", "alaska", true, "AK"},  {"VE", "01", false, "01"},           {"W", "Atlantis", false, "Atlantis"},
+        {"", "01", false, "01"},
+    };
+    for (const auto& c : states) {
+        LogEntry e = Good();
+        e.x_oStationInfo.sMyPrefix = QString::fromLatin1(c.prefix);
+        e.x_oStationInfo.sMyState = QString::fromLatin1(c.state);
+        EXPECT_EQ(e.Validate(true), c.ok) << c.prefix << " " << c.state;
+        EXPECT_EQ(e.x_oStationInfo.sMyState, c.kept) << c.prefix << " " << c.state;
+    }
 
     // No prefix: the country is never looked at.
     LogEntry none = Good();

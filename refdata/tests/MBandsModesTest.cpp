@@ -76,9 +76,9 @@ TEST_F(BandsModes, EntriesOwnOneBitEachAndTheBandMaskHoldsNoModeClass)
 TEST_F(BandsModes, TheBuiltInRows)
 {
     const auto& t = MBandsModes::Table();
-    EXPECT_EQ(t.iModeCountADIF, 129);
-    EXPECT_EQ(t.iModeCountBuiltIn, 145);
-    EXPECT_EQ(t.ModeCount(), 145);
+    EXPECT_EQ(t.iModeCountADIF, 213);
+    EXPECT_EQ(t.iModeCountBuiltIn, 229);
+    EXPECT_EQ(t.ModeCount(), 229);
     const struct {
         int row;
         const char* name;
@@ -87,12 +87,13 @@ TEST_F(BandsModes, TheBuiltInRows)
         const char* exportForm;
         bool alias;
     } rows[] = {
-        {1, "AM", "", 2, "", false},          {3, "VIDEO", "", 2, "ATV", true},    {10, "CW", "", 3, "", false},
-        {11, "CW", "PCW", 4, "", false},      {13, "D-VOICE", "", 4, "DIGITALVOICE", true},
-        {79, "PSK", "PSK31", 4, "", false},   {107, "RTTY", "ASCI", 4, "", false},
-        {108, "ASCII", "", 4, "RTTY/ASCI", true}, {115, "SSB", "USB", 2, "", false},
-        {116, "PHONE", "", 2, "SSB", true},   {129, "WSPR", "", 4, "", false},     {135, "A4", "", 4, "FAX", false},
-        {140, "F4", "", 2, "FAX", false},     {145, "J3E", "", 2, "SSB", false},
+        {1, "AM", "", 2, "", false},          {4, "VIDEO", "", 2, "ATV", true},    {11, "CW", "", 3, "", false},
+        {12, "CW", "PCW", 4, "", false},      {14, "D-VOICE", "", 4, "DIGITALVOICE", true},
+        {17, "D-VOICE", "FREEDV", 4, "DIGITALVOICE/FREEDV", false},
+        {36, "FT8", "", 4, "", false},        {96, "MFSK", "FT4", 4, "", false},  {120, "PSK", "PSK31", 4, "", false},
+        {171, "RTTY", "ASCI", 4, "", false},  {172, "ASCII", "", 4, "RTTY/ASCI", true},
+        {179, "SSB", "USB", 2, "", false},    {180, "PHONE", "", 2, "SSB", true},  {213, "WSPR", "", 4, "", false},
+        {219, "A4", "", 4, "FAX", false},     {224, "F4", "", 2, "FAX", false},    {229, "J3E", "", 2, "SSB", false},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(t.sModeName[r.row], r.name) << r.row;
@@ -109,10 +110,10 @@ TEST_F(BandsModes, ModeFindMatchesKeysAfterNormalising)
         const char* mode;
         int row;
     } cases[] = {
-        {"cw", 10},   {"PCW", 11},   {" usb ", 115}, {"SSB", 113},  {"LSB", 114},  {"PSK3", 79},
-        {"BPSK31", 79}, {"QPSK", 92}, {"ASCII", 107}, {"ASC", 107},  {"VIDE", 3},   {"PACT", 67},
-        {"PACTOR", 71}, {"PACTOR2", 68}, {"TTY", 106}, {"A1A", 131}, {"J3E", 145},  {"", 0},
-        {"?", 0},     {"PSK", 76},   {"NOSUCH", 0},
+        {"cw", 11},   {"PCW", 12},   {" usb ", 179}, {"SSB", 177},  {"LSB", 178},  {"PSK3", 120},
+        {"BPSK31", 120}, {"QPSK", 133}, {"ASCII", 171}, {"ASC", 171}, {"VIDE", 4},  {"PACT", 108},
+        {"PACTOR", 112}, {"PACTOR2", 109}, {"TTY", 170}, {"A1A", 215}, {"J3E", 229}, {"", 0},
+        {"?", 0},     {"PSK", 117},  {"ft8", 36},     {"FT4", 96},   {"NOSUCH", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MBandsModes::ModeFind(c.mode), c.row) << c.mode;
@@ -130,6 +131,7 @@ TEST_F(BandsModes, ModeToADIF)
         {"USB", true, "SSB", "USB"},    {"PSK31", true, "PSK", "PSK31"},  {"CW", true, "CW", ""},
         {"PHONE", true, "SSB", ""},     {"ASCII", true, "RTTY", "ASCI"},  {"VIDEO", true, "ATV", ""},
         {"D-VOICE", true, "DIGITALVOICE", ""}, {"J3E", true, "SSB", ""}, {"A1A", true, "CW", ""},
+        {"FT8", true, "FT8", ""},       {"FT4", true, "MFSK", "FT4"},     {"FREEDV", true, "DIGITALVOICE", "FREEDV"},
         {"mymode", true, "MYMODE", ""}, {"NOSUCH", false, "", ""},
     };
     for (const auto& c : cases) {
@@ -151,7 +153,8 @@ TEST_F(BandsModes, ModeFromADIF)
         {"SSB", "USB", true, "USB"},      {"SSB", "", true, "SSB"},          {"MFSK", "MFSK16", true, "MFSK16"},
         {"RTTY", "ASCI", true, "ASCI"},   {"JT65", "JT65B", true, "JT65B"},  {"OLIVIA", "OLIVIA 8/500", true, "OLIVIA"},
         {"OPERA-BEACON", "", true, "OPERA"}, {"XX", "OLIVIA 16/1000", true, "OLIVIA"},
-        {"DIGITALVOICE", "", true, "D-VOICE"}, {"FT8", "", false, ""},        {"", "", false, ""},
+        {"DIGITALVOICE", "", true, "D-VOICE"}, {"FT8", "", true, "FT8"},      {"MFSK", "FT4", true, "FT4"},
+        {"DIGITALVOICE", "FREEDV", true, "FREEDV"}, {"NOSUCH", "", false, ""}, {"", "", false, ""},
     };
     for (const auto& c : cases) {
         QString key = "x";
@@ -200,7 +203,7 @@ TEST_F(BandsModes, ModeAddTrimsUpperCasesAndCuts)
     const auto& t = MBandsModes::Table();
     EXPECT_EQ(t.sModeName.last(), "VERYLONG");
     EXPECT_EQ(t.sModeSubmode.last(), "SUB");
-    EXPECT_EQ(MBandsModes::ModeFind("sub"), 146);
+    EXPECT_EQ(MBandsModes::ModeFind("sub"), 230);
 }
 
 TEST_F(BandsModes, ModeDeleteRemovesOnlyCustomRows)
@@ -209,13 +212,13 @@ TEST_F(BandsModes, ModeDeleteRemovesOnlyCustomRows)
     MBandsModes::ModeAdd("TWO", "", 3, "", false);
     MBandsModes::ModeDelete("CW");  // built-in: stays
     MBandsModes::ModeDelete("nosuch");
-    EXPECT_EQ(MBandsModes::Table().ModeCount(), 147);
-    EXPECT_EQ(MBandsModes::ModeFind("CW"), 10);
+    EXPECT_EQ(MBandsModes::Table().ModeCount(), 231);
+    EXPECT_EQ(MBandsModes::ModeFind("CW"), 11);
 
     MBandsModes::ModeDelete("one");
-    EXPECT_EQ(MBandsModes::Table().ModeCount(), 146);
-    EXPECT_EQ(MBandsModes::ModeFind("TWO"), 146);
-    EXPECT_EQ(MBandsModes::Table().iModeType[146], 3);
+    EXPECT_EQ(MBandsModes::Table().ModeCount(), 230);
+    EXPECT_EQ(MBandsModes::ModeFind("TWO"), 230);
+    EXPECT_EQ(MBandsModes::Table().iModeType[230], 3);
     EXPECT_EQ(MBandsModes::ModeFind("ONE"), 0);
 }
 
@@ -225,12 +228,13 @@ TEST_F(BandsModes, CustomModesFromAndToTheOptionFile)
         const char* value;
         bool added;
     } cases[] = {
-        {"FT8,4", true}, {" ft4 , 4 ", true}, {"CW,3", false}, {"FT8,2", false}, {"X,5", false},
-        {"Y,1", false},  {",3", false},       {"Z,", false},   {"NOCOMMA", false}, {"MSK144,4x", true},
-        {"VARA,abc", false},
+        {"VARA,4", true}, {" js9 , 4 ", true}, {"CW,3", false}, {"VARA,2", false}, {"X,5", false},
+        {"Y,1", false},  {",3", false},       {"Z,", false},   {"NOCOMMA", false}, {"ROBOT36,4x", true},
+        {"FSQ2,abc", false},
+        {"FT8,4", false},  // built in now: a custom FT8 of an older option file goes
     };
     for (const auto& c : cases)
         EXPECT_EQ(MBandsModes::CustomModeFromOption(c.value), c.added) << c.value;
-    EXPECT_EQ(MBandsModes::CustomModeOptions(), QStringList({"Mode=FT8,4", "Mode=FT4,4", "Mode=MSK144,4"}));
-    EXPECT_EQ(MBandsModes::RSTDefault("ft8", ""), "599");
+    EXPECT_EQ(MBandsModes::CustomModeOptions(), QStringList({"Mode=VARA,4", "Mode=JS9,4", "Mode=ROBOT36,4"}));
+    EXPECT_EQ(MBandsModes::RSTDefault("vara", ""), "599");
 }

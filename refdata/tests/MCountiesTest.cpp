@@ -4,9 +4,11 @@
 #include "core/ProgramOptions.h"
 #include "refdata/MCounties.h"
 #include "refdata/MStates.h"
+#include "refdata/MVerifyLists.h"
 #include "testsupport/TestSupport.h"
 
 #include <QDir>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -36,7 +38,8 @@ const QByteArray kCounties = "AK District 1\r\nAKDistrict 2\r\n  AK District 3, 
                              "MA Middlesex\r\nMA Suffolk\r\nNJ Middlesex\r\nTX Harris\r\nTX Shackelford\r\n"
                              "FL Miami-Dade\r\nMO St Louis\r\nMO St Louis City\r\nXX Nowhere\r\n";
 const QByteArray kBoroughs = "1:Juneau\r\n2:Nome\r\n3:Matanuska-Susitna\r\n4:Fairbanks North Star\r\n"
-                             "1:Prince of Wales-Outer Ketchikan\r\n1:Skagway-Hoonah-Angoon\r\n";
+                             "1:Prince of Wales-Outer Ketchikan\r\n1:Skagway-Hoonah-Angoon\r\n"
+                             "1:Prince of Wales-Hyder\r\n1:Skagway\r\n";
 
 }  // namespace
 
@@ -55,7 +58,7 @@ TEST_F(Counties, LoadKeepsStatesTogetherAndResolvesDistricts)
     EXPECT_EQ(lists.iStateFirstCounty[43], 8);       // TX
     EXPECT_EQ(lists.iStateFirstCounty[0], 13);       // the first row whose state did not resolve
     EXPECT_EQ(lists.iCountyState[13], 0);
-    EXPECT_EQ(lists.BoroughCount(), 6);
+    EXPECT_EQ(lists.BoroughCount(), 8);
     EXPECT_EQ(lists.iAlaskaBoroughCounty[1], 1);
     EXPECT_EQ(lists.iAlaskaBoroughCounty[4], 4);
     EXPECT_TRUE(scope.ui.Records().isEmpty());
@@ -90,10 +93,12 @@ TEST_F(Counties, CountyIndexGetAndItsMessages)
         {"nome", "AK", 2, ""},
         {"matanuska susitna", "AK", 3, ""},
         {"Fairbanks North Star", "AK", 4, ""},
-        {"Prince of Wales-Hyder", "AK", 1, ""},  // shortened by the check, then the old long name
+        {"Prince of Wales-Hyder", "AK", 1, ""},  // known by its first 20 characters
+        {"Prince of Wales-Hyde", "AK", 1, ""},   // the form a stored QSO holds
         {"Skagway", "AK", 1, ""},
-        {"Prince of Wales...", "AK", 1, ""},  // the form a stored QSO holds
+        {"Prince of Wales...", "AK", 1, ""},     // the form older versions stored
         {"SKAGWAY...", "ak", 1, ""},
+        {"Prince of Wales-Hyde", "WA", 0, "Unknown county"},
         {"Nome", "TX", 0, "Unknown county"},
     };
     for (const auto& c : cases) {
@@ -117,7 +122,7 @@ TEST_F(Counties, CountyValidateHandsBackTheNormalisedText)
     for (const char* borough : {"Prince of Wales-Outer Ketchikan", "Skagway-Hoonah-Angoon"}) {
         county = borough;
         EXPECT_TRUE(MCounties::CountyValidate(county, "AK", message)) << borough << ": " << qPrintable(message);
-        EXPECT_TRUE(county.endsWith("...")) << qPrintable(county);
+        EXPECT_EQ(county, QString(borough).left(MCounties::kCountyNameSize));
     }
 
     county = "mc lean";
@@ -182,15 +187,32 @@ TEST_F(Counties, MissingAndEmptyListsAreReportedOnce)
     EXPECT_TRUE(scope.ui.Records()[0].text.startsWith("Can't read \"" + PathOf("Alaska.lst") + "\".\r\n(53) "));
 }
 
+namespace {
+
+// The shipped lists, read from the program's own folder.
+class ShippedCounties : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MStates::StatesInit();
+        ProgramOptions::ResetCurrent();
+        ProgramOptions::Current().sInstallAreaName = TestSupport::BinDir();
+        ASSERT_TRUE(MCounties::CountiesInit());
+    }
+    void TearDown() override
+    {
+        ProgramOptions::ResetCurrent();
+        MCounties::Data() = {};
+    }
+    TestSupport::ScriptedUiScope scope;
+};
+
+}  // namespace
+
 // The shipped lists: every county is written as the county check spells it, so that whatever an
 // operator types that the check turns into a listed name finds its row.
-TEST(ShippedCounties, EveryRowIsFoundUnderItsOwnSpelling)
+TEST_F(ShippedCounties, EveryRowIsFoundUnderItsOwnSpelling)
 {
-    TestSupport::ScriptedUiScope scope;
-    MStates::StatesInit();
-    ProgramOptions::ResetCurrent();
-    ProgramOptions::Current().sInstallAreaName = TestSupport::BinDir();
-    ASSERT_TRUE(MCounties::CountiesInit());
     const auto& lists = MCounties::Data();
     const auto& states = MStates::Table();
     EXPECT_GT(lists.iCountyCount, 3000);
@@ -228,6 +250,34 @@ TEST(ShippedCounties, EveryRowIsFoundUnderItsOwnSpelling)
         const int row = MCounties::CountyIndexGet(t.county, t.state, message);
         EXPECT_EQ(row > 0 ? lists.sCountyName[row] : QString(), t.name) << t.county << ": " << message.toStdString();
     }
-    ProgramOptions::ResetCurrent();
-    MCounties::Data() = {};
+}
+
+// Every shipped borough keeps a form the county field holds (its first 20 characters at most) that
+// passes every county check, in Alaska and without a state, finds its district, and is written out
+// again in full; two boroughs never share a form.
+TEST_F(ShippedCounties, EveryBoroughKeepsAFormTheChecksAccept)
+{
+    const auto& lists = MCounties::Data();
+    QSet<QString> forms;
+    for (int i = 1; i <= lists.BoroughCount(); ++i) {
+        const QString& borough = lists.sAlaskaBorough[i];
+        for (const char* state : {"AK", ""}) {
+            QString form = borough, message;
+            ASSERT_TRUE(MVerify::CountyNameNormalize(form, state, message)) << qPrintable(borough + ": " + message);
+            EXPECT_LE(form.size(), MCounties::kCountyNameSize);
+            QString again = form;
+            EXPECT_TRUE(MVerify::CountyNameNormalize(again, "", message)) << qPrintable(form + ": " + message);
+            EXPECT_TRUE(MVerify::CountyNameNormalize(again, "AK", message)) << qPrintable(form + ": " + message);
+            EXPECT_EQ(again, form);
+            EXPECT_EQ(MCounties::CountyIndexGet(form, "AK", message), lists.iAlaskaBoroughCounty[i])
+                << qPrintable(form + ": " + message);
+            EXPECT_EQ(MCounties::CountyFullName(form), borough);
+            if (*state)
+                forms.insert(form.toUpper());
+        }
+    }
+    EXPECT_EQ(forms.size(), lists.BoroughCount());
+    // The short forms of older versions still name their boroughs.
+    EXPECT_EQ(MCounties::CountyFullName("Prince of Wales..."), "Prince of Wales-Outer Ketchikan");
+    EXPECT_EQ(MCounties::CountyFullName("skagway..."), "Skagway-Hoonah-Angoon");
 }

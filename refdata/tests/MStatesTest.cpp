@@ -28,20 +28,24 @@ TEST_F(States, TablesKeepTheirFixedOrder)
 
 TEST_F(States, NormaliseAcceptedTextsExactly)
 {
+    // kept: what a record stores, which names the District apart.
     const struct {
         const char* text;
         const char* state;
         const char* province;
+        const char* kept;
     } cases[] = {
-        {"Washington", "WA", ""},    {"washington dc", "MD", ""},    {"Washington, D.C.", "MD", ""},
-        {" Ohio", "", ""},           {"st", "TX", ""},               {"San Joachim Valley", "CA", ""},
-        {"Saskatchewan", "", "SK"},  {"Saskatchewn", "", ""},        {"pq", "", "QC"},
-        {"Labrador", "", "NL"},      {"NW Territories", "", ""},     {"Maritime", "", "PE"},
-        {"", "", ""},
+        {"Washington", "WA", "", "WA"},        {"washington dc", "MD", "", "DC"}, {"Washington, D.C.", "MD", "", "DC"},
+        {"dc", "MD", "", "DC"},                {"MDC", "MD", "", "MD"},           {"Maryland", "MD", "", "MD"},
+        {" Ohio", "", "", ""},                 {"st", "TX", "", "TX"},            {"San Joachim Valley", "CA", "", "CA"},
+        {"Saskatchewan", "", "SK", ""},        {"Saskatchewn", "", "", ""},       {"pq", "", "QC", ""},
+        {"Labrador", "", "NL", ""},            {"NW Territories", "", "", ""},    {"Maritime", "", "PE", ""},
+        {"", "", "", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MStates::StateNameNormalize(c.text), c.state) << c.text;
         EXPECT_EQ(MStates::ProvinceNameNormalize(c.text), c.province) << c.text;
+        EXPECT_EQ(MStates::StateCodeKept(c.text), c.kept) << c.text;
     }
 }
 

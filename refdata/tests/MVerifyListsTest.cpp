@@ -19,6 +19,9 @@ TEST(MVerifyLists, ModeVerifyWritesTheRowKey)
                  {" cw ", true, "CW", ""},
                  {"PACTOR", true, "PACTOR", ""},
                  {"QPSK", true, "QPSK31", ""},
+                 {"ft8", true, "FT8", ""},  // today's data modes can be typed
+                 {"Js8", true, "JS8", ""},
+                 {"FreeDV", true, "FREEDV", ""},
                  {"nosuch", false, "nosuch", "Unrecognized mode"},
                  {"", false, "", "Unrecognized mode"}};
     for (const auto& c : cases) {
@@ -33,8 +36,10 @@ TEST(MVerifyLists, CountyNameNormalize)
 {
     auto& lists = MCounties::Data();
     lists = {};
-    lists.sAlaskaBorough << "Matanuska-Susitna" << "Lake and Peninsula" << "Fairbanks North Star";
-    lists.iAlaskaBoroughCounty << 3 << 3 << 4;
+    lists.sAlaskaBorough << "Matanuska-Susitna" << "Lake and Peninsula" << "Fairbanks North Star"
+                         << "Prince of Wales-Hyder" << "Prince of Wales-Outer Ketchikan" << "Skagway"
+                         << "Skagway-Hoonah-Angoon";
+    lists.iAlaskaBoroughCounty << 3 << 3 << 4 << 1 << 1 << 1 << 1;
 
     const struct {
         const char* county;
@@ -72,13 +77,19 @@ TEST(MVerifyLists, CountyNameNormalize)
         {"newcastle", "DE", true, "New Castle", ""},
         {"matanuska susitna", "AK", true, "Matanuska-Susitna", ""},
         {"LAKE AND PENINSULA", "AK", true, "Lake and Peninsula", ""},
-        {"prince of wales hyder", "AK", true, "Prince of Wales...", ""},
-        {"Skagway", "AK", true, "Skagway...", ""},
+        // Boroughs too long for the field keep their first 20 characters, which check again unchanged
+        // in Alaska and without a state.
+        {"prince of wales hyder", "AK", true, "Prince of Wales-Hyde", ""},
+        {"Prince of Wales-Outer Ketchikan", "AK", true, "Prince of Wales-Oute", ""},
+        {"Prince of Wales-Outer Ketchikan", "", true, "Prince of Wales-Oute", ""},
+        {"prince of wales-hyde", "AK", true, "Prince of Wales-Hyde", ""},
+        {"Prince of Wales-Hyde", "", true, "Prince of Wales-Hyde", ""},
+        {"Skagway", "AK", true, "Skagway", ""},
+        {"Skagway-Hoonah-Angoon", "AK", true, "Skagway-Hoonah-Angoo", ""},
         {"Skagway", "", true, "Skagway", ""},
-        // The kept short forms of the long boroughs check again unchanged.
-        {"Prince of Wales-Outer Ketchikan", "AK", true, "Prince of Wales...", ""},
-        {"Prince of Wales...", "AK", true, "Prince of Wales...", ""},
-        {" skagway... ", "ak", true, "Skagway...", ""},
+        // The short forms older versions stored become the field's form of the borough they stood for.
+        {"Prince of Wales...", "AK", true, "Prince of Wales-Oute", ""},
+        {" skagway... ", "ak", true, "Skagway-Hoonah-Angoo", ""},
         {"Skagway...", "", false, "Skagway...", "County \"Skagway...\" contains illegal character \".\""},
         {"", "TX", true, "", ""},
     };

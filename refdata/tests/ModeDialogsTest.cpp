@@ -147,10 +147,10 @@ TEST_F(ModeDialogs, PickerPagesOfTheBuiltInModes)
 {
     ModeSelect m;
     EXPECT_EQ(m.windowTitle(), "Select Mode");
-    ASSERT_EQ(m.ButtonCount(), 113);
+    ASSERT_EQ(m.ButtonCount(), 197);
     auto* tabs = m.findChild<QTabWidget*>("TabModes");
-    ASSERT_EQ(tabs->count(), 4);
-    EXPECT_EQ(tabs->tabText(3), "Page 4");
+    ASSERT_EQ(tabs->count(), 6);
+    EXPECT_EQ(tabs->tabText(5), "Page 6");
 
     QStringList captions;
     for (int i = 1; i <= m.ButtonCount(); ++i) {
@@ -158,12 +158,12 @@ TEST_F(ModeDialogs, PickerPagesOfTheBuiltInModes)
         EXPECT_EQ(m.Button(i)->objectName(), "OptionMode" + QString::number(i));
     }
     EXPECT_EQ(captions.mid(0, 6), QStringList({"CW", "AM", "FM", "SSB", "SSB/LSB", "SSB/USB"}));
-    EXPECT_EQ(captions[6], "ATV");
+    EXPECT_EQ(captions.mid(6, 2), QStringList({"ARDOP", "ATV"}));
     EXPECT_EQ(captions.last(), "WSPR");
     for (const char* never : {"VIDEO", "PHONE", "ASCII", "A1", "J3E"})
         EXPECT_FALSE(captions.contains(never)) << never;
 
-    // Empty lines before SSB and before ATV; the first column ends with CHIP/CHIP128.
+    // Empty lines before SSB and before the data modes; the first column ends with CHIP/CHIP128.
     auto top = [&](int i) { return m.Button(i)->y(); };
     const int line = Twips::ToPixelsY(300);
     EXPECT_EQ(top(1), Twips::ToPixelsY(180));
@@ -173,9 +173,13 @@ TEST_F(ModeDialogs, PickerPagesOfTheBuiltInModes)
     EXPECT_EQ(captions[clo - 2], "CHIP/CHIP128");
     EXPECT_EQ(m.Button(clo - 1)->x(), m.Button(1)->x());
     EXPECT_EQ(top(clo), Twips::ToPixelsY(180));
-    EXPECT_EQ(m.Button(clo)->x() - m.Button(1)->x(), Twips::ToPixelsX(2300));
+    // A column is at least 2300 twips wide and wide enough for every caption: none runs under the next.
+    EXPECT_EQ(m.Button(clo)->x() - m.Button(1)->x(), m.Button(1)->width());
+    EXPECT_GE(m.Button(1)->width(), Twips::ToPixelsX(2300));
+    for (int i = 1; i <= m.ButtonCount(); ++i)
+        EXPECT_LE(m.Button(i)->sizeHint().width(), m.Button(i)->width()) << qPrintable(captions[i - 1]);
     EXPECT_EQ(m.ButtonPage(clo), 1);
-    EXPECT_EQ(m.ButtonPage(113), 4);
+    EXPECT_EQ(m.ButtonPage(197), 6);
 }
 
 TEST_F(ModeDialogs, PickerGroupsAndAnswers)
@@ -188,11 +192,11 @@ TEST_F(ModeDialogs, PickerGroupsAndAnswers)
     EXPECT_FALSE(ModeSelect::ModeOffered(MBandsModes::ModeFind("CW"), 5));
 
     ModeSelect m;
-    ASSERT_EQ(m.ButtonCount(), 114);
-    EXPECT_EQ(m.ButtonRow(114), custom);  // after every built-in button, not in the CW group
-    EXPECT_EQ(m.Button(114)->text(), "MYCW");
-    EXPECT_EQ(m.Button(114)->x(), m.Button(113)->x());  // an empty line before it in the same column
-    EXPECT_EQ(m.Button(114)->y() - m.Button(113)->y(), 2 * Twips::ToPixelsY(300));
+    ASSERT_EQ(m.ButtonCount(), 198);
+    EXPECT_EQ(m.ButtonRow(198), custom);  // after every built-in button, not in the CW group
+    EXPECT_EQ(m.Button(198)->text(), "MYCW");
+    EXPECT_EQ(m.Button(198)->x(), m.Button(197)->x());  // an empty line before it in the same column
+    EXPECT_EQ(m.Button(198)->y() - m.Button(197)->y(), 2 * Twips::ToPixelsY(300));
 
     // A choice on page 1 is cleared by another page; OK without a choice says so and stays.
     m.show();

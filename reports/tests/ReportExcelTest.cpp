@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QPageSize>
+#include <QPrinter>
 
 namespace {
 
@@ -194,6 +197,49 @@ TEST_F(ReportExcelTest, CompletedFalseAndFailedSaveLeaveNoPartialFile)
     EXPECT_FALSE(QFile::exists(bad));
 }
 
+// A desktop without a program for workbooks: the workbook stays where the operator can find it (the
+// data folder, under the report's title, never over an earlier one; or the file asked for) and a box
+// names it. The report still counts as shown.
+TEST_F(ReportExcelTest, WithoutASpreadsheetProgramTheWorkbookIsKeptAndNamed)
+{
+    struct NoSpreadsheet : Ui::ScriptedBackend {
+        bool OpenUrl(const QString& url, const QString& title) override
+        {
+            ScriptedBackend::OpenUrl(url, title);
+            return false;
+        }
+    } desktop;
+    Ui::ScopedBackend installed(desktop);
+    auto run = [&](bool toFile, const QString& value) {
+        desktop.ClearRecords();
+        auto writer = Writer({0}, Path("asked.xlsx"));
+        request.sTitle = QStringLiteral("Display/Excel");
+        request.bCreateFile = toFile;
+        request.bCreateScreen = true;
+        EXPECT_TRUE(writer->AddData({value}));
+        EXPECT_TRUE(writer->Completed(true));
+        EXPECT_EQ(MReports::ReportExcelCount(), 0);
+        QStringList boxes;
+        for (const Ui::Record& r : desktop.Records())
+            if (r.style >= 0)
+                boxes << r.title + "|" + r.text;
+        return boxes;
+    };
+    const QString box = QStringLiteral("Brevon Excel Report|No program on this computer opens Excel workbooks.\r\n"
+                                       "The report was saved as '%1'.");
+    const QString first = Path("Display-Excel.xlsx");
+    EXPECT_EQ(run(false, "one"), QStringList{box.arg(first)});
+    EXPECT_EQ(WorkbookReader(first).Text("A2"), "one");
+    const QString second = Path("Display-Excel (2).xlsx");
+    EXPECT_EQ(run(false, "two"), QStringList{box.arg(second)});
+    EXPECT_EQ(WorkbookReader(first).Text("A2"), "one");
+    EXPECT_EQ(WorkbookReader(second).Text("A2"), "two");
+
+    EXPECT_EQ(run(true, "three"), QStringList{box.arg(Path("asked.xlsx"))});
+    EXPECT_EQ(WorkbookReader(Path("asked.xlsx")).Text("A2"), "three");
+    EXPECT_FALSE(QFile::exists(Path("Display-Excel (3).xlsx")));
+}
+
 TEST_F(ReportExcelTest, RecordsFromTheLogAndTheStopRequest)
 {
     NewLog();
@@ -309,6 +355,55 @@ TEST_F(ReportExcelTest, PrintsTheCellGrid)
     EXPECT_TRUE(all.contains(" Call") && all.contains(" W1AW") && all.contains(" Hiram")) << qPrintable(all);
     EXPECT_FALSE(all.contains("Secret"));
     EXPECT_FALSE(MPrinter::Get().bPrinterBusy);
+}
+
+// Columns past the page's width go on following pages: every row of the first band of columns, then
+// from a new page every row of the next band, the title row at the top of each page.
+TEST_F(ReportExcelTest, PrintsColumnsPastThePageWidthOnFollowingPages)
+{
+    const QString pdf = Path("wide.pdf");
+    Printer::Current().SetOutputFile(pdf);
+    Printer::Current().Device().setPageSize(QPageSize(QPageSize::Letter));
+    constexpr int kColumns = 12;
+    constexpr int kRows = 70;
+    auto writer = MReports::ReportExcelCreate();
+    writer->Reset();
+    for (int c = 1; c <= kColumns; ++c)
+        writer->DefineField(QString(), QStringLiteral("T%1").arg(c), 0, false, -4131, false, 20);
+    request.bCreateScreen = false;
+    request.bCreatePrinter = true;
+    ASSERT_TRUE(writer->Setup(request, nullptr, nullptr));
+    ASSERT_TRUE(writer->AddTextLine("Banner", true, false));
+    for (int r = 1; r <= kRows; ++r) {
+        QList<QVariant> row;
+        for (int c = 1; c <= kColumns; ++c)
+            row << QStringLiteral("c%1r%2").arg(c).arg(r);
+        ASSERT_TRUE(writer->AddData(row));
+    }
+    ASSERT_TRUE(writer->Completed(true)) << qPrintable(scope.ui.Texts().join('\n'));
+
+    QMap<QString, QList<int>> pages;  // word -> the pages it is on
+    double right = 0;
+    for (const QString& line : PdfWords(pdf)) {
+        const QStringList f = line.split(' ');
+        pages[f[4]] << f[0].toInt();
+        right = std::max(right, f[2].toDouble());
+    }
+    EXPECT_LE(right, 8.5 * 72);
+    EXPECT_EQ(pages.value("Banner"), QList<int>{1});
+    int lastPage = 0;
+    for (int c = 1; c <= kColumns; ++c)
+        for (int r = 1; r <= kRows; ++r) {
+            const QString cell = QStringLiteral("c%1r%2").arg(c).arg(r);
+            ASSERT_EQ(pages.value(cell).size(), 1) << qPrintable(cell);
+            const int page = pages.value(cell)[0];
+            EXPECT_TRUE(pages.value(QStringLiteral("T%1").arg(c)).contains(page)) << qPrintable(cell);
+            lastPage = std::max(lastPage, page);
+        }
+    const int firstBandEnd = pages.value(QStringLiteral("c1r%1").arg(kRows))[0];
+    EXPECT_GT(firstBandEnd, 1) << "the rows of a band run over more than one page";
+    EXPECT_GT(pages.value(QStringLiteral("c%1r1").arg(kColumns))[0], firstBandEnd);
+    EXPECT_GE(lastPage, 4);
 }
 
 }  // namespace

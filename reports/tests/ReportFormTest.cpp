@@ -3,6 +3,7 @@
 
 #include "core/FontInfo.h"
 #include "platform/TextFile.h"
+#include "testsupport/WindowLayout.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -80,6 +81,8 @@ TEST_F(Fixture, PagingCaptionAndKeys)
     LinesPerPageSet(form, 25);
     ASSERT_EQ(form->LinesPerPage(), 25);
     EXPECT_EQ(form->windowTitle(), QStringLiteral(" Title, 1 - 25 of 60"));
+    // Both scroll bars are up; the Print and Save panels beside them read whole.
+    EXPECT_EQ(TestSupport::LayoutFaults(form), QStringList());
 
     QTest::keyClick(form, Qt::Key_End);
     EXPECT_EQ(form->TopLine(), 36);

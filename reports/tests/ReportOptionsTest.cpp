@@ -1,5 +1,6 @@
 #include "reports/ReportOptions.h"
 #include "reports/ReportOptionsForm.h"
+#include "testsupport/WindowLayout.h"
 #include "reports/tests/ReportsFixture.h"
 
 #include <QCheckBox>
@@ -81,16 +82,22 @@ TEST_F(Fixture, DialogShowsOnlyThePartsAsked)
         bool source, bands, options, destination;
     } cases[] = {
         {false, false, false, true}, {true, false, true, false}, {true, true, true, true}, {false, true, false, false},
+        {true, false, true, true},  // the award totals: entries, options, destination
     };
     for (const auto& c : cases) {
         ReportOptions request;
         request.bGetSource = c.source;
         request.bGetBandsModes = c.bands;
         request.bGetDestination = c.destination;
-        if (c.options)
-            request.sOptionCheckBoxText(1, QStringLiteral("Include deleted countries"));
+        if (c.options) {
+            request.sOptionCheckBoxText(1, QStringLiteral("Display data using Excel"));
+            request.sOptionCheckBoxText(2, QStringLiteral("Include LoTW confirmations"));
+            request.sOptionCheckBoxText(3, QStringLiteral("Show QSL card and LoTW totals"));
+        }
         ReportOptionsForm form;
         form.FrameSelect(request);
+        // Whatever is shown, the buttons included, lies inside the dialog and can be read.
+        EXPECT_EQ(TestSupport::LayoutFaults(&form), QStringList());
         auto shown = [&](const char* name) { return form.findChild<QWidget*>(QString::fromLatin1(name))->isVisibleTo(&form); };
         EXPECT_EQ(shown("FrameSource"), c.source);
         EXPECT_EQ(shown("FrameBandsModes"), c.bands);

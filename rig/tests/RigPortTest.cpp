@@ -257,7 +257,8 @@ TEST_F(RigTest, VanishedDeviceIsReportedOnceAndClosed)
     EXPECT_FALSE(Port().RigPortStatus());
     const QStringList boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].startsWith("OnComm|Can't read rig port.\r\n(57) ")) << boxes[0].toStdString();
+    EXPECT_EQ(boxes[0], "OnComm|Can't read rig port.\r\n(57) Device I/O error: " + radio.SlavePath() +
+                            " could not be read; the device was removed or stopped working.");
     EXPECT_EQ(Port().Model(), "") << "the next operation opens afresh";
 }
 

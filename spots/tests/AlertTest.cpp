@@ -101,8 +101,11 @@ TEST_F(AlertTest, TheUsualLineGivesEveryColumn)
 
 TEST_F(AlertTest, SpotterFieldAndTheCommentCleaned)
 {
-    const QString noColon = "DX de QB7XYZABCDE" + Line("X", "14025.0", "QC2ABC", "", "1234").mid(17);
-    EXPECT_EQ(Spot(noColon)->sSpotter, "");
+    QString noColon = Line("QB7XYZ", "14025.0", "QC2ABC", "", "1234");
+    noColon[12] = QLatin1Char(' ');
+    const AlertRef withoutColon = Spot(noColon);
+    EXPECT_TRUE(last);
+    EXPECT_EQ(withoutColon->sSpotter, "");
     EXPECT_EQ(Spot(Line("", "14025.0", "QC2ABC", "", "1234"))->sSpotter, "");
     EXPECT_EQ(Spot(Line("QB7XYZ", "14025.0", "QC2ABC", "FT8\t\t -12dB", "1234"))->sComment, "FT8 -12dB");
 }
@@ -118,13 +121,69 @@ TEST_F(AlertTest, StatedTimeTakesTheRightDay)
         {"2026-03-10T00:05:00Z", "2359", "Z", "2026-03-09T23:59:00Z"},
         {"2026-03-10T12:00:00Z", "1210", "Z", "2026-03-10T12:10:00Z"},
         {"2026-03-10T12:00:30Z", "1215", "Z", "2026-03-09T12:15:00Z"},
-        {"2026-03-10T12:00:30Z", "12a5", "Z", "2026-03-10T12:00:30Z"},
-        {"2026-03-10T12:00:30Z", "1205", " ", "2026-03-10T12:00:30Z"},
     };
     for (const auto& c : cases) {
         At(c.received);
         const AlertRef a = Spot(Line("QB7XYZ", "14025.0", "QC2ABC", "", c.time, c.zone));
         EXPECT_EQ(a->dWhen.toString(Qt::ISODate), QString::fromLatin1(c.expected)) << c.received << " " << c.time;
+    }
+}
+
+// Lines as nodes send them. The usual columns serve most; a long spotter, an extra blank, a node that
+// separates its fields by one blank and skimmer lines move the fields, which are then read as words.
+// Talk, announce and propagation lines that mention "DX de" are no spots, nor is a line without a time.
+TEST_F(AlertTest, NodeFormsGiveTheirFieldsAndOtherLinesNoSpot)
+{
+    const struct {
+        QString line;
+        const char* spotter;
+        const char* freq;
+        const char* call;
+        const char* comment;
+        const char* time;
+        int band;
+    } cases[] = {
+        {Line("W3LPL", "14025.0", "DL1ABC", "CQ up 2", "1234"), "W3LPL", "14025.0", "DL1ABC", "CQ up 2", "12:34", 9},
+        {Line("W3LPL", "14025.0", "DL1ABC", "CQ up 2", "1234") + " FN20", "W3LPL", "14025.0", "DL1ABC", "CQ up 2",
+         "12:34", 9},
+        {Line("PY2XYZ/P", "14025.0", "DL1ABC", "CQ up 2", "1234"), "PY2XYZ/P", "14025.0", "DL1ABC", "CQ up 2",
+         "12:34", 9},
+        {"DX de W3LPL:      21074.0  JA1ABC       FT8 -12dB                      1234Z", "W3LPL", "21074.0",
+         "JA1ABC", "FT8 -12dB", "12:34", 11},
+        {"DX de W3LPL: 14025.0 DL1ABC CW 599 1234Z", "W3LPL", "14025.0", "DL1ABC", "CW 599", "12:34", 9},
+        {"DX de W3LPL-#:     7011.0  DL1ABC       CW    23 dB  25 WPM  CQ      1234Z", "W3LPL-#", "7011.0", "DL1ABC",
+         "CW 23 dB 25 WPM CQ", "12:34", 7},
+        {"DX de PY2XYZ/P-#:  28025.1  VK2/DL1ABC/P  CW 12 dB 22 WPM CQ           2359Z", "PY2XYZ/P-#", "28025.1",
+         "VK2/DL1ABC/P", "CW 12 dB 22 WPM CQ", "23:59", 13},
+        {"QC9ZZ de QB9NODE 10-Mar-2026 1234Z dxnode >" + Line("W3LPL", "3503.0", "DL1ABC", "", "1234"), "W3LPL",
+         "3503.0", "DL1ABC", "", "12:34", 6},
+        {QStringLiteral("\a \t") + Line("W3LPL", "3503.0", "DL1ABC", "", "1234"), "W3LPL", "3503.0", "DL1ABC", "",
+         "12:34", 6},
+    };
+    for (const auto& c : cases) {
+        const AlertRef a = Spot(c.line);
+        EXPECT_TRUE(last) << c.line.toStdString();
+        EXPECT_EQ(a->sSpotter, c.spotter) << c.line.toStdString();
+        EXPECT_EQ(a->sFreqKHz, c.freq) << c.line.toStdString();
+        EXPECT_EQ(a->sCallsign, c.call) << c.line.toStdString();
+        EXPECT_EQ(a->sComment, c.comment) << c.line.toStdString();
+        EXPECT_EQ(a->dWhen.time().toString(QStringLiteral("HH:mm")), c.time) << c.line.toStdString();
+        EXPECT_EQ(a->iBandIndex, c.band) << c.line.toStdString();
+    }
+    const QString noSpots[] = {
+        Line("W3LPL", "14025.0", "DL1ABC", "", "    "),
+        Line("W3LPL", "14025.0", "", "CQ up 2", "1234"),
+        "DX de W3LPL: hello from the cluster",
+        "QC2ABC de W3LPL: heard DX de DL1ABC: 14025.0 DL1ABC up 2 1234Z",
+        "To ALL de W3LPL: DX de W3LPL: 14025.0 DL1ABC 1234Z is loud here",
+        "WWV de W0MU <18>:   SFI=148, A=8, K=2, No Storms -> No Storms",
+        "WCY de DK0WCY-1 <18> : K=2 expK=2 A=9 R=98 SFI=151 SA=qui GMF=qui Au=no",
+        "To ALL de W3LPL: anyone hear DL1ABC on 40?",
+    };
+    for (const QString& line : noSpots) {
+        const AlertRef a = Spot(line);
+        EXPECT_FALSE(last) << line.toStdString();
+        EXPECT_TRUE(a->sCallsign.isEmpty()) << line.toStdString();
     }
 }
 

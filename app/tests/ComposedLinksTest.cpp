@@ -1,0 +1,387 @@
+// Tavo as its start-up composes it: every link through which a lower part of the program reaches a
+// higher one is filled, and the paths that cross several parts work end to end (the "#" macros of a CW
+// message, the QSOs window beside the cluster window, the DXCC status file at start-up).
+
+#include "app/tests/ComposedTavo.h"
+
+#include "cluster/MHistory.h"
+#include "cluster/PktForm.h"
+#include "core/MFiles.h"
+#include "core/MMessages.h"
+#include "core/WindowRegistry.h"
+#include "cw/CWKBForm.h"
+#include "spots/Alert.h"
+#include "spots/SpotHistory.h"
+#include "testsupport/ClusterSim.h"
+#include "testsupport/FakeRadio.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cstdlib>
+
+namespace {
+
+// One struct of links: each member is named with whether it must be filled, or why it stays empty. The
+// sizes of the listed members must add up to the struct's size, so that a member added later without a
+// row here fails the test.
+template <class S>
+class Members {
+public:
+    Members(const char* name, const S& links) : name_(name), links_(links) {}
+    ~Members()
+    {
+        EXPECT_EQ(listed_, sizeof(S)) << name_ << ": a member is not listed here";
+        EXPECT_TRUE(empty_.isEmpty()) << name_ << " left empty: " << empty_.join(QStringLiteral(", ")).toStdString();
+    }
+
+    template <class M>
+    Members& Filled(const char* member, M S::*pointer)
+    {
+        listed_ += sizeof(M);
+        if (!(links_.*pointer))
+            empty_ << QString::fromLatin1(member);
+        return *this;
+    }
+    // A member left empty on purpose; why stands beside it.
+    template <class M>
+    Members& Empty(const char* /*member*/, M S::*, const char* /*why*/)
+    {
+        listed_ += sizeof(M);
+        return *this;
+    }
+    // A member that is a struct of its own, checked with its own list.
+    template <class M>
+    Members& Part(M S::*)
+    {
+        listed_ += sizeof(M);
+        return *this;
+    }
+
+private:
+    const char* name_;
+    const S& links_;
+    size_t listed_ = 0;
+    QStringList empty_;
+};
+
+#define LINK(member) #member, &S::member
+
+// The marks (key-downs) of each character of the text, as the sending engine keys it.
+QList<int> MarksPerCharacter(const QString& text)
+{
+    QList<int> marks;
+    for (QChar c : text) {
+        const QString elements = MCWSubs::ElementString(c);
+        int down = 0;
+        for (int i = 0; i < elements.size(); i += 2)
+            down += elements.at(i).unicode() == 0 ? 1 : 0;
+        if (down > 0)
+            marks << down;
+    }
+    return marks;
+}
+
+// The marks of each character the recorded key line ("<ns> DTR 1|0" lines) keyed, read from the order of
+// the changes alone: a single key-up lies between the marks of one character, more end the character.
+// Times are not looked at (a busy machine stretches them), and a late typist may add key-ups between
+// characters, never inside one.
+QList<int> MarksPerCharacterKeyed(const QString& recording)
+{
+    QList<int> marks;
+    int ups = 2;
+    for (const QString& line : recording.split(QLatin1Char('\n'))) {
+        const QString change = line.section(QLatin1Char(' '), 1);
+        if (change == QLatin1String("DTR 0")) {
+            ++ups;
+        } else if (change == QLatin1String("DTR 1")) {
+            if (ups >= 2)
+                marks << 0;
+            ++marks.last();
+            ups = 0;
+        }
+    }
+    return marks;
+}
+
+}  // namespace
+
+TEST_F(ComposedTavo, StartUpFillsEveryLink)
+{
+    ASSERT_TRUE(Start());
+    {
+        using S = TavoStartup::Links;
+        Members<S>("TavoStartup::Seams", TavoStartup::Seams())
+            .Filled(LINK(LayoutDBInit)).Filled(LINK(SpotStatusLoad)).Filled(LINK(RigPortOpen));
+    }
+    {
+        using S = TavoInfoLinks::Links;
+        Members<S>("TavoInfoLinks::Seams", TavoInfoLinks::Seams())
+            .Filled(LINK(AlertOptionsParse)).Filled(LINK(AlertOptionsReset)).Filled(LINK(CustomModeFromOption))
+            .Filled(LINK(CustomModeOptions));
+    }
+    {
+        using S = LogForm::Links;
+        Members<S>("LogForm::Seams", LogForm::Seams())
+            .Filled(LINK(ReportsCloseAll)).Filled(LINK(CWOptionsShow)).Filled(LINK(LookupFormUnload))
+            .Filled(LINK(AwardsStatusReset)).Filled(LINK(LabelFileAdd)).Filled(LINK(LabelFileDelete))
+            .Filled(LINK(LabelPrintAll)).Filled(LINK(DisplayRecords)).Filled(LINK(PrintWindow))
+            .Filled(LINK(PrinterSetupDialog)).Filled(LINK(LogExport)).Filled(LINK(CSVExport))
+            .Filled(LINK(LoTWCommand)).Filled(LINK(LogImport)).Filled(LINK(CallbookLookupShow))
+            .Filled(LINK(CallbookSetupShow)).Filled(LINK(RotorRotate)).Filled(LINK(WorldMapDisplayInfo))
+            .Filled(LINK(RigOptionsShow)).Filled(LINK(RotorOptionsShow)).Filled(LINK(PacketOptionsShow))
+            .Filled(LINK(LabelSetupShow)).Filled(LINK(BatchEntriesRun)).Filled(LINK(ChecklistReport))
+            .Filled(LINK(TotalsReport)).Filled(LINK(WorkedConfirmedReport)).Filled(LINK(NeedListReport))
+            .Filled(LINK(SubmissionFormsReport)).Filled(LINK(CriticalQSOReport))
+            .Filled(LINK(SubmissionSummaryReport)).Filled(LINK(ValidationReport));
+    }
+    {
+        using S = QSOsForm::Links;
+        Members<S>("QSOsForm::Seams", QSOsForm::Seams()).Filled(LINK(AlertSetInfo)).Filled(LINK(PacketDisplayLine));
+    }
+    {
+        using S = StationInfo::Links;
+        Members<S>("StationInfo::Seams", StationInfo::Seams())
+            .Filled(LINK(FormRun)).Filled(LINK(LogDatabase)).Filled(LINK(WorldMapRefresh));
+    }
+    {
+        using S = LayoutPageInfo::PrinterLink;
+        Members<S>("LayoutPageInfo::Printer", LayoutPageInfo::Printer())
+            .Filled(LINK(PrinterStart)).Filled(LINK(SetPrinterPage));
+    }
+    {
+        using S = MImport::Links;
+        Members<S>("MImport::Seams", MImport::Seams()).Filled(LINK(ReportRun));
+    }
+    {
+        using S = QsoSources::Hooks;
+        Members<S>("QsoSources::Seams", QsoSources::Seams()).Filled(LINK(rigInfoGet)).Filled(LINK(callbookSearchCached));
+    }
+    {
+        using S = MBearing::Hooks;
+        Members<S>("MBearing::Seams", MBearing::Seams())
+            .Empty(LINK(settings), "empty: the settings come from the options object; tests put their own")
+            .Filled(LINK(callbookIsQRZ)).Filled(LINK(callbookSearch)).Filled(LINK(callbookPlace));
+    }
+    {
+        using S = CWLinks::Links;
+        Members<S>("CWLinks::Seams", CWLinks::Seams())
+            .Filled(LINK(Settings)).Filled(LINK(PortConflictCheck)).Filled(LINK(FormSetup))
+            .Filled(LINK(PacketMessageMenuSet)).Filled(LINK(KeyboardMenuCheck)).Filled(LINK(DataFolder))
+            .Filled(LINK(SerialDevice));
+    }
+    {
+        using S = MMessages::Sources;
+        Members<S>("MMessages::CurrentSources", MMessages::CurrentSources())
+            .Filled(LINK(TNCEscape)).Filled(LINK(Message)).Filled(LINK(EuroDate)).Filled(LINK(MyCallsign))
+            .Filled(LINK(HimCall)).Filled(LINK(RigConfigured)).Filled(LINK(RigInfoGet)).Filled(LINK(CurrentQso))
+            .Filled(LINK(FrequencyFormat));
+    }
+    {
+        using S = MCWSubs::Keyer;
+        Members<S>("MCWSubs::WinKeyer", MCWSubs::WinKeyer())
+            .Filled(LINK(PortOpen)).Filled(LINK(PortClose)).Filled(LINK(SetSpeed)).Filled(LINK(Pause))
+            .Filled(LINK(KeyDown)).Filled(LINK(ClearBuffer)).Filled(LINK(Send)).Filled(LINK(TimerTick))
+            .Filled(LINK(Running)).Filled(LINK(FIFOCount)).Filled(LINK(StatusXOff)).Filled(LINK(PaddleBreakIn));
+    }
+    {
+        using S = MPacket::Links;
+        Members<S>("MPacket::Seams", MPacket::Seams())
+            .Filled(LINK(TerminalCreate)).Filled(LINK(AlertDatabaseOpen)).Filled(LINK(AlertDatabaseClose))
+            .Filled(LINK(QSOsWindowRedraw)).Filled(LINK(CWPortOpen)).Filled(LINK(CWPortClose));
+    }
+    {
+        using S = PktLinks::LinkSet;
+        const char* slices = "empty: nothing above the cluster window works by the slice; the alert history "
+                             "batches its own commits";
+        Members<S>("PktLinks::Seams", PktLinks::Seams())
+            .Filled(LINK(SpotParse)).Filled(LINK(SpotAccepted)).Filled(LINK(CallsignSpeak))
+            .Empty(LINK(SliceBegin), slices).Empty(LINK(SliceEnd), slices)
+            .Filled(LINK(StatusFileMarkNotLoaded)).Filled(LINK(PktEnvShow));
+    }
+    {
+        using S = PktEnv::Links;
+        Members<S>("PktEnv::Seams", PktEnv::Seams())
+            .Filled(LINK(MessageMenuSet)).Filled(LINK(FontApply)).Filled(LINK(InternetItemsEnable))
+            .Filled(LINK(VoiceFolderCheck));
+    }
+    {
+        using S = MAlerts::LinkSet;
+        Members<S>("MAlerts::Links", MAlerts::Links())
+            .Filled(LINK(StatusLine)).Filled(LINK(StatusLoading))
+            .Empty(LINK(NowUTC), "empty: the system clock; tests set their own");
+    }
+    {
+        using S = MSpotWindows::LinkSet;
+        Members<S>("MSpotWindows::Links", MSpotWindows::Links()).Filled(LINK(MapCreate)).Filled(LINK(HistoryCreate));
+    }
+    {
+        using S = SpotActionLinks;
+        Members<S>("SpotActions", SpotActions())
+            .Filled(LINK(RigInfoSet)).Filled(LINK(RotorRotate)).Filled(LINK(CallbookLookupShow))
+            .Filled(LINK(DisplayAllEntries)).Filled(LINK(StartLogEntry)).Filled(LINK(PacketKeyDown))
+            .Filled(LINK(PacketKey));
+    }
+    {
+        using S = LayoutSelect::Links;
+        Members<S>("LayoutSelect::Seams", LayoutSelect::Seams())
+            .Filled(LINK(GetLayoutName)).Filled(LINK(LabelsEnvReturn)).Filled(LINK(EditorShow));
+    }
+    {
+        using S = RigPanel::Links;
+        Members<S>("RigPanel::Seams", RigPanel::Seams()).Filled(LINK(PacketMemoryButtonsDisplayReset));
+    }
+    {
+        using S = MLoTW::Links;
+        Members<S>("MLoTW::Seams", MLoTW::Seams())
+            .Empty(LINK(LogBackup), "empty: the main window's own backup is taken; tests put their own");
+    }
+    {
+        using S = LoTWReport::Links;
+        Members<S>("LoTWReport::Seams", LoTWReport::Seams()).Filled(LINK(ExcelCreate));
+    }
+    {
+        using S = WindowRegistry;
+        const char* whileOpen = "empty: set while that window is open";
+        Members<S>("WindowRegistry", WindowRegistry::Current())
+            .Filled(LINK(oLogForm)).Empty(LINK(oPktForm), whileOpen).Empty(LINK(oSpotHistory), whileOpen)
+            .Part(&S::oQSOsForm).Part(&S::oWorldMapForm).Filled(LINK(WorldMapRefresh)).Part(&S::oCWKBForm)
+            .Part(&S::oRigPanel).Filled(LINK(PacketStart)).Filled(LINK(PacketEnd)).Filled(LINK(SpotMapShow))
+            .Filled(LINK(SpotHistoryShow)).Filled(LINK(RigPortStatus)).Filled(LINK(RotorIsPortOpen))
+            .Filled(LINK(LogPopupDisplay));
+    }
+    {
+        using S = WindowRegistry::Window;
+        const WindowRegistry& windows = WindowRegistry::Current();
+        const char* showLoads = "empty: the toggle shows the window, which loads it";
+        Members<S>("WindowRegistry::oQSOsForm", windows.oQSOsForm)
+            .Empty(LINK(Load), showLoads).Filled(LINK(Show)).Filled(LINK(Unload)).Filled(LINK(DisplayInfo));
+        Members<S>("WindowRegistry::oWorldMapForm", windows.oWorldMapForm)
+            .Filled(LINK(Load)).Filled(LINK(Show)).Filled(LINK(Unload)).Filled(LINK(DisplayInfo));
+        Members<S>("WindowRegistry::oCWKBForm", windows.oCWKBForm)
+            .Filled(LINK(Load)).Filled(LINK(Show)).Filled(LINK(Unload))
+            .Empty(LINK(DisplayInfo), "empty: the CW keyboard shows no call");
+        Members<S>("WindowRegistry::oRigPanel", windows.oRigPanel)
+            .Empty(LINK(Load), showLoads).Filled(LINK(Show)).Filled(LINK(Unload))
+            .Empty(LINK(DisplayInfo), "empty: the rig panel shows no call");
+    }
+}
+
+// CW message 1 "#LOGCALL 5NN #FREQ", sent from the CW keyboard, keys the call typed into the main
+// window and the rig's frequency in kHz with one decimal, and that text goes out on the CW library's
+// recording lines character by character.
+TEST_F(ComposedTavo, CWMessageKeysTheTypedCallAndTheRigFrequency)
+{
+    FakeRadio radio;
+    ASSERT_TRUE(radio.IsOpen());
+    radio.WritePortMap(data.path(), 3);
+    radio.On("IF;", "IF00014025000" + QByteArray(16, '0') + "3" + QByteArray(7, '0') + ";");
+    const QString record = DataPath(QStringLiteral("keying.txt"));
+    setenv("BREVON_CW_RECORD", record.toLocal8Bit().constData(), 1);
+    ASSERT_TRUE(Start());
+    TavoInfo& info = TavoInfo::Current();
+    info.sRigType = QStringLiteral("Elecraft K2");
+    info.iRigPort = 3;
+    info.sRigBaud = QStringLiteral("38400");
+    info.sCWPort = QStringLiteral("COM5");
+    info.iCWPortNum = 5;
+    info.iCWSpeed = 99;
+    info.bCWSidetoneEnable = false;
+    info.bCWPTTEnable = false;
+    info.sCWMsgs(1) = QStringLiteral("#LOGCALL 5NN #FREQ");
+    scope.ui.ClearRecords();  // the start's note of the missing "Totals"
+
+    Choose(QStringLiteral("ReqAddEntry"));
+    QTest::keyClicks(Main().Field(QStringLiteral("CallText")), QStringLiteral("K1ABC"));
+    Choose(QStringLiteral("ReqShowKeyboard"));
+    CWKBForm* keyboard = CWKBForm::Loaded();
+    ASSERT_NE(keyboard, nullptr);
+    keyboard->findChild<QAction*>(QStringLiteral("ReqMsg1"))->trigger();
+    const QString sent = QStringLiteral("K1ABC 5NN 14025.0");
+    EXPECT_EQ(MCWSubs::LastMessage(), sent);
+    auto* inBox = keyboard->findChild<QLineEdit*>(QStringLiteral("InBox"));
+    ASSERT_NE(inBox, nullptr);
+    EXPECT_TRUE(WaitFor([inBox] { return inBox->text().isEmpty() && MCWSubs::CWPendingCount(1) == 0; }, 30000));
+    Choose(QStringLiteral("ReqShowKeyboard"));  // the port closes: the library writes down what it keyed
+    unsetenv("BREVON_CW_RECORD");
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << Boxes().join('\n').toStdString();
+
+    const QString keyed = QString::fromUtf8(TestSupport::ReadBytes(record));
+    EXPECT_TRUE(keyed.contains(QLatin1String(" OPEN COM5\n")));
+    EXPECT_EQ(MarksPerCharacterKeyed(keyed), MarksPerCharacter(sent));
+}
+
+// The QSOs window's Note controls follow the cluster window, and its note reaches that window.
+TEST_F(ComposedTavo, QSOsWindowNoteReachesTheClusterWindowAndFollowsIt)
+{
+    ClusterSim sim;
+    ASSERT_TRUE(Start());
+    TavoInfo& info = TavoInfo::Current();
+    info.iPktPortType = 1;
+    info.sPktNetPortAddress = QStringLiteral("127.0.0.1 %1").arg(sim.Port());
+
+    Choose(QStringLiteral("ReqShowQSOs"));
+    QSOsForm* qsos = QSOsForm::Loaded();
+    ASSERT_NE(qsos, nullptr);
+    auto* note = qsos->findChild<QPushButton*>(QStringLiteral("SpotButton"));
+    auto* noteItem = qsos->findChild<QAction*>(QStringLiteral("ReqNote"));
+    ASSERT_TRUE(note && noteItem);
+    EXPECT_FALSE(note->isEnabled());
+
+    Choose(QStringLiteral("ReqShowPacket"));
+    ASSERT_TRUE(Tavo::Get().bPacketWindowOpen);
+    ASSERT_TRUE(sim.WaitForClient());
+    EXPECT_TRUE(note->isEnabled());
+    EXPECT_TRUE(noteItem->isEnabled());
+
+    QTest::keyClicks(qsos->findChild<QLineEdit*>(QStringLiteral("CallText")), QStringLiteral("K1ABC"));
+    note->click();
+    auto lastLine = [] { return MHistory::HistoryLineGet(MHistory::Get().lHistoryLast); };
+    EXPECT_TRUE(WaitFor([&] { return lastLine().startsWith(QLatin1String("K1ABC ")); })) << lastLine().toStdString();
+    EXPECT_GT(lastLine().trimmed().size(), 6);
+
+    Choose(QStringLiteral("ReqShowPacket"));
+    EXPECT_FALSE(Tavo::Get().bPacketWindowOpen);
+    EXPECT_FALSE(note->isEnabled());
+    EXPECT_FALSE(noteItem->isEnabled());
+}
+
+// Without a "Totals" file the start says so once, in a box; spots then stay out of the spot windows
+// (and nothing more is said) until DX > Update Packet DXCC Status writes the file.
+TEST_F(ComposedTavo, MissingTotalsIsSaidOnceAtStartAndSpotsFlowAfterTheUpdate)
+{
+    ClusterSim sim;
+    ASSERT_TRUE(Start(3));
+    const QString path = MFiles::AppFilePath(QStringLiteral("Totals"), false);
+    ASSERT_EQ(scope.ui.Records().size(), 1) << Boxes().join('\n').toStdString();
+    EXPECT_EQ(scope.ui.Records()[0].title, QStringLiteral("Read DXCC Status"));
+    EXPECT_TRUE(scope.ui.Records()[0].text.startsWith(QStringLiteral("Can't read totals file ") + path))
+        << scope.ui.Records()[0].text.toStdString();
+    scope.ui.ClearRecords();
+
+    TavoInfo& info = TavoInfo::Current();
+    info.iPktPortType = 1;
+    info.sPktNetPortAddress = QStringLiteral("127.0.0.1 %1").arg(sim.Port());
+    info.bPktSpotHistoryDisplay = true;
+    Choose(QStringLiteral("ReqShowPacket"));
+    ASSERT_TRUE(sim.WaitForClient());
+    auto shown = [](const char* call) {
+        for (int32_t i = 1; i <= MHistory::Get().lHistoryCount; ++i)
+            if (MHistory::HistoryLineGet(MHistory::HistoryIndexToSlot(i)).contains(QLatin1String(call)))
+                return true;
+        return false;
+    };
+    sim.Send("DX de W3LPL:     14025.0  K1ABC        CQ up 2                        1132Z\r\n");
+    ASSERT_TRUE(WaitFor([&] { return shown("K1ABC"); }));
+    EXPECT_EQ(MAlerts::Recent().iRecentCount, 0);
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << Boxes().join('\n').toStdString();
+
+    scope.ui.PushOK();  // the request's options
+    Choose(QStringLiteral("ReqUpdatePacket"));
+    ASSERT_TRUE(QFile::exists(path)) << Boxes().join('\n').toStdString();
+    sim.Send("DX de VE3EJ:      7012.2  W2XYZ        599 tnx                        1133Z\r\n");
+    EXPECT_TRUE(WaitFor([] { return MAlerts::Recent().iRecentCount == 1; }));
+    auto* history = dynamic_cast<SpotHistory*>(MSpotWindows::SpotHistory());
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->Model().rowCount(), 1);
+}

@@ -1,0 +1,180 @@
+#pragma once
+// Tavo as its own start-up composes it, run inside the test program: TavoStartup::Main over a temporary
+// data folder with the built program's folder as install folder, an option file of this version with the
+// station set (so neither the about box nor the station question comes up) and the log "walk" with a few
+// QSOs, which start-up opens. Boxes are answered by the scripted Ui of the log window fixture; printing
+// goes to a PDF file in the test's folder. Tests then work the program through its windows as an operator
+// would.
+//
+// The tear-down closes the main window (the program's own shut-down runs) and puts the program-wide state
+// and the links back, so that tests may follow one another in one run.
+
+#include "app/TavoStartup.h"
+#include "awards/MAwards.h"
+#include "cluster/MPacket.h"
+#include "cluster/PktInternet.h"
+#include "cluster/PktForm.h"
+#include "cluster/PktLinks.h"
+#include "cluster/PktSerial.h"
+#include "core/LayoutPageInfo.h"
+#include "core/StationInfo.h"
+#include "core/TavoInfoLinks.h"
+#include "cw/MCWSubs.h"
+#include "importexport/MImport.h"
+#include "logdb/QsoSources.h"
+#include "logwindow/QSOsForm.h"
+#include "logwindow/tests/LogFormFixture.h"
+#include "platform/Printer.h"
+#include "refdata/MBandsModes.h"
+#include "refdata/MPrefixes.h"
+#include "rig/RigPort.h"
+#include "rig/RotorPort.h"
+#include "spots/Alert.h"
+#include "spots/PktEnv.h"
+#include "spots/SpotHistoryInfo.h"
+#include "spots/SpotWindows.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QTimer>
+#include <functional>
+
+class StartedTavo : public LogFormTest {
+protected:
+    void SetUp() override
+    {
+        LogFormTest::SetUp();
+        EventLoopsRestore();
+        OptionLines(QStringLiteral("Brevon"), QStringLiteral("Version=") + QLatin1String(TavoStartup::kVersion));
+        OptionLines(QStringLiteral("Station Info"),
+                    QStringLiteral("Call=G4XYZ\r\nLocation=51 30.00 N 0 7.00 W\r\nMyCountry=England\r\nMyPrefix=G"));
+        Printer::Reset();
+        Printer::Current().SetOutputFile(DataPath(QStringLiteral("printed.pdf")));
+    }
+
+    void TearDown() override
+    {
+        if (LogForm* form = LogForm::Loaded())
+            form->close();  // the program's shut-down
+        EventLoopsRestore();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RigPort::ResetCurrent();
+        RotorPort::ResetCurrent();
+        PktInternet::ResetCurrent();
+        PktSerial::ResetCurrent();
+        MCWSubs::Reset();
+        MPacket::Reset();
+        MAlerts::StatusFileReset();
+        MAlerts::Recent() = {};
+        SpotHistoryInfo::Reset();
+        MAwards::AwardsStatusReset();
+        MPrefixes::TablesReset();
+        MBandsModes::Table() = MBandsModes::Tables();
+        Printer::Reset();
+        LinksClear();
+        LogFormTest::TearDown();
+    }
+
+    // A main window's shut-down ends the program's event loop, which is not running in a test; that
+    // leaves every later event loop of this thread ending at once (modal waits, pauses). A short run of the
+    // application's loop clears it.
+    static void EventLoopsRestore()
+    {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+
+    // Lines (CR LF between them) for a section of the option file that start-up reads.
+    void OptionLines(const QString& section, const QString& lines)
+    {
+        options_[section] += lines + QStringLiteral("\r\n");
+    }
+
+    // Writes the option file and the log "walk" (with count QSOs, see LogFormTest::QsosAdd) and runs the
+    // start-up. True when the program goes on with its main window up.
+    bool Start(int qsoCount = 0)
+    {
+        QByteArray file;
+        for (auto section = options_.cbegin(); section != options_.cend(); ++section)
+            file += ("[" + section.key() + "]\r\n" + section.value()).toLatin1();
+        TestSupport::WriteBytes(DataPath(QStringLiteral("Tavo.ini")), file);
+        const QString log = NewLog(QStringLiteral("walk.log"));
+        if (qsoCount > 0) {
+            EXPECT_TRUE(TavoDB::LogOpen(log, true, false));
+            QsosAdd(qsoCount);
+            TavoDB::LogClose();
+        }
+        ProgramOptions::ResetCurrent();
+        // The single-instance socket goes to a folder of this test, away from a copy of Tavo in use.
+        const QByteArray tmp = qgetenv("TMPDIR");
+        QDir(data.path()).mkpath(QStringLiteral("tmp"));
+        qputenv("TMPDIR", DataPath(QStringLiteral("tmp")).toLocal8Bit());
+        int exitCode = -1;
+        const bool started = TavoStartup::Main({QStringLiteral("-MULTI"), QStringLiteral("-INSTALL"),
+                                                TestSupport::BinDir(), QStringLiteral("-DATA"), data.path(),
+                                                QStringLiteral("-LOG"), QStringLiteral("walk")},
+                                               exitCode);
+        if (tmp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmp);
+        if (!started || exitCode != 0 || !LogForm::Loaded())
+            return false;
+        Ui::Current().SetMainWindow(LogForm::Loaded());
+        return true;
+    }
+
+    LogForm& Main() { return *LogForm::Loaded(); }
+
+    // The program's windows by the names the tests give them ("main", "cluster", "qsos", "map",
+    // "history"); null while one is not open.
+    static QWidget* Window(const QString& name)
+    {
+        if (name == QLatin1String("main"))
+            return LogForm::Loaded();
+        if (name == QLatin1String("cluster"))
+            return PktForm::Loaded();
+        if (name == QLatin1String("qsos"))
+            return QSOsForm::Loaded();
+        SpotWindow* spots = name == QLatin1String("map")       ? MSpotWindows::SpotMap()
+                            : name == QLatin1String("history") ? MSpotWindows::SpotHistory()
+                                                               : nullptr;
+        return spots ? spots->Widget() : nullptr;
+    }
+
+    // Lets events run until done or the time is up; done's last answer.
+    static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < timeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    }
+
+    // Empties every link that start-up fills.
+    static void LinksClear()
+    {
+        TavoStartup::Seams() = {};
+        TavoInfoLinks::Seams() = {};
+        LogForm::Seams() = {};
+        QSOsForm::Seams() = {};
+        StationInfo::Seams() = {};
+        LayoutPageInfo::Printer() = {};
+        MImport::Seams() = {};
+        QsoSources::Seams() = {};
+        MPacket::Seams() = {};
+        PktLinks::Seams() = {};
+        PktEnv::Seams() = {};
+        MAlerts::Links() = {};
+        MSpotWindows::Links() = {};
+        RigPort::OmniClientFactorySet({});
+    }
+
+private:
+    QMap<QString, QString> options_;
+};
