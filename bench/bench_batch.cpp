@@ -1,7 +1,7 @@
 // Batch changes from the main window's Edit menu on a 100,000-QSO log:
 //
 //   a QSO date/time shift over all entries                     <= 15 s
-//   outermost commits of that run                               <= n / 500 + 1
+//   outermost commits of that run (one transaction)             1
 //
 // The counter "commits" reports the commits of the last run, "limit" the bound. The log is generated
 // once into a temporary folder. Run: build/bench/bench_batch
@@ -47,7 +47,7 @@ void BM_DateTimeShiftAll(benchmark::State& state)
     }
     state.counters["entries"] = n;
     state.counters["commits"] = LogFormBatch::LastRunCommits();
-    state.counters["limit"] = n / LogFormBatch::kBatchSize + 1;
+    state.counters["limit"] = 1;
     if (ui.Records().isEmpty() || ui.Records().last().text != QStringLiteral("%1 records changed.").arg(n))
         state.SkipWithError("the run did not change every entry");
 }

@@ -45,6 +45,9 @@ struct Library {
     {
         driver.Func(2, 0, 0);
         clock.Shutdown();
+        midi.Close();
+        wave.Close();
+        AlsaConfigRelease();
     }
 
     Devices Wiring()

@@ -39,6 +39,11 @@ bool HasToneCapability(int fd)
 }
 }  // namespace
 
+void AlsaConfigRelease()
+{
+    snd_config_update_free_global();
+}
+
 LinuxSpeaker::~LinuxSpeaker()
 {
     Silence();

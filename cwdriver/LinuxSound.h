@@ -10,6 +10,10 @@ typedef struct _snd_pcm snd_pcm_t;
 
 namespace cwdriver {
 
+// ALSA keeps the configuration it parsed for the whole process. A library that is about to be unloaded
+// frees it, or the memory would be lost when ALSA's own code is unloaded with it.
+void AlsaConfigRelease();
+
 class LinuxSpeaker : public Speaker {
 public:
     ~LinuxSpeaker() override;

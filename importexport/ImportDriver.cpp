@@ -88,17 +88,6 @@ Dao::Database* Db()
     return TavoDB::Get().oLogDatabase.get();
 }
 
-void RollbackTo(Dao::Database& db, int level)
-{
-    while (db.TransactionLevel() > level) {
-        try {
-            db.Rollback();
-        } catch (...) {
-            return;
-        }
-    }
-}
-
 }  // namespace
 
 ImportDriver::ImportDriver(int iImportType) : type_(iImportType) {}
@@ -276,8 +265,10 @@ bool ImportDriver::Loop()
         if (counts.lRead % 20 == 0)
             QCoreApplication::processEvents();
         // A stretch of duplicates only has stored nothing: there is nothing to commit.
-        if (counts.lRead > 0 && counts.lRead % kBatch == 0 && counts.lAdded + counts.lReplaced != storedAtCommit_)
-            BatchCommit(true);
+        if (counts.lRead > 0 && counts.lRead % kBatch == 0 &&
+            counts.lAdded + counts.lReplaced != committed_.counts.lAdded + committed_.counts.lReplaced &&
+            !BatchCommit(true))
+            return false;
         bool eof = false;
         switch (ReadNext(entry, eof)) {
         case Step::Fail: return false;
@@ -359,6 +350,9 @@ void ImportDriver::Finish()
 {
     LogWindowLink& window = Window();
     try {
+        // A failed store may have made the engine undo the open batch already.
+        if (transactions_ > 0 && Db() && Db()->TransactionLevel() < batchLevel_)
+            BatchLost(Db()->LastError().description);
         BatchCommit(false);
     } catch (...) {
     }
@@ -391,19 +385,50 @@ void ImportDriver::Finish()
     TavoInfo::Current().ConfigWrite();
 }
 
-void ImportDriver::BatchCommit(bool bBeginAgain)
+// Commits the open batch and, when asked, opens the next. False when the commit failed: the batch is
+// then lost (BatchLost) and the run must end.
+bool ImportDriver::BatchCommit(bool bBeginAgain)
 {
     Dao::Database* db = Db();
     if (!db)
-        return;
+        return true;
     if (transactions_ > 0) {
+        try {
+            db->CommitTrans();
+        } catch (const RtException& e) {
+            // When the engine had undone the batch before, its failure is the reason, not the commit's.
+            const RtError engine = db->LastError();
+            BatchLost(engine.IsSet() ? engine.description : e.Description());
+            return false;
+        }
         transactions_ = 0;
-        db->CommitTrans();
     }
-    storedAtCommit_ = counts.lAdded + counts.lReplaced;
+    committed_ = {counts, notRead_, TavoDB::Get().lFirstSavedIndex};
     if (bBeginAgain) {
         db->BeginTrans();
         transactions_ = 1;
+        batchLevel_ = db->TransactionLevel();
+    }
+    return true;
+}
+
+// The open batch is gone: its QSOs are not in the log. Whatever of it the engine still holds is rolled
+// back, and the counts, the first saved QSO and the log's count go back to the last commit.
+void ImportDriver::BatchLost(const QString& why)
+{
+    Dao::Database& db = *Db();
+    db.RollbackTo(batchLevel_ - 1);
+    transactions_ = 0;
+    counts = committed_.counts;
+    notRead_ = committed_.notRead;
+    TavoDB::Get().lFirstSavedIndex = committed_.firstSaved;
+    writeFailure_ = why;
+    if (LogRecords* records = TavoDB::Get().oLogRecords.get())
+        records->ResetCount();
+    try {
+        logQsos_ = db.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM [Tavo]"))->Value(0).toInt();
+    } catch (const RtException&) {
+        logQsos_ = -1;
     }
 }
 
@@ -438,6 +463,14 @@ QString ImportDriver::ResultText() const
         line(note.count, QStringLiteral(" QSO lines were not read: ") + note.because +
                              (note.example.isEmpty() ? QString() : QStringLiteral(", the first: ") + note.example) +
                              QLatin1Char('.'));
+    if (!writeFailure_.isEmpty()) {
+        text += kCR + kCR + QStringLiteral("The import stopped because the log could not be written: ") + writeFailure_;
+        if (!text.endsWith(QLatin1Char('.')))
+            text += QLatin1Char('.');
+        if (logQsos_ >= 0)
+            text += kCR + kCR + QStringLiteral("The log holds %1 QSOs; the entries read after its last save were not kept.")
+                                    .arg(logQsos_);
+    }
     return text;
 }
 
@@ -532,7 +565,10 @@ void ImportDriver::ValuesCut(LogEntry& entry)
 bool ImportDriver::Reviewed(LogEntry& entry, bool& bStop)
 {
     LogWindowLink& window = Window();
-    BatchCommit(true);  // nothing stays uncommitted while the operator thinks
+    if (!BatchCommit(true)) {  // nothing stays uncommitted while the operator thinks
+        bStop = true;
+        return false;
+    }
     for (;;) {
         window.FieldsLoad(entry);
         window.LogModeSwitch(7);
@@ -583,11 +619,11 @@ bool ImportDriver::Store(LogEntry& entry, bool bFound, int32_t lIndex)
     try {
         stored = (!bFound || records.EntryDeleteByIndex(lIndex)) && records.EntrySave(entry, LogRecords::SaveNew);
     } catch (...) {
-        RollbackTo(db, level);
+        db.RollbackTo(level);
         throw;
     }
     if (!stored) {
-        RollbackTo(db, level);
+        db.RollbackTo(level);
         return false;
     }
     db.CommitTrans();

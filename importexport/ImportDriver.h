@@ -11,7 +11,9 @@
 // Storing: every record runs inside an outer transaction that is committed every 500 records, before
 // every review wait and at every way out of the loop; a QSO's own save nests inside it. A duplicate
 // that replaces a stored QSO is deleted and the new QSO stored in one savepoint, so a failed store
-// leaves the old QSO in the log.
+// leaves the old QSO in the log. A batch can be lost whole: a failed write (a full disk) makes the
+// engine undo it, and a commit that fails is rolled back. The run then ends, its counts go back to
+// those of the last commit, and the result box says why it stopped and how many QSOs the log holds.
 //
 // Readers: type 3 is the ADIF reader. Types 0 (own text), 1 (CT .RES) and 4 (Cabrillo) call the
 // functions of MImport::Readers() once filled; they read the import file through ImportFileOpen and
@@ -115,7 +117,8 @@ private:
     bool Store(LogEntry& entry, bool bFound, int32_t lIndex);
     void NotStoredCount(bool bInHand);
     void Finish();
-    void BatchCommit(bool bBeginAgain);
+    bool BatchCommit(bool bBeginAgain);
+    void BatchLost(const QString& why);
 
     int type_;
     std::unique_ptr<ADIFIn> adif_;
@@ -125,12 +128,20 @@ private:
     bool stopped_ = false;
     QString bookmark_;         // the main selection's place before the run
     int transactions_ = 0;     // outer transactions open (0 or 1)
-    int32_t storedAtCommit_ = 0;  // added + replaced at the last commit
-    std::unique_ptr<LogEntry> template_;  // the defaults of every record, taken once per run
+    int batchLevel_ = 0;       // the log's transaction level inside the open batch
     struct NotRead {
         QString because;
         int32_t count = 0;
         QString example;  // the first record passed over for this reason
     };
     QList<NotRead> notRead_;  // reasons of NotReadNote with their counts, in order
+    // What the run had reported at the last commit, which is what the log holds.
+    struct Committed {
+        Counts counts;
+        QList<NotRead> notRead;
+        int32_t firstSaved = 0;
+    } committed_;
+    QString writeFailure_;     // why a lost batch ended the run
+    int32_t logQsos_ = 0;      // the QSOs in the log after it
+    std::unique_ptr<LogEntry> template_;  // the defaults of every record, taken once per run
 };

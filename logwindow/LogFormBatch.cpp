@@ -29,52 +29,42 @@ namespace {
 
 int lastRunCommits = 0;
 
-// The run's transaction: it is opened at the first store and committed every kBatchSize stores, and
-// also before the operator is asked anything, so that a shared log is not held locked while a question
-// waits (an open write transaction keeps the file reserved).
-class Batch {
+// The run's one transaction: every change of a run is kept or none is. The run commits once, at its
+// end; a run killed half-way leaves an unfinished transaction that the engine undoes at the next open
+// of the log, so a second run never finds half of the entries changed already. A stop keeps what was
+// done, as the count then shown says; a run that ends without its count keeps nothing. The log stays
+// reserved for the run while the zone question waits for the operator.
+class RunTransaction {
 public:
-    explicit Batch(Dao::Database& db) : db_(db), outermost_(db.TransactionLevel() == 0) { lastRunCommits = 0; }
-    ~Batch()
+    explicit RunTransaction(Dao::Database& db) : db_(db), level_(db.TransactionLevel())
     {
-        // What was stored before a stop or a failure stays stored.
-        try {
-            Flush();
-        } catch (...) {
-        }
-    }
-    Batch(const Batch&) = delete;
-    Batch& operator=(const Batch&) = delete;
-
-    // Before a store.
-    void Open()
-    {
-        if (open_)
-            return;
+        lastRunCommits = 0;
         db_.BeginTrans();
-        open_ = true;
     }
-    // After a store.
-    void Stored()
+    ~RunTransaction() { db_.RollbackTo(level_); }
+    RunTransaction(const RunTransaction&) = delete;
+    RunTransaction& operator=(const RunTransaction&) = delete;
+
+    // Keeps the run's changes. Throws when they are gone: a failed write makes the engine undo the
+    // whole transaction, and that failure is then the reason given.
+    void Commit()
     {
-        if (++pending_ >= kBatchSize)
-            Flush();
-    }
-    void Flush()
-    {
-        if (!open_)
-            return;
-        open_ = false;
-        pending_ = 0;
-        db_.CommitTrans();
-        lastRunCommits += outermost_;
+        try {
+            if (db_.TransactionLevel() <= level_)
+                Dao::Raise(Dao::Err::NoTransaction);
+            db_.CommitTrans();
+        } catch (const RtException&) {
+            const RtError why = db_.LastError();
+            if (why.IsSet())
+                throw RtException(why);
+            throw;
+        }
+        lastRunCommits += level_ == 0;
     }
 
 private:
     Dao::Database& db_;
-    bool outermost_;
-    bool open_ = false;
-    int pending_ = 0;
+    int level_;
 };
 
 // How a walk ended: at the last entry or by a stop, by a failure of the command's work (the commands
@@ -92,13 +82,11 @@ struct Walk {
     std::function<bool()> work;      // false ends the walk
     std::function<QString()> progress;
 
-    // One entry's store inside the run's transaction, counted as changed when it succeeded.
-    bool Store(Batch& batch, const std::function<bool()>& save)
+    // One entry's store, counted as changed when it succeeded.
+    bool Store(const std::function<bool()>& save)
     {
-        batch.Open();
         if (!save())
             return false;
-        batch.Stored();
         ++changed;
         return true;
     }
@@ -149,12 +137,13 @@ QString ChangedText(int32_t changed)
     return QStringLiteral("%1 record%2 changed").arg(changed).arg(changed == 1 ? "" : "s");
 }
 
-// Runs a walk whose count names the scanned entries: shown also after a failed change, not after a
-// failed move.
-void ScannedRun(Walk& walk, const QString& title)
+// Runs a walk whose count names the scanned entries: kept and shown also after a failed change, not
+// after a failed move.
+void ScannedRun(Walk& walk, RunTransaction& run, const QString& title)
 {
     if (walk.Run() == Ended::MoveFailed)
         return;
+    run.Commit();
     walk.form.LogComment(ScannedText(walk), 0);
     CountShow(ScannedText(walk), title);
 }
@@ -213,13 +202,9 @@ void PrefixesChange(LogForm& form)
         if (!Confirm(QStringLiteral("Change Prefix for all %1?").arg(Scope(selected)), title, records))
             return;
 
-        // Only an entity of several zones can make the zone question wait for the operator.
         const bool prompts = TavoInfo::Current().bLogZonePrompts;
-        QList<int> zones;
-        MPrefixes::PrefixZonesGet(index, zones);
-        const bool mayAsk = prompts && zones.size() > 1;
         try {
-            Batch batch(Log());
+            RunTransaction run(Log());
             LogEntry entry;
             Walk walk(form, records);
             walk.progress = [&walk] { return ScannedText(walk); };
@@ -231,13 +216,11 @@ void PrefixesChange(LogForm& form)
                 entry.x_prefix = newPrefix;
                 entry.x_country = country;
                 entry.x_zone.clear();
-                if (mayAsk)
-                    batch.Flush();
                 if (!entry.SetZone(prompts))
                     return false;
-                return walk.Store(batch, [&] { return records.EntrySave(entry, LogRecords::SaveCurrent); });
+                return walk.Store([&] { return records.EntrySave(entry, LogRecords::SaveCurrent); });
             };
-            ScannedRun(walk, title);
+            ScannedRun(walk, run, title);
         } catch (...) {
             MMsgBox::ErrorShowCurrent(QStringLiteral("Problems during prefix change"), title);
         }
@@ -264,7 +247,7 @@ void DateTimeChange(LogForm& form)
             return;
         const QString title = QStringLiteral("Change Date/Time");
         try {
-            Batch batch(Log());
+            RunTransaction run(Log());
             Walk walk(form, records);
             walk.progress = [&walk] { return ChangedText(walk.changed); };
             walk.work = [&] {
@@ -294,7 +277,7 @@ void DateTimeChange(LogForm& form)
                     if (qsoDate && Held(records.GetTimeField(QStringLiteral("Time")), held))
                         time = int(held);
                 }
-                return walk.Store(batch, [&] {
+                return walk.Store([&] {
                     if (!records.EntryEdit() || !records.SetField(field, value))
                         return false;
                     if (qsoDate) {
@@ -310,6 +293,7 @@ void DateTimeChange(LogForm& form)
             };
             if (walk.Run() != Ended::Done)
                 return;
+            run.Commit();
             CountShow(ChangedText(walk.changed), title);
         } catch (...) {
             MMsgBox::ErrorShowCurrent(QStringLiteral("Problems during date/time update"), title);
@@ -337,19 +321,20 @@ void FrequencyChange(LogForm& form)
             const double mhz = MVal::ValDouble(frequency);
             const double khz = MVal::MHzToKHz(mhz);
             const double wholeMhz = std::trunc(mhz);
-            Batch batch(Log());
+            RunTransaction run(Log());
             Walk walk(form, records);
             // Every entry is changed, so the count always takes the plural.
             const auto text = [&walk] { return QStringLiteral("%1 records changed").arg(walk.changed); };
             walk.progress = text;
             walk.work = [&] {
-                return walk.Store(batch, [&] {
+                return walk.Store([&] {
                     return records.EntryEdit() && records.SetField(QStringLiteral("Mhz"), wholeMhz) &&
                            records.SetField(QStringLiteral("Frequency"), khz) && records.EntryUpdate();
                 });
             };
             if (walk.Run() != Ended::Done)
                 return;
+            run.Commit();
             CountShow(text(), title);
         } catch (...) {
             MMsgBox::ErrorShowCurrent(QStringLiteral("Problems during frequency update"), title);
@@ -371,7 +356,7 @@ void StationInfoChange(LogForm& form)
         if (!Confirm(QStringLiteral("Change Station Info for all %1?").arg(Scope(selected)), title, records))
             return;
         try {
-            Batch batch(Log());
+            RunTransaction run(Log());
             LogEntry entry;
             Walk walk(form, records);
             walk.yields = false;  // this run is not stopped
@@ -380,9 +365,9 @@ void StationInfoChange(LogForm& form)
                 if (!records.EntryLoadCurrent(entry))
                     return false;
                 info.CopyTo(entry.x_oStationInfo, replace, clear);
-                return walk.Store(batch, [&] { return records.EntrySave(entry, LogRecords::SaveCurrent); });
+                return walk.Store([&] { return records.EntrySave(entry, LogRecords::SaveCurrent); });
             };
-            ScannedRun(walk, title);
+            ScannedRun(walk, run, title);
         } catch (...) {
             MMsgBox::ErrorShowCurrent(QStringLiteral("Problems during station info update"), title);
         }

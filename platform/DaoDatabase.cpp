@@ -195,6 +195,11 @@ qint64 Database::RecordsAffected() const
     return conn_->recordsAffected;
 }
 
+RtError Database::LastError() const
+{
+    return conn_ ? conn_->lastError : RtError();
+}
+
 // The outer transaction takes the write lock at once, so two users never deadlock half-way; the
 // nested ones are savepoints inside it.
 void Database::BeginTrans()
@@ -249,6 +254,15 @@ void Database::Rollback()
 int Database::TransactionLevel() const
 {
     return conn_ ? conn_->transactionLevel : 0;
+}
+
+void Database::RollbackTo(int level) noexcept
+{
+    try {
+        while (IsOpen() && TransactionLevel() > level)
+            Rollback();
+    } catch (...) {
+    }
 }
 
 std::unique_ptr<Recordset> Database::OpenRecordset(const QString& source, RecordsetType type, int options,

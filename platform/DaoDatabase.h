@@ -17,6 +17,7 @@
 //   a text into SQL as a literal.
 
 #include "platform/DaoTypes.h"
+#include "platform/RtError.h"
 
 #include <QString>
 #include <QStringList>
@@ -56,12 +57,18 @@ public:
     // Runs one statement that returns no rows (3065 for a SELECT, 3142 for a second statement).
     void Execute(const QString& sql, const QVariantList& params = {});
     qint64 RecordsAffected() const;
+    // The engine's last failure on this database (number 0 while there was none), for a caller that
+    // learns only that a step failed, such as a write that made the engine undo the open transaction.
+    RtError LastError() const;
 
     // --- transactions: nested ones are savepoints; closing with one open rolls it back ---
     void BeginTrans();
     void CommitTrans();
     void Rollback();
     int TransactionLevel() const;
+    // Rolls back until the level is at most the given one, for a way out after a failure: a rollback
+    // that fails ends it without an error, which would only hide the first one.
+    void RollbackTo(int level) noexcept;
 
     // --- tables ---
     QStringList TableNames() const;

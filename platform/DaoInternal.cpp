@@ -281,6 +281,16 @@ Stamp Connection::CurrentStamp()
 
 void Connection::Fail(int rc, const QString& subject) const
 {
+    try {
+        RaiseFailure(rc, subject);
+    } catch (const RtException& e) {
+        lastError = e.Error();
+        throw;
+    }
+}
+
+void Connection::RaiseFailure(int rc, const QString& subject) const
+{
     const int code = db ? sqlite3_extended_errcode(db) : rc;
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     switch (code & 0xff) {

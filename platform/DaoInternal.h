@@ -6,6 +6,7 @@
 
 #include "platform/DaoErrors.h"
 #include "platform/DaoTypes.h"
+#include "platform/RtError.h"
 
 #include <QHash>
 #include <QString>
@@ -109,8 +110,9 @@ public:
     void Close();
     Stamp CurrentStamp();
 
-    // Throws the layer's error for the engine's last failure.
+    // Throws the layer's error for the engine's last failure, and keeps it as lastError.
     [[noreturn]] void Fail(int rc, const QString& subject = QString()) const;
+    mutable RtError lastError;
 
     // A statement from the cache (reset and unbound when returned), or a fresh one when the cached
     // statement is in use. Throws on a failure to prepare.
@@ -137,6 +139,7 @@ private:
     int schemaVersion_ = -1;
     int tempSchemaVersion_ = -1;
     void CheckSchemaVersion();
+    [[noreturn]] void RaiseFailure(int rc, const QString& subject) const;
 };
 
 // A prepared statement for one use: reset and released when it goes out of scope.

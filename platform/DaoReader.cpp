@@ -11,6 +11,10 @@ namespace Dao {
 using namespace Internal;
 
 struct Reader::Impl {
+    // The statement goes with the reader, also when its constructor refuses the query: an unfinalized
+    // statement would keep the engine's connection, and the file's lock, alive after the database closed.
+    ~Impl() { sqlite3_finalize(stmt); }
+
     std::shared_ptr<Connection> conn;
     sqlite3_stmt* stmt = nullptr;
     std::vector<ColumnInfo> columns;
@@ -82,10 +86,7 @@ Reader::Reader(std::shared_ptr<Connection> conn, const QString& sql, const QVari
         d_->names.insert(d_->columns[size_t(c)].name.toLower(), c);
 }
 
-Reader::~Reader()
-{
-    sqlite3_finalize(d_->stmt);
-}
+Reader::~Reader() = default;
 
 bool Reader::Next()
 {

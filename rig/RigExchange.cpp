@@ -139,6 +139,9 @@ void RigExchange::PortClose()
     std::unique_ptr<QSerialPort> port = std::move(port_);
     SerialDrainClose(*port);
     port->disconnect(this);
+    // Deleted later, as this may run inside one of the port's own signals; as a child it goes with the
+    // exchange at the latest, when no event loop runs after the close any more.
+    port->setParent(this);
     port.release()->deleteLater();
 }
 

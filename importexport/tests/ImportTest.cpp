@@ -10,6 +10,7 @@
 #include "importexport/MImport.h"
 #include "importexport/TextFormat.h"
 #include "importexport/tests/ADIFFixture.h"
+#include "testsupport/FullDisk.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -155,6 +156,50 @@ TEST_F(Import, ReplacingADuplicateKeepsTheOldQsoWhenTheStoreFails)
     EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
     EXPECT_EQ(Result(), "0 entries added from 'SMALL.ADI'.\r\r3 duplicate entries in file replaced existing entries.");
     EXPECT_EQ(Rows("SELECT Call, Name FROM Tavo ORDER BY TavoIndex"), "K1AB| / W2CD| / VE3EF|");
+}
+
+TEST_F(Import, AFullDiskEndsTheRunWithTheCountsOfWhatTheLogHolds)
+{
+    FullDisk disk;
+    Close();
+    ASSERT_TRUE(Open(logPath));  // now through the disk that runs full
+    // The disk runs full after the first batch of 500 is committed, once 550 QSOs are stored.
+    struct FillingWindow : LogDbTest::RecordingWindow {
+        FullDisk* disk = nullptr;
+        void LogComment(const QString& text, int bits) override
+        {
+            RecordingWindow::LogComment(text, bits);
+            if (text == QLatin1String("550 entries added"))
+                disk->Fill();
+        }
+    } filling;
+    filling.disk = &disk;
+    LogWindowLink::Install(&filling);
+
+    // With 700 QSOs a store fails half-way through the second batch; with 550 the last commit fails.
+    for (const int qsos : {700, 550}) {
+        QByteArray file = "<EOH>\r\n";
+        for (int n = 0; n < qsos; ++n)
+            file += "<CALL:4>K1AB <QSO_DATE:8>20240501 <TIME_ON:4>" +
+                    QByteArray::number(n / 60 * 100 + n % 60).rightJustified(4, '0') +
+                    " <FREQ:6>14.025 <MODE:2>CW <EOR>\r\n";
+        const QString path = WriteFile(QStringLiteral("big.adi"), file);
+        Db().Execute(QStringLiteral("DELETE FROM Tavo"));
+        scope.ui.ClearRecords();
+        ImportDriver driver(ImportDriver::TypeADIF);
+        Answer(path);
+        driver.Run();
+        disk.Free();
+
+        EXPECT_GT(disk.RefusedWrites(), 0) << qsos;
+        EXPECT_EQ(Result(), "500 entries added from 'BIG.ADI'.\r\r"
+                            "The import stopped because the log could not be written: Not enough space on disk.\r\r"
+                            "The log holds 500 QSOs; the entries read after its last save were not kept.")
+            << qsos;
+        EXPECT_EQ(driver.counts.lAdded, 500) << qsos;
+        EXPECT_EQ(Rows("SELECT count(*) FROM Tavo"), "500") << qsos;
+    }
+    LogWindowLink::Install(&window);
 }
 
 TEST_F(Import, ReviewSkipAndStopThroughTheUi)

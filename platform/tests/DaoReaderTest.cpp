@@ -47,3 +47,13 @@ TEST_F(DaoReaders, ProjectionKeepsTheColumnsAsked)
     EXPECT_DAO_ERROR(db->OpenReader("SELECT * FROM NoTable"), 3078);
     EXPECT_DAO_ERROR(db->OpenReader("DELETE FROM Tavo"), 3219);
 }
+
+TEST_F(DaoReaders, ARefusedReaderLeavesTheFileFreeAfterClose)
+{
+    db->Close();
+    db = Dao::Database::Open(path, true);
+    EXPECT_DAO_ERROR(db->OpenReader("DELETE FROM Tavo"), 3219);
+    db->Close();
+    // Nothing of the closed database holds the file: an exclusive open takes it at once.
+    EXPECT_NO_THROW(db = Dao::Database::Open(path, true));
+}

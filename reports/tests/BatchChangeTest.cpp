@@ -10,8 +10,15 @@
 #include "reports/ReportBatch.h"
 
 #include <QPushButton>
-
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTimer>
 #include <QVariant>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -188,7 +195,7 @@ TEST_F(BatchChangeTest, StationInfoIsCopiedIntoEveryEntry)
               "K1ABC FN42hn K1ABC FN42hn K1ABC FN42hn");
 }
 
-TEST_F(BatchChangeTest, CommitsComeInBatchesAndNothingRunsWhenTheQuestionIsCancelled)
+TEST_F(BatchChangeTest, ARunIsOneCommitAndNothingRunsWhenTheQuestionIsCancelled)
 {
     LoadWithQsos(1201);
     scope.ui.PushOK();
@@ -199,6 +206,89 @@ TEST_F(BatchChangeTest, CommitsComeInBatchesAndNothingRunsWhenTheQuestionIsCance
 
     Run("ReqFrequencyChange", "7.1");
     EXPECT_EQ(Value("SELECT COUNT(*) FROM [Tavo] WHERE [Frequency] = 7100").toInt(), 1201);
-    EXPECT_EQ(LogFormBatch::LastRunCommits(), 3);
+    EXPECT_EQ(LogFormBatch::LastRunCommits(), 1);
     EXPECT_EQ(TavoDB::Get().oLogDatabase->TransactionLevel(), 0);
+}
+
+TEST_F(BatchChangeTest, AStopKeepsWhatItsCountSaysAndAFailedChangeKeepsNothing)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> atEveryTurn;  // of the message loop; the first comes at the 20th entry
+        int changed;                         // entries changed in the log afterwards
+        QString lastBox;
+    };
+    const Case cases[] = {
+        // The walk clears the stop request when it starts: it is made again at every turn.
+        {"stop", [] { Tavo::Get().bStopRequested = true; }, 20, "20 records changed."},
+        // Another hand deletes the 30th entry, whose change then fails.
+        {"failure", [] { Execute("DELETE FROM [Tavo] WHERE [TavoIndex] = 30"); }, 0, "Can't edit record."},
+    };
+    LoadWithQsos(50);
+    for (const Case& c : cases) {
+        QTimer turns;
+        QObject::connect(&turns, &QTimer::timeout, c.atEveryTurn);
+        turns.start(0);
+        Run("ReqFrequencyChange", "7.1");
+        turns.stop();
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM [Tavo] WHERE [Frequency] = 7100").toInt(), c.changed) << c.what;
+        EXPECT_TRUE(LastText().startsWith(c.lastBox)) << c.what << ": " << LastText().toStdString();
+        EXPECT_EQ(TavoDB::Get().oLogDatabase->TransactionLevel(), 0) << c.what;
+        Execute("UPDATE [Tavo] SET [Frequency] = 14025");
+    }
+}
+
+// A date shift killed with SIGKILL half-way, after more entries than a commit of old held: the next
+// open of the log finds every entry as it was. The killed run is this test started again as a child
+// process with BREVON_KILLED_RUN set.
+TEST_F(BatchChangeTest, ARunKilledHalfWayLeavesEveryEntryAsItWas)
+{
+    const char* const self = "--gtest_filter=BatchChangeTest.ARunKilledHalfWayLeavesEveryEntryAsItWas";
+    if (qEnvironmentVariableIsSet("BREVON_KILLED_RUN")) {
+        // The child shifts 600 entries by an hour. Once the status line shows 550 changed, it names its
+        // log and waits to be killed.
+        LoadWithQsos(600);
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [this] {
+            if (Status() != QLatin1String("550 records changed"))
+                return;
+            std::printf("\nhalf-way: %s\n", qPrintable(DataPath("mylog.log")));
+            std::fflush(stdout);
+            for (;;)
+                pause();
+        });
+        watch.start(0);
+        Run("ReqDateTimeChange", "Hours=1");
+        _exit(1);  // the run came to its end unkilled
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BREVON_KILLED_RUN"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(self)});
+    QByteArray output;
+    QString log;
+    for (QDeadlineTimer deadline(300000); log.isEmpty() && !deadline.hasExpired() && child.state() != QProcess::NotRunning;) {
+        child.waitForReadyRead(1000);
+        output += child.readAllStandardOutput();
+        const QByteArray mark = "\nhalf-way: ";
+        const qsizetype at = output.indexOf(mark);
+        const qsizetype end = at >= 0 ? output.indexOf('\n', at + mark.size()) : -1;
+        if (end > 0)
+            log = QString::fromLocal8Bit(output.mid(at + mark.size(), end - at - mark.size()));
+    }
+    if (child.state() != QProcess::NotRunning)
+        ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished(60000);
+    ASSERT_FALSE(log.isEmpty()) << output.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    {
+        auto db = Dao::Database::Open(log);
+        auto rs = db->OpenRecordset("SELECT COUNT(*), SUM([Date] = 20240301 AND [Time] = (([TavoIndex] - 1) / 60) * 100 + "
+                                    "([TavoIndex] - 1) % 60) FROM [Tavo]");
+        EXPECT_EQ(rs->Value(0).toInt(), 600);
+        EXPECT_EQ(rs->Value(1).toInt(), 600);  // not one of them shifted
+    }
+    QDir(QFileInfo(log).absolutePath()).removeRecursively();  // the child's data folder
 }

@@ -1,0 +1,201 @@
+#include "testsupport/FullDisk.h"
+
+#include <atomic>
+#include <sqlite3.h>
+
+namespace {
+
+std::atomic<bool> full{false};
+std::atomic<int> refused{0};
+sqlite3_vfs* lower = nullptr;  // the engine's default file system underneath
+sqlite3_vfs vfs;
+sqlite3_io_methods methods;
+
+// One open file: ours in front, the lower file system's right behind it in the same allocation.
+struct File {
+    sqlite3_file base;
+    sqlite3_file* real;
+};
+
+sqlite3_file* Real(sqlite3_file* file)
+{
+    return reinterpret_cast<File*>(file)->real;
+}
+
+int Close(sqlite3_file* f)
+{
+    return Real(f)->pMethods->xClose(Real(f));
+}
+
+int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
+{
+    return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
+}
+
+int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset)
+{
+    if (full) {
+        sqlite3_int64 size = 0;
+        if (Real(f)->pMethods->xFileSize(Real(f), &size) != SQLITE_OK || offset + amount > size) {
+            ++refused;
+            return SQLITE_FULL;
+        }
+    }
+    return Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset);
+}
+
+int Truncate(sqlite3_file* f, sqlite3_int64 size)
+{
+    return Real(f)->pMethods->xTruncate(Real(f), size);
+}
+
+int Sync(sqlite3_file* f, int flags)
+{
+    return Real(f)->pMethods->xSync(Real(f), flags);
+}
+
+int FileSize(sqlite3_file* f, sqlite3_int64* size)
+{
+    return Real(f)->pMethods->xFileSize(Real(f), size);
+}
+
+int Lock(sqlite3_file* f, int level)
+{
+    return Real(f)->pMethods->xLock(Real(f), level);
+}
+
+int Unlock(sqlite3_file* f, int level)
+{
+    return Real(f)->pMethods->xUnlock(Real(f), level);
+}
+
+int CheckReservedLock(sqlite3_file* f, int* out)
+{
+    return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
+}
+
+int FileControl(sqlite3_file* f, int op, void* arg)
+{
+    return Real(f)->pMethods->xFileControl(Real(f), op, arg);
+}
+
+int SectorSize(sqlite3_file* f)
+{
+    return Real(f)->pMethods->xSectorSize(Real(f));
+}
+
+int DeviceCharacteristics(sqlite3_file* f)
+{
+    return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
+}
+
+int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
+{
+    auto* file = reinterpret_cast<File*>(f);
+    file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+    const int rc = lower->xOpen(lower, name, file->real, flags, outFlags);
+    f->pMethods = file->real->pMethods ? &methods : nullptr;
+    return rc;
+}
+
+// The rest of the file system is the lower one's.
+int Delete(sqlite3_vfs*, const char* name, int syncDir)
+{
+    return lower->xDelete(lower, name, syncDir);
+}
+
+int Access(sqlite3_vfs*, const char* name, int flags, int* out)
+{
+    return lower->xAccess(lower, name, flags, out);
+}
+
+int FullPathname(sqlite3_vfs*, const char* name, int size, char* out)
+{
+    return lower->xFullPathname(lower, name, size, out);
+}
+
+int Randomness(sqlite3_vfs*, int size, char* out)
+{
+    return lower->xRandomness(lower, size, out);
+}
+
+int Sleep(sqlite3_vfs*, int microseconds)
+{
+    return lower->xSleep(lower, microseconds);
+}
+
+int CurrentTime(sqlite3_vfs*, double* now)
+{
+    return lower->xCurrentTime(lower, now);
+}
+
+int GetLastError(sqlite3_vfs*, int size, char* out)
+{
+    return lower->xGetLastError ? lower->xGetLastError(lower, size, out) : 0;
+}
+
+int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* now)
+{
+    return lower->xCurrentTimeInt64(lower, now);
+}
+
+}  // namespace
+
+FullDisk::FullDisk()
+{
+    lower = sqlite3_vfs_find(nullptr);
+    methods = sqlite3_io_methods{};
+    methods.iVersion = 1;
+    methods.xClose = Close;
+    methods.xRead = Read;
+    methods.xWrite = Write;
+    methods.xTruncate = Truncate;
+    methods.xSync = Sync;
+    methods.xFileSize = FileSize;
+    methods.xLock = Lock;
+    methods.xUnlock = Unlock;
+    methods.xCheckReservedLock = CheckReservedLock;
+    methods.xFileControl = FileControl;
+    methods.xSectorSize = SectorSize;
+    methods.xDeviceCharacteristics = DeviceCharacteristics;
+
+    vfs = sqlite3_vfs{};
+    vfs.iVersion = 2;
+    vfs.szOsFile = int(sizeof(File)) + lower->szOsFile;
+    vfs.mxPathname = lower->mxPathname;
+    vfs.zName = "brevon-full-disk";
+    vfs.xOpen = Open;
+    vfs.xDelete = Delete;
+    vfs.xAccess = Access;
+    vfs.xFullPathname = FullPathname;
+    vfs.xRandomness = Randomness;
+    vfs.xSleep = Sleep;
+    vfs.xCurrentTime = CurrentTime;
+    vfs.xGetLastError = GetLastError;
+    vfs.xCurrentTimeInt64 = CurrentTimeInt64;
+    full = false;
+    sqlite3_vfs_register(&vfs, 1);
+}
+
+FullDisk::~FullDisk()
+{
+    // Files still open through it keep working: the functions and the lower file system stay.
+    full = false;
+    sqlite3_vfs_unregister(&vfs);
+}
+
+void FullDisk::Fill()
+{
+    refused = 0;
+    full = true;
+}
+
+void FullDisk::Free()
+{
+    full = false;
+}
+
+int FullDisk::RefusedWrites() const
+{
+    return refused;
+}

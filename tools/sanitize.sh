@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds everything with the address, leak and undefined-behaviour sanitizers into a build directory of
+# its own (build-asan, or $BREVON_ASAN_DIR) and runs the test suite there. Heavy, and not part of CI.
+#
+#   tools/sanitize.sh [-j N] [ctest arguments...]     (default -j 3; e.g. tools/sanitize.sh -R logdb)
+#
+# A test fails on any report: a leak, an invalid access or undefined behaviour. The reports are in the
+# test's output (ctest prints it for the failing ones; build-asan/Testing/Temporary/LastTest.log has all).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=3
+if [[ "${1:-}" == -j ]]; then
+  jobs=$2
+  shift 2
+elif [[ "${1:-}" == -j* ]]; then
+  jobs=${1#-j}
+  shift
+fi
+build=${BREVON_ASAN_DIR:-build-asan}
+flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+
+tools/ensure-deps.sh
+if [[ ! -f "$build/build.ninja" ]]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVON_BENCH=OFF \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
+fi
+cmake --build "$build" -j "$jobs"
+
+export QT_QPA_PLATFORM=offscreen
+# Leak checking is part of the address sanitizer on Linux; every report makes the test fail.
+export ASAN_OPTIONS="detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
