@@ -5,6 +5,7 @@
 #include "cluster/PktLinks.h"
 #include "cw/CWSettings.h"
 #include "logwindow/QSOsForm.h"
+#include "platform/LibraryHooks.h"
 #include "spots/Alert.h"
 #include "spots/MAlerts.h"
 #include "spots/MSpeech.h"
@@ -89,6 +90,8 @@ void Install()
         if (PktForm* form = PktForm::Loaded())
             form->SetFadeMessage(text);
     };
+    // The CW library's failures while it announces a spot: a line there too, never a box.
+    LibraryHooks::Seams().StatusLine = MAlerts::StatusReport;
     alerts.StatusLoading = [](bool loading) {
         int& flags = MPacket::Get().iPacketFlags;
         flags = loading ? (flags | MPacket::FlagTotalsLoading) : (flags & ~MPacket::FlagTotalsLoading);

@@ -136,7 +136,11 @@ State& Get()
 void Reset()
 {
     Get() = State();
+    // The count of sessions goes on: a window of an earlier session that is deleted later must not
+    // take the next session for its own and end it.
+    const int generation = S().generation;
     S() = Session();
+    S().generation = generation;
 }
 
 Links& Seams()

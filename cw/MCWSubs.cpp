@@ -253,6 +253,7 @@ bool CWPortOpen()
         return false;
     }
     m.portOpen = true;
+    m.announceSoundFailed = false;  // the open closed the sidetone: it is selected afresh below
     Lib(12, m.ntFlag ? 1 : 0);
     if (winKey) {
         if (WinKeyer().PortOpen)

@@ -14,6 +14,11 @@
 // everything before them. Only the message expander, the keyboard's "#" commands and the announcement
 // wrapper make them; text from anywhere else has them removed before it is queued.
 //
+// Announcements come from received spots: what the library reports while it sends them (a sound device
+// that will not open) goes to the status line (platform/LibraryHooks.h), never into a box, and a sidetone
+// that failed for them is not selected for them again until the port is opened again. What the operator
+// sends himself keeps the library's boxes.
+//
 // Everything runs on the window thread; the windows' timers call CWTimerTick.
 
 #include <QString>

@@ -21,6 +21,9 @@ struct Module {
     QString fileName;                   // the CW file being sent, as shown
     QStringList fileLines;              // its lines not yet queued
     bool pumpBusy = false;
+    // The sidetone failed while an announcement sounded: announcements stop selecting it until the port
+    // is opened again, so that every spot does not reopen a device that is not there.
+    bool announceSoundFailed = false;
 };
 
 Module& M();

@@ -6,6 +6,7 @@
 #include "core/MTimer.h"
 #include "cw/MCWSubs.h"
 #include "cw/MCWSubsInternal.h"
+#include "platform/LibraryHooks.h"
 #include "platform/RtError.h"
 #include "platform/TextFile.h"
 #include "platform/Ui.h"
@@ -16,6 +17,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace MCWSubs {
 
@@ -101,7 +103,7 @@ void ControlCodeHandle(int q, bool& isCode, int& consumed)
     case 203:
         queue.remove(0, 1);
         consumed = 1;
-        if (!*s.bCWSidetoneEnable)
+        if (!*s.bCWSidetoneEnable && !M().announceSoundFailed)
             Lib(7, 0, *s.iCWSidetoneDevice);
         Lib(8, 0, *s.iCWTone + 50);
         break;
@@ -225,6 +227,27 @@ bool HandOn(int q)
     queue.remove(0, 1);
     return true;
 }
+
+// Hands one queue on as far as it goes; False when it must wait (later queues wait with it). Queue 2
+// holds the announcements of received spots: what the library has to say about them goes to the status
+// line, not into a box, and a sidetone that failed for them is not selected for them again.
+bool QueueRun(int q)
+{
+    std::optional<LibraryHooks::ReceivedTextScope> received;
+    if (q == 2)
+        received.emplace();
+    QString& queue = M().queues[size_t(q)];
+    bool ran = true;
+    while (ran && !queue.isEmpty()) {
+        bool isCode = false;
+        int consumed = 0;
+        ControlCodeHandle(q, isCode, consumed);
+        ran = isCode ? consumed > 0 : HandOn(q);
+    }
+    if (received && received->MessageCame())
+        M().announceSoundFailed = true;
+    return ran;
+}
 }  // namespace
 
 void CWQueueText(const QString& text, int queue)
@@ -335,20 +358,9 @@ void CWQueuePump()
         return;
     }
     for (int q = 1; q <= 4; ++q) {
-        while (!m.queues[size_t(q)].isEmpty()) {
-            bool isCode = false;
-            int consumed = 0;
-            ControlCodeHandle(q, isCode, consumed);
-            if (isCode) {
-                if (consumed > 0)
-                    continue;
-                m.pumpBusy = false;
-                return;
-            }
-            if (!HandOn(q)) {
-                m.pumpBusy = false;
-                return;
-            }
+        if (!QueueRun(q)) {
+            m.pumpBusy = false;
+            return;
         }
     }
     m.pumpBusy = false;

@@ -102,6 +102,9 @@ bool QSOsForm::Load()
         Tavo::Get().bQSOsWindowOpen = true;
         gForm->bLoaded = true;
         gForm->show();
+        // Typing goes to the call box from the start, and Esc there closes the window.
+        if (gForm->reqPrompt_->isChecked())
+            gForm->callText_->setFocus();
         return true;
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't open QSOs Window"), QStringLiteral("QSOs Window Start"));
@@ -162,7 +165,7 @@ void QSOsForm::ControlsBuild()
         int top;
         int height;
     } rows[] = {{"DXCC:", "CountryText", 0, 240}, {"Heading:", "HeadingText", 255, 240},
-                {"Zone:", "ZoneText", 510, 240}, {"Need:", "NeedText", 765, 360}};
+                {"Zone:", "ZoneText", 510, 240}, {"Need:", "NeedText", QSOsView::kNeedTop, QSOsView::kNeedHeight}};
     for (const auto& row : rows) {
         Label(frameInfo_, QString::fromLatin1(row.caption), nullptr, 0, row.top, kValueLeft - 50, 240);
         QLabel* value = Label(frameInfo_, QString(), row.name, kValueLeft, row.top, 2400, row.height);
@@ -173,6 +176,12 @@ void QSOsForm::ControlsBuild()
     headingText_ = frameInfo_->findChild<QLabel*>(QStringLiteral("HeadingText"));
     zoneText_ = frameInfo_->findChild<QLabel*>(QStringLiteral("ZoneText"));
     needText_ = frameInfo_->findChild<QLabel*>(QStringLiteral("NeedText"));
+    // The needed bands often take two lines; the designed height holds two lines of a smaller font than
+    // this one, so the row (and the block under it) grows to what two lines need here.
+    const int twoLines = 2 * needText_->fontMetrics().lineSpacing() + needText_->contentsMargins().top() +
+                         needText_->contentsMargins().bottom();
+    needHeight_ = std::max(QSOsView::kNeedHeight, int(Twips::FromPixelsY(twoLines)));
+    needText_->resize(needText_->width(), Twips::ToPixelsY(needHeight_));
 
     frameButtons_ = new QWidget(client_);
     frameButtons_->setObjectName(QStringLiteral("FrameButtons"));
@@ -361,6 +370,7 @@ void QSOsForm::WindowRedraw()
     in.outerHeight = int(Twips::FromPixelsY(height()));
     in.innerHeight = int(Twips::FromPixelsY(height() - menuPixels));
     in.statusHeight = int(Twips::FromPixelsY(statusPixels));
+    in.infoHeight = QSOsView::InfoHeightFor(needHeight_);
     const QSOsView::Layout plan = QSOsView::LayoutFor(in);
 
     const QSize size(Twips::ToPixelsX(plan.width), Twips::ToPixelsY(plan.outerHeight));

@@ -113,6 +113,7 @@ private:
     QLabel* headingText_ = nullptr;
     QLabel* zoneText_ = nullptr;
     QLabel* needText_ = nullptr;
+    int needHeight_ = QSOsView::kNeedHeight;  // twips: two lines of the Need row's font
     QPushButton* spotButton_ = nullptr;
     QAction* reqNote_ = nullptr;
     QAction* reqList_ = nullptr;

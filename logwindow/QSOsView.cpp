@@ -98,7 +98,7 @@ Layout LayoutFor(const LayoutInput& in)
     out.outerHeight = in.outerHeight;
     const int menuHeight = in.outerHeight - in.innerHeight;
     int strips = 0;
-    for (const auto& [shown, height] : {std::pair{in.call, kCallHeight}, std::pair{in.info, kInfoHeight},
+    for (const auto& [shown, height] : {std::pair{in.call, kCallHeight}, std::pair{in.info, in.infoHeight},
                                         std::pair{in.buttons, kButtonsHeight}})
         strips += shown ? height + 100 : 0;
 
@@ -124,7 +124,7 @@ Layout LayoutFor(const LayoutInput& in)
         out.call.width = kListMinWidth - 200;
     }
     if (in.info) {
-        place(out.info, kInfoHeight);
+        place(out.info, in.infoHeight);
         out.info.width = out.width - 200;
     }
     if (in.buttons) {

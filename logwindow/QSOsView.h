@@ -48,6 +48,14 @@ QString ZoneText(int prefixIndex, const QString& prefix, const QString& state);
 
 inline constexpr int kCallHeight = 285;
 inline constexpr int kInfoHeight = 1125;
+inline constexpr int kNeedTop = 765;     // the Need row, the last of the information block
+inline constexpr int kNeedHeight = 360;  // its two lines as designed; a taller font takes more
+
+// The height of the information block whose Need row is needHeight high (two lines of its font).
+inline int InfoHeightFor(int needHeight)
+{
+    return needHeight > kNeedHeight ? kNeedTop + needHeight : kInfoHeight;
+}
 inline constexpr int kButtonsHeight = 375;
 inline constexpr int kButtonsWidth = 3135;
 inline constexpr int kListMinWidth = 3600;
@@ -58,6 +66,7 @@ struct LayoutInput {
     int outerHeight = 0;   // the whole window below its frame: menu bar and client area
     int innerHeight = 0;   // the client area under the menu bar
     int statusHeight = 0;  // the status bar under the list
+    int infoHeight = kInfoHeight;  // the information block, see InfoHeightFor
 };
 
 struct Box {

@@ -1,9 +1,67 @@
 // Entry points the programs offer to the shared libraries they load, which have no windows of their own.
 // The libraries find them by name at run time; the link of each program keeps them exported.
+#include "platform/LibraryHooks.h"
+
 #include "platform/Ui.h"
 
-// An OK box, shown through the Ui seam so that scripted runs log it.
+#include <cstdio>
+
+namespace LibraryHooks {
+
+namespace {
+// Per thread: a library reports on the thread of the call, and only that thread's scopes mark the call.
+thread_local int scopeDepth = 0;
+thread_local unsigned long statusLineMessages = 0;
+}  // namespace
+
+Links& Seams()
+{
+    static Links links;
+    return links;
+}
+
+ReceivedTextScope::ReceivedTextScope() : countAtStart_(statusLineMessages)
+{
+    ++scopeDepth;
+}
+
+ReceivedTextScope::~ReceivedTextScope()
+{
+    --scopeDepth;
+}
+
+bool ReceivedTextScope::MessageCame() const
+{
+    return statusLineMessages != countAtStart_;
+}
+
+QString StatusLineText(const QString& text, const QString& title)
+{
+    QString line = text.trimmed();
+    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return title.isEmpty() ? line : title + QStringLiteral(": ") + line;
+}
+
+void Deliver(const QString& text, const QString& title)
+{
+    if (scopeDepth == 0) {
+        Ui::MsgBox(text, Ui::OKOnly, title);
+        return;
+    }
+    ++statusLineMessages;
+    const QString line = StatusLineText(text, title);
+    if (Seams().StatusLine)
+        Seams().StatusLine(line);
+    else
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+}
+
+}  // namespace LibraryHooks
+
+// An OK box, shown through the Ui seam so that scripted runs log it; a status line for received text.
 extern "C" __attribute__((visibility("default"))) void BrevonLibraryMessageBox(const char* text, const char* title)
 {
-    Ui::MsgBox(QString::fromUtf8(text ? text : ""), Ui::OKOnly, QString::fromUtf8(title ? title : ""));
+    LibraryHooks::Deliver(QString::fromUtf8(text ? text : ""), QString::fromUtf8(title ? title : ""));
 }

@@ -1,9 +1,8 @@
 // The Awards menu and "Update Packet DXCC Status" with the program's links in place.
 
-#include "app/TavoStartup.h"
+#include "app/tests/ComposedTavo.h"
 #include "awards/MAwards.h"
 #include "core/MFiles.h"
-#include "logwindow/tests/LogFormFixture.h"
 #include "refdata/MBandsModes.h"
 #include "refdata/MPrefixes.h"
 #include "reports/MReports.h"
@@ -15,21 +14,17 @@
 
 namespace {
 
-class AwardsMenuTest : public LogFormTest {
+class AwardsMenuTest : public ComposedTavo {
 protected:
     void SetUp() override
     {
-        LogFormTest::SetUp();
-        MBandsModes::BandsModesInit();
-        ASSERT_TRUE(MPrefixes::PrefixFileLoad());  // the program's own prefix file
-        TavoStartup::LinksInstall();
+        ComposedTavo::SetUp();
+        LinksOnly();
     }
     void TearDown() override
     {
         MReports::ReportsCloseAll();
-        MAwards::AwardsStatusReset();
-        MPrefixes::TablesReset();
-        LogFormTest::TearDown();
+        ComposedTavo::TearDown();
     }
 };
 

@@ -9,12 +9,15 @@
 #include "core/MFiles.h"
 #include "core/MMessages.h"
 #include "core/WindowRegistry.h"
+#include "platform/LibraryHooks.h"
 #include "cw/CWKBForm.h"
 #include "spots/Alert.h"
 #include "spots/SpotHistory.h"
 #include "testsupport/ClusterSim.h"
 #include "testsupport/FakeRadio.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -66,6 +69,24 @@ private:
 };
 
 #define LINK(member) #member, &S::member
+
+// The CW library reads BREVON_CW_RECORD once, when it is first used, and any test of this program may
+// be the first to key: the whole run records the key lines, to one file set before any test starts.
+class CWRecording : public testing::Environment {
+public:
+    static const QString& Path()
+    {
+        static const QString path =
+            QDir::tempPath() + QStringLiteral("/brevon-keying-%1.txt").arg(QCoreApplication::applicationPid());
+        return path;
+    }
+    void SetUp() override { setenv("BREVON_CW_RECORD", Path().toLocal8Bit().constData(), 1); }
+    void TearDown() override
+    {
+            QFile::remove(Path());
+    }
+};
+testing::Environment* const kCWRecording = testing::AddGlobalTestEnvironment(new CWRecording);
 
 // The marks (key-downs) of each character of the text, as the sending engine keys it.
 QList<int> MarksPerCharacter(const QString& text)
@@ -241,6 +262,10 @@ TEST_F(ComposedTavo, StartUpFillsEveryLink)
         Members<S>("LoTWReport::Seams", LoTWReport::Seams()).Filled(LINK(ExcelCreate));
     }
     {
+        using S = LibraryHooks::Links;
+        Members<S>("LibraryHooks::Seams", LibraryHooks::Seams()).Filled(LINK(StatusLine));
+    }
+    {
         using S = WindowRegistry;
         const char* whileOpen = "empty: set while that window is open";
         Members<S>("WindowRegistry", WindowRegistry::Current())
@@ -276,8 +301,8 @@ TEST_F(ComposedTavo, CWMessageKeysTheTypedCallAndTheRigFrequency)
     ASSERT_TRUE(radio.IsOpen());
     radio.WritePortMap(data.path(), 3);
     radio.On("IF;", "IF00014025000" + QByteArray(16, '0') + "3" + QByteArray(7, '0') + ";");
-    const QString record = DataPath(QStringLiteral("keying.txt"));
-    setenv("BREVON_CW_RECORD", record.toLocal8Bit().constData(), 1);
+    const QString record = CWRecording::Path();
+    QFile::remove(record);  // what earlier tests keyed
     ASSERT_TRUE(Start());
     TavoInfo& info = TavoInfo::Current();
     info.sRigType = QStringLiteral("Elecraft K2");
@@ -303,7 +328,6 @@ TEST_F(ComposedTavo, CWMessageKeysTheTypedCallAndTheRigFrequency)
     ASSERT_NE(inBox, nullptr);
     EXPECT_TRUE(WaitFor([inBox] { return inBox->text().isEmpty() && MCWSubs::CWPendingCount(1) == 0; }, 30000));
     Choose(QStringLiteral("ReqShowKeyboard"));  // the port closes: the library writes down what it keyed
-    unsetenv("BREVON_CW_RECORD");
     EXPECT_TRUE(scope.ui.Records().isEmpty()) << Boxes().join('\n').toStdString();
 
     const QString keyed = QString::fromUtf8(TestSupport::ReadBytes(record));
@@ -376,9 +400,7 @@ TEST_F(ComposedTavo, MissingTotalsIsSaidOnceAtStartAndSpotsFlowAfterTheUpdate)
     EXPECT_EQ(MAlerts::Recent().iRecentCount, 0);
     EXPECT_TRUE(scope.ui.Records().isEmpty()) << Boxes().join('\n').toStdString();
 
-    scope.ui.PushOK();  // the request's options
-    Choose(QStringLiteral("ReqUpdatePacket"));
-    ASSERT_TRUE(QFile::exists(path)) << Boxes().join('\n').toStdString();
+    ASSERT_TRUE(TotalsUpdate()) << Boxes().join('\n').toStdString();
     sim.Send("DX de VE3EJ:      7012.2  W2XYZ        599 tnx                        1133Z\r\n");
     EXPECT_TRUE(WaitFor([] { return MAlerts::Recent().iRecentCount == 1; }));
     auto* history = dynamic_cast<SpotHistory*>(MSpotWindows::SpotHistory());

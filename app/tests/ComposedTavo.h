@@ -1,25 +1,32 @@
 #pragma once
 // Tavo as its own start-up composes it, run inside the test program: TavoStartup::Main over a temporary
 // data folder, with the built program's folder as install folder, an option file of this version with
-// the station set (so neither the about box nor the station question comes up) and the log "mylog",
-// which start-up opens. Boxes are answered by the scripted Ui of the log window fixture. Tests then work
-// the program through its windows' menus and controls, as an operator would.
+// the station set (so neither the about box nor the station question comes up) and the log "mylog"
+// (with as many QSOs as the test asks for), which start-up opens. Boxes are answered by the scripted Ui
+// of the log window fixture; printing goes to a PDF file in the data folder. Tests then work the program
+// through its windows' menus and controls, as an operator would.
+//
+// The data folder holds no "Totals", so the start's one box is "Can't read totals file ..." (title
+// "Read DXCC Status") and the spot windows stay empty until TotalsUpdate writes the file.
 //
 // The tear-down closes the main window (the program's own shut-down runs: the cluster, spot, QSOs and CW
 // windows close, the options are written) and puts every program-wide state and link back as it was, so
-// that tests may follow one another in one run.
+// that tests may follow one another in one run. Tests of one menu use LinksOnly in place of the start.
 
 #include "app/TavoStartup.h"
 #include "awards/MAwards.h"
 #include "cluster/MHistory.h"
 #include "cluster/MPacket.h"
+#include "cluster/PktForm.h"
+#include "cluster/PktInternet.h"
 #include "cluster/PktLinks.h"
+#include "cluster/PktSerial.h"
 #include "core/LayoutPageInfo.h"
 #include "core/MMessages.h"
 #include "core/StationInfo.h"
 #include "core/TavoInfoLinks.h"
-#include "cw/MCWSubs.h"
 #include "cw/CWSettings.h"
+#include "cw/MCWSubs.h"
 #include "importexport/MImport.h"
 #include "layouts/LayoutSelect.h"
 #include "logdb/QsoSources.h"
@@ -27,6 +34,9 @@
 #include "logwindow/tests/LogFormFixture.h"
 #include "lotw/LoTWReport.h"
 #include "lotw/MLoTW.h"
+#include "platform/LibraryHooks.h"
+#include "platform/Printer.h"
+#include "refdata/MBandsModes.h"
 #include "refdata/MBearing.h"
 #include "refdata/MPrefixes.h"
 #include "rig/RigPanel.h"
@@ -35,8 +45,10 @@
 #include "spots/Alert.h"
 #include "spots/PktEnv.h"
 #include "spots/SpotActions.h"
+#include "spots/SpotHistoryInfo.h"
 #include "spots/SpotWindows.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMap>
 #include <QTimer>
@@ -47,55 +59,73 @@ protected:
     void SetUp() override
     {
         LogFormTest::SetUp();
+        EventLoopsRestore();
         OptionLines(QStringLiteral("Brevon"), QStringLiteral("Version=") + QLatin1String(TavoStartup::kVersion));
         OptionLines(QStringLiteral("Station Info"),
                     QStringLiteral("Call=G4XYZ\r\nLocation=51 30.00 N 0 7.00 W\r\nMyCountry=England\r\nMyPrefix=G"));
+        Printer::Reset();
+        Printer::Current().SetOutputFile(DataPath(QStringLiteral("printed.pdf")));
     }
 
     void TearDown() override
     {
-        if (LogForm* form = LogForm::Loaded()) {
-            form->close();  // the program's shut-down, which ends with QCoreApplication::exit
-            // exit() outside the application's loop leaves every later wait returning at once; the
-            // application's own loop, run and left, clears that again.
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-            QCoreApplication::exec();
+        if (started_) {
+            if (LogForm* form = LogForm::Loaded())
+                form->close();  // the program's shut-down, which ends with QCoreApplication::exit
+            EventLoopsRestore();
+            for (QWidget* window : QApplication::topLevelWidgets())
+                window->close();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         RigPort::ResetCurrent();
         RotorPort::ResetCurrent();
+        PktInternet::ResetCurrent();
+        PktSerial::ResetCurrent();
         MCWSubs::Reset();
         MPacket::Reset();
         MAlerts::StatusFileReset();
         MAlerts::StatusReportClear();
         MAlerts::Recent() = MAlerts::RecentRing();
         MHistory::HistoryReset();
+        SpotHistoryInfo::Reset();
         MMessages::SourcesRestore();
         MAwards::AwardsStatusReset();
         MPrefixes::TablesReset();
+        MBandsModes::Table() = MBandsModes::Tables();
+        Printer::Reset();
         LinksClear();
         LogFormTest::TearDown();
+    }
+
+    // A main window's shut-down ends the program's event loop, which is not running in a test; that
+    // leaves every later event loop of this thread ending at once (modal waits, pauses). The
+    // application's own loop, run and left, clears that again.
+    static void EventLoopsRestore()
+    {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
     }
 
     // Lines (CR LF between them) for a section of the option file that start-up reads.
     void OptionLines(const QString& section, const QString& lines)
     {
-        QString& text = options_[section];
-        text += lines + QStringLiteral("\r\n");
+        options_[section] += lines + QStringLiteral("\r\n");
     }
 
+    // The log start-up opens.
+    QString LogPath() const { return DataPath(QStringLiteral("mylog.log")); }
+
     // Writes the option file and the log (with count QSOs, see LogFormTest::QsosAdd) and runs the
-    // start-up. True when the program goes on with its main window up. The data folder holds no
-    // "Totals", so the start's one box is "Can't read totals file ..." (title "Read DXCC Status").
+    // start-up. True when the program goes on with its main window up.
     bool Start(int qsoCount = 0)
     {
         QByteArray file;
         for (auto section = options_.cbegin(); section != options_.cend(); ++section)
             file += ("[" + section.key() + "]\r\n" + section.value()).toLatin1();
         TestSupport::WriteBytes(DataPath(QStringLiteral("Tavo.ini")), file);
-        const QString log = NewLog(QStringLiteral("mylog.log"));
+        NewLog(QStringLiteral("mylog.log"));
         if (qsoCount > 0) {
-            EXPECT_TRUE(TavoDB::LogOpen(log, true, false));
+            EXPECT_TRUE(TavoDB::LogOpen(LogPath(), true, false));
             QsosAdd(qsoCount);
             TavoDB::LogClose();
         }
@@ -105,20 +135,59 @@ protected:
         QDir(data.path()).mkpath(QStringLiteral("tmp"));
         qputenv("TMPDIR", DataPath(QStringLiteral("tmp")).toLocal8Bit());
         int exitCode = -1;
-        const bool started = TavoStartup::Main({QStringLiteral("-MULTI"), QStringLiteral("-INSTALL"), TestSupport::BinDir(),
-                                                QStringLiteral("-DATA"), data.path(), QStringLiteral("-LOG"),
-                                                QStringLiteral("mylog")},
+        const bool started = TavoStartup::Main({QStringLiteral("-MULTI"), QStringLiteral("-INSTALL"),
+                                                TestSupport::BinDir(), QStringLiteral("-DATA"), data.path(),
+                                                QStringLiteral("-LOG"), QStringLiteral("mylog")},
                                                exitCode);
         if (tmp.isEmpty())
             qunsetenv("TMPDIR");
         else
             qputenv("TMPDIR", tmp);
-        return started && exitCode == 0 && LogForm::Loaded();
+        started_ = LogForm::Loaded() != nullptr;
+        if (!started || exitCode != 0 || !LogForm::Loaded())
+            return false;
+        Ui::Current().SetMainWindow(LogForm::Loaded());
+        return true;
+    }
+
+    // What start-up sets up before its windows, without the start itself: the band table, the program's
+    // prefix file and every link. For tests that load the main window themselves (LogFormTest::Load)
+    // and work one of its menus; the tear-down empties the links again.
+    void LinksOnly()
+    {
+        MBandsModes::BandsModesInit();
+        ASSERT_TRUE(MPrefixes::PrefixFileLoad());
+        TavoStartup::LinksInstall();
+    }
+
+    // DX > Update Packet DXCC Status, chosen as the operator would (OK to its options): writes "Totals"
+    // from the open log, which the spots read at their next line. True when the file is there.
+    bool TotalsUpdate()
+    {
+        scope.ui.PushOK();
+        Choose(QStringLiteral("ReqUpdatePacket"));
+        return QFile::exists(DataPath(QStringLiteral("Totals")));
     }
 
     LogForm& Main() { return *LogForm::Loaded(); }
 
-    // Lets events run until done or the time is up (generous: the machine may be busy).
+    // The program's windows by the names the tests give them ("main", "cluster", "qsos", "map",
+    // "history"); null while one is not open.
+    static QWidget* Window(const QString& name)
+    {
+        if (name == QLatin1String("main"))
+            return LogForm::Loaded();
+        if (name == QLatin1String("cluster"))
+            return PktForm::Loaded();
+        if (name == QLatin1String("qsos"))
+            return QSOsForm::Loaded();
+        SpotWindow* spots = name == QLatin1String("map")       ? MSpotWindows::SpotMap()
+                            : name == QLatin1String("history") ? MSpotWindows::SpotHistory()
+                                                               : nullptr;
+        return spots ? spots->Widget() : nullptr;
+    }
+
+    // Lets events run until done or the time is up (generous: the machine may be busy); done's last answer.
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000)
     {
         return TestSupport::WaitFor(done, timeoutMs);
@@ -150,9 +219,11 @@ protected:
         RigPanel::Seams() = {};
         MLoTW::Seams() = {};
         LoTWReport::Seams() = {};
+        LibraryHooks::Seams() = {};
         RigPort::OmniClientFactorySet({});
     }
 
 private:
     QMap<QString, QString> options_;
+    bool started_ = false;  // the start-up ran: the tear-down closes the main window as the operator does
 };

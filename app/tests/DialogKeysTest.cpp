@@ -1,7 +1,7 @@
 // Enter and Esc in the dialogs of the started program: Enter presses the button that the dialog names as
 // its default, Esc the one it names as its cancel button, as a keyboard operator expects.
 
-#include "app/tests/StartedTavo.h"
+#include "app/tests/ComposedTavo.h"
 #include "cluster/PktForm.h"
 #include "core/MCommon.h"
 #include "spots/SpotHistory.h"
@@ -84,7 +84,7 @@ struct Row {
 
 }  // namespace
 
-class DialogKeys : public StartedTavo {
+class DialogKeys : public ComposedTavo {
 protected:
     // Opens the row's dialog with key armed; what the key did, or nothing when the dialog never came.
     std::optional<Pressed> Try(const Row& row, int key, const QString& click = {})

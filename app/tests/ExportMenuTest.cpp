@@ -1,12 +1,11 @@
 // Import/Export > Export ADIF File chosen from the main window's menu, with the program's links in
 // place: the report request's dialog and the file dialog answered, the file read back.
 
-#include "app/TavoStartup.h"
+#include "app/tests/ComposedTavo.h"
 #include "importexport/MImport.h"
 #include "importexport/tests/ADIFRead.h"
 #include "logdb/LogEntry.h"
 #include "logdb/LogRecords.h"
-#include "logwindow/tests/LogFormFixture.h"
 #include "platform/DaoDatabase.h"
 #include "platform/DaoRecordset.h"
 #include "refdata/MBandsModes.h"
@@ -16,20 +15,12 @@
 
 namespace {
 
-class ExportMenuTest : public LogFormTest {
+class ExportMenuTest : public ComposedTavo {
 protected:
     void SetUp() override
     {
-        LogFormTest::SetUp();
-        MBandsModes::BandsModesInit();
-        ASSERT_TRUE(MPrefixes::PrefixFileLoad());  // the program's own prefix file
-        TavoStartup::LinksInstall();
-    }
-    void TearDown() override
-    {
-        MImport::Seams() = MImport::Links();
-        MPrefixes::TablesReset();
-        LogFormTest::TearDown();
+        ComposedTavo::SetUp();
+        LinksOnly();
     }
 };
 

@@ -1,11 +1,10 @@
 // Import/Export > Import ADIF File chosen from the main window's menu with the program's links in
 // place, and the review of an entry that fails its checks answered with the window's own buttons.
 
-#include "app/TavoStartup.h"
+#include "app/tests/ComposedTavo.h"
 #include "importexport/ImportDriver.h"
 #include "importexport/MImport.h"
 #include "logdb/LogEntry.h"
-#include "logwindow/tests/LogFormFixture.h"
 #include "platform/DaoDatabase.h"
 #include "platform/DaoRecordset.h"
 #include "refdata/MBandsModes.h"
@@ -23,21 +22,14 @@ QByteArray Record(const char* call, const char* date)
            " <TIME_ON:4>1200 <FREQ:6>14.025 <MODE:2>CW <EOR>\r\n";
 }
 
-class ImportMenuTest : public LogFormTest {
+class ImportMenuTest : public ComposedTavo {
 protected:
     void SetUp() override
     {
-        LogFormTest::SetUp();
-        MBandsModes::BandsModesInit();
-        ASSERT_TRUE(MPrefixes::PrefixFileLoad());  // the program's own prefix file
-        TavoStartup::LinksInstall();
+        ComposedTavo::SetUp();
+        LinksOnly();
         TavoInfo::Current().iImportStationInfoSource = 3;
         TavoInfo::Current().bImportIgnoreDupes = true;
-    }
-    void TearDown() override
-    {
-        MPrefixes::TablesReset();
-        LogFormTest::TearDown();
     }
 
     int Count() const

@@ -1,8 +1,7 @@
 // DX > Validate LoTW Data chosen from the main window's menu, with the program's links in place: the
 // file chooser and the report options answered, the entry left as it was.
 
-#include "app/TavoStartup.h"
-#include "logwindow/tests/LogFormFixture.h"
+#include "app/tests/ComposedTavo.h"
 #include "refdata/MBandsModes.h"
 #include "refdata/MPrefixes.h"
 
@@ -10,19 +9,12 @@
 
 namespace {
 
-class LoTWMenuTest : public LogFormTest {
+class LoTWMenuTest : public ComposedTavo {
 protected:
     void SetUp() override
     {
-        LogFormTest::SetUp();
-        MBandsModes::BandsModesInit();
-        ASSERT_TRUE(MPrefixes::PrefixFileLoad());
-        TavoStartup::LinksInstall();
-    }
-    void TearDown() override
-    {
-        MPrefixes::TablesReset();
-        LogFormTest::TearDown();
+        ComposedTavo::SetUp();
+        LinksOnly();
     }
 };
 

@@ -1,6 +1,6 @@
 // The main window as start-up brings it up.
 
-#include "app/tests/StartedTavo.h"
+#include "app/tests/ComposedTavo.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ protected:
 
 // A script that finds the main window while the program starts keeps finding it: the window system gets
 // one window for it, made once, whether the last run left it normal, minimised or maximised.
-TEST_F(StartedTavo, TheMainWindowGetsOneNativeWindow)
+TEST_F(ComposedTavo, TheMainWindowGetsOneNativeWindow)
 {
     OptionLines(QStringLiteral("Log Window"), QStringLiteral("LogState=2"));
     NativeWindows windows;

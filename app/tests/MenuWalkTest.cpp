@@ -3,7 +3,7 @@
 // say something, or visibly do its work; none may say that it is not available yet, and none may do
 // nothing at all unless there is nothing for it to do (a stop with nothing running).
 
-#include "app/tests/StartedTavo.h"
+#include "app/tests/ComposedTavo.h"
 #include "cluster/PktForm.h"
 #include "cluster/PktInternet.h"
 #include "core/MCommon.h"
@@ -120,19 +120,15 @@ protected:
 
 }  // namespace
 
-class MenuWalk : public StartedTavo {
+class MenuWalk : public ComposedTavo {
 protected:
     void SetUp() override
     {
-        StartedTavo::SetUp();
+        ComposedTavo::SetUp();
         OptionLines(QStringLiteral("Packet Window"),
                     QStringLiteral("PacketPortType=1\r\nPacketNetPortAddress=127.0.0.1 %1").arg(sim.Port()));
         OptionLines(QStringLiteral("Packet Window"),
                     QStringLiteral("PacketSpotDisplay=True\r\nPacketSpotHistoryDisplay=True"));
-        // The DXCC status the spots are checked against.
-        TestSupport::WriteBytes(DataPath(QStringLiteral("Totals")),
-                                "       SSB  CW 160  80  40  30  20  17  15  12  10   6 TTY\r\n"
-                                "W      --- CNF --- --- --- --- CNF --- --- --- --- --- ---\r\n");
         for (int n = 1; n <= 8; ++n) {
             OptionLines(QStringLiteral("Packet Window"), QStringLiteral("Msg%1=SH/DX %1").arg(n));
             OptionLines(QStringLiteral("CW"), QStringLiteral("MsgCW%1=TEST%1").arg(n));
@@ -151,7 +147,7 @@ protected:
         LogForm& form = Main();
         const bool open = !Tavo::Get().sCurrentLogPath.isEmpty();
         if (withLog && !open) {
-            ASSERT_TRUE(form.LogFileOpen(DataPath(QStringLiteral("walk.log")), false, false));
+            ASSERT_TRUE(form.LogFileOpen(LogPath(), false, false));
         } else if (!withLog && open) {
             form.MenuItem(QStringLiteral("ReqFile(3)"))->trigger();
         }
@@ -173,6 +169,7 @@ protected:
             ASSERT_TRUE(WaitFor([] { return Connected(); }));
             // The node has the new connection once the window answers its greeting.
             ASSERT_TRUE(WaitFor([&] { return sim.Received().size() > heard; }));
+            sim.Send("\r\n");  // the node ends its login prompt's line, so that the next spot starts a line
         }
         if (!QSOsForm::Loaded())
             MCommon::QSOsWindowDisplay(true, QString());
@@ -316,6 +313,7 @@ protected:
 TEST_F(MenuWalk, EveryItemOpensSaysOrDoesItsWork)
 {
     ASSERT_TRUE(Start(3));
+    ASSERT_TRUE(TotalsUpdate());  // the DXCC status the spots are checked against; without it none is stored
     Main().installEventFilter(&closes);
 
     const Result ready = Walk(true);

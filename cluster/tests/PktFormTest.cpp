@@ -39,9 +39,9 @@ protected:
     }
     void TearDown() override
     {
+        ClusterTest::TearDown();  // the window and its timer go while the CW settings are still there
         PktLinks::Seams() = PktLinks::LinkSet();
         CWLinks::Seams().Settings = nullptr;
-        ClusterTest::TearDown();
     }
     QWidget* OutBox() const { return form->findChild<QWidget*>(QStringLiteral("OutBox")); }
     QString Panel1() const { return form->findChild<QLabel*>(QStringLiteral("Panel1"))->text(); }
@@ -142,6 +142,23 @@ TEST_F(Window, AFailedFindSaysNotFound)
     form->DisplayFind(QStringLiteral("omega"));
     form->PacketTimerTick();
     EXPECT_TRUE(Panel1().startsWith(QLatin1String("Not Found"))) << Panel1().toStdString();
+}
+
+// A reset between sessions (as between tests) must not let the window of the ended session, deleted
+// late, take the next session for its own and end it, leaving that window open without a session.
+TEST_F(Window, AnEndedSessionsWindowDeletedLateLeavesTheNextSessionAlone)
+{
+    QPointer<PktForm> first = form;
+    MPacket::PacketEnd();
+    MPacket::Reset();
+    ASSERT_TRUE(first);  // its deletion is still pending
+    ASSERT_TRUE(MPacket::PacketStart());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first);
+    ASSERT_NE(PktForm::Loaded(), nullptr);
+    EXPECT_NE(MPacket::Terminal(), nullptr);
+    MPacket::PacketEnd();
+    EXPECT_FALSE(PktForm::Loaded() && PktForm::Loaded()->isVisible());
 }
 
 TEST_F(Window, PrintShowsTheHeadingAndTheRows)

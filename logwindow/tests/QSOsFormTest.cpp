@@ -172,10 +172,12 @@ TEST_F(QSOsFormTest, HiddenListShrinksTheWindowToItsStrips)
 {
     QSOsForm& form = Open(1);
     const int menu = int(Twips::FromPixelsY(form.findChild<QMenuBar*>()->sizeHint().height()));
+    const int info = int(Twips::FromPixelsY(form.findChild<QWidget*>(QStringLiteral("FrameInfo"))->height()));
+    EXPECT_GE(info, 1125);
     Option("ReqShowQSOsList");
     EXPECT_FALSE(List()->isVisible());
     EXPECT_EQ(form.width(), Twips::ToPixelsX(3600));
-    EXPECT_EQ(form.height(), Twips::ToPixelsY(menu + 100 + 285 + 100 + 1125 + 100));
+    EXPECT_EQ(form.height(), Twips::ToPixelsY(menu + 100 + 285 + 100 + info + 100));
     EXPECT_FALSE(form.findChild<QAction*>(QStringLiteral("ReqShowName"))->isEnabled());
 
     Option("ReqShowCallsignPrompt");
@@ -185,7 +187,41 @@ TEST_F(QSOsFormTest, HiddenListShrinksTheWindowToItsStrips)
     Option("ReqShowAll");
     EXPECT_TRUE(List()->isVisible());
     EXPECT_TRUE(form.findChild<QWidget*>(QStringLiteral("FrameButtons"))->isVisible());
-    EXPECT_GE(form.height(), Twips::ToPixelsY(2100 + 385 + 1225 + 475) - 1);
+    EXPECT_GE(form.height(), Twips::ToPixelsY(2100 + 385 + info + 100 + 475) - 1);
+}
+
+// The window opens ready for a call: typed keys go to the call box, and Esc there closes the window.
+TEST_F(QSOsFormTest, OpensWithTheCallBoxTakingTheKeys)
+{
+    QSOsForm& form = Open(1);
+    ASSERT_EQ(form.focusWidget(), form.findChild<QLineEdit*>(QStringLiteral("CallText")));
+    QTest::keyClicks(form.focusWidget(), QStringLiteral("k1abc"));
+    EXPECT_EQ(form.windowTitle(), " 1 K1ABC QSO");
+    QTest::keyClick(form.focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(QSOsForm::Loaded(), nullptr);
+}
+
+// A Need row of every band and mode takes two lines; both lie inside the information block, above the
+// strip that follows it.
+TEST_F(QSOsFormTest, NeedRowShowsItsTwoLinesWhole)
+{
+    QSOsForm::Seams().AlertSetInfo = [](const QString&, bool, QSOsView::CallInfo& alert) {
+        alert.sCountry = QStringLiteral("United States");
+        alert.sPrefix = QStringLiteral("W");
+        alert.sNeededBands = QStringLiteral("Phone CW RTTY 160 80 40 30 20 17 15 12 10 6");
+        alert.sAlertMessage = QStringLiteral("United States");
+    };
+    QSOsForm& form = Open(1);
+    Option("ReqShowButtons");
+    form.DisplayInfo(QStringLiteral("K1ABC"), false);
+    const auto* need = form.findChild<QLabel*>(QStringLiteral("NeedText"));
+    const auto* block = form.findChild<QWidget*>(QStringLiteral("FrameInfo"));
+    const auto* buttons = form.findChild<QWidget*>(QStringLiteral("FrameButtons"));
+    ASSERT_EQ(need->text(), "Phone CW RTTY 160 80 40 30 20 17 15 12 10 6");
+    EXPECT_GT(need->heightForWidth(need->width()), need->fontMetrics().lineSpacing()) << "one line only";
+    EXPECT_GE(need->height(), need->heightForWidth(need->width()));
+    EXPECT_LE(need->geometry().bottom(), block->height() - 1);
+    EXPECT_LT(block->geometry().bottom(), buttons->geometry().top());
 }
 
 TEST_F(QSOsFormTest, NoteFollowsThePacketWindow)

@@ -1,0 +1,44 @@
+#pragma once
+// Where the messages of the shared libraries the programs load end up (the CW keying library's
+// sound-device failures). A library that fails calls the program's exported BrevonLibraryMessageBox on
+// the thread of the call that failed, before that call returns.
+//
+// Such a message is an OK box through the Ui seam, as the operator expects when he keys something
+// himself. A call made for text received from outside (a spot's CW announcement) runs inside a
+// ReceivedTextScope instead: received text never opens a box, so its failures go to the status line
+// that app/ fills here (the cluster window's), as one line. The scope also tells its maker that a
+// message came, so that the caller can stop asking for what failed.
+
+#include <QString>
+#include <functional>
+
+namespace LibraryHooks {
+
+struct Links {
+    // One line on the status line of the window that takes received text; empty: written to stderr.
+    std::function<void(const QString& text)> StatusLine;
+};
+Links& Seams();
+
+// Marks the library calls made on this thread while it lives as made for received text. Scopes nest.
+class ReceivedTextScope {
+public:
+    ReceivedTextScope();
+    ~ReceivedTextScope();
+    ReceivedTextScope(const ReceivedTextScope&) = delete;
+    ReceivedTextScope& operator=(const ReceivedTextScope&) = delete;
+
+    // True once a library message came while this scope lived.
+    bool MessageCame() const;
+
+private:
+    unsigned long countAtStart_;
+};
+
+// What the exported hook does with a library's message: a box, or the status line inside a scope.
+void Deliver(const QString& text, const QString& title);
+
+// The status-line form of a message: the title, then the text with its line breaks as spaces.
+QString StatusLineText(const QString& text, const QString& title);
+
+}  // namespace LibraryHooks
