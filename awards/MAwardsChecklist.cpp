@@ -270,6 +270,9 @@ bool ChecklistReport(int iTheAwardType, const QString& sFileName, bool bCompare)
             request->bCreateScreen = false;
             request->bCreateFile = true;
             request->sCreateFileName = sFileName;
+            // An empty log still gets its status file, every country needed, so a new operator's spots
+            // are rated from the start.
+            request->bAllowNoEntries = true;
             request->sOptionCheckBoxText(1, QStringLiteral("Include LoTW confirmations"));
             request->bOptionCheckBoxValue(1, *settings.lotw);
         } else {

@@ -5,6 +5,9 @@
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace Ui {
@@ -19,9 +22,39 @@ QtBackend& QtDefault()
 }
 }  // namespace
 
+DesktopProgram DesktopProgramFor(const QString& path)
+{
+    // The desktop's opener starts whatever it finds, or nothing, and still counts as started; only its
+    // own table of default programs tells whether a program for the type exists.
+    const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (query.isEmpty())
+        return DesktopProgram::Unknown;
+    const QString type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
+    QProcess process;
+    process.start(query, {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return DesktopProgram::Unknown;
+    }
+    if (process.exitStatus() != QProcess::NormalExit)
+        return DesktopProgram::Unknown;
+    const bool named = !process.readAllStandardOutput().trimmed().isEmpty();
+    return process.exitCode() == 0 && named ? DesktopProgram::Found : DesktopProgram::None;
+}
+
 bool Backend::OpenUrl(const QString& url, const QString&)
 {
-    return QDesktopServices::openUrl(url.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(url) : QUrl(url));
+    if (!url.startsWith(QLatin1Char('/')))
+        return QDesktopServices::openUrl(QUrl(url));
+    // A document goes to the desktop's opener when the desktop has a program for it; the opener is
+    // started directly, as Qt would, so that the answer does not depend on the window system plugin.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(url));
+    if (DesktopProgramFor(url) == DesktopProgram::None)
+        return false;
+    return QProcess::startDetached(opener, {url});
 }
 
 Backend& Current()

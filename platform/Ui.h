@@ -87,8 +87,9 @@ public:
     virtual std::optional<QString> PopupMenu(const QString& title, const QList<MenuLine>& lines,
                                              const QPoint& at, QWidget* parent) = 0;
 
-    // Opens a web page (an address) or a document (an absolute path) with the desktop's default program; false when it could not start.
-    // The scripted backend only records it.
+    // Opens a web page (an address) or a document (an absolute path) with the desktop's default program;
+    // false when it could not start, and for a document also when the desktop names no program for its
+    // type (DesktopProgramFor). The scripted backend only records it.
     virtual bool OpenUrl(const QString& url, const QString& title);
 
     // Tells the backend which window the operator would close to end the program. The program names it
@@ -99,6 +100,11 @@ public:
 private:
     QWidget* mainWindow_ = nullptr;
 };
+
+// Whether the desktop names a default program for a document's type (its file name's extension), as its
+// table of default programs (xdg-mime) answers; Unknown where there is no such table to ask.
+enum class DesktopProgram { Found, None, Unknown };
+DesktopProgram DesktopProgramFor(const QString& path);
 
 // The backend in use. Without one installed, the Qt backend.
 Backend& Current();

@@ -415,11 +415,6 @@ void Workbook::Discard()
     d.closed = false;
 }
 
-void Workbook::Release()
-{
-    d_->path.clear();
-}
-
 double Workbook::ColumnWidth(int column) const
 {
     return column >= 1 && size_t(column) <= d_->widths.size() ? d_->widths[size_t(column - 1)] : 0;

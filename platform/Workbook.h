@@ -72,8 +72,6 @@ public:
     bool SaveCopy(const QString& path);
     // Stops writing (when still open) and removes the private file.
     void Discard();
-    // Forgets the private file without removing it (it was handed to another program).
-    void Release();
 
     // Prints the visible columns as a grid on the printer, the title row at the top of every page. The
     // columns are printed in bands as wide as the page: all rows of the first band, then from a new page

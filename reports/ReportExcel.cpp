@@ -281,12 +281,19 @@ bool ReportExcel::Completed(bool bReportOK)
         }
         if (request.bCreateScreen) {
             step.clear();
-            if (Ui::Current().OpenUrl(shown, request.sTitle)) {
-                if (shown == book_->ClosedPath())
-                    book_->Release();  // the spreadsheet program has it now
-            } else {
-                ShowFailed(shown, request.sTitle);
+            // A workbook that lives only in the private file is shown from the data folder: the program
+            // that shows it may still read it after this program has ended, and where no program shows
+            // it the operator finds it there.
+            if (shown == book_->ClosedPath()) {
+                const QString kept = KeepPath(request.sTitle);
+                if (!book_->SaveCopy(kept))
+                    throw RtException(RtErr::PathFileAccess, book_->ErrorText());
+                shown = kept;
             }
+            if (!Ui::Current().OpenUrl(shown, request.sTitle))
+                Ui::MsgBox(QStringLiteral("No program on this computer opens Excel workbooks.\r\nThe report was saved as '") +
+                               shown + QStringLiteral("'."),
+                           Ui::OKOnly | Ui::Information, kTitle);
         }
         Cleanup();
         return true;
@@ -297,21 +304,6 @@ bool ReportExcel::Completed(bool bReportOK)
         ExcelRelease();
         return false;
     }
-}
-
-void ReportExcel::ShowFailed(const QString& shown, const QString& title)
-{
-    // No program of this desktop opens the workbook. A workbook that lives only in the private file is
-    // kept in the data folder, and the operator is told where to find it.
-    QString kept = shown;
-    if (shown == book_->ClosedPath()) {
-        kept = KeepPath(title);
-        if (!book_->SaveCopy(kept))
-            throw RtException(RtErr::PathFileAccess, book_->ErrorText());
-    }
-    Ui::MsgBox(QStringLiteral("No program on this computer opens Excel workbooks.\r\nThe report was saved as '") + kept +
-                   QStringLiteral("'."),
-               Ui::OKOnly | Ui::Information, kTitle);
 }
 
 QString ReportExcel::KeepPath(const QString& title)

@@ -83,9 +83,7 @@ private:
     };
 
     bool RowFailed(const QString& message);
-    // The desktop could not show the workbook: keeps it where the operator can find it and says where.
-    void ShowFailed(const QString& shown, const QString& title);
-    // A new file in the data folder named after the report's title.
+    // A new file in the data folder named after the report's title, for a workbook shown or kept.
     static QString KeepPath(const QString& title);
     void ExcelRelease();
     QVariant RecordValue(const QVariant& value, const Field& field) const;

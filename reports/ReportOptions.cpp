@@ -45,6 +45,7 @@ void ReportOptions::ResetOptions()
     sSourceSQL.clear();
     sSourceSortBy.clear();
     bEnableRecordUpdates = false;
+    bAllowNoEntries = false;
     iSetLogMode = 12;
     bGetDestination = false;
     bCreateScreen = true;
@@ -201,7 +202,7 @@ bool ReportOptions::GetSourceSteps(std::shared_ptr<LogRecords>& oReportRecords)
         ReportFinished(oReportRecords);
         return false;
     }
-    if (oReportRecords->IsEOF()) {
+    if (oReportRecords->IsEOF() && !bAllowNoEntries) {
         MMsgBox::ErrorMessageShow(QStringLiteral("No entries found"), nullptr, QStringLiteral("Display"));
         ReportFinished(oReportRecords);
         return false;

@@ -35,6 +35,8 @@ public:
     QString sSourceSQL;
     QString sSourceSortBy;
     bool bEnableRecordUpdates = false;
+    // A selection of no entries is a result, not an error (a file that must exist for an empty log too).
+    bool bAllowNoEntries = false;
     int iSetLogMode = 12;
     bool bGetDestination = false;
     bool bCreateScreen = true;

@@ -45,7 +45,7 @@ def adif_file(folder, pattern):
 # The version of the last change to the script's own tables below (deleted entities, names, old
 # prefixes). Logs take the corrections of a prefix file only when its version rises, so a change to
 # these tables must raise this number above the version of the files written before it.
-OWN_TABLES_VERSION = "23.06"
+OWN_TABLES_VERSION = "23.07"
 
 # Capacities of the loader (keep in step with refdata/MPrefixes.cpp and refdata/DXCallsigns.h).
 MAX_COUNTRIES = 750
@@ -59,6 +59,15 @@ MAIN_PREFIX_RENAMES = {
     "K": "W",          # United States
     "KL": "KL7",       # Alaska
     "E5/s": "E5",      # South Cook Islands: the plain E5
+}
+
+# Call-sign blocks the ITU gives to one country where the country file lists only part of the block:
+# China's "B" is listed as B0-B9, BA, BD, BG-BJ, BL, BT, BY and BZ, so calls such as BS7ABC, BE4XY or
+# BR1AA would have no country at all. The block's own prefix joins the country's list; the longer
+# prefixes of the other entities inside it (Taiwan's BM-BQ and BU-BX, Pratas BV9P, Spratly BM9S ...)
+# and the exact calls (Scarborough Reef's BS7H) still win over it.
+BLOCK_PREFIXES = {
+    "B": "BY",         # China
 }
 
 # Country names the program's own rules write into QSOs next to these main prefixes.
@@ -294,7 +303,8 @@ def build_countries(entities, adif, tqsl):
 
 
 def prefix_map(entities, by_adif, main_of_adif):
-    """Every listed prefix of the country file with the main prefix of its (merged) country."""
+    """Every listed prefix of the country file with the main prefix of its (merged) country, and the
+    block prefixes that fill the country file's gaps."""
     m = {}
     for e in entities:
         main = main_of_adif[by_adif[e["adif"]]["adif"]]
@@ -302,6 +312,10 @@ def prefix_map(entities, by_adif, main_of_adif):
             if m.get(p, main) != main:
                 sys.exit("prefix %s in two countries" % p)
             m[p] = main
+    for p, main in BLOCK_PREFIXES.items():
+        if m.get(p, main) != main:
+            sys.exit("block prefix %s already in another country" % p)
+        m[p] = main
     return m
 
 

@@ -407,3 +407,43 @@ TEST_F(ComposedTavo, MissingTotalsIsSaidOnceAtStartAndSpotsFlowAfterTheUpdate)
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(history->Model().rowCount(), 1);
 }
+
+// A new operator with an empty log: DX > Update Packet DXCC Status writes "Totals" all the same, every
+// entity needed, so the next spot is rated, kept and announced as needed; the start's box is not shown
+// again once the file is there.
+TEST_F(ComposedTavo, EmptyLogGetsATotalsFileAndItsSpotsAreNeeded)
+{
+    ClusterSim sim;
+    ASSERT_TRUE(Start(0));
+    const QString path = MFiles::AppFilePath(QStringLiteral("Totals"), false);
+    ASSERT_EQ(scope.ui.Records().size(), 1) << Boxes().join('\n').toStdString();
+    scope.ui.ClearRecords();
+
+    scope.ui.PushOK();  // the request's options
+    Choose(QStringLiteral("ReqUpdatePacket"));
+    ASSERT_TRUE(QFile::exists(path)) << Boxes().join('\n').toStdString();
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("ReportOptionsForm")});
+
+    TavoInfo& info = TavoInfo::Current();
+    info.iPktPortType = 1;
+    info.sPktNetPortAddress = QStringLiteral("127.0.0.1 %1").arg(sim.Port());
+    info.bPktSpotHistoryDisplay = true;
+    Choose(QStringLiteral("ReqShowPacket"));
+    ASSERT_TRUE(sim.WaitForClient());
+    sim.Send("\r\n");  // ends the cluster's login prompt
+    sim.Send("DX de VE3EJ:      7012.2  DL1ABC       599 tnx                        1133Z\r\n");
+    ASSERT_TRUE(WaitFor([] { return MAlerts::Recent().iRecentCount == 1; }));
+    const AlertRef spot = MAlerts::RecentInOrder().back();
+    EXPECT_EQ(spot->iNeedStatus, Alert::NeedConfirmedNowhere);
+    EXPECT_TRUE(spot->iFlags & Alert::FlagNeededBand);
+    EXPECT_EQ(spot->sNeededBands, QStringLiteral("Phone CW RTTY 160 80 40 30 20 17 15 12 10 6"));
+    EXPECT_TRUE(spot->sAlertMessage.contains(QStringLiteral("-+- Phone"))) << spot->sAlertMessage.toStdString();
+    auto* history = dynamic_cast<SpotHistory*>(MSpotWindows::SpotHistory());
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->Model().rowCount(), 1);
+
+    // What start-up runs: the file is read without a word.
+    scope.ui.ClearRecords();
+    ASSERT_TRUE(TavoStartup::Seams().SpotStatusLoad());
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << Boxes().join('\n').toStdString();
+}

@@ -66,6 +66,32 @@ TEST_F(Fixture, StatusFileMatchesItsGoldenCopy)
     EXPECT_EQ(TestSupport::ReadBytes(path), withLoTW);
 }
 
+// A log with no QSO yet: the status file is still written, every country needed everywhere, so the spots
+// of a new operator are rated; a checklist on screen of the same empty log has nothing to show.
+TEST_F(Fixture, EmptyLogWritesAStatusFileOfNothingWorked)
+{
+    const QString path = DataPath("Totals");
+    scope.ui.PushOK();
+    ASSERT_TRUE(MAwards::ChecklistReport(1, path, false)) << qPrintable(scope.ui.Texts().join('\n'));
+    EXPECT_EQ(scope.ui.Texts(), QStringList{"ReportOptionsForm"});  // the request, and no box
+    const QList<QByteArray> lines = TestSupport::ReadBytes(path).split('\n');
+    int rows = 0;
+    for (const QByteArray& line : lines.mid(2)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        ++rows;
+        EXPECT_EQ(line.mid(7, 13 * 4), QByteArray("--- ").repeated(13)) << line.constData();
+    }
+    EXPECT_EQ(rows, MPrefixes::Table().iCountryCount);
+    EXPECT_TRUE(Windows().isEmpty());
+
+    scope.ui.ClearRecords();
+    scope.ui.PushOK();
+    EXPECT_FALSE(MAwards::ChecklistReport(1, QString(), false));
+    EXPECT_EQ(scope.ui.Texts(), (QStringList{"ReportOptionsForm", "No entries found."}));
+    EXPECT_TRUE(Windows().isEmpty());
+}
+
 TEST_F(Fixture, ChecklistWindowWithSources)
 {
     Insert(20200101, 14025, "CW", "W", {{"QSLRcvd", 20200201}, {"eQSLRcvd", 20200201}, {"State", "CT"}});

@@ -88,6 +88,22 @@ TEST_F(ShippedTables, ResolvesCallsByTheirPrefixAndDesignator)
         EXPECT_EQ(Resolve(c.call), c.main) << c.call;
 }
 
+// China's calls outside the parts of its "B" block that the country file lists (BS7 of the ADIF test
+// file, BE, BR) are China's; the other entities inside the block keep theirs.
+TEST_F(ShippedTables, ResolvesTheGapsOfChinasBlockToChina)
+{
+    struct Case {
+        const char* call;
+        const char* main;
+    } cases[] = {
+        {"BS7ALM", "BY"}, {"BS7AVM", "BY"}, {"BS7BPF", "BY"}, {"BS7CPA", "BY"}, {"BS7FQX", "BY"},
+        {"BE4AB", "BY"},  {"BR1AA", "BY"},  {"B1AA", "BY"},   {"BY1AA", "BY"},  {"BS7H", "BS7"},
+        {"BV2AB", "BV"},  {"BU1AA", "BV"},  {"BV9PAB", "BV9P"}, {"BM9SAB", "1S"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Resolve(c.call), c.main) << c.call;
+}
+
 TEST_F(ShippedTables, ChoosesDeletedEntitiesByQsoDate)
 {
     struct Case {

@@ -2,6 +2,7 @@
 #include "reports/ReportExcel.h"
 #include "reports/ReportOptions.h"
 #include "reports/tests/ReportsFixture.h"
+#include "testsupport/FakeDesktop.h"
 #include "testsupport/WorkbookReader.h"
 
 #include <QDir>
@@ -238,6 +239,53 @@ TEST_F(ReportExcelTest, WithoutASpreadsheetProgramTheWorkbookIsKeptAndNamed)
     EXPECT_EQ(run(true, "three"), QStringList{box.arg(Path("asked.xlsx"))});
     EXPECT_EQ(WorkbookReader(Path("asked.xlsx")).Text("A2"), "three");
     EXPECT_FALSE(QFile::exists(Path("Display-Excel (3).xlsx")));
+}
+
+// A workbook shown on the screen alone is opened from the data folder under the report's title, where
+// the program that shows it can still read it after this program has ended. Where the desktop's table of
+// default programs names none for workbooks, its opener would start all the same: nothing is opened then,
+// and the box names the workbook kept.
+TEST_F(ReportExcelTest, AShownWorkbookLivesInTheDataFolder)
+{
+    struct Desktop : Ui::ScriptedBackend {
+        bool OpenUrl(const QString& url, const QString& title) override
+        {
+            ScriptedBackend::OpenUrl(url, title);
+            return Backend::OpenUrl(url, title);
+        }
+    } desktop;
+    Ui::ScopedBackend installed(desktop);
+    auto show = [&](const QString& value) {
+        desktop.ClearRecords();
+        auto writer = Writer({0}, QString());
+        request.sTitle = QStringLiteral("WAS CheckList");
+        request.bCreateFile = false;
+        request.bCreateScreen = true;
+        EXPECT_TRUE(writer->AddData({value}));
+        EXPECT_TRUE(writer->Completed(true));
+        MReports::ReportsCloseAll();
+        QStringList boxes;
+        for (const Ui::Record& r : desktop.Records())
+            if (r.style >= 0)
+                boxes << r.text;
+        return boxes;
+    };
+    const QString first = Path("WAS CheckList.xlsx");
+    const QString second = Path("WAS CheckList (2).xlsx");
+    {
+        TestSupport::FakeDesktop calc("calc.desktop\\n");
+        EXPECT_EQ(show("one"), QStringList());
+        EXPECT_EQ(desktop.Records().last().text, first);
+    }
+    {
+        TestSupport::FakeDesktop none("");
+        EXPECT_EQ(show("two"), QStringList{"No program on this computer opens Excel workbooks.\r\nThe report was saved as '" +
+                                           second + "'."});
+        EXPECT_FALSE(QFile::exists(none.File("opened.txt")));
+    }
+    // (The reader unpacks with the tools of the real PATH.)
+    EXPECT_EQ(WorkbookReader(first).Text("A2"), "one");
+    EXPECT_EQ(WorkbookReader(second).Text("A2"), "two");
 }
 
 TEST_F(ReportExcelTest, RecordsFromTheLogAndTheStopRequest)
