@@ -46,15 +46,16 @@ Settings SettingsFor(int type, bool statusFile)
     switch (type) {
     case AwardsStatus::AwardDXCC:
         if (statusFile)
-            return {QStringLiteral("DXCC Packet Status"), 215, 14, nullptr, &o.bReportChecklistPacketStatusIncludeLOTW};
+            return {QStringLiteral("DXCC Packet Status"), 215, 14, nullptr, &o.bReportChecklistPacketStatusIncludeLOTW,
+                    nullptr, {}, {}};
         return {QStringLiteral("DXCC CheckList"), 1155, 14, &o.bReportChecklistDXCCExcel,
                 &o.bReportChecklistDXCCIncludeLOTW, &o.bReportChecklistDXCCShowSources, QStringLiteral("Prefix"),
                 QStringLiteral("Country")};
     case AwardsStatus::AwardWAS:
         return {QStringLiteral("WAS CheckList"), 1165, 17, &o.bReportChecklistWASExcel, &o.bReportChecklistWASIncludeLOTW,
-                &o.bReportChecklistWASShowSources, QStringLiteral("State")};
+                &o.bReportChecklistWASShowSources, QStringLiteral("State"), {}};
     case AwardsStatus::AwardWAZ: return {QStringLiteral("WAZ CheckList"), 1160, 14, &o.bReportChecklistWAZExcel, nullptr, nullptr,
-                QStringLiteral("Zone")};
+                QStringLiteral("Zone"), {}};
     case AwardsStatus::AwardIOTA: return {QStringLiteral("IOTA CheckList"), 1177, 15, &o.bReportChecklistIOTAExcel, nullptr, nullptr,
                 QStringLiteral("IOTA"), QStringLiteral("Location")};
     case AwardsStatus::AwardCounties:
