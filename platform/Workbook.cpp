@@ -449,7 +449,8 @@ void Workbook::PrintGrid(Printer& printer) const
     // every row of one band comes before the next band begins on a page of its own. A column wider
     // than the page is cut at the page's edge.
     struct Place { int column; double left; double width; };
-    std::vector<std::vector<Place>> bands;
+    struct Band { std::vector<Place> places; double right = 0; };
+    std::vector<Band> bands;
     double x = 0;
     for (int c = 0; c < d.columns.size(); ++c) {
         if (d.columns[c].bHidden)
@@ -461,8 +462,9 @@ void Workbook::PrintGrid(Printer& printer) const
             bands.emplace_back();
             x = 0;
         }
-        bands.back().push_back({c, x, width});
+        bands.back().places.push_back({c, x, width});
         x += width;
+        bands.back().right = x;
     }
 
     auto fitted = [&](const QString& text, double room) {
@@ -475,8 +477,8 @@ void Workbook::PrintGrid(Printer& printer) const
         painter.drawLine(QPointF(x1 / twipsPerUnit, y1 / twipsPerUnit), QPointF(x2 / twipsPerUnit, y2 / twipsPerUnit));
     };
     // One row of a band. A merged text row shows its text in the first band only, where it begins.
-    auto drawRow = [&](const std::vector<Place>& places, bool firstBand, const KeptRow& row, double y, bool titles) {
-        const double right = places.back().left + places.back().width;
+    auto drawRow = [&](const Band& band, bool firstBand, const KeptRow& row, double y, bool titles) {
+        const double right = band.right;
         QFont rowFont = font;
         rowFont.setBold(titles || d.font.bBold);
         printer.SetFont(rowFont);
@@ -487,7 +489,7 @@ void Workbook::PrintGrid(Printer& printer) const
                 printer.Print(fitted(row.cells.value(0), right - 2 * pad), false);
             }
         } else {
-            for (const Place& place : places) {
+            for (const Place& place : band.places) {
                 const QString text = fitted(row.cells.value(place.column), place.width - 2 * pad);
                 const double width = printer.TextWidth(text);
                 const Align align = titles ? AlignCentre : d.columns[place.column].align;
@@ -506,9 +508,9 @@ void Workbook::PrintGrid(Printer& printer) const
         line(0, y + lineHeight, right, y + lineHeight);
     };
     // The title row at the top of a page.
-    auto pageTop = [&](const std::vector<Place>& places, bool firstBand) {
-        line(0, 0, places.back().left + places.back().width, 0);
-        drawRow(places, firstBand, d.kept.front(), 0, true);
+    auto pageTop = [&](const Band& band, bool firstBand) {
+        line(0, 0, band.right, 0);
+        drawRow(band, firstBand, d.kept.front(), 0, true);
     };
 
     if (d.kept.empty())
