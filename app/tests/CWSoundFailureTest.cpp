@@ -106,10 +106,7 @@ TEST_F(CWSoundFailure, AnnouncedSpotsSayItOnTheClusterStatusLineWithoutABox)
 {
     ClusterSim sim;
     ASSERT_TRUE(StartWithWaveSidetone());
-    TavoInfo& info = TavoInfo::Current();
-    info.iPktPortType = 1;
-    info.sPktNetPortAddress = QStringLiteral("127.0.0.1 %1").arg(sim.Port());
-    Choose(QStringLiteral("ReqShowPacket"));
+    ClusterWindowOpen(sim);
     ASSERT_TRUE(sim.WaitForClient());
     PktForm* cluster = PktForm::Loaded();
     ASSERT_NE(cluster, nullptr);
@@ -122,13 +119,7 @@ TEST_F(CWSoundFailure, AnnouncedSpotsSayItOnTheClusterStatusLineWithoutABox)
         << status->text().toStdString() << "\n" << Boxes().join('\n').toStdString();
     EXPECT_TRUE(status->text().startsWith(kOpenTitle + QStringLiteral(": ") + kOpenFailure))
         << status->text().toStdString();
-    const auto shown = [](const char* call) {
-        for (int32_t i = 1; i <= MHistory::Get().lHistoryCount; ++i)
-            if (MHistory::HistoryLineGet(MHistory::HistoryIndexToSlot(i)).contains(QLatin1String(call)))
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(WaitFor([&] { return shown("W2XYZ") && MCWSubs::CWPendingCount(2) == 0; }));
+    EXPECT_TRUE(WaitFor([] { return HistoryShows("W2XYZ") && MCWSubs::CWPendingCount(2) == 0; }));
     EXPECT_TRUE(scope.ui.Records().isEmpty()) << Boxes().join('\n').toStdString();
 }
 

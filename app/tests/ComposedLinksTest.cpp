@@ -340,10 +340,6 @@ TEST_F(ComposedTavo, QSOsWindowNoteReachesTheClusterWindowAndFollowsIt)
 {
     ClusterSim sim;
     ASSERT_TRUE(Start());
-    TavoInfo& info = TavoInfo::Current();
-    info.iPktPortType = 1;
-    info.sPktNetPortAddress = QStringLiteral("127.0.0.1 %1").arg(sim.Port());
-
     Choose(QStringLiteral("ReqShowQSOs"));
     QSOsForm* qsos = QSOsForm::Loaded();
     ASSERT_NE(qsos, nullptr);
@@ -352,7 +348,7 @@ TEST_F(ComposedTavo, QSOsWindowNoteReachesTheClusterWindowAndFollowsIt)
     ASSERT_TRUE(note && noteItem);
     EXPECT_FALSE(note->isEnabled());
 
-    Choose(QStringLiteral("ReqShowPacket"));
+    ClusterWindowOpen(sim);
     ASSERT_TRUE(Tavo::Get().bPacketWindowOpen);
     ASSERT_TRUE(sim.WaitForClient());
     EXPECT_TRUE(note->isEnabled());
@@ -383,20 +379,11 @@ TEST_F(ComposedTavo, MissingTotalsIsSaidOnceAtStartAndSpotsFlowAfterTheUpdate)
         << scope.ui.Records()[0].text.toStdString();
     scope.ui.ClearRecords();
 
-    TavoInfo& info = TavoInfo::Current();
-    info.iPktPortType = 1;
-    info.sPktNetPortAddress = QStringLiteral("127.0.0.1 %1").arg(sim.Port());
-    info.bPktSpotHistoryDisplay = true;
-    Choose(QStringLiteral("ReqShowPacket"));
+    TavoInfo::Current().bPktSpotHistoryDisplay = true;
+    ClusterWindowOpen(sim);
     ASSERT_TRUE(sim.WaitForClient());
-    auto shown = [](const char* call) {
-        for (int32_t i = 1; i <= MHistory::Get().lHistoryCount; ++i)
-            if (MHistory::HistoryLineGet(MHistory::HistoryIndexToSlot(i)).contains(QLatin1String(call)))
-                return true;
-        return false;
-    };
     sim.Send("DX de W3LPL:     14025.0  K1ABC        CQ up 2                        1132Z\r\n");
-    ASSERT_TRUE(WaitFor([&] { return shown("K1ABC"); }));
+    ASSERT_TRUE(WaitFor([] { return HistoryShows("K1ABC"); }));
     EXPECT_EQ(MAlerts::Recent().iRecentCount, 0);
     EXPECT_TRUE(scope.ui.Records().isEmpty()) << Boxes().join('\n').toStdString();
 
@@ -424,11 +411,8 @@ TEST_F(ComposedTavo, EmptyLogGetsATotalsFileAndItsSpotsAreNeeded)
     ASSERT_TRUE(QFile::exists(path)) << Boxes().join('\n').toStdString();
     EXPECT_EQ(Boxes(), QStringList{QStringLiteral("ReportOptionsForm")});
 
-    TavoInfo& info = TavoInfo::Current();
-    info.iPktPortType = 1;
-    info.sPktNetPortAddress = QStringLiteral("127.0.0.1 %1").arg(sim.Port());
-    info.bPktSpotHistoryDisplay = true;
-    Choose(QStringLiteral("ReqShowPacket"));
+    TavoInfo::Current().bPktSpotHistoryDisplay = true;
+    ClusterWindowOpen(sim);
     ASSERT_TRUE(sim.WaitForClient());
     sim.Send("\r\n");  // ends the cluster's login prompt
     sim.Send("DX de VE3EJ:      7012.2  DL1ABC       599 tnx                        1133Z\r\n");

@@ -47,6 +47,7 @@
 #include "spots/SpotActions.h"
 #include "spots/SpotHistoryInfo.h"
 #include "spots/SpotWindows.h"
+#include "testsupport/ClusterSim.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -167,6 +168,25 @@ protected:
         scope.ui.PushOK();
         Choose(QStringLiteral("ReqUpdatePacket"));
         return QFile::exists(DataPath(QStringLiteral("Totals")));
+    }
+
+    // Points the cluster connection at sim (a network node) and opens the cluster window from its menu,
+    // as the operator would; the caller waits for the connection (ClusterSim::WaitForClient).
+    void ClusterWindowOpen(const ClusterSim& sim)
+    {
+        TavoInfo& info = TavoInfo::Current();
+        info.iPktPortType = 1;
+        info.sPktNetPortAddress = QStringLiteral("127.0.0.1 %1").arg(sim.Port());
+        Choose(QStringLiteral("ReqShowPacket"));
+    }
+
+    // Whether a line of the cluster's history names call.
+    static bool HistoryShows(const char* call)
+    {
+        for (int32_t i = 1; i <= MHistory::Get().lHistoryCount; ++i)
+            if (MHistory::HistoryLineGet(MHistory::HistoryIndexToSlot(i)).contains(QLatin1String(call)))
+                return true;
+        return false;
     }
 
     LogForm& Main() { return *LogForm::Loaded(); }
