@@ -35,6 +35,8 @@ bool ReceivedTextScope::MessageCame() const
     return statusLineMessages != countAtStart_;
 }
 
+namespace {
+// The status-line form of a message: the title, then the text with its line breaks as spaces.
 QString StatusLineText(const QString& text, const QString& title)
 {
     QString line = text.trimmed();
@@ -44,6 +46,7 @@ QString StatusLineText(const QString& text, const QString& title)
     return title.isEmpty() ? line : title + QStringLiteral(": ") + line;
 }
 
+// What the exported hook does with a library's message: a box, or the status line inside a scope.
 void Deliver(const QString& text, const QString& title)
 {
     if (scopeDepth == 0) {
@@ -57,6 +60,7 @@ void Deliver(const QString& text, const QString& title)
     else
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
 }
+}  // namespace
 
 }  // namespace LibraryHooks
 

@@ -35,10 +35,4 @@ private:
     unsigned long countAtStart_;
 };
 
-// What the exported hook does with a library's message: a box, or the status line inside a scope.
-void Deliver(const QString& text, const QString& title);
-
-// The status-line form of a message: the title, then the text with its line breaks as spaces.
-QString StatusLineText(const QString& text, const QString& title);
-
 }  // namespace LibraryHooks
