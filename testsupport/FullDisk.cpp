@@ -22,14 +22,11 @@ sqlite3_file* Real(sqlite3_file* file)
     return reinterpret_cast<File*>(file)->real;
 }
 
-int Close(sqlite3_file* f)
+// Hands a call straight to the lower file system's method of the same file.
+template <auto Method, typename... Args>
+int Pass(sqlite3_file* f, Args... args)
 {
-    return Real(f)->pMethods->xClose(Real(f));
-}
-
-int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
-{
-    return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
+    return (Real(f)->pMethods->*Method)(Real(f), args...);
 }
 
 int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset)
@@ -42,51 +39,6 @@ int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset)
         }
     }
     return Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset);
-}
-
-int Truncate(sqlite3_file* f, sqlite3_int64 size)
-{
-    return Real(f)->pMethods->xTruncate(Real(f), size);
-}
-
-int Sync(sqlite3_file* f, int flags)
-{
-    return Real(f)->pMethods->xSync(Real(f), flags);
-}
-
-int FileSize(sqlite3_file* f, sqlite3_int64* size)
-{
-    return Real(f)->pMethods->xFileSize(Real(f), size);
-}
-
-int Lock(sqlite3_file* f, int level)
-{
-    return Real(f)->pMethods->xLock(Real(f), level);
-}
-
-int Unlock(sqlite3_file* f, int level)
-{
-    return Real(f)->pMethods->xUnlock(Real(f), level);
-}
-
-int CheckReservedLock(sqlite3_file* f, int* out)
-{
-    return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
-}
-
-int FileControl(sqlite3_file* f, int op, void* arg)
-{
-    return Real(f)->pMethods->xFileControl(Real(f), op, arg);
-}
-
-int SectorSize(sqlite3_file* f)
-{
-    return Real(f)->pMethods->xSectorSize(Real(f));
-}
-
-int DeviceCharacteristics(sqlite3_file* f)
-{
-    return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
 }
 
 int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
@@ -146,18 +98,18 @@ FullDisk::FullDisk()
     lower = sqlite3_vfs_find(nullptr);
     methods = sqlite3_io_methods{};
     methods.iVersion = 1;
-    methods.xClose = Close;
-    methods.xRead = Read;
+    methods.xClose = Pass<&sqlite3_io_methods::xClose>;
+    methods.xRead = Pass<&sqlite3_io_methods::xRead>;
     methods.xWrite = Write;
-    methods.xTruncate = Truncate;
-    methods.xSync = Sync;
-    methods.xFileSize = FileSize;
-    methods.xLock = Lock;
-    methods.xUnlock = Unlock;
-    methods.xCheckReservedLock = CheckReservedLock;
-    methods.xFileControl = FileControl;
-    methods.xSectorSize = SectorSize;
-    methods.xDeviceCharacteristics = DeviceCharacteristics;
+    methods.xTruncate = Pass<&sqlite3_io_methods::xTruncate>;
+    methods.xSync = Pass<&sqlite3_io_methods::xSync>;
+    methods.xFileSize = Pass<&sqlite3_io_methods::xFileSize>;
+    methods.xLock = Pass<&sqlite3_io_methods::xLock>;
+    methods.xUnlock = Pass<&sqlite3_io_methods::xUnlock>;
+    methods.xCheckReservedLock = Pass<&sqlite3_io_methods::xCheckReservedLock>;
+    methods.xFileControl = Pass<&sqlite3_io_methods::xFileControl>;
+    methods.xSectorSize = Pass<&sqlite3_io_methods::xSectorSize>;
+    methods.xDeviceCharacteristics = Pass<&sqlite3_io_methods::xDeviceCharacteristics>;
 
     vfs = sqlite3_vfs{};
     vfs.iVersion = 2;
