@@ -51,44 +51,15 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFla
 }
 
 // The rest of the file system is the lower one's.
-int Delete(sqlite3_vfs*, const char* name, int syncDir)
+template <auto Method, typename... Args>
+int PassVfs(sqlite3_vfs*, Args... args)
 {
-    return lower->xDelete(lower, name, syncDir);
-}
-
-int Access(sqlite3_vfs*, const char* name, int flags, int* out)
-{
-    return lower->xAccess(lower, name, flags, out);
-}
-
-int FullPathname(sqlite3_vfs*, const char* name, int size, char* out)
-{
-    return lower->xFullPathname(lower, name, size, out);
-}
-
-int Randomness(sqlite3_vfs*, int size, char* out)
-{
-    return lower->xRandomness(lower, size, out);
-}
-
-int Sleep(sqlite3_vfs*, int microseconds)
-{
-    return lower->xSleep(lower, microseconds);
-}
-
-int CurrentTime(sqlite3_vfs*, double* now)
-{
-    return lower->xCurrentTime(lower, now);
+    return (lower->*Method)(lower, args...);
 }
 
 int GetLastError(sqlite3_vfs*, int size, char* out)
 {
     return lower->xGetLastError ? lower->xGetLastError(lower, size, out) : 0;
-}
-
-int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* now)
-{
-    return lower->xCurrentTimeInt64(lower, now);
 }
 
 }  // namespace
@@ -117,14 +88,14 @@ FullDisk::FullDisk()
     vfs.mxPathname = lower->mxPathname;
     vfs.zName = "brevon-full-disk";
     vfs.xOpen = Open;
-    vfs.xDelete = Delete;
-    vfs.xAccess = Access;
-    vfs.xFullPathname = FullPathname;
-    vfs.xRandomness = Randomness;
-    vfs.xSleep = Sleep;
-    vfs.xCurrentTime = CurrentTime;
+    vfs.xDelete = PassVfs<&sqlite3_vfs::xDelete>;
+    vfs.xAccess = PassVfs<&sqlite3_vfs::xAccess>;
+    vfs.xFullPathname = PassVfs<&sqlite3_vfs::xFullPathname>;
+    vfs.xRandomness = PassVfs<&sqlite3_vfs::xRandomness>;
+    vfs.xSleep = PassVfs<&sqlite3_vfs::xSleep>;
+    vfs.xCurrentTime = PassVfs<&sqlite3_vfs::xCurrentTime>;
     vfs.xGetLastError = GetLastError;
-    vfs.xCurrentTimeInt64 = CurrentTimeInt64;
+    vfs.xCurrentTimeInt64 = PassVfs<&sqlite3_vfs::xCurrentTimeInt64>;
     full = false;
     sqlite3_vfs_register(&vfs, 1);
 }
