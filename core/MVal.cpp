@@ -588,6 +588,12 @@ void TwipsTruncToPixels(int32_t& x, int32_t& y)
 // --- callsign, key, frequency and locator conversions ---------------------------------------------
 
 namespace {
+bool IsLetter(QChar c)
+{
+    const QChar u = c.toUpper();
+    return u >= QLatin1Char('A') && u <= QLatin1Char('Z');
+}
+
 bool IsCallsignLike(const QString& part)
 {
     if (part.size() < 3)
@@ -595,8 +601,7 @@ bool IsCallsignLike(const QString& part)
     bool letter = false;
     bool digit = false;
     for (QChar c : part) {
-        const QChar u = c.toUpper();
-        letter = letter || (u >= QLatin1Char('A') && u <= QLatin1Char('Z'));
+        letter = letter || IsLetter(c);
         digit = digit || IsAsciiDigit(c);
     }
     return letter && digit;
@@ -612,18 +617,10 @@ bool IsCallsign(const QString& text)
     for (const QString& part : parts) {
         if (part.isEmpty())
             return false;
-        bool letter = false;
-        bool digit = false;
-        for (QChar c : part) {
-            const QChar u = c.toUpper();
-            const bool isLetter = u >= QLatin1Char('A') && u <= QLatin1Char('Z');
-            if (!isLetter && !IsAsciiDigit(c))
+        for (QChar c : part)
+            if (!IsLetter(c) && !IsAsciiDigit(c))
                 return false;
-            letter = letter || isLetter;
-            digit = digit || !isLetter;
-        }
-        const QChar last = part.back().toUpper();
-        base = base || (part.size() >= 3 && letter && digit && last >= QLatin1Char('A') && last <= QLatin1Char('Z'));
+        base = base || (IsCallsignLike(part) && IsLetter(part.back()));
     }
     return base;
 }
