@@ -447,9 +447,9 @@ void ADIFIn::ReleaseRead()
     if (!bytes_.isEmpty() || !data_ || pos_ - released_ < kStep)
         return;
     static const qsizetype page = qsizetype(sysconf(_SC_PAGESIZE));
-    const qsizetype upTo = pos_ / page * page;
     if (page <= 0 || reinterpret_cast<quintptr>(data_) % quintptr(page) != 0)
         return;
+    const qsizetype upTo = pos_ / page * page;
     madvise(const_cast<char*>(data_) + released_, size_t(upTo - released_), MADV_DONTNEED);
     released_ = upTo;
 }
