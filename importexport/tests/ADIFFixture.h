@@ -9,6 +9,12 @@
 
 namespace ADIFTest {
 
+// One data specifier with its value: <TAG:length>value.
+inline QByteArray Item(const char* tag, const QByteArray& value)
+{
+    return QByteArray("<") + tag + ':' + QByteArray::number(value.size()) + '>' + value;
+}
+
 class Fixture : public LogDbTest::QsoFixture {
 protected:
     QString WriteFile(const QString& name, const QByteArray& bytes)

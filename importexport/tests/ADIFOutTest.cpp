@@ -231,8 +231,7 @@ TEST_F(Writer, SubmodesComeBackAsTheyCameIn)
     QByteArray file;
     QStringList expected;
     for (const auto& c : cases) {
-        file += "<CALL:4>K1AB <FREQ:6>14.070 <MODE:" + QByteArray::number(qstrlen(c.mode)) + '>' + c.mode +
-                " <SUBMODE:" + QByteArray::number(qstrlen(c.submode)) + '>' + c.submode + " <EOR>\r\n";
+        file += "<CALL:4>K1AB <FREQ:6>14.070 " + Item("MODE", c.mode) + ' ' + Item("SUBMODE", c.submode) + " <EOR>\r\n";
         expected << QString::fromLatin1(c.written);
     }
     // The value of an item of a record's text, by its declared length.

@@ -26,11 +26,11 @@ const QByteArray kSmall =
     "<CALL:4>W2CD <QSO_DATE:8>20240502 <TIME_ON:4>1300 <FREQ:5>7.180 <MODE:3>SSB <EOR>\r\n"
     "<CALL:5>VE3EF <QSO_DATE:8>20240503 <TIME_ON:4>1400 <FREQ:6>21.074 <MODE:3>FT8 <EOR>\r\n";
 
-// A record whose date no calendar has: it fails its checks and goes to review.
-QByteArray Record(const char* call, const char* date)
+// A CW record at 1200 (one whose date no calendar has fails its checks and goes to review).
+QByteArray Record(const QByteArray& call, const QByteArray& date, const QByteArray& freq = "14.025")
 {
-    return "<CALL:" + QByteArray::number(qstrlen(call)) + '>' + call + " <QSO_DATE:8>" + date +
-           " <TIME_ON:4>1200 <FREQ:6>14.025 <MODE:2>CW <EOR>\r\n";
+    return Item("CALL", call) + ' ' + Item("QSO_DATE", date) + " <TIME_ON:4>1200 " + Item("FREQ", freq) +
+           " <MODE:2>CW <EOR>\r\n";
 }
 
 const QString kSummary = QStringLiteral(
@@ -379,10 +379,7 @@ TEST_F(Import, FrequenciesKeepOneValueThroughImportExportAndImportAgain)
         {"10368.1", "10368100", "10368.100"}, {"24048.123", "24048123", "24048.123"}, {"24127.79", "24127790", "24127.790"},
         {"24236.3", "24236300", "24236.300"}, {"10368.099900", "10368100", "10368.100"},
     };
-    const auto record = [](const QByteArray& call, const QByteArray& freq) {
-        return "<CALL:" + QByteArray::number(call.size()) + '>' + call + " <QSO_DATE:8>20240501 <TIME_ON:4>1200 <FREQ:" +
-               QByteArray::number(freq.size()) + '>' + freq + " <MODE:2>CW <EOR>\r\n";
-    };
+    const auto record = [](const QByteArray& call, const QByteArray& freq) { return Record(call, "20240501", freq); };
     QByteArray file = "Frequencies\r\n<EOH>\r\n";
     QStringList stored, exported;
     for (const auto& c : cases) {
