@@ -150,14 +150,16 @@ bool QsoByColumns(const QString& line, int layout, CabrilloQso& q)
     return MVal::IsCallsign(q.call);
 }
 
+// True for a text of the given size that is digits only.
+bool DigitsOf(const QString& text, qsizetype minSize, qsizetype maxSize)
+{
+    return text.size() >= minSize && text.size() <= maxSize &&
+           std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+}
+
 bool IsReport(const QString& item)
 {
-    if (item.size() < 2 || item.size() > 3)
-        return false;
-    for (const QChar c : item)
-        if (!c.isDigit())
-            return false;
-    return true;
+    return DigitsOf(item, 2, 3);
 }
 
 // One side of a report-and-exchange line read by blanks: the report when the first item is one (a VHF
@@ -181,8 +183,7 @@ bool QsoByBlanks(const QString& line, int layout, CabrilloQso& q)
         return false;
     const QString& date = tokens.at(2);
     const QString& time = tokens.at(3);
-    if (date.size() != 10 || date.at(4) != QLatin1Char('-') || date.at(7) != QLatin1Char('-') || time.size() != 4 ||
-        !std::all_of(time.cbegin(), time.cend(), [](QChar c) { return c.isDigit(); }))
+    if (date.size() != 10 || date.at(4) != QLatin1Char('-') || date.at(7) != QLatin1Char('-') || !DigitsOf(time, 4, 4))
         return false;
     q.frequency = tokens.at(0);
     q.mode = tokens.at(1).toUpper();
@@ -190,7 +191,7 @@ bool QsoByBlanks(const QString& line, int layout, CabrilloQso& q)
     q.time = time;
 
     QStringList rest = tokens.mid(4);
-    if (rest.size() % 2 == 1 && rest.last().size() == 1 && rest.last().at(0).isDigit())
+    if (rest.size() % 2 == 1 && DigitsOf(rest.last(), 1, 1))
         rest.removeLast();
     qsizetype at = rest.size() % 2 == 0 ? rest.size() / 2 : -1;
     if (at < 0 || !MVal::IsCallsign(rest.at(at))) {
