@@ -26,12 +26,23 @@
 #include <QFile>
 #include <QFont>
 #include <QLabel>
+#include <QPointF>
 
 namespace {
 
 const QString kPrintTitle = QStringLiteral("Print Labels");
 
 bool& Stop() { return Tavo::Get().bStopRequested; }
+
+// Standard label text is set in from the label's edge, clear of the edge itself and of the unprintable
+// border of most printers: 0.2 in across and 0.1 in down. A label less than three quarters of an inch
+// high needs nearly all of its height for five lines of text, so there the text starts 0.02 in down.
+// Custom layouts are drawn from the edge itself: their items place themselves.
+QPointF StandardTextInset(const LayoutPageInfo& sheet)
+{
+    const double heightInches = sheet.xVSpace * (sheet.bUseInches ? 1.0 : 1 / 2.54);
+    return {0.2, heightInches < 0.75 ? 0.02 : 0.1};
+}
 
 }  // namespace
 
@@ -166,7 +177,9 @@ bool LabelsServer::PrintRun(int iLabelType, int iEffectiveType, bool& bStopped)
             ok = layouts.LabelPrintCustom(first.sLayoutName, layoutRows, group, sheet.xLabelLeft, sheet.xLabelTop,
                                           false, true);
         } else {
-            ok = LabelPrintStandard(iLabelType, first, sheet.xLabelTop, sheet.xLabelLeft, setFont);
+            const QPointF inset = StandardTextInset(sheet);
+            ok = LabelPrintStandard(iLabelType, first, sheet.xLabelTop + inset.y(), sheet.xLabelLeft + inset.x(),
+                                    setFont);
         }
         if (!ok)
             return false;

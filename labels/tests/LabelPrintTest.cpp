@@ -48,8 +48,8 @@ TEST_F(LabelPrint, StandardLabelsFillTheDefaultSheetRowByRow)
     // Sorted by call; the bold call follows "with" on the same line, and line 2 stays blank.
     const QList<Word> first = Find("QSL");
     ASSERT_EQ(first.size(), 3);
-    EXPECT_NEAR(first[0].x, 36, 0.6);
-    EXPECT_NEAR(first[0].y, 36, 1.5);
+    EXPECT_NEAR(first[0].x, 36 + 14.4, 0.6);  // the label's edge, 0.5 in, and the text's inset
+    EXPECT_NEAR(first[0].y, 36 + 7.2, 1.5);
     const QList<Word> calls = Find("K1A") + Find("K1B") + Find("K1C");
     ASSERT_EQ(calls.size(), 3);
     EXPECT_NEAR(calls[1].x - calls[0].x, 252, 0.6);  // 3.5 in across
@@ -71,14 +71,14 @@ TEST_F(LabelPrint, PositionsCountFromThePaperEdgeWhateverThePrintersMargins)
     ASSERT_TRUE(LabelsServer::Get().LabelPrintAll(1));
     const QList<Word> first = Find("QSL");
     ASSERT_EQ(first.size(), 1);
-    EXPECT_NEAR(first[0].x, 36, 0.6);
-    EXPECT_NEAR(first[0].y, 36, 1.5);
+    EXPECT_NEAR(first[0].x, 36 + 14.4, 0.6);  // the label's edge, 0.5 in, and the text's inset
+    EXPECT_NEAR(first[0].y, 36 + 7.2, 1.5);
 }
 
-// The stocks shipped with the program place a label's text inside the label, clear of a printer's
-// unprintable border (a quarter inch on many printers): printed on one of them, the text starts at the
-// label's edge (0.16 in) plus the inset.
-TEST_F(LabelPrint, ShippedStocksPlaceTheTextInsideTheLabel)
+// The shipped stocks give the label's edge: a custom layout's item at 0,0 prints at the label's corner,
+// and standard label text is set in from that edge, inside the label and clear of a printer's
+// unprintable border (a quarter inch on many printers).
+TEST_F(LabelPrint, ShippedStocksGiveTheLabelsEdgeAndStandardTextIsSetIn)
 {
     ASSERT_TRUE(QFile::copy(TestSupport::SourceDir() + QStringLiteral("/data/Labels.ini"), DataFile("Labels.ini")));
     QStringList names;
@@ -94,20 +94,60 @@ TEST_F(LabelPrint, ShippedStocksPlaceTheTextInsideTheLabel)
         FontInfo font;
         ASSERT_TRUE(LabelLibrary::LabelLibraryRead(unused, name, page, font));
         const double inches = page.bUseInches ? 1 : 1 / 2.54;
-        EXPECT_GE(page.xHMargin * inches, 0.25) << qPrintable(name);
-        EXPECT_GE(page.xVMargin * inches, 0.25) << qPrintable(name);
+        // The first label's text lies at its edge plus at least 0.2 in across and 0.02 in down.
+        EXPECT_GE(page.xHMargin * inches + 0.2, 0.25) << qPrintable(name);
+        EXPECT_GE(page.xVMargin * inches + 0.02, 0.25) << qPrintable(name);
     }
 
+    // A4 3x7 63.5 x 38.1 mm: the first label's corner lies 0.725 cm across and 1.515 cm down.
+    const double cornerX = 0.725 / 2.54 * 72, cornerY = 1.515 / 2.54 * 72;
     LayoutPageInfo& sheet = TavoInfo::Current().oLayoutPageInfo(1);
-    ASSERT_TRUE(LabelLibrary::LabelLibraryRead(names, QStringLiteral("Letter 2x7 4 x 1.33 in"), sheet,
-                                               *sheet.oStandardFont));
+    {
+        LayoutPageInfo stock;  // a stock fills a fresh sheet, as the options dialog reads one
+        ASSERT_TRUE(LabelLibrary::LabelLibraryRead(names, QStringLiteral("A4 3x7 63.5 x 38.1 mm"), stock,
+                                                   *sheet.oStandardFont));
+        stock.oStandardFont = sheet.oStandardFont;
+        sheet = stock;
+    }
+    Printer::Current().Device().setPageSize(QPageSize(QPageSize::A4));
     Queue(QStringLiteral("K1A"), QStringLiteral("0100"));
+    ui.ui.PushYes();
+    ASSERT_TRUE(LabelsServer::Get().LabelPrintAll(1)) << qPrintable(Boxes().join(QLatin1Char('\n')));
+    const QList<Word> qsl = Find("QSL");
+    ASSERT_EQ(qsl.size(), 1);
+    EXPECT_NEAR(qsl[0].x, cornerX + 0.2 * 72, 0.6);
+    EXPECT_NEAR(qsl[0].y, cornerY + 0.1 * 72, 1.5);
+
+    ASSERT_TRUE(LayoutServer::Get().LayoutDBOpen());
+    {
+        auto rs = LayoutServer::Get().LayoutDBGetRecordset(QString(), 1, false);
+        ASSERT_TRUE(rs);
+        LayoutHeader h;
+        h.sLayoutName = QStringLiteral("Corner");
+        h.iMaxQSONumber = 1;
+        h.xLayoutWidth = 2.5f;
+        h.xLayoutHeight = 1.5f;
+        ASSERT_TRUE(LayoutServer::Get().LayoutDBAddHeaderRecord(h, *rs));
+        LayoutItem item;
+        item.lItemSequence = 1;
+        item.sItemTypeName = QStringLiteral("Data");
+        item.iItemType = LayoutServer::TypeNameToIndex(item.sItemTypeName);
+        item.iQSONumber = 1;
+        item.xItemWidth = 1;
+        item.xItemHeight = 0.25f;
+        item.sItemSource = QStringLiteral("QSO Time");
+        item.sItemFont = QStringLiteral("Arial 10");
+        item.sItemShowBorder = QStringLiteral("No");
+        ASSERT_TRUE(LayoutServer::Get().LayoutDBAddLayoutRecord(h.sLayoutName, *rs, item));
+    }
+    sheet.sLayoutName = QStringLiteral("Corner");
+    Queue(QStringLiteral("K1B"), QStringLiteral("0200"));
     ui.ui.PushNo();
     ASSERT_TRUE(LabelsServer::Get().LabelPrintAll(1));
-    const QList<Word> first = Find("QSL");
-    ASSERT_EQ(first.size(), 1);
-    EXPECT_NEAR(first[0].x, 0.36 * 72, 0.6);
-    EXPECT_NEAR(first[0].y, 0.93 * 72, 1.5);
+    const QList<Word> time = Find("0200");
+    ASSERT_EQ(time.size(), 1);
+    EXPECT_NEAR(time[0].x, cornerX + 2.78, 0.6);  // left-justified: half a digit of Arial 10 inside its box
+    EXPECT_NEAR(time[0].y, cornerY, 4);            // the box's top, above the digits' own top
 }
 
 TEST_F(LabelPrint, AFullSheetEndsWithoutAnEmptyPage)
@@ -187,11 +227,11 @@ TEST_F(LabelPrint, CombinedMailingLabelsGoBeforeTheStationsFirstQSLLabel)
     ASSERT_EQ(qsl.size(), 2);
     ASSERT_EQ(mail.size(), 2);
     EXPECT_LT(qsl[0].x, 200);                     // cell 1: K1A
-    EXPECT_NEAR(mail[0].x, 288, 0.6);             // cell 2: K1B's mailing label
+    EXPECT_NEAR(mail[0].x, 288 + 14.4, 0.6);      // cell 2: K1B's mailing label
     EXPECT_NEAR(mail[0].y, qsl[0].y, 1);
     EXPECT_NEAR(qsl[1].x, qsl[0].x, 0.1);         // cell 3: K1B's QSL label
     EXPECT_NEAR(qsl[1].y - qsl[0].y, 97.2, 0.6);
-    EXPECT_NEAR(mail[1].x, 288, 0.6); // cell 4: W9M
+    EXPECT_NEAR(mail[1].x, 288 + 14.4, 0.6);      // cell 4: W9M
     EXPECT_NEAR(mail[1].y - mail[0].y, 97.2, 0.6);
     EXPECT_EQ(Boxes(), QStringList{kErase});
     EXPECT_FALSE(QFile::exists(DataFile("Labels.out")));
@@ -238,8 +278,8 @@ TEST_F(LabelPrint, TheStartPromptPlacesTheFirstLabelAndAddingWaitsForTheRun)
     EXPECT_EQ(TestSupport::ReadBytes(DataFile("Labels.out")), queued);
     const QList<Word> qsl = Find("QSL");
     ASSERT_FALSE(qsl.isEmpty());
-    EXPECT_NEAR(qsl[0].x, 288, 0.6);    // column 2: 4.0 in
-    EXPECT_NEAR(qsl[0].y, 230.4, 1.5);  // row 3: 3.2 in
+    EXPECT_NEAR(qsl[0].x, 288 + 14.4, 0.6);  // column 2: 4.0 in, and the text's inset
+    EXPECT_NEAR(qsl[0].y, 230.4 + 7.2, 1.5);   // row 3: 3.2 in
     ASSERT_GE(Boxes().size(), 2);
     EXPECT_TRUE(Boxes()[1].startsWith("Add Label|Labels are being printed"));
 }
