@@ -217,8 +217,13 @@ bool CallbookInfo::SearchCallbook(const QString& sTheCall)
         // The record's own position comes first; the bearing routine reads it through the callbook link.
         CallbookInfoRef self(this, [](CallbookInfo*) {});
         float latitude = 0, longitude = 0;
-        MBearing::BearingFromCall(sCallsign, iPrefixIndex, xHeading, xDistance, false, self, latitude, longitude,
-                                  QString(), QString());
+        // Where the station's or the home station's position is unknown there is no heading or distance to
+        // show: the routine's zeros would read as a station due north at no distance.
+        if (!MBearing::BearingFromCall(sCallsign, iPrefixIndex, xHeading, xDistance, false, self, latitude,
+                                       longitude, QString(), QString())) {
+            xHeading = -1;
+            xDistance = -1;
+        }
         return true;
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't search callbook database"), QStringLiteral("Callbook Search"));

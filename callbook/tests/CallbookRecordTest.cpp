@@ -1,6 +1,7 @@
 // The lookup record, the cache in front of every search, and the completion of a record from the
 // reference data.
 
+#include "callbook/LookupView.h"
 #include "callbook/tests/CallbookFixture.h"
 #include "logdb/QsoSources.h"
 #include "platform/RtError.h"
@@ -177,6 +178,15 @@ TEST_F(CacheTest, CompletionAddsCountryProvinceAndBearing)
     EXPECT_GT(r->iPrefixIndex, 0);
     EXPECT_GE(r->xHeading, 0.0f);
     EXPECT_EQ(r->sCountry, "");
+
+    // A station of the home country with no position of its own has no heading or distance, and the
+    // lookup window's caption shows none.
+    r = Lookup("W1AW");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->xHeading, -1.0f);
+    EXPECT_EQ(r->xDistance, -1.0f);
+    EXPECT_FALSE(LookupView::Caption(*r, false).contains(QLatin1String("Heading")));
+    EXPECT_FALSE(LookupView::Caption(*r, false).contains(QLatin1String("Distance")));
 }
 
 }  // namespace
