@@ -24,7 +24,6 @@ namespace {
 
 // Column widths are counted in widths of the font's widest digit; the spreadsheet program adds five
 // pixels of margin to every column and measures at 96 dpi.
-constexpr double kMarginPixels = 5;
 constexpr double kMaxWidth = 255;
 constexpr lxw_row_t kMaxRows = 1048576;
 

@@ -91,7 +91,7 @@ TEST_F(TogglesTest, QSOsWindowShowsACallOnlyWhenGiven)
 TEST_F(TogglesTest, AWindowThatFailsIsReportedAndShownUnchecked)
 {
     WindowRegistry& r = WindowRegistry::Current();
-    r.oQSOsForm.Show = [this] {
+    r.oQSOsForm.Show = [] {
         Tavo::Get().bQSOsWindowOpen = true;
         throw RtException(RtErr::ObjectNotSet);
     };

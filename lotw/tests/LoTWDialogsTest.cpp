@@ -22,7 +22,7 @@ using namespace LoTWRecord;
 class Edit : public Fixture {
 protected:
     // An editor set up with a problem word; log values first, LoTW values second.
-    void Setup(LOTWEdit& e, int32_t problems, QString prefix = "W", QString zone = "05")
+    void FillDialog(LOTWEdit& e, int32_t problems, QString prefix = "W", QString zone = "05")
     {
         e.SetupInfo("K1ABC", "03/05/24", "1200", "14.025", "CW");
         e.SetupFields(problems, prefix, "K", zone, "41", "", "FN42", "NA-046", "NA-005", "MA", "IL", "Middlesex",
@@ -41,7 +41,7 @@ protected:
 TEST_F(Edit, FramesFollowTheProblemWord)
 {
     LOTWEdit e;
-    Setup(e, CountyConflict);
+    FillDialog(e, CountyConflict);
     EXPECT_TRUE(e.Shown(LOTWEdit::County));
     EXPECT_TRUE(e.Shown(LOTWEdit::State));
     EXPECT_FALSE(e.Shown(LOTWEdit::Prefix));
@@ -60,7 +60,7 @@ TEST_F(Edit, FramesFollowTheProblemWord)
     EXPECT_FALSE(e.LoTWButton(LOTWEdit::County)->isChecked());
 
     LOTWEdit prefixOnly;
-    Setup(prefixOnly, PrefixConflict, "");
+    FillDialog(prefixOnly, PrefixConflict, "");
     EXPECT_EQ(prefixOut, "?");
     EXPECT_EQ(prefixOnly.Text(LOTWEdit::Prefix)->text(), "K");  // absent log prefix: LoTW preselected
     EXPECT_EQ(prefixOnly.LogButton(LOTWEdit::Prefix)->text(), "Log: ?");
@@ -91,7 +91,7 @@ TEST_F(Edit, ApplyChecksEachShownField)
     };
     for (const auto& c : cases) {
         LOTWEdit e;
-        Setup(e, c.problems);
+        FillDialog(e, c.problems);
         e.findChild<QLineEdit*>(c.frame)->setText(QLatin1String(c.value));
         e.findChild<QPushButton*>("CmdApply")->click();
         if (c.refusal) {
@@ -107,7 +107,7 @@ TEST_F(Edit, ApplyChecksEachShownField)
     }
     // Closing the window is Stop.
     LOTWEdit e;
-    Setup(e, ZoneError);
+    FillDialog(e, ZoneError);
     e.reject();
     EXPECT_TRUE(e.bStopFlag);
     EXPECT_FALSE(e.bOKFlag || e.bSkipFlag);
