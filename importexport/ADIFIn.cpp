@@ -366,7 +366,7 @@ bool ADIFIn::Scan(Specifier& specifier)
         specifier.multiLine = (type.size() == 1 && (type[0] == 'M' || type[0] == 'm')) ||
                          (type.empty() && ADIFFormat::IsMultiLineName(specifier.tag));
         if (specifier.length > 0) {
-            qsizetype take = specifier.length;
+            qsizetype take = ValueEnd(pos_, specifier.length) - pos_;
             if (!specifier.multiLine)
                 take = LineEnd(pos_, pos_ + take) - pos_;
             else
@@ -379,6 +379,39 @@ bool ADIFIn::Scan(Specifier& specifier)
         return true;
     }
     return false;
+}
+
+// Whether a value may end at p: past any blanks there follows the next tag, a line end or the end of
+// the file, as in every file whose lengths are right.
+bool ADIFIn::ValueMayEnd(qsizetype p) const
+{
+    while (p < size_ && IsBlank(data_[p]))
+        ++p;
+    return p >= size_ || data_[p] == '<' || data_[p] == '\r' || data_[p] == '\n';
+}
+
+// The end of a value of the declared length, which counts bytes. Some programs count characters
+// instead, and with UTF-8 text that cut ends inside a character or before more text of the value. Only
+// then, and when the value's bytes are UTF-8, is the length read as characters; a file in Windows-1252
+// or one whose lengths are right reads by its bytes as before.
+qsizetype ADIFIn::ValueEnd(qsizetype from, qsizetype length) const
+{
+    const qsizetype end = from + length;
+    if (ValueMayEnd(end))
+        return end;
+    qsizetype p = from;
+    for (qsizetype n = 0; n < length; ++n) {
+        const unsigned char lead = static_cast<unsigned char>(data_[p]);
+        const int more = lead < 0x80 ? 0 : lead < 0xC2 ? -1 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF5 ? 3 : -1;
+        if (more < 0 || size_ - p <= more)
+            return end;
+        for (int i = 1; i <= more; ++i)
+            if ((static_cast<unsigned char>(data_[p + i]) & 0xC0) != 0x80)
+                return end;
+        p += 1 + more;
+    }
+    const bool insideCharacter = (static_cast<unsigned char>(data_[end]) & 0xC0) == 0x80;
+    return insideCharacter || ValueMayEnd(p) ? p : end;
 }
 
 // Whether a data specifier ("<NAME:digits...>" or "<EOR>") starts at p.

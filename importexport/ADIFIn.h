@@ -5,10 +5,11 @@
 // The file is mapped (or, where it cannot be mapped, read) whole and walked by a plain byte scanner;
 // the mapped pages already read are handed back to the system as the reader moves on, so that memory
 // stays flat whatever the size of the file. A "<" starts a data specifier, its value is sliced by the
-// declared length in bytes and only then decoded (UTF-8 when valid, else Windows-1252). CR LF, LF and a
-// lone CR all end a line; nothing limits the size of the file or of a line. A value that is not
-// multi-line ends at its line end; a multi-line one never runs past a line end into the next data
-// specifier (files whose line ends were converted after writing).
+// declared length in bytes (in UTF-8 characters where the byte cut cannot be right: it ends inside a
+// character, or more text follows it before the next tag or line end) and only then decoded (UTF-8
+// when valid, else Windows-1252). CR LF, LF and a lone CR all end a line; nothing limits the size of the
+// file or of a line. A value that is not multi-line ends at its line end; a multi-line one never runs
+// past a line end into the next data specifier (files whose line ends were converted after writing).
 //
 // A broken record (a length that is negative or runs past the end of the file, a "<" without ">" on
 // its line inside a record) is skipped up to its next <EOR>: the call reports "Can't read ADIF file"
@@ -68,6 +69,8 @@ private:
     void FinishRecord(LogEntry& e, RecordState& r);
     void ExporterVersionRead();
     qsizetype LineEnd(qsizetype from, qsizetype limit) const;
+    bool ValueMayEnd(qsizetype p) const;
+    qsizetype ValueEnd(qsizetype from, qsizetype length) const;
     bool SpecifierAt(qsizetype p) const;
     qsizetype MultiLineEnd(qsizetype from, qsizetype length) const;
     void ReleaseRead();

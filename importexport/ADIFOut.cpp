@@ -35,22 +35,21 @@ public:
         const QString trimmed = value.trimmed();
         if (trimmed.isEmpty())
             return;
-        // The file is Windows-1252: the length counts the bytes of the value as written.
-        const QString written = QtPrivate::isAscii(QStringView(trimmed))
-                                    ? trimmed
-                                    : TextFile::DecodeCp1252(TextFile::EncodeCp1252(trimmed));
+        // The file is UTF-8: the length counts the bytes of the value as written, as the programs and
+        // services that read these files count it.
+        const qsizetype bytes = QtPrivate::isAscii(QStringView(trimmed)) ? trimmed.size() : trimmed.toUtf8().size();
         QString item;
-        item.reserve(written.size() + 32);
+        item.reserve(trimmed.size() + 32);
         item += QLatin1Char('<');
         item += QLatin1String(tag);
         item += QLatin1Char(':');
-        item += QString::number(written.size());
+        item += QString::number(bytes);
         if (type) {
             item += QLatin1Char(':');
             item += QLatin1String(type);
         }
         item += QLatin1Char('>');
-        item += written;
+        item += trimmed;
         if (!line_.isEmpty() && line_.size() + 1 + item.size() >= kLineLimit)
             LineEnd();
         if (!line_.isEmpty())
@@ -201,7 +200,7 @@ bool ADIFOut::ADIFOpenFile(QString& sFilename, const QString& sFileHeading)
     }
     const TavoInfo& info = TavoInfo::Current();
     const QString version = info.sBrevonVersion;
-    auto file = std::make_unique<TextFile::Writer>();
+    auto file = std::make_unique<TextFile::Writer>(TextFile::Encoding::Utf8);
     RtError error;
     if (!file->Open(sFilename, &error)) {
         MMsgBox::ErrorMessageShow(QStringLiteral("Can't open ADIF file '%1'").arg(sFilename), error,

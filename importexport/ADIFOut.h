@@ -1,7 +1,8 @@
 #pragma once
 // Writes QSOs to an ADIF file: our header, then one record per LogEntry in a fixed tag order, lines
 // kept below 80 characters (an item is never split; " <EOR>" is appended without a check), an empty
-// line after every record. The export driver is its one user.
+// line after every record. The export driver is its one user. The file is UTF-8, and each declared
+// length counts the bytes of its value.
 //
 // The file is written through a QSaveFile: nothing replaces an existing file until ADIFCloseFile
 // commits it, so a caller that marks QSOs as sent does so only after the close has succeeded.
@@ -32,7 +33,7 @@ public:
     // a file that was never opened closes quietly.
     bool ADIFCloseFile();
 
-    // One record's text with CR LF line ends, as ADIFExportNext writes it.
+    // One record's text with CR LF line ends, as ADIFExportNext writes it (lengths count UTF-8 bytes).
     static QString RecordText(const LogEntry& oLogEntry);
 
 private:

@@ -200,7 +200,7 @@ bool CSVOut::ExportCSV()
                                 QStringLiteral("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*"), nullptr, nullptr,
                                 QStringLiteral("CSV Filename"), QStringLiteral("csv")))
         return false;
-    TextFile::Writer file;
+    TextFile::Writer file(TextFile::Encoding::Utf8);
     RtError error;
     if (!file.Open(path, &error)) {
         MMsgBox::ErrorMessageShow(QStringLiteral("Can't write CSV file ") + path, error, QStringLiteral("CSV File"));

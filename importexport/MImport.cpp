@@ -255,7 +255,7 @@ bool LogExport(int iExportType)
             ADIFOut out;
             completed = ExportWalk(records, ADIFWriter(out), request.iOptionButton);
         } else {
-            TextFile::Writer file;
+            TextFile::Writer file(TextFile::Encoding::Utf8);
             completed = ExportWalk(records, TextWriter(file), 0);
         }
     });

@@ -5,6 +5,8 @@
 // TextFormat.cpp), ended by CR LF. A value longer than its column is cut at the column, so it never
 // shifts the fields after it; right-aligned fields are padded with leading blanks. Reading takes every
 // field back trimmed; the mode, cut to four characters by the writer, is brought back to the log's name.
+// Columns count characters. Files are written in UTF-8; the import file reads as UTF-8 when it is
+// valid UTF-8 and as Windows-1252 otherwise, so the files of older builds read as they always did.
 //
 // Contest logs: Cabrillo (the CONTEST line names the exchange layout of the QSO lines) and CT .RES files
 // (the contest type comes from the import wizard). The exchange goes into the notes. A Cabrillo QSO line

@@ -152,7 +152,7 @@ bool AppendLines(const QString& path, const QStringList& lines, RtError* error)
     return true;
 }
 
-Writer::Writer() = default;
+Writer::Writer(Encoding encoding) : encoding_(encoding) {}
 Writer::~Writer() = default;
 
 bool Writer::Open(const QString& path, RtError* error, QFileDevice::Permissions permissions)
@@ -176,7 +176,7 @@ void Writer::Write(const QString& text)
 {
     if (!file_ || failed_)
         return;
-    const QByteArray bytes = EncodeCp1252(text);
+    const QByteArray bytes = encoding_ == Encoding::Utf8 ? text.toUtf8() : EncodeCp1252(text);
     if (file_->write(bytes) != bytes.size())
         failed_ = true;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The programs' 8-bit text files (option files, queues, ADIF, CSV, history): written in Windows-1252
-// with CR LF line ends, characters outside it becoming "?"; read from CR LF, LF or lone CR lines, as
-// UTF-8 when the file is valid UTF-8 and as Windows-1252 otherwise. Whole rewrites go through QSaveFile.
+// The programs' 8-bit text files (option files, queues, history): written in Windows-1252 with CR LF
+// line ends, characters outside it becoming "?"; read from CR LF, LF or lone CR lines, as UTF-8 when the
+// file is valid UTF-8 and as Windows-1252 otherwise. Whole rewrites go through QSaveFile. The export
+// files (ADIF, CSV, the own text lines) are written in UTF-8 through a Writer made for it, so that no
+// name is lost; the readers take them as they take any valid UTF-8 file.
 
 #include "platform/RtError.h"
 
@@ -15,6 +17,8 @@ class QSaveFile;
 class QFile;
 
 namespace TextFile {
+
+enum class Encoding { Cp1252, Utf8 };
 
 QByteArray EncodeCp1252(const QString& text);
 QString DecodeCp1252(const QByteArray& bytes);
@@ -39,7 +43,7 @@ bool AppendLines(const QString& path, const QStringList& lines, RtError* error =
 // A whole-file writer for files written piece by piece; nothing replaces the old file until Commit.
 class Writer {
 public:
-    Writer();
+    explicit Writer(Encoding encoding = Encoding::Cp1252);
     ~Writer();
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
@@ -55,6 +59,7 @@ private:
     std::unique_ptr<QSaveFile> file_;
     QString path_;
     QFileDevice::Permissions permissions_;
+    Encoding encoding_;
     bool failed_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include "importexport/CSVOut.h"
 #include "importexport/MImport.h"
 #include "importexport/tests/ADIFFixture.h"
+#include "platform/TextFile.h"
 
 #include <QTimer>
 
@@ -126,29 +127,50 @@ TEST_F(Export, SelectionExportsOnlyTheMainWindowsSelection)
 
 TEST_F(Export, OwnTextFileComesBackWhole)
 {
-    Store(3);
-    Db().Execute(QStringLiteral("UPDATE Tavo SET Name = 'Hiram', Power = '5', Notes = 'first, \"quoted\"'"));
-    const QString columns = QStringLiteral("SELECT Call, Date, Time, Frequency, Mode, Power, Name, Notes FROM Tavo ORDER BY Call");
+    Store(4);
+    Db().Execute(QStringLiteral("UPDATE Tavo SET Power = '5', Notes = 'first, \"quoted\"'"));
+    // Names and places of any script: the file is UTF-8, its columns counting characters.
+    Db().Execute(QStringLiteral("UPDATE Tavo SET Name = '山田太郎', QTH = '東京都' WHERE Call = 'K0AB'"));
+    Db().Execute(QStringLiteral("UPDATE Tavo SET Name = 'Jiří Dvořák', QTH = 'Třebíč' WHERE Call = 'K1AB'"));
+    Db().Execute(QStringLiteral("UPDATE Tavo SET Name = 'Иван Петров', QTH = 'Łódź' WHERE Call = 'K2AB'"));
+    Db().Execute(QStringLiteral("UPDATE Tavo SET Name = 'Jörg Müller', QTH = 'Köln – Süd' WHERE Call = 'K3AB'"));
+    const QString columns =
+        QStringLiteral("SELECT Call, Date, Time, Frequency, Mode, Power, Name, QTH, Notes FROM Tavo ORDER BY Call");
     const QString before = Rows(columns);
     const QString path = DataPath(QStringLiteral("own.txt"));
     Answer(QStringLiteral("AllRecords"), path);
     EXPECT_TRUE(MImport::LogExport(MImport::ExportText));
-    EXPECT_EQ(Boxes(), QStringList({"3 entries written to own.txt"}));
+    EXPECT_EQ(Boxes(), QStringList({"4 entries written to own.txt"}));
     const QByteArray bytes = TestSupport::ReadBytes(path);
     const QList<QByteArray> lines = bytes.split('\n');
-    ASSERT_EQ(lines.size(), 4);  // three lines and the empty rest after the last line end
-    EXPECT_EQ(lines[0].size(), 467);  // 466 columns and the CR
+    ASSERT_EQ(lines.size(), 5);  // four lines and the empty rest after the last line end
+    for (const QByteArray& line : lines.mid(0, 4))
+        EXPECT_EQ(QString::fromUtf8(line).size(), 467);  // 466 columns and the CR
     EXPECT_EQ(Rows("SELECT count(*) FROM Tavo WHERE LOTWSent > 0 OR eQSLSent > 0"), "0");
 
+    // The import of the own format: the wizard's three pages, Yes to its summary, the file.
+    const auto import = [&] {
+        scope.ui.ClearRecords();
+        scope.ui.PushOK();
+        scope.ui.PushOK();
+        scope.ui.PushOK();
+        scope.ui.PushYes();
+        scope.ui.PushText(path);
+        return MImport::LogImport(0);
+    };
     Db().Execute(QStringLiteral("DELETE FROM Tavo"));
-    scope.ui.ClearRecords();
-    scope.ui.PushOK();
-    scope.ui.PushOK();
-    scope.ui.PushOK();
-    scope.ui.PushYes();
-    scope.ui.PushText(path);
-    EXPECT_TRUE(MImport::LogImport(0));
+    EXPECT_TRUE(import());
     EXPECT_EQ(Rows(columns), before);
+
+    // A file of an older build, in Windows-1252, reads as it always did.
+    QByteArray old;
+    for (const QByteArray& line : lines)
+        if (line.contains("K3AB"))
+            old = TextFile::EncodeCp1252(QString::fromUtf8(line).replace("K3AB", "K4AB")) + '\n';
+    ASSERT_TRUE(old.contains("J\xF6rg M\xFCller") && old.contains("K\xF6ln \x96 S\xFC" "d"));
+    TestSupport::WriteBytes(path, old);
+    EXPECT_TRUE(import());
+    EXPECT_EQ(Rows("SELECT Name, QTH FROM Tavo WHERE Call = 'K4AB'"), "Jörg Müller|Köln – Süd");
 }
 
 // Records of an RFC 4180 file: fields split at commas outside quotes, quotes doubled inside them,
@@ -186,18 +208,18 @@ QList<QStringList> CsvRecords(const QString& text)
 TEST_F(Export, CsvFileParsesBackToTheLogsValues)
 {
     Store(2);
-    Db().Execute(QStringLiteral("UPDATE Tavo SET Name = 'Bob \"the Dx\" Smith, Jr.', Notes = 'line one\r\nline two'"));
+    Db().Execute(QStringLiteral("UPDATE Tavo SET Name = 'Bob \"the Dx\" Dvořák, Jr.', Notes = 'line one\r\nline two'"));
     const QString path = DataPath(QStringLiteral("log.csv"));
     scope.ui.PushText(QStringLiteral("AllRecords"));  // the options dialog as it opens: the 24 default fields
     scope.ui.PushText(path);
     EXPECT_TRUE(CSVOut().ExportCSV());
-    const QList<QStringList> records = CsvRecords(QString::fromLatin1(TestSupport::ReadBytes(path)));
+    const QList<QStringList> records = CsvRecords(QString::fromUtf8(TestSupport::ReadBytes(path)));
     ASSERT_EQ(records.size(), 3);
     EXPECT_EQ(records[0].mid(0, 5), (QStringList{"Date", "Time On", "Call", "Frequency", "RST Out"}));
     EXPECT_EQ(records[0].size(), 23 + 5);  // Address gives five columns
     EXPECT_EQ(records[1].mid(0, 4), (QStringList{"05/01/24", "1000", "K0AB", "14.025"}));
     const qsizetype name = records[0].indexOf("Name");
-    EXPECT_EQ(records[1][name], "Bob \"the Dx\" Smith, Jr.");
+    EXPECT_EQ(records[1][name], QString::fromUtf8("Bob \"the Dx\" Dvořák, Jr."));
     EXPECT_EQ(records[2][name + 1], "line one\r\nline two");
     EXPECT_TRUE(TestSupport::ReadBytes(CSVInfo::ConfigPath()).contains("CSVOut-LastFile=" + path.toUtf8()));
 

@@ -245,6 +245,68 @@ TEST_F(Reader, FormatRules)
     }
 }
 
+// A data specifier whose length counts the characters of its UTF-8 value, as some programs write it.
+QByteArray CharItem(const char* tag, const QByteArray& value)
+{
+    return QByteArray("<") + tag + ':' + QByteArray::number(QString::fromUtf8(value).size()) + '>' + value;
+}
+
+// Lengths count bytes; a file whose lengths count characters reads whole too. Its byte cut ends inside a
+// character or before more text of the value, and there the length is read as characters. A file in
+// Windows-1252 reads by its bytes, also where text follows a value.
+TEST_F(Reader, LengthsCountingBytesOrCharacters)
+{
+    const struct {
+        const char* what;
+        QByteArray items;  // of a record after its CALL
+        const char* name;
+        const char* qth;
+        const char* notes;
+    } cases[] = {
+        {"Czech, bytes, side by side", Item("NAME", "Jiří") + Item("QTH", "Třebíč"), "Jiří", "Třebíč", ""},
+        {"Czech, characters, side by side", CharItem("NAME", "Jiří") + CharItem("QTH", "Třebíč"), "Jiří", "Třebíč",
+         ""},
+        {"Polish, bytes, blanks", Item("NAME", "Głowacki") + ' ' + Item("QTH", "Łódź") + ' ', "Głowacki", "Łódź", ""},
+        {"Polish, characters, blanks", CharItem("NAME", "Głowacki") + ' ' + CharItem("QTH", "Łódź") + ' ',
+         "Głowacki", "Łódź", ""},
+        {"Cyrillic, bytes, one per line",
+         Item("NAME", "Иван") + '\n' + Item("QTH", "Москва") + '\n' + Item("COMMENT", "Спасибо за QSO") + '\n',
+         "Иван", "Москва", "Спасибо за QSO"},
+        // The byte cut of the comment ends before a blank, with more of the comment after it.
+        {"Cyrillic, characters, one per line",
+         CharItem("NAME", "Иван") + '\n' + CharItem("QTH", "Москва") + '\n' + CharItem("COMMENT", "Спасибо за QSO") +
+             '\n',
+         "Иван", "Москва", "Спасибо за QSO"},
+        {"Japanese, bytes, CR LF", Item("NAME", "山田") + "\r\n" + Item("QTH", "東京都港区") + "\r\n", "山田",
+         "東京都港区", ""},
+        {"Japanese, characters, CR LF", CharItem("NAME", "山田") + "\r\n" + CharItem("QTH", "東京都港区") + "\r\n",
+         "山田", "東京都港区", ""},
+        {"Windows-1252 names", "<NAME:10>Fran\xE7ois \x8C<QTH:10>K\xF6ln \x96 S\xFC" "d", "François Œ",
+         "Köln – Süd", ""},
+        {"Windows-1252 with text after a value", "<NAME:4>Jos\xE9x <QTH:5>\xC7" "ar\xE7\xE9y", "José", "Çarçé", ""},
+        {"UTF-8 text after a value whose bytes are right", Item("NAME", "Jörg") + " (op) " + Item("QTH", "Köln"),
+         "Jörg", "Köln", ""},
+        {"Windows-1252 names in UTF-8, characters",
+         CharItem("NAME", "Jörg Müller") + CharItem("QTH", "Köln – Süd") + ' ' + CharItem("COMMENT", "Grüße, €5 QSL"),
+         "Jörg Müller", "Köln – Süd", "Grüße, €5 QSL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Read read = ReadBytes("<CALL:4>OK1A " + c.items + "<EOR>\r\n");
+        ASSERT_EQ(read.records.size(), 1u);
+        EXPECT_EQ(read.broken + read.unended, 0);
+        const LogEntry& e = read.records[0];
+        EXPECT_EQ(QStringList({e.x_name, e.x_qth, e.x_notes}),
+                  QStringList({QString::fromUtf8(c.name), QString::fromUtf8(c.qth), QString::fromUtf8(c.notes)}));
+    }
+
+    // A multi-line address whose length counts characters, its line end among them.
+    const Read address = ReadBytes("<CALL:4>OK1A " + CharItem("ADDRESS", "Dvořákova 12\r\nTřebíč") + "<EOR>\r\n");
+    ASSERT_EQ(address.records.size(), 1u);
+    EXPECT_EQ(address.records[0].x_address(1), QString::fromUtf8("Dvořákova 12"));
+    EXPECT_EQ(address.records[0].x_address(2), QString::fromUtf8("Třebíč"));
+}
+
 TEST_F(Reader, ResetReadsAgainAndHeaderOnlyFileIsEmpty)
 {
     QString path = WriteFile(QStringLiteral("r.adi"), "<PROGRAMID:4>LoTW<EOH><CALL:1>A<EOR><CALL:1>B<EOR>");

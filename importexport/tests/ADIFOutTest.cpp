@@ -158,7 +158,7 @@ TEST_F(Writer, RecordEncodings)
          }, {"<SAT_NAME:5>AO-91", "<ARRL_SECT:3>EMA"}, {"<SRX_STRING", "<FREQ_RX", "<PROP_MODE"}},
         {"receive frequency item", [](LogEntry& e) { e.x_notes = "FREQ2: 14.030"; },
          {"<FREQ_RX:6>14.030", "<PROP_MODE:3>SAT", "<QSL_SENT_VIA:1>E"}, {}},
-        {"UTF-8 name written in the file's code page", [](LogEntry&) {}, {"<NAME:4>J\xF6rg"}, {}},
+        {"name in UTF-8, its length counting bytes", [](LogEntry&) {}, {"<NAME:5>J\xC3\xB6rg"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,6 +212,44 @@ TEST_F(Writer, LogReadsBackWithTheSameValues)
     EXPECT_EQ(QStringList({back.x_callsign, back.x_qsodate, back.x_qsotime, back.x_frequency, back.x_mode,
                            back.x_prefix}),
               QStringList({"VE3XYZ", "?", "?", "?", "FT8", "?"}));
+}
+
+// Names in every script go out in UTF-8, each length counting the bytes written, and come back as they
+// went: the names of Windows-1252 as well as those outside it, on a line of their own, among other items
+// and in the lines of a multi-line address.
+TEST_F(Writer, NamesOfEveryScriptComeBackAsTheyWent)
+{
+    const struct {
+        const char* name;
+        const char* qth;
+    } cases[] = {
+        {"Jiří Dvořák", "Třebíč"},   {"Zbigniew Głowacki", "Łódź"}, {"Иван Петров", "Москва"},
+        {"山田太郎", "東京都港区"},  {"Jörg Müller", "Köln – Süd"}, {"François Œuvrard", "Besançon"},
+    };
+    std::vector<LogEntry> qsos;
+    for (const auto& c : cases) {
+        LogEntry e = FullQso();
+        e.x_name = QString::fromUtf8(c.name);
+        e.x_qth = QString::fromUtf8(c.qth);
+        e.x_notes = e.x_qth + QStringLiteral(" SAT: AO-7");
+        e.x_address(3, e.x_qth);
+        e.x_oStationInfo.sMyCity = e.x_qth;
+        qsos.push_back(e);
+    }
+    const QString path = DataPath(QStringLiteral("names.adi"));
+    const QByteArray bytes = Export(qsos, path);
+    const Read read = ReadAll(path);
+    ASSERT_EQ(read.records.size(), qsos.size());
+    EXPECT_EQ(read.broken + read.unended, 0);
+    for (size_t i = 0; i < qsos.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        for (const QByteArray& item : {Item("NAME", cases[i].name), Item("QTH", cases[i].qth),
+                                       Item("COMMENT", QByteArray(cases[i].qth) + " SAT: AO-7")})
+            EXPECT_TRUE(bytes.contains(item)) << item.constData();
+        const LogEntry& e = read.records[i];
+        EXPECT_EQ(QStringList({e.x_name, e.x_qth, e.x_notes, e.x_address(3), e.x_oStationInfo.sMyCity}),
+                  QStringList({qsos[i].x_name, qsos[i].x_qth, qsos[i].x_notes, qsos[i].x_qth, qsos[i].x_qth}));
+    }
 }
 
 // A submode read from a file is written back as it came wherever the log's mode (eight characters) can

@@ -13,12 +13,19 @@
 using TestSupport::ReadBytes;
 using TestSupport::WriteBytes;
 
-TEST(TextFile, WritesWindows1252WithCrLf)
+TEST(TextFile, WritesWindows1252OrUtf8WithCrLf)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("out.txt");
     ASSERT_TRUE(TextFile::WriteLines(path, {QString::fromUtf8("Café €5"), QString::fromUtf8("Łódź 日本")}));
     EXPECT_EQ(ReadBytes(path), QByteArray("Caf\xE9 \x80" "5\r\n?\xF3" "d? ??\r\n"));
+
+    TextFile::Writer utf8(TextFile::Encoding::Utf8);
+    ASSERT_TRUE(utf8.Open(path));
+    utf8.WriteLine(QString::fromUtf8("Café €5"));
+    utf8.Write(QString::fromUtf8("Łódź 日本"));
+    ASSERT_TRUE(utf8.Commit());
+    EXPECT_EQ(ReadBytes(path), QByteArray("Café €5\r\nŁódź 日本"));
 }
 
 TEST(TextFile, ReadsAnyLineEndAndBothEncodings)
