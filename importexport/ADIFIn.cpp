@@ -497,6 +497,8 @@ bool ADIFIn::ADIFImportNext(LogEntry& oLogEntry, bool& bEOF)
             continue;
         if (specifier.tag == Tag::Eor)
             break;
+        if (specifier.tag == Tag::Eof && !r.recordOpen)
+            continue;  // the end mark some programs write after the last record: no record of its own
         r.handled = true;
         if (specifier.tag == Tag::Eoh) {
             headerPhase_ = false;

@@ -14,7 +14,8 @@
 // its line inside a record) is skipped up to its next <EOR>: the call reports "Can't read ADIF file"
 // once per file, counts it in lBrokenRecords and returns false, so no half-read QSO is taken. A last
 // record without <EOR> is reported the same way and counted in lUnendedRecords. <APP_LoTW_EOF>, which
-// the LoTW service writes after the last record of every report, ends the file where it stands.
+// the LoTW service writes after the last record of every report, ends the file where it stands; an
+// <EOF> that other programs write where a record would start is passed over, it is no record.
 //
 // Record dates come back month first (mm/dd/yy): the import driver holds the day-first option off.
 

@@ -168,6 +168,21 @@ TEST_F(Reader, FormatRules)
              EXPECT_EQ(r.unended, 1);
              EXPECT_TRUE(boxes.contains("Can't read ADIF file")) << qPrintable(boxes);
          }},
+        {"an end-of-file tag after the last record is no record",
+         "<EOH>\r\n<CALL:4>W1AW <EOR>\r\n<EOF>\r\n<eof>\r\n",
+         [](const Read& r, const QString& boxes) {
+             ASSERT_EQ(r.records.size(), 1u);
+             EXPECT_EQ(r.records[0].x_callsign, "W1AW");
+             EXPECT_EQ(r.broken + r.unended, 0);
+             EXPECT_EQ(boxes, "");
+         }},
+        {"an end-of-file tag after a record's fields leaves that record without its end",
+         "<CALL:4>W1AW <EOR>\r\n<CALL:5>K1ABC <EOF>\r\n",
+         [](const Read& r, const QString& boxes) {
+             ASSERT_EQ(r.records.size(), 1u);
+             EXPECT_EQ(r.unended, 1);
+             EXPECT_TRUE(boxes.contains("Can't read ADIF file")) << qPrintable(boxes);
+         }},
         {"a header length that is no size",
          "<A:1e400>x ADIF Export from Brevon Version 4.52\r\n<EOH>\r\n<CALL:4>W1AW<EOR>\r\n",
          [](const Read& r, const QString& boxes) {
