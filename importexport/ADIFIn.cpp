@@ -113,6 +113,26 @@ QString FrequencyField(const QString& value)
     return value.left(kFrequencySize);
 }
 
+// A power with its unit as some programs write it ("50w", "50W", "6 w") as the watts the log keeps;
+// any other text as it stands, for the checks to judge.
+QString PowerWatts(const QString& value)
+{
+    if (!value.endsWith(QLatin1Char('W'), Qt::CaseInsensitive))
+        return value;
+    const QString number = value.chopped(1).trimmed();
+    bool digit = false;
+    int points = 0;
+    for (QChar c : number) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digit = true;
+        else if (c == QLatin1Char('.') || c == QLatin1Char(','))
+            ++points;
+        else
+            return value;
+    }
+    return digit && points <= 1 ? number : value;
+}
+
 // Appends an exchange value unless the field holds it already, with "/" between.
 void ExchangeAppend(QString& field, const QString& value)
 {
@@ -602,7 +622,12 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
     case Tag::Submode: put(r.submode, qsizetype(bytes.size())); break;
     case Tag::SatMode: put(e.x_satellite_mode, 20); break;
     case Tag::SatName: put(e.x_satellite_name, 40); break;
-    case Tag::TxPwr: put(e.x_power, 8); break;
+    case Tag::TxPwr:
+        if (!bytes.empty() && (bytes.back() | 0x20) == 'w')
+            e.x_power = Cut(PowerWatts(text()), 8);
+        else
+            put(e.x_power, 8);
+        break;
     case Tag::Cqz: put(e.x_zone, 2); break;
     case Tag::Qth: put(e.x_qth, 40); break;
     case Tag::Cnty: CountyRead(text(), e.x_state, e.x_county); break;

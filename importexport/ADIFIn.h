@@ -17,6 +17,8 @@
 // the LoTW service writes after the last record of every report, ends the file where it stands; an
 // <EOF> that other programs write where a record would start is passed over, it is no record.
 //
+// TX_PWR given with its unit ("50w", "6 W") is read as its number of watts.
+//
 // Record dates come back month first (mm/dd/yy): the import driver holds the day-first option off.
 
 #include <QByteArray>

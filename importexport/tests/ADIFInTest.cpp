@@ -94,6 +94,18 @@ TEST_F(Reader, FormatRules)
              EXPECT_EQ(r.records[0].x_frequency, "14.025");
              EXPECT_EQ(r.records[0].x_notes, "hi Freq2: 14.030");
          }},
+        {"power with its unit is that many watts; other text stays for the checks",
+         "<CALL:1>A<TX_PWR:3>50w<EOR><CALL:1>B<TX_PWR:3>50W<EOR><CALL:1>C<TX_PWR:3>6 w<EOR>"
+         "<CALL:1>D<TX_PWR:4>0.5W<EOR><CALL:1>E<TX_PWR:3>100<EOR><CALL:1>F<TX_PWR:4>1 KW<EOR>"
+         "<CALL:1>G<TX_PWR:8>50 watts<EOR><CALL:1>H<TX_PWR:1>W<EOR><CALL:1>I<TX_PWR:6>5.5.5W<EOR>"
+         "<CALL:1>J<TX_PWR:9>1000.000W<EOR>",
+         [](const Read& r, const QString&) {
+             QStringList powers;
+             for (const LogEntry& e : r.records)
+                 powers << e.x_power;
+             EXPECT_EQ(powers, QStringList({"50", "50", "6", "0.5", "100", "1 KW", "50 watts", "W", "5.5.5W",
+                                            "1000.000"}));
+         }},
         {"unknown-date marker and QSL flags",
          "<CALL:4>W1AW<DXCC_ACCEPT:8:D>19480807<QSL_RCVD:1>y<LOTW_QSL_RCVD:1>Y<LOTW_QSLRDATE:8>20240102<EOR>",
          [](const Read& r, const QString&) {
