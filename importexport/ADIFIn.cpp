@@ -133,6 +133,13 @@ QString PowerWatts(const QString& value)
     return digit && points <= 1 ? number : value;
 }
 
+// A frequency given as a number above what the log holds (30 GHz).
+bool FrequencyBeyondLog(const QString& frequency)
+{
+    double mhz = 0;
+    return !MVal::DoubleParse(frequency, mhz, 0, 30000) && mhz > 30000;
+}
+
 // Appends an exchange value unless the field holds it already, with "/" between.
 void ExchangeAppend(QString& field, const QString& value)
 {
@@ -222,6 +229,8 @@ struct ADIFIn::RecordState {
     QString submode;
     QString contestId;
     QString rxFrequency;
+    QString frequency;  // the record's FREQ as given, where the frequency field holds it rounded or cut
+    QString band;
     QStringList address;
     bool notesSeparator = false;
     bool handled = false;     // a named tag other than EOR was handled (the call's result)
@@ -230,7 +239,7 @@ struct ADIFIn::RecordState {
     // Ready for the next record; the texts keep their buffers.
     void Clear()
     {
-        for (QString* text : {&mode, &submode, &contestId, &rxFrequency})
+        for (QString* text : {&mode, &submode, &contestId, &rxFrequency, &frequency, &band})
             MStrings::EmptyKeep(*text);
         address.clear();
         notesSeparator = handled = recordOpen = false;
@@ -595,6 +604,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
         if (bytes.size() <= kFrequencySize && bytes.find('/') == std::string_view::npos && !bytes.empty() &&
             static_cast<unsigned char>(bytes.front()) > ' ' && static_cast<unsigned char>(bytes.back()) > ' ') {
             put(e.x_frequency, kFrequencySize);  // the common case: one frequency, nothing to trim
+            MStrings::EmptyKeep(r.frequency);
             break;
         }
         const qsizetype slash = text().indexOf(QLatin1Char('/'));
@@ -603,7 +613,8 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
             if (!rx.isEmpty())
                 r.rxFrequency = rx;
         }
-        e.x_frequency = FrequencyField(text().left(slash).trimmed());
+        r.frequency = text().left(slash).trimmed();
+        e.x_frequency = FrequencyField(r.frequency);
         break;
     }
     case Tag::FreqRx:
@@ -611,6 +622,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
             r.rxFrequency = text();
         break;
     case Tag::Band:
+        put(r.band, qsizetype(bytes.size()));
         if (e.x_frequency.isEmpty())  // a frequency of the record or of the caller's defaults wins
             e.x_frequency = ADIFFormat::BandDefaultFrequency(text());
         break;
@@ -754,6 +766,16 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
     if (!r.contestId.isEmpty() && !e.x_notes.toUpper().contains(r.contestId.toUpper())) {
         e.x_notes = e.x_notes.isEmpty() ? r.contestId : r.contestId + QStringLiteral(" - ") + e.x_notes;
         r.notesSeparator = true;
+    }
+    // A QSO above the frequencies the log holds is kept with its frequency unknown; the frequency and
+    // band the file gives go into the notes, so that nothing of the QSO is lost.
+    if (!bKeepMissing && FrequencyBeyondLog(e.x_frequency)) {
+        const QString given = r.frequency.isEmpty() ? e.x_frequency : r.frequency;
+        e.x_notes += (r.notesSeparator ? QStringLiteral(" ") : QString()) + QStringLiteral("Freq: ") + given;
+        if (!r.band.isEmpty())
+            e.x_notes += QStringLiteral(" Band: ") + r.band;
+        r.notesSeparator = true;
+        e.x_frequency = QStringLiteral("?");
     }
     if (!r.rxFrequency.isEmpty() && !e.x_notes.contains(QLatin1String("FREQ2:"), Qt::CaseInsensitive)) {
         e.x_notes += (r.notesSeparator ? QStringLiteral(" ") : QString()) + QStringLiteral("Freq2: ") + r.rxFrequency;
