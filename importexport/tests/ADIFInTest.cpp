@@ -9,21 +9,12 @@
 namespace ADIFTest {
 namespace {
 
-// The public test file of ADIF 3.1.6 (shared data, read where it lies).
-QString OfficialTestFile()
-{
-    const QByteArray env = qgetenv("BREVON_ADIF_TEST_FILE");
-    return env.isEmpty() ? QStringLiteral("/work/shared/data/adif/ADIF_316_test_QSOs_2025_08_27.adi")
-                         : QString::fromLocal8Bit(env);
-}
-
 using Reader = Fixture;
 
 TEST_F(Reader, OfficialTestFileReadsWholeInEveryLineEndForm)
 {
     const QByteArray lf = TestSupport::ReadBytes(OfficialTestFile());
-    if (lf.isEmpty())
-        GTEST_SKIP() << "no ADIF test file at " << qPrintable(OfficialTestFile());
+    ASSERT_FALSE(lf.isEmpty()) << "no ADIF test file at " << qPrintable(OfficialTestFile());
     QByteArray crlf = lf;
     crlf.replace("\n", "\r\n");
     QByteArray cr = lf;

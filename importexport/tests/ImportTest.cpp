@@ -15,7 +15,6 @@
 #include <QAbstractButton>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProcessEnvironment>
 #include <sqlite3.h>
 
 namespace ADIFTest {
@@ -333,11 +332,7 @@ TEST_F(Import, OverlongValuesAreCutToTheirFieldAndCounted)
 
 TEST_F(Import, OfficialTestFileAccountsForEveryRecord)
 {
-    const QString official = QProcessEnvironment::systemEnvironment().value(
-        QStringLiteral("BREVON_ADIF_TEST_FILE"), QStringLiteral("/work/shared/data/adif/ADIF_316_test_QSOs_2025_08_27.adi"));
-    if (!QFile::exists(official))
-        GTEST_SKIP() << "no ADIF test file at " << qPrintable(official);
-    const QString path = WriteFile(QStringLiteral("official.adi"), TestSupport::ReadBytes(official));
+    const QString path = WriteFile(QStringLiteral("official.adi"), TestSupport::ReadBytes(OfficialTestFile()));
     ImportDriver driver(ImportDriver::TypeADIF);
     int reviews = 0;
     driver.Review = [&](LogEntry&) {  // what fails the log's checks is skipped, and counted so
