@@ -55,7 +55,7 @@ const TagName kTags[] = {
     {"MY_STATE", Tag::MyState, 0}, {"MY_COUNTRY", Tag::MyCountry, 0}, {"MY_DXCC", Tag::MyDxcc, 0},
     {"ARRL_SECT", Tag::ArrlSect, 0}, {"CONTEST_ID", Tag::ContestId, 0},
     {"NOTES", Tag::MultiLineIgnored, 0}, {"QSLMSG", Tag::MultiLineIgnored, 0}, {"RIG", Tag::MultiLineIgnored, 0},
-    {"APP_LOTW_EOF", Tag::LotwEof, 0},
+    {"APP_LOTW_EOF", Tag::LotwEof, 0}, {"EOF", Tag::Eof, 0},
 };
 
 // The tag names in an open-addressed table keyed by a hash of the upper-cased name: the reader looks

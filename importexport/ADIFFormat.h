@@ -23,6 +23,7 @@ enum class Tag : int {
     MyCqZone, MyItuZone, MyGrid, MyIota, MyLat, MyLon, MyCity, MyCnty, MyState, MyCountry, MyDxcc,
     ArrlSect, ContestId, MultiLineIgnored,
     LotwEof,  // the end mark the LoTW service writes after the last record of a report
+    Eof,      // <EOF>, which some programs write after the last record
 };
 
 // The tag of a name (any case; blanks already trimmed). For the award date tags slot gets 1-9

@@ -113,6 +113,33 @@ QString FrequencyField(const QString& value)
     return value.left(kFrequencySize);
 }
 
+// A power with its unit as some programs write it ("50w", "50W", "6 w") as the watts the log keeps;
+// any other text as it stands, for the checks to judge.
+QString PowerWatts(const QString& value)
+{
+    if (!value.endsWith(QLatin1Char('W'), Qt::CaseInsensitive))
+        return value;
+    const QString number = value.chopped(1).trimmed();
+    bool digit = false;
+    int points = 0;
+    for (QChar c : number) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digit = true;
+        else if (c == QLatin1Char('.') || c == QLatin1Char(','))
+            ++points;
+        else
+            return value;
+    }
+    return digit && points <= 1 ? number : value;
+}
+
+// A frequency given as a number above what the log holds (30 GHz).
+bool FrequencyBeyondLog(const QString& frequency)
+{
+    double mhz = 0;
+    return !MVal::DoubleParse(frequency, mhz, 0, 30000) && mhz > 30000;
+}
+
 // Appends an exchange value unless the field holds it already, with "/" between.
 void ExchangeAppend(QString& field, const QString& value)
 {
@@ -202,6 +229,8 @@ struct ADIFIn::RecordState {
     QString submode;
     QString contestId;
     QString rxFrequency;
+    QString frequency;  // the record's FREQ as given, where the frequency field holds it rounded or cut
+    QString band;
     QStringList address;
     bool notesSeparator = false;
     bool handled = false;     // a named tag other than EOR was handled (the call's result)
@@ -210,7 +239,7 @@ struct ADIFIn::RecordState {
     // Ready for the next record; the texts keep their buffers.
     void Clear()
     {
-        for (QString* text : {&mode, &submode, &contestId, &rxFrequency})
+        for (QString* text : {&mode, &submode, &contestId, &rxFrequency, &frequency, &band})
             MStrings::EmptyKeep(*text);
         address.clear();
         notesSeparator = handled = recordOpen = false;
@@ -530,6 +559,8 @@ bool ADIFIn::ADIFImportNext(LogEntry& oLogEntry, bool& bEOF)
             continue;
         if (specifier.tag == Tag::Eor)
             break;
+        if (specifier.tag == Tag::Eof && !r.recordOpen)
+            continue;  // the end mark some programs write after the last record: no record of its own
         r.handled = true;
         if (specifier.tag == Tag::Eoh) {
             headerPhase_ = false;
@@ -606,6 +637,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
         if (bytes.size() <= kFrequencySize && bytes.find('/') == std::string_view::npos && !bytes.empty() &&
             static_cast<unsigned char>(bytes.front()) > ' ' && static_cast<unsigned char>(bytes.back()) > ' ') {
             put(e.x_frequency, kFrequencySize);  // the common case: one frequency, nothing to trim
+            MStrings::EmptyKeep(r.frequency);
             break;
         }
         const qsizetype slash = text().indexOf(QLatin1Char('/'));
@@ -614,7 +646,8 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
             if (!rx.isEmpty())
                 r.rxFrequency = rx;
         }
-        e.x_frequency = FrequencyField(text().left(slash).trimmed());
+        r.frequency = text().left(slash).trimmed();
+        e.x_frequency = FrequencyField(r.frequency);
         break;
     }
     case Tag::FreqRx:
@@ -622,6 +655,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
             r.rxFrequency = text();
         break;
     case Tag::Band:
+        put(r.band, qsizetype(bytes.size()));
         if (e.x_frequency.isEmpty())  // a frequency of the record or of the caller's defaults wins
             e.x_frequency = ADIFFormat::BandDefaultFrequency(text());
         break;
@@ -633,7 +667,12 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
     case Tag::Submode: put(r.submode, qsizetype(bytes.size())); break;
     case Tag::SatMode: put(e.x_satellite_mode, 20); break;
     case Tag::SatName: put(e.x_satellite_name, 40); break;
-    case Tag::TxPwr: put(e.x_power, 8); break;
+    case Tag::TxPwr:
+        if (!bytes.empty() && (bytes.back() | 0x20) == 'w')
+            e.x_power = Cut(PowerWatts(text()), 8);
+        else
+            put(e.x_power, 8);
+        break;
     case Tag::Cqz: put(e.x_zone, 2); break;
     case Tag::Qth: put(e.x_qth, 40); break;
     case Tag::Cnty: CountyRead(text(), e.x_state, e.x_county); break;
@@ -760,6 +799,16 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
     if (!r.contestId.isEmpty() && !e.x_notes.toUpper().contains(r.contestId.toUpper())) {
         e.x_notes = e.x_notes.isEmpty() ? r.contestId : r.contestId + QStringLiteral(" - ") + e.x_notes;
         r.notesSeparator = true;
+    }
+    // A QSO above the frequencies the log holds is kept with its frequency unknown; the frequency and
+    // band the file gives go into the notes, so that nothing of the QSO is lost.
+    if (!bKeepMissing && FrequencyBeyondLog(e.x_frequency)) {
+        const QString given = r.frequency.isEmpty() ? e.x_frequency : r.frequency;
+        e.x_notes += (r.notesSeparator ? QStringLiteral(" ") : QString()) + QStringLiteral("Freq: ") + given;
+        if (!r.band.isEmpty())
+            e.x_notes += QStringLiteral(" Band: ") + r.band;
+        r.notesSeparator = true;
+        e.x_frequency = QStringLiteral("?");
     }
     if (!r.rxFrequency.isEmpty() && !e.x_notes.contains(QLatin1String("FREQ2:"), Qt::CaseInsensitive)) {
         e.x_notes += (r.notesSeparator ? QStringLiteral(" ") : QString()) + QStringLiteral("Freq2: ") + r.rxFrequency;

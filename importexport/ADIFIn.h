@@ -15,7 +15,11 @@
 // its line inside a record) is skipped up to its next <EOR>: the call reports "Can't read ADIF file"
 // once per file, counts it in lBrokenRecords and returns false, so no half-read QSO is taken. A last
 // record without <EOR> is reported the same way and counted in lUnendedRecords. <APP_LoTW_EOF>, which
-// the LoTW service writes after the last record of every report, ends the file where it stands.
+// the LoTW service writes after the last record of every report, ends the file where it stands; an
+// <EOF> that other programs write where a record would start is passed over, it is no record.
+//
+// A FREQ above the 30 GHz the log holds makes the frequency "?", and the FREQ and BAND given go into
+// the notes; TX_PWR given with its unit ("50w", "6 W") is read as its number of watts.
 //
 // Record dates come back month first (mm/dd/yy): the import driver holds the day-first option off.
 
@@ -36,8 +40,9 @@ public:
     QString sCreateDateTime;   // last CREATED_TIMESTAMP, as mm/dd/yy hh:mm:ss
     int32_t lBrokenRecords = 0;   // records skipped to their <EOR> since the file was opened
     int32_t lUnendedRecords = 0;  // a last record without <EOR> (0 or 1)
-    // Leaves a missing CALL, QSO_DATE, TIME_ON, FREQ or MODE empty instead of "?", for a reader (the
-    // LoTW check) that must tell a missing value from one given as unknown.
+    // Leaves a missing CALL, QSO_DATE, TIME_ON, FREQ or MODE empty instead of "?", and a FREQ above the
+    // log's range as it is given, for a reader (the LoTW check) that must tell a missing or bad value
+    // from one given as unknown.
     bool bKeepMissing = false;
 
     ADIFIn();

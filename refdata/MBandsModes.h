@@ -66,7 +66,8 @@ constexpr int32_t BandModeBit(int index) { return int32_t(1) << (index - 1); }
 int BandFromFrequency(int32_t kHz);
 // The band of "20M", "125CM", "12MM" ... (5-24), 0 when none.
 int BandFromName(const QString& name);
-// The ADIF band name of a frequency in kHz ("20M", "70cm", "1.25M", "2190M" ...), "" when none.
+// The ADIF band name of a frequency in kHz ("20M", "70cm", "1.25M", "2190M" ...) by the edges of the
+// ADIF band table, not by the log's own bands; "" between the table's bands.
 QString BandNameADIF(int32_t kHz);
 
 // --- modes -----------------------------------------------------------------------------------------

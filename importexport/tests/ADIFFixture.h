@@ -9,6 +9,15 @@
 
 namespace ADIFTest {
 
+// The public test QSO file of ADIF 3.1.6 (BSD licence beside it); BREVON_ADIF_TEST_FILE names another
+// copy.
+inline QString OfficialTestFile()
+{
+    const QByteArray env = qgetenv("BREVON_ADIF_TEST_FILE");
+    return env.isEmpty() ? TestSupport::SourceDir() + QStringLiteral("/importexport/tests/ADIF_316_test_QSOs_2025_08_27.adi")
+                         : QString::fromLocal8Bit(env);
+}
+
 // One data specifier with its value: <TAG:length>value.
 inline QByteArray Item(const char* tag, const QByteArray& value)
 {

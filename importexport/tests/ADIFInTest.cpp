@@ -9,21 +9,12 @@
 namespace ADIFTest {
 namespace {
 
-// The public test file of ADIF 3.1.6 (shared data, read where it lies).
-QString OfficialTestFile()
-{
-    const QByteArray env = qgetenv("BREVON_ADIF_TEST_FILE");
-    return env.isEmpty() ? QStringLiteral("/work/shared/data/adif/ADIF_316_test_QSOs_2025_08_27.adi")
-                         : QString::fromLocal8Bit(env);
-}
-
 using Reader = Fixture;
 
 TEST_F(Reader, OfficialTestFileReadsWholeInEveryLineEndForm)
 {
     const QByteArray lf = TestSupport::ReadBytes(OfficialTestFile());
-    if (lf.isEmpty())
-        GTEST_SKIP() << "no ADIF test file at " << qPrintable(OfficialTestFile());
+    ASSERT_FALSE(lf.isEmpty()) << "no ADIF test file at " << qPrintable(OfficialTestFile());
     QByteArray crlf = lf;
     crlf.replace("\n", "\r\n");
     QByteArray cr = lf;
@@ -94,6 +85,29 @@ TEST_F(Reader, FormatRules)
              EXPECT_EQ(r.records[0].x_frequency, "14.025");
              EXPECT_EQ(r.records[0].x_notes, "hi Freq2: 14.030");
          }},
+        {"power with its unit is that many watts; other text stays for the checks",
+         "<CALL:1>A<TX_PWR:3>50w<EOR><CALL:1>B<TX_PWR:3>50W<EOR><CALL:1>C<TX_PWR:3>6 w<EOR>"
+         "<CALL:1>D<TX_PWR:4>0.5W<EOR><CALL:1>E<TX_PWR:3>100<EOR><CALL:1>F<TX_PWR:4>1 KW<EOR>"
+         "<CALL:1>G<TX_PWR:8>50 watts<EOR><CALL:1>H<TX_PWR:1>W<EOR><CALL:1>I<TX_PWR:6>5.5.5W<EOR>"
+         "<CALL:1>J<TX_PWR:9>1000.000W<EOR>",
+         [](const Read& r, const QString&) {
+             QStringList powers;
+             for (const LogEntry& e : r.records)
+                 powers << e.x_power;
+             EXPECT_EQ(powers, QStringList({"50", "50", "6", "0.5", "100", "1 KW", "50 watts", "W", "5.5.5W",
+                                            "1000.000"}));
+         }},
+        {"frequency above the log's range: unknown, with the given FREQ and BAND in the notes",
+         "<CALL:1>A<FREQ:7>47088.2<BAND:3>6mm<COMMENT:2>hi<EOR><CALL:1>B<BAND:5>submm<FREQ:13>300000.123456<EOR>"
+         "<CALL:1>C<FREQ:5>30000<EOR><CALL:1>D<FREQ:15>75500.1/75500.2<EOR><CALL:1>E<FREQ:4>1e39<EOR>",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 5u);
+             QStringList got;
+             for (const LogEntry& e : r.records)
+                 got << e.x_frequency + " | " + e.x_notes;
+             EXPECT_EQ(got, QStringList({"? | hi Freq: 47088.2 Band: 6mm", "? | Freq: 300000.123456 Band: submm",
+                                         "30000 | ", "? | Freq: 75500.1 Freq2: 75500.2", "? | Freq: 1e39"}));
+         }},
         {"unknown-date marker and QSL flags",
          "<CALL:4>W1AW<DXCC_ACCEPT:8:D>19480807<QSL_RCVD:1>y<LOTW_QSL_RCVD:1>Y<LOTW_QSLRDATE:8>20240102<EOR>",
          [](const Read& r, const QString&) {
@@ -163,6 +177,21 @@ TEST_F(Reader, FormatRules)
          }},
         {"a record cut off before the LoTW end mark is still reported",
          "<CALL:4>W1AW <EOR>\n<CALL:5>K1ABC\n<APP_LoTW_EOF>\n<CALL:4>K2XX <EOR>\n",
+         [](const Read& r, const QString& boxes) {
+             ASSERT_EQ(r.records.size(), 1u);
+             EXPECT_EQ(r.unended, 1);
+             EXPECT_TRUE(boxes.contains("Can't read ADIF file")) << qPrintable(boxes);
+         }},
+        {"an end-of-file tag after the last record is no record",
+         "<EOH>\r\n<CALL:4>W1AW <EOR>\r\n<EOF>\r\n<eof>\r\n",
+         [](const Read& r, const QString& boxes) {
+             ASSERT_EQ(r.records.size(), 1u);
+             EXPECT_EQ(r.records[0].x_callsign, "W1AW");
+             EXPECT_EQ(r.broken + r.unended, 0);
+             EXPECT_EQ(boxes, "");
+         }},
+        {"an end-of-file tag after a record's fields leaves that record without its end",
+         "<CALL:4>W1AW <EOR>\r\n<CALL:5>K1ABC <EOF>\r\n",
          [](const Read& r, const QString& boxes) {
              ASSERT_EQ(r.records.size(), 1u);
              EXPECT_EQ(r.unended, 1);

@@ -172,6 +172,27 @@ TEST_F(Writer, RecordEncodings)
     }
 }
 
+// BAND is the band of the ADIF band table that holds FREQ, edges included, whether or not the log
+// keeps such a band; a frequency between the table's bands writes no BAND. 137.7 kHz, stored as 138,
+// stays on 2190 m.
+TEST_F(Writer, BandFollowsTheADIFBandTable)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"0.138", "<BAND:5>2190M"}, {"0.139", ""},            {"0.475", "<BAND:4>630M"}, {"0.502", "<BAND:4>560M"},
+        {"1.500", ""},              {"2.000", "<BAND:4>160M"}, {"5.059", ""},             {"5.060", "<BAND:3>60M"},
+        {"5.450", "<BAND:3>60M"},   {"29.700", "<BAND:3>10M"}, {"29.701", ""},            {"40.680", "<BAND:2>8M"},
+        {"54.000", "<BAND:2>6M"},   {"54.001", "<BAND:2>5M"},  {"69.900", "<BAND:2>5M"},  {"70.000", "<BAND:2>4M"},
+        {"222.100", "<BAND:5>1.25M"}, {"432.100", "<BAND:4>70cm"}, {"24048.000", "<BAND:6>1.25CM"},
+    };
+    for (const auto& [mhz, band] : cases) {
+        LogEntry e = FullQso();
+        e.x_frequency = QString::fromLatin1(mhz);
+        const QRegularExpressionMatch written =
+            QRegularExpression("<BAND:\\d+>[^ \r\n]*").match(ADIFOut::RecordText(e));
+        EXPECT_EQ(written.captured(), QString::fromLatin1(band)) << mhz;
+    }
+}
+
 TEST_F(Writer, LogReadsBackWithTheSameValues)
 {
     LogEntry full = FullQso();

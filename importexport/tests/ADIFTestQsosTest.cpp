@@ -1,9 +1,11 @@
-// Records of the ADIF 3.1.6 test QSO file (ADIFTestQsos.adi, BSD licence in LICENSE-ADIFTestQsos.txt)
-// imported with the shipped reference data: what other programs write must be stored as it was meant,
-// not sent to review. A whole copy of the file can be run too (BREVON_ADIF_TEST_FILE names it): the
-// review reasons that remain are listed with their counts.
+// Records of the ADIF 3.1.6 test QSO file imported with the shipped reference data: what other
+// programs write must be stored as it was meant, not sent to review. An excerpt (ADIFTestQsos.adi)
+// shows the single cases; the whole file (ADIF_316_test_QSOs_2025_08_27.adi, or the copy that
+// BREVON_ADIF_TEST_FILE names) is accounted for record by record, with the reasons of the reviews that
+// remain. Both files are under the BSD licence beside them.
 
 #include "importexport/ADIFFormat.h"
+#include "importexport/ADIFOut.h"
 #include "importexport/ImportDriver.h"
 #include "importexport/tests/ADIFFixture.h"
 #include "refdata/MBandsModes.h"
@@ -11,8 +13,6 @@
 #include "refdata/MDX.h"
 
 #include <QMap>
-#include <QProcessEnvironment>
-#include <iostream>
 
 namespace ADIFTest {
 namespace {
@@ -36,7 +36,7 @@ protected:
 
     // Imports a file, skipping every entry sent to review; the reasons of the reviews, with counts. A
     // reason is the status line's fault, or the box that told it.
-    QMap<QString, int> ImportSkippingReviews(const QString& path)
+    QMap<QString, int> ImportSkippingReviews(const QString& path, ImportDriver::Counts* counts = nullptr)
     {
         scope.ui.PushOK();
         scope.ui.PushOK();
@@ -59,6 +59,8 @@ protected:
             return int(ImportDriver::ReviewSkip);
         };
         EXPECT_TRUE(driver.Run());
+        if (counts)
+            *counts = driver.counts;
         return reasons;
     }
 
@@ -89,19 +91,37 @@ TEST_F(TestQsos, ExcerptIsStoredWithoutReview)
     EXPECT_EQ(ADIFFormat::CountyForADIF(QStringLiteral("Skagway")), "Skagway");
 }
 
-// The whole test file, when a copy is named: prints each review reason with its count.
+// The whole test file: every record is accounted for, and none goes to review. The QSOs above the
+// frequencies the log holds are stored with their frequency unknown, and every QSO written out again
+// with a frequency has its band.
 TEST_F(TestQsos, WholeFileReviewReasons)
 {
-    const QString path = QProcessEnvironment::systemEnvironment().value(QStringLiteral("BREVON_ADIF_TEST_FILE"));
-    if (path.isEmpty())
-        GTEST_SKIP() << "BREVON_ADIF_TEST_FILE names no copy of the test QSO file";
-    const QMap<QString, int> reasons = ImportSkippingReviews(path);
-    int total = 0;
-    for (auto it = reasons.cbegin(); it != reasons.cend(); ++it) {
-        std::cout << it.value() << "\t" << it.key().toStdString() << "\n";
-        total += it.value();
+    const QString path = DataPath(QStringLiteral("official.adi"));
+    TestSupport::WriteBytes(path, TestSupport::ReadBytes(OfficialTestFile()));
+    ImportDriver::Counts c;
+    EXPECT_EQ(ImportSkippingReviews(path, &c), (QMap<QString, int>{}));
+    EXPECT_EQ(c.lRead + c.lUnreadable + c.lUnended + c.lNotStored, 6191);
+    EXPECT_EQ(c.lRead, c.lAdded + c.lReplaced + c.lIgnored + c.lSkipped);
+    EXPECT_EQ(Rows("SELECT count(*) FROM Tavo").toInt(), c.lAdded);
+    EXPECT_EQ(c.lAdded, 6191);
+    // The QSOs on the bands from 47 GHz up: frequency unknown, FREQ and BAND in the notes.
+    EXPECT_EQ(Rows("SELECT count(*) FROM Tavo WHERE Frequency = -1 AND instr(Notes, 'Freq: ') > 0 AND "
+                   "instr(Notes, ' Band: ') > 0"),
+              "1051");
+
+    // Written out again, every QSO with a frequency has its band.
+    LogRecords all;
+    ASSERT_TRUE(all.SelectRecordsAll(&Db(), LogRecords::SelectSnapshot));
+    int withFreq = 0, withBand = 0;
+    LogEntry e;
+    for (bool ok = all.MoveFirst(); ok && !all.IsEOF(); ok = all.MoveNext()) {
+        ASSERT_TRUE(all.EntryLoadCurrent(e));
+        const QString text = ADIFOut::RecordText(e);
+        withFreq += text.contains("<FREQ:");
+        withBand += text.contains("<BAND:");
     }
-    std::cout << total << "\treviewed in all; " << Rows("SELECT count(*) FROM Tavo").toStdString() << " stored\n";
+    EXPECT_EQ(withFreq, 6191 - 1051);
+    EXPECT_EQ(withBand, withFreq);
 }
 
 }  // namespace

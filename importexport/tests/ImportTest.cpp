@@ -13,8 +13,8 @@
 #include "testsupport/FullDisk.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QLineEdit>
-#include <QProcessEnvironment>
 #include <sqlite3.h>
 
 namespace ADIFTest {
@@ -332,11 +332,7 @@ TEST_F(Import, OverlongValuesAreCutToTheirFieldAndCounted)
 
 TEST_F(Import, OfficialTestFileAccountsForEveryRecord)
 {
-    const QString official = QProcessEnvironment::systemEnvironment().value(
-        QStringLiteral("BREVON_ADIF_TEST_FILE"), QStringLiteral("/work/shared/data/adif/ADIF_316_test_QSOs_2025_08_27.adi"));
-    if (!QFile::exists(official))
-        GTEST_SKIP() << "no ADIF test file at " << qPrintable(official);
-    const QString path = WriteFile(QStringLiteral("official.adi"), TestSupport::ReadBytes(official));
+    const QString path = WriteFile(QStringLiteral("official.adi"), TestSupport::ReadBytes(OfficialTestFile()));
     ImportDriver driver(ImportDriver::TypeADIF);
     int reviews = 0;
     driver.Review = [&](LogEntry&) {  // what fails the log's checks is skipped, and counted so
@@ -366,8 +362,9 @@ TEST(QslFlagConvert, WordsBecomeMarks)
 }
 
 // One frequency text gives one stored kHz on every path: the import stores it, the export writes what is
-// stored, and importing either file again finds every QSO a duplicate. A frequency beyond the log's range
-// goes to review; it is never stored as another value and never ends the run.
+// stored, and importing either file again finds every QSO a duplicate. A QSO above the log's range is
+// stored with its frequency unknown and the given FREQ in its notes; it is never stored with another
+// frequency, never sent to review and never ends the run.
 TEST_F(Import, FrequenciesKeepOneValueThroughImportExportAndImportAgain)
 {
     const struct {
@@ -385,17 +382,17 @@ TEST_F(Import, FrequenciesKeepOneValueThroughImportExportAndImportAgain)
     for (const auto& c : cases) {
         const QByteArray call = "K" + QByteArray::number(stored.size() + 1) + "FQ";
         file += record(call, c.freq);
-        stored << call + '|' + c.kHz;
+        stored << call + '|' + c.kHz + '|';
         exported << call + '|' + c.exported;
     }
     file += record("K0BIG", "47088.2") + record("K0HUGE", "1e39");
+    stored << "K0BIG|-1|Freq: 47088.2" << "K0HUGE|-1|Freq: 1e39";
+    exported << "K0BIG|?" << "K0HUGE|?";
     const QString path = WriteFile(QStringLiteral("freq.adi"), file);
     Answer(path);
-    scope.ui.PushNo();  // skip both in review
-    scope.ui.PushNo();
     EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
-    EXPECT_EQ(Result(), "8 entries added from 'FREQ.ADI'.\r\r2 entries skipped in review.");
-    EXPECT_EQ(Rows("SELECT Call, Frequency FROM Tavo ORDER BY TavoIndex"), stored.join(" / "));
+    EXPECT_EQ(Result(), "10 entries added from 'FREQ.ADI'.");
+    EXPECT_EQ(Rows("SELECT Call, Frequency, Notes FROM Tavo ORDER BY TavoIndex"), stored.join(" / "));
 
     const QString out = DataPath(QStringLiteral("export.adi"));
     {
@@ -421,15 +418,11 @@ TEST_F(Import, FrequenciesKeepOneValueThroughImportExportAndImportAgain)
         scope.ui.ClearRecords();
         Answer(again);
         scope.ui.PushOK();  // the first entry is in the log already: go on
-        if (again == path) {
-            scope.ui.PushNo();
-            scope.ui.PushNo();
-        }
         EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
-        EXPECT_TRUE(Result().startsWith("0 entries added") && Result().contains("\r\r8 duplicate entries in file ignored."))
-            << qPrintable(Result());
+        EXPECT_EQ(Result(), "0 entries added from '" + QFileInfo(again).fileName().toUpper() +
+                                "'.\r\r10 duplicate entries in file ignored.");
     }
-    EXPECT_EQ(Rows("SELECT count(*) FROM Tavo"), "8");
+    EXPECT_EQ(Rows("SELECT count(*) FROM Tavo"), "10");
 }
 
 TEST_F(Import, DuplicatesMatchOnWholeKilohertzAndSsbFindsSidebands)
