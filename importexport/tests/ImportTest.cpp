@@ -600,6 +600,34 @@ TEST_F(Import, CabrilloHfLinesInColumnsOrBlanks)
               "N5ABC|21013|||ARRL-SS-CW - In: 3/B/88/NTX Out: 2/A/72|TX");
 }
 
+// Special-event calls end in digits: in the layout's columns, separated by blanks, with a transmitter
+// number. A line whose call place holds a report or a time instead is still passed over.
+TEST_F(Import, CabrilloSpecialEventCallsAreCalls)
+{
+    const QByteArray noCall = "QSO: 14025 CW 2024-02-17 1206 W1AW 599 CT 1234Z 599 100";
+    const QString path = WriteFile(
+        QStringLiteral("special.log"),
+        "START-OF-LOG: 3.0\r\nCONTEST: ARRL-DX-CW\r\n" + CabrilloQso("14025", "CW", "2024-02-17", "OL800", "100") +
+            CabrilloQso("14026", "CW", "2024-02-17", "VA2010/P", "ON") +
+            "QSO: 7010 CW 2024-02-17 1201 W1AW 599 CT YU100 599 KW\r\n"
+            "QSO: 3505 CW 2024-02-17 1203 W1AW 599 CT K100 599 500 0\r\n"
+            "QSO: 3506 CW 2024-02-17 1204 W1AW 599 CT 599 OM800 599 500\r\n" +
+            noCall + "\r\nEND-OF-LOG:\r\n");
+    Answer(path);
+    EXPECT_TRUE(MImport::LogImport(4)) << qPrintable(scope.ui.Texts().join("\n"));
+    EXPECT_EQ(Rows("SELECT Call, Frequency, Notes FROM Tavo ORDER BY TavoIndex"),
+              "OL800|14025|ARRL-DX-CW - In: 100 Out: CT     / "
+              "VA2010/P|14026|ARRL-DX-CW - In: ON Out: CT     / "
+              "YU100|7010|ARRL-DX-CW - In: KW Out: CT / "
+              "K100|3505|ARRL-DX-CW - In: 500 Out: CT / "
+              "OM800|3506|ARRL-DX-CW - In: 500 Out: CT 599");
+    const QStringList results = Boxes(QStringLiteral("Import Cabrillo file"));
+    ASSERT_FALSE(results.isEmpty());
+    EXPECT_EQ(results.last(), QStringLiteral("5 entries added from 'SPECIAL.LOG'.\r\r1 QSO lines were not read: no call "
+                                             "stands where the layout of 'ARRL-DX-CW' puts it, the first: '") +
+                                  noCall + "'.");
+}
+
 // A CT .RES line: date, time, QSO number (at 16-19; a fifth digit reaches column 20 and moves every later
 // field one column right), band, mode, call, report and the exchange at their columns.
 QByteArray CTLine(const char* date, const char* time, const char* number, const char* band, const char* mode,
