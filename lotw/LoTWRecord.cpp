@@ -62,7 +62,8 @@ bool ReportTableCreate()
     const QString none;
     return TavoDB::TempTableCreate(QLatin1String(kTable), {none, "Call", "FreqMHz", "Mode", "Problems"},
                                    {none, "Time"}, {none, "Date", "TavoIndex"}, {none},
-                                   {none, "NotInLog", "BadData", "Conflicts", "Skipped", "NotConfirmed"}, {none}, 0, {none}, {false});
+                                   {none, "NotInLog", "BadData", "Conflicts", "Skipped", "NotConfirmed"}, {none}, 0,
+                                   {none}, {false});
 }
 
 void ReportRowAdd(const Row& row)

@@ -206,7 +206,8 @@ TEST_F(Validate, UnconfirmedRecordsOfAFullReportConfirmNothing)
     scope.ui.PushOK();
     EXPECT_TRUE(MLoTW::LoTWDataValidate(path, true)) << qPrintable(scope.ui.Texts().join('\n'));
     text = ReportLines().join('\n');
-    EXPECT_TRUE(text.contains(" LoTW records not confirmed (not applied to log)\n\n" + unconfirmed)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(" LoTW records not confirmed (not applied to log)\n\n" + unconfirmed))
+        << qPrintable(text);
     EXPECT_TRUE(text.contains(" Records found: 4, Not in log: 0, Bad: 0, Conflicts: 0, Not confirmed: 2, Applied: 2\n"))
         << qPrintable(text);
     EXPECT_EQ(Rows("SELECT [Call], LOTWRCVD, Zone, Grid FROM Tavo WHERE TavoIndex IN (?,?,?,?) ORDER BY TavoIndex",
