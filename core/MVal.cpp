@@ -606,6 +606,19 @@ bool IsCallsignLike(const QString& part)
     }
     return letter && digit;
 }
+
+// The part of a call that carries the station: a prefix with a letter in its first two characters (a time
+// "1234Z" has none), and a letter at the end or, for special-event calls (TM100, VB2010, R100), at least
+// three digits after a letter. Two digits at the end are a locator (FN42), not a call.
+bool IsCallsignBase(const QString& part)
+{
+    if (!IsCallsignLike(part) || !(IsLetter(part.at(0)) || IsLetter(part.at(1))))
+        return false;
+    qsizetype digits = 0;
+    while (IsAsciiDigit(part.at(part.size() - 1 - digits)))
+        ++digits;
+    return digits == 0 || (digits >= 3 && IsLetter(part.at(part.size() - 1 - digits)));
+}
 }  // namespace
 
 bool IsCallsign(const QString& text)
@@ -620,7 +633,7 @@ bool IsCallsign(const QString& text)
         for (QChar c : part)
             if (!IsLetter(c) && !IsAsciiDigit(c))
                 return false;
-        base = base || (IsCallsignLike(part) && IsLetter(part.back()));
+        base = base || IsCallsignBase(part);
     }
     return base;
 }

@@ -69,10 +69,12 @@ void TwipsTruncToPixels(int32_t& x, int32_t& y);
 // when neither part looks like a callsign. Without split the callsign is the whole text.
 bool CallsignSplitPortable(const QString& text, bool split, QString& callsign, QString& portable);
 // True for a text shaped like a callsign, in any case: letters and digits in up to three parts separated
-// by "/", one of which has at least three characters, a letter and a digit and ends in a letter (QX1AB,
-// VE3/QX1AB, QX1AB/P, QX1AB/4). Readers of other programs' files and cluster lines use it to tell a call
-// in its place from a field that slid into the call's columns: a blank, a report (599) or a locator
-// (FN42) is no call.
+// by "/", one of which has at least three characters, a letter and a digit, a letter in its first two
+// characters, and ends in a letter or in three or more digits after a letter (QX1AB, VE3/QX1AB, QX1AB/P,
+// QX1AB/4, TM100, VB2010/P). Readers of other programs' files and cluster lines use it to tell a call in
+// its place from a field that slid into the call's columns: a blank, a report (599), a time (1234Z) or a
+// four-character locator (FN42) is no call. A six-character locator (JO62QM) has the shape of many real
+// calls (RP70AB) and passes.
 bool IsCallsign(const QString& text);
 // The word (A-Z, a-z, 0-9 and extraWordChar) at or, from a blank, right of position; its start and
 // end positions (0 and empty text when there is none).

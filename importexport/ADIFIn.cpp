@@ -231,6 +231,7 @@ struct ADIFIn::RecordState {
     QString rxFrequency;
     QString frequency;  // the record's FREQ as given, where the frequency field holds it rounded or cut
     QString band;
+    QString qslRcvd;  // the QSL_RCVD value as written, trimmed and upper case
     QStringList address;
     bool notesSeparator = false;
     bool handled = false;     // a named tag other than EOR was handled (the call's result)
@@ -239,7 +240,7 @@ struct ADIFIn::RecordState {
     // Ready for the next record; the texts keep their buffers.
     void Clear()
     {
-        for (QString* text : {&mode, &submode, &contestId, &rxFrequency, &frequency, &band})
+        for (QString* text : {&mode, &submode, &contestId, &rxFrequency, &frequency, &band, &qslRcvd})
             MStrings::EmptyKeep(*text);
         address.clear();
         notesSeparator = handled = recordOpen = false;
@@ -251,6 +252,11 @@ ADIFIn::ADIFIn() : record_(std::make_unique<RecordState>()) {}
 ADIFIn::~ADIFIn()
 {
     ADIFCloseFile();
+}
+
+const QString& ADIFIn::QslRcvdFlag() const
+{
+    return record_->qslRcvd;
 }
 
 bool ADIFIn::ADIFOpenFile(QString& sFilename, const QString& sFileHeading)
@@ -692,7 +698,10 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
     case Tag::QslSDate: e.x_qslsent = date(); break;
     case Tag::QslSent: flag(e.x_qslsent); break;
     case Tag::QslRDate: e.x_qslrcvd = date(); break;
-    case Tag::QslRcvd: flag(e.x_qslrcvd); break;
+    case Tag::QslRcvd:
+        flag(e.x_qslrcvd);
+        r.qslRcvd = text().trimmed().toUpper();
+        break;
     case Tag::LotwSDate: e.x_lotw_sent = date(); break;
     case Tag::LotwSent: flag(e.x_lotw_sent); break;
     case Tag::LotwRDate: e.x_lotw_rcvd = date(); break;

@@ -62,6 +62,9 @@ public:
 
     // The exporter version named on the first line, 0 when none.
     float ExporterVersion() const { return exporterVersion_; }
+    // The QSL_RCVD value of the record last read, trimmed and in upper case ("Y", "N", ...); empty when
+    // the record has none. The LoTW check tells a confirmation from a QSO still waiting for one by it.
+    const QString& QslRcvdFlag() const;
 
 private:
     struct Specifier;

@@ -25,6 +25,7 @@ QString ProblemText(int32_t lProblems, const LogEntry& lotw, const Compared& v)
     add(MissingFrequency, QStringLiteral("Missing frequency"));
     add(BadFrequency, QStringLiteral("Bad Frequency: ") + lotw.x_frequency);
     add(MissingMode, QStringLiteral("Missing mode"));
+    add(NotConfirmed, QStringLiteral("Not confirmed"));
     if (!texts.isEmpty())
         return texts.join(QStringLiteral(", "));
     add(ZoneError, QStringLiteral("Bad Zone: ") + v.sZoneLOTW);
@@ -41,10 +42,16 @@ QString ProblemText(int32_t lProblems, const LogEntry& lotw, const Compared& v)
     return texts.join(QStringLiteral(", "));
 }
 
+bool Confirms(const QString& sQslRcvd)
+{
+    return sQslRcvd.isEmpty() || sQslRcvd == QLatin1String("Y") || sQslRcvd == QLatin1String("V");
+}
+
 Flags Classify(int32_t lProblems)
 {
     Flags f;
     f.bNotInLog = (lProblems & kQsoDataMask) != 0;
+    f.bNotConfirmed = !f.bNotInLog && (lProblems & NotConfirmed) != 0;
     f.bBadData = !f.bNotInLog && (lProblems & kErrorMask) != 0;
     f.bConflict = !f.bNotInLog && !f.bBadData && (lProblems & kConflictMask) != 0;
     return f;
@@ -55,7 +62,8 @@ bool ReportTableCreate()
     const QString none;
     return TavoDB::TempTableCreate(QLatin1String(kTable), {none, "Call", "FreqMHz", "Mode", "Problems"},
                                    {none, "Time"}, {none, "Date", "TavoIndex"}, {none},
-                                   {none, "NotInLog", "BadData", "Conflicts", "Skipped"}, {none}, 0, {none}, {false});
+                                   {none, "NotInLog", "BadData", "Conflicts", "Skipped", "NotConfirmed"}, {none}, 0,
+                                   {none}, {false});
 }
 
 void ReportRowAdd(const Row& row)
@@ -65,10 +73,10 @@ void ReportRowAdd(const Row& row)
         return;
     static const QString sql = QStringLiteral(
         "INSERT INTO LOTWReport ([Call],[FreqMHz],[Mode],[Problems],[Time],[Date],[TavoIndex],[NotInLog],"
-        "[BadData],[Conflicts],[Skipped]) VALUES (?,?,?,?,?,?,?,?,?,?,?)");
+        "[BadData],[Conflicts],[Skipped],[NotConfirmed]) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
     db->Execute(sql, {row.sCall, row.sFreqMHz, row.sMode, row.sProblems.left(255), row.sTime.toInt(),
                       MTime::DateToNumber(row.sDate, false), row.lTavoIndex, row.flags.bNotInLog,
-                      row.flags.bBadData, row.flags.bConflict, row.flags.bSkipped});
+                      row.flags.bBadData, row.flags.bConflict, row.flags.bSkipped, row.flags.bNotConfirmed});
 }
 
 void ReportTableDelete()

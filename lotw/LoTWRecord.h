@@ -8,6 +8,10 @@
 // come in one pair per compared field, an error bit (the LoTW value is bad) and a conflict bit (log
 // and LoTW both have a value and they differ). The prefix error bit is part of the layout but never
 // set: a LoTW prefix is never judged bad.
+//
+// A report fetched with every QSO, not only the confirmed ones, also lists QSOs that LoTW has not
+// confirmed (QSL_RCVD N). Such a record is matched and reported "Not confirmed" (bit 1, alone), and
+// nothing of it is checked or written into the log: it confirms nothing.
 
 #include <QString>
 #include <cstdint>
@@ -17,6 +21,7 @@ class LogEntry;
 namespace LoTWRecord {
 
 enum Problem : int32_t {
+    NotConfirmed = 1,
     NotInLog = 2,
     MissingCall = 4,
     MissingDate = 8,
@@ -67,10 +72,15 @@ struct Compared {
 // error texts, then the conflict texts. lotw holds the record's (normalised) date, time and frequency.
 QString ProblemText(int32_t lProblems, const LogEntry& lotw, const Compared& values);
 
+// True when a record's QSL_RCVD value (ADIFIn::QslRcvdFlag) confirms its QSO: Y, V (verified) or none
+// given, as in a report of confirmations only.
+bool Confirms(const QString& sQslRcvd);
+
 struct Flags {
     bool bNotInLog = false;
     bool bBadData = false;   // not "not in log", and a field value is bad
     bool bConflict = false;  // neither of the above, and a conflict bit is set
+    bool bNotConfirmed = false;  // matched, but LoTW has not confirmed the QSO
     bool bSkipped = false;   // the operator chose Skip in the conflict editor
 };
 Flags Classify(int32_t lProblems);
@@ -80,6 +90,7 @@ struct Counters {
     int32_t lNotInLog = 0;
     int32_t lBad = 0;
     int32_t lConflicts = 0;
+    int32_t lNotConfirmed = 0;
     int32_t lSkipped = 0;
     int32_t lApplied = 0;
 };

@@ -27,11 +27,15 @@ struct Section {
     const char* heading;
     const char* applyAddition;
     bool skipMarked;  // the apply addition only when a record was skipped (text report)
+    bool selects;     // its entries may become the main window's current records
 };
 const Section kSections[] = {
-    {"NotInLog", " LoTW records with no matching entry in log", " (not applied to log)", false},
-    {"BadData", " LoTW records with bad field values", " (* = skipped, not applied to log)", true},
-    {"Conflicts", " LoTW records with field values conflicting with log", " (* = skipped, not applied to log)", true},
+    {"NotInLog", " LoTW records with no matching entry in log", " (not applied to log)", false, true},
+    {"BadData", " LoTW records with bad field values", " (* = skipped, not applied to log)", true, true},
+    {"Conflicts", " LoTW records with field values conflicting with log", " (* = skipped, not applied to log)", true,
+     true},
+    // QSOs still waiting for their confirmation: listed, but no problem to settle in the log.
+    {"NotConfirmed", " LoTW records not confirmed", " (not applied to log)", false, false},
 };
 
 QString Left(const QString& s, int width)
@@ -183,7 +187,7 @@ bool Report::Write(const LoTWRecord::Counters& c)
             }
             for (; !rs->IsEOF(); rs->MoveNext()) {
                 const int32_t index = rs->Value(QStringLiteral("TavoIndex")).toInt();
-                if (reset && index != 0 && !listed.contains(index))
+                if (reset && s.selects && index != 0 && !listed.contains(index))
                     listed << index;
                 const bool skipped = apply_ && rs->Value(QStringLiteral("Skipped")).toBool();
                 const QString call = rs->Value(QStringLiteral("Call")).toString();
@@ -210,6 +214,8 @@ bool Report::Write(const LoTWRecord::Counters& c)
         }
         QString totals = QStringLiteral(" Records found: %1, Not in log: %2, Bad: %3, Conflicts: %4")
                              .arg(c.lFound).arg(c.lNotInLog).arg(c.lBad).arg(c.lConflicts);
+        if (c.lNotConfirmed > 0)
+            totals += QStringLiteral(", Not confirmed: ") + QString::number(c.lNotConfirmed);
         if (apply_) {
             if (c.lSkipped > 0)
                 totals += QStringLiteral(", Skipped: ") + QString::number(c.lSkipped);

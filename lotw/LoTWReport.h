@@ -1,8 +1,9 @@
 #pragma once
 // The report that ends every LoTW validation run: the records that match no log entry, those with
-// bad field values, those whose values conflict with the log, then a totals line. It goes to a text
-// report (screen, printer or file, as asked) or to a workbook sheet; each line is linked to its log
-// entry, and on request the main window's selection becomes the entries listed.
+// bad field values, those whose values conflict with the log, those LoTW has not confirmed (only in a
+// report of every QSO), then a totals line. It goes to a text report (screen, printer or file, as
+// asked) or to a workbook sheet; each line is linked to its log entry, and on request the main
+// window's selection becomes the entries listed with a problem.
 //
 // Prepare runs before the record loop (its options dialog is the last chance to cancel), Write after
 // it from LOTWReport and the counters, Complete in the run's clean-up whatever happened.

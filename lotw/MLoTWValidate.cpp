@@ -180,7 +180,10 @@ bool Run::Records(const QStringList& ignore)
             if (LogRecordMatch(lotw.x_callsign, lotw.x_qsodate, lotw.x_qsotime, lotw.x_frequency, lotw.x_mode, matching,
                                entry, apply, noSearch, notFound)) {
                 index = entry.x_index;
-                LoTWFieldCheck::FieldsCheck(lotw, entry, problems, values);
+                if (Confirms(reader->QslRcvdFlag()))
+                    LoTWFieldCheck::FieldsCheck(lotw, entry, problems, values);
+                else
+                    problems |= NotConfirmed;  // neither a received date nor station fields come of it
             } else if (noSearch || notFound) {
                 problems |= NotInLog;
             } else {
@@ -193,8 +196,9 @@ bool Run::Records(const QStringList& ignore)
         counts.lNotInLog += row.flags.bNotInLog ? 1 : 0;
         counts.lBad += row.flags.bBadData ? 1 : 0;
         counts.lConflicts += row.flags.bConflict ? 1 : 0;
+        counts.lNotConfirmed += row.flags.bNotConfirmed ? 1 : 0;
 
-        if (apply && !row.flags.bNotInLog) {
+        if (apply && !row.flags.bNotInLog && !row.flags.bNotConfirmed) {
             bool ok = false, skip = false, stop = false;
             QString prefix, zone, grid, iota, state, county, qth, notes;
             if (row.flags.bBadData || row.flags.bConflict) {

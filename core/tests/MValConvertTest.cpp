@@ -41,11 +41,23 @@ TEST(MValConvert, IsCallsign)
         const char* text;
         bool call;
     } cases[] = {
+        // Real calls: plain, 1x1 and 2x1, special-event (ending in digits), portable, maritime, several
+        // slashes, and calls shaped like a six-character locator.
         {"QX1AB", true},      {"qx1ab", true},        {"2E0ABC", true},         {"4U1UN", true},
+        {"K1A", true},        {"W1AW", true},         {"3DA0RU", true},         {"9M50IARU/6", true},
+        {"TM100", true},      {"GB100", true},        {"DR100", true},          {"OL800", true},
+        {"VB2010", true},     {"R100", true},         {"tm100", true},          {"TM100/P", true},
+        {"F/TM100", true},    {"VP9400/HW", true},    {"2Q0GUI/70", true},      {"A6050Y/1", true},
         {"VE3/QX1AB", true},  {"QX1AB/P", true},      {"QX1AB/4", true},        {"KH6/QX1AB/P", true},
-        {"F", false},         {"599", false},         {"FN42", false},          {"QX1", false},
-        {"QRZ", false},       {"QX1AB/", false},      {"/QX1AB", false},        {"QX1AB//P", false},
-        {"F         FN3", false}, {"QX1-AB", false},  {"A/B/C/QX1AB", false},   {"", false},
+        {"QX1AB/MM", true},   {"QX1AB/AM", true},     {"RX6DL/8/P", true},      {"RP70AB", true},
+        {"GB19CW", true},
+        // What stands in a call's place when the call is not there.
+        {"F", false},         {"599", false},         {"59", false},            {"001", false},
+        {"1234Z", false},     {"1234", false},        {"CW", false},            {"FT8", false},
+        {"PSK31", false},     {"FN42", false},        {"fn42", false},          {"FN42/P", false},
+        {"JO62QM12", false},  {"100W", false},        {"QX1", false},           {"QRZ", false},
+        {"QX1AB/", false},    {"/QX1AB", false},      {"QX1AB//P", false},      {"F         FN3", false},
+        {"QX1-AB", false},    {"A/B/C/QX1AB", false}, {"", false},              {" ", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MVal::IsCallsign(QString::fromLatin1(c.text)), c.call) << c.text;

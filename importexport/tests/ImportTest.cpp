@@ -86,11 +86,13 @@ protected:
                 texts << r.text;
         return texts;
     }
-    QString Result() const
+    // The last result box of an import.
+    QString Result(const QString& title = QStringLiteral("Import ADIF file")) const
     {
-        const QStringList results = Boxes(QStringLiteral("Import ADIF file"));
+        const QStringList results = Boxes(title);
         return results.isEmpty() ? QString() : results.last();
     }
+    QString CabrilloResult() const { return Result(QStringLiteral("Import Cabrillo file")); }
 };
 
 TEST_F(Import, SmallFileIsAddedThenItsDuplicatesIgnored)
@@ -523,11 +525,9 @@ TEST_F(Import, CabrilloReadsItsLayoutAndAccountsForEveryLine)
               "K1ABC|20240217|14025|CW|ARRL-DX-CW - In: 100 Out: CT     / "
               "VE3XYZ|20240218|222000|DATA|ARRL-DX-CW - In: KW Out: CT     / "
               "W9XY|-1|7010|?|ARRL-DX-CW - Out: CT    ");
-    const QStringList results = Boxes(QStringLiteral("Import Cabrillo file"));
-    ASSERT_FALSE(results.isEmpty());
-    EXPECT_EQ(results.last(), "3 entries added from 'ARRL.LOG'.\r\r"
-                              "1 QSO lines were not read: they came before the file's CONTEST line.\r\r"
-                              "2 QSO lines were not read: the contest 'NA-SPRINT-CW' has no QSO layout known to Brevon.");
+    EXPECT_EQ(CabrilloResult(), "3 entries added from 'ARRL.LOG'.\r\r"
+                                "1 QSO lines were not read: they came before the file's CONTEST line.\r\r"
+                                "2 QSO lines were not read: the contest 'NA-SPRINT-CW' has no QSO layout known to Brevon.");
 }
 
 // Lines as contest loggers write them for a VHF contest: band designators, locator exchanges, some in the
@@ -555,11 +555,9 @@ TEST_F(Import, CabrilloVhfLinesInColumnsOrBlanksKeepEachValueInItsField)
               "W1XYZ|1804|1296000|SSB|||ARRL-VHF-JUN - In: FN31 Out: FN42 / "
               "VE2ABC/R|1805|10000000|CW|||ARRL-VHF-JUN - In: FN35 Out: FN42 / "
               "W1XYZ|1806|-1|CW|||ARRL-VHF-JUN - In: FN31 Out: FN42 Band: 47G");
-    const QStringList results = Boxes(QStringLiteral("Import Cabrillo file"));
-    ASSERT_FALSE(results.isEmpty());
-    EXPECT_EQ(results.last(), QStringLiteral("6 entries added from 'VHF.LOG'.\r\r1 QSO lines were not read: no call "
-                                             "stands where the layout of 'ARRL-VHF-JUN' puts it, the first: '") +
-                                  bad + "'.");
+    EXPECT_EQ(CabrilloResult(), QStringLiteral("6 entries added from 'VHF.LOG'.\r\r1 QSO lines were not read: no call "
+                                               "stands where the layout of 'ARRL-VHF-JUN' puts it, the first: '") +
+                                    bad + "'.");
 }
 
 // HF contests: kHz frequencies; lines in the columns, with single blanks, with a transmitter number, and
@@ -591,6 +589,32 @@ TEST_F(Import, CabrilloHfLinesInColumnsOrBlanks)
               "4O3ABC|3505|599|599|ARRL-DX-CW - In: 500 Out: CT| / "
               "K9ZO|21012|||ARRL-SS-CW - In: 1   /A/69/IL Out: 1   /A/72|IL / "
               "N5ABC|21013|||ARRL-SS-CW - In: 3/B/88/NTX Out: 2/A/72|TX");
+}
+
+// Special-event calls end in digits: in the layout's columns, separated by blanks, with a transmitter
+// number. A line whose call place holds a report or a time instead is still passed over.
+TEST_F(Import, CabrilloSpecialEventCallsAreCalls)
+{
+    const QByteArray noCall = "QSO: 14025 CW 2024-02-17 1206 W1AW 599 CT 1234Z 599 100";
+    const QString path = WriteFile(
+        QStringLiteral("special.log"),
+        "START-OF-LOG: 3.0\r\nCONTEST: ARRL-DX-CW\r\n" + CabrilloQso("14025", "CW", "2024-02-17", "OL800", "100") +
+            CabrilloQso("14026", "CW", "2024-02-17", "VA2010/P", "ON") +
+            "QSO: 7010 CW 2024-02-17 1201 W1AW 599 CT YU100 599 KW\r\n"
+            "QSO: 3505 CW 2024-02-17 1203 W1AW 599 CT K100 599 500 0\r\n"
+            "QSO: 3506 CW 2024-02-17 1204 W1AW 599 CT 599 OM800 599 500\r\n" +
+            noCall + "\r\nEND-OF-LOG:\r\n");
+    Answer(path);
+    EXPECT_TRUE(MImport::LogImport(4)) << qPrintable(scope.ui.Texts().join("\n"));
+    EXPECT_EQ(Rows("SELECT Call, Frequency, Notes FROM Tavo ORDER BY TavoIndex"),
+              "OL800|14025|ARRL-DX-CW - In: 100 Out: CT     / "
+              "VA2010/P|14026|ARRL-DX-CW - In: ON Out: CT     / "
+              "YU100|7010|ARRL-DX-CW - In: KW Out: CT / "
+              "K100|3505|ARRL-DX-CW - In: 500 Out: CT / "
+              "OM800|3506|ARRL-DX-CW - In: 500 Out: CT 599");
+    EXPECT_EQ(CabrilloResult(), QStringLiteral("5 entries added from 'SPECIAL.LOG'.\r\r1 QSO lines were not read: no call "
+                                               "stands where the layout of 'ARRL-DX-CW' puts it, the first: '") +
+                                    noCall + "'.");
 }
 
 // A CT .RES line: date, time, QSO number (at 16-19; a fifth digit reaches column 20 and moves every later

@@ -171,6 +171,51 @@ TEST_F(Validate, QsoDataProblemsAndIgnoredOwnCalls)
     EXPECT_TRUE(text.contains(" Records found: 2, Not in log: 2, Bad: 0, Conflicts: 0")) << qPrintable(text);
 }
 
+// A report fetched with every QSO ("QSL ONLY: NO") lists the QSOs LoTW has not confirmed with QSL_RCVD N
+// (or R): they are matched and reported, and nothing of them reaches the log, neither a received date
+// nor a station field. A confirmation without a date still counts from today.
+TEST_F(Validate, UnconfirmedRecordsOfAFullReportConfirmNothing)
+{
+    const QString own = F("STATION_CALLSIGN", "N0OWN");
+    const auto rec = [&own](const char* call, const char* time, const char* mhz, const char* mode, const char* rcvd,
+                            const QString& more) {
+        return F("CALL", call) + F("QSO_DATE", "20240305") + F("TIME_ON", time) + F("FREQ", mhz) + F("MODE", mode) +
+               F("QSL_RCVD", rcvd) + more + own;
+    };
+    QByteArray report = LoTWFile({rec("K1ABC", "120000", "14.025", "CW", "N", F("DXCC", "291") + F("CQZ", "05") +
+                                                                                 F("GRIDSQUARE", "FN42ab")),
+                                  rec("W2XX", "150000", "14.200", "SSB", "R", QString()),
+                                  rec("OK1AB", "140000", "21.200", "SSB", "Y", QString()),
+                                  rec("K3ZZ", "160000", "14.010", "CW", "Y", F("QSLRDATE", "20240310"))});
+    report.replace("ARRL Logbook of the World Status Report\n",
+                   "ARRL Logbook of the World Status Report\nQuery:\n    QSL ONLY: NO\n");
+    QString path = WriteFile(QStringLiteral("All-2024-06-01.adi"), report);
+    const QString unconfirmed = " K1ABC           03/05/24 1200    20M       CW   Not confirmed\n"
+                                " W2XX            03/05/24 1500    20M      SSB   Not confirmed\n";
+
+    scope.ui.PushOK();
+    EXPECT_TRUE(MLoTW::LoTWDataValidate(path, false)) << qPrintable(scope.ui.Texts().join('\n'));
+    QString text = ReportLines().join('\n');
+    EXPECT_TRUE(text.contains(" LoTW records not confirmed\n\n" + unconfirmed)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(" Records found: 4, Not in log: 0, Bad: 0, Conflicts: 0, Not confirmed: 2\n"))
+        << qPrintable(text);
+    MReports::ReportsCloseAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    scope.ui.PushYes();  // apply warning
+    scope.ui.PushOK();
+    EXPECT_TRUE(MLoTW::LoTWDataValidate(path, true)) << qPrintable(scope.ui.Texts().join('\n'));
+    text = ReportLines().join('\n');
+    EXPECT_TRUE(text.contains(" LoTW records not confirmed (not applied to log)\n\n" + unconfirmed))
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(" Records found: 4, Not in log: 0, Bad: 0, Conflicts: 0, Not confirmed: 2, Applied: 2\n"))
+        << qPrintable(text);
+    EXPECT_EQ(Rows("SELECT [Call], LOTWRCVD, Zone, Grid FROM Tavo WHERE TavoIndex IN (?,?,?,?) ORDER BY TavoIndex",
+                   {k1abc, ok1ab, w2xx, k3zz}),
+              "K1ABC|-2|-2| / OK1AB|20240601|15| / W2XX|-2|-2| / K3ZZ|20240310|-2|");  // -2: stored empty
+    EXPECT_EQ(Received(), "OK1AB / K3ZZ");
+}
+
 TEST_F(Validate, RealReportFormatApplies)
 {
     const int32_t w1xyz = Save(Qso("W1XYZ", "01/10/24", "1234", "14.074", "FT8"));

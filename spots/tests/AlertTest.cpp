@@ -159,6 +159,13 @@ TEST_F(AlertTest, NodeFormsGiveTheirFieldsAndOtherLinesNoSpot)
          "3503.0", "DL1ABC", "", "12:34", 6},
         {QStringLiteral("\a \t") + Line("W3LPL", "3503.0", "DL1ABC", "", "1234"), "W3LPL", "3503.0", "DL1ABC", "",
          "12:34", 6},
+        // Special-event calls that end in digits, in the usual columns, from a skimmer and word by word.
+        {Line("F5XYZ", "14025.0", "TM100", "special event", "1234"), "F5XYZ", "14025.0", "TM100", "special event",
+         "12:34", 9},
+        {"DX de W3LPL-#:     7011.0  VB2010       CW    23 dB  25 WPM  CQ      1234Z", "W3LPL-#", "7011.0", "VB2010",
+         "CW 23 dB 25 WPM CQ", "12:34", 7},
+        {"DX de OK1XYZ: 14025.0 OL800 CW 599 1234Z", "OK1XYZ", "14025.0", "OL800", "CW 599", "12:34", 9},
+        {"DX de UA3ABC: 14010.0 R100/P tnx QSO 1234Z", "UA3ABC", "14010.0", "R100/P", "tnx QSO", "12:34", 9},
     };
     for (const auto& c : cases) {
         const AlertRef a = Spot(c.line);
@@ -173,6 +180,10 @@ TEST_F(AlertTest, NodeFormsGiveTheirFieldsAndOtherLinesNoSpot)
     const QString noSpots[] = {
         Line("W3LPL", "14025.0", "DL1ABC", "", "    "),
         Line("W3LPL", "14025.0", "", "CQ up 2", "1234"),
+        // A report, a locator or a time where the call belongs.
+        "DX de W3LPL: 14025.0 599 CQ 1234Z",
+        "DX de W3LPL: 50313.0 FN42 FT8 1234Z",
+        "DX de W3LPL: 14025.0 1233Z CQ 1234Z",
         "DX de W3LPL: hello from the cluster",
         "QC2ABC de W3LPL: heard DX de DL1ABC: 14025.0 DL1ABC up 2 1234Z",
         "To ALL de W3LPL: DX de W3LPL: 14025.0 DL1ABC 1234Z is loud here",
