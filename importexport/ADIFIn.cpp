@@ -810,18 +810,22 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
         r.notesSeparator = true;
     }
     // A QSO above the frequencies the log holds is kept with its frequency unknown; the frequency and
-    // band the file gives go into the notes, so that nothing of the QSO is lost.
+    // band the file gives go into the notes, so that nothing of the QSO is lost. So does a band alone
+    // that gives the log no frequency.
+    auto noteAdd = [&](const QString& item) {
+        e.x_notes += (r.notesSeparator ? QStringLiteral(" ") : QString()) + item;
+        r.notesSeparator = true;
+    };
+    const QString bandNote = r.band.isEmpty() ? QString() : QStringLiteral("Band: ") + r.band;
     if (!bKeepMissing && FrequencyBeyondLog(e.x_frequency)) {
-        const QString given = r.frequency.isEmpty() ? e.x_frequency : r.frequency;
-        e.x_notes += (r.notesSeparator ? QStringLiteral(" ") : QString()) + QStringLiteral("Freq: ") + given;
-        if (!r.band.isEmpty())
-            e.x_notes += QStringLiteral(" Band: ") + r.band;
-        r.notesSeparator = true;
+        noteAdd(QStringLiteral("Freq: ") + (r.frequency.isEmpty() ? e.x_frequency : r.frequency));
+        if (!bandNote.isEmpty())
+            noteAdd(bandNote);
         e.x_frequency = QStringLiteral("?");
+    } else if (!bKeepMissing && e.x_frequency == QLatin1String("?") && r.frequency.isEmpty() && !bandNote.isEmpty()) {
+        noteAdd(bandNote);
     }
-    if (!r.rxFrequency.isEmpty() && !e.x_notes.contains(QLatin1String("FREQ2:"), Qt::CaseInsensitive)) {
-        e.x_notes += (r.notesSeparator ? QStringLiteral(" ") : QString()) + QStringLiteral("Freq2: ") + r.rxFrequency;
-        r.notesSeparator = true;
-    }
+    if (!r.rxFrequency.isEmpty() && !e.x_notes.contains(QLatin1String("FREQ2:"), Qt::CaseInsensitive))
+        noteAdd(QStringLiteral("Freq2: ") + r.rxFrequency);
     e.x_notes.truncate(100);
 }

@@ -97,16 +97,18 @@ TEST_F(Reader, FormatRules)
              EXPECT_EQ(powers, QStringList({"50", "50", "6", "0.5", "100", "1 KW", "50 watts", "W", "5.5.5W",
                                             "1000.000"}));
          }},
-        {"frequency above the log's range: unknown, with the given FREQ and BAND in the notes",
+        {"frequency above the log's range or a band without one: unknown, with the given FREQ and BAND in the notes",
          "<CALL:1>A<FREQ:7>47088.2<BAND:3>6mm<COMMENT:2>hi<EOR><CALL:1>B<BAND:5>submm<FREQ:13>300000.123456<EOR>"
-         "<CALL:1>C<FREQ:5>30000<EOR><CALL:1>D<FREQ:15>75500.1/75500.2<EOR><CALL:1>E<FREQ:4>1e39<EOR>",
+         "<CALL:1>C<FREQ:5>30000<EOR><CALL:1>D<FREQ:15>75500.1/75500.2<EOR><CALL:1>E<FREQ:4>1e39<EOR>"
+         "<CALL:1>F<BAND:4>630m<EOR><CALL:1>G<BAND:3>6mm<EOR><CALL:1>H<BAND:3>20m<EOR>",
          [](const Read& r, const QString&) {
-             ASSERT_EQ(r.records.size(), 5u);
+             ASSERT_EQ(r.records.size(), 8u);
              QStringList got;
              for (const LogEntry& e : r.records)
                  got << e.x_frequency + " | " + e.x_notes;
              EXPECT_EQ(got, QStringList({"? | hi Freq: 47088.2 Band: 6mm", "? | Freq: 300000.123456 Band: submm",
-                                         "30000 | ", "? | Freq: 75500.1 Freq2: 75500.2", "? | Freq: 1e39"}));
+                                         "30000 | ", "? | Freq: 75500.1 Freq2: 75500.2", "? | Freq: 1e39",
+                                         "? | Band: 630m", "? | Band: 6mm", "14.000 | "}));
          }},
         {"unknown-date marker and QSL flags",
          "<CALL:4>W1AW<DXCC_ACCEPT:8:D>19480807<QSL_RCVD:1>y<LOTW_QSL_RCVD:1>Y<LOTW_QSLRDATE:8>20240102<EOR>",
