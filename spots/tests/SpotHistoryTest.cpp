@@ -158,6 +158,8 @@ TEST_F(SpotHistoryTest, CtrlCAsksBeforeClearingWithNoTheDefault)
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->Grid()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), window->Grid());
     ui.ui.ClearRecords();
 
     QTest::keyClick(window->Grid(), Qt::Key_C, Qt::ControlModifier);  // nobody answers: the default
