@@ -10,6 +10,7 @@
 #include "cw/CWEnv.h"
 #include "cw/CWKBForm.h"
 #include "cw/CWSettings.h"
+#include "cwdriver/SpeakerDevice.h"
 #include "platform/PortMap.h"
 
 namespace TavoCWLinks {
@@ -25,6 +26,7 @@ void Install()
     links.SerialDevice = [](int number) {
         return PortMap::DevicePath(number, ProgramOptions::Current().sDataAreaName);
     };
+    links.SpeakerPresent = cwdriver::SpeakerDevice::Present;
     CWKBForm::Register(WindowRegistry::Current().oCWKBForm);
     LogForm::Seams().CWOptionsShow = [](QWidget* owner) { CWEnv::ShowFor(owner); };
 }

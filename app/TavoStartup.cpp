@@ -14,6 +14,7 @@
 #include "core/HelpAbout.h"
 #include "core/LayoutPageInfo.h"
 #include "core/MCommon.h"
+#include "core/MFiles.h"
 #include "core/MHelp.h"
 #include "core/MHookForm.h"
 #include "core/MMsgBox.h"
@@ -207,6 +208,8 @@ bool MainWindowStart(TavoInfo& info, QPointer<StartForm>& splash)
     const QString lastVersion = info.sBrevonVersion;
     info.sBrevonVersion = QString::fromLatin1(kVersion);
     MHelp::HelpInitialize();
+    // The spot map's settings: a new data folder starts from the shipped defaults and band set.
+    MFiles::DefaultFileProvide(QStringLiteral("spotinfo.ini"));
     OwnCountryResolve(info);
     if (Seams().LayoutDBInit)
         Seams().LayoutDBInit();

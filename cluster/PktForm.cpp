@@ -435,10 +435,8 @@ void PktForm::PaintOutBox(QWidget* box)
     int y = 0;
     for (const PktScreen::Row& row : rows) {
         painter.drawText(0, y + ascent, row.text);
-        if (row.highlightLength > 0)
-            segment(y, row.text, row.highlightStart, row.highlightLength);
-        if (row.markLength > 0)
-            segment(y, row.text, row.markStart, row.markLength);
+        for (const auto& [start, length] : row.InvertedRuns())
+            segment(y, row.text, start, length);
         if (row.partial && d->cursorEnabled && d->cursorOn && !Info().bPacketSplit && !d->screen.ScrolledBack() &&
             d->screen.OutPartial().size() >= d->screen.Offset()) {
             const int x = d->metrics.horizontalAdvance(row.text);

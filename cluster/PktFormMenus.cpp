@@ -212,8 +212,7 @@ void PktForm::BuildMenus()
         }
     });
     on0("ReqClearHistory", [this] {
-        if (Ui::MsgBox(QStringLiteral("Are you sure you want to clear your packet screen history?"),
-                       Ui::YesNo | Ui::Question | Ui::DefaultButton2, QApplication::applicationName()) != Ui::Yes)
+        if (!MMsgBox::ClearConfirmed(QStringLiteral("packet screen history")))
             return;
         MHistory::HistoryClear();
         d->screen.ClearPartial();

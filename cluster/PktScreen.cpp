@@ -513,6 +513,25 @@ void PktScreen::ShowLive()
     DisplayRows(MHistory::Get().lHistoryLast);
 }
 
+std::vector<std::pair<int, int>> PktScreen::Row::InvertedRuns() const
+{
+    const auto inside = [](int column, int start, int length) {
+        return length > 0 && start >= 1 && column >= start && column < start + length;
+    };
+    const int end = std::max(highlightLength > 0 ? highlightStart + highlightLength : 0,
+                             markLength > 0 ? markStart + markLength : 0);
+    std::vector<std::pair<int, int>> runs;
+    for (int column = 1; column < end; ++column) {
+        if (inside(column, highlightStart, highlightLength) == inside(column, markStart, markLength))
+            continue;
+        if (!runs.empty() && runs.back().first + runs.back().second == column)
+            ++runs.back().second;
+        else
+            runs.emplace_back(column, 1);
+    }
+    return runs;
+}
+
 std::vector<PktScreen::Row> PktScreen::Rows() const
 {
     const MHistory::State& h = MHistory::Get();

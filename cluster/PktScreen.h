@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class PktScreen {
@@ -56,6 +57,10 @@ public:
         int markStart = 0;
         int markLength = 0;
         bool partial = false;
+
+        // The column runs (start, length) drawn inverted. The highlight and the find mark each invert
+        // what lies under them, so a match inside a highlighted spot shows plain within the inverted spot.
+        std::vector<std::pair<int, int>> InvertedRuns() const;
     };
 
     enum FindResult : int { FindNothing = -1, FindNotFound = 0, FindFound = 1 };

@@ -212,6 +212,19 @@ QString AppFilePath(const QString& fileName, bool install)
     return folder + QLatin1Char('/') + fileName;
 }
 
+bool DefaultFileProvide(const QString& fileName)
+{
+    const QFileInfo own(AppFilePath(fileName, false));
+    const QFileInfo shipped(AppFilePath(fileName, true));
+    if (own.exists() || !shipped.isFile() || own.absoluteFilePath() == shipped.absoluteFilePath())
+        return true;
+    if (!QFile::copy(shipped.filePath(), own.filePath()))
+        return false;
+    // The install folder's files may be read-only; the operator's copy is written by the program.
+    QFile copy(own.filePath());
+    return copy.setPermissions(copy.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 QString FileNameOnly(const QString& path, bool noExtension)
 {
     // The extension is looked for in the file name only: a "." in a folder name is not one.

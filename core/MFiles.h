@@ -51,6 +51,13 @@ bool FileDialogOpen(int flags, const QString& initialFolder, QString& fileName, 
 // absolute name, or any name when the folder is empty, comes back unchanged.
 QString AppFilePath(const QString& fileName, bool install);
 
+// Gives the data folder the install folder's copy of a settings file the program ships with its
+// defaults, when the data folder has none yet (a new operator's first start), so that the first use of
+// the settings finds them as a fresh install should. The copy is the operator's to change. Nothing is
+// done when the data folder already has the file, when both folders are one, or when the install folder
+// has no such file. False only when a copy was due and failed.
+bool DefaultFileProvide(const QString& fileName);
+
 // The file-name part of a path; with noExtension everything from the last "." on is cut first.
 QString FileNameOnly(const QString& path, bool noExtension);
 

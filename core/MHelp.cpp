@@ -160,12 +160,15 @@ void ShortcutGuideShow()
     guide.activateWindow();
 }
 
-void HelpContextSet(QWidget* window, int contextId)
+void HelpContextSet(QWidget* window, int contextId, bool helpKey)
 {
     if (!window)
         return;
     window->setProperty("HelpContextID", contextId);
-    if (window->findChild<QShortcut*>(QStringLiteral("HelpKey"), Qt::FindDirectChildrenOnly))
+    auto* existing = window->findChild<QShortcut*>(QStringLiteral("HelpKey"), Qt::FindDirectChildrenOnly);
+    if (!helpKey)
+        delete existing;
+    if (!helpKey || existing)
         return;
     auto* key = new QShortcut(QKeySequence(Qt::Key_F1), window);
     key->setObjectName(QStringLiteral("HelpKey"));

@@ -28,8 +28,10 @@ void TextFileShow(const QString& fileName, const QString& title);
 // Shows the shortcut guide modeless.
 void ShortcutGuideShow();
 
-// Gives a window its help context: the F1 key shows that topic.
-void HelpContextSet(QWidget* window, int contextId);
+// Gives a window its help context: the F1 key shows that topic. A window whose own menu takes F1 passes
+// helpKey false: a second F1 binding would leave the key doing nothing at all, and its Help menu still
+// shows the topic.
+void HelpContextSet(QWidget* window, int contextId, bool helpKey = true);
 
 // The help folder ("" before set-up), the page of a context id ("" when not in the table), the table's
 // pages in order, and the help window that is open (null when none).

@@ -34,6 +34,12 @@ void ErrorShowCurrent(const QString& message, const QString& title, int style)
     ErrorMessageShow(message, &error, title, style);
 }
 
+bool ClearConfirmed(const QString& what)
+{
+    return Ui::MsgBox(QStringLiteral("Are you sure you want to clear your ") + what + QLatin1Char('?'),
+                      Ui::YesNo | Ui::Question | Ui::DefaultButton2, QApplication::applicationName()) == Ui::Yes;
+}
+
 void BeepPlay(int beepType)
 {
     // The desktop offers one alert sound; every type plays it.

@@ -38,6 +38,10 @@ bool Guarded(const QString& message, const QString& title, Body&& body)
     }
 }
 
+// Asks before a window throws away what it has gathered ("Are you sure you want to clear your " + what +
+// "?", Yes/No with No the default, titled with the program's name); true only for Yes.
+bool ClearConfirmed(const QString& what);
+
 // -1 the plain beep; 0, 16, 32, 48, 64 the system's message sounds.
 void BeepPlay(int beepType);
 

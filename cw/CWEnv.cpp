@@ -41,10 +41,13 @@ T* Named(T* widget, const char* name)
     return widget;
 }
 
-void SystemVersion(int& code, bool& is64)
+int SystemVersionCode()
 {
+    int code = 0;
     QString name;
+    bool is64 = false;
     MSysVer::WindowsVersionGet(code, name, is64);
+    return code;
 }
 }  // namespace
 
@@ -192,16 +195,17 @@ void CWEnv::Refuse(const QString& message, QLineEdit* box)
 void CWEnv::SaveClick()
 {
     const CWSettings s = Settings();
-    int version = 0;
-    bool is64 = false;
-    SystemVersion(version, is64);
-    if (speaker_->isChecked() && is64 && !gSpeakerAsked) {
+    // The speaker sidetone is sounded through the pcspkr input device or a console; where this user can
+    // reach neither, the speaker stays silent, so the operator is told before that choice is stored.
+    const auto& speakerPresent = CWLinks::Seams().SpeakerPresent;
+    if (speaker_->isChecked() && !gSpeakerAsked && speakerPresent && !speakerPresent()) {
         gSpeakerAsked = true;
         const QString question =
-            QStringLiteral("CW Sidetone via the PC speaker is not normally supported on 64-bit versions of Windows "
-                           "(the CW speaker sounds get routed to the sound card as short beeps).\r\n\r\n"
-                           "If you have problems using the PC Speaker on 64-bit systems you will need to use one "
-                           "of the sound card options.\r\n\r\nWould you like try using the PC Speaker?");
+            QStringLiteral("CW Sidetone via the PC speaker needs the pcspkr input device or a console the program "
+                           "may write to, and neither can be opened here (the speaker would stay silent).\r\n\r\n"
+                           "If you cannot load the pcspkr module and give your user write access to its input "
+                           "device you will need to use one of the sound card options.\r\n\r\n"
+                           "Would you like try using the PC Speaker?");
         if (Ui::MsgBox(question, Ui::YesNo | Ui::Exclamation, kTitle) != Ui::Yes)
             return;
     }
@@ -214,6 +218,7 @@ void CWEnv::SaveClick()
                                   nullptr, kTitle, 48);
         return;
     }
+    const int version = SystemVersionCode();
     if (port < 0 && (version < 1 || version > 3)) {
         MMsgBox::ErrorMessageShow(
             QStringLiteral("LPT ports for CW are not supported for Windows NT or later Windows systems"), nullptr,

@@ -89,7 +89,8 @@ CWKBForm::CWKBForm()
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral(" CW Keyboard"));
-    MHelp::HelpContextSet(this, kHelpTopic);
+    // F1 keys message 1 here; the Help menu shows the window's topic.
+    MHelp::HelpContextSet(this, kHelpTopic, false);
 
     menuBar_ = new QMenuBar(this);
     inBox_ = new QLineEdit(this);

@@ -125,6 +125,8 @@ struct Links {
     std::function<QString()> DataFolder;
     // The device of serial port n (the port map).
     std::function<QString(int number)> SerialDevice;
+    // Whether the CW library can reach the PC speaker for its sidetone.
+    std::function<bool()> SpeakerPresent;
 };
 
 Links& Seams();

@@ -1,15 +1,13 @@
 #include "cwdriver/LinuxSound.h"
 
 #include "cwdriver/ErrorNumbers.h"
+#include "cwdriver/SpeakerDevice.h"
 
 #include <alsa/asoundlib.h>
 #include <cerrno>
 #include <cstdarg>
-#include <dirent.h>
-#include <fcntl.h>
 #include <linux/input.h>
 #include <linux/kd.h>
-#include <string>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -28,14 +26,6 @@ void SilenceAlsa()
         return true;
     }();
     (void)silenced;
-}
-
-bool HasToneCapability(int fd)
-{
-    unsigned long bits = 0;
-    if (ioctl(fd, EVIOCGBIT(EV_SND, sizeof bits), &bits) < 0)
-        return false;
-    return (bits >> SND_TONE) & 1;
 }
 }  // namespace
 
@@ -57,33 +47,9 @@ bool LinuxSpeaker::Ready()
 {
     if (!looked_) {
         looked_ = true;
-        if (DIR* dir = opendir("/dev/input")) {
-            while (dirent* entry = readdir(dir)) {
-                if (std::string(entry->d_name).rfind("event", 0) != 0)
-                    continue;
-                const std::string path = std::string("/dev/input/") + entry->d_name;
-                const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (fd < 0)
-                    continue;
-                if (HasToneCapability(fd)) {
-                    inputFd_ = fd;
-                    break;
-                }
-                close(fd);
-            }
-            closedir(dir);
-        }
-        if (inputFd_ < 0) {
-            for (const char* console : {"/dev/console", "/dev/tty0"}) {
-                const int fd = open(console, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-                if (fd >= 0 && ioctl(fd, KIOCSOUND, 0) == 0) {
-                    consoleFd_ = fd;
-                    break;
-                }
-                if (fd >= 0)
-                    close(fd);
-            }
-        }
+        const SpeakerDevice::Handles handles = SpeakerDevice::Open();
+        inputFd_ = handles.inputFd;
+        consoleFd_ = handles.consoleFd;
     }
     return inputFd_ >= 0 || consoleFd_ >= 0;
 }

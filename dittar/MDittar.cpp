@@ -15,6 +15,7 @@
 #include "cw/CWKBForm.h"
 #include "cw/CWSettings.h"
 #include "cw/MCWSubs.h"
+#include "cwdriver/SpeakerDevice.h"
 #include "dittar/CWConfigInfo.h"
 #include "dittar/LogEntry.h"
 #include "platform/PortMap.h"
@@ -112,6 +113,7 @@ void LinksInstall()
     links.SerialDevice = [](int number) {
         return PortMap::DevicePath(number, ProgramOptions::Current().sDataAreaName);
     };
+    links.SpeakerPresent = cwdriver::SpeakerDevice::Present;
     MCommon::FormSetupReplace(FormSetup);
     HelpAbout::VersionSourceSet([] { return CWConfigInfo::Current().sBrevonVersion; });
     MMessages::SourcesReplace(DittarSources());

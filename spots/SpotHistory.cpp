@@ -352,8 +352,12 @@ void SpotHistory::GridSort(const QString& key)
     model_->Sort(sort);
 }
 
+// Every stored spot but the newest goes, so the operator is asked first: the command's key, Ctrl+C, is
+// the desktop's copy key, and a slip would otherwise lose the history without a word.
 void SpotHistory::HistoryClear()
 {
+    if (!MMsgBox::ClearConfirmed(QStringLiteral("spot history")))
+        return;
     Reported("Can't clear spot history", "Clear History", [this] {
         MAlerts::AlertHistoryTrim(1);
         return GridRedraw(false);

@@ -189,7 +189,7 @@ TEST_F(ComposedTavo, StartUpFillsEveryLink)
         Members<S>("CWLinks::Seams", CWLinks::Seams())
             .Filled(LINK(Settings)).Filled(LINK(PortConflictCheck)).Filled(LINK(FormSetup))
             .Filled(LINK(PacketMessageMenuSet)).Filled(LINK(KeyboardMenuCheck)).Filled(LINK(DataFolder))
-            .Filled(LINK(SerialDevice));
+            .Filled(LINK(SerialDevice)).Filled(LINK(SpeakerPresent));
     }
     {
         using S = MMessages::Sources;

@@ -10,11 +10,14 @@
 #include "testsupport/ClusterSim.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -142,6 +145,51 @@ TEST_F(Window, AFailedFindSaysNotFound)
     form->DisplayFind(QStringLiteral("omega"));
     form->PacketTimerTick();
     EXPECT_TRUE(Panel1().startsWith(QLatin1String("Not Found"))) << Panel1().toStdString();
+}
+
+// Find to a call inside a highlighted spot: the match is inverted once more, so it shows plain inside
+// the inverted spot, and the operator sees where it is.
+TEST_F(Window, AFindInsideAHighlightedSpotShowsItsMark)
+{
+    TavoInfo::Current().bPktHighlight = true;
+    PktLinks::Seams().SpotParse = [](const QString& line, PktSpot& spot) {
+        spot.sCallsign = QStringLiteral("K1ABC");
+        return line.startsWith(QLatin1String("DX de"));
+    };
+    const QString spot = QStringLiteral("DX de W3LPL:     14025.0  K1ABC        CQ up 2");
+    sim.Send(spot.toLatin1() + "\r\n");
+    ASSERT_TRUE(WaitForLine(spot));
+    form->DisplayFind(QStringLiteral("k1abc"));
+    const std::vector<PktScreen::Row> rows = form->Screen().Rows();
+    const auto marked =
+        std::find_if(rows.begin(), rows.end(), [](const PktScreen::Row& r) { return r.markLength > 0; });
+    ASSERT_NE(marked, rows.end());
+    ASSERT_GT(marked->highlightLength, 0);
+    const int column = int(marked->text.indexOf(QLatin1String("K1ABC")));  // 0-based
+    ASSERT_EQ(marked->markStart, column + 1);
+    ASSERT_LT(marked->highlightStart, marked->markStart);
+
+    // The colour most of a cell range is painted in: its background, as glyphs cover less of it.
+    const QImage image = OutBox()->grab().toImage();
+    const QFontMetrics metrics(OutBox()->font());
+    const int top = int(marked - rows.begin()) * metrics.height();
+    const auto background = [&](int from, int count) {
+        const int x = metrics.horizontalAdvance(marked->text.left(from));
+        const int width = metrics.horizontalAdvance(marked->text.mid(from, count));
+        QMap<QRgb, int> seen;
+        for (int py = top; py < top + metrics.height(); ++py)
+            for (int px = x; px < x + width; ++px)
+                ++seen[image.pixel(px, py)];
+        QRgb most = 0;
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+            if (it.value() > seen.value(most))
+                most = it.key();
+        return most;
+    };
+    const QRgb plain = image.pixel(image.width() - 2, top + metrics.height() / 2);
+    const QRgb frequency = background(marked->highlightStart - 1, 7);
+    EXPECT_NE(frequency, plain) << "the spot is highlighted";
+    EXPECT_EQ(background(column, 5), plain) << "the match inside it is marked";
 }
 
 // A reset between sessions (as between tests) must not let the window of the ended session, deleted

@@ -1,5 +1,4 @@
 // The CW and WinKeyer option dialogs: what they show, the order of their checks, and what a Save stores.
-#include "core/MSysVer.h"
 #include "core/Tavo.h"
 #include "cw/CWEnv.h"
 #include "cw/WinKeyEnv.h"
@@ -134,24 +133,34 @@ TEST_F(CWEnvTest, SaveWithACWWindowOpenChecksThePortAndOpensItAgain)
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
 }
 
-TEST_F(CWEnvTest, SpeakerQuestionIsAskedOncePerRun)
+// The speaker question names what the sidetone needs here and comes only when the CW library would
+// find no speaker; asked once per run, No keeps the dialog open with nothing stored.
+TEST_F(CWEnvTest, SpeakerQuestionComesOnlyWhenNoSpeakerCanBeReachedAndOncePerRun)
 {
-    int code = 0;
-    QString name;
-    bool is64 = false;
-    MSysVer::WindowsVersionGet(code, name, is64);
-    if (!is64)
-        GTEST_SKIP() << "asked on 64-bit systems only";
     settings.iCWSidetoneDevice = 1;
+    {
+        CWEnv dialog;
+        dialog.SaveClick();
+        EXPECT_EQ(settings.configWrites, 1);
+        EXPECT_TRUE(scripted.ui.Records().isEmpty()) << LastBox().toStdString();
+    }
+
+    CWEnv::Reset();
+    settings.speakerPresent = false;
     CWEnv dialog;
     scripted.ui.PushNo();
     dialog.SaveClick();
-    EXPECT_EQ(settings.configWrites, 0);
-    EXPECT_TRUE(LastBox().endsWith(QStringLiteral("Would you like try using the PC Speaker?")));
-    const int boxes = int(scripted.ui.Records().size());
-    dialog.SaveClick();
     EXPECT_EQ(settings.configWrites, 1);
-    EXPECT_EQ(int(scripted.ui.Records().size()), boxes);
+    ASSERT_EQ(scripted.ui.Records().size(), 1);
+    const QString question = LastBox();
+    EXPECT_TRUE(question.contains(QStringLiteral("pcspkr input device or a console the program may write to")))
+        << question.toStdString();
+    EXPECT_FALSE(question.contains(QStringLiteral("Windows"))) << question.toStdString();
+    EXPECT_TRUE(question.endsWith(QStringLiteral("Would you like try using the PC Speaker?")));
+    EXPECT_EQ(scripted.ui.Records().last().title, QStringLiteral("Set CW Options"));
+    dialog.SaveClick();
+    EXPECT_EQ(settings.configWrites, 2);
+    EXPECT_EQ(scripted.ui.Records().size(), 1);
 }
 
 TEST_F(CWEnvTest, WinKeySpeedRangeIsCheckedInOrder)

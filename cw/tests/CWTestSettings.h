@@ -42,6 +42,7 @@ public:
     std::vector<bool> menuChecks;
     int configWrites = 0;
     QStringList conflictChecks;
+    bool speakerPresent = true;  // what the speaker search answers
 
     CWSettings View()
     {
@@ -117,6 +118,7 @@ public:
         };
         links.KeyboardMenuCheck = [this](bool checked) { menuChecks.push_back(checked); };
         links.DataFolder = [this] { return dataFolder; };
+        links.SpeakerPresent = [this] { return speakerPresent; };
     }
 };
 

@@ -1,6 +1,7 @@
 // Dittar with its stubs in place: the macros, the keyboard window keying what is typed, its close writing
 // Dittar.ini, and the program itself started, driven by scripted answers and ended.
 #include "core/HelpAbout.h"
+#include "core/MHelp.h"
 #include "core/MCommon.h"
 #include "core/MMessages.h"
 #include "core/ProgramOptions.h"
@@ -115,6 +116,40 @@ TEST_F(DittarStubs, TypedTextIsKeyedAndTheCloseWritesTheOptions)
             events << line.section(QLatin1Char(' '), 1);
     EXPECT_TRUE(events.startsWith(QStringLiteral("OPEN COM3"))) << keying.toStdString();
     EXPECT_EQ(events.count(QStringLiteral("DTR 1")), 8) << keying.toStdString();
+}
+
+// F1 in the keyboard window is message 1's key: the message goes to the line and on to the library's
+// queue, and no help window opens; the Help menu still shows the window's topic.
+TEST_F(DittarStubs, F1KeysMessageOneAndHelpStaysOnTheHelpMenu)
+{
+    ProgramOptions::Current().sInstallAreaName = TestSupport::BinDir();
+    MHelp::HelpInitialize();
+    std::vector<std::pair<int, int>> queued;
+    CWLibrary::Replace([&queued](int32_t code, int32_t a, int32_t b) -> int16_t {
+        if (code == 5)
+            queued.emplace_back(a, b);
+        return 0;
+    });
+    CWConfigInfo& info = CWConfigInfo::Current();
+    info.sCWMsgs(1) = QStringLiteral("E");
+    info.bCWSidetoneEnable = false;
+    Dittar::LogForm::Load();
+    ASSERT_TRUE(CWKBForm::Load());
+    CWKBForm* form = CWKBForm::Loaded();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    auto* box = form->findChild<QLineEdit*>(QStringLiteral("InBox"));
+
+    QTest::keyClick(box, Qt::Key_F1);
+    EXPECT_EQ(box->text(), QStringLiteral("E"));
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return box->text().isEmpty() && !queued.empty(); }, 10000));
+    EXPECT_EQ(MHelp::HelpWindowOpen(), nullptr);
+
+    form->findChild<QAction*>(QStringLiteral("ReqHelp"))->trigger();
+    EXPECT_NE(MHelp::HelpWindowOpen(), nullptr) << ui.ui.Texts().join('\n').toStdString();
+    form->close();
+    CWLibrary::Replace({});
+    MHelp::Reset();
 }
 
 // Closing the keyboard window ends the program at once: no watchdog tick is needed (the timer is not even

@@ -144,7 +144,34 @@ TEST_F(SpotHistoryTest, FilterSwitchesStatusPanelsAndClear)
     EXPECT_TRUE(window->AutoScroll());
     EXPECT_TRUE(Item("ReqAutoScroll")->isChecked());
 
+    ui.ui.PushYes();
     window->StatusPanelClick(2);  // clear: the newest spot stays
+    EXPECT_EQ(Calls(), QStringList{"QA2AA"});
+}
+
+// Ctrl+C, the key of Clear Spot History, asks first with No the default: the history stays unless the
+// operator says Yes.
+TEST_F(SpotHistoryTest, CtrlCAsksBeforeClearingWithNoTheDefault)
+{
+    Store({Spot("QA1AA", 14025000, 1), Spot("QB1BB", 7025000, 2), Spot("QA2AA", 14026000, 3)});
+    Open();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->Grid()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), window->Grid());
+    ui.ui.ClearRecords();
+
+    QTest::keyClick(window->Grid(), Qt::Key_C, Qt::ControlModifier);  // nobody answers: the default
+    ASSERT_EQ(ui.ui.Records().size(), 1);
+    const Ui::Record& question = ui.ui.Records()[0];
+    EXPECT_EQ(question.text, "Are you sure you want to clear your spot history?");
+    EXPECT_EQ(question.style, Ui::YesNo | Ui::Question | Ui::DefaultButton2);
+    EXPECT_EQ(Calls(), (QStringList{"QA1AA", "QB1BB", "QA2AA"}));
+
+    ui.ui.PushYes();
+    QTest::keyClick(window->Grid(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(ui.ui.Records().size(), 2);
     EXPECT_EQ(Calls(), QStringList{"QA2AA"});
 }
 

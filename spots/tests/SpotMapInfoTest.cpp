@@ -96,6 +96,29 @@ TEST_F(SpotMapInfoTest, MissingFileGivesDefaultsAndTheHfSetWhichRoundTrips)
     EXPECT_EQ(again.join('|').toStdString(), written.join('|').toStdString());
 }
 
+// The "spotinfo.ini" shipped for new data folders holds exactly what the program writes for its own
+// defaults and "HF" band set (the version aside), and reads back without a box.
+TEST_F(SpotMapInfoTest, TheShippedFileIsTheDefaultsAndReadsWithoutABox)
+{
+    const auto withoutVersion = [](QStringList lines) {
+        lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("Version=")); });
+        return lines;
+    };
+    ASSERT_TRUE(Info().SpotMapConfigRead(dir.path()));
+    ASSERT_TRUE(Info().SpotMapConfigWrite());
+    QStringList defaults;
+    ASSERT_TRUE(TextFile::ReadLines(Path(), defaults));
+
+    QStringList shipped;
+    ASSERT_TRUE(TextFile::ReadLines(TestSupport::SourceDir() + QStringLiteral("/data/spotinfo.ini"), shipped));
+    EXPECT_EQ(withoutVersion(shipped).join('\n').toStdString(), withoutVersion(defaults).join('\n').toStdString());
+    QStringList boxes;
+    ASSERT_TRUE(Read(shipped, &boxes));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    ASSERT_TRUE(SpotMapObjects::oSpotBandSetCurrent());
+    EXPECT_EQ(SpotMapObjects::oSpotBandSetCurrent()->sBandsetTitle, "HF");
+}
+
 TEST_F(SpotMapInfoTest, SettingLinesReadByTheirRules)
 {
     struct Case {
