@@ -4,6 +4,7 @@
 #include "callbook/LookupView.h"
 #include "callbook/MCallbook.h"
 #include "core/MCommon.h"
+#include "core/MFormSetup.h"
 #include "core/MHelp.h"
 #include "core/MMsgBox.h"
 #include "core/MVal.h"
@@ -207,8 +208,8 @@ void LookupForm::closeEvent(QCloseEvent* event)
 {
     TavoInfo& info = TavoInfo::Current();
     if (!isMinimized() && !isMaximized()) {
-        info.lLookupWindowTop = int32_t(Twips::FromPixelsY(y()));
-        info.lLookupWindowLeft = int32_t(Twips::FromPixelsX(x()));
+        info.lLookupWindowTop = MFormSetup::FormTop(this);
+        info.lLookupWindowLeft = MFormSetup::FormLeft(this);
     }
     info.bLookupWindowIncludeLOTW = reqIncludeLoTW_->isChecked();
     QWidget::closeEvent(event);

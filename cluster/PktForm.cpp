@@ -608,8 +608,8 @@ void PktForm::closeEvent(QCloseEvent* event)
             MHistory::HistorySave(d->screen.OutPartial());
         MHistory::HistoryReset();
         if (!isMinimized() && !isMaximized()) {
-            info.lPktWindowTop = Twips::FromPixelsY(y());
-            info.lPktWindowLeft = Twips::FromPixelsX(x());
+            info.lPktWindowTop = MFormSetup::FormTop(this);
+            info.lPktWindowLeft = MFormSetup::FormLeft(this);
             info.lPktWindowHeight = Twips::FromPixelsY(height());
             info.lPktWindowWidth = Twips::FromPixelsX(width());
         }

@@ -66,6 +66,20 @@ void MoveTo(QWidget* form, int32_t top, int32_t left)
     form->move(Twips::ToPixelsX(left), Twips::ToPixelsY(top));
 }
 
+// Puts the inner area of a window at a place, framed or not yet. Placing is not sizing: a window whose
+// code never sized it still takes the size of its layout when it is shown.
+void InnerMoveTo(QWidget* form, int32_t top, int32_t left)
+{
+    if (!form->isWindow()) {
+        MoveTo(form, top, left);
+        return;
+    }
+    const bool sized = form->testAttribute(Qt::WA_Resized);
+    form->setGeometry(QRect(QPoint(Twips::ToPixelsX(left), Twips::ToPixelsY(top)), form->size()));
+    if (!sized)
+        form->setAttribute(Qt::WA_Resized, false);
+}
+
 QPalette::ColorRole SystemRole(int index)
 {
     switch (index) {
@@ -185,8 +199,20 @@ void FormPlace(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t
     if (!usable) {
         newTop = std::max(Round((ScreenHeight() - HeightOf(form)) / 2.0), int32_t(0));
         newLeft = std::max(Round((ScreenWidth() - WidthOf(form)) / 2.0), int32_t(0));
+        MoveTo(form, newTop, newLeft);
+        return;
     }
-    MoveTo(form, newTop, newLeft);
+    InnerMoveTo(form, newTop, newLeft);
+}
+
+int32_t FormTop(const QWidget* form)
+{
+    return int32_t(Twips::FromPixelsY(form->geometry().top()));
+}
+
+int32_t FormLeft(const QWidget* form)
+{
+    return int32_t(Twips::FromPixelsX(form->geometry().left()));
 }
 
 void FormCenterOnOwner(QWidget* form, const QWidget* owner)

@@ -1,6 +1,9 @@
 #pragma once
 // Placement and colours of windows. Places and sizes are twips in the coordinates of the window's parent
-// (the screen for top-level windows); the place is the window's frame, the size its inner size.
+// (the screen for top-level windows); the size is the window's inner size. The saved place of a window
+// (FormPlace, FormTop and FormLeft) is the top-left corner of its inner area too: the frame around it is
+// the window manager's, of a size the program does not choose and not there at all before the window is
+// first shown, so only the inner corner can be put back where it was. Centring works on the frame.
 //
 // Colour values are 32-bit: an RGB value (red in the low byte, then green, then blue), or a system colour
 // reference (top bit set, the system colour index in the low byte: 5 window background, 8 window text,
@@ -20,6 +23,9 @@ constexpr int kColorsApply = 8;
 // top is not negative and the corner lies on the virtual screen (a negative left becomes 0); otherwise the
 // window is centred on the primary screen.
 void FormPlace(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t width);
+// The place of a window to save for FormPlace: the top and the left of its inner area.
+int32_t FormTop(const QWidget* form);
+int32_t FormLeft(const QWidget* form);
 
 // Centres a window over its owner, its bottom kept above 97 % of the virtual-screen height and its right
 // edge within the virtual-screen width, never above or left of 0.

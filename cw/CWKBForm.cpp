@@ -1,6 +1,7 @@
 #include "cw/CWKBForm.h"
 
 #include "core/FontInfo.h"
+#include "core/MFormSetup.h"
 #include "core/MHelp.h"
 #include "core/MMsgBox.h"
 #include "core/MPrompt.h"
@@ -211,8 +212,8 @@ void CWKBForm::WindowClose()
         MHelp::HelpClose();
         const CWSettings s = Settings();
         if (!isMinimized() && !isMaximized()) {
-            *s.lCWKBWindowTop = int32_t(Twips::FromPixelsY(y()));
-            *s.lCWKBWindowLeft = int32_t(Twips::FromPixelsX(x()));
+            *s.lCWKBWindowTop = MFormSetup::FormTop(this);
+            *s.lCWKBWindowLeft = MFormSetup::FormLeft(this);
             *s.lCWKBWindowHeight = int32_t(Twips::FromPixelsY(height()));
             *s.lCWKBWindowWidth = int32_t(Twips::FromPixelsX(width()));
         }

@@ -1,5 +1,6 @@
 #include "layouts/LayoutPreview.h"
 
+#include "core/MFormSetup.h"
 #include "layouts/ImageCanvas.h"
 #include "layouts/LayoutServer.h"
 #include "platform/Twips.h"
@@ -88,7 +89,7 @@ void LayoutPreview::ShowPlaced()
             move(frame.topLeft());
         }
     } else {
-        move(Twips::ToPixelsX(kept.left), Twips::ToPixelsY(kept.top));
+        MFormSetup::FormPlace(this, kept.top, kept.left, 0, 0);
     }
     show();
     update();
@@ -111,8 +112,7 @@ void LayoutPreview::keyPressEvent(QKeyEvent* event)
 
 void LayoutPreview::closeEvent(QCloseEvent* event)
 {
-    const QPoint place = frameGeometry().topLeft();
-    KeptPosition() = {int32_t(Twips::FromPixelsY(place.y())), int32_t(Twips::FromPixelsX(place.x()))};
+    KeptPosition() = {MFormSetup::FormTop(this), MFormSetup::FormLeft(this)};
     if (Slot() == this)
         Slot().clear();
     QWidget::closeEvent(event);

@@ -14,7 +14,7 @@ class LayoutHeader;
 class LayoutPreview : public QWidget {
     Q_OBJECT
 public:
-    // Twips; the place of the window's outer frame.
+    // Twips; the place of the window's inner area (see MFormSetup).
     struct Position {
         int32_t top = 0;
         int32_t left = 0;

@@ -213,13 +213,11 @@ bool LogEntry::StationInfoValidate(bool bCheckRequired)
     const QString prefix = MStrings::TrimBlanks(station.sMyPrefix);
     const int row = prefix.isEmpty() ? 0 : MPrefixes::PrefixToIndex(prefix, QString());
     const MPrefixes::Tables& t = MPrefixes::Table();
-    if (!station.sMyState.isEmpty() && (row <= 0 || MStates::HasStateList(t.sCountryPrefix[size_t(row)]))) {
-        QString code = MStates::StateCodeKept(station.sMyState);
-        if (code.isEmpty())
-            code = MStates::ProvinceNameNormalize(station.sMyState);
-        if (code.isEmpty())
+    if (!station.sMyState.isEmpty()) {
+        QString kept;
+        if (!MStates::StateKeptFor(station.sMyState, row > 0 ? t.sCountryPrefix[size_t(row)] : QString(), kept))
             return Fault(QStringLiteral("Unknown state/province"), QStringLiteral("StationStateText"));
-        station.sMyState = code;
+        station.sMyState = kept;
     }
 
     QString county = MStrings::TrimBlanks(station.sMyCounty);

@@ -57,7 +57,7 @@ QString LongitudeHelp()
                           QStringLiteral("72 11 15 W"));
 }
 
-Result Run(const Fields& typed, bool bUpperCaseCalls)
+Result Run(const Fields& typed, bool bUpperCaseCalls, const QString& sCountryPrefix)
 {
     Result r;
     r.shown = typed;
@@ -105,16 +105,10 @@ Result Run(const Fields& typed, bool bUpperCaseCalls)
 
     const QString state = box.sState.trimmed();
     if (!state.isEmpty()) {
-        v.sMyState = MStates::StateNameNormalize(state);
-        r.country = HomeCountry::USA;
-        if (v.sMyState.isEmpty()) {
-            v.sMyState = MStates::ProvinceNameNormalize(state);
-            r.country = HomeCountry::Canada;
-        }
-        if (v.sMyState.isEmpty()) {
-            r.country = HomeCountry::None;
+        if (!MStates::StateKeptFor(state, sCountryPrefix, v.sMyState))
             return Failed(r, Box::State, QStringLiteral("Unknown state/province"));
-        }
+        if (sCountryPrefix.isEmpty())
+            r.country = MStates::StateCodeKept(state).isEmpty() ? HomeCountry::Canada : HomeCountry::USA;
         box.sState = v.sMyState;
     }
 

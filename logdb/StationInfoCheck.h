@@ -20,7 +20,7 @@ struct Fields {
     QString sCall, sOperator, sLatitude, sLongitude, sIOTA, sGrid, sCQZone, sITUZone, sCity, sState, sCounty;
 };
 
-// The country entry a state or province asks for when no country is chosen.
+// The country entry a listed state or province asks for when no country is chosen.
 enum class HomeCountry { None, USA, Canada };
 
 struct Result {
@@ -34,7 +34,9 @@ struct Result {
 };
 
 // Runs the checks over the typed texts; bUpperCaseCalls turns call and operator into capitals first.
-Result Run(const Fields& typed, bool bUpperCaseCalls);
+// sCountryPrefix is the main prefix of the chosen country, empty while none is chosen: the state is
+// checked against the US and Canadian lists only for an entity that has one (or none yet).
+Result Run(const Fields& typed, bool bUpperCaseCalls, const QString& sCountryPrefix);
 
 // The help text shown after a latitude or longitude that was not accepted.
 QString LatitudeHelp();

@@ -281,7 +281,9 @@ bool StationInfoForm::FieldsValidate()
     Fields typed;
     for (int i = 0; i < kBoxCount; ++i)
         typed.*kBoxes[i].text = boxes_[i]->text();
-    const StationInfoCheck::Result r = StationInfoCheck::Run(typed, TavoInfo::Current().bLogCallUpperCase);
+    const int chosen = country_->currentIndex() >= 0 ? country_->currentData().toInt() : 0;
+    const QString entity = chosen > 0 ? MPrefixes::Table().sCountryPrefix[chosen] : QString();
+    const StationInfoCheck::Result r = StationInfoCheck::Run(typed, TavoInfo::Current().bLogCallUpperCase, entity);
     for (int i = 0; i < kBoxCount; ++i) {
         if (boxes_[i]->text() != r.shown.*kBoxes[i].text)
             boxes_[i]->setText(r.shown.*kBoxes[i].text);

@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -151,6 +152,9 @@ void StationInfoProfiles::NameListLoad()
         }
         if (names_->count() > 0)
             names_->setCurrentIndex(position >= 0 ? position : 0);
+        // The name proposed for a save is selected, so that a name typed over it replaces it.
+        if (QLineEdit* typed = names_->lineEdit())
+            typed->selectAll();
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Couldn't load Station Info profile names"), kTitle);
     }

@@ -7,6 +7,7 @@
 #include "core/LogDefault.h"
 #include "core/MCommon.h"
 #include "core/MFiles.h"
+#include "core/MFormSetup.h"
 #include "core/MMsgBox.h"
 #include "core/ProgramOptions.h"
 #include "core/Tavo.h"
@@ -217,8 +218,8 @@ void LogForm::LogFileClose()
         const Qt::WindowStates state = windowState();
         const int windowState = (state & Qt::WindowMinimized) ? 1 : (state & Qt::WindowMaximized) ? 2 : 0;
         if (windowState == 0) {
-            info.lLogWindowTop = int32_t(Twips::FromPixelsY(y()));
-            info.lLogWindowLeft = int32_t(Twips::FromPixelsX(x()));
+            info.lLogWindowTop = MFormSetup::FormTop(this);
+            info.lLogWindowLeft = MFormSetup::FormLeft(this);
         }
         info.iLogWindowState = windowState;
         info.iLogInfoFrame = frames_.iInfoFrame;

@@ -290,11 +290,10 @@ void LogForm::CallTextChanged()
     if (call.isEmpty() || !tavo.bWorldMapWindowOpen)
         return;
     if (const auto& mapShow = Seams().WorldMapDisplayInfo) {
+        // While browsing, the map is handed the loaded QSO itself: the Call field is filled before the
+        // prefix, country, state and locator fields, which still show the previous QSO at this point.
         const bool viewing = iLogMode == 3 || iLogMode == 4;
-        LogEntry shown;
-        if (viewing)
-            FieldsSave(shown);
-        mapShow(call, useCallbook, viewing ? &shown : nullptr);
+        mapShow(call, useCallbook, viewing ? &LogEntry::Main() : nullptr);
     } else if (windows.oWorldMapForm.DisplayInfo) {
         windows.oWorldMapForm.DisplayInfo(call, useCallbook);
     }

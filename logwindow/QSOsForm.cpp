@@ -2,6 +2,7 @@
 
 #include "core/FormControls.h"
 #include "core/MCommon.h"
+#include "core/MFormSetup.h"
 #include "core/MHelp.h"
 #include "core/MMsgBox.h"
 #include "core/MStatBar.h"
@@ -418,8 +419,8 @@ void QSOsForm::closeEvent(QCloseEvent* event)
         Tavo::Get().bQSOsWindowOpen = false;
         TavoInfo& info = TavoInfo::Current();
         if (!isMinimized()) {
-            info.lQSOsWindowTop = int32_t(Twips::FromPixelsY(y()));
-            info.lQSOsWindowLeft = int32_t(Twips::FromPixelsX(x()));
+            info.lQSOsWindowTop = MFormSetup::FormTop(this);
+            info.lQSOsWindowLeft = MFormSetup::FormLeft(this);
             info.lQSOsWindowHeight = int32_t(Twips::FromPixelsY(height()));
             info.lQSOsWindowWidth = int32_t(Twips::FromPixelsX(width()));
         }

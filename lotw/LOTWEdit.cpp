@@ -361,10 +361,8 @@ void LOTWEdit::ApplyClick()
             fields_[County].text->setText(county);
     }
     if (fields_[State].shown && !text(State).isEmpty()) {
-        QString code = MStates::StateCodeKept(text(State));
-        if (code.isEmpty())
-            code = MStates::ProvinceNameNormalize(text(State));
-        if (code.isEmpty())
+        QString code;
+        if (!MStates::StateKeptFor(text(State), QString(), code))
             return void(Refuse(State, QStringLiteral("State/Province - Bad value")));
         fields_[State].text->setText(code);
     }

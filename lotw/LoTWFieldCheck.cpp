@@ -122,10 +122,8 @@ void StateCountyCheck(const LogEntry& lotw, LogEntry& entry, int32_t& problems, 
     v.sState = ls;
     v.sCounty = lc;
     if (!ts.isEmpty() && MStates::HasStateList(lotw.x_prefix)) {
-        QString s = MStates::StateCodeKept(ts);
-        if (s.isEmpty())
-            s = MStates::ProvinceNameNormalize(ts);
-        if (s.isEmpty()) {
+        QString s;
+        if (!MStates::StateKeptFor(ts, lotw.x_prefix, s)) {
             problems |= StateError;
         } else {
             ts = s;

@@ -5,11 +5,14 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPoint>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSpacerItem>
 
 namespace Ui {
 
@@ -44,7 +47,30 @@ QWidget* ParentOr(QWidget* parent)
 {
     return parent ? parent : QApplication::activeWindow();
 }
+
+// A message box takes the width its text and buttons ask for; a title longer than that gets a box
+// wide enough to show it. The box lays itself out again whenever its icon or buttons change, so this
+// comes last.
+void TitleRoomKeep(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(TitleBarWidth(box.windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
 }  // namespace
+
+int TitleBarWidth(const QString& title)
+{
+    QFont caption = QApplication::font();
+    caption.setBold(true);
+    if (caption.pointSizeF() > 0)
+        caption.setPointSizeF(caption.pointSizeF() * 1.25);
+    const QFontMetrics metrics(caption);
+    // The icon, three buttons and the bar's margins take about as much as six lines are high.
+    return metrics.horizontalAdvance(title) + 6 * metrics.height();
+}
 
 int QtBackend::MessageBox(const QString& text, int style, const QString& title)
 {
@@ -68,6 +94,7 @@ int QtBackend::MessageBox(const QString& text, int style, const QString& title)
         box.setDefaultButton(ToStandard(buttons[defaultIndex]));
     if (buttons.contains(Cancel))
         box.setEscapeButton(QMessageBox::Cancel);
+    TitleRoomKeep(box);
     return FromStandard(box.exec());
 }
 

@@ -314,6 +314,18 @@ bool HasStateList(const QString& mainPrefix)
     return kListed.contains(mainPrefix.toUpper());
 }
 
+bool StateKeptFor(const QString& text, const QString& mainPrefix, QString& kept)
+{
+    if (!mainPrefix.isEmpty() && !HasStateList(mainPrefix)) {
+        kept = text;
+        return true;
+    }
+    kept = StateCodeKept(text);
+    if (kept.isEmpty())
+        kept = ProvinceNameNormalize(text);
+    return !kept.isEmpty();
+}
+
 QString StateNameGet(const QString& text)
 {
     const int r = StateIndexGet(text, QString(), QString());

@@ -53,6 +53,12 @@ QString StateCodeKept(const QString& text);
 // Whether an entity (by its main prefix) has its states or provinces in these tables: the US with
 // Alaska and Hawaii, and Canada.
 bool HasStateList(const QString& mainPrefix);
+// The state or province a record keeps for a text of an entity (its main prefix; empty while the entity
+// is not known, which is checked as a listed one): for an entity with a list, the US state's code
+// (StateCodeKept, so the District keeps "DC") or else the Canadian province's; any other entity keeps the
+// text as given. False, with kept empty, when the text names nothing of the list it is checked against.
+// The one rule for a station's state, whether typed or imported.
+bool StateKeptFor(const QString& text, const QString& mainPrefix, QString& kept);
 
 int ProvinceIndexGet(const QString& province, const QString& qth);
 int ProvinceFromText(const QString& text);

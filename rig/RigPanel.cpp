@@ -2,6 +2,7 @@
 
 #include "core/FormControls.h"
 #include "core/MCommon.h"
+#include "core/MFormSetup.h"
 #include "core/MHelp.h"
 #include "core/MMsgBox.h"
 #include "core/MVal.h"
@@ -904,8 +905,8 @@ void RigPanel::PanelClose()
     timer1_->stop();
     step([&] {
         if (!isMinimized() && !isMaximized()) {
-            info.lRigPanelWindowTop = int32_t(Twips::FromPixelsY(y()));
-            info.lRigPanelWindowLeft = int32_t(Twips::FromPixelsX(x()));
+            info.lRigPanelWindowTop = MFormSetup::FormTop(this);
+            info.lRigPanelWindowLeft = MFormSetup::FormLeft(this);
         }
         info.iRigPanelWindowState = 0;
     });

@@ -473,9 +473,8 @@ void SpotHistory::Unload()
     SpotHistoryInfo& info = SpotHistoryInfo::Current();
     info.iWindowState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
     if (info.iWindowState == 0) {
-        const QRect frame = frameGeometry();
-        info.lWindowTop = int32_t(Twips::FromPixelsY(frame.top()));
-        info.lWindowLeft = int32_t(Twips::FromPixelsX(frame.left()));
+        info.lWindowTop = MFormSetup::FormTop(this);
+        info.lWindowLeft = MFormSetup::FormLeft(this);
         info.lWindowHeight = int32_t(Twips::FromPixelsY(height()));
         info.lWindowWidth = int32_t(Twips::FromPixelsX(width()));
     }

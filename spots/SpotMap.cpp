@@ -425,8 +425,8 @@ void SpotMap::Unload()
         SpotMapInfo& info = SpotMapObjects::oSpotMapInfo();
         info.iSpotWindowState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
         if (info.iSpotWindowState == 0) {
-            info.lSpotWindowTop = int32_t(Twips::FromPixelsY(y()));
-            info.lSpotWindowLeft = int32_t(Twips::FromPixelsX(x()));
+            info.lSpotWindowTop = MFormSetup::FormTop(this);
+            info.lSpotWindowLeft = MFormSetup::FormLeft(this);
             info.lSpotWindowHeight = int32_t(Twips::FromPixelsY(height()));
             info.lSpotWindowWidth = int32_t(Twips::FromPixelsX(width()));
         }

@@ -271,9 +271,8 @@ void WorldMapForm::Unload()
     Tavo::Get().bWorldMapWindowOpen = false;
     if (!isMinimized() && lastHeight_ > 0) {
         TavoInfo& info = TavoInfo::Current();
-        const QRect frame = frameGeometry();
-        info.lWorldMapWindowTop = int32_t(ToTwipsY(frame.top()));
-        info.lWorldMapWindowLeft = int32_t(ToTwipsX(frame.left()));
+        info.lWorldMapWindowTop = MFormSetup::FormTop(this);
+        info.lWorldMapWindowLeft = MFormSetup::FormLeft(this);
         info.lWorldMapWindowHeight = int32_t(ToTwipsY(height()));
         info.lWorldMapWindowWidth = int32_t(ToTwipsX(width()));
     }

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTest>
 #include <QVBoxLayout>
 
 inline void PrintTo(const QColor& colour, std::ostream* os)
@@ -75,6 +76,36 @@ TEST_F(FormPlaceTest, SavedPlacesKeptOrCentred)
         EXPECT_EQ(int(Twips::FromPixelsY(w->height())), c.expectHeight) << c.why;
         EXPECT_EQ(int(Twips::FromPixelsX(w->width())), c.expectWidth) << c.why;
     }
+}
+
+TEST_F(FormPlaceTest, ASavedPlaceIsTheInnerCornerBeforeAndAfterTheWindowIsFramed)
+{
+    // The offscreen screen frames a shown window with 2 pixels; a desktop's frame is only known once
+    // the window is shown. Placed while still hidden or while on the screen, the inner area's corner
+    // lands on the saved place, and the place saved is that corner: the window opens where it closed.
+    auto w = Window(200, 100);
+    const QPoint place(Twips::ToPixelsX(3000), Twips::ToPixelsY(1500));
+    MFormSetup::FormPlace(w.get(), 1500, 3000, 0, 0);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    EXPECT_EQ(w->geometry().topLeft(), place);
+    ASSERT_NE(w->frameGeometry().topLeft(), place);  // the frame is there
+    EXPECT_EQ(MFormSetup::FormTop(w.get()), 1500);
+    EXPECT_EQ(MFormSetup::FormLeft(w.get()), 3000);
+
+    w->move(w->pos() + QPoint(40, 20));  // dragged by its frame
+    const int32_t top = MFormSetup::FormTop(w.get());
+    const int32_t left = MFormSetup::FormLeft(w.get());
+    const QPoint inner = w->geometry().topLeft();
+    EXPECT_EQ(inner, place + QPoint(40, 20));
+    MFormSetup::FormPlace(w.get(), top, left, 0, 0);  // on the screen
+    EXPECT_EQ(w->geometry().topLeft(), inner);
+    w->hide();
+    MFormSetup::FormPlace(w.get(), top, left, 0, 0);  // hidden again
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    EXPECT_EQ(w->geometry().topLeft(), inner);
+    EXPECT_EQ(w->size(), QSize(200, 100));
 }
 
 TEST_F(FormPlaceTest, WindowLargerThanTheScreenSitsAtTheCorner)

@@ -499,13 +499,16 @@ TEST_F(LayoutRender, PreviewOpensWhereItWasClosed)
     EXPECT_EQ(preview->size(), QSize(336, 144));
     preview->ShowPlaced();
     preview->move(123, 77);
-    const QPoint place = preview->frameGeometry().topLeft();
+    // What is kept and put back is the corner of the inner area: the frame is the window manager's.
+    const QPoint place = preview->geometry().topLeft();
     QTest::keyClick(preview, Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_FALSE(LayoutPreview::Loaded());
+    EXPECT_EQ(Twips::ToPixelsX(LayoutPreview::KeptPosition().left), place.x());
+    EXPECT_EQ(Twips::ToPixelsY(LayoutPreview::KeptPosition().top), place.y());
     ASSERT_TRUE(Server().SetupCanvas(header, 0, 0, true, false));
     LayoutPreview::Loaded()->ShowPlaced();
-    EXPECT_EQ(LayoutPreview::Loaded()->frameGeometry().topLeft(), place);
+    EXPECT_EQ(LayoutPreview::Loaded()->geometry().topLeft(), place);
 }
 
 }  // namespace

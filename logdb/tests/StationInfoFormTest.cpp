@@ -78,7 +78,7 @@ TEST_F(StationForm, ChecksNormaliseOrNameTheFailingBox)
         {Typed({{&F::sCounty, "Albany"}}), Box::State, "If County is set State must also be set", nullptr, ""},
     };
     for (const auto& c : cases) {
-        const StationInfoCheck::Result r = StationInfoCheck::Run(c.typed, false);
+        const StationInfoCheck::Result r = StationInfoCheck::Run(c.typed, false, QString());
         EXPECT_EQ(r.bOK, c.focus == Box::None) << qPrintable(r.sMessage);
         EXPECT_EQ(r.focus, c.focus) << qPrintable(c.message);
         EXPECT_EQ(r.sMessage, c.message);
@@ -88,7 +88,7 @@ TEST_F(StationForm, ChecksNormaliseOrNameTheFailingBox)
     }
 
     // A latitude the check refuses: its message with the help on how to write one.
-    const auto bad = StationInfoCheck::Run(Typed({{&F::sLatitude, "95 00 N"}, {&F::sLongitude, "72 11 W"}}), false);
+    const auto bad = StationInfoCheck::Run(Typed({{&F::sLatitude, "95 00 N"}, {&F::sLongitude, "72 11 W"}}), false, QString());
     EXPECT_EQ(bad.focus, Box::Latitude);
     EXPECT_TRUE(bad.sMessage.endsWith(latHelp));
     EXPECT_GT(bad.sMessage.size(), latHelp.size());
@@ -153,7 +153,7 @@ TEST_F(StationForm, StateChoosesTheHomeCountryOnlyWhenNoneIsChosen)
 
     Type("State=Texas;Country=YU");
     form.OKClick();
-    EXPECT_EQ(form.oInfo.sMyState, "TX");
+    EXPECT_EQ(form.oInfo.sMyState, "Texas");  // Serbia has no list to check it against
     EXPECT_EQ(form.oInfo.sMyPrefix, "YU");
     EXPECT_EQ(form.oInfo.sMyCountry, "Serbia");
 
@@ -168,6 +168,47 @@ TEST_F(StationForm, StateChoosesTheHomeCountryOnlyWhenNoneIsChosen)
     form.OKClick();
     EXPECT_EQ(form.oInfo.sMyPrefix, "");
     EXPECT_EQ(form.oInfo.sMyCountry, "");
+}
+
+TEST_F(StationForm, AStateIsCheckedOnlyForAnEntityWithAListAndTheDistrictKeepsDC)
+{
+    const struct {
+        const char* prefix;  // the country chosen, "" none
+        const char* state;
+        const char* kept;    // nullptr: refused with "Unknown state/province"
+        const char* country;
+    } cases[] = {
+        {"YU", "Vo", "Vo", "Serbia"},
+        {"YU", "ny", "ny", "Serbia"},
+        {"W", "dc", "DC", "United States"},
+        {"W", "D.C.", "DC", "United States"},
+        {"W", "md", "MD", "United States"},
+        {"", "dc", "DC", "United States"},
+        {"", "on", "ON", "Canada"},
+        {"VE", "BC", "BC", "Canada"},
+        {"W", "Vo", nullptr, "United States"},
+        {"", "Vo", nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.prefix) + " " + c.state);
+        StationInfoForm dialog;
+        StationInfo start;
+        start.sMyPrefix = QString::fromLatin1(c.prefix);
+        dialog.FrameSelect("My Station Info", start, false, false);
+        dialog.findChild<QLineEdit*>("StateText")->setText(QString::fromLatin1(c.state));
+        scope.ui.ClearRecords();
+        dialog.OKClick();
+        EXPECT_EQ(dialog.bOKFlag, c.kept != nullptr);
+        if (c.kept) {
+            EXPECT_EQ(dialog.oInfo.sMyState, c.kept);
+            EXPECT_EQ(dialog.oInfo.sMyCountry, c.country);
+            EXPECT_TRUE(scope.ui.Texts().isEmpty()) << qPrintable(scope.ui.Texts().join('|'));
+        } else {
+            EXPECT_EQ(scope.ui.Texts(), QStringList{"Unknown state/province."});
+            const QString shown = dialog.findChild<QComboBox*>("CountryNames")->currentText();
+            EXPECT_EQ(shown.section("   (", 0, 0), c.country);
+        }
+    }
 }
 
 TEST_F(StationForm, AnUnknownCountyAsksWhetherToPickItFromTheList)

@@ -209,6 +209,21 @@ TEST_F(Profiles, DialogListsNamesAsTheLogReturnsThemAndSavesTheTypedOne)
     EXPECT_EQ(ProfileRows(), "Zulu|QX1AB|-2 / Alpha|QX1AB|-2 / Mike|QX1AB|-2 / Rover|QX9ZZ|5");
 }
 
+TEST_F(Profiles, ANameTypedOverTheProposedOneReplacesIt)
+{
+    ASSERT_TRUE(Station("Home", "QX1AB").ProfileSave());
+    StationInfoProfiles d;
+    ASSERT_TRUE(d.Setup(Station("", "QX1AB/P", "14"), StationInfoProfiles::ActionSave));
+    d.show();
+    auto* names = d.findChild<QComboBox*>("ProfileNamesSave");
+    EXPECT_EQ(names->currentText(), "Home");
+    EXPECT_EQ(names->lineEdit()->selectedText(), "Home");
+    QTest::keyClicks(names->lineEdit(), "Portable");
+    d.findChild<QPushButton*>("CmdAction")->click();
+    EXPECT_TRUE(d.bActionStatus);
+    EXPECT_EQ(ProfileRows(), "Home|QX1AB|-2 / Portable|QX1AB/P|14");
+}
+
 TEST_F(Profiles, DeletingOneAfterAnotherEndsWithAllDeleted)
 {
     for (const char* name : {"One", "Two"})

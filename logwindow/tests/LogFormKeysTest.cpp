@@ -160,13 +160,14 @@ TEST_F(EntryFieldsTest, ACallChangeSetsTheCaptionAndTellsTheQSOsWindowAndTheMap)
     EXPECT_EQ(told, (QStringList{"qsos K1 cb", "map K1 cb"}));
     EXPECT_EQ(form.windowTitle(), " Brevon");
 
-    // The map's own link gets the entry on view while browsing (its locator places the station), none
-    // while adding.
+    // The map's own link gets the loaded entry while browsing (its locator places the station), not
+    // what the other fields happen to show, and none while adding.
     QStringList mapped;
     LogForm::Seams().WorldMapDisplayInfo = [&mapped](const QString& c, bool cb, const LogEntry* e) {
         mapped << c + (cb ? " cb " : " ") + (e ? "grid " + e->x_grid : QStringLiteral("none"));
     };
-    form.Field("GridText")->setText("FN31");
+    LogEntry::Main().x_grid = QStringLiteral("FN31");
+    form.Field("GridText")->setText("JO01");
     call->setText("W1AW");
     form.LogModeSwitch(9);
     call->setText("K2");
