@@ -189,6 +189,7 @@ void LOTWEdit::SetupFields(int32_t lProblems, QString& sPrefix, const QString& s
     // Prefix and zone: an absent log value is "?" for the caller too.
     if (sPrefix.isEmpty())
         sPrefix = QStringLiteral("?");
+    prefix_ = sPrefix;
     if (sZone.isEmpty())
         sZone = QStringLiteral("?");
     auto simple = [&](Field f, int32_t mask, int32_t conflict, int maxLength, const char* name, const QString& log,
@@ -361,8 +362,12 @@ void LOTWEdit::ApplyClick()
             fields_[County].text->setText(county);
     }
     if (fields_[State].shown && !text(State).isEmpty()) {
+        // A state is checked against a list only for an entity that has one, the entity chosen here first.
+        QString entity = fields_[Prefix].shown ? text(Prefix).toUpper() : prefix_;
+        if (entity == QLatin1String("?"))
+            entity.clear();
         QString code;
-        if (!MStates::StateKeptFor(text(State), QString(), code))
+        if (!MStates::StateKeptFor(text(State), entity, code))
             return void(Refuse(State, QStringLiteral("State/Province - Bad value")));
         fields_[State].text->setText(code);
     }

@@ -75,6 +75,7 @@ private:
     void Finish(bool ok, bool skip, bool stop);
 
     std::array<FieldUi, FieldCount> fields_;
+    QString prefix_;  // the entry's main prefix, "?" when unknown
     QGroupBox* frameNotes_ = nullptr;
     QLineEdit* notesText_ = nullptr;
     QWidget* frameButtons_ = nullptr;

@@ -77,6 +77,7 @@ TEST_F(Edit, ApplyChecksEachShownField)
         const char* value;
         const char* refusal;  // caption of the failing frame, or nothing
         const char* harvest;
+        const char* prefix = "W";  // the entry's entity
     } cases[] = {
         {ZoneError, "ZoneText", "7", nullptr, "|07||||||old notes"},
         {ZoneError, "ZoneText", "41", "Bad Zone, use 1-40 or ? for unknown", nullptr},
@@ -88,10 +89,12 @@ TEST_F(Edit, ApplyChecksEachShownField)
         {CountyConflict, "CountyText", "Nowhere", nullptr, "||||MA|Nowhere||old notes"},
         {StateConflict, "StateText", "qc", nullptr, "||||QC|||old notes"},
         {StateConflict, "StateText", "Atlantis", "State/Province - Bad value", nullptr},
+        {StateConflict, "StateText", "13", nullptr, "||||13|||old notes", "JA"},  // a prefecture: no list
+        {StateConflict, "StateText", "dc", nullptr, "||||DC|||old notes", "?"},
     };
     for (const auto& c : cases) {
         LOTWEdit e;
-        FillDialog(e, c.problems);
+        FillDialog(e, c.problems, QString::fromLatin1(c.prefix));
         e.findChild<QLineEdit*>(c.frame)->setText(QLatin1String(c.value));
         e.findChild<QPushButton*>("CmdApply")->click();
         if (c.refusal) {
