@@ -155,7 +155,7 @@ class PopupChooser : public Ui::ScriptedBackend {
 public:
     QList<Ui::MenuLine> shown;  // the lines of the last menu shown
     QString choice;             // the item to choose in the next menu; emptied once chosen
-    int menus = 0;
+    int menus = 0;              // how many menus were shown
 
     std::optional<QString> PopupMenu(const QString& title, const QList<Ui::MenuLine>& lines, const QPoint& at,
                                      QWidget* parent) override
@@ -428,8 +428,7 @@ protected:
                                auto* button = PktForm::Loaded()->findChild<QToolButton*>(QStringLiteral("MemoryButton1"));
                                if (!button || !button->isVisible())
                                    return;
-                               QTest::mousePress(button, Qt::RightButton);
-                               QTest::mouseRelease(button, Qt::RightButton);
+                               QTest::mouseClick(button, Qt::RightButton);
                            }});
         } else if (window == QLatin1String("map")) {
             places.append({QStringLiteral("map pop-up"), [] {
