@@ -3,6 +3,7 @@
 #include "awards/AwardsStatus.h"
 #include "core/MVal.h"
 #include "core/TavoInfo.h"
+#include "platform/Clock.h"
 #include "refdata/MBandsModes.h"
 #include "refdata/MBearing.h"
 #include "refdata/MPrefixes.h"
@@ -432,7 +433,7 @@ LinkSet& Links()
 
 QDateTime NowUTC()
 {
-    return Links().NowUTC ? Links().NowUTC() : QDateTime::currentDateTimeUtc();
+    return Links().NowUTC ? Links().NowUTC() : Clock::NowUtc();
 }
 
 namespace {

@@ -230,7 +230,7 @@ TEST_F(ComposedTavo, StartUpFillsEveryLink)
         using S = MAlerts::LinkSet;
         Members<S>("MAlerts::Links", MAlerts::Links())
             .Filled(LINK(StatusLine)).Filled(LINK(StatusLoading))
-            .Empty(LINK(NowUTC), "empty: the system clock; tests set their own");
+            .Empty(LINK(NowUTC), "empty: the program's clock; tests set their own");
     }
     {
         using S = MSpotWindows::LinkSet;
