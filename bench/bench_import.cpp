@@ -2,7 +2,6 @@
 //
 //   the generated 100,000-record file into an empty log    >= 5,000 QSOs per second, and at most 3
 //                                                            pwrite calls per imported record
-//                                                            (strace -f -c -e trace=pwrite64)
 //   the same file again, every record a duplicate           >= 20,000 records per second
 //   a file shaped like other programs' exports into an empty log: entity, zone and state guessed from
 //   the call, a third of the records reviewed and answered Skip; its records per second stand beside
@@ -17,6 +16,11 @@
 // The long mode (BREVON_BENCH_IMPORT_LONG=1, never in CI) imports a file of 1,000,000 distinct QSOs
 // into an empty log and prints the rate over the first and the last 100,000: the last is to be at
 // least half the first, with the memory flat.
+//
+// The pwrite calls: `strace -f -y -e trace=pwrite64 build/bench/bench_import
+// --benchmark_filter=BM_ImportIntoEmptyLog` and count those on import.log and import.log-journal (the
+// reference writes reference.db, the generated log of the reference data bench.log). The count does
+// not depend on the machine.
 //
 // The file is generated once (bench/support/BenchADIF); each run imports into a log of its own.
 // Run: build/bench/bench_import
@@ -39,6 +43,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
@@ -293,8 +298,11 @@ void Options()
     info.bLogZonePrompts = false;  // a zone the call leaves open stays open; nobody is there to answer
 }
 
-// Each iteration imports the file into a log of its own.
-void ImportIntoEmptyLogs(benchmark::State& state, const QString& file)
+// Each iteration imports the file into a log of its own (watched by the given window, when one is
+// given), then hands the run and the log's folder to then.
+void ImportIntoEmptyLogs(benchmark::State& state, const QString& file,
+                         const std::function<void(const Run&, const QTemporaryDir&)>& then = {},
+                         ProgressWindow* watch = nullptr)
 {
     Options();
     for (auto _ : state) {
@@ -303,9 +311,11 @@ void ImportIntoEmptyLogs(benchmark::State& state, const QString& file)
             state.SkipWithError("no log");
             return;
         }
-        const Run run = ImportOnce(&state, false, file);
+        const Run run = ImportOnce(&state, false, file, watch);
         TavoDB::LogClose();
         Report(state, run, run.counts.lRead);
+        if (then)
+            then(run, folder);
     }
 }
 
@@ -313,17 +323,7 @@ void ImportIntoEmptyLogs(benchmark::State& state, const QString& file)
 void BM_ImportIntoEmptyLog(benchmark::State& state)
 {
     const QString& file = BenchADIF::Workload();
-    Options();
-    for (auto _ : state) {
-        QTemporaryDir folder;
-        if (!EmptyLog(folder)) {
-            state.SkipWithError("no log");
-            return;
-        }
-        const Run run = ImportOnce(&state, false, file);
-        TavoDB::LogClose();
-        Report(state, run, run.counts.lRead);
-
+    ImportIntoEmptyLogs(state, file, [&](const Run& run, const QTemporaryDir& folder) {
         const auto start = Clock::now();
         const long long records = Reference::Import(file, folder.filePath(QStringLiteral("reference.db")));
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -334,7 +334,7 @@ void BM_ImportIntoEmptyLog(benchmark::State& state)
         const double reference = double(records) / seconds;
         state.counters["reference_records_per_s"] = reference;
         state.counters["ratio_to_reference"] = double(run.counts.lRead) / run.seconds / reference;
-    }
+    });
 }
 BENCHMARK(BM_ImportIntoEmptyLog)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
@@ -373,18 +373,9 @@ void BM_ImportIntoLargeLog(benchmark::State& state)
         state.SkipWithError("no room for the large file");
         return;
     }
-    Options();
-    for (auto _ : state) {
-        QTemporaryDir folder;
-        if (!EmptyLog(folder)) {
-            state.SkipWithError("no log");
-            break;
-        }
-        ProgressWindow window(kLarge);
-        window.wanted = {kStretch, kLarge - kStretch, kLarge};
-        const Run run = ImportOnce(&state, false, file, &window);
-        TavoDB::LogClose();
-        Report(state, run, run.counts.lRead);
+    ProgressWindow window(kLarge);
+    window.wanted = {kStretch, kLarge - kStretch, kLarge};
+    ImportIntoEmptyLogs(state, file, [&](const Run& run, const QTemporaryDir&) {
         auto at = [&](int64_t n) {
             for (const auto& [read, when] : window.marks)
                 if (read == n)
@@ -402,7 +393,7 @@ void BM_ImportIntoLargeLog(benchmark::State& state)
         std::printf("import into a log of 1,000,000 QSOs: %lld added; first 100,000 at %.0f records/s, last 100,000 "
                     "at %.0f records/s (%.2f of the first); resident set grew %ld kB after the first tenth\n",
                     (long long)run.counts.lAdded, first, last, last / first, run.grown);
-    }
+    }, &window);
     QFile::remove(file);
 }
 
