@@ -17,9 +17,11 @@
 #include "platform/TextFile.h"
 #include "reports/MPrinter.h"
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -99,13 +101,31 @@ void BM_QueueReadSortGroup(benchmark::State& state)
 }
 BENCHMARK(BM_QueueReadSortGroup)->Unit(benchmark::kMillisecond);
 
+// The pages of a PDF file: its page objects (the page tree's own "/Type /Pages" not counted).
+int PdfPages(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+    int pages = 0;
+    for (auto match = page.globalMatch(QString::fromLatin1(file.readAll())); match.hasNext(); match.next())
+        ++pages;
+    return pages;
+}
+
 void BM_StandardLabelsToPdf(benchmark::State& state)
 {
     Setup();
     TextFile::WriteLines(LabelsServer::LabelFilePath(1), QueueLines(1000));
-    for (auto _ : state)
+    const QString pdf = Data().filePath(QStringLiteral("labels.pdf"));
+    int pages = 0;
+    for (auto _ : state) {
+        QFile::remove(pdf);
         LabelsServer::Get().LabelPrintAll(1);  // the erase question gets No: the queue stays
-    state.counters["pages"] = double(Printer::Current().Page());
+        pages = PdfPages(pdf);                 // what the run printed: the printer's count ends with the job
+    }
+    state.counters["pages"] = double(pages);
 }
 BENCHMARK(BM_StandardLabelsToPdf)->Unit(benchmark::kMillisecond);
 

@@ -8,9 +8,7 @@
 #include "refdata/MPrefixes.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -22,7 +20,7 @@ constexpr int kCallCount = 80000;
 
 QString ShippedData()
 {
-    return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../data"));
+    return QStringLiteral(BREVON_SOURCE_DIR "/data");
 }
 
 // Calls shaped like the ones a log sees: common prefixes, a digit, one to three letters, now and then a

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int32_t kBatch = 500;  // records per outer transaction
 const QString kCR = QStringLiteral("\r");
 
 LogWindowLink& Window()

@@ -8,7 +8,7 @@
 // is the Review hook: the main window's Include / Skip / Stop buttons when the program runs with a
 // person, a Yes / No / Cancel question through the Ui seam otherwise (ReviewAsk).
 //
-// Storing: every record runs inside an outer transaction that is committed every 500 records, before
+// Storing: every record runs inside an outer transaction that is committed every kBatch records, before
 // every review wait and at every way out of the loop; a QSO's own save nests inside it. A duplicate
 // that replaces a stored QSO is deleted and the new QSO stored in one savepoint, so a failed store
 // leaves the old QSO in the log. A batch can be lost whole: a failed write (a full disk) makes the
@@ -34,6 +34,12 @@ public:
     enum Type : int { TypeText = 0, TypeCTRes = 1, TypeADIF = 3, TypeCabrillo = 4 };
     // Review answers, as the main window's buttons set them.
     enum ReviewAnswer : int { ReviewInclude = 2, ReviewStop = 3, ReviewSkip = 4 };
+    // Records per outer transaction. A commit journals and writes once every page the batch changed,
+    // and the log's indexes take their entries all over (by call, by date): in batches of a few
+    // hundred records each record cost the journal and the file several index pages. A long batch
+    // changes each page many times for one write. A crash or a full disk loses at most one batch,
+    // which importing the same file again adds.
+    static constexpr int32_t kBatch = 5000;
 
     // What became of the records of the file.
     struct Counts {

@@ -86,10 +86,11 @@ const char* const kAddressNames[5] = {"Address1", "Address2", "Address3", "Addre
 }  // namespace
 
 // The database the selection was opened on. The selection's record set answers first: once that
-// database is closed it reports so (3420), and the database object itself is never reached.
+// database is closed it reports so (3420), and the database object itself is never reached. The
+// check must not count the rows: every save passes here.
 Dao::Database& LogRecords::Db()
 {
-    Main().IsBOF();
+    Main().CheckOpen();
     return Require(db_);
 }
 

@@ -45,6 +45,12 @@ void OpenEngine(Connection& conn, bool create)
     sqlite3_extended_result_codes(conn.db, 1);
     sqlite3_busy_timeout(conn.db, conn.exclusive ? 0 : kBusyTimeoutMs);
     Internal::RegisterFunctions(conn.db);
+    // Statement journals in memory: a savepoint inside a transaction (each QSO an import saves inside
+    // its batch) journals the pages it changes, and on disk that was a temporary file written page by
+    // page for every save. Such a journal holds only pages the transaction had changed before the
+    // savepoint and is emptied when the outermost savepoint ends; it is not needed after a crash, so
+    // the log's own journal keeps every commit as safe as before. TEMP tables live there as well.
+    conn.Exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
 }
 
 // The settings of every open: a rollback journal that is deleted at commit, a cache for large logs,

@@ -9,6 +9,7 @@
 //   the file exists (and a shared open fails with 3050 while an exclusive one does); shared opens
 //   wait up to a few seconds for a busy file;
 // - the journal is a rollback journal beside the file while it is open ("-journal"), gone after;
+//   statement journals (of savepoints inside a transaction) and TEMP tables are kept in memory;
 // - names of tables, fields, indexes and queries match without regard to case; text fields compare
 //   without regard to the case of any letter (Ö = ö, Ж = ж: the collation kTextCollation, which every
 //   connection of the layer has and which a file made before it gets from TextCollationUpgrade);

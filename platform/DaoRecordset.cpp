@@ -25,6 +25,11 @@ bool Recordset::IsUpdatable() const
     return d_->Updatable();
 }
 
+void Recordset::CheckOpen() const
+{
+    d_->Check();
+}
+
 bool Recordset::IsBOF()
 {
     return d_->IsBOF();

@@ -39,6 +39,9 @@ public:
     void Close();
     RecordsetType Type() const;
     bool IsUpdatable() const;
+    // Throws 3420 once the record set or its database is closed, as every other use then does; a
+    // check that costs nothing, where IsBOF may count the rows.
+    void CheckOpen() const;
 
     // --- position ---
     bool IsBOF();

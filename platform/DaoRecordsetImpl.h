@@ -28,6 +28,9 @@ public:
     RecordsetImpl(const RecordsetImpl&) = delete;
     RecordsetImpl& operator=(const RecordsetImpl&) = delete;
 
+    // Throws 3420 when the record set or its connection is closed.
+    void Check() const;
+
     void Detach();  // the database is closing
     void Close();
 
@@ -109,7 +112,6 @@ private:
     void PrepareFetch();
     void LoadKeys();
 
-    void Check() const;
     void CheckWritable() const;
     void CancelPending();
     qint64 Count();

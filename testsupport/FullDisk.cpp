@@ -7,6 +7,8 @@ namespace {
 
 std::atomic<bool> full{false};
 std::atomic<int> refused{0};
+std::atomic<int> temporary{0};
+std::atomic<int> databaseReads{0};
 sqlite3_vfs* lower = nullptr;  // the engine's default file system underneath
 sqlite3_vfs vfs;
 sqlite3_io_methods methods;
@@ -15,7 +17,12 @@ sqlite3_io_methods methods;
 struct File {
     sqlite3_file base;
     sqlite3_file* real;
+    bool temporary;
+    bool database;
 };
+
+constexpr int kTemporaryFiles =
+    SQLITE_OPEN_SUBJOURNAL | SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TRANSIENT_DB;
 
 sqlite3_file* Real(sqlite3_file* file)
 {
@@ -29,8 +36,17 @@ int Pass(sqlite3_file* f, Args... args)
     return (Real(f)->pMethods->*Method)(Real(f), args...);
 }
 
+int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
+{
+    if (reinterpret_cast<File*>(f)->database)
+        ++databaseReads;
+    return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
+}
+
 int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset)
 {
+    if (reinterpret_cast<File*>(f)->temporary)
+        ++temporary;
     if (full) {
         sqlite3_int64 size = 0;
         if (Real(f)->pMethods->xFileSize(Real(f), &size) != SQLITE_OK || offset + amount > size) {
@@ -45,6 +61,8 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFla
 {
     auto* file = reinterpret_cast<File*>(f);
     file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+    file->temporary = (flags & kTemporaryFiles) != 0;
+    file->database = (flags & SQLITE_OPEN_MAIN_DB) != 0;
     const int rc = lower->xOpen(lower, name, file->real, flags, outFlags);
     f->pMethods = file->real->pMethods ? &methods : nullptr;
     return rc;
@@ -70,7 +88,7 @@ FullDisk::FullDisk()
     methods = sqlite3_io_methods{};
     methods.iVersion = 1;
     methods.xClose = Pass<&sqlite3_io_methods::xClose>;
-    methods.xRead = Pass<&sqlite3_io_methods::xRead>;
+    methods.xRead = Read;
     methods.xWrite = Write;
     methods.xTruncate = Pass<&sqlite3_io_methods::xTruncate>;
     methods.xSync = Pass<&sqlite3_io_methods::xSync>;
@@ -97,6 +115,8 @@ FullDisk::FullDisk()
     vfs.xGetLastError = GetLastError;
     vfs.xCurrentTimeInt64 = PassVfs<&sqlite3_vfs::xCurrentTimeInt64>;
     full = false;
+    temporary = 0;
+    databaseReads = 0;
     sqlite3_vfs_register(&vfs, 1);
 }
 
@@ -121,4 +141,14 @@ void FullDisk::Free()
 int FullDisk::RefusedWrites() const
 {
     return refused;
+}
+
+int FullDisk::TemporaryWrites() const
+{
+    return temporary;
+}
+
+int FullDisk::DatabaseReads() const
+{
+    return databaseReads;
 }

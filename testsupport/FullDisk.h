@@ -4,6 +4,8 @@
 // each write that would make a file longer fails as it does on a full disk (the engine sees
 // SQLITE_FULL); writes inside a file's present length still succeed, as they do there. Free() makes
 // room again. Files opened before the FullDisk existed are not affected: close and reopen them.
+// The disk also counts the pages read from database files, and the writes that reach the engine's
+// temporary files (statement journals, temporary databases), which are to stay in memory.
 
 class FullDisk {
 public:
@@ -16,4 +18,7 @@ public:
     void Free();
     // Writes refused since the disk was last filled.
     int RefusedWrites() const;
+    // Writes to temporary files, and reads from database files, since the disk was made.
+    int TemporaryWrites() const;
+    int DatabaseReads() const;
 };

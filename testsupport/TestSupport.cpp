@@ -1,8 +1,13 @@
 #include "testsupport/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
 
 namespace TestSupport {
 
@@ -38,6 +43,51 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
     while (!done() && clock.elapsed() < timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+namespace {
+const char kKilledRun[] = "BREVON_KILLED_RUN";
+const QByteArray kHalfWay = "\nhalf-way: ";
+}  // namespace
+
+bool KilledRunChild()
+{
+    return qEnvironmentVariableIsSet(kKilledRun);
+}
+
+void KilledRunHalfWay(const QString& file)
+{
+    std::printf("%s%s\n", kHalfWay.constData(), qPrintable(file));
+    std::fflush(stdout);
+    for (;;)
+        pause();
+}
+
+QString KillHalfWay(const char* test, QString* details)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kKilledRun), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(test)});
+    QByteArray output;
+    QString file;
+    for (QDeadlineTimer deadline(300000); file.isEmpty() && !deadline.hasExpired() && child.state() != QProcess::NotRunning;) {
+        child.waitForReadyRead(1000);
+        output += child.readAllStandardOutput();
+        const qsizetype at = output.indexOf(kHalfWay);
+        const qsizetype end = at >= 0 ? output.indexOf('\n', at + kHalfWay.size()) : -1;
+        if (end > 0)
+            file = QString::fromLocal8Bit(output.mid(at + kHalfWay.size(), end - at - kHalfWay.size()));
+    }
+    if (child.state() != QProcess::NotRunning)
+        ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished(60000);
+    if (child.exitStatus() != QProcess::CrashExit)
+        file.clear();  // the child came to its end unkilled
+    if (details)
+        *details = QString::fromLocal8Bit(output + child.readAllStandardError());
+    return file;
 }
 
 }  // namespace TestSupport

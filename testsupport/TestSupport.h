@@ -20,6 +20,15 @@ void WriteBytes(const QString& path, const QByteArray& bytes);
 // Lets events run until done answers true or the time is up; done's last answer.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs);
 
+// A run killed half-way with SIGKILL. A test calls KilledRunChild() first: in the child it returns
+// true and the test does the work that is to be killed, calling KilledRunHalfWay(file) at the point
+// where the kill is to come; in the test itself it returns false and the test calls KillHalfWay(name
+// of the test), which starts the test again as a child process, kills it at that point and hands back
+// the file the child named (empty when it never got there; details says what the child printed).
+bool KilledRunChild();
+[[noreturn]] void KilledRunHalfWay(const QString& file);
+QString KillHalfWay(const char* test, QString* details = nullptr);
+
 // A scripted Ui installed for one test: answers pushed, boxes recorded.
 class ScriptedUiScope {
 public:

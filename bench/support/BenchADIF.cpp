@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QRandomGenerator>
@@ -25,9 +26,10 @@ QByteArray Item(const char* tag, const QByteArray& value)
     return '<' + QByteArray(tag) + ':' + QByteArray::number(value.size()) + '>' + value + ' ';
 }
 
-// One generated file: a header and kRecords records. The guessed form leaves out entity, zone and
-// state, takes calls of many countries and gives every third record a time no clock has.
-void Generate(const QString& path, bool guessed)
+// One generated file: a header and the records. The guessed form leaves out entity, zone and state,
+// takes calls of many countries and gives every third record a time no clock has. Past kRecords, each
+// further kRecords records are a year earlier, so that no two runs of kRecords duplicate each other.
+void Generate(const QString& path, bool guessed, int records = kRecords)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -38,12 +40,12 @@ void Generate(const QString& path, bool guessed)
     const char* bands[][2] = {{"20M", "14.025"}, {"40M", "7.012"}, {"15M", "21.074"}, {"10M", "28.400"}};
     const char* prefixes[] = {"DL", "JA", "G", "VK", "PY", "UA", "F", "I", "EA", "VE", "ZL", "LU", "OH", "SM"};
     QByteArray chunk;
-    for (int i = 0; i < kRecords; ++i) {
+    for (int i = 0; i < records; ++i) {
         const int call = int(random.bounded(kCalls));
         const auto& band = bands[random.bounded(4)];
         QByteArray r;
         const QByteArray time = QByteArray::number((i / 60) % 24 * 100 + i % 60).rightJustified(4, '0');
-        r += Item("QSO_DATE", QDate(2024, 1, 1).addDays(i % 365).toString(QStringLiteral("yyyyMMdd")).toLatin1());
+        r += Item("QSO_DATE", QDate(2024 - i / kRecords, 1, 1).addDays(i % 365).toString(QStringLiteral("yyyyMMdd")).toLatin1());
         r += Item("TIME_ON", guessed && i % 3 == 0 ? QByteArray("2575") : time);
         r += Item("TIME_OFF", time);
         if (guessed) {
@@ -124,6 +126,14 @@ QString LargeWorkload(int copies)
         if (file.write(bytes.constData() + body, bytes.size() - body) != bytes.size() - body)
             return {};
     return path;
+}
+
+QString DistinctWorkload(int records)
+{
+    BenchLog::Generated();  // the reference data
+    const QString path = Folder().filePath(QStringLiteral("distinct.adi"));
+    Generate(path, false, records);
+    return QFileInfo(path).size() > 0 ? path : QString();
 }
 
 long RssKilobytes()

@@ -23,6 +23,11 @@ const QString& ReviewWorkload();
 // into the temporary folder and removed by the caller when done.
 QString LargeWorkload(int copies);
 
+// A file of the given number of records, all distinct QSOs: the workload's first kRecords, then the
+// same pattern a year earlier for each further kRecords. Made on use into the temporary folder and
+// removed by the caller when done; empty when it could not be written.
+QString DistinctWorkload(int records);
+
 // The resident set of the process in kB; its peak since the last PeakRssReset.
 long RssKilobytes();
 long PeakRssKilobytes();

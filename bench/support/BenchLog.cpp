@@ -13,8 +13,6 @@
 #include "refdata/MStates.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -24,7 +22,7 @@ namespace BenchLog {
 namespace {
 QString ShippedData()
 {
-    return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../data"));
+    return QStringLiteral(BREVON_SOURCE_DIR "/data");
 }
 
 // Calls, dates over twenty years, bands and modes, one own-station row, a tenth with award dates and a

@@ -13,9 +13,12 @@
 #include "testsupport/FullDisk.h"
 
 #include <QAbstractButton>
+#include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace ADIFTest {
 namespace {
@@ -33,6 +36,31 @@ QByteArray Record(const QByteArray& call, const QByteArray& date, const QByteArr
            " <MODE:2>CW <EOR>\r\n";
 }
 
+// A record of a whole QSO: address lines and the own station's call beside the QSO's fields.
+QByteArray FullRecord(const QByteArray& call, const QByteArray& date, const QByteArray& time, const QByteArray& station)
+{
+    return Item("CALL", call) + ' ' + Item("QSO_DATE", date) + ' ' + Item("TIME_ON", time) +
+           " <FREQ:6>14.025 <MODE:2>CW " + Item("NAME", "Operator of " + call) + ' ' +
+           Item("QTH", "Springfield") + ' ' + Item("COMMENT", "worked " + call + " on a long evening of CW") + ' ' +
+           Item("ADDRESS", "1 Main St, Springfield") + ' ' + Item("STATION_CALLSIGN", station) + " <EOR>\r\n";
+}
+
+// count distinct QSOs a minute apart from 00:00 on 1 May 2024, of the calls K0X, K1X, ...: plain ones,
+// or whole ones of the own station W1AW.
+QByteArray Qsos(int count, bool whole = false)
+{
+    QByteArray records;
+    for (int n = 0; n < count; ++n) {
+        const QByteArray call = "K" + QByteArray::number(n) + "X";
+        const QByteArray date = QDate(2024, 5, 1).addDays(n / 1440).toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        const QByteArray time = QByteArray::number(n % 1440 / 60 * 100 + n % 60).rightJustified(4, '0');
+        records += whole ? FullRecord(call, date, time, "W1AW")
+                         : Item("CALL", call) + ' ' + Item("QSO_DATE", date) + ' ' + Item("TIME_ON", time) +
+                               " <FREQ:6>14.025 <MODE:2>CW <EOR>\r\n";
+    }
+    return records;
+}
+
 const QString kSummary = QStringLiteral(
     "Import Options:\r\r1) Field defaults are not enabled.\r\r2) Don't set Station Info fields.\r\r"
     "3) Records that duplicate existing log records will be ignored.\r\rIs this correct?");
@@ -48,16 +76,17 @@ protected:
         logPath = NewLog();
     }
 
-    // Every new row of Tavo fails from now on, as a full disk would make it (a trigger, set up while
-    // the log is closed).
-    void InsertsFail()
+    // Every new row of Tavo (or those the condition on NEW names) fails from now on, as a full disk
+    // would make it (a trigger, set up while the log is closed).
+    void InsertsFail(const QByteArray& when = QByteArray())
     {
         Close();
         sqlite3* raw = nullptr;
         ASSERT_EQ(sqlite3_open(logPath.toUtf8().constData(), &raw), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(raw, "CREATE TRIGGER NoInsert BEFORE INSERT ON Tavo BEGIN SELECT RAISE(ABORT, 'disk full'); END",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        const QByteArray trigger = "CREATE TRIGGER NoInsert BEFORE INSERT ON Tavo " +
+                                   (when.isEmpty() ? QByteArray() : "WHEN " + when) +
+                                   " BEGIN SELECT RAISE(ABORT, 'disk full'); END";
+        ASSERT_EQ(sqlite3_exec(raw, trigger.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(raw);
         ASSERT_TRUE(Open(logPath));
     }
@@ -165,27 +194,24 @@ TEST_F(Import, AFullDiskEndsTheRunWithTheCountsOfWhatTheLogHolds)
     FullDisk disk;
     Close();
     ASSERT_TRUE(Open(logPath));  // now through the disk that runs full
-    // The disk runs full after the first batch of 500 is committed, once 550 QSOs are stored.
+    // The disk runs full after the first batch is committed, once 50 more QSOs are stored.
+    constexpr int batch = ImportDriver::kBatch;
     struct FillingWindow : LogDbTest::RecordingWindow {
         FullDisk* disk = nullptr;
         void LogComment(const QString& text, int bits) override
         {
             RecordingWindow::LogComment(text, bits);
-            if (text == QLatin1String("550 entries added"))
+            if (text == QString::number(batch + 50) + QLatin1String(" entries added"))
                 disk->Fill();
         }
     } filling;
     filling.disk = &disk;
     LogWindowLink::Install(&filling);
 
-    // With 700 QSOs a store fails half-way through the second batch; with 550 the last commit fails.
-    for (const int qsos : {700, 550}) {
-        QByteArray file = "<EOH>\r\n";
-        for (int n = 0; n < qsos; ++n)
-            file += "<CALL:4>K1AB <QSO_DATE:8>20240501 <TIME_ON:4>" +
-                    QByteArray::number(n / 60 * 100 + n % 60).rightJustified(4, '0') +
-                    " <FREQ:6>14.025 <MODE:2>CW <EOR>\r\n";
-        const QString path = WriteFile(QStringLiteral("big.adi"), file);
+    // With 200 QSOs more a store fails half-way through the second batch; with 50 more the last commit
+    // fails.
+    for (const int qsos : {batch + 200, batch + 50}) {
+        const QString path = WriteFile(QStringLiteral("big.adi"), "<EOH>\r\n" + Qsos(qsos));
         Db().Execute(QStringLiteral("DELETE FROM Tavo"));
         scope.ui.ClearRecords();
         ImportDriver driver(ImportDriver::TypeADIF);
@@ -194,14 +220,103 @@ TEST_F(Import, AFullDiskEndsTheRunWithTheCountsOfWhatTheLogHolds)
         disk.Free();
 
         EXPECT_GT(disk.RefusedWrites(), 0) << qsos;
-        EXPECT_EQ(Result(), "500 entries added from 'BIG.ADI'.\r\r"
+        EXPECT_EQ(Result(), QString::number(batch) + " entries added from 'BIG.ADI'.\r\r"
                             "The import stopped because the log could not be written: Not enough space on disk.\r\r"
-                            "The log holds 500 QSOs; the entries read after its last save were not kept.")
+                            "The log holds " + QString::number(batch) + " QSOs; the entries read after its last save were not kept.")
             << qsos;
-        EXPECT_EQ(driver.counts.lAdded, 500) << qsos;
-        EXPECT_EQ(Rows("SELECT count(*) FROM Tavo"), "500") << qsos;
+        EXPECT_EQ(driver.counts.lAdded, batch) << qsos;
+        EXPECT_EQ(Rows("SELECT count(*) FROM Tavo"), QString::number(batch)) << qsos;
     }
     LogWindowLink::Install(&window);
+}
+
+// An import killed with SIGKILL after its first commit, half-way through its second batch: the next
+// open of the log finds the QSOs of that commit, every one whole, and none of the batch after it.
+TEST_F(Import, ARunKilledHalfWayKeepsWhatItCommitted)
+{
+    constexpr int batch = ImportDriver::kBatch;
+    if (TestSupport::KilledRunChild()) {
+        struct KillingWindow : LogDbTest::RecordingWindow {
+            QString log;
+            void LogComment(const QString& text, int bits) override
+            {
+                RecordingWindow::LogComment(text, bits);
+                if (text == QString::number(batch + 500) + QLatin1String(" entries added"))
+                    TestSupport::KilledRunHalfWay(log);
+            }
+        } killing;
+        killing.log = logPath;
+        LogWindowLink::Install(&killing);
+        Answer(WriteFile(QStringLiteral("killed.adi"), "<EOH>\r\n" + Qsos(batch + 1000, true)));
+        MImport::LogImport(MImport::ExportADIF);
+        _exit(1);  // the run came to its end unkilled
+    }
+    QString output;
+    const QString log = TestSupport::KillHalfWay("Import.ARunKilledHalfWayKeepsWhatItCommitted", &output);
+    ASSERT_FALSE(log.isEmpty()) << output.toStdString();
+    ASSERT_TRUE(Open(log));
+    EXPECT_EQ(Rows("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(Rows("SELECT count(*), min(Call), max(TavoIndex) FROM Tavo"),
+              QString::number(batch) + "|K0X|" + QString::number(batch));
+    EXPECT_EQ(Rows("SELECT count(*) FROM Address JOIN Tavo USING (TavoIndex)"), QString::number(batch));
+    EXPECT_EQ(Rows("SELECT count(*) FROM Address"), QString::number(batch));
+    Close();
+    QDir(QFileInfo(log).absolutePath()).removeRecursively();  // the child's data folder
+}
+
+// Each QSO is saved in a savepoint inside its batch. The engine journals that savepoint too; its
+// journal stays in memory, so an import writes the log and the log's journal and nothing else.
+TEST_F(Import, SavesInsideABatchWriteNoTemporaryFile)
+{
+    FullDisk disk;
+    Close();
+    ASSERT_TRUE(Open(logPath));
+    const QString path = WriteFile(QStringLiteral("whole.adi"), "<EOH>\r\n" + Qsos(3000, true));
+    Answer(path);
+    EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
+    EXPECT_EQ(Result(), "3000 entries added from 'WHOLE.ADI'.");
+    EXPECT_EQ(Rows("SELECT count(*), count(DISTINCT InfoIndex) FROM Tavo"), "3000|1");
+    EXPECT_EQ(Rows("SELECT count(*) FROM Address"), "3000");
+    EXPECT_EQ(disk.TemporaryWrites(), 0);
+}
+
+// The work of a save does not grow with the log. With the engine's cache cut to a few pages, each
+// page a save visits is read from the file: an import into a log of 50,000 QSOs reads at most a path
+// down each b-tree it writes (the QSO's row and its eight indexes, none deeper than three levels) and
+// the duplicate search's, never a walk over the log.
+TEST_F(Import, ASaveInALargeLogReadsOnlyThePagesItsIndexesLeadTo)
+{
+    FullDisk disk;
+    Close();
+    ASSERT_TRUE(Open(logPath));
+    Db().Execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 49999) "
+        "INSERT INTO Tavo ([Date], [Time], [When], [Call], [Frequency], [Mhz], [Mode], [Prefix]) "
+        "SELECT 20200101 + i % 28, i % 1440 / 60 * 100 + i % 60, (20200101 + i % 28) * 100000.0 + i % 1440, "
+        "'W' || i || 'Z', 14025, 14, 'CW', 'W' FROM n"));
+    Db().Execute(QStringLiteral("PRAGMA cache_size = 16"));
+    const int before = disk.DatabaseReads();
+    Answer(WriteFile(QStringLiteral("few.adi"), "<EOH>\r\n" + Qsos(200, true)));
+    EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
+    EXPECT_EQ(Result(), "200 entries added from 'FEW.ADI'.");
+    EXPECT_LT(double(disk.DatabaseReads() - before) / 200, 40);
+}
+
+// A QSO whose save fails after its address row and a new own-station row were written leaves
+// nothing of itself; the QSOs saved before it in the same batch stay.
+TEST_F(Import, AFailedSaveInsideABatchLeavesNothingOfItsQso)
+{
+    InsertsFail("NEW.Call = 'K9FAIL'");
+    const QString path = WriteFile(QStringLiteral("fail.adi"), "<EOH>\r\n" + Qsos(3, true) +
+                                                                   FullRecord("K9FAIL", "20240601", "1200", "W9ZZ") +
+                                                                   Qsos(1, true));
+    Answer(path);
+    EXPECT_FALSE(MImport::LogImport(MImport::ExportADIF));
+    EXPECT_EQ(Result(), "3 entries added from 'FAIL.ADI'.");
+    EXPECT_EQ(Rows("SELECT Call FROM Tavo ORDER BY TavoIndex"), "K0X / K1X / K2X");
+    EXPECT_EQ(Rows("SELECT count(*) FROM Address WHERE TavoIndex IN (SELECT TavoIndex FROM Tavo)"), "3");
+    EXPECT_EQ(Rows("SELECT count(*) FROM Address"), "3");
+    EXPECT_EQ(Rows("SELECT MyCall FROM StationInfo"), "W1AW");
 }
 
 TEST_F(Import, ReviewSkipAndStopThroughTheUi)

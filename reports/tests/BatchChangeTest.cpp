@@ -11,12 +11,8 @@
 
 #include <QPushButton>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QProcess>
 #include <QTimer>
 #include <QVariant>
-#include <csignal>
-#include <cstdio>
 #include <functional>
 #include <unistd.h>
 
@@ -239,49 +235,25 @@ TEST_F(BatchChangeTest, AStopKeepsWhatItsCountSaysAndAFailedChangeKeepsNothing)
 }
 
 // A date shift killed with SIGKILL half-way, after more entries than a commit of old held: the next
-// open of the log finds every entry as it was. The killed run is this test started again as a child
-// process with BREVON_KILLED_RUN set.
+// open of the log finds every entry as it was.
 TEST_F(BatchChangeTest, ARunKilledHalfWayLeavesEveryEntryAsItWas)
 {
-    const char* const self = "--gtest_filter=BatchChangeTest.ARunKilledHalfWayLeavesEveryEntryAsItWas";
-    if (qEnvironmentVariableIsSet("BREVON_KILLED_RUN")) {
+    if (TestSupport::KilledRunChild()) {
         // The child shifts 600 entries by an hour. Once the status line shows 550 changed, it names its
         // log and waits to be killed.
         LoadWithQsos(600);
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [this] {
-            if (Status() != QLatin1String("550 records changed"))
-                return;
-            std::printf("\nhalf-way: %s\n", qPrintable(DataPath("mylog.log")));
-            std::fflush(stdout);
-            for (;;)
-                pause();
+            if (Status() == QLatin1String("550 records changed"))
+                TestSupport::KilledRunHalfWay(DataPath("mylog.log"));
         });
         watch.start(0);
         Run("ReqDateTimeChange", "Hours=1");
         _exit(1);  // the run came to its end unkilled
     }
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("BREVON_KILLED_RUN"), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(self)});
-    QByteArray output;
-    QString log;
-    for (QDeadlineTimer deadline(300000); log.isEmpty() && !deadline.hasExpired() && child.state() != QProcess::NotRunning;) {
-        child.waitForReadyRead(1000);
-        output += child.readAllStandardOutput();
-        const QByteArray mark = "\nhalf-way: ";
-        const qsizetype at = output.indexOf(mark);
-        const qsizetype end = at >= 0 ? output.indexOf('\n', at + mark.size()) : -1;
-        if (end > 0)
-            log = QString::fromLocal8Bit(output.mid(at + mark.size(), end - at - mark.size()));
-    }
-    if (child.state() != QProcess::NotRunning)
-        ::kill(pid_t(child.processId()), SIGKILL);
-    child.waitForFinished(60000);
+    QString output;
+    const QString log = TestSupport::KillHalfWay("BatchChangeTest.ARunKilledHalfWayLeavesEveryEntryAsItWas", &output);
     ASSERT_FALSE(log.isEmpty()) << output.toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
 
     {
         auto db = Dao::Database::Open(log);
