@@ -168,7 +168,7 @@ bool RigPort::RigPortEnsureOpen(bool bDebug, int iOperation)
     bViaOmniRig_ = false;
 
     bool opened = false;
-    if (sVia_ == QLatin1String("OMNIRIG") || sVia_ == QLatin1String("OMNIRIG1") || sVia_ == QLatin1String("OMNIRIG2")) {
+    if (info.RigViaServer()) {
         sMake_ = sModel_ = QStringLiteral("OMNIRIG");
         bViaOmniRig_ = true;
         iOmniRigNumber_ = sVia_.endsWith(QLatin1Char('2')) ? 2 : 1;
