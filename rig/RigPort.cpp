@@ -94,6 +94,11 @@ void RigPort::OmniClientFactorySet(OmniClientFactory factory)
     Factory() = std::move(factory);
 }
 
+const RigPort::OmniClientFactory& RigPort::OmniClientFactoryCurrent()
+{
+    return Factory();
+}
+
 RigPort::RigPort() : exchange_(std::make_unique<RigExchange>())
 {
     exchange_->PortLost = [this] {
