@@ -6,7 +6,10 @@
 #include "platform/RtError.h"
 #include "testsupport/FakeRigServer.h"
 #include "testsupport/TestSupport.h"
+#include "testsupport/WindowLayout.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -95,6 +98,36 @@ TEST(OmniRigDaemon, CacheHoldsOnlyWhatTheDaemonReported)
     EXPECT_EQ(rig.FreqRx(), 3510000);
     EXPECT_EQ(rig.Mode(), OmniRig::PmSsbU);
     EXPECT_FALSE(daemon.commands.mid(commandsWhileStopped).contains("+F 14100000"));
+}
+
+// The engine's set-up window, as it shows: wide enough for its caption, every control readable.
+TEST(OmniRigDaemon, SetupWindowShowsItsCaptionWhole)
+{
+    class Watcher : public QObject {
+    public:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* dialog = qobject_cast<QDialog*>(watched);
+            if (event->type() == QEvent::Show && dialog && dialog->objectName() == QLatin1String("OmniRigSetup")) {
+                caption = dialog->windowTitle();
+                titleFits = TestSupport::TitleFits(dialog);
+                faults = TestSupport::LayoutFaults(dialog);
+            }
+            return false;
+        }
+        QString caption;
+        bool titleFits = false;
+        QStringList faults{QStringLiteral("not shown")};
+    } watcher;
+    QTemporaryDir dir;
+    TestSupport::ScriptedUiScope ui;  // shown, then cancelled
+    std::unique_ptr<OmniRig::Engine> engine = OmniRig::DaemonEngineCreate(dir.filePath("OmniRig.ini"));
+    qApp->installEventFilter(&watcher);
+    engine->SetDialogVisible(true);
+    qApp->removeEventFilter(&watcher);
+    EXPECT_EQ(watcher.caption, "Rig Server Settings");
+    EXPECT_TRUE(watcher.titleFits);
+    EXPECT_EQ(watcher.faults, QStringList());
 }
 
 TEST(OmniRigDaemon, ModeNames)
