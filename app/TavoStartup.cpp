@@ -172,7 +172,7 @@ void WindowsReopen(const TavoInfo& info)
 
 void OmniRigStart(const TavoInfo& info)
 {
-    if (info.sRigVia.left(7).toUpper() != QLatin1String("OMNIRIG"))
+    if (!info.RigViaServer())
         return;
     QLabel* panel = MStatBar::Panel(WindowRegistry::Current().oLogForm, 1);
     const QString saved = panel ? panel->text() : QString();

@@ -476,7 +476,7 @@ void PktForm::PopupMenuShow()
             return;
         const TavoInfo& info = Info();
         PktPicks::PopupOptions options;
-        options.rig = !info.sRigType.isEmpty();
+        options.rig = info.RigViaServer() || !info.sRigType.isEmpty();
         options.rotor = !info.sRotorType.isEmpty();
         options.callbook = !info.sCallbookType.isEmpty();
         options.logOpen = !Tavo::Get().sCurrentLogPath.isEmpty();

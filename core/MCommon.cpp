@@ -232,7 +232,8 @@ bool PortConflictCheck(const QString& portName, int portNumber)
         }
         if (other.isEmpty() && kind != QLatin1String("PACKET") && info.iPktPortType == 0 && info.iPktPort == portNumber)
             other = QStringLiteral("Packet TNC");
-        if (other.isEmpty() && kind != QLatin1String("RIG") && !info.sRigType.isEmpty() &&
+        // A rig reached through the rig server holds no serial port, whatever port its dialog kept.
+        if (other.isEmpty() && kind != QLatin1String("RIG") && !info.RigViaServer() && !info.sRigType.isEmpty() &&
             info.iRigPort == portNumber && windows.RigPortStatus && windows.RigPortStatus())
             other = QStringLiteral("Rig Control");
         if (other.isEmpty() && kind != QLatin1String("ROTOR") && !info.sRotorType.isEmpty() &&

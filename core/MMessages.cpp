@@ -275,10 +275,7 @@ Sources TavoSources()
     s.EuroDate = [] { return TavoInfo::Current().bEuroDate; };
     s.MyCallsign = [] { return TavoInfo::Current().oStationInfo->sMyCallsign; };
     s.HimCall = [] { return Tavo::Get().sHimCall; };
-    s.RigConfigured = [] {
-        const TavoInfo& info = TavoInfo::Current();
-        return !info.sRigType.isEmpty() && info.iRigPort != 0;
-    };
+    s.RigConfigured = [] { return TavoInfo::Current().RigConfigured(); };
     return s;
 }
 

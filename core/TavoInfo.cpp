@@ -1235,6 +1235,17 @@ QString TavoInfo::OptionFilePath()
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
+bool TavoInfo::RigViaServer() const
+{
+    const QString via = sRigVia.toUpper();
+    return via == QLatin1String("OMNIRIG") || via == QLatin1String("OMNIRIG1") || via == QLatin1String("OMNIRIG2");
+}
+
+bool TavoInfo::RigConfigured() const
+{
+    return RigViaServer() || (!sRigType.isEmpty() && iRigPort != 0);
+}
+
 int TavoInfo::ConfigCWPort(const QString& sPort, QString& sErrMsg)
 {
     sErrMsg.clear();

@@ -439,6 +439,12 @@ public:
     // The option file's path: the program options' file name in the data folder.
     static QString OptionFilePath();
 
+    // The rig is reached through the rig server: "OmniRig", "OmniRig1" or "OmniRig2" (any case); any
+    // other port type is the program's own serial port.
+    bool RigViaServer() const;
+    // A rig is set up to be read and tuned: through the rig server, or a rig type on a serial port.
+    bool RigConfigured() const;
+
 private:
     struct Private;
     friend struct OptionTable;

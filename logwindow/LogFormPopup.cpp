@@ -115,7 +115,7 @@ QList<Ui::MenuLine> LogForm::PopupBuild(const QString& sControlName, int index)
     const QString callbookType = info.sCallbookType.toUpper();
     const bool qrzXml = callbookType == QLatin1String("QRZ-XML") || callbookType == QLatin1String("QRZ-WEB");
     const bool rotor = !info.sRotorType.isEmpty();
-    const bool rig = !info.sRigType.isEmpty() && info.iRigPort != 0;
+    const bool rig = info.RigConfigured();
 
     // Shows a top item with its caption and command; the separator under the top items comes with it.
     auto show = [&lines, this](const char* item, const QString& caption, std::function<void()> command) {

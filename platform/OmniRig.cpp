@@ -79,29 +79,40 @@ public:
         return QStringLiteral("rigctld at %1:%2").arg(endpoint_.host).arg(endpoint_.port);
     }
     int32_t Status() const override { return status_; }
-    int32_t FreqRx() const override { return frequency_; }
-    int32_t Mode() const override { return mode_; }
+    int32_t FreqRx() const override
+    {
+        OnlineCheck(number_, status_);
+        return frequency_;
+    }
+    int32_t Mode() const override
+    {
+        OnlineCheck(number_, status_);
+        return mode_;
+    }
 
     void SetFreqA(int32_t hz) override
     {
+        OnlineCheck(number_, status_);
         if (hz <= 0)
             return;
-        Write("+F " + QByteArray::number(hz));
-        frequency_ = hz;
+        Write(Command{"+F " + QByteArray::number(hz), true, hz, 0});
     }
     void SetMode(int32_t modeBits) override
     {
+        OnlineCheck(number_, status_);
         const QString name = DaemonModeName(modeBits);
         if (name.isEmpty())
             return;
-        Write("+M " + name.toLatin1() + " 0");
-        mode_ = modeBits;
+        Write(Command{"+M " + name.toLatin1() + " 0", true, 0, modeBits});
     }
 
 private:
+    // A write carries the value the cache takes once the daemon has acknowledged it.
     struct Command {
         QByteArray text;
         bool write = false;
+        int32_t frequency = 0;
+        int32_t mode = 0;
     };
 
     void Connect()
@@ -113,12 +124,12 @@ private:
     }
 
     // A write goes ahead of every poll still waiting; what a poll sent before it reads is stale.
-    void Write(const QByteArray& text)
+    void Write(const Command& command)
     {
         int at = 0;
         while (at < queue_.size() && queue_[at].write)
             ++at;
-        queue_.insert(at, Command{text, true});
+        queue_.insert(at, command);
         ++writeGeneration_;
         Next();
     }
@@ -193,19 +204,34 @@ private:
         }
         if (!model.isEmpty())
             type_ = (mfg + QLatin1Char(' ') + model).trimmed();
+        if (current_.write && Acknowledged(answer)) {
+            if (current_.frequency > 0)
+                frequency_ = current_.frequency;
+            if (current_.mode != 0)
+                mode_ = current_.mode;
+        }
         if (!current_.write && current_.text == "+m")
             StatusSet(StOnline);
         if (params != 0 && status_ == StOnline)
             emit engine_.ParamsChange(number_, params);
     }
 
-    // The daemon went away or stopped answering: off line until a reconnect answers a poll.
+    // The answer ends with "RPRT 0": the daemon did what it was asked.
+    static bool Acknowledged(const QByteArray& answer)
+    {
+        const QByteArray code = answer.mid(answer.lastIndexOf("RPRT ") + 5).trimmed();
+        return code == "0";
+    }
+
+    // The daemon went away or stopped answering: off line until a reconnect answers a poll. What it
+    // reported before is forgotten; the rig may be anywhere when it comes back.
     void Lost()
     {
         answerTimer_.stop();
         outstanding_ = false;
         queue_.clear();
         reply_.clear();
+        frequency_ = mode_ = reportedFrequency_ = reportedMode_ = 0;
         if (socket_.state() != QAbstractSocket::UnconnectedState)
             socket_.abort();
         StatusSet(StNotResponding);
@@ -234,7 +260,7 @@ private:
     QByteArray reply_;
     QString type_;
     int32_t status_ = StNotConfigured;
-    // The cache answers reads and takes writes at once; the events compare what the daemon reported.
+    // The cache answers reads; the events compare what the polls reported.
     int32_t frequency_ = 0;
     int32_t mode_ = 0;
     int32_t reportedFrequency_ = 0;
@@ -278,6 +304,8 @@ public:
         });
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         layout->addWidget(buttons);
+        // The fields alone make a window too narrow for its caption.
+        setMinimumWidth(Ui::CaptionWidth(*this));
     }
 
 private:
@@ -316,6 +344,22 @@ private:
 };
 
 }  // namespace
+
+QString StatusText(int rigNumber, int32_t status)
+{
+    const char* state = status == StOnline         ? "on line"
+                        : status == StNotConfigured ? "not configured"
+                        : status == StDisabled      ? "disabled"
+                        : status == StPortBusy      ? "port busy"
+                                                    : "not responding";
+    return QStringLiteral("Rig %1 %2").arg(rigNumber).arg(QLatin1String(state));
+}
+
+void OnlineCheck(int rigNumber, int32_t status)
+{
+    if (status != StOnline)
+        throw RtException(RtErr::DeviceUnavailable, StatusText(rigNumber, status));
+}
 
 QString DaemonModeName(int32_t modeBits)
 {

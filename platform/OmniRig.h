@@ -6,9 +6,14 @@
 // The engine here stands on Hamlib's rig daemon: each rig is one rigctld endpoint, kept in "OmniRig.ini"
 // in the data folder ("[Rig1]" / "[Rig2]" with "Host=127.0.0.1" and "Port=4532"; a rig without a port is
 // not configured). Nothing blocks the caller: each rig keeps one socket with at most one command
-// outstanding, polls frequency and mode about every 500 ms into a cache that every read answers from,
-// queues writes ahead of the polls, takes a rig that does not answer within two seconds off line and
-// reconnects every few seconds. The events come from the poll. Tests install their own engine factory.
+// outstanding, polls frequency and mode about every 500 ms into a cache, queues writes ahead of the
+// polls, takes a rig that does not answer within two seconds off line and reconnects every few seconds.
+// The events come from the poll.
+//
+// The cache holds only what the daemon reported: a write changes it when the daemon acknowledges the
+// write, and going off line empties it. A rig that is not on line answers no read and takes no write
+// (both throw, OnlineCheck), so nobody is handed a frequency or mode the rig did not have. Tests install
+// their own engine factory.
 
 #include <QObject>
 #include <QString>
@@ -38,11 +43,18 @@ enum ModeBits : int32_t {
 // Parameter bits of the parameters event.
 enum ParamBits : int32_t { PmFreq = 0x00000002, PmMode = 0x0F800000 };
 
+// What a rig that is not on line is, as the operator reads it: "Rig 1 not responding".
+QString StatusText(int rigNumber, int32_t status);
+// Throws RtException 8012 (described by the status text) unless the status is on line: a rig that is not
+// on line is neither read nor written.
+void OnlineCheck(int rigNumber, int32_t status);
+
 // The daemon's mode name of a mode bit ("CWR" for CW lower ...), empty for none; and back (0 for a name
 // without a bit).
 QString DaemonModeName(int32_t modeBits);
 int32_t ModeBitsFromDaemon(const QString& name);
 
+// Reads and writes of a rig that is not on line throw RtException.
 class Rig {
 public:
     virtual ~Rig() = default;

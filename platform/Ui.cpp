@@ -5,6 +5,7 @@
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
@@ -117,6 +118,13 @@ int SafeDefault(int style)
     case YesNo: return No;
     default: return OK;
     }
+}
+
+int CaptionWidth(const QWidget& window)
+{
+    QFont bold = window.font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + 10 * window.fontMetrics().height();
 }
 
 QString PlainCaption(const QString& caption)

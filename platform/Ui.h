@@ -139,5 +139,8 @@ QList<int> ButtonsOfStyle(int style);
 // A menu or button caption as the operator reads it: access-key marks gone, a doubled "&" kept as one.
 QString PlainCaption(const QString& caption);
 int SafeDefault(int style);
+// The width a window needs to show its caption whole in a title bar: the caption in bold beside the
+// frame's icon and three buttons with the margins around them and the caption (about ten lines' height).
+int CaptionWidth(const QWidget& window);
 
 }  // namespace Ui

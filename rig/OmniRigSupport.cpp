@@ -155,13 +155,14 @@ void OmniRigSupport::OmniStop()
 
 bool OmniRigSupport::OmniGetRigInfo(int64_t& lRigFreq, QString& sRigMode, bool)
 {
-    if (iCurrentRigNumber == 0 || !oRig_) {
-        lRigFreq = 0;
-        sRigMode.clear();
+    lRigFreq = 0;
+    sRigMode.clear();
+    if (iCurrentRigNumber == 0 || !oRig_)
         return false;
-    }
     QString step = QStringLiteral("get rig frequency");
     try {
+        // A rig the server does not have on line has no frequency to give, whatever the server remembers.
+        OnlineCheck(iCurrentRigNumber, oRig_->Status());
         lRigFreq = oRig_->FreqRx();
         step = QStringLiteral("get rig mode");
         sRigMode = ModeTextOfBits(oRig_->Mode());
@@ -181,6 +182,8 @@ bool OmniRigSupport::OmniSetRigInfo(int64_t lFreqHz, int iModeIndex)
                    QString::number(double(lFreqHz) / 1000.0, 'g', 15) +
                    QLatin1Char(')');
     try {
+        // Nothing is sent to a rig that is not on line; that is a failure, not a tuned rig.
+        OnlineCheck(iCurrentRigNumber, oRig_->Status());
         // A frequency of 0 or less is "leave it": the server is never told to tune there.
         if (lFreqHz > 0)
             oRig_->SetFreqA(int32_t(lFreqHz));
@@ -213,7 +216,8 @@ void OmniRigSupport::RigStatusShow(int iRigNumber)
     QString text;
     try {
         if (iCurrentRigNumber != 0 && oRig_ && iRigNumber == iCurrentRigNumber) {
-            bOmniRigOnline = oRig_->Status() == StOnline;
+            const int32_t status = oRig_->Status();
+            bOmniRigOnline = status == StOnline;
             if (bOmniRigOnline) {
                 int64_t hz = 0;
                 QString mode;
@@ -222,6 +226,10 @@ void OmniRigSupport::RigStatusShow(int iRigNumber)
                     text = StatusText(hz, mode);
                     shown = true;
                 }
+            } else {
+                // The operator is told that the rig is gone rather than left to notice a missing panel.
+                text = QLatin1Char(' ') + OmniRig::StatusText(iCurrentRigNumber, status) + QLatin1Char(' ');
+                shown = true;
             }
         }
     } catch (...) {

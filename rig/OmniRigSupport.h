@@ -4,8 +4,9 @@
 // frequency and mode in panel 2 of the main window's status bar whenever the server reports a change.
 // RigPort makes one per opening (through the factory Install puts in place) and drops it when it closes.
 //
-// Every operation reports its own failures in the error box and answers False; the status events never
-// show a box about the server having gone away, they hide the panel.
+// Every operation reports its own failures in the error box and answers False; a rig that is not on line
+// is such a failure for reads and sets. The status events never show a box about the server having gone
+// away: the panel then says that the rig is not on line.
 
 #include "rig/RigOmniClient.h"
 

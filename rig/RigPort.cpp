@@ -94,6 +94,11 @@ void RigPort::OmniClientFactorySet(OmniClientFactory factory)
     Factory() = std::move(factory);
 }
 
+const RigPort::OmniClientFactory& RigPort::OmniClientFactoryCurrent()
+{
+    return Factory();
+}
+
 RigPort::RigPort() : exchange_(std::make_unique<RigExchange>())
 {
     exchange_->PortLost = [this] {
@@ -168,7 +173,7 @@ bool RigPort::RigPortEnsureOpen(bool bDebug, int iOperation)
     bViaOmniRig_ = false;
 
     bool opened = false;
-    if (sVia_ == QLatin1String("OMNIRIG") || sVia_ == QLatin1String("OMNIRIG1") || sVia_ == QLatin1String("OMNIRIG2")) {
+    if (info.RigViaServer()) {
         sMake_ = sModel_ = QStringLiteral("OMNIRIG");
         bViaOmniRig_ = true;
         iOmniRigNumber_ = sVia_.endsWith(QLatin1Char('2')) ? 2 : 1;

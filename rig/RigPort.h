@@ -33,6 +33,8 @@ public:
     // rig reached through the server reports that the server is not installed.
     using OmniClientFactory = std::function<std::unique_ptr<RigOmniClient>()>;
     static void OmniClientFactorySet(OmniClientFactory factory);
+    // The factory in place; empty while none is installed.
+    static const OmniClientFactory& OmniClientFactoryCurrent();
 
     // Opens the connection now (the server at start-up, or after the port dialog saved the server).
     bool RigPortOpen();

@@ -254,7 +254,7 @@ QList<Ui::MenuLine> SpotHistory::PopupBuild(int row, int column)
     const bool logOpen = !Tavo::Get().sCurrentLogPath.isEmpty();
     QList<Ui::MenuLine> lines = {
         {QStringLiteral("ReqPopupRig"), QStringLiteral("Set Rig to ") + sPopupFreq,
-         !info.sRigType.isEmpty() && lPopupFreqHz > 0 && info.iRigPort != 0, true},
+         info.RigConfigured() && lPopupFreqHz > 0, true},
         {QStringLiteral("ReqPopupRotor(1)"), QStringLiteral("Set Rotor To..."), false, true},
         {QStringLiteral("ReqPopupRotor(2)"), QStringLiteral("Set Rotor To..."), false, true},
         {QStringLiteral("ReqPopupBar1"), QStringLiteral("-"), false, true},

@@ -711,7 +711,7 @@ QList<Ui::MenuLine> SpotMap::PopupLines()
     const auto line = [&lines](int index) -> Ui::MenuLine& { return lines[index]; };
 
     line(0).caption = QStringLiteral("Set Rig to ") + FrequencyText(lPopupFreqHz);
-    line(0).visible = !tavo.sRigType.isEmpty() && lPopupFreqHz > 0;
+    line(0).visible = (tavo.RigViaServer() || !tavo.sRigType.isEmpty()) && lPopupFreqHz > 0;
 
     rotorTag_[0].clear();
     rotorTag_[1].clear();

@@ -2,6 +2,8 @@
 // Whether an operator can read a window whole: every shown control lies inside its parent, no two shown
 // controls lie on one another, and every caption fits the room its control has.
 
+#include "platform/Ui.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
@@ -55,6 +57,12 @@ inline bool CaptionFits(const QWidget* w)
 }
 
 }  // namespace WindowLayoutDetail
+
+// Whether a window is wide enough for its caption in the title bar.
+inline bool TitleFits(const QWidget* window)
+{
+    return Ui::CaptionWidth(*window) <= window->width();
+}
 
 // The shown controls of the window that cannot be read whole, each with what is wrong: "outside"
 // (sticks out of its parent), "under <other>" (shares room with another shown control) or "cut"

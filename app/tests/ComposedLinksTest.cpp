@@ -290,6 +290,8 @@ TEST_F(ComposedTavo, StartUpFillsEveryLink)
             .Empty(LINK(Load), showLoads).Filled(LINK(Show)).Filled(LINK(Unload))
             .Empty(LINK(DisplayInfo), "empty: the rig panel shows no call");
     }
+    // Links filled through a setter of their own.
+    EXPECT_TRUE(RigPort::OmniClientFactoryCurrent()) << "RigPort::OmniClientFactorySet left empty";
 }
 
 // CW message 1 "#LOGCALL 5NN #FREQ", sent from the CW keyboard, keys the call typed into the main

@@ -239,6 +239,22 @@ TEST_F(Window, AClickOnACallSetsTheHimCall)
     EXPECT_EQ(Tavo::Get().sHimCall, "QA1DDD/P");
 }
 
+// A right click on a frequency offers to set the rig also when the rig is reached through the rig
+// server, which sets no rig type.
+TEST_F(Window, RightClickOnAFrequencyOffersTheRigServersRig)
+{
+    sim.Send("heard on 14025.5 now\r\n");
+    ASSERT_TRUE(WaitForLine(QStringLiteral("heard on 14025.5 now")));
+    TavoInfo::Current().sRigVia = QStringLiteral("OmniRig2");
+    const int row = int(form->Screen().Rows().size()) - 2;
+    const QFontMetrics metrics(OutBox()->font());
+    const QPoint at(metrics.horizontalAdvance(QStringLiteral("heard on 140")), row * metrics.height() + 2);
+    QTest::mouseClick(OutBox(), Qt::RightButton, Qt::NoModifier, at);
+    ASSERT_FALSE(ui.ui.Records().isEmpty());
+    EXPECT_TRUE(ui.ui.Records().back().text.startsWith(QLatin1String("Set Rig to 14025.5\n")))
+        << ui.ui.Records().back().text.toStdString();
+}
+
 TEST_F(Window, MessageCaptionsAndLogEntryWithoutHim)
 {
     QAction* cw3 = form->findChild<QAction*>(QStringLiteral("ReqCW3"));

@@ -240,6 +240,11 @@ TEST_F(PortConflictTest, RigAndRotorConflictOnlyWhileOpen)
     scope.ui.ClearRecords();
     EXPECT_TRUE(MCommon::PortConflictCheck("Rig", 5));  // the rig's own port
 
+    // The rig server on line: the serial rig settings the dialog kept hold no port.
+    info.sRigVia = "OmniRig1";
+    EXPECT_TRUE(MCommon::PortConflictCheck("CW", 5));
+    info.sRigVia = "Brevon";
+
     info.sRigType.clear();  // no rig configured: no conflict even when the numbers match
     EXPECT_TRUE(MCommon::PortConflictCheck("CW", 5));
 }

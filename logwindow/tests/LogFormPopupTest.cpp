@@ -73,6 +73,32 @@ TEST_F(EntryFieldsTest, PopupOfTheCallOffersTheTenNewestEarlierQsos)
               (QStringList{"Callbook Lookup for W9XYZ", "Set Rotor to W9XYZ", "-", "Cancel", "Help"}));
 }
 
+// "Get Frequency/Mode from Rig" is offered for a rig by either port type: a rig type on a serial port,
+// or the rig server (which sets neither).
+TEST_F(EntryFieldsTest, PopupRigItemsForEitherPortType)
+{
+    LogForm& form = LoadWithQsos(1);
+    TavoInfo& info = TavoInfo::Current();
+    const struct {
+        const char* via;
+        const char* type;
+        int port;
+        bool offered;
+    } cases[] = {
+        {"Brevon", "", 0, false},         {"Brevon", "Elecraft K2", 0, false}, {"Brevon", "", 3, false},
+        {"Brevon", "Elecraft K2", 3, true}, {"OmniRig1", "", 0, true},        {"OmniRig2", "", 0, true},
+    };
+    for (const auto& c : cases) {
+        info.sRigVia = c.via;
+        info.sRigType = c.type;
+        info.iRigPort = c.port;
+        EXPECT_EQ(Shown(form.PopupBuild("FREQTEXT", -1)).contains("Get Frequency from Rig"), c.offered)
+            << c.via << " " << c.type << " " << c.port;
+        EXPECT_EQ(Shown(form.PopupBuild("MODETEXT", -1)).contains("Get Mode from Rig"), c.offered)
+            << c.via << " " << c.type << " " << c.port;
+    }
+}
+
 TEST_F(EntryFieldsTest, PopupEntryPickedWhileEditingIsRefused)
 {
     LogForm& form = LoadWithQsos(1);

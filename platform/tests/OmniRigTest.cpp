@@ -1,79 +1,46 @@
-// The rig-server stand-in against a scripted daemon: polls fill the cache and raise the events, a write
-// goes out before the next poll, and a daemon that stops answering takes the rig off line while reads
-// still answer from the cache.
+// The rig-server stand-in against a fake daemon: polls fill the cache and raise the events, a write goes
+// out before the next poll and reaches the cache only when the daemon acknowledges it, and a daemon that
+// stops answering or goes away takes the rig off line: reads and writes then fail until it is back.
 
 #include "platform/OmniRig.h"
+#include "platform/RtError.h"
+#include "testsupport/FakeRigServer.h"
+#include "testsupport/TestSupport.h"
+#include "testsupport/WindowLayout.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QApplication>
+#include <QDialog>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Answers "+f" and "+m" from its state and acknowledges sets, until told to go quiet.
-class ScriptedDaemon : public QObject {
-public:
-    ScriptedDaemon()
-    {
-        server.listen(QHostAddress::LocalHost, 0);
-        connect(&server, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket* socket = server.nextPendingConnection();
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-                buffer += socket->readAll();
-                int end = 0;
-                while ((end = buffer.indexOf('\n')) >= 0) {
-                    const QByteArray line = buffer.left(end);
-                    buffer.remove(0, end + 1);
-                    commands << line;
-                    if (!quiet)
-                        socket->write(Answer(line));
-                }
-            });
-        });
-    }
-    QByteArray Answer(const QByteArray& line)
-    {
-        if (line == "+f")
-            return "get_freq:\nFrequency: " + QByteArray::number(hz) + "\nRPRT 0\n";
-        if (line == "+m")
-            return "get_mode:\nMode: " + mode + "\nPassband: 500\nRPRT 0\n";
-        if (line == "+\\dump_caps")
-            return "dump_caps:\nModel name:\tDummy\nMfg name:\tHamlib\nRPRT 0\n";
-        if (line.startsWith("+F "))
-            hz = line.mid(3).toLongLong();
-        if (line.startsWith("+M "))
-            mode = line.mid(3).split(' ').value(0);
-        return line.mid(1) + "\nRPRT 0\n";
-    }
-    QTcpServer server;
-    QByteArray buffer;
-    QList<QByteArray> commands;
-    qint64 hz = 7010000;
-    QByteArray mode = "CW";
-    bool quiet = false;
-};
-
 bool WaitFor(const std::function<bool()>& done, int ms = 5000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+    return TestSupport::WaitFor(done, ms);
+}
+
+// The failure a read or write throws, "" when it throws none.
+QString Failure(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const RtException& e) {
+        return QStringLiteral("(%1) %2").arg(e.Number()).arg(e.Description());
+    }
+    return QString();
 }
 
 }  // namespace
 
-TEST(OmniRigDaemon, PollWriteAndTimeOut)
+TEST(OmniRigDaemon, CacheHoldsOnlyWhatTheDaemonReported)
 {
     QTemporaryDir dir;
     const QString ini = dir.filePath("OmniRig.ini");
-    ScriptedDaemon daemon;
-    ASSERT_TRUE(OmniRig::EndpointsWrite(ini, {"127.0.0.1", daemon.server.serverPort()}, {}));
-    EXPECT_EQ(OmniRig::EndpointRead(ini, 1).port, daemon.server.serverPort());
+    FakeRigServer daemon;
+    daemon.hz = 7010000;
+    ASSERT_TRUE(daemon.EndpointWrite(ini));
+    EXPECT_EQ(OmniRig::EndpointRead(ini, 1).port, daemon.Port());
 
     std::unique_ptr<OmniRig::Engine> engine = OmniRig::DaemonEngineCreate(ini);
     QList<int> statusEvents;
@@ -90,22 +57,77 @@ TEST(OmniRigDaemon, PollWriteAndTimeOut)
     EXPECT_EQ(statusEvents, QList<int>{1});
     EXPECT_GE(paramsEvents, 1);
 
-    // A write answers from the cache at once and reaches the daemon ahead of the polls.
+    // A write reaches the daemon ahead of the polls; the cache takes it once the daemon has said so.
     rig.SetFreqA(14025000);
     rig.SetMode(OmniRig::PmCwL);
     rig.SetFreqA(0);  // never written
-    EXPECT_EQ(rig.FreqRx(), 14025000);
-    ASSERT_TRUE(WaitFor([&] { return daemon.mode == "CWR"; }));
+    EXPECT_EQ(rig.FreqRx(), 7010000);
+    ASSERT_TRUE(WaitFor([&] { return rig.FreqRx() == 14025000 && rig.Mode() == OmniRig::PmCwL; }));
     EXPECT_EQ(daemon.hz, 14025000);
+    EXPECT_EQ(daemon.mode, "CWR");
     EXPECT_FALSE(daemon.commands.contains("+F 0"));
 
-    // Silent daemon: off line after the answer time-out; reads still answer.
+    // A silent daemon: the write it never acknowledged leaves the cache, and after the answer time-out
+    // the rig is off line: reads and writes fail.
     daemon.quiet = true;
+    rig.SetFreqA(21025000);
+    ASSERT_TRUE(WaitFor([&] { return daemon.commands.contains("+F 21025000"); }));
+    EXPECT_EQ(rig.FreqRx(), 14025000);
     ASSERT_TRUE(WaitFor([&] { return rig.Status() == OmniRig::StNotResponding; }));
     EXPECT_EQ(statusEvents, (QList<int>{1, 1}));
-    EXPECT_EQ(rig.FreqRx(), 14025000);
+    const QString offline = QStringLiteral("(8012) Rig 1 not responding");
+    EXPECT_EQ(Failure([&] { rig.FreqRx(); }), offline);
+    EXPECT_EQ(Failure([&] { rig.Mode(); }), offline);
+    EXPECT_EQ(Failure([&] { rig.SetFreqA(14100000); }), offline);
+    EXPECT_EQ(Failure([&] { rig.SetMode(OmniRig::PmCwU); }), offline);
     daemon.quiet = false;
-    EXPECT_TRUE(WaitFor([&] { return rig.Status() == OmniRig::StOnline; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return rig.Status() == OmniRig::StOnline; }, 8000));
+    EXPECT_EQ(rig.FreqRx(), 14025000);
+
+    // The daemon stopped: off line at once, nothing sent meanwhile. Started again with the rig elsewhere:
+    // on line with what it reports now.
+    daemon.Stop();
+    ASSERT_TRUE(WaitFor([&] { return rig.Status() == OmniRig::StNotResponding; }));
+    EXPECT_EQ(Failure([&] { rig.FreqRx(); }), offline);
+    EXPECT_FALSE(Failure([&] { rig.SetFreqA(14100000); }).isEmpty());
+    daemon.hz = 3510000;
+    daemon.mode = "USB";
+    const int commandsWhileStopped = int(daemon.commands.size());
+    ASSERT_TRUE(daemon.Start());
+    ASSERT_TRUE(WaitFor([&] { return rig.Status() == OmniRig::StOnline; }, 8000));
+    EXPECT_EQ(rig.FreqRx(), 3510000);
+    EXPECT_EQ(rig.Mode(), OmniRig::PmSsbU);
+    EXPECT_FALSE(daemon.commands.mid(commandsWhileStopped).contains("+F 14100000"));
+}
+
+// The engine's set-up window, as it shows: wide enough for its caption, every control readable.
+TEST(OmniRigDaemon, SetupWindowShowsItsCaptionWhole)
+{
+    class Watcher : public QObject {
+    public:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* dialog = qobject_cast<QDialog*>(watched);
+            if (event->type() == QEvent::Show && dialog && dialog->objectName() == QLatin1String("OmniRigSetup")) {
+                caption = dialog->windowTitle();
+                titleFits = TestSupport::TitleFits(dialog);
+                faults = TestSupport::LayoutFaults(dialog);
+            }
+            return false;
+        }
+        QString caption;
+        bool titleFits = false;
+        QStringList faults{QStringLiteral("not shown")};
+    } watcher;
+    QTemporaryDir dir;
+    TestSupport::ScriptedUiScope ui;  // shown, then cancelled
+    std::unique_ptr<OmniRig::Engine> engine = OmniRig::DaemonEngineCreate(dir.filePath("OmniRig.ini"));
+    qApp->installEventFilter(&watcher);
+    engine->SetDialogVisible(true);
+    qApp->removeEventFilter(&watcher);
+    EXPECT_EQ(watcher.caption, "Rig Server Settings");
+    EXPECT_TRUE(watcher.titleFits);
+    EXPECT_EQ(watcher.faults, QStringList());
 }
 
 TEST(OmniRigDaemon, ModeNames)

@@ -1,6 +1,6 @@
 // The rig-server client: version checks and failures against a fake engine, the mode tables both ways,
-// the status panel, and the whole road through the rig port to a real rigctld (dummy rig) that is
-// killed half-way.
+// the status panel, a rig that is not on line, and the whole road through the rig port to a real
+// rigctld (dummy rig) that is killed half-way and started again.
 
 #include "rig/OmniRigSupport.h"
 #include "rig/tests/RigFixture.h"
@@ -170,7 +170,8 @@ TEST_F(OmniTest, StatusPanelFollowsTheSelectedRigsEvents)
     EXPECT_EQ(Panel2()->text(), " 14.025 CW ");
     engine.rigs[0].status = OmniRig::StNotResponding;
     emit engine.StatusChange(1);
-    EXPECT_FALSE(Panel2()->isVisible());
+    EXPECT_TRUE(Panel2()->isVisible());
+    EXPECT_EQ(Panel2()->text(), " Rig 1 not responding ");
     EXPECT_FALSE(client.OmniRigOnline());
 
     // A second start with the same rig reuses the engine, checks no version and selects nothing new.
@@ -187,6 +188,30 @@ TEST_F(OmniTest, StatusPanelFollowsTheSelectedRigsEvents)
     EXPECT_EQ(hz, 0);
     EXPECT_FALSE(client.OmniSetRigInfo(7000000, RigCodec::ModeCW));
     EXPECT_EQ(Boxes(), QStringList());
+}
+
+// A rig the server has not on line is neither read nor tuned, whatever the engine still answers: both
+// fail with the server's word for it, and nothing is written.
+TEST_F(OmniTest, RigNotOnLineIsNeitherReadNorTuned)
+{
+    OmniRigSupport client;
+    ASSERT_TRUE(client.OmniStart(1));
+    FakeRig& rig = engines.made[0]->rigs[0];
+    rig.status = OmniRig::StNotResponding;
+    int64_t hz = 1;
+    QString mode = "x";
+    EXPECT_FALSE(client.OmniGetRigInfo(hz, mode, false));
+    EXPECT_EQ(hz, 0);
+    EXPECT_EQ(mode, "");
+    EXPECT_FALSE(client.OmniSetRigInfo(14100000, RigCodec::ModeCWUpper));
+    EXPECT_EQ(rig.frequencyWrites, 0);
+    EXPECT_EQ(rig.frequency, 7010000);
+    EXPECT_EQ(Boxes(), (QStringList{
+                           "OmniRig/Rig Query|Can't get get rig frequency from OmniRig.\r\n(8012) The device is not "
+                           "available.",
+                           "OmniRig Set Values|Can't set set rig frequency (14100) via OmniRig.\r\n(8012) The device "
+                           "is not available.",
+                       }));
 }
 
 // --- the daemon ---------------------------------------------------------------------------------------
@@ -232,14 +257,16 @@ bool WaitFor(const std::function<bool()>& done, int ms = 5000)
 
 }  // namespace
 
-TEST_F(OmniTest, DummyRigThroughTheRigPortUntilTheDaemonDies)
+TEST_F(OmniTest, DummyRigThroughTheRigPortUntilTheDaemonDiesAndAfter)
 {
     OmniRig::Engine::FactorySet({});  // the daemon engine
     const int port = FreePort();
     QProcess daemon;
-    daemon.start(QStringLiteral("rigctld"), {"-m", "1", "-T", "127.0.0.1", "-t", QString::number(port)});
-    ASSERT_TRUE(daemon.waitForStarted(3000)) << "rigctld is needed (package libhamlib-utils)";
-    ASSERT_TRUE(WaitFor([&] { return !DaemonAsk(port, "f").isEmpty(); }));
+    auto start = [&] {
+        daemon.start(QStringLiteral("rigctld"), {"-m", "1", "-T", "127.0.0.1", "-t", QString::number(port)});
+        return daemon.waitForStarted(3000) && WaitFor([&] { return !DaemonAsk(port, "f").isEmpty(); });
+    };
+    ASSERT_TRUE(start()) << "rigctld is needed (package libhamlib-utils)";
     ASSERT_TRUE(OmniRig::EndpointsWrite(OmniRigSupport::IniPath(), {QStringLiteral("127.0.0.1"), port}, {}));
 
     window.show();
@@ -258,14 +285,38 @@ TEST_F(OmniTest, DummyRigThroughTheRigPortUntilTheDaemonDies)
     EXPECT_TRUE(WaitFor([&] { return DaemonAsk(port, "f") == "14025000" && DaemonAsk(port, "m").startsWith("CWR"); }));
     EXPECT_TRUE(WaitFor([&] { return Panel2()->isVisible() && Panel2()->text() == " 14.025 CW "; }));
 
+    EXPECT_EQ(Boxes(), QStringList());
+
+    // The daemon gone: the panel says so, and the rig is neither read (no remembered frequency) nor
+    // tuned; each fails with its box, at once rather than after a wait for the daemon.
     daemon.kill();
     daemon.waitForFinished(3000);
-    EXPECT_TRUE(WaitFor([&] { return !Panel2()->isVisible(); }));
+    EXPECT_TRUE(WaitFor([&] { return Panel2()->text() == " Rig 1 not responding "; }));
+    EXPECT_TRUE(Panel2()->isVisible());
     EXPECT_FALSE(Port().RigPortStatus());
     QElapsedTimer clock;
     clock.start();
+    EXPECT_FALSE(Port().RigInfoGet(hz, mode, false));
+    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_EQ(hz, 0);
+    EXPECT_EQ(mode, "");
+    EXPECT_FALSE(Port().RigInfoSet(14100000, QStringLiteral("CW"), false));
+    EXPECT_EQ(Boxes(), (QStringList{
+                           "OmniRig/Rig Query|Can't get get rig frequency from OmniRig.\r\n(8012) The device is not "
+                           "available.",
+                           "OmniRig Set Values|Can't set set rig frequency (14100) via OmniRig.\r\n(8012) The device "
+                           "is not available.",
+                       }));
+
+    // Started again (the dummy rig starts on its own frequency): the same port comes back on line.
+    ui.ui.ClearRecords();
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(WaitFor([&] { return Port().RigPortStatus(); }, 10000));
     EXPECT_TRUE(Port().RigInfoGet(hz, mode, false));
-    EXPECT_LT(clock.elapsed(), 500);  // from memory, not after a wait for the gone daemon (seconds)
-    EXPECT_EQ(hz, 14025000);
+    EXPECT_EQ(hz, 145000000);
+    EXPECT_EQ(mode, "FM");
+    EXPECT_TRUE(WaitFor([&] { return Panel2()->text() == " 145.000 FM "; }));
     EXPECT_EQ(Boxes(), QStringList());
+    daemon.kill();
+    daemon.waitForFinished(3000);
 }

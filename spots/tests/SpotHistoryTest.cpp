@@ -261,6 +261,11 @@ TEST_F(SpotHistoryTest, PopupItemsFollowRigRotorCallbookAndLog)
                            "Set Rotor to 225" + degree + " (long path)", "-", "Callbook Lookup for QA1AA",
                            "Show QSOs+Check Call for QA1AA", "Display All Entries for QA1AA",
                            "Start Log Entry for QA1AA", "Set #him to QA1AA", "-", "Cancel", "Help"}));
+    // The rig server needs neither a rig type nor a serial port.
+    info.sRigType.clear();
+    info.iRigPort = 0;
+    info.sRigVia = QStringLiteral("OmniRig1");
+    EXPECT_EQ(shown(0, ColCall).first(), "Set Rig to 14.025");
     // No frequency, no heading: no rig item, the rotor turns to the call.
     EXPECT_EQ(shown(1, ColCall).mid(0, 2), (QStringList{"Set Rotor to QB1BB", "-"}));
     info.sCallbookType.clear();

@@ -242,6 +242,11 @@ TEST_F(SpotMapTest, PopupOffersWhatTheTargetAllows)
     EXPECT_EQ(rotor, QStringList({"170"}));
     map->PopupChoose("ReqPopupSetHim");
     EXPECT_EQ(Tavo::Get().sHimCall, "Q9XYZ");
+    // The rig server's rig needs no rig type.
+    TavoInfo::Current().sRigType.clear();
+    TavoInfo::Current().sRigVia = "OmniRig1";
+    EXPECT_TRUE(VisibleCaptions(map->PopupLines()).startsWith("Set Rig to 14.175|"));
+    TavoInfo::Current().sRigType = "Rig";
 
     // With a log open the log entries show; the pointer leaving the spot keeps the status bar.
     Tavo::Get().sCurrentLogPath = "/tmp/x.log";

@@ -1,0 +1,77 @@
+#include "testsupport/FakeRigServer.h"
+
+#include "platform/OmniRig.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <memory>
+
+FakeRigServer::FakeRigServer() : server_(new QTcpServer(this))
+{
+    connect(server_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = server_->nextPendingConnection()) {
+            clients_ << socket;
+            auto buffer = std::make_shared<QByteArray>();
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+                *buffer += socket->readAll();
+                qsizetype end = 0;
+                while ((end = buffer->indexOf('\n')) >= 0) {
+                    const QByteArray line = buffer->left(end);
+                    buffer->remove(0, end + 1);
+                    commands << line;
+                    if (!quiet)
+                        socket->write(Answer(line));
+                }
+            });
+        }
+    });
+    server_->listen(QHostAddress::LocalHost, 0);
+    port_ = server_->serverPort();
+}
+
+FakeRigServer::~FakeRigServer()
+{
+    Stop();
+}
+
+bool FakeRigServer::EndpointWrite(const QString& iniPath, int rigNumber) const
+{
+    const OmniRig::Endpoint rig{QStringLiteral("127.0.0.1"), port_};
+    return rigNumber == 2 ? OmniRig::EndpointsWrite(iniPath, {}, rig) : OmniRig::EndpointsWrite(iniPath, rig, {});
+}
+
+void FakeRigServer::Stop()
+{
+    server_->close();
+    for (const QPointer<QTcpSocket>& client : clients_)
+        if (client)
+            client->abort();
+    clients_.clear();
+}
+
+bool FakeRigServer::Start()
+{
+    return server_->isListening() || server_->listen(QHostAddress::LocalHost, port_);
+}
+
+bool FakeRigServer::IsListening() const
+{
+    return server_->isListening();
+}
+
+QByteArray FakeRigServer::Answer(const QByteArray& line)
+{
+    if (line == "+f")
+        return "get_freq:\nFrequency: " + QByteArray::number(hz) + "\nRPRT 0\n";
+    if (line == "+m")
+        return "get_mode:\nMode: " + mode + "\nPassband: 500\nRPRT 0\n";
+    if (line == "+\\dump_caps")
+        return "dump_caps:\nModel name:\tDummy\nMfg name:\tHamlib\nRPRT 0\n";
+    if (line.startsWith("+F "))
+        hz = line.mid(3).toLongLong();
+    else if (line.startsWith("+M "))
+        mode = line.mid(3).split(' ').value(0);
+    return line.mid(1) + "\nRPRT 0\n";
+}

@@ -1,0 +1,43 @@
+#pragma once
+// A rig server for the tests of the rig-server client: one rig on 127.0.0.1 (a free port) speaking the
+// rig daemon's extended replies. It answers frequency, mode and capability questions from its state,
+// takes frequency and mode sets into it, and records every command line. It can go quiet (reads, does
+// not answer), be stopped (its connections dropped and its port closed, as when the daemon is stopped)
+// and be started again on the same port.
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QTcpServer;
+class QTcpSocket;
+
+class FakeRigServer : public QObject {
+    Q_OBJECT
+public:
+    FakeRigServer();
+    ~FakeRigServer() override;
+
+    quint16 Port() const { return port_; }
+    // Writes the server's endpoints file ("OmniRig.ini") with this server as rig 1 or 2.
+    bool EndpointWrite(const QString& iniPath, int rigNumber = 1) const;
+
+    void Stop();
+    bool Start();
+    bool IsListening() const;
+
+    // The rig's state: frequency in Hz and the daemon's mode name.
+    qint64 hz = 14023400;
+    QByteArray mode = "CW";
+    bool quiet = false;
+    QList<QByteArray> commands;
+
+private:
+    QByteArray Answer(const QByteArray& line);
+
+    QTcpServer* server_ = nullptr;
+    quint16 port_ = 0;
+    QList<QPointer<QTcpSocket>> clients_;
+};
