@@ -305,7 +305,7 @@ public:
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         layout->addWidget(buttons);
         // The fields alone make a window too narrow for its caption.
-        setMinimumWidth(Ui::CaptionWidth(*this));
+        setMinimumWidth(Ui::TitleBarWidth(windowTitle()));
     }
 
 private:

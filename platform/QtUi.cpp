@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QMenu>
 #include <QMessageBox>
@@ -60,17 +59,6 @@ void TitleRoomKeep(QMessageBox& box)
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 }  // namespace
-
-int TitleBarWidth(const QString& title)
-{
-    QFont caption = QApplication::font();
-    caption.setBold(true);
-    if (caption.pointSizeF() > 0)
-        caption.setPointSizeF(caption.pointSizeF() * 1.25);
-    const QFontMetrics metrics(caption);
-    // The icon, three buttons and the bar's margins take about as much as six lines are high.
-    return metrics.horizontalAdvance(title) + 6 * metrics.height();
-}
 
 int QtBackend::MessageBox(const QString& text, int style, const QString& title)
 {

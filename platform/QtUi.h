@@ -3,15 +3,7 @@
 
 #include "platform/Ui.h"
 
-class QString;
-
 namespace Ui {
-
-// The width in pixels a top-level window needs for its title to be read whole in the desktop's title
-// bar: the title in a bold caption font a step larger than the application's, with room beside it for
-// the bar's icon and buttons. Qt sizes a window by its contents only; the title bar is drawn by the
-// window manager, which cuts a longer title short.
-int TitleBarWidth(const QString& title);
 
 class QtBackend : public Backend {
 public:

@@ -4,6 +4,7 @@
 #include "platform/ScriptedUi.h"
 
 #include <QDesktopServices>
+#include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QMimeDatabase>
@@ -120,11 +121,15 @@ int SafeDefault(int style)
     }
 }
 
-int CaptionWidth(const QWidget& window)
+int TitleBarWidth(const QString& title)
 {
-    QFont bold = window.font();
-    bold.setBold(true);
-    return QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + 10 * window.fontMetrics().height();
+    QFont caption = QApplication::font();
+    caption.setBold(true);
+    if (caption.pointSizeF() > 0)
+        caption.setPointSizeF(caption.pointSizeF() * 1.25);
+    const QFontMetrics metrics(caption);
+    // The icon, three buttons and the bar's margins take about as much as six lines are high.
+    return metrics.horizontalAdvance(title) + 6 * metrics.height();
 }
 
 QString PlainCaption(const QString& caption)

@@ -139,8 +139,10 @@ QList<int> ButtonsOfStyle(int style);
 // A menu or button caption as the operator reads it: access-key marks gone, a doubled "&" kept as one.
 QString PlainCaption(const QString& caption);
 int SafeDefault(int style);
-// The width a window needs to show its caption whole in a title bar: the caption in bold beside the
-// frame's icon and three buttons with the margins around them and the caption (about ten lines' height).
-int CaptionWidth(const QWidget& window);
+// The width in pixels a top-level window needs for its title to be read whole in the desktop's title
+// bar: the title in a bold caption font a step larger than the application's, with room beside it for
+// the bar's icon and buttons. Qt sizes a window by its contents only; the title bar is drawn by the
+// window manager, which cuts a longer title short.
+int TitleBarWidth(const QString& title);
 
 }  // namespace Ui

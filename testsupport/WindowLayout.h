@@ -61,7 +61,7 @@ inline bool CaptionFits(const QWidget* w)
 // Whether a window is wide enough for its caption in the title bar.
 inline bool TitleFits(const QWidget* window)
 {
-    return Ui::CaptionWidth(*window) <= window->width();
+    return Ui::TitleBarWidth(window->windowTitle()) <= window->width();
 }
 
 // The shown controls of the window that cannot be read whole, each with what is wrong: "outside"
