@@ -22,6 +22,35 @@ protected:
         e.x_address(1, QStringLiteral("Box ") + call);
         ASSERT_TRUE(LabelsServer::Get().LabelFileAdd(2, &e, type));
     }
+    // A custom layout of one label holding the times of `qsos` QSOs, one below the other from its
+    // top-left corner (Arial 10, left-justified, no border).
+    void TimeLayoutAdd(const QString& name, int qsos, float width, float height)
+    {
+        ASSERT_TRUE(LayoutServer::Get().LayoutDBOpen());
+        auto rs = LayoutServer::Get().LayoutDBGetRecordset(QString(), 1, false);
+        ASSERT_TRUE(rs);
+        LayoutHeader h;
+        h.sLayoutName = name;
+        h.iMaxQSONumber = int16_t(qsos);
+        h.xLayoutWidth = width;
+        h.xLayoutHeight = height;
+        ASSERT_TRUE(LayoutServer::Get().LayoutDBAddHeaderRecord(h, *rs));
+        for (int q = 1; q <= qsos; ++q) {
+            LayoutItem item;
+            item.lItemSequence = q;
+            item.sItemTypeName = QStringLiteral("Data");
+            item.iItemType = LayoutServer::TypeNameToIndex(item.sItemTypeName);
+            item.iQSONumber = int16_t(q);
+            item.xItemLeft = 0;
+            item.xItemTop = float(0.3 * (q - 1));
+            item.xItemWidth = 1;
+            item.xItemHeight = 0.25f;
+            item.sItemSource = QStringLiteral("QSO Time");
+            item.sItemFont = QStringLiteral("Arial 10");
+            item.sItemShowBorder = QStringLiteral("No");
+            ASSERT_TRUE(LayoutServer::Get().LayoutDBAddLayoutRecord(h.sLayoutName, *rs, item));
+        }
+    }
     int Pages() const
     {
         QProcess run;
@@ -118,28 +147,7 @@ TEST_F(LabelPrint, ShippedStocksGiveTheLabelsEdgeAndStandardTextIsSetIn)
     EXPECT_NEAR(qsl[0].x, cornerX + 0.2 * 72, 0.6);
     EXPECT_NEAR(qsl[0].y, cornerY + 0.1 * 72, 1.5);
 
-    ASSERT_TRUE(LayoutServer::Get().LayoutDBOpen());
-    {
-        auto rs = LayoutServer::Get().LayoutDBGetRecordset(QString(), 1, false);
-        ASSERT_TRUE(rs);
-        LayoutHeader h;
-        h.sLayoutName = QStringLiteral("Corner");
-        h.iMaxQSONumber = 1;
-        h.xLayoutWidth = 2.5f;
-        h.xLayoutHeight = 1.5f;
-        ASSERT_TRUE(LayoutServer::Get().LayoutDBAddHeaderRecord(h, *rs));
-        LayoutItem item;
-        item.lItemSequence = 1;
-        item.sItemTypeName = QStringLiteral("Data");
-        item.iItemType = LayoutServer::TypeNameToIndex(item.sItemTypeName);
-        item.iQSONumber = 1;
-        item.xItemWidth = 1;
-        item.xItemHeight = 0.25f;
-        item.sItemSource = QStringLiteral("QSO Time");
-        item.sItemFont = QStringLiteral("Arial 10");
-        item.sItemShowBorder = QStringLiteral("No");
-        ASSERT_TRUE(LayoutServer::Get().LayoutDBAddLayoutRecord(h.sLayoutName, *rs, item));
-    }
+    TimeLayoutAdd(QStringLiteral("Corner"), 1, 2.5f, 1.5f);
     sheet.sLayoutName = QStringLiteral("Corner");
     Queue(QStringLiteral("K1B"), QStringLiteral("0200"));
     ui.ui.PushNo();
@@ -171,32 +179,7 @@ TEST_F(LabelPrint, AFullSheetEndsWithoutAnEmptyPage)
 
 TEST_F(LabelPrint, ACustomLayoutTakesThreeQSOsPerLabel)
 {
-    ASSERT_TRUE(LayoutServer::Get().LayoutDBOpen());
-    {
-        auto rs = LayoutServer::Get().LayoutDBGetRecordset(QString(), 1, false);
-        ASSERT_TRUE(rs);
-        LayoutHeader h;
-        h.sLayoutName = QStringLiteral("Three");
-        h.iMaxQSONumber = 3;
-        h.xLayoutWidth = 3.5f;
-        h.xLayoutHeight = 1.3f;
-        ASSERT_TRUE(LayoutServer::Get().LayoutDBAddHeaderRecord(h, *rs));
-        for (int q = 1; q <= 3; ++q) {
-            LayoutItem item;
-            item.lItemSequence = q;
-            item.sItemTypeName = QStringLiteral("Data");
-            item.iItemType = LayoutServer::TypeNameToIndex(item.sItemTypeName);
-            item.iQSONumber = int16_t(q);
-            item.xItemLeft = 0;
-            item.xItemTop = float(0.3 * (q - 1));
-            item.xItemWidth = 1;
-            item.xItemHeight = 0.25f;
-            item.sItemSource = QStringLiteral("QSO Time");
-            item.sItemFont = QStringLiteral("Arial 10");
-            item.sItemShowBorder = QStringLiteral("No");
-            ASSERT_TRUE(LayoutServer::Get().LayoutDBAddLayoutRecord(h.sLayoutName, *rs, item));
-        }
-    }
+    TimeLayoutAdd(QStringLiteral("Three"), 3, 3.5f, 1.3f);
     TavoInfo::Current().oLayoutPageInfo(1).sLayoutName = QStringLiteral("Three");
     for (const char* time : {"0105", "0101", "0103", "0102", "0104"})
         Queue(QStringLiteral("K1A"), QString::fromLatin1(time));
