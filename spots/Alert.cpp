@@ -433,7 +433,7 @@ LinkSet& Links()
 
 QDateTime NowUTC()
 {
-    return Links().NowUTC ? Links().NowUTC() : Clock::NowUtc();
+    return Clock::NowUtc();
 }
 
 namespace {

@@ -103,7 +103,6 @@ std::vector<AlertRef> RecentInOrder();
 struct LinkSet {
     std::function<void(const QString& text)> StatusLine;  // the cluster window's status line
     std::function<void(bool loading)> StatusLoading;      // a Totals load starts / ends
-    std::function<QDateTime()> NowUTC;                    // tests set a clock; empty: the program's clock
 };
 LinkSet& Links();
 QDateTime NowUTC();

@@ -229,8 +229,7 @@ TEST_F(ComposedTavo, StartUpFillsEveryLink)
     {
         using S = MAlerts::LinkSet;
         Members<S>("MAlerts::Links", MAlerts::Links())
-            .Filled(LINK(StatusLine)).Filled(LINK(StatusLoading))
-            .Empty(LINK(NowUTC), "empty: the program's clock; tests set their own");
+            .Filled(LINK(StatusLine)).Filled(LINK(StatusLoading));
     }
     {
         using S = MSpotWindows::LinkSet;

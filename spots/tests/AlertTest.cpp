@@ -7,6 +7,7 @@
 #include "refdata/MBandsModes.h"
 #include "refdata/MPrefixes.h"
 #include "refdata/tests/PrefixTestSupport.h"
+#include "platform/Clock.h"
 #include "spots/Alert.h"
 #include "spots/MAlerts.h"
 #include "testsupport/TestSupport.h"
@@ -38,13 +39,14 @@ protected:
         MAlerts::StatusFileReset();
         MAlerts::StatusReportClear();
         MAlerts::Links() = {};
-        MAlerts::Links().NowUTC = [this] { return now; };
+        Clock::SetFixed(now);
         MAlerts::Links().StatusLine = [this](const QString& text) { statusLines << text; };
         Totals(kHeading + "DL     --- --- --- --- --- --- wrk --- --- --- --- --- ---\n"
                           "F      --- CNF --- --- --- --- CNF --- --- --- --- --- ---\n");
     }
     void TearDown() override
     {
+        Clock::Reset();
         MAlerts::Links() = {};
         MAlerts::AlertOptionsReset();
         MAlerts::Recent() = {};
@@ -57,7 +59,11 @@ protected:
         folders.WriteData("Totals", text);
         MAlerts::StatusFileMarkNotLoaded();
     }
-    void At(const char* iso) { now = QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toUTC(); }
+    void At(const char* iso)
+    {
+        now = QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toUTC();
+        Clock::SetFixed(now);
+    }
 
     AlertRef Spot(const QString& line)
     {

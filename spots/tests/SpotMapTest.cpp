@@ -4,6 +4,7 @@
 #include "platform/TextFile.h"
 #include "platform/Twips.h"
 #include "refdata/MBandsModes.h"
+#include "platform/Clock.h"
 #include "spots/Alert.h"
 #include "spots/SpotActions.h"
 #include "spots/SpotBandSets.h"
@@ -34,7 +35,7 @@ protected:
         SpotMapObjects::Release();
         SpotMap::KeyCounterReset();
         ProgramOptions::Current().sDataAreaName = dir.path();
-        MAlerts::Links().NowUTC = [this] { return now; };
+        Clock::SetFixed(now);
         SpotActions() = SpotActionLinks();
         SpotActions().RigInfoSet = [this](int64_t hz, const QString& mode) {
             tuned << QStringLiteral("%1 %2").arg(hz).arg(mode);
@@ -47,7 +48,7 @@ protected:
     {
         map.reset();
         SpotMapObjects::Release();
-        MAlerts::Links().NowUTC = nullptr;
+        Clock::Reset();
         SpotActions() = SpotActionLinks();
         ProgramOptions::ResetCurrent();
         Twips::SetPerPixel(0, 0);
@@ -101,7 +102,13 @@ protected:
     QTemporaryDir dir;
     TestSupport::ScriptedUiScope ui;
     std::unique_ptr<SpotMap> map;
+    // The spots' clock: pinned, moved on by NowSet.
     QDateTime now = kNow;
+    void NowSet(const QDateTime& t)
+    {
+        now = t;
+        Clock::SetFixed(t);
+    }
     QStringList tuned, rotor;
     QString typed;
 };
@@ -112,7 +119,7 @@ TEST_F(SpotMapTest, RepeatedCallUpdatesNearbyAndReplacesFurtherAway)
     Open();
     const AlertRef first = Spotted("Q9XYZ", 14025000);
     ASSERT_TRUE(map->SpotAdd(first));
-    now = now.addSecs(20);
+    NowSet(now.addSecs(20));
     ASSERT_TRUE(map->SpotAdd(Spotted("q9xyz ", 14026900)));
     ASSERT_EQ(List().Count(), 1);
     EXPECT_EQ(first->lFreqHz, 14026900);
@@ -155,16 +162,16 @@ TEST_F(SpotMapTest, TickUnhighlightsThenRemovesOnlyAfterTheLifetime)
     ASSERT_TRUE(map->SpotAdd(Spotted("E1E", 7010000)));  // on no strip
     EXPECT_TRUE(map->SpotTimer()->isActive());
     EXPECT_EQ(map->SpotTimer()->interval(), SpotMap::kTickMs);
-    now = now.addSecs(3);
+    NowSet(now.addSecs(3));
     map->TimerTick();
     EXPECT_TRUE(List().Item(1)->bHighLight);
-    now = now.addSecs(1);
+    NowSet(now.addSecs(1));
     map->TimerTick();
     EXPECT_FALSE(List().Item(1)->bHighLight);
-    now = kNow.addSecs(30);
+    NowSet(kNow.addSecs(30));
     map->TimerTick();
     EXPECT_EQ(List().Count(), 2);
-    now = kNow.addSecs(31);
+    NowSet(kNow.addSecs(31));
     map->TimerTick();
     EXPECT_EQ(List().Count(), 0);
     EXPECT_TRUE(map->SpotTimer()->isActive());
