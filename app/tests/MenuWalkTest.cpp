@@ -633,7 +633,9 @@ protected:
                 }
             }
         }
-        for (const auto& [place, item] : items) {
+        for (const auto& entry : items) {
+            const QString& place = entry.first;
+            const QString& item = entry.second;
             Ready(withLog);
             if (testing::Test::HasFatalFailure())
                 return;
