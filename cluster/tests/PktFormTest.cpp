@@ -255,6 +255,54 @@ TEST_F(Window, RightClickOnAFrequencyOffersTheRigServersRig)
         << ui.ui.Records().back().text.toStdString();
 }
 
+// What the node sends comes back unchanged from the history file and the recording, and the next
+// session shows the same text. The bytes whose low seven bits are NUL, BEL, BS, LF, CR or ESC act as
+// those in the terminal, so the line of every byte leaves them out.
+TEST_F(Window, ReceivedBytesComeBackUnchangedFromTheHistoryTheRecordingAndARestart)
+{
+    const QString recording = data.filePath(QStringLiteral("session.txt"));
+    ui.ui.PushText(recording);
+    MPacket::RecordStart();
+    QList<QByteArray> lines = {QStringLiteral("R3ABC: Gr\u00FC\u00DFe \u20AC \u0416\u0443\u043A \u00C4").toUtf8()};
+    for (int b = 0x20; b <= 0xFF; ++b) {
+        if (QByteArrayView("\x00\x07\x08\x0A\x0D\x1B", 6).contains(char(b & 0x7F)))
+            continue;
+        if (lines.size() == 1 || lines.back().size() == 16)
+            lines << QByteArray();
+        lines.back() += char(b);
+    }
+    QByteArray block;
+    for (const QByteArray& line : lines)
+        block += line + "\r\n";
+    sim.Send(QByteArray(block).replace("\xFF", "\xFF\xFF"));  // a data byte 255 is doubled on telnet
+    ASSERT_TRUE(WaitForLine(QString::fromLatin1(lines.back())));
+    const auto shown = [this] {
+        QStringList texts;
+        for (const PktScreen::Row& row : form->Screen().Rows())
+            if (!row.partial)
+                texts << row.text;
+        return texts;
+    };
+    const QStringList before = shown();
+    ASSERT_EQ(before.size(), lines.size() + 1);  // under the session's first line
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(before[i + 1], QString::fromLatin1(lines[i]));
+    MPacket::RecordStop();
+    EXPECT_EQ(TestSupport::ReadBytes(recording), block);
+
+    MPacket::PacketEnd();
+    const QByteArray history = TestSupport::ReadBytes(data.filePath(QStringLiteral("Tavo.his")));
+    EXPECT_TRUE(history.endsWith("\r\n" + block)) << history.toHex().toStdString();
+
+    MPacket::Reset();
+    ASSERT_TRUE(MPacket::PacketStart());
+    form = PktForm::Loaded();
+    ASSERT_TRUE(form);
+    form->resize(700, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown().mid(0, before.size()), before);
+}
+
 TEST_F(Window, MessageCaptionsAndLogEntryWithoutHim)
 {
     QAction* cw3 = form->findChild<QAction*>(QStringLiteral("ReqCW3"));
