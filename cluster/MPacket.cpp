@@ -496,7 +496,7 @@ void PacketRecordAdd(const QString& line)
     const State& st = Get();
     if (st.sRecordFileName.isEmpty())
         return;
-    TextFile::AppendLines(st.sRecordFilePath, {line});
+    TextFile::AppendLines(st.sRecordFilePath, {line}, nullptr, TextFile::Encoding::Latin1);
 }
 
 void RecordStop()

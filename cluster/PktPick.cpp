@@ -73,8 +73,10 @@ PktPick Pick(const QString& line, int position, const std::function<bool(const Q
             pick.rotorTarget = QString::number(int(pick.heading));
         } else if (!pick.call.isEmpty()) {
             pick.rotorTarget = pick.call;
-        } else if (MVal::IsNumericText(pick.word)) {
-            const double value = std::trunc(double(MVal::ValSingle(pick.word)));
+        } else if (float single = 0; MVal::SingleParse(pick.word, single, std::numeric_limits<float>::lowest(),
+                                                         std::numeric_limits<float>::max())) {
+            // A number beyond a single (a node line of 40 digits) is no heading either.
+            const double value = std::trunc(double(single));
             if (value >= 0 && value <= 450) {
                 pick.heading = float(value);
                 pick.rotorTarget = QString::number(int(value));

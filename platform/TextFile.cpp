@@ -16,9 +16,9 @@ constexpr char16_t kHigh[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-char EncodeOne(char16_t u)
+char EncodeOne(char16_t u, bool latin1)
 {
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF) || (latin1 && u <= 0xFF))
         return char(u);
     for (int i = 0; i < 32; ++i)
         if (kHigh[i] == u)
@@ -26,10 +26,7 @@ char EncodeOne(char16_t u)
     return '?';
 }
 
-const QByteArray kLineEnd("\r\n");
-}  // namespace
-
-QByteArray EncodeCp1252(const QString& text)
+QByteArray Encode8(const QString& text, bool latin1)
 {
     QByteArray out;
     out.reserve(text.size());
@@ -38,9 +35,27 @@ QByteArray EncodeCp1252(const QString& text)
         // A surrogate pair is one character outside the code page: one "?".
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             ++i;
-        out.append(EncodeOne(c.unicode()));
+        out.append(EncodeOne(c.unicode(), latin1));
     }
     return out;
+}
+
+QByteArray Encode(const QString& text, Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf8: return text.toUtf8();
+    case Encoding::Latin1: return Encode8(text, true);
+    case Encoding::Cp1252: break;
+    }
+    return Encode8(text, false);
+}
+
+const QByteArray kLineEnd("\r\n");
+}  // namespace
+
+QByteArray EncodeCp1252(const QString& text)
+{
+    return Encode8(text, false);
 }
 
 QString DecodeCp1252(const QByteArray& bytes)
@@ -102,7 +117,7 @@ RtError OpenError(const QString& path, bool forWrite, QFileDevice::FileError fai
     }
 }
 
-bool ReadText(const QString& path, QString& text, RtError* error)
+bool ReadText(const QString& path, QString& text, RtError* error, Encoding encoding)
 {
     QFile file(path);
     if (!QFileInfo::exists(path) || !file.open(QIODevice::ReadOnly)) {
@@ -110,14 +125,15 @@ bool ReadText(const QString& path, QString& text, RtError* error)
             *error = OpenError(path, false, file.error());
         return false;
     }
-    text = Decode(file.readAll());
+    const QByteArray bytes = file.readAll();
+    text = encoding == Encoding::Latin1 ? QString::fromLatin1(bytes) : Decode(bytes);
     return true;
 }
 
-bool ReadLines(const QString& path, QStringList& lines, RtError* error)
+bool ReadLines(const QString& path, QStringList& lines, RtError* error, Encoding encoding)
 {
     QString text;
-    if (!ReadText(path, text, error))
+    if (!ReadText(path, text, error, encoding))
         return false;
     lines = SplitLines(text);
     return true;
@@ -133,7 +149,7 @@ bool WriteLines(const QString& path, const QStringList& lines, RtError* error, Q
     return writer.Commit(error);
 }
 
-bool AppendLines(const QString& path, const QStringList& lines, RtError* error)
+bool AppendLines(const QString& path, const QStringList& lines, RtError* error, Encoding encoding)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
@@ -143,7 +159,7 @@ bool AppendLines(const QString& path, const QStringList& lines, RtError* error)
     }
     QByteArray bytes;
     for (const QString& line : lines)
-        bytes += EncodeCp1252(line) + kLineEnd;
+        bytes += Encode(line, encoding) + kLineEnd;
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         if (error)
             *error = RtError::Make(file.error() == QFileDevice::ResourceError ? RtErr::DiskFull : RtErr::DeviceIO);
@@ -176,7 +192,7 @@ void Writer::Write(const QString& text)
 {
     if (!file_ || failed_)
         return;
-    const QByteArray bytes = encoding_ == Encoding::Utf8 ? text.toUtf8() : EncodeCp1252(text);
+    const QByteArray bytes = Encode(text, encoding_);
     if (file_->write(bytes) != bytes.size())
         failed_ = true;
 }

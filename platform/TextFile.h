@@ -4,6 +4,13 @@
 // file is valid UTF-8 and as Windows-1252 otherwise. Whole rewrites go through QSaveFile. The export
 // files (ADIF, CSV, the own text lines) are written in UTF-8 through a Writer made for it, so that no
 // name is lost; the readers take them as they take any valid UTF-8 file.
+//
+// Text received from a line (the cluster terminal) holds one character per byte received, U+0000 to
+// U+00FF. The files that keep such text (the terminal history, the session recording) are Latin-1:
+// each character up to U+00FF is written as the byte of its code, so every received byte goes back
+// unchanged, and each byte is read back as that character, whatever else the file looks like. A
+// character above U+00FF (typed text the terminal echoed) is written as its Windows-1252 code, the byte
+// that went out for it, else "?".
 
 #include "platform/RtError.h"
 
@@ -18,7 +25,7 @@ class QFile;
 
 namespace TextFile {
 
-enum class Encoding { Cp1252, Utf8 };
+enum class Encoding { Cp1252, Utf8, Latin1 };
 
 QByteArray EncodeCp1252(const QString& text);
 QString DecodeCp1252(const QByteArray& bytes);
@@ -30,15 +37,18 @@ QStringList SplitLines(const QString& text);
 // The run-time error that a failed open of the path stands for (53 not found, 70 denied, 76 no folder ...).
 RtError OpenError(const QString& path, bool forWrite, QFileDevice::FileError failure);
 
-// Reads a whole file. On failure returns false and fills error.
-bool ReadText(const QString& path, QString& text, RtError* error = nullptr);
-bool ReadLines(const QString& path, QStringList& lines, RtError* error = nullptr);
+// Reads a whole file (Latin1: one byte one character; otherwise as Decode does). On failure returns
+// false and fills error.
+bool ReadText(const QString& path, QString& text, RtError* error = nullptr, Encoding encoding = Encoding::Cp1252);
+bool ReadLines(const QString& path, QStringList& lines, RtError* error = nullptr,
+               Encoding encoding = Encoding::Cp1252);
 
 // Rewrites a file whole (all or nothing); each line ends in CR LF.
 bool WriteLines(const QString& path, const QStringList& lines, RtError* error = nullptr,
                 QFileDevice::Permissions permissions = {});
 // Appends lines, each ended by CR LF, creating the file when missing.
-bool AppendLines(const QString& path, const QStringList& lines, RtError* error = nullptr);
+bool AppendLines(const QString& path, const QStringList& lines, RtError* error = nullptr,
+                 Encoding encoding = Encoding::Cp1252);
 
 // A whole-file writer for files written piece by piece; nothing replaces the old file until Commit.
 class Writer {

@@ -190,25 +190,48 @@ TEST_F(ClusterTest, ClipboardTextIsSentLineByLineAndItsFileRemoved)
     EXPECT_EQ(BoxTexts().value(0), QStringLiteral("No text currently in clipboard."));
 }
 
-TEST_F(ClusterTest, ReceivedLinesAreRecordedUntilStopped)
-{
+// A session over the serial TNC with a recording to session.txt running.
+class Recording : public ClusterTest {
+protected:
+    void SetUp() override
+    {
+        ClusterTest::SetUp();
+        tnc.WritePortMap(data.path(), 5);
+        TavoInfo& info = TavoInfo::Current();
+        info.iPktPort = 5;
+        info.sPktBaud = QStringLiteral("9600");
+        info.sPktDBits = QStringLiteral("8");
+        ASSERT_TRUE(MPacket::PacketStart());
+        ui.ui.PushText(data.filePath(QStringLiteral("session.txt")));
+        MPacket::RecordStart();
+    }
+    QByteArray Recorded() const { return TestSupport::ReadBytes(data.filePath(QStringLiteral("session.txt"))); }
     FakeRadio tnc;
-    tnc.WritePortMap(data.path(), 5);
-    TavoInfo& info = TavoInfo::Current();
-    info.iPktPort = 5;
-    info.sPktBaud = QStringLiteral("9600");
-    info.sPktDBits = QStringLiteral("8");
-    ASSERT_TRUE(MPacket::PacketStart());
-    ui.ui.PushText(data.filePath(QStringLiteral("session.txt")));
-    MPacket::RecordStart();
+};
+
+TEST_F(Recording, ReceivedLinesAreRecordedUntilStopped)
+{
     EXPECT_EQ(MPacket::Get().sRecordFileName, QStringLiteral("session.txt"));
     tnc.Inject("first\r\nsecond\r\npart");
     ASSERT_TRUE(WaitFor([&] { return terminal->lines.size() == 2; }));
     MPacket::RecordStop();
     tnc.Inject("\r\nthird\r\n");
     ASSERT_TRUE(WaitFor([&] { return terminal->lines.size() == 4; }));
-    EXPECT_EQ(TestSupport::ReadBytes(data.filePath(QStringLiteral("session.txt"))), QByteArray("first\r\nsecond\r\n"));
+    EXPECT_EQ(Recorded(), QByteArray("first\r\nsecond\r\n"));
     EXPECT_FALSE(MPacket::Get().iPacketFlags & MPacket::FlagRecording);
+}
+
+// The recording holds the received lines as they came, byte for byte.
+TEST_F(Recording, TheRecordingKeepsEveryReceivedByte)
+{
+    QByteArray every;
+    for (int b = 0x20; b <= 0xFF; ++b)
+        every += char(b);
+    const QByteArray utf8 = QStringLiteral("R3ABC: Gr\u00FC\u00DFe \u20AC \u0416\u0443\u043A \u00C4").toUtf8();
+    tnc.Inject(utf8 + "\r\n" + every + "\r\n");
+    ASSERT_TRUE(WaitFor([&] { return terminal->lines.size() == 2; }));
+    MPacket::RecordStop();
+    EXPECT_EQ(Recorded(), utf8 + "\r\n" + every + "\r\n");
 }
 
 }  // namespace

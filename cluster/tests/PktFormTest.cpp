@@ -3,6 +3,7 @@
 #include "ClusterFixture.h"
 #include "cluster/PktForm.h"
 #include "cluster/PktLinks.h"
+#include "cluster/PktPick.h"
 #include "cluster/PktScreen.h"
 #include "core/StationInfo.h"
 #include "cw/CWSettings.h"
@@ -253,6 +254,95 @@ TEST_F(Window, RightClickOnAFrequencyOffersTheRigServersRig)
     ASSERT_FALSE(ui.ui.Records().isEmpty());
     EXPECT_TRUE(ui.ui.Records().back().text.startsWith(QLatin1String("Set Rig to 14025.5\n")))
         << ui.ui.Records().back().text.toStdString();
+}
+
+// A number under the pointer is a rotor heading only from 0 to 450; one too large even for a single
+// (a node line of 40 digits) is none either, and neither pointer gesture nor the pop-up fails on it.
+TEST_F(Window, OnlyNumbersUpTo450AreHeadingsWhateverTheirSize)
+{
+    TavoInfo::Current().sRotorType = QStringLiteral("YAESU");
+    const struct {
+        const char* word;
+        float heading;
+    } cases[] = {
+        {"1000000000000000000000000000000000000000", -1},
+        {"340000000000000000000000000000000000000", -1},  // just below the largest single
+        {"450", 450},
+        {"451", -1},
+    };
+    const QFontMetrics metrics(OutBox()->font());
+    for (const auto& c : cases) {
+        const QString line = QStringLiteral("bearing ") + QLatin1String(c.word) + QStringLiteral(" noted");
+        sim.Send(line.toLatin1() + "\r\n");
+        ASSERT_TRUE(WaitForLine(line));
+        const int row = int(form->Screen().Rows().size()) - 2;
+        const QPoint at(metrics.horizontalAdvance(QStringLiteral("bearing 45")), row * metrics.height() + 2);
+        const QString target = c.heading >= 0 ? QString::number(int(c.heading)) : QString();
+        ui.ui.ClearRecords();
+        QTest::mouseDClick(OutBox(), Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_EQ(form->LastPick().word, QLatin1String(c.word));
+        EXPECT_EQ(form->LastPick().heading, c.heading) << c.word;
+        EXPECT_EQ(form->LastPick().rotorTarget, target) << c.word;
+        QTest::mouseClick(OutBox(), Qt::LeftButton, Qt::ShiftModifier, at);
+        EXPECT_EQ(form->LastPick().rotorTarget, target) << c.word;
+        QTest::mouseClick(OutBox(), Qt::RightButton, Qt::NoModifier, at);
+        ASSERT_FALSE(ui.ui.Records().isEmpty());
+        const QString menu = ui.ui.Records().back().text;
+        EXPECT_EQ(menu.contains(QStringLiteral("Set Rotor to 450") + QChar(0xB0) + QStringLiteral(" (short path)")),
+                  c.heading >= 0)
+            << c.word << ": " << menu.toStdString();
+        EXPECT_EQ(menu.contains(QLatin1String("Set Rotor")), c.heading >= 0) << c.word;
+        for (const auto& record : ui.ui.Records())
+            EXPECT_NE(record.title, QStringLiteral("Packet Window Popup")) << c.word << ": " << record.text.toStdString();
+    }
+}
+
+// What the node sends comes back unchanged from the history file and the recording, and the next
+// session shows the same text. The bytes whose low seven bits are NUL, BEL, BS, LF, CR or ESC act as
+// those in the terminal, so the line of every byte leaves them out.
+TEST_F(Window, ReceivedBytesComeBackUnchangedFromTheHistoryTheRecordingAndARestart)
+{
+    const QString recording = data.filePath(QStringLiteral("session.txt"));
+    ui.ui.PushText(recording);
+    MPacket::RecordStart();
+    QList<QByteArray> lines = {QStringLiteral("R3ABC: Gr\u00FC\u00DFe \u20AC \u0416\u0443\u043A \u00C4").toUtf8()};
+    for (int b = 0x20; b <= 0xFF; ++b) {
+        if (QByteArrayView("\x00\x07\x08\x0A\x0D\x1B", 6).contains(char(b & 0x7F)))
+            continue;
+        if (lines.size() == 1 || lines.back().size() == 16)
+            lines << QByteArray();
+        lines.back() += char(b);
+    }
+    QByteArray block;
+    for (const QByteArray& line : lines)
+        block += line + "\r\n";
+    sim.Send(QByteArray(block).replace("\xFF", "\xFF\xFF"));  // a data byte 255 is doubled on telnet
+    ASSERT_TRUE(WaitForLine(QString::fromLatin1(lines.back())));
+    const auto shown = [this] {
+        QStringList texts;
+        for (const PktScreen::Row& row : form->Screen().Rows())
+            if (!row.partial)
+                texts << row.text;
+        return texts;
+    };
+    const QStringList before = shown();
+    ASSERT_EQ(before.size(), lines.size() + 1);  // under the session's first line
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(before[i + 1], QString::fromLatin1(lines[i]));
+    MPacket::RecordStop();
+    EXPECT_EQ(TestSupport::ReadBytes(recording), block);
+
+    MPacket::PacketEnd();
+    const QByteArray history = TestSupport::ReadBytes(data.filePath(QStringLiteral("Tavo.his")));
+    EXPECT_TRUE(history.endsWith("\r\n" + block)) << history.toHex().toStdString();
+
+    MPacket::Reset();
+    ASSERT_TRUE(MPacket::PacketStart());
+    form = PktForm::Loaded();
+    ASSERT_TRUE(form);
+    form->resize(700, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown().mid(0, before.size()), before);
 }
 
 TEST_F(Window, MessageCaptionsAndLogEntryWithoutHim)
