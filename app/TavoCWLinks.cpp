@@ -20,7 +20,7 @@ void Install()
     CWLinks::Links& links = CWLinks::Seams();
     links.Settings = [] { return CWSettingsOf(TavoInfo::Current()); };
     links.PortConflictCheck = MCommon::PortConflictCheck;
-    links.FormSetup = MCommon::FormSetup;
+    links.FormSetup = MCommon::WindowSetup;
     links.KeyboardMenuCheck = [](bool checked) { MCommon::MenuChecksSet("ReqShowKeyboard", checked); };
     links.DataFolder = [] { return ProgramOptions::Current().sDataAreaName; };
     links.SerialDevice = [](int number) {

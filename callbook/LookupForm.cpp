@@ -87,7 +87,7 @@ LookupForm& LookupForm::Show()
     if (!gForm) {
         gForm = new LookupForm;
         const TavoInfo& info = TavoInfo::Current();
-        MCommon::FormSetup(gForm, info.lLookupWindowTop, info.lLookupWindowLeft, 0, 0);
+        MCommon::WindowSetup(gForm, info.lLookupWindowTop, info.lLookupWindowLeft, 0, 0);
     }
     if (gForm->isMinimized())
         gForm->showNormal();

@@ -257,7 +257,7 @@ bool PktForm::InitializeBegin()
         info.lPktWindowHeight = 8200;
         info.lPktWindowWidth = 9500;
     }
-    MCommon::FormSetup(this, info.lPktWindowTop, info.lPktWindowLeft, info.lPktWindowHeight, info.lPktWindowWidth);
+    MCommon::WindowSetup(this, info.lPktWindowTop, info.lPktWindowLeft, info.lPktWindowHeight, info.lPktWindowWidth);
     MFormSetup::FormColorsApply(this, MFormSetup::kColorsApply, info.lColorPktFore, info.lColorPktBack,
                                 info.lColorPktFields);
     d->fore = MFormSetup::ColorFromValue(info.lColorPktFore);

@@ -67,7 +67,8 @@ void FormSetupReplace(FormSetupFunction function)
     gFormSetupReplacement = std::move(function);
 }
 
-void FormSetup(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t width)
+namespace {
+void Setup(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t width, const QWidget* clearOf)
 {
     if (!form)
         return;
@@ -75,7 +76,7 @@ void FormSetup(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t
         gFormSetupReplacement(form, top, left, height, width);
         return;
     }
-    MFormSetup::FormPlace(form, top, left, height, width);
+    MFormSetup::FormPlace(form, top, left, height, width, clearOf);
     const QString name = form->objectName().toLower();
     // The main log and cluster windows paint themselves with their own colours; the report window and the
     // splash keep their design colours.
@@ -84,6 +85,17 @@ void FormSetup(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t
         return;
     const TavoInfo& info = TavoInfo::Current();
     MFormSetup::FormColorsApply(form, 24, info.lColorOtherFore, info.lColorOtherBack, info.lColorOtherFields);
+}
+}  // namespace
+
+void FormSetup(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t width)
+{
+    Setup(form, top, left, height, width, nullptr);
+}
+
+void WindowSetup(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t width)
+{
+    Setup(form, top, left, height, width, WindowRegistry::Current().oLogForm);
 }
 
 void QSOsWindowDisplay(bool show, const QString& callsign)

@@ -14,6 +14,10 @@ namespace MCommon {
 // Places a window (twips; top -1 centres it) and, unless it is the main log, cluster, report or splash
 // window, paints it with the options' colours for all other windows. Every window calls it on load.
 void FormSetup(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t width);
+// FormSetup for a window that keeps its own place in the options (QSOs, world map, cluster, CW keyboard,
+// rig panel, lookup, spot history): with no usable place saved it opens on the screen beside the main
+// window, where the operator sees it, not centred under the main window.
+void WindowSetup(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t width);
 
 // A program that keeps its settings elsewhere (the standalone CW keyboard) replaces the set-up routine of
 // the shared windows; an empty function restores the normal one.

@@ -19,6 +19,7 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -27,6 +28,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QTreeView>
+#include <algorithm>
 #include <cmath>
 
 namespace MFormSetup {
@@ -79,6 +81,74 @@ void InnerMoveTo(QWidget* form, int32_t top, int32_t left)
     if (!sized)
         form->setAttribute(Qt::WA_Resized, false);
 }
+
+// The frame-corner place of a window of a frame size on a screen area, clear of another window's frame:
+// to its right, else to its left, below or above it, the first that fits on the area. Where none fits,
+// the one of them (moved onto the area) that the other window covers least.
+QPoint ClearPlace(const QSize& frame, const QRect& other, const QRect& area)
+{
+    const auto onArea = [&](QPoint p) {
+        p.setX(std::clamp(p.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
+        p.setY(std::clamp(p.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+        return p;
+    };
+    const QPoint sides[] = {{other.right() + 1, other.top()},
+                            {other.left() - frame.width(), other.top()},
+                            {other.left(), other.bottom() + 1},
+                            {other.left(), other.top() - frame.height()}};
+    QPoint best;
+    qint64 bestCovered = -1;
+    for (const QPoint& side : sides) {
+        const QPoint place = onArea(side);
+        const QRect covered = QRect(place, frame).intersected(other);
+        const qint64 coveredArea = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+        if (bestCovered < 0 || coveredArea < bestCovered) {
+            best = place;
+            bestCovered = coveredArea;
+        }
+        if (coveredArea == 0)
+            break;
+    }
+    return best;
+}
+
+// Puts a window beside a shown one. The new window has no frame yet: it is taken to get one like the
+// other window's.
+void BesideMove(QWidget* form, const QWidget* other)
+{
+    const QRect otherFrame = other->frameGeometry();
+    const QSize frameExtra = otherFrame.size() - other->geometry().size();
+    const QScreen* screen = other->screen() ? other->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), VirtualPixels());
+    form->move(ClearPlace(form->size() + frameExtra, otherFrame, area));
+}
+
+constexpr const char* kPlacerName = "BesidePlacer";
+
+// Puts a window beside another one as it is first shown, before it reaches the screen: windows lay
+// themselves out after their set-up, so only then is the size the place is chosen for their own.
+class BesidePlacer : public QObject {
+public:
+    BesidePlacer(QWidget* form, const QWidget* other) : QObject(form), other_(other)
+    {
+        setObjectName(QLatin1String(kPlacerName));
+        form->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            if (other_ && other_->isVisible())
+                BesideMove(static_cast<QWidget*>(watched), other_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<const QWidget> other_;
+};
 
 QPalette::ColorRole SystemRole(int index)
 {
@@ -184,7 +254,7 @@ int32_t VirtualScreenHeight() { return int32_t(Twips::FromPixelsY(VirtualPixels(
 int32_t ScreenWidth() { return int32_t(Twips::FromPixelsX(ScreenPixels().width())); }
 int32_t ScreenHeight() { return int32_t(Twips::FromPixelsY(ScreenPixels().height())); }
 
-void FormPlace(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t width)
+void FormPlace(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t width, const QWidget* clearOf)
 {
     if (!form)
         return;
@@ -196,10 +266,21 @@ void FormPlace(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t
     const bool usable = top >= 0 && std::max(left, int32_t(0)) <= VirtualScreenWidth() && top <= VirtualScreenHeight();
     int32_t newTop = top;
     int32_t newLeft = std::max(left, int32_t(0));
+    // A place chosen earlier and not yet taken gives way to this one.
+    for (QObject* placer : form->findChildren<QObject*>(QLatin1String(kPlacerName), Qt::FindDirectChildrenOnly)) {
+        form->removeEventFilter(placer);
+        delete placer;
+    }
     if (!usable) {
         newTop = std::max(Round((ScreenHeight() - HeightOf(form)) / 2.0), int32_t(0));
         newLeft = std::max(Round((ScreenWidth() - WidthOf(form)) / 2.0), int32_t(0));
         MoveTo(form, newTop, newLeft);
+        if (clearOf && clearOf != form && clearOf->isVisible()) {
+            if (form->isVisible())
+                BesideMove(form, clearOf);
+            else
+                new BesidePlacer(form, clearOf);
+        }
         return;
     }
     InnerMoveTo(form, newTop, newLeft);

@@ -20,9 +20,12 @@ namespace MFormSetup {
 constexpr int kColorsApply = 8;
 
 // Places and sizes a window: a height above 0 sets height and width; the saved top-left is kept when the
-// top is not negative and the corner lies on the virtual screen (a negative left becomes 0); otherwise the
-// window is centred on the primary screen.
-void FormPlace(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t width);
+// top is not negative and the corner lies on the virtual screen (a negative left becomes 0). Otherwise a
+// window with a place of its own to keep opens clear of the shown window clearOf (the main window), on the
+// screen beside it, so that it is not opened hidden under it; without clearOf it is centred on the
+// primary screen, as dialogs are.
+void FormPlace(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t width,
+               const QWidget* clearOf = nullptr);
 // The place of a window to save for FormPlace: the top and the left of its inner area.
 int32_t FormTop(const QWidget* form);
 int32_t FormLeft(const QWidget* form);

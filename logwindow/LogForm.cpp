@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <exception>
 
@@ -312,6 +313,11 @@ bool LogForm::EntryShow(int32_t lRecordNum)
     LogEntry& entry = LogEntry::Main();
     if (!MainSelection().EntryLoadByPosition(lRecordNum, entry))
         return false;
-    FieldsLoad(entry);
+    {
+        const QScopedValueRollback<bool> loading(bEntryShowing_, true);
+        FieldsLoad(entry);
+    }
+    // The map follows the record, not the Call field: two QSOs in a row with one call may lie apart.
+    WorldMapShow(&entry);
     return true;
 }

@@ -293,6 +293,7 @@ private:
     // The main selection's position and size (0 while there is none).
     int32_t RecordCurrent() const;
     int32_t RecordMax() const;
+    // Loads a record of the main selection into the fields and hands it to the world map.
     bool EntryShow(int32_t lRecordNum);
 
     // The command buttons and the Edit menu's entry commands.
@@ -317,6 +318,9 @@ private:
     void FieldClickEdit(QWidget* ctl);
     int FieldCaretPosition(QLineEdit* ctl) const;
     void CallTextChanged();
+    // The world map shows the call of the Call field; entry, when given, is the QSO whose locator, state
+    // and entity place it.
+    void WorldMapShow(const LogEntry* entry);
     // Enter in a field: the Select button's click, whatever the mode makes of it.
     void SelectByButton();
     // The Labels commands that save the shown entry first.
@@ -340,6 +344,7 @@ private:
     QHash<QString, QWidget*> controls_;
     QHash<QLineEdit*, QLabel*> fieldLabels_;
     bool frameLogFull_ = true;
+    bool bEntryShowing_ = false;  // EntryShow is loading a record: it feeds the map itself
 
     ScrollBarLong scrollLong_;
     QScrollBar* scrollBar_ = nullptr;

@@ -152,6 +152,8 @@ bool LogForm::EntryAccept()
         if (!MainSelection().EntrySave(entry, LogRecords::SaveCurrent))
             return false;
         LogModeSwitch(3);
+        // The map showed the call as typed; the saved QSO may have a new locator or state.
+        WorldMapShow(&entry);
         return true;
     }
 

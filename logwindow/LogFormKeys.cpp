@@ -283,20 +283,29 @@ void LogForm::CallTextChanged()
     // A call written in the search syntax is not a call.
     if (!call.isEmpty() && QStringLiteral("><=~!").contains(call[0]))
         return;
-    const bool useCallbook = (iLogMode == 3 || iLogMode == 4) && TavoInfo::Current().bCallbookHeadings;
+    const bool viewing = iLogMode == 3 || iLogMode == 4;
+    const bool useCallbook = viewing && TavoInfo::Current().bCallbookHeadings;
     const WindowRegistry& windows = WindowRegistry::Current();
     if (tavo.bQSOsWindowOpen && windows.oQSOsForm.DisplayInfo)
         windows.oQSOsForm.DisplayInfo(call, useCallbook);
-    if (call.isEmpty() || !tavo.bWorldMapWindowOpen)
+    // A record being loaded reaches the map once it is in, whether or not its call differs.
+    if (bEntryShowing_)
         return;
-    if (const auto& mapShow = Seams().WorldMapDisplayInfo) {
-        // While browsing, the map is handed the loaded QSO itself: the Call field is filled before the
-        // prefix, country, state and locator fields, which still show the previous QSO at this point.
-        const bool viewing = iLogMode == 3 || iLogMode == 4;
-        mapShow(call, useCallbook, viewing ? &LogEntry::Main() : nullptr);
-    } else if (windows.oWorldMapForm.DisplayInfo) {
-        windows.oWorldMapForm.DisplayInfo(call, useCallbook);
-    }
+    // While browsing, the map is handed the loaded QSO itself: the Call field is filled before the
+    // prefix, country, state and locator fields, which still show the previous QSO at this point.
+    WorldMapShow(viewing ? &LogEntry::Main() : nullptr);
+}
+
+void LogForm::WorldMapShow(const LogEntry* entry)
+{
+    const QString call = Field(QStringLiteral("CallText"))->text().trimmed().toUpper();
+    if (call.isEmpty() || !Tavo::Get().bWorldMapWindowOpen)
+        return;
+    const bool useCallbook = (iLogMode == 3 || iLogMode == 4) && TavoInfo::Current().bCallbookHeadings;
+    if (const auto& mapShow = Seams().WorldMapDisplayInfo)
+        mapShow(call, useCallbook, entry);
+    else if (const auto& display = WindowRegistry::Current().oWorldMapForm.DisplayInfo)
+        display(call, useCallbook);
 }
 
 void LogForm::SelectByButton()

@@ -96,7 +96,7 @@ bool QSOsForm::Load()
             info.lQSOsWindowHeight = 4020;
             info.lQSOsWindowWidth = 4080;
         }
-        MCommon::FormSetup(gForm, info.lQSOsWindowTop, info.lQSOsWindowLeft, info.lQSOsWindowHeight,
+        MCommon::WindowSetup(gForm, info.lQSOsWindowTop, info.lQSOsWindowLeft, info.lQSOsWindowHeight,
                            info.lQSOsWindowWidth);
         gForm->WindowRedraw();
         gForm->InfoClear();

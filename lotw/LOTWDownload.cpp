@@ -19,7 +19,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -382,15 +381,8 @@ bool LOTWDownload::DownloadHarvestData()
     const QString path = Join(info.sLOTWFolder, info.sLOTWFilename);
     bool result = false;
     [&] {
-        // The destination is emptied first; the save file replaces it only with a whole report.
-        QFile::remove(path);
-        QFile empty(path);
-        if (!empty.open(QIODevice::WriteOnly)) {
-            MMsgBox::ErrorMessageShow(QStringLiteral("Can't create LoTW data file '") + path + QLatin1Char('\''),
-                                      RtError::Make(75, empty.errorString()), QLatin1String(kGetTitle));
-            return;
-        }
-        empty.close();
+        // The report streams into a file of its own beside the destination, which it replaces only when
+        // the whole report arrived: a report already fetched today stays after a failure or Cancel.
         file_ = std::make_unique<QSaveFile>(path);
         if (!file_->open(QIODevice::WriteOnly)) {
             MMsgBox::ErrorMessageShow(QStringLiteral("Can't create LoTW data file '") + path + QLatin1Char('\''),

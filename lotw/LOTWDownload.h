@@ -6,7 +6,8 @@
 // window alive and shows progress in its status bar.
 //
 // The received bytes stream into a save file that replaces the destination only when the whole report
-// arrived: after a failure, a time-out or Cancel the destination exists and is empty.
+// arrived: after a failure, a time-out or Cancel the destination is as it was (an earlier report of the
+// same name stays, none is made).
 
 #include <QDialog>
 #include <QUrl>

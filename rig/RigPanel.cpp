@@ -350,7 +350,7 @@ void RigPanel::PanelInitialize()
         ButtonsEnsure(1);
         iButtonCount = info.iRigPanelButtonCount;
         iWheelStepType = info.iRigPanelScrollType;
-        MCommon::FormSetup(this, info.lRigPanelWindowTop, info.lRigPanelWindowLeft, 0, 0);
+        MCommon::WindowSetup(this, info.lRigPanelWindowTop, info.lRigPanelWindowLeft, 0, 0);
         if (info.iRigPanelWindowState == 1)
             setWindowState(Qt::WindowMinimized);
         scrollBar_->setRange(-15000, 15000);

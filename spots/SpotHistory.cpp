@@ -140,7 +140,7 @@ bool SpotHistory::Setup()
             info.lWindowWidth = 8000;
         }
         setMinimumSize(Twips::ToPixelsX(kMinWidthTwips), Twips::ToPixelsY(kMinHeightTwips));
-        MCommon::FormSetup(this, info.lWindowTop, info.lWindowLeft, info.lWindowHeight, info.lWindowWidth);
+        MCommon::WindowSetup(this, info.lWindowTop, info.lWindowLeft, info.lWindowHeight, info.lWindowWidth);
         setWindowState(info.iWindowState == 1   ? Qt::WindowMinimized
                        : info.iWindowState == 2 ? Qt::WindowMaximized
                                                 : Qt::WindowNoState);

@@ -182,8 +182,9 @@ bool SpotMap::Setup()
         info.lSpotWindowHeight = 6700;
         info.lSpotWindowWidth = 10000;
     }
+    // The map keeps its own colours; with no place saved it opens beside the main window.
     MFormSetup::FormPlace(this, info.lSpotWindowTop, info.lSpotWindowLeft, info.lSpotWindowHeight,
-                          info.lSpotWindowWidth);
+                          info.lSpotWindowWidth, WindowRegistry::Current().oLogForm);
     setWindowState(info.iSpotWindowState == 1   ? Qt::WindowMinimized
                    : info.iSpotWindowState == 2 ? Qt::WindowMaximized
                                                 : Qt::WindowNoState);

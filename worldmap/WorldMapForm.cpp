@@ -306,7 +306,7 @@ bool WorldMapForm::Setup()
         // Sizes here are inner sizes (the window frame is the desktop's), so there is no border to allow for.
         borderWidth_ = 0;
         borderHeight_ = 0;
-        MCommon::FormSetup(this, info.lWorldMapWindowTop, info.lWorldMapWindowLeft, info.lWorldMapWindowHeight,
+        MCommon::WindowSetup(this, info.lWorldMapWindowTop, info.lWorldMapWindowLeft, info.lWorldMapWindowHeight,
                            info.lWorldMapWindowWidth);
 
         const QImage probe(1, 1, QImage::Format_RGB32);

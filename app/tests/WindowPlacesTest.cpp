@@ -1,9 +1,9 @@
-// Every window that keeps its place in the options opens where it closed. The frame around a window is
-// the window manager's: of a size the program does not choose, and not there at all before the window
-// is first shown, so the place a window saves and the place it is put back at are the corner of its
-// inner area. (The offscreen screen of the tests draws a frame of 2 pixels: a window that saved its
-// frame's corner and was put back by its inner one would creep by that at every opening; on a desktop
-// by the height of the title bar.)
+// Every window that keeps its place in the options opens where it closed, and where none is saved, on the
+// screen beside the main window rather than under it. The frame around a window is the window manager's:
+// of a size the program does not choose, and not there at all before the window is first shown, so the
+// place a window saves and the place it is put back at are the corner of its inner area. (The offscreen
+// screen of the tests draws a frame of 2 pixels: a window that saved its frame's corner and was put back
+// by its inner one would creep by that at every opening; on a desktop by the height of the title bar.)
 
 #include "app/tests/ComposedTavo.h"
 #include "callbook/LookupForm.h"
@@ -12,6 +12,7 @@
 #include "spots/SpotMapInfo.h"
 #include "worldmap/WorldMapForm.h"
 
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -22,6 +23,81 @@ protected:
     static QPoint Pixels(int32_t top, int32_t left) { return {Twips::ToPixelsX(left), Twips::ToPixelsY(top)}; }
 
     static QPoint Inner(const QWidget* window) { return window->geometry().topLeft(); }
+
+    static std::string Text(const QRect& r)
+    {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    }
+
+    // A window that keeps its place: how it is opened and closed, the window, and the place it saved.
+    struct Placed {
+        const char* name;
+        std::function<void(bool)> show;
+        std::function<QWidget*()> window;
+        std::function<QPoint()> saved;
+    };
+
+    static std::vector<Placed> PlacedWindows()
+    {
+        const auto info = [] { return &TavoInfo::Current(); };
+        return {
+            {"QSOs", [](bool on) { MCommon::QSOsWindowDisplay(on, QString()); }, [] { return QSOsForm::Loaded(); },
+             [=] { return Pixels(info()->lQSOsWindowTop, info()->lQSOsWindowLeft); }},
+            {"world map", [](bool on) { MCommon::WorldMapWindowDisplay(on, QString()); },
+             [] { return WorldMapForm::Loaded(); },
+             [=] { return Pixels(info()->lWorldMapWindowTop, info()->lWorldMapWindowLeft); }},
+            {"CW keyboard", [](bool on) { MCommon::CWKeyboardWindowDisplay(on); }, [] { return CWKBForm::Loaded(); },
+             [=] { return Pixels(info()->lCWKBWindowTop, info()->lCWKBWindowLeft); }},
+            {"rig panel", [](bool on) { MCommon::RigPanelWindowDisplay(on); }, [] { return RigPanel::Loaded(); },
+             [=] { return Pixels(info()->lRigPanelWindowTop, info()->lRigPanelWindowLeft); }},
+            {"lookup",
+             [](bool on) {
+                 if (on)
+                     LookupForm::Show();
+                 else
+                     LookupForm::Loaded()->close();
+             },
+             [] { return LookupForm::Loaded(); },
+             [=] { return Pixels(info()->lLookupWindowTop, info()->lLookupWindowLeft); }},
+            {"cluster", [](bool on) { MCommon::PacketWindowDisplay(on); }, [] { return PktForm::Loaded(); },
+             [=] { return Pixels(info()->lPktWindowTop, info()->lPktWindowLeft); }},
+            {"spot map", [](bool on) { WindowRegistry::Current().SpotMapShow(on); }, [] { return Window("map"); },
+             [] {
+                 // The spot map lets go of its settings when it closes: they are read back from its file.
+                 SpotMapInfo spots;
+                 EXPECT_TRUE(spots.SpotMapConfigRead(ProgramOptions::Current().sDataAreaName));
+                 return Pixels(spots.lSpotWindowTop, spots.lSpotWindowLeft);
+             }},
+            {"spot history", [](bool on) { WindowRegistry::Current().SpotHistoryShow(on); },
+             [] { return Window("history"); },
+             [] {
+                 const SpotHistoryInfo& history = SpotHistoryInfo::Current();
+                 return Pixels(history.lWindowTop, history.lWindowLeft);
+             }},
+        };
+    }
+
+    // Opens a window of the table and waits until it is on the screen; null when it did not get there.
+    static QWidget* Open(const Placed& row)
+    {
+        row.show(true);
+        QWidget* window = row.window();
+        return window && QTest::qWaitForWindowExposed(window) ? window : nullptr;
+    }
+
+    static void Close(const Placed& row)
+    {
+        row.show(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The cluster window connects to sim.
+    static void ClusterPoint(const ClusterSim& sim)
+    {
+        TavoInfo& info = TavoInfo::Current();
+        info.iPktPortType = 1;
+        info.sPktNetPortAddress = QStringLiteral("127.0.0.1 %1").arg(sim.Port());
+    }
 };
 
 }  // namespace
@@ -43,68 +119,52 @@ TEST_F(WindowPlaces, TheMainWindowOpensAtItsSavedPlaceAndSavesWhereItStands)
 TEST_F(WindowPlaces, EveryOtherWindowOpensWhereItClosed)
 {
     ClusterSim sim;
-    TavoInfo& info = TavoInfo::Current();
     ASSERT_TRUE(Start());
-    info.iPktPortType = 1;
-    info.sPktNetPortAddress = QStringLiteral("127.0.0.1 %1").arg(sim.Port());
-
-    const struct {
-        const char* name;
-        std::function<void(bool)> show;
-        std::function<QWidget*()> window;
-        std::function<QPoint()> saved;
-    } rows[] = {
-        {"QSOs", [](bool on) { MCommon::QSOsWindowDisplay(on, QString()); }, [] { return QSOsForm::Loaded(); },
-         [&info] { return Pixels(info.lQSOsWindowTop, info.lQSOsWindowLeft); }},
-        {"world map", [](bool on) { MCommon::WorldMapWindowDisplay(on, QString()); },
-         [] { return WorldMapForm::Loaded(); },
-         [&info] { return Pixels(info.lWorldMapWindowTop, info.lWorldMapWindowLeft); }},
-        {"CW keyboard", [](bool on) { MCommon::CWKeyboardWindowDisplay(on); }, [] { return CWKBForm::Loaded(); },
-         [&info] { return Pixels(info.lCWKBWindowTop, info.lCWKBWindowLeft); }},
-        {"rig panel", [](bool on) { MCommon::RigPanelWindowDisplay(on); }, [] { return RigPanel::Loaded(); },
-         [&info] { return Pixels(info.lRigPanelWindowTop, info.lRigPanelWindowLeft); }},
-        {"lookup",
-         [](bool on) {
-             if (on)
-                 LookupForm::Show();
-             else
-                 LookupForm::Loaded()->close();
-         },
-         [] { return LookupForm::Loaded(); }, [&info] { return Pixels(info.lLookupWindowTop, info.lLookupWindowLeft); }},
-        {"cluster", [](bool on) { MCommon::PacketWindowDisplay(on); }, [] { return PktForm::Loaded(); },
-         [&info] { return Pixels(info.lPktWindowTop, info.lPktWindowLeft); }},
-        {"spot map", [](bool on) { WindowRegistry::Current().SpotMapShow(on); }, [] { return Window("map"); },
-         [] {
-             // The spot map lets go of its settings when it closes: they are read back from its file.
-             SpotMapInfo spots;
-             EXPECT_TRUE(spots.SpotMapConfigRead(ProgramOptions::Current().sDataAreaName));
-             return Pixels(spots.lSpotWindowTop, spots.lSpotWindowLeft);
-         }},
-        {"spot history", [](bool on) { WindowRegistry::Current().SpotHistoryShow(on); },
-         [] { return Window("history"); },
-         [] {
-             const SpotHistoryInfo& history = SpotHistoryInfo::Current();
-             return Pixels(history.lWindowTop, history.lWindowLeft);
-         }},
-    };
-    for (const auto& row : rows) {
+    ClusterPoint(sim);
+    for (const auto& row : PlacedWindows()) {
         SCOPED_TRACE(row.name);
-        row.show(true);
-        QWidget* window = row.window();
+        QWidget* window = Open(row);
         ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         // The operator drags it elsewhere and closes it; it saves where its inner area stood.
         window->move(window->pos() + QPoint(37, 23));
         const QPoint inner = Inner(window);
-        row.show(false);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Close(row);
         EXPECT_EQ(row.saved(), inner);
 
         row.show(true);
         window = row.window();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(Inner(window), inner);
-        row.show(false);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Close(row);
+    }
+}
+
+TEST_F(WindowPlaces, AWindowWithNoPlaceSavedOpensOnTheScreenBesideTheMainWindow)
+{
+    ClusterSim sim;
+    ASSERT_TRUE(Start());
+    ClusterPoint(sim);
+    // The test screen (800 by 800 pixels) has no room for most of these windows beside a main window in
+    // its middle: the main window stands in the top left corner, as an operator may put it.
+    const QRect screen = Main().screen()->availableGeometry();
+    Main().move(screen.topLeft());
+    const QRect main = Main().frameGeometry();
+    for (const auto& row : PlacedWindows()) {
+        SCOPED_TRACE(row.name);
+        const QWidget* window = Open(row);
+        ASSERT_NE(window, nullptr);
+        const QRect frame = window->frameGeometry();
+        const std::string where = "screen " + Text(screen) + " main " + Text(main) + " window " + Text(frame);
+        EXPECT_TRUE(screen.contains(frame)) << where;
+        // Clear of the main window where the screen has room for it beside or below the main window; else
+        // the main window hides less than half of it.
+        const bool room =
+            frame.width() <= screen.right() - main.right() || frame.height() <= screen.bottom() - main.bottom();
+        const QRect covered = frame.intersected(main);
+        if (room)
+            EXPECT_TRUE(covered.isEmpty()) << where;
+        else
+            EXPECT_LT(2 * qint64(covered.width()) * covered.height(), qint64(frame.width()) * frame.height()) << where;
+        Close(row);
     }
 }

@@ -16,10 +16,12 @@
 namespace LoTWTest {
 namespace {
 
-// A loopback HTTP server that records each request line and answers with a fixed reply, or not at all.
+// A loopback HTTP server that records each request line and answers with a fixed reply, or not at all,
+// or with the first half of the reply's body and then nothing more (Stall) or the end of the connection
+// (Cut).
 class FakeService : public QObject {
 public:
-    enum Answer { Serve, Silent, NotFound };
+    enum Answer { Serve, Silent, NotFound, Stall, Cut };
     Answer answer = Serve;
     QByteArray body;
     QStringList requests;
@@ -42,11 +44,14 @@ public:
                     buffer->clear();
                     if (answer == Silent)
                         return;
-                    const QByteArray status = answer == Serve ? "200 OK" : "404 Not Found";
+                    const bool found = answer != NotFound;
+                    const QByteArray status = found ? "200 OK" : "404 Not Found";
+                    const QByteArray sent = answer == Serve ? body : found ? body.left(body.size() / 2) : QByteArray();
                     socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
-                                  QByteArray::number(answer == Serve ? body.size() : 0) + "\r\nConnection: close\r\n\r\n" +
-                                  (answer == Serve ? body : QByteArray()));
-                    socket->disconnectFromHost();
+                                  QByteArray::number(found ? body.size() : 0) + "\r\nConnection: close\r\n\r\n" +
+                                  sent);
+                    if (answer != Stall)
+                        socket->disconnectFromHost();
                 });
             }
         });
@@ -76,7 +81,43 @@ protected:
         return TavoInfo::Current().sLOTWFolder + QLatin1Char('/') + TavoInfo::Current().sLOTWFilename;
     }
 
+    // A first download today, whose report a later one of the same name replaces only with a whole report;
+    // the service then has a longer report ready.
+    void FirstReportFetch()
+    {
+        service.body = LoTWFile({Rec("K1ABC", "20240305", "120100", "14.025", "CW")});
+        QDir().mkpath(TavoInfo::Current().sLOTWFolder);
+        {
+            LOTWDownload dialog;
+            ASSERT_TRUE(dialog.DownloadHarvestData()) << qPrintable(scope.ui.Texts().join('\n'));
+        }
+        firstReport = TestSupport::ReadBytes(Target());
+        ASSERT_EQ(firstReport, service.body);
+        service.body = LoTWFile({Rec("K1ABC", "20240305", "120100", "14.025", "CW"),
+                                 Rec("W1AW", "20240306", "130000", "7.025", "CW", F("QSL_RCVD", "Y"))});
+    }
+
+    // The first report as it was, and no other file left in the folder.
+    void ExpectFirstReportKept(const char* after)
+    {
+        EXPECT_EQ(TestSupport::ReadBytes(Target()), firstReport) << after;
+        EXPECT_EQ(QDir(TavoInfo::Current().sLOTWFolder).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{TavoInfo::Current().sLOTWFilename})
+            << after;
+    }
+
+    // Download in the dialog, as the operator clicks it, and Cancel while the service keeps it waiting.
+    void CancelWhileWaiting(LOTWDownload& dialog)
+    {
+        dialog.findChild<QLineEdit*>("FolderName")->setText(TavoInfo::Current().sLOTWFolder);
+        QTimer::singleShot(300, &dialog, [&] { dialog.findChild<QPushButton*>("CommandCancel")->click(); });
+        dialog.findChild<QPushButton*>("CommandDownload")->click();
+        EXPECT_FALSE(dialog.bOKFlag);
+        EXPECT_TRUE(scope.ui.Records().isEmpty()) << qPrintable(scope.ui.Texts().join('\n'));
+    }
+
     FakeService service;
+    QByteArray firstReport;
 };
 
 TEST_F(Download, RequestCarriesTheQueryAndTheReportIsStored)
@@ -94,10 +135,9 @@ TEST_F(Download, RequestCarriesTheQueryAndTheReportIsStored)
     EXPECT_TRUE(scope.ui.Records().isEmpty());
 }
 
-TEST_F(Download, FailuresLeaveAnEmptyFileAndNeverShowThePassword)
+TEST_F(Download, FailuresKeepTheDaysReportAndNeverShowThePassword)
 {
-    QDir().mkpath(TavoInfo::Current().sLOTWFolder);
-    TestSupport::WriteBytes(Target(), "an older report");
+    FirstReportFetch();
     service.answer = FakeService::NotFound;
     {
         LOTWDownload dialog;
@@ -107,11 +147,21 @@ TEST_F(Download, FailuresLeaveAnEmptyFileAndNeverShowThePassword)
     ASSERT_EQ(scope.ui.Records().size(), 1);
     EXPECT_TRUE(scope.ui.Records()[0].text.startsWith("Error: 203, ")) << qPrintable(scope.ui.Records()[0].text);
     EXPECT_FALSE(scope.ui.Records()[0].text.contains("p%26w")) << qPrintable(scope.ui.Records()[0].text);
-    EXPECT_TRUE(QFileInfo::exists(Target()));
-    EXPECT_EQ(TestSupport::ReadBytes(Target()), "");
+    ExpectFirstReportKept("not found");
 
-    // No answer at all: the time limit.
-    service.answer = FakeService::Silent;
+    // Half the report, and then the connection ends.
+    service.answer = FakeService::Cut;
+    scope.ui.ClearRecords();
+    {
+        LOTWDownload dialog;
+        EXPECT_FALSE(dialog.DownloadHarvestData());
+    }
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_TRUE(scope.ui.Records()[0].text.startsWith("Error: ")) << qPrintable(scope.ui.Records()[0].text);
+    ExpectFirstReportKept("cut");
+
+    // Half the report, and then nothing: the time limit.
+    service.answer = FakeService::Stall;
     LOTWDownload::Polling().pollLimit = 3;
     scope.ui.ClearRecords();
     {
@@ -120,6 +170,7 @@ TEST_F(Download, FailuresLeaveAnEmptyFileAndNeverShowThePassword)
     }
     ASSERT_EQ(scope.ui.Records().size(), 1);
     EXPECT_EQ(scope.ui.Records()[0].text, "No response from ARRL site.");
+    ExpectFirstReportKept("time limit");
 
     // Plain http to another host is refused.
     TavoInfo::Current().sLOTWDownloadURL = QStringLiteral("http://example.invalid/lotwreport.adi");
@@ -130,25 +181,33 @@ TEST_F(Download, FailuresLeaveAnEmptyFileAndNeverShowThePassword)
     }
     ASSERT_EQ(scope.ui.Records().size(), 1);
     EXPECT_TRUE(scope.ui.Records()[0].text.contains("Only https addresses can be used"));
+    ExpectFirstReportKept("refused address");
 }
 
-TEST_F(Download, CancelDuringTheDownloadLeavesAnEmptyFileSilently)
+TEST_F(Download, CancelDuringTheDownloadKeepsTheDaysReportSilently)
 {
-    service.answer = FakeService::Silent;
+    FirstReportFetch();
+    service.answer = FakeService::Stall;
     TavoInfo::Current().sPktBaud = QStringLiteral("9600");  // an option file with a cluster baud rate is written
     LOTWDownload dialog;
-    dialog.findChild<QLineEdit*>("FolderName")->setText(TavoInfo::Current().sLOTWFolder);
-    QTimer::singleShot(300, &dialog, [&] { dialog.findChild<QPushButton*>("CommandCancel")->click(); });
-    dialog.findChild<QPushButton*>("CommandDownload")->click();
-    EXPECT_FALSE(dialog.bOKFlag);
-    EXPECT_EQ(service.requests.size(), 1);
-    EXPECT_TRUE(scope.ui.Records().isEmpty()) << qPrintable(scope.ui.Texts().join('\n'));
-    EXPECT_TRUE(QFileInfo::exists(Target()));
-    EXPECT_EQ(TestSupport::ReadBytes(Target()), "");
-    // The folder was made, and the choices stored (the password in the keyring only).
+    CancelWhileWaiting(dialog);
+    EXPECT_EQ(service.requests.size(), 2);
+    ExpectFirstReportKept("cancel");
+    // The choices were stored (the password in the keyring only).
     const QString ini = QString::fromLatin1(TestSupport::ReadBytes(DataPath("Tavo.ini")));
     EXPECT_TRUE(ini.contains("LOTWFilename=Since-2021-03-05.adi")) << qPrintable(ini);
     EXPECT_FALSE(ini.contains("p&w")) << qPrintable(ini);
+}
+
+TEST_F(Download, CancelBeforeAnyReportMakesNoFile)
+{
+    service.answer = FakeService::Silent;
+    LOTWDownload dialog;
+    CancelWhileWaiting(dialog);
+    EXPECT_EQ(service.requests.size(), 1);
+    // The folder was made; it holds nothing.
+    EXPECT_TRUE(QFileInfo(TavoInfo::Current().sLOTWFolder).isDir());
+    EXPECT_EQ(QDir(TavoInfo::Current().sLOTWFolder).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(Download, OpeningShowsTheStoredChoices)
