@@ -144,11 +144,12 @@ void AwardsQsoReader::Read()
         q.state = Cached(states_, key, [&] { return MStates::StateIndexGet(TextOf(state), TextOf(qth), TextOf(prefix)); });
     }
     if (needs_ & NeedCounty) {
+        // Only a county of the list's countries counts (MCounties::CountyIndexFor), whatever its text.
         const QByteArrayView county = Raw(f_.county), state = Raw(f_.state);
-        const QByteArray key = county.toByteArray() + '\t' + state.toByteArray();
+        const QByteArray key = prefix.toByteArray() + '\t' + county.toByteArray() + '\t' + state.toByteArray();
         q.county = Cached(counties_, key, [&] {
             QString reason;
-            return MCounties::CountyIndexGet(TextOf(county), TextOf(state), reason);
+            return MCounties::CountyIndexFor(TextOf(county), TextOf(state), TextOf(prefix), reason);
         });
     }
     if (needs_ & NeedIOTA) {

@@ -88,10 +88,9 @@ bool CountyValidationReport()
             return false;
         for (; !main.StopRequested() && !records->IsEOF(); ) {
             Yield(count);
-            const QString prefix = records->GetStringField(QStringLiteral("Prefix")).toUpper();
+            const QString prefix = records->GetStringField(QStringLiteral("Prefix"));
             QString county = records->GetStringField(QStringLiteral("County"));
-            if ((prefix == QLatin1String("W") || prefix == QLatin1String("KH6") || prefix == QLatin1String("KL7")) &&
-                !county.isEmpty()) {
+            if (MCounties::HasCountyList(prefix) && !county.isEmpty()) {
                 const QString state = records->GetStringField(QStringLiteral("State"));
                 QString normal = county, message;
                 if (MVerify::CountyNameNormalize(normal, state, message) && normal != county) {

@@ -279,10 +279,8 @@ private:
             return it.value();
         }
         case KindCounties: {
-            const QString prefix = Text(r, FPrefix).toUpper();
             const QString state = Text(r, FState), county = Text(r, FCounty);
-            if ((prefix != QLatin1String("W") && prefix != QLatin1String("KH6") && prefix != QLatin1String("KL7")) ||
-                state.isEmpty() || county.isEmpty())
+            if (!MCounties::HasCountyList(Text(r, FPrefix)) || state.isEmpty() || county.isEmpty())
                 return 0;
             const QString key = county + QLatin1Char('\t') + state;
             auto it = counties_.constFind(key);

@@ -10,6 +10,7 @@
 #include "logdb/LogEntry.h"
 #include "logdb/TavoRecordHelpers.h"
 #include "platform/TextFile.h"
+#include "refdata/MCounties.h"
 #include "refdata/MPrefixes.h"
 #include "refdata/MVerifyLists.h"
 
@@ -167,20 +168,28 @@ void CoordinateRead(const QString& value, bool latitude, QString& member)
         member = formatted;
 }
 
-// The state and county of a "state,county" value.
+// The state and county of a "state,county" value, as given (CountySpell follows at the record's end).
 void CountyRead(const QString& value, QString& state, QString& county)
 {
     const qsizetype comma = value.indexOf(QLatin1Char(','));
-    QString name = value;
+    county = value;
     if (comma >= 0) {
         const QString statePart = value.left(comma).trimmed();
         if (!statePart.isEmpty())
             state = statePart.left(4);
-        name = value.mid(comma + 1).trimmed();
+        county = value.mid(comma + 1).trimmed();
     }
+}
+
+// A county in the county list's spelling, once the record has named its country: only a country of
+// that list (or one the record does not name) has its counties spelled so; any other country's county
+// stays as the file gives it. A name the spelling refuses stays too, for the validation to tell.
+void CountySpell(QString& county, const QString& state, const QString& mainPrefix)
+{
+    if (county.isEmpty() || !MCounties::CountyListApplies(mainPrefix))
+        return;
     QString message;
-    MVerify::CountyNameNormalize(name, state, message);
-    county = name;
+    MVerify::CountyNameNormalize(county, state, message);
 }
 
 // A numeric entity number as country index; 0 for none. Rows found are kept in rows.
@@ -828,4 +837,6 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
     if (!r.rxFrequency.isEmpty() && !e.x_notes.contains(QLatin1String("FREQ2:"), Qt::CaseInsensitive))
         noteAdd(QStringLiteral("Freq2: ") + r.rxFrequency);
     e.x_notes.truncate(100);
+    CountySpell(e.x_county, e.x_state, e.x_prefix);
+    CountySpell(e.x_oStationInfo.sMyCounty, e.x_oStationInfo.sMyState, e.x_oStationInfo.sMyPrefix);
 }

@@ -109,6 +109,12 @@ public:
 private:
     bool StationInfoValidate(bool bCheckRequired);
     bool CountryGuess(bool& bVerifyGuesses);
+    // The country row the call names, as the guess finds it without asking: -1 for none (a maritime
+    // mobile or an unknown call), 0 when the prefix file knows no such call.
+    int CallCountryRow() const;
+    // The main prefix of the QSO's country: its prefix field's, else its call's; empty while neither
+    // names one.
+    QString CountryPrefixNamed() const;
     bool StateGuess();
     // Mask bits of FieldsSetFromCallbook.
     enum CallbookField : int {

@@ -134,13 +134,9 @@ bool LogEntry::CountryGuess(bool& bVerifyGuesses)
     if (x_prefix == QLatin1String("?")) {
         row = -1;
     } else if (x_prefix.isEmpty()) {
-        // The country comes from the call. Maritime mobile stations are in no country.
-        if (x_callsign.right(3).toUpper() == QLatin1String("/MM") || x_callsign == QLatin1String("?")) {
-            row = -1;
-        } else {
+        row = CallCountryRow();
+        if (row >= 0) {
             named = x_callsign;
-            CallbookInfoRef lookup;
-            row = MPrefixes::CallsignToPrefixIndex(x_callsign, LookupDate(x_qsodate), info.bCallbookHeadings, lookup);
             if (row == 0) {
                 prompt = PfxForm::CantGuess;
             } else {
@@ -184,6 +180,26 @@ bool LogEntry::CountryGuess(bool& bVerifyGuesses)
     x_prefix = t.sCountryPrefix[size_t(row)];
     x_country = CountryNameOn(row, x_qsodate);
     return true;
+}
+
+int LogEntry::CallCountryRow() const
+{
+    // Maritime mobile stations are in no country.
+    if (x_callsign.right(3).toUpper() == QLatin1String("/MM") || x_callsign == QLatin1String("?"))
+        return -1;
+    CallbookInfoRef lookup;
+    return MPrefixes::CallsignToPrefixIndex(x_callsign, LookupDate(x_qsodate), TavoInfo::Current().bCallbookHeadings,
+                                            lookup);
+}
+
+QString LogEntry::CountryPrefixNamed() const
+{
+    int row = 0;
+    if (x_prefix.isEmpty())
+        row = CallCountryRow();
+    else if (x_prefix != QLatin1String("?"))
+        row = MPrefixes::PrefixToIndex(x_prefix.toUpper(), QString());
+    return row > 0 ? MPrefixes::Table().sCountryPrefix[size_t(row)] : QString();
 }
 
 bool LogEntry::StateGuess()

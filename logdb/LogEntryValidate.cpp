@@ -11,6 +11,7 @@
 #include "core/TavoInfo.h"
 #include "core/LogWindowLink.h"
 #include "logdb/TavoDB.h"
+#include "refdata/MCounties.h"
 #include "refdata/MPrefixes.h"
 #include "refdata/MStates.h"
 #include "refdata/MVerifyLists.h"
@@ -122,8 +123,11 @@ bool LogEntry::Validate(bool bCheckRequired)
         return false;
     }
 
-    // County, grid and IOTA have no "?" form: anything typed must be good.
-    if (!x_county.isEmpty() && !MVerify::CountyNameNormalize(x_county, x_state, message))
+    // County, grid and IOTA have no "?" form: anything typed must be good. A county is held to the
+    // county list's spelling only where the QSO's country is one of that list's (the US, Alaska,
+    // Hawaii) or not named yet; any other country's county is kept as given.
+    if (!x_county.isEmpty() && !MCounties::CountyKeptFor(x_county, x_state, CountryPrefixNamed(),
+                                                         MCounties::CountyCheck::Spelling, message))
         return Fault(message, QString());
     if (!x_grid.isEmpty() && !MVerify::GridVerify(x_grid, message))
         return Fault(message, QStringLiteral("GridText"));
@@ -208,8 +212,8 @@ bool LogEntry::StationInfoValidate(bool bCheckRequired)
         c.value = text;
     }
 
-    // Only the entities of the state and province tables have a list to check against; the
-    // subdivision of any other entity is kept as given.
+    // Only the entities of the state, province and county lists have a list to check against; the
+    // subdivisions of any other entity are kept as given.
     const QString prefix = MStrings::TrimBlanks(station.sMyPrefix);
     const int row = prefix.isEmpty() ? 0 : MPrefixes::PrefixToIndex(prefix, QString());
     const MPrefixes::Tables& t = MPrefixes::Table();
@@ -222,7 +226,8 @@ bool LogEntry::StationInfoValidate(bool bCheckRequired)
 
     QString county = MStrings::TrimBlanks(station.sMyCounty);
     if (!county.isEmpty()) {
-        if (!MVerify::CountyNameNormalize(county, QString(), message))
+        if (!MCounties::CountyKeptFor(county, QString(), row > 0 ? t.sCountryPrefix[size_t(row)] : QString(),
+                                      MCounties::CountyCheck::Spelling, message))
             return BoxFault(message, kStationTitle, QStringLiteral("StationCountyText"));
         station.sMyCounty = county;
     }

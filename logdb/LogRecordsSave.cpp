@@ -409,8 +409,9 @@ int LogRecords::GetCountyIndex()
 {
     try {
         QString reason;
-        return MCounties::CountyIndexGet(GetStringField(QStringLiteral("County")),
-                                         GetStringField(QStringLiteral("State")), reason);
+        return MCounties::CountyIndexFor(GetStringField(QStringLiteral("County")),
+                                         GetStringField(QStringLiteral("State")), GetStringField(QStringLiteral("Prefix")),
+                                         reason);
     } catch (const RtException& e) {
         Show(QStringLiteral("Can't get county index"), e, QStringLiteral("County Index"));
         return 0;

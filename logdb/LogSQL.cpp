@@ -480,10 +480,10 @@ bool LogSQL::StringPiece(const QString& field, const QString& typed, QString& pi
             if (slash > 0 && slash < v.size() - 1 && v.count(QLatin1Char('/')) == 1)
                 alternatives({v.mid(slash + 1) + QLatin1Char('/') + v.left(slash)});
         } else if ((upper == QLatin1String("COUNTY") || upper == QLatin1String("MYCOUNTY")) && !hadOperator) {
+            // The county list's spelling is searched too; a text it cannot spell, as other countries'
+            // counties may be, is searched as typed.
             QString name = v;
-            if (!MVerify::CountyNameNormalize(name, QString(), message))
-                return Refuse(message);
-            if (name.compare(v, Qt::CaseInsensitive) != 0)
+            if (MVerify::CountyNameNormalize(name, QString(), message) && name.compare(v, Qt::CaseInsensitive) != 0)
                 alternatives({name});
         } else if (upper == QLatin1String("GRID") || upper == QLatin1String("MYGRID")) {
             QString grid = v;

@@ -112,12 +112,15 @@ Result Run(const Fields& typed, bool bUpperCaseCalls, const QString& sCountryPre
         box.sState = v.sMyState;
     }
 
+    // A county is looked up in its US state only for an entity of the county list (or none chosen yet);
+    // any other entity's county is kept as given.
     v.sMyCounty = box.sCounty.trimmed();
     if (!v.sMyCounty.isEmpty()) {
-        if (box.sState.trimmed().isEmpty())
+        if (MCounties::CountyListApplies(sCountryPrefix) && box.sState.trimmed().isEmpty())
             return Failed(r, Box::State, QStringLiteral("If County is set State must also be set"));
         QString message;
-        if (!MCounties::CountyValidate(v.sMyCounty, v.sMyState, message)) {
+        if (!MCounties::CountyKeptFor(v.sMyCounty, v.sMyState, sCountryPrefix, MCounties::CountyCheck::InList,
+                                      message)) {
             r = Failed(r, Box::County, message);
             r.bCountyQuestion = true;
             return r;

@@ -35,7 +35,8 @@ struct Result {
 
 // Runs the checks over the typed texts; bUpperCaseCalls turns call and operator into capitals first.
 // sCountryPrefix is the main prefix of the chosen country, empty while none is chosen: the state is
-// checked against the US and Canadian lists only for an entity that has one (or none yet).
+// checked against the US and Canadian lists, and the county against the county list, only for an entity
+// that has one (or none yet).
 Result Run(const Fields& typed, bool bUpperCaseCalls, const QString& sCountryPrefix);
 
 // The help text shown after a latitude or longitude that was not accepted.

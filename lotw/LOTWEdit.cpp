@@ -350,22 +350,26 @@ void LOTWEdit::ApplyClick()
             return void(Refuse(IOTA, QStringLiteral("IOTA - ") + message));
         fields_[IOTA].text->setText(iota);
     }
+    // A state or county is checked against a list only for an entity that has one, the entity chosen
+    // here first; a county needs a US state only where the county list applies.
+    QString entity = fields_[Prefix].shown ? text(Prefix).toUpper() : prefix_;
+    if (entity == QLatin1String("?"))
+        entity.clear();
     if (fields_[County].shown && !text(County).isEmpty()) {
-        if (text(State).isEmpty())
-            return void(Refuse(State, QStringLiteral("State - No state provided for county")));
-        const QString code = MStates::StateCodeKept(text(State));
-        if (code.isEmpty())
-            return void(Refuse(State, QStringLiteral("State - Bad state value")));
-        fields_[State].text->setText(code);
+        QString state = text(State);
+        if (MCounties::CountyListApplies(entity)) {
+            if (state.isEmpty())
+                return void(Refuse(State, QStringLiteral("State - No state provided for county")));
+            state = MStates::StateCodeKept(state);
+            if (state.isEmpty())
+                return void(Refuse(State, QStringLiteral("State - Bad state value")));
+            fields_[State].text->setText(state);
+        }
         QString county = text(County);
-        if (MCounties::CountyValidate(county, code, message))
+        if (MCounties::CountyKeptFor(county, state, entity, MCounties::CountyCheck::InList, message))
             fields_[County].text->setText(county);
     }
     if (fields_[State].shown && !text(State).isEmpty()) {
-        // A state is checked against a list only for an entity that has one, the entity chosen here first.
-        QString entity = fields_[Prefix].shown ? text(Prefix).toUpper() : prefix_;
-        if (entity == QLatin1String("?"))
-            entity.clear();
         QString code;
         if (!MStates::StateKeptFor(text(State), entity, code))
             return void(Refuse(State, QStringLiteral("State/Province - Bad value")));

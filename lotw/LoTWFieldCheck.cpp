@@ -134,22 +134,27 @@ void StateCountyCheck(const LogEntry& lotw, LogEntry& entry, int32_t& problems, 
         }
     }
     v.sStateLOTW = ts;
+    // A county is looked up in the county list only for an entity of that list (or one neither side
+    // names); any other entity's county is taken as LoTW gives it, as its state is, and needs no state.
+    const QString entity = !Absent(lotw.x_prefix) ? lotw.x_prefix : Absent(entry.x_prefix) ? QString() : entry.x_prefix;
+    const bool listed = MCounties::CountyListApplies(entity);
     if (!tc.isEmpty()) {
         QString message;
-        if (!MCounties::CountyValidate(tc, ts, message)) {
+        if (!MCounties::CountyKeptFor(tc, ts, entity, MCounties::CountyCheck::InList, message)) {
             problems |= CountyError;
         } else if (!Absent(lc)) {
             QString m1, m2;
-            if (MCounties::CountyIndexGet(lc, ls, m1) != MCounties::CountyIndexGet(tc, ts, m2))
+            if (MCounties::CountyIndexFor(lc, ls, entity, m1) != MCounties::CountyIndexFor(tc, ts, entity, m2))
                 problems |= CountyConflict;
         }
     }
     v.sCountyLOTW = tc;
     const bool stateBits = problems & kStateMask;
     if (!tc.isEmpty()) {
-        if (!(problems & kCountyMask) && !ts.isEmpty() && !stateBits) {
+        if (!(problems & kCountyMask) && (!ts.isEmpty() || !listed) && !stateBits) {
             entry.x_county = tc;
-            entry.x_state = ts;
+            if (!ts.isEmpty())
+                entry.x_state = ts;
         }
     } else if (!ts.isEmpty() && !stateBits) {
         entry.x_state = ts;

@@ -2,6 +2,7 @@
 
 #include "core/MFiles.h"
 #include "core/MMsgBox.h"
+#include "core/MStrings.h"
 #include "core/MVal.h"
 #include "core/MVerify.h"
 #include "refdata/ListRecords.h"
@@ -170,6 +171,42 @@ bool CountyValidate(QString& county, const QString& state, QString& message)
     if (!MVerify::CountyNameNormalize(county, state, message))
         return false;
     return CountyIndexGet(county, state, message) > 0;
+}
+
+bool HasCountyList(const QString& mainPrefix)
+{
+    const QString p = mainPrefix.trimmed();
+    for (const char* listed : {"W", "KH6", "KL7"})
+        if (p.compare(QLatin1String(listed), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool CountyListApplies(const QString& mainPrefix)
+{
+    const QString p = mainPrefix.trimmed();
+    return p.isEmpty() || p == QLatin1String("?") || HasCountyList(p);
+}
+
+bool CountyKeptFor(QString& county, const QString& state, const QString& mainPrefix, CountyCheck check,
+                   QString& message)
+{
+    message.clear();
+    if (!CountyListApplies(mainPrefix)) {
+        county = MStrings::TrimBlanks(county).left(kCountyNameSize);
+        return true;
+    }
+    return check == CountyCheck::InList ? CountyValidate(county, state, message)
+                                        : MVerify::CountyNameNormalize(county, state, message);
+}
+
+int CountyIndexFor(const QString& county, const QString& state, const QString& mainPrefix, QString& message)
+{
+    if (!CountyListApplies(mainPrefix)) {
+        message = QStringLiteral("No county list for this country");
+        return 0;
+    }
+    return CountyIndexGet(county, state, message);
 }
 
 int BoroughFind(const QString& name)

@@ -50,6 +50,31 @@ int CountyIndexGet(const QString& county, const QString& state, QString& message
 // Normalises the caller's county text for the state and tells whether the list knows it there.
 bool CountyValidate(QString& county, const QString& state, QString& message);
 
+// Whether the county list holds an entity's counties (by its main prefix): the US with Alaska and
+// Hawaii.
+bool HasCountyList(const QString& mainPrefix);
+// Whether a county of an entity is checked against the county list: an entity with a list, or one
+// not known yet (an empty or "?" prefix).
+bool CountyListApplies(const QString& mainPrefix);
+
+// How far a county of a listed entity is checked: its spelling (a well-formed name, written as the
+// list spells it: MVerify::CountyNameNormalize), or, besides, that the list holds it in its state
+// (CountyValidate).
+enum class CountyCheck { Spelling, InList };
+
+// The one rule for a county, whether typed, imported or confirmed. Where the county list applies to
+// the entity (its main prefix, see CountyListApplies) the county is checked and rewritten as `check`
+// says; any other entity keeps its text as given (blanks trimmed, cut to the county field), since its
+// counties are no concern of the list (a Japanese city code "4601"). False, with the check's message,
+// when the text fails.
+bool CountyKeptFor(QString& county, const QString& state, const QString& mainPrefix, CountyCheck check,
+                   QString& message);
+
+// The county list row that a QSO's county counts as in the county award: 0 for an entity the list does
+// not apply to, whatever its texts (a county of another country named like a US one), else
+// CountyIndexGet's row.
+int CountyIndexFor(const QString& county, const QString& state, const QString& mainPrefix, QString& message);
+
 // The log's county field holds this many characters; a longer name is kept as its first ones, as the
 // county list itself keeps its long names.
 constexpr int kCountyNameSize = 20;

@@ -1,5 +1,8 @@
 #include "testsupport/TestSupport.h"
 
+#include "platform/DaoDatabase.h"
+#include "platform/DaoRecordset.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -10,6 +13,19 @@
 #include <unistd.h>
 
 namespace TestSupport {
+
+QString Rows(Dao::Database& db, const QString& sql, const QVariantList& params)
+{
+    auto rs = db.OpenRecordset(sql, Dao::RecordsetType::Snapshot, 0, params);
+    QStringList rows;
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        QStringList cells;
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            cells << rs->Value(i).toString();
+        rows << cells.join('|');
+    }
+    return rows.join(QStringLiteral(" / "));
+}
 
 QString SourceDir()
 {

@@ -5,7 +5,12 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantList>
 #include <functional>
+
+namespace Dao {
+class Database;
+}
 
 namespace TestSupport {
 
@@ -16,6 +21,9 @@ QString BinDir();
 // A file's whole content as bytes (empty when missing).
 QByteArray ReadBytes(const QString& path);
 void WriteBytes(const QString& path, const QByteArray& bytes);
+
+// Rows of a query on a database: the columns of each row joined by "|", rows by " / ".
+QString Rows(Dao::Database& db, const QString& sql, const QVariantList& params = {});
 
 // Lets events run until done answers true or the time is up; done's last answer.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs);

@@ -205,6 +205,8 @@ TEST_F(Fixture, RowsOfStatesZonesAndCounties)
     Insert(20200101, 7025, "SSB", "W", Fields({{"State", "IL"}, {"County", "cook"}, {"Zone", 41}}));
     Insert(20200101, 3525, "SSB", "W", Fields({{"State", ""}, {"QTH", "Hartford CT"}, {"County", "Litchfield"}}));
     Insert(20200101, 7025, "SSB", "KH6", Fields({{"State", "CT"}}));  // KH6 is Hawaii whatever the state says
+    // Another country's county never counts, even where its texts name a US county.
+    Insert(20200101, 21025, "SSB", "YU", Fields({{"State", "CT"}, {"County", "Litchfield"}}));
     const AwardsStatus was = Built(AwardsStatus::AwardWAS);
     EXPECT_EQ(was.GetTotal(2, AwardsStatus::TotalWorked), 3);
     EXPECT_EQ(was.GetStatus(MStates::Table().iStateHawaii, 7), 3);
@@ -217,6 +219,7 @@ TEST_F(Fixture, RowsOfStatesZonesAndCounties)
     EXPECT_EQ(counties.GetStatus(1, 9), 3);
     EXPECT_EQ(counties.GetStatus(3, 7), 3);  // "cook" in IL
     EXPECT_EQ(counties.GetStatus(2, 6), 1);  // a county needs its state field
+    EXPECT_EQ(counties.GetStatus(2, 1), 1);
 }
 
 TEST_F(Fixture, UnknownPrefixesListedOnceUpToSixteen)

@@ -447,6 +447,42 @@ TEST_F(Import, OverlongValuesAreCutToTheirFieldAndCounted)
     EXPECT_EQ(Rows("SELECT length(ContestIn) <= 40 FROM Tavo WHERE Call = 'K1AB'"), "1");
 }
 
+// A county is spelled and checked as the county list has it only for a QSO or station of a country of
+// that list (or of none named); another country's county is stored as the file gives it, and what does not
+// fit the field is cut and counted as other values are.
+TEST_F(Import, CountiesOfCountriesWithoutACountyListAreStoredAsGiven)
+{
+    const auto record = [](const QByteArray& call, const QByteArray& dxcc, const QByteArray& more) {
+        return Item("CALL", call) + " <QSO_DATE:8>20240501 <TIME_ON:4>1200 <FREQ:6>14.025 <MODE:2>CW " +
+               Item("DXCC", dxcc) + ' ' + more + " <EOR>\r\n";
+    };
+    const QString path = WriteFile(
+        QStringLiteral("counties.adi"),
+        record("OK1AB", "503", Item("STATE", "PHA") + Item("CNTY", "PRAHA-ZAPAD")) +
+            record("OK1CD", "503", Item("CNTY", "PHA,Praha-zapad okres 4601")) +
+            record("OK1EF", "503", Item("MY_DXCC", "503") + Item("MY_CNTY", "PHA,4601")) +
+            record("K1AB", "291", Item("CNTY", "MA,MIDDLESEX") + Item("MY_DXCC", "291") + Item("MY_CNTY", "ma,suffolk")) +
+            record("K2AB", "291", Item("STATE", "46") + Item("CNTY", "4601")) +
+            record("K3AB", "291", Item("MY_DXCC", "291") + Item("MY_CNTY", "MA,4601")));
+    ImportDriver driver(ImportDriver::TypeADIF);
+    QStringList reviewed;
+    driver.Review = [&](LogEntry& entry) {
+        reviewed << entry.x_callsign;
+        return int(ImportDriver::ReviewSkip);
+    };
+    Answer(path);
+    EXPECT_TRUE(driver.Run());
+    const QString bad = QStringLiteral("County \"4601\" contains illegal character \"4\"");
+    EXPECT_EQ(reviewed, QStringList({"K2AB", "K3AB"}));
+    EXPECT_TRUE(window.Commented(bad, LogWindowLink::CommentBlink | LogWindowLink::CommentBeep));
+    EXPECT_EQ(Boxes(QStringLiteral("Station Info")), QStringList{bad + QLatin1Char('.')});
+    EXPECT_EQ(Rows("SELECT Call, [State], County, MyCounty FROM Tavo LEFT JOIN StationInfo "
+                   "ON Tavo.InfoIndex = StationInfo.InfoIndex ORDER BY TavoIndex"),
+              "OK1AB|PHA|PRAHA-ZAPAD| / OK1CD|PHA|Praha-zapad okres 46| / OK1EF|||4601 / K1AB|MA|Middlesex|Suffolk");
+    EXPECT_EQ(driver.counts.lCut, 1);
+    EXPECT_EQ(driver.counts.lSkipped, 2);
+}
+
 TEST_F(Import, OfficialTestFileAccountsForEveryRecord)
 {
     const QString path = WriteFile(QStringLiteral("official.adi"), TestSupport::ReadBytes(OfficialTestFile()));

@@ -167,18 +167,7 @@ protected:
     Dao::Database& Db() { return *TavoDB::Get().oLogDatabase; }
 
     // Rows of a query on the open log: the columns of each row joined by "|", rows by " / ".
-    QString Rows(const QString& sql, const QVariantList& params = {})
-    {
-        auto rs = Db().OpenRecordset(sql, Dao::RecordsetType::Snapshot, 0, params);
-        QStringList rows;
-        for (; !rs->IsEOF(); rs->MoveNext()) {
-            QStringList cells;
-            for (int i = 0; i < rs->FieldCount(); ++i)
-                cells << rs->Value(i).toString();
-            rows << cells.join('|');
-        }
-        return rows.join(QStringLiteral(" / "));
-    }
+    QString Rows(const QString& sql, const QVariantList& params = {}) { return TestSupport::Rows(Db(), sql, params); }
 
     TestSupport::ScriptedUiScope scope;
     RecordingWindow window;

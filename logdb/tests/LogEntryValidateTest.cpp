@@ -68,8 +68,7 @@ TEST_F(ValidateTest, BadFormatsAreToldWithTheirField)
         {&LogEntry::x_lotw_rcvd, "1/1", "LoTW Rcvd date must be mm/dd/yy, use ? for unknown => Select LOTWRcvdText(0)"},
         {&LogEntry::x_eqsl_sent, "1/1", "eQSL Sent date must be mm/dd/yy, use ? for unknown => Select eQSLSentText(0)"},
         {&LogEntry::x_eqsl_rcvd, "1/1", "eQSL Rcvd date must be mm/dd/yy, use ? for unknown => Select eQSLRcvdText(0)"},
-        // County, grid and IOTA have no "?" form and no hint; a county marks no field.
-        {&LogEntry::x_county, "Middlesex 2", "County \"Middlesex 2\" contains illegal character \"2\" => "},
+        // Grid and IOTA have no "?" form and no hint (nor has a county: see the county rule below).
         {&LogEntry::x_grid, "?", "Grid format must be XX, XX##, XX##YY, or XX##YY## => Select GridText(0)"},
         {&LogEntry::x_iota, "?", "IOTA should start AF, AN, AS, EU, NA, OC or SA => Select IOTAText(0)"},
         {&LogEntry::x_iota, "EU", "IOTA must be continent + island number (EU-123) => Select IOTAText(0)"},
@@ -100,6 +99,7 @@ TEST_F(ValidateTest, FieldsTakeTheirNormalFormEvenWhenALaterCheckFails)
     e.x_qslsent = QStringLiteral("?");
     e.x_grid = QStringLiteral("fn42");
     e.x_iota = QStringLiteral("eu5");
+    e.x_callsign = QStringLiteral("K1ABC");
     e.x_state = QStringLiteral("FL");
     e.x_county = QStringLiteral("dade");
     EXPECT_TRUE(e.Validate(true)) << qPrintable(entryWindow.LastComment());
@@ -132,13 +132,72 @@ TEST_F(ValidateTest, LongAlaskaBoroughsCheckAgainUnchanged)
                  {"skagway-hoonah-angoon", "Skagway-Hoonah-Angoo"},
                  {"Prince of Wales...", "Prince of Wales-Oute"}};
     for (const auto& c : cases) {
-        LogEntry e = Good();
+        LogEntry e = Good(QStringLiteral("KL7AB"));
         e.x_state = QStringLiteral("AK");
         e.x_county = QString::fromLatin1(c.typed);
         ASSERT_TRUE(e.Validate(true)) << qPrintable(entryWindow.LastComment());
         EXPECT_EQ(e.x_county, c.stored);
         EXPECT_TRUE(e.Validate(true)) << qPrintable(entryWindow.LastComment());
         EXPECT_EQ(e.x_county, c.stored);
+    }
+}
+
+// A county is checked, and spelled as the county list spells it, only for a QSO with a country of that
+// list (by its prefix, else by its call) or with none known; any other country's county is kept as
+// given, as far as the field holds it. A refused county has no "?" form and marks no field.
+TEST_F(ValidateTest, ACountyIsCheckedOnlyWhereTheCountyListApplies)
+{
+    const QString digit4 = QStringLiteral("County \"4601\" contains illegal character \"4\"");
+    const struct {
+        const char* call;
+        const char* prefix;
+        const char* state;
+        const char* county;
+        const char* kept;  // nullptr: refused, as told
+        QString told;
+    } cases[] = {
+        {"JA1ABC", "JA", "46", "4601", "4601", ""},
+        {"JA1ABC", "", "46", " 4601 ", "4601", ""},  // the call names Japan
+        {"JA1ABC", "", "13", "Chiyoda-ku, Tokyo Metropolis", "Chiyoda-ku, Tokyo Me", ""},
+        {"G4ABC", "G", "MA", "middlesex", "middlesex", ""},
+        {"JA1ABC", "w", "FL", "dade", "Miami-Dade", ""},  // the prefix decides before the call
+        {"K1ABC", "", "FL", "dade", "Miami-Dade", ""},
+        {"KL7AB", "", "AK", "4601", nullptr, digit4},
+        {"K1ABC", "", "46", "4601", nullptr, digit4},
+        {"K1ABC", "", "MA", "Middlesex 2", nullptr, "County \"Middlesex 2\" contains illegal character \"2\""},
+        {"JA1ABC", "?", "46", "4601", nullptr, digit4},  // no country known
+        {"XX1ABC", "", "46", "4601", nullptr, digit4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + " " + c.prefix + " " + c.county);
+        entryWindow.Clear();
+        LogEntry e = Good(QString::fromLatin1(c.call));
+        e.x_prefix = QString::fromLatin1(c.prefix);
+        e.x_state = QString::fromLatin1(c.state);
+        e.x_county = QString::fromLatin1(c.county);
+        EXPECT_EQ(e.Validate(true), c.kept != nullptr) << qPrintable(entryWindow.LastComment());
+        EXPECT_EQ(e.x_county, QString::fromLatin1(c.kept ? c.kept : c.county));
+        EXPECT_EQ(entryWindow.Faults().join('|'), c.told);
+        EXPECT_TRUE(entryWindow.fields.isEmpty());
+    }
+
+    // The station's own county follows its own country.
+    const struct {
+        const char* prefix;
+        const char* county;
+        const char* kept;  // nullptr: refused
+    } own[] = {{"JA", "4601", "4601"}, {"W", "4601", nullptr}, {"", "4601", nullptr}, {"W", " middlesex", "Middlesex"}};
+    for (const auto& c : own) {
+        scope.ui.ClearRecords();
+        LogEntry e = Good();
+        e.x_oStationInfo.sMyPrefix = QString::fromLatin1(c.prefix);
+        e.x_oStationInfo.sMyCounty = QString::fromLatin1(c.county);
+        EXPECT_EQ(e.Validate(true), c.kept != nullptr) << c.prefix << " " << c.county;
+        if (c.kept) {
+            EXPECT_EQ(e.x_oStationInfo.sMyCounty, c.kept);
+        } else {
+            EXPECT_EQ(scope.ui.Texts(), QStringList{digit4 + QLatin1Char('.')});
+        }
     }
 }
 

@@ -128,6 +128,9 @@ TEST_F(SearchSyntax, TextFields)
         {"Prefix", "=E6", "([Prefix]='E6')"},
         {"Prefix", "?", "([Prefix]='?')"},
         {"Prefix", "=O*", "([Prefix] LIKE 'O*')"},
+        // A county in the county list's spelling too; another country's county code as typed.
+        {"County", "saint louis", "([County]='saint louis' OR [County]='St Louis')"},
+        {"MyCounty", "4601", "([MyCounty]='4601')"},
         // Refusals.
         {"Notes", "<", "refused: Can't use < without a value"},
         {"Notes", "~", "refused: Can't use ~ without a value"},

@@ -211,6 +211,46 @@ TEST_F(StationForm, AStateIsCheckedOnlyForAnEntityWithAListAndTheDistrictKeepsDC
     }
 }
 
+// A county is looked up in its US state only for a country of the county list, or while none is
+// chosen; another country's county is kept as typed and needs no state.
+TEST_F(StationForm, ACountyIsCheckedOnlyForACountryOfTheCountyList)
+{
+    const struct {
+        const char* prefix;  // the country chosen, "" none
+        const char* state;
+        const char* county;
+        const char* kept;  // nullptr: refused with the box's text
+        const char* told;
+    } cases[] = {
+        {"YU", "Vo", "4601", "4601", ""},
+        {"YU", "", "Novi Sad", "Novi Sad", ""},
+        {"W", "ny", "albany", "Albany", ""},
+        {"W", "NY", "4601", nullptr,
+         "County \"4601\" contains illegal character \"4\", do you want to select the county from a list?"},
+        {"", "NY", "4601", nullptr,
+         "County \"4601\" contains illegal character \"4\", do you want to select the county from a list?"},
+        {"W", "", "Albany", nullptr, "If County is set State must also be set."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.prefix) + " " + c.state + " " + c.county);
+        StationInfoForm dialog;
+        StationInfo start;
+        start.sMyPrefix = QString::fromLatin1(c.prefix);
+        dialog.FrameSelect("My Station Info", start, false, false);
+        dialog.findChild<QLineEdit*>("StateText")->setText(QString::fromLatin1(c.state));
+        dialog.findChild<QLineEdit*>("CountyText")->setText(QString::fromLatin1(c.county));
+        scope.ui.ClearRecords();
+        if (QString::fromLatin1(c.told).endsWith("from a list?"))
+            scope.ui.PushNo();
+        dialog.OKClick();
+        EXPECT_EQ(dialog.bOKFlag, c.kept != nullptr);
+        EXPECT_EQ(scope.ui.Texts().join('|'), c.told);
+        if (c.kept) {
+            EXPECT_EQ(dialog.oInfo.sMyCounty, c.kept);
+        }
+    }
+}
+
 TEST_F(StationForm, AnUnknownCountyAsksWhetherToPickItFromTheList)
 {
     form.FrameSelect("My Station Info", StationInfo(), false, false);

@@ -78,6 +78,7 @@ TEST_F(Edit, ApplyChecksEachShownField)
         const char* refusal;  // caption of the failing frame, or nothing
         const char* harvest;
         const char* prefix = "W";  // the entry's entity
+        const char* county = nullptr;  // typed into the county frame, with "46" into the state frame
     } cases[] = {
         {ZoneError, "ZoneText", "7", nullptr, "|07||||||old notes"},
         {ZoneError, "ZoneText", "41", "Bad Zone, use 1-40 or ? for unknown", nullptr},
@@ -91,10 +92,22 @@ TEST_F(Edit, ApplyChecksEachShownField)
         {StateConflict, "StateText", "Atlantis", "State/Province - Bad value", nullptr},
         {StateConflict, "StateText", "13", nullptr, "||||13|||old notes", "JA"},  // a prefecture: no list
         {StateConflict, "StateText", "dc", nullptr, "||||DC|||old notes", "?"},
+        // A county is looked up in a US state only for a country of the county list (or none known);
+        // another country's county and state are kept as given, the state not required.
+        {CountyError, "StateText", "46", nullptr, "||||46|4601||old notes", "JA", "4601"},
+        {CountyError, "StateText", "", nullptr, "|||||4601||old notes", "JA", "4601"},
+        {CountyError, "StateText", "46", "State - Bad state value", nullptr, "W", "4601"},
+        {CountyError, "StateText", "46", "State - Bad state value", nullptr, "?", "4601"},
+        // the country chosen in the editor decides
+        {PrefixConflict | CountyError, "PrefixText", "ja", nullptr, "JA||||46|4601||old notes", "W", "4601"},
     };
     for (const auto& c : cases) {
         LOTWEdit e;
         FillDialog(e, c.problems, QString::fromLatin1(c.prefix));
+        if (c.county) {
+            e.findChild<QLineEdit*>("CountyText")->setText(QLatin1String(c.county));
+            e.findChild<QLineEdit*>("StateText")->setText(QStringLiteral("46"));
+        }
         e.findChild<QLineEdit*>(c.frame)->setText(QLatin1String(c.value));
         e.findChild<QPushButton*>("CmdApply")->click();
         if (c.refusal) {

@@ -54,6 +54,14 @@ TEST_F(Fixture, FieldChecksFillCompareAndFlag)
          "State: MA/IL, County: Middlesex/Cook", "W|||||MA|Middlesex"},
         // a bad county keeps even a good state out
         {"Prefix=W;State=MA;County=Nowhere", "Prefix=W", CountyError, "Bad County: Nowhere", "W||||||"},
+        {"Prefix=W;State=46;County=4601", "Prefix=W", StateError | CountyError, "Bad State: 46, Bad County: 4601",
+         "W||||||"},
+        {"State=MA;County=4601", "Prefix=?", CountyError, "Bad County: 4601", "?||||||"},
+        // another country's county is taken as given, with or without a state, and its text is no US county
+        {"Prefix=JA;State=46;County=4601", "Prefix=JA", 0, "", "JA|||||46|4601"},
+        {"Prefix=JA;County= 4601", "Prefix=JA;State=13;County=1301", 0, "", "JA|||||13|4601"},
+        {"State=46;County=4601", "Prefix=JA", 0, "", "JA|||||46|4601"},
+        {"Prefix=G;State=MA;County=Middlesex", "Prefix=G;State=IL;County=Cook", 0, "", "G|||||MA|Middlesex"},
         {"Prefix=K", "Prefix=W", PrefixConflict, "Prefix: W/K", "W||||||"},
         // an error and a conflict: both bits, the error text first
         {"Prefix=W;Zone=41;IOTA=NA-005", "Prefix=W;IOTA=NA-046", ZoneError | IOTAConflict,

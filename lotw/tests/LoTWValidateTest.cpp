@@ -6,6 +6,8 @@
 #include "reports/ReportForm.h"
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
 
 namespace LoTWTest {
 namespace {
@@ -214,6 +216,64 @@ TEST_F(Validate, UnconfirmedRecordsOfAFullReportConfirmNothing)
                    {k1abc, ok1ab, w2xx, k3zz}),
               "K1ABC|-2|-2| / OK1AB|20240601|15| / W2XX|-2|-2| / K3ZZ|20240310|-2|");  // -2: stored empty
     EXPECT_EQ(Received(), "OK1AB / K3ZZ");
+}
+
+// LoTW gives a Japanese station's city code as its county, under its prefecture: no county list holds
+// it, so it is neither bad nor a conflict and is applied as given, also where the conflict editor puts
+// the QSO into Japan. A US station's county under a state that is no US state is still bad, and the
+// editor still refuses it.
+TEST_F(Validate, CountiesOfCountriesWithoutACountyListAreApplied)
+{
+    const int32_t ja1xyz = Store("JA1XYZ", "03/06/24", "1200", "14.025", "CW", "JA");
+    const int32_t w1xyz = Store("W1XYZ", "03/06/24", "1300", "14.025", "CW", "W");
+    const int32_t ja2xyz = Store("JA2XYZ", "03/06/24", "1400", "14.025", "CW", "W");
+    const QString japan = F("DXCC", "339") + F("STATE", "46") + F("CNTY", "4601");
+    QString path = WriteFile("counties.adi",
+                             LoTWFile({Rec("JA1XYZ", "20240306", "120000", "14.025", "CW", japan),
+                                       Rec("W1XYZ", "20240306", "130000", "14.025", "CW",
+                                           F("DXCC", "291") + F("STATE", "46") + F("CNTY", "4601")),
+                                       Rec("JA2XYZ", "20240306", "140000", "14.025", "CW", japan)}));
+
+    scope.ui.PushOK();
+    EXPECT_TRUE(MLoTW::LoTWDataValidate(path, false)) << qPrintable(scope.ui.Texts().join('\n'));
+    QString text = ReportLines().join('\n');
+    EXPECT_TRUE(text.contains(" LoTW records with bad field values\n\n W1XYZ           03/06/24 1300    20M       CW"
+                              "   Bad State: 46, Bad County: 4601\n"))
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(" LoTW records with field values conflicting with log\n\n JA2XYZ          03/06/24 1400"
+                              "    20M       CW   Prefix: W/JA\n"))
+        << qPrintable(text);
+    EXPECT_FALSE(text.contains("JA1XYZ")) << qPrintable(text);
+    MReports::ReportsCloseAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The operator: Apply on the US station's editor (refused), then Skip; Japan chosen for the other.
+    ClickingUi ui;
+    Ui::ScopedBackend installed(ui);
+    ui.PushYes();  // apply warning
+    ui.PushOK();   // report options
+    ui.clicks = {{"LOTWEdit", "CmdSkip"}, {"LOTWEdit", "CmdApply"}};
+    QStringList refusals;
+    ui.work = [&](QDialog& d) {
+        if (d.windowTitle().contains("W1XYZ")) {
+            d.findChild<QAbstractButton*>("CmdApply")->click();
+            for (QGroupBox* frame : d.findChildren<QGroupBox*>())
+                if (frame->title().startsWith("State -"))
+                    refusals << frame->title();
+            EXPECT_TRUE(d.isVisible());
+        } else if (d.windowTitle().contains("JA2XYZ")) {
+            d.findChild<QLineEdit*>("PrefixText")->setText("JA");
+        }
+    };
+    EXPECT_TRUE(MLoTW::LoTWDataValidate(path, true)) << qPrintable(ui.Texts().join('\n'));
+    EXPECT_EQ(ui.dialogs, QStringList({"LoTWWarn", "ReportOptionsForm", "LOTWEdit", "LOTWEdit"}));
+    EXPECT_EQ(refusals, QStringList{"State - Bad state value"});
+    EXPECT_TRUE(ReportLines().contains(" Records found: 3, Not in log: 0, Bad: 1, Conflicts: 1, Skipped: 1, Applied: 2"))
+        << qPrintable(ReportLines().join('\n'));
+    EXPECT_EQ(Rows("SELECT [Call], Prefix, [State], County, LOTWRCVD FROM Tavo WHERE TavoIndex IN (?,?,?) "
+                   "ORDER BY TavoIndex",
+                   {ja1xyz, w1xyz, ja2xyz}),
+              "JA1XYZ|JA|46|4601|20240601 / W1XYZ|W|||-2 / JA2XYZ|JA|46|4601|20240601");
 }
 
 TEST_F(Validate, RealReportFormatApplies)

@@ -136,6 +136,47 @@ TEST_F(Counties, CountyValidateHandsBackTheNormalisedText)
     EXPECT_EQ(message, "County \"Fairfax City2\" contains illegal character \"2\"");
 }
 
+// The county rule by entity: the list applies to the US, Alaska and Hawaii and to a QSO whose entity is
+// not known; any other entity keeps its county as given and never has a county list row, even where
+// its text and state name a US county.
+TEST_F(Counties, TheListAppliesOnlyToTheEntitiesItHolds)
+{
+    Write("Counties.lst", kCounties);
+    Write("Alaska.lst", kBoroughs);
+    ASSERT_TRUE(MCounties::CountiesInit());
+    using MCounties::CountyCheck;
+    const struct {
+        const char* prefix;
+        const char* county;
+        const char* state;
+        CountyCheck check;
+        bool ok;
+        const char* kept;
+        int row;  // the county award's row
+    } cases[] = {
+        {"JA", "4601", "46", CountyCheck::InList, true, "4601", 0},
+        {"JA", " 4601 ", "", CountyCheck::Spelling, true, "4601", 0},
+        {"G", "middlesex", "MA", CountyCheck::InList, true, "middlesex", 0},
+        {"I", "Provincia di Reggio Calabria", "RC", CountyCheck::Spelling, true, "Provincia di Reggio ", 0},
+        {"W", "4601", "46", CountyCheck::Spelling, false, "4601", 0},
+        {"W", "middlesex", "MA", CountyCheck::InList, true, "Middlesex", 5},
+        {"W", "Elsewhere", "TX", CountyCheck::Spelling, true, "Elsewhere", 0},
+        {"W", "Elsewhere", "TX", CountyCheck::InList, false, "Elsewhere", 0},
+        {"kl7", "nome", "AK", CountyCheck::InList, true, "Nome", 2},
+        {"KH6", "4601", "HI", CountyCheck::Spelling, false, "4601", 0},
+        {"", "4601", "46", CountyCheck::Spelling, false, "4601", 0},
+        {"?", "dade", "FL", CountyCheck::InList, true, "Miami-Dade", 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.prefix) + " " + c.county + " " + c.state);
+        QString county = c.county, message;
+        EXPECT_EQ(MCounties::CountyKeptFor(county, c.state, c.prefix, c.check, message), c.ok) << message.toStdString();
+        EXPECT_EQ(county, c.kept);
+        EXPECT_EQ(message.isEmpty(), c.ok);
+        EXPECT_EQ(MCounties::CountyIndexFor(c.county, c.state, c.prefix, message), c.row);
+    }
+}
+
 TEST_F(Counties, ListsStopAtTheirLimits)
 {
     QByteArray counties = "AK District 1\r\n";
