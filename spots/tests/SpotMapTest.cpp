@@ -16,6 +16,7 @@
 #include "testsupport/TestSupport.h"
 
 #include <QAction>
+#include <QFile>
 #include <QStatusBar>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -175,6 +176,39 @@ TEST_F(SpotMapTest, TickUnhighlightsThenRemovesOnlyAfterTheLifetime)
     map->TimerTick();
     EXPECT_EQ(List().Count(), 0);
     EXPECT_TRUE(map->SpotTimer()->isActive());
+}
+
+// With the shipped settings a spot stays its whole lifetime from its arrival, whatever second of its stamp's
+// minute it arrives in (the stamp "hhmmZ" tells only the minute); one relayed in a later minute ages from
+// the end of its own minute.
+TEST_F(SpotMapTest, ShippedLifetimeCountsFromArrivalWithinTheStampsMinute)
+{
+    QFile::copy(TestSupport::SourceDir() + "/data/spotinfo.ini", dir.filePath("spotinfo.ini"));
+    Open();
+    const int32_t lifetime = Info().lSpotLifetime;
+    EXPECT_EQ(lifetime, 30 * 60);
+    const struct {
+        int arrivesAfter;  // seconds after the stamp's minute began
+        int agesFrom;
+        bool bold;         // new on arrival (the shipped highlight is 3 seconds)
+    } cases[] = {{10, 10, true}, {50, 50, true}, {150, 60, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arrivesAfter);
+        const QDateTime stamp = kNow.addSecs(3600);
+        NowSet(stamp.addSecs(c.arrivesAfter));
+        const AlertRef spot = Spotted("A1A", 14100000);
+        spot->dWhen = stamp;
+        ASSERT_TRUE(map->SpotAdd(spot));
+        map->TimerTick();
+        ASSERT_EQ(List().Count(), 1);
+        EXPECT_EQ(List().Item(1)->bHighLight, c.bold);
+        NowSet(stamp.addSecs(c.agesFrom + lifetime));
+        map->TimerTick();
+        EXPECT_EQ(List().Count(), 1);
+        NowSet(stamp.addSecs(c.agesFrom + lifetime + 1));
+        map->TimerTick();
+        EXPECT_EQ(List().Count(), 0);
+    }
 }
 
 TEST_F(SpotMapTest, LayoutFollowsTheShownBands)
