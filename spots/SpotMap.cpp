@@ -705,7 +705,9 @@ void SpotMap::TargetFromSpot(const Spot& spot)
     sPopupCall = alert.sCallsign;
     lPopupFreqHz = alert.lFreqHz;
     sPopupMode = alert.sMode;
-    sPopupHeading = alert.xHeading >= 0 ? QString::number(int(std::trunc(alert.xHeading))) : QString();
+    // A place on a strip with no spot on it has no station to turn the antenna to.
+    sPopupHeading = !alert.sCallsign.isEmpty() && alert.xHeading >= 0 ? QString::number(int(std::trunc(alert.xHeading)))
+                                                                      : QString();
 }
 
 QList<Ui::MenuLine> SpotMap::PopupLines()

@@ -100,7 +100,7 @@ TEST_F(AlertTest, TheUsualLineGivesEveryColumn)
         EXPECT_EQ(a->sAlertMessage, "(?" "?" "?)");
         EXPECT_EQ(a->iNeedStatus, Alert::NeedNoEntity);
         EXPECT_EQ(a->sPrefix, "?");
-        EXPECT_EQ(a->xHeading, 0);
+        EXPECT_EQ(a->xHeading, -1);  // no entity: no position, no heading
     }
     EXPECT_TRUE(ui.ui.Records().isEmpty());
 }

@@ -304,6 +304,7 @@ TEST_F(SpotMapTest, PopupOffersWhatTheTargetAllows)
     const QList<Ui::MenuLine> lines = map->PopupLines();
     EXPECT_TRUE(VisibleCaptions(lines).startsWith("Set Rig to 14.1")) << VisibleCaptions(lines).toStdString();
     EXPECT_FALSE(VisibleCaptions(lines).contains("Set #him"));
+    EXPECT_FALSE(VisibleCaptions(lines).contains("Rotor")) << VisibleCaptions(lines).toStdString();
     map->PopupChoose("ReqPopupRig");
     ASSERT_EQ(tuned.size(), 1);
     EXPECT_TRUE(tuned[0].startsWith("141")) << tuned[0].toStdString();
