@@ -42,9 +42,9 @@ StatusState& S()
 
 constexpr int kUnknownListed = 5;
 
-const QString kMissingNote = QStringLiteral(
-    "Needs unknown: there is no Packet DXCC Status file yet, so every spot counts as needed until "
-    "'DX/Update Packet DXCC Status' writes it from a log.");
+// Short enough for the cluster window's status line at its usual width.
+const QString kMissingNote =
+    QStringLiteral("Needs unknown: all spots count as needed until DX/Update Packet DXCC Status.");
 
 // Band-mode index of each status word after the prefix, in file order.
 constexpr int kColumnBandMode[13] = {2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 4};
