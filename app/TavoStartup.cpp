@@ -11,6 +11,8 @@
 #include "awards/MAwards.h"
 #include "callbook/MCallbook.h"
 #include "cluster/MPacket.h"
+#include "cluster/PktInternet.h"
+#include "cluster/PktSerial.h"
 #include "core/HelpAbout.h"
 #include "core/LayoutPageInfo.h"
 #include "core/MCommon.h"
@@ -458,8 +460,11 @@ int Run(QApplication& app)
     Ui::Current().SetMainWindow(LogForm::Loaded());
     const int rc = app.exec();
     delete LogForm::Loaded();
+    // The ports' sockets and serial devices go before the application object does.
     RigPort::ResetCurrent();
     RotorPort::ResetCurrent();
+    PktInternet::ResetCurrent();
+    PktSerial::ResetCurrent();
     gInstance.reset();
     return rc;
 }

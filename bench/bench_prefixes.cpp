@@ -2,6 +2,7 @@
 //
 // The calls come from /usr/share/hamradio-files/MASTER.SCP (the first 80,000) when it is installed,
 // else from a generated list of the same size. Run: build/bench/bench_prefixes
+#include "bench/support/BenchLog.h"
 #include "core/ProgramOptions.h"
 #include "platform/ScriptedUi.h"
 #include "refdata/DXCallsigns.h"
@@ -17,11 +18,6 @@
 namespace {
 
 constexpr int kCallCount = 80000;
-
-QString ShippedData()
-{
-    return QStringLiteral(BREVON_SOURCE_DIR "/data");
-}
 
 // Calls shaped like the ones a log sees: common prefixes, a digit, one to three letters, now and then a
 // portable designator.
@@ -80,7 +76,7 @@ void UseFolders(const QString& install, const QString& data)
 
 bool LoadShipped()
 {
-    UseFolders(ShippedData(), DataFolder().path());
+    UseFolders(BenchLog::ShippedData(), DataFolder().path());
     return MPrefixes::PrefixFileLoad() && MPrefixes::Table().iCountryCount > 300;
 }
 
@@ -149,7 +145,7 @@ void BM_PrefixFileLoadTablesOnly(benchmark::State& state)
 {
     QTemporaryDir install;
     QTemporaryDir data;
-    QFile::copy(ShippedData() + QStringLiteral("/Prefixes"), install.path() + QStringLiteral("/Prefixes"));
+    QFile::copy(BenchLog::ShippedData() + QStringLiteral("/Prefixes"), install.path() + QStringLiteral("/Prefixes"));
     UseFolders(install.path(), data.path());
     for (auto _ : state) {
         MPrefixes::TablesReset();

@@ -14,9 +14,7 @@
 #include "spots/MAlerts.h"
 #include "spots/SpotWindows.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -26,11 +24,6 @@
 namespace {
 
 constexpr int kLines = 100000;
-
-QString ShippedData()
-{
-    return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../data"));
-}
 
 QTemporaryDir& DataFolder()
 {
@@ -113,7 +106,7 @@ const QStringList& Lines()
 
 bool Prepare()
 {
-    ProgramOptions::Current().sInstallAreaName = ShippedData();
+    ProgramOptions::Current().sInstallAreaName = BenchLog::ShippedData();
     ProgramOptions::Current().sDataAreaName = DataFolder().path();
     MBandsModes::BandsModesInit();
     if (!MPrefixes::PrefixFileLoad() || MPrefixes::Table().iCountryCount < 300)

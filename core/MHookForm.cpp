@@ -7,6 +7,7 @@
 #include <QAbstractSlider>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -26,6 +27,7 @@ struct Slot {
 
 class Hook : public QObject {
 public:
+    using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override { return ControlWindowProc(watched, event); }
 };
 
@@ -33,7 +35,7 @@ struct State {
     std::array<Slot, kMaxControls> table;
     int count = 0;
     bool fullShown = false;
-    Hook* hook = nullptr;
+    QPointer<Hook> hook;  // a child of the application object: it ends with it
 };
 
 State& S()
@@ -46,7 +48,7 @@ Hook* TheHook()
 {
     State& s = S();
     if (!s.hook)
-        s.hook = new Hook;
+        s.hook = new Hook(QCoreApplication::instance());
     return s.hook;
 }
 

@@ -23,6 +23,7 @@ struct Slot {
 
 class Filter : public QObject {
 public:
+    using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override { return FormWindowProc(watched, event); }
 };
 
@@ -30,7 +31,7 @@ struct State {
     std::array<Slot, kMaxWindows> table;
     int highWater = 0;
     bool fullShown = false;
-    Filter* filter = nullptr;
+    QPointer<Filter> filter;  // a child of the application object it filters: it ends with it
 };
 
 State& S()
@@ -45,7 +46,7 @@ void FilterInstall()
     State& s = S();
     if (s.filter || !QCoreApplication::instance())
         return;
-    s.filter = new Filter;
+    s.filter = new Filter(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(s.filter);
 }
 

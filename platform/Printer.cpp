@@ -1,5 +1,6 @@
 #include "platform/Printer.h"
 
+#include "platform/AppExit.h"
 #include "platform/RtError.h"
 
 #include <QFontMetricsF>
@@ -19,19 +20,26 @@ std::unique_ptr<Printer>& Slot()
     return printer;
 }
 
+void Release()
+{
+    Slot().reset();
+}
+
 }  // namespace
 
 Printer& Printer::Current()
 {
     std::unique_ptr<Printer>& slot = Slot();
     if (!slot)
-        slot.reset(new Printer);
+        Reset();
     return *slot;
 }
 
 void Printer::Reset()
 {
     Slot().reset(new Printer);
+    // Its QPrinter, painter and font end with the application object.
+    AppExit::ReleaseWithApplication(Release);
 }
 
 Printer::Printer() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), font_(std::make_unique<QFont>())

@@ -270,7 +270,7 @@ void ScriptedBackend::ArmQuit()
         // The timer only keeps the event loop waking up while a Quit waits; the quit itself is tried when
         // the loop has nothing left to do (it is about to block), never from events that a routine lets
         // run in the middle of its work, such as the main window's load.
-        quitTimer_ = new QTimer;
+        quitTimer_ = new QTimer(QCoreApplication::instance());
         quitTimer_->setInterval(100);
         if (auto* dispatcher = QAbstractEventDispatcher::instance())
             QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, quitTimer_, [this] {

@@ -11,6 +11,7 @@
 #include "platform/Ui.h"
 
 #include <QList>
+#include <QPointer>
 #include <deque>
 
 class QTimer;
@@ -77,7 +78,7 @@ private:
     QList<Record> records_;
     QString logPath_;
     int depth_ = 0;
-    QTimer* quitTimer_ = nullptr;
+    QPointer<QTimer> quitTimer_;  // a child of the application object: it ends with it
 };
 
 }  // namespace Ui

@@ -1,11 +1,13 @@
 #include "platform/XmlDocument.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -26,9 +28,12 @@ bool SchemeAllowed(const QUrl& url)
     return scheme == QLatin1String("http") && IsLoopbackHost(url.host());
 }
 
+// One manager for every request of the run, a child of the application object so that it ends with it.
 QNetworkAccessManager& Manager()
 {
-    static QNetworkAccessManager* manager = new QNetworkAccessManager();
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager)
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
     return *manager;
 }
 

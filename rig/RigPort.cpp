@@ -5,6 +5,7 @@
 #include "core/ProgramOptions.h"
 #include "core/StationInfo.h"
 #include "core/TavoInfo.h"
+#include "platform/AppExit.h"
 #include "platform/PortMap.h"
 #include "platform/RtError.h"
 #include "rig/RigCodec.h"
@@ -77,8 +78,10 @@ private:
 RigPort& RigPort::Current()
 {
     std::unique_ptr<RigPort>& instance = Instance();
-    if (!instance)
+    if (!instance) {
         instance.reset(new RigPort);
+        AppExit::ReleaseWithApplication(ResetCurrent);
+    }
     return *instance;
 }
 

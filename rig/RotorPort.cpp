@@ -7,6 +7,7 @@
 #include "core/ProgramOptions.h"
 #include "core/StationInfo.h"
 #include "core/TavoInfo.h"
+#include "platform/AppExit.h"
 #include "platform/PortMap.h"
 #include "platform/RtError.h"
 #include "refdata/MBearing.h"
@@ -36,8 +37,10 @@ void Refuse(const QString& message)
 RotorPort& RotorPort::Current()
 {
     std::unique_ptr<RotorPort>& instance = Instance();
-    if (!instance)
+    if (!instance) {
         instance.reset(new RotorPort);
+        AppExit::ReleaseWithApplication(ResetCurrent);
+    }
     return *instance;
 }
 

@@ -117,8 +117,11 @@ int StatusFileState();
 // path opens no box), or the error box titled "Read DXCC Status" (start-up asked: no cluster window
 // is there yet to show them).
 enum class StatusReports { StatusLine, Box };
-// Loads "Totals" unless it is loaded: true when loaded (now or before). After a failed load nothing more
-// is said until the file is marked not loaded again.
+// Loads "Totals" unless it is loaded: true when loaded (now or before). A missing file loads as the empty
+// matrix (every entity confirmed nowhere, every band and mode needed); the status line says once that
+// needs are unknown until the status is updated (after a start-up load, at the first spot line). A file
+// that is there but cannot be read fails the load; after a failed load nothing more is said until the
+// file is marked not loaded again.
 bool AlertLoadStatusFile(StatusReports reports = StatusReports::StatusLine);
 // Marks the file as changed: the next spot line loads it again (also when a load runs now).
 void StatusFileMarkNotLoaded();

@@ -90,9 +90,11 @@ CallInfo CallInfoCompute(const QString& call, bool useCallbook)
     int country = info.iPrefixIndex;
     float latitude = 0, longitude = 0;
     CallbookInfoRef callbook;
+    // Without a position (none for the station, as for a call of the home country without a grid, or none
+    // for the home station) there is no heading: the windows then show none rather than 0 degrees.
     if (!MBearing::BearingFromCall(call, country, info.xHeading, info.xDistance, false, callbook, latitude,
                                    longitude, QString(), QString())) {
-        info.xHeading = 0;
+        info.xHeading = -1;
         info.xDistance = 0;
     }
     return info;

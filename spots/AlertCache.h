@@ -15,7 +15,7 @@ struct CallInfo {
     int iPrefixIndex = 0;
     QString sPrefix;
     QString sCountry;
-    float xHeading = 0;
+    float xHeading = -1;  // none (-1) when the station's or the home station's position is unknown
     float xDistance = 0;
 };
 

@@ -8,6 +8,8 @@
 #include "platform/Dao.h"
 #include "spots/Alert.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTimeZone>
 #include <QTimer>
 #include <algorithm>
@@ -37,7 +39,8 @@ struct Store {
     bool bOpen = false;
     std::array<int, ColumnCount> column{};  // record-set column of each field (an upgraded file moves Mode)
     int iBatchRows = 0;                     // rows appended since the batch began
-    QTimer* batchTimer = nullptr;           // commits a batch that no further spot completes
+    QPointer<QTimer> batchTimer;            // commits a batch that no further spot completes; the
+                                            // application object's child, so it ends with it
     bool bAddFailureShown = false;          // a failing append is reported once until one succeeds
 };
 
@@ -125,7 +128,7 @@ void BatchBegin(Store& s)
     s.db->BeginTrans();
     s.iBatchRows = 0;
     if (!s.batchTimer) {
-        s.batchTimer = new QTimer;
+        s.batchTimer = new QTimer(QCoreApplication::instance());
         s.batchTimer->setSingleShot(true);
         s.batchTimer->setInterval(kBatchMilliseconds);
         QObject::connect(s.batchTimer, &QTimer::timeout, [] { AlertHistoryFlush(); });

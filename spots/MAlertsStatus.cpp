@@ -15,6 +15,7 @@
 #include <QTextStream>
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace MAlerts {
 
@@ -28,6 +29,9 @@ struct StatusState {
     unsigned generation = 0;
     int unknownCount = 0;
     QStringList unknownFirst;
+    // The last load (at start-up, with its box) found no file: every entity counts as confirmed nowhere,
+    // and the cluster window's status line says so at the first spot line after it.
+    bool bMissingNoteDue = false;
 };
 
 StatusState& S()
@@ -37,6 +41,10 @@ StatusState& S()
 }
 
 constexpr int kUnknownListed = 5;
+
+// Short enough for the cluster window's status line at its usual width.
+const QString kMissingNote =
+    QStringLiteral("Needs unknown: all spots count as needed until DX/Update Packet DXCC Status.");
 
 // Band-mode index of each status word after the prefix, in file order.
 constexpr int kColumnBandMode[13] = {2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 4};
@@ -109,8 +117,11 @@ bool AlertLoadStatusFile(StatusReports reports)
     StatusState& s = S();
     if (s.state == StatusLoading || s.state == StatusFailed)
         return false;
-    if (s.state == StatusLoaded)
+    if (s.state == StatusLoaded) {
+        if (reports == StatusReports::StatusLine && std::exchange(s.bMissingNoteDue, false))
+            StatusReport(kMissingNote);
         return true;
+    }
 
     s.state = StatusLoading;
     const unsigned generation = s.generation;
@@ -118,12 +129,14 @@ bool AlertLoadStatusFile(StatusReports reports)
         Links().StatusLoading(true);
     const QString path = MFiles::AppFilePath(QStringLiteral("Totals"), false);
     bool ok = false;
+    bool missing = false;
     RtError failure;
     int rowCount = 0;
     try {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            failure = RtError::Make(file.exists() ? RtErr::PermissionDenied : RtErr::FileNotFound);
+            missing = !file.exists();
+            failure = RtError::Make(missing ? RtErr::FileNotFound : RtErr::PermissionDenied);
         } else {
             s.matrix = std::make_unique<AwardsStatus>();
             s.matrix->Initialize(AwardsStatus::AwardDXCC);
@@ -167,7 +180,21 @@ bool AlertLoadStatusFile(StatusReports reports)
         else
             StatusReport(text);
     };
-    if (!ok) {
+    s.bMissingNoteDue = false;
+    if (missing) {
+        // No status yet (a new data folder, or no log has been rated): every entity is needed on every band
+        // and mode, as the empty matrix reads, and the spots go on. Start-up still names the file in its
+        // box; the cluster window says what it means once a spot arrives.
+        s.matrix = std::make_unique<AwardsStatus>();
+        if (reports == StatusReports::Box) {
+            report(QStringLiteral("Can't read totals file ") + path, &failure);
+            s.bMissingNoteDue = true;
+        } else {
+            report(kMissingNote, nullptr);
+        }
+        s.state = s.generation == generation ? StatusLoaded : StatusNotLoaded;
+        ok = true;
+    } else if (!ok) {
         report(QStringLiteral("Can't read totals file ") + path, &failure);
         s.state = StatusFailed;
     } else {

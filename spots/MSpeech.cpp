@@ -2,6 +2,7 @@
 
 #include "core/MFiles.h"
 #include "core/MMsgBox.h"
+#include "platform/AppExit.h"
 #include "refdata/MBandsModes.h"
 #include "spots/Alert.h"
 
@@ -19,25 +20,37 @@ namespace {
 constexpr int kWordLimitMs = 5000;
 
 // Plays through the sound system, one file at a time.
+//
+// The effect is declared last so that it goes first: its destructor may still report a change of state,
+// and what that reaches (the guard timer, the finish call) must be there. The destructor also cuts those
+// reports off and drops a pending finish, so that nothing is queued while the program ends.
 class SoundEffectPlayer : public WavePlayer {
 public:
     SoundEffectPlayer()
     {
         guard_.setSingleShot(true);
-        QObject::connect(&guard_, &QTimer::timeout, [this] {
+        QObject::connect(&guard_, &QTimer::timeout, &guard_, [this] {
             effect_.stop();
             Finish();
         });
-        QObject::connect(&effect_, &QSoundEffect::playingChanged, [this] {
+        QObject::connect(&effect_, &QSoundEffect::playingChanged, &guard_, [this] {
             if (effect_.isPlaying())
                 started_ = true;
             else if (started_)
                 Finish();
         });
-        QObject::connect(&effect_, &QSoundEffect::statusChanged, [this] {
+        QObject::connect(&effect_, &QSoundEffect::statusChanged, &guard_, [this] {
             if (effect_.status() == QSoundEffect::Error)
                 Finish();
         });
+    }
+
+    ~SoundEffectPlayer() override
+    {
+        finished_ = nullptr;
+        QObject::disconnect(&effect_, nullptr, &guard_, nullptr);
+        guard_.stop();
+        effect_.stop();
     }
 
     void Play(const QString& path, std::function<void()> finished) override
@@ -57,10 +70,10 @@ private:
             QTimer::singleShot(0, std::move(done));
     }
 
-    QSoundEffect effect_;
-    QTimer guard_;
     std::function<void()> finished_;
     bool started_ = false;
+    QTimer guard_;
+    QSoundEffect effect_;
 };
 
 struct Queue {
@@ -121,6 +134,12 @@ void DigitRun(const QString& run, QStringList& words)
     }
 }
 
+// Drops what waits and the player (the program's own or a test's) when the application object goes.
+void PlayerRelease()
+{
+    MSpeech::SetPlayer(nullptr);
+}
+
 }  // namespace
 
 namespace MSpeech {
@@ -128,8 +147,10 @@ namespace MSpeech {
 WavePlayer& Player()
 {
     Queue& q = Q();
-    if (!q.player)
+    if (!q.player) {
         q.player = std::make_unique<SoundEffectPlayer>();
+        AppExit::ReleaseWithApplication(PlayerRelease);
+    }
     return *q.player;
 }
 

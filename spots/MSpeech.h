@@ -27,7 +27,8 @@ namespace MSpeech {
 // Announcements that may wait behind the one being spoken before new ones are dropped.
 constexpr int kQueuedMax = 2;
 
-// The player in use; a sound-system player is made on first use. Passing null puts that one back.
+// The player in use; a sound-system player is made on first use and released, with whatever waits, when
+// the application object is destroyed. Passing null puts that one back.
 WavePlayer& Player();
 void SetPlayer(std::unique_ptr<WavePlayer> player);
 

@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -296,6 +297,13 @@ bool SpotMap::SpotsRedrawAll()
     return result;
 }
 
+QDateTime SpotMap::AgeStart(const QDateTime& stamp, const QDateTime& now)
+{
+    if (!stamp.isValid())
+        return now;
+    return std::min(now, stamp.addSecs(60));
+}
+
 bool SpotMap::SpotAdd(const AlertRef& oAlert)
 {
     try {
@@ -312,7 +320,9 @@ bool SpotMap::SpotAdd(const AlertRef& oAlert)
             if (apart < 2000) {
                 spot->oAlert->lFreqHz = oAlert->lFreqHz;
                 // While the dispatch replays the ring, the earlier record takes the replayed record's time.
-                spot->oAlert->dWhen = MSpotWindows::Replaying() ? oAlert->dWhen : MAlerts::NowUTC();
+                const QDateTime now = MAlerts::NowUTC();
+                spot->oAlert->dWhen = MSpotWindows::Replaying() ? oAlert->dWhen : now;
+                spot->dAgeFrom = AgeStart(spot->oAlert->dWhen, now);
                 return true;
             }
             if (apart < 100000) {
@@ -327,6 +337,7 @@ bool SpotMap::SpotAdd(const AlertRef& oAlert)
         const SpotRef spot = spots.AddSpot(QString::number(gSpotKeyLast), oAlert, oSpotDisplays);
         if (!spot)
             return false;
+        spot->dAgeFrom = AgeStart(oAlert->dWhen, MAlerts::NowUTC());
         if (spot->iDisplayIndex > 0)
             oSpotDisplays.Item(spot->iDisplayIndex)->DisplaySpotAdd(*spot);
         return true;
@@ -363,7 +374,7 @@ void SpotMap::TimerTick()
         int i = 1;
         while (i <= spots.Count()) {
             const SpotRef spot = spots.Item(i);
-            const int64_t age = spot->oAlert && spot->oAlert->dWhen.isValid() ? spot->oAlert->dWhen.secsTo(now) : 0;
+            const int64_t age = spot->dAgeFrom.isValid() ? spot->dAgeFrom.secsTo(now) : 0;
             if (spot->iDisplayIndex > 0 && spot->iDisplayIndex <= oSpotDisplays.Count()) {
                 SpotDisplay& strip = *oSpotDisplays.Item(spot->iDisplayIndex);
                 if (age > info.lSpotLifetime)
@@ -695,7 +706,9 @@ void SpotMap::TargetFromSpot(const Spot& spot)
     sPopupCall = alert.sCallsign;
     lPopupFreqHz = alert.lFreqHz;
     sPopupMode = alert.sMode;
-    sPopupHeading = alert.xHeading >= 0 ? QString::number(int(std::trunc(alert.xHeading))) : QString();
+    // A place on a strip with no spot on it has no station to turn the antenna to.
+    sPopupHeading = !alert.sCallsign.isEmpty() && alert.xHeading >= 0 ? QString::number(int(std::trunc(alert.xHeading)))
+                                                                      : QString();
 }
 
 QList<Ui::MenuLine> SpotMap::PopupLines()

@@ -38,6 +38,11 @@ public:
     // Reads the settings, places the window and starts the ageing timer; False when it cannot be shown.
     bool Setup() override;
     bool SpotAdd(const AlertRef& oAlert) override;
+    // The moment a spot's age on the map counts from, for its "hhmmZ" stamp and the time it arrives (or
+    // is heard again). The stamp tells only the minute of the spot: the age counts from the end of that
+    // minute, or from the arrival when that is earlier, so that no spot is old on arrival because of the
+    // stamp's resolution, and a spot relayed late still ages from its own minute.
+    static QDateTime AgeStart(const QDateTime& stamp, const QDateTime& now);
     bool SpotDelete(const SpotRef& oSpot);
     // Lays out the strips for the window's size and draws every spot again.
     bool SpotsRedrawAll();

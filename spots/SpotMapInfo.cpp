@@ -111,7 +111,7 @@ void SpotMapInfo::SetDefaults()
     bSpotsShowAll = true;
     bSpotsShowInhibited = true;
     bSpotsHorizontal = false;
-    lSpotLifetime = 30;
+    lSpotLifetime = 1800;  // half an hour: a spot stays while it is still worth a call
     lSpotHighlightTime = 3;
     lSpotsMax = kSpotsMaxDefault;
     bSpotsUseUTC = true;

@@ -1,5 +1,6 @@
 #include "spots/SpotMapObjects.h"
 
+#include "platform/AppExit.h"
 #include "spots/SpotBandSets.h"
 #include "spots/SpotCanvas.h"
 #include "spots/SpotMapInfo.h"
@@ -14,6 +15,7 @@ struct Objects {
     std::shared_ptr<SpotBandSet> current;
     std::unique_ptr<Spots> spots;
     SpotCanvas* canvas = nullptr;
+    std::unique_ptr<SpotCanvas> own;  // its image and font end with the application object
 };
 Objects& Get()
 {
@@ -36,8 +38,14 @@ Spots& oSpots() { return Made(Get().spots); }
 
 SpotCanvas& Canvas()
 {
-    static SpotCanvas own;
-    return Get().canvas ? *Get().canvas : own;
+    Objects& objects = Get();
+    if (objects.canvas)
+        return *objects.canvas;
+    if (!objects.own) {
+        objects.own = std::make_unique<SpotCanvas>();
+        AppExit::ReleaseWithApplication([] { Get().own.reset(); });
+    }
+    return *objects.own;
 }
 
 void CanvasSet(SpotCanvas* canvas)

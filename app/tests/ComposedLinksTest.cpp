@@ -9,21 +9,42 @@
 #include "core/MFiles.h"
 #include "core/MMessages.h"
 #include "core/WindowRegistry.h"
+#include "platform/Clock.h"
 #include "platform/LibraryHooks.h"
 #include "cw/CWKBForm.h"
 #include "spots/Alert.h"
+#include "spots/MSpeech.h"
 #include "spots/SpotHistory.h"
+#include "spots/SpotMap.h"
+#include "spots/SpotMapObjects.h"
+#include "spots/Spots.h"
 #include "testsupport/ClusterSim.h"
 #include "testsupport/FakeRadio.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 
 namespace {
+
+// Lists the word of each file it is given and finishes it at the next turn of the event loop.
+class ListedPlayer : public WavePlayer {
+public:
+    explicit ListedPlayer(std::shared_ptr<QStringList> words) : words_(std::move(words)) {}
+    void Play(const QString& path, std::function<void()> finished) override
+    {
+        *words_ << QFileInfo(path).completeBaseName();
+        QTimer::singleShot(0, std::move(finished));
+    }
+
+private:
+    std::shared_ptr<QStringList> words_;
+};
 
 // One struct of links: each member is named with whether it must be filled, or why it stays empty. The
 // sizes of the listed members must add up to the struct's size, so that a member added later without a
@@ -367,10 +388,14 @@ TEST_F(ComposedTavo, QSOsWindowNoteReachesTheClusterWindowAndFollowsIt)
     EXPECT_FALSE(noteItem->isEnabled());
 }
 
-// Without a "Totals" file the start says so once, in a box; spots then stay out of the spot windows
-// (and nothing more is said) until DX > Update Packet DXCC Status writes the file.
-TEST_F(ComposedTavo, MissingTotalsIsSaidOnceAtStartAndSpotsFlowAfterTheUpdate)
+// Without a "Totals" file the start says so once, in a box; the spots still reach the ring, the alert
+// history, the spot map and the spot history, every entity confirmed nowhere (and so announced), and the
+// cluster window's status line says once that needs are unknown. Once DX > Update Packet DXCC Status has
+// written the file, the spots are rated by it.
+TEST_F(ComposedTavo, MissingTotalsLeavesEverySpotNeededAndIsSaidOnceOnTheClusterWindow)
 {
+    OptionLines(QStringLiteral("Packet Window"),
+                QStringLiteral("PacketSpotDisplay=True\r\nPacketSpotHistoryDisplay=True"));
     ClusterSim sim;
     ASSERT_TRUE(Start(3));
     const QString path = MFiles::AppFilePath(QStringLiteral("Totals"), false);
@@ -380,20 +405,50 @@ TEST_F(ComposedTavo, MissingTotalsIsSaidOnceAtStartAndSpotsFlowAfterTheUpdate)
         << scope.ui.Records()[0].text.toStdString();
     scope.ui.ClearRecords();
 
-    TavoInfo::Current().bPktSpotHistoryDisplay = true;
+    // What the cluster window's status line is given, as it goes there.
+    QStringList said;
+    const auto statusLine = MAlerts::Links().StatusLine;
+    ASSERT_TRUE(statusLine);
+    MAlerts::Links().StatusLine = [&said, statusLine](const QString& text) {
+        said << text;
+        statusLine(text);
+    };
+    // The announcements, word by word, where the sound system would play them.
+    auto spoken = std::make_shared<QStringList>();
+    MSpeech::SetPlayer(std::make_unique<ListedPlayer>(spoken));
+    TavoInfo::Current().bDXAllowVoiceSpots = true;
+
     ClusterWindowOpen(sim);
     ASSERT_TRUE(sim.WaitForClient());
-    sim.Send("DX de W3LPL:     14025.0  K1ABC        CQ up 2                        1132Z\r\n");
-    ASSERT_TRUE(WaitFor([] { return HistoryShows("K1ABC"); }));
-    EXPECT_EQ(MAlerts::Recent().iRecentCount, 0);
+    sim.Send("\r\n");  // ends the cluster's login prompt
+    // Stamped this minute, so that the spot map keeps them for their lifetime.
+    const QByteArray hhmm = Clock::NowUtc().toString(QStringLiteral("hhmm")).toLatin1();
+    sim.Send("DX de W3LPL:     14025.0  K1ABC        CQ up 2                        " + hhmm + "Z\r\n"
+             "DX de VE3EJ:     21012.2  DL1ABC       599 tnx                        " + hhmm + "Z\r\n");
+    ASSERT_TRUE(WaitFor([] { return MAlerts::Recent().iRecentCount == 2; })) << said.join('\n').toStdString();
+    for (const AlertRef& spot : MAlerts::RecentInOrder()) {
+        EXPECT_EQ(spot->iNeedStatus, Alert::NeedConfirmedNowhere) << spot->sCallsign.toStdString();
+        EXPECT_TRUE(spot->iFlags & Alert::FlagNeededBand);
+    }
+    EXPECT_EQ(said.filter(QStringLiteral("Needs unknown")).size(), 1) << said.join('\n').toStdString();
+    QStringList words;
+    for (const AlertRef& spot : MAlerts::RecentInOrder())
+        words << MSpeech::Words(spot->sCallsign, spot->iBandIndex, spot->iModeIndex);
+    EXPECT_TRUE(WaitFor([&] { return *spoken == words; })) << spoken->join(' ').toStdString();
+    auto* history = dynamic_cast<SpotHistory*>(MSpotWindows::SpotHistory());
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->Model().rowCount(), 2);
+    auto* map = dynamic_cast<SpotMap*>(MSpotWindows::SpotMap());
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(SpotMapObjects::oSpots().Count(), 2);
     EXPECT_TRUE(scope.ui.Records().isEmpty()) << Boxes().join('\n').toStdString();
 
     ASSERT_TRUE(TotalsUpdate()) << Boxes().join('\n').toStdString();
-    sim.Send("DX de VE3EJ:      7012.2  W2XYZ        599 tnx                        1133Z\r\n");
-    EXPECT_TRUE(WaitFor([] { return MAlerts::Recent().iRecentCount == 1; }));
-    auto* history = dynamic_cast<SpotHistory*>(MSpotWindows::SpotHistory());
-    ASSERT_NE(history, nullptr);
-    EXPECT_EQ(history->Model().rowCount(), 1);
+    sim.Send("DX de VE3EJ:      7012.2  W2XYZ        599 tnx                        " + hhmm + "Z\r\n");
+    EXPECT_TRUE(WaitFor([] { return MAlerts::Recent().iRecentCount == 3; }));
+    EXPECT_EQ(history->Model().rowCount(), 3);
+    EXPECT_EQ(said.filter(QStringLiteral("Needs unknown")).size(), 1) << said.join('\n').toStdString();
+    MSpeech::SetPlayer(nullptr);
 }
 
 // A new operator with an empty log: DX > Update Packet DXCC Status writes "Totals" all the same, every

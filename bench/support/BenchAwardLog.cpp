@@ -1,5 +1,6 @@
 #include "bench/support/BenchAwardLog.h"
 
+#include "bench/support/BenchLog.h"
 #include "core/ProgramOptions.h"
 #include "core/Tavo.h"
 #include "logdb/TavoDB.h"
@@ -10,19 +11,12 @@
 #include "refdata/MPrefixes.h"
 #include "refdata/MStates.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 namespace BenchAwardLog {
 
 namespace {
-
-QString ShippedData()
-{
-    return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../data"));
-}
 
 void Fill(Dao::Database& db)
 {
@@ -81,7 +75,7 @@ const Log& Generated()
     static Log log;
     if (log.ready)
         return log;
-    ProgramOptions::Current().sInstallAreaName = ShippedData();
+    ProgramOptions::Current().sInstallAreaName = BenchLog::ShippedData();
     ProgramOptions::Current().sDataAreaName = data.path();
     MStates::StatesInit();
     MBandsModes::BandsModesInit();

@@ -19,11 +19,12 @@
 
 namespace BenchLog {
 
-namespace {
 QString ShippedData()
 {
     return QStringLiteral(BREVON_SOURCE_DIR "/data");
 }
+
+namespace {
 
 // Calls, dates over twenty years, bands and modes, one own-station row, a tenth with award dates and a
 // QSL address.

@@ -9,6 +9,9 @@ class LogForm;
 
 namespace BenchLog {
 
+// The shipped data/ folder, found through the source folder wherever the benchmark is started from.
+QString ShippedData();
+
 constexpr int kQsos = 100000;
 constexpr int kHeavyCallQsos = 150;  // QSOs of the call "XX1XX", worked often
 const QString kHeavyCall = QStringLiteral("XX1XX");

@@ -100,7 +100,7 @@ TEST_F(AlertTest, TheUsualLineGivesEveryColumn)
         EXPECT_EQ(a->sAlertMessage, "(?" "?" "?)");
         EXPECT_EQ(a->iNeedStatus, Alert::NeedNoEntity);
         EXPECT_EQ(a->sPrefix, "?");
-        EXPECT_EQ(a->xHeading, 0);
+        EXPECT_EQ(a->xHeading, -1);  // no entity: no position, no heading
     }
     EXPECT_TRUE(ui.ui.Records().isEmpty());
 }
@@ -312,15 +312,21 @@ TEST_F(AlertTest, UnknownPrefixesGiveOneSummary)
     EXPECT_TRUE(ui.ui.Records().isEmpty());
 }
 
-TEST_F(AlertTest, MissingTotalsStopsTheSpotsWithOneStatusLineUntilUpdated)
+// Without "Totals" every entity is confirmed nowhere and the spots go on; the status line says once that
+// needs are unknown, and once the file is written the next spot reads it.
+TEST_F(AlertTest, MissingTotalsRatesEverySpotNeededAndSaysSoOnceUntilUpdated)
 {
     QFile::remove(folders.DataPath("Totals"));
-    for (int n = 0; n < 3; ++n)
-        Spot(Line("QB7XYZ", "14025.0", "DL1ABC", "", "1234"));
-    EXPECT_FALSE(last);
-    EXPECT_EQ(MAlerts::StatusFileState(), MAlerts::StatusFailed);
+    for (int n = 0; n < 3; ++n) {
+        const AlertRef dl = Spot(Line("QB7XYZ", "14025.0", "DL1ABC", "", "1234"));
+        EXPECT_TRUE(last);
+        EXPECT_EQ(dl->iNeedStatus, Alert::NeedConfirmedNowhere);
+        EXPECT_EQ(dl->iStatusBand, 1);
+        EXPECT_EQ(dl->sNeededBands, "Phone CW RTTY 160 80 40 30 20 17 15 12 10 6");
+    }
+    EXPECT_EQ(MAlerts::StatusFileState(), MAlerts::StatusLoaded);
     ASSERT_EQ(statusLines.size(), 1);
-    EXPECT_TRUE(statusLines[0].startsWith("Can't read totals file "));
+    EXPECT_TRUE(statusLines[0].startsWith("Needs unknown: ")) << statusLines[0].toStdString();
     EXPECT_TRUE(ui.ui.Records().isEmpty());
 
     // "Update Packet DXCC Status" writes the file and marks it not loaded: the next spot reads it.
@@ -328,12 +334,27 @@ TEST_F(AlertTest, MissingTotalsStopsTheSpotsWithOneStatusLineUntilUpdated)
     const AlertRef dl = Spot(Line("QB7XYZ", "14025.0", "DL1ABC", "", "1234"));
     EXPECT_TRUE(last);
     EXPECT_EQ(dl->iStatusBand, 5);
+    EXPECT_EQ(statusLines.filter("Needs unknown").size(), 1);  // (the short file's own note follows)
+
+    // Start-up's load says it in its box; the status line says it at the first spot line after.
+    QFile::remove(folders.DataPath("Totals"));
+    MAlerts::StatusFileMarkNotLoaded();
+    MAlerts::StatusReportClear();
+    statusLines.clear();
+    EXPECT_TRUE(MAlerts::AlertLoadStatusFile(MAlerts::StatusReports::Box));
+    EXPECT_EQ(ui.ui.Records().size(), 1);
+    EXPECT_TRUE(statusLines.isEmpty());
+    Spot(Line("QB7XYZ", "14025.0", "DL1ABC", "", "1234"));
+    Spot(Line("QB7XYZ", "14025.0", "F5ABC", "", "1234"));
+    EXPECT_TRUE(last);
+    ASSERT_EQ(statusLines.size(), 1);
+    EXPECT_TRUE(statusLines[0].startsWith("Needs unknown: "));
 }
 
 TEST_F(AlertTest, SetInfoWithoutAnyLoadReadsEveryCellAsNeeded)
 {
     QFile::remove(folders.DataPath("Totals"));
-    MAlerts::AlertLoadStatusFile();  // fails: the matrix stays empty
+    MAlerts::AlertLoadStatusFile();  // no file: the matrix stays empty
     Alert a;
     a.SetInfo(QString(), "DL1ABC", QString(), QString(), QString(), false);
     EXPECT_EQ(a.iNeedStatus, Alert::NeedConfirmedNowhere);

@@ -52,7 +52,7 @@ TEST_F(SpotMapInfoTest, MissingFileGivesDefaultsAndTheHfSetWhichRoundTrips)
 
     EXPECT_TRUE(Info().bSpotsShowAll);
     EXPECT_FALSE(Info().bSpotsHorizontal);
-    EXPECT_EQ(Info().lSpotLifetime, 30);
+    EXPECT_EQ(Info().lSpotLifetime, 1800);
     EXPECT_EQ(Info().lSpotHighlightTime, 3);
     EXPECT_EQ(Info().lSpotsMax, 100);
     EXPECT_EQ(Info().lSpotColorBack, 0xFF00);
@@ -153,7 +153,7 @@ TEST_F(SpotMapInfoTest, SettingLinesReadByTheirRules)
     // Without the lines the defaults stay.
     ASSERT_TRUE(Read({"SpotSet=A", "Spot=20,True,True,5,14000,14350"}));
     EXPECT_EQ(Info().lSpotsMax, 100);
-    EXPECT_EQ(Info().lSpotLifetime, 30);
+    EXPECT_EQ(Info().lSpotLifetime, 1800);
 }
 
 TEST_F(SpotMapInfoTest, MalformedLinesAreReportedAndAddNothing)

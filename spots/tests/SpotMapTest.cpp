@@ -16,6 +16,7 @@
 #include "testsupport/TestSupport.h"
 
 #include <QAction>
+#include <QFile>
 #include <QStatusBar>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -177,6 +178,39 @@ TEST_F(SpotMapTest, TickUnhighlightsThenRemovesOnlyAfterTheLifetime)
     EXPECT_TRUE(map->SpotTimer()->isActive());
 }
 
+// With the shipped settings a spot stays its whole lifetime from its arrival, whatever second of its stamp's
+// minute it arrives in (the stamp "hhmmZ" tells only the minute); one relayed in a later minute ages from
+// the end of its own minute.
+TEST_F(SpotMapTest, ShippedLifetimeCountsFromArrivalWithinTheStampsMinute)
+{
+    QFile::copy(TestSupport::SourceDir() + "/data/spotinfo.ini", dir.filePath("spotinfo.ini"));
+    Open();
+    const int32_t lifetime = Info().lSpotLifetime;
+    EXPECT_EQ(lifetime, 30 * 60);
+    const struct {
+        int arrivesAfter;  // seconds after the stamp's minute began
+        int agesFrom;
+        bool bold;         // new on arrival (the shipped highlight is 3 seconds)
+    } cases[] = {{10, 10, true}, {50, 50, true}, {150, 60, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arrivesAfter);
+        const QDateTime stamp = kNow.addSecs(3600);
+        NowSet(stamp.addSecs(c.arrivesAfter));
+        const AlertRef spot = Spotted("A1A", 14100000);
+        spot->dWhen = stamp;
+        ASSERT_TRUE(map->SpotAdd(spot));
+        map->TimerTick();
+        ASSERT_EQ(List().Count(), 1);
+        EXPECT_EQ(List().Item(1)->bHighLight, c.bold);
+        NowSet(stamp.addSecs(c.agesFrom + lifetime));
+        map->TimerTick();
+        EXPECT_EQ(List().Count(), 1);
+        NowSet(stamp.addSecs(c.agesFrom + lifetime + 1));
+        map->TimerTick();
+        EXPECT_EQ(List().Count(), 0);
+    }
+}
+
 TEST_F(SpotMapTest, LayoutFollowsTheShownBands)
 {
     WriteSettings({"SpotsHorizontal=True"}, "Spot=20,True,True,5,14000,14350|Spot=15,True,True,7,21000,21450|"
@@ -270,6 +304,7 @@ TEST_F(SpotMapTest, PopupOffersWhatTheTargetAllows)
     const QList<Ui::MenuLine> lines = map->PopupLines();
     EXPECT_TRUE(VisibleCaptions(lines).startsWith("Set Rig to 14.1")) << VisibleCaptions(lines).toStdString();
     EXPECT_FALSE(VisibleCaptions(lines).contains("Set #him"));
+    EXPECT_FALSE(VisibleCaptions(lines).contains("Rotor")) << VisibleCaptions(lines).toStdString();
     map->PopupChoose("ReqPopupRig");
     ASSERT_EQ(tuned.size(), 1);
     EXPECT_TRUE(tuned[0].startsWith("141")) << tuned[0].toStdString();

@@ -1,0 +1,37 @@
+#include "platform/AppExit.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace AppExit {
+
+namespace {
+
+std::vector<void (*)()>& Armed()
+{
+    static std::vector<void (*)()> armed;
+    return armed;
+}
+
+void RunArmed()
+{
+    const std::vector<void (*)()> armed = std::exchange(Armed(), {});
+    for (auto it = armed.rbegin(); it != armed.rend(); ++it)
+        (*it)();
+}
+
+}  // namespace
+
+void ReleaseWithApplication(void (*release)())
+{
+    std::vector<void (*)()>& armed = Armed();
+    if (std::find(armed.begin(), armed.end(), release) != armed.end())
+        return;
+    if (armed.empty())
+        qAddPostRoutine(RunArmed);
+    armed.push_back(release);
+}
+
+}  // namespace AppExit
