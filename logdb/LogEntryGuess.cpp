@@ -125,7 +125,6 @@ bool LogEntry::ValidateAndGuess(bool& bVerifyGuesses)
 
 bool LogEntry::CountryGuess(bool& bVerifyGuesses)
 {
-    const TavoInfo& info = TavoInfo::Current();
     const MPrefixes::Tables& t = MPrefixes::Table();
     int row = 0;
     int prompt = kNoPrompt;
