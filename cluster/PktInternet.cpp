@@ -2,6 +2,7 @@
 
 #include "core/MMsgBox.h"
 #include "core/MTimer.h"
+#include "platform/AppExit.h"
 #include "platform/TextFile.h"
 
 #include <QCoreApplication>
@@ -37,8 +38,10 @@ std::unique_ptr<PktInternet>& Instance()
 
 PktInternet& PktInternet::Current()
 {
-    if (!Instance())
+    if (!Instance()) {
         Instance() = std::make_unique<PktInternet>();
+        AppExit::ReleaseWithApplication(ResetCurrent);
+    }
     return *Instance();
 }
 

@@ -5,6 +5,7 @@
 #include "core/TavoInfo.h"
 #include "platform/PortMap.h"
 #include "platform/SerialLines.h"
+#include "platform/AppExit.h"
 #include "platform/TextFile.h"
 
 #include <QSerialPort>
@@ -34,8 +35,10 @@ QSerialPort::Parity ParityOf(const QString& letter)
 
 PktSerial& PktSerial::Current()
 {
-    if (!Instance())
+    if (!Instance()) {
         Instance() = std::make_unique<PktSerial>();
+        AppExit::ReleaseWithApplication(ResetCurrent);
+    }
     return *Instance();
 }
 
