@@ -278,7 +278,8 @@ bool ADIFIn::ADIFOpenFile(QString& sFilename, const QString& sFileHeading)
     const qint64 size = file->size();
     if (size > 0) {
         data_ = reinterpret_cast<const char*>(file->map(0, size));
-        if (data_) {
+        mapped_ = data_ != nullptr;
+        if (mapped_) {
             madvise(const_cast<char*>(data_), size_t(size), MADV_SEQUENTIAL);
         } else {
             bytes_ = file->readAll();
@@ -288,12 +289,23 @@ bool ADIFIn::ADIFOpenFile(QString& sFilename, const QString& sFileHeading)
     size_ = data_ ? qsizetype(size) : 0;
     file_ = std::move(file);
     path_ = sFilename;
+    open_ = true;
+    return ADIFResetFile();
+}
+
+bool ADIFIn::ADIFOpenData(const char* data, qsizetype size, const QString& sName)
+{
+    ADIFCloseFile();
+    data_ = size > 0 ? data : nullptr;
+    size_ = data_ ? size : 0;
+    path_ = sName;
+    open_ = true;
     return ADIFResetFile();
 }
 
 bool ADIFIn::ADIFResetFile()
 {
-    if (!file_)
+    if (!open_)
         return false;
     pos_ = released_ = 0;
     headerPhase_ = size_ > 0 && data_[0] != '<';
@@ -304,7 +316,7 @@ bool ADIFIn::ADIFResetFile()
 
 void ADIFIn::ADIFCloseFile()
 {
-    if (file_ && data_ && bytes_.isEmpty())
+    if (mapped_)
         file_->unmap(reinterpret_cast<uchar*>(const_cast<char*>(data_)));
     file_.reset();
     bytes_.clear();
@@ -314,7 +326,7 @@ void ADIFIn::ADIFCloseFile()
     sProgramID.clear();
     sProgramVersion.clear();
     exporterVersion_ = 0;
-    headerPhase_ = reported_ = false;
+    headerPhase_ = reported_ = mapped_ = open_ = false;
     modeKeys_.clear();
     modeOnlyKeys_.clear();
     entityRows_.clear();
@@ -432,10 +444,12 @@ bool ADIFIn::ValueMayEnd(qsizetype p) const
 qsizetype ADIFIn::ValueEnd(qsizetype from, qsizetype length) const
 {
     const qsizetype end = from + length;
-    if (ValueMayEnd(end))
+    if (end >= size_ || data_[end] == '<' || ValueMayEnd(end))
         return end;
     qsizetype p = from;
     for (qsizetype n = 0; n < length; ++n) {
+        if (p >= size_)
+            return end;  // as characters the value would run past the data: the byte cut stands
         const unsigned char lead = static_cast<unsigned char>(data_[p]);
         const int more = lead < 0x80 ? 0 : lead < 0xC2 ? -1 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF5 ? 3 : -1;
         if (more < 0 || size_ - p <= more)
@@ -512,7 +526,7 @@ bool ADIFIn::SkipToEor()
 void ADIFIn::ReleaseRead()
 {
     constexpr qsizetype kStep = qsizetype(4) << 20;
-    if (!bytes_.isEmpty() || !data_ || pos_ - released_ < kStep)
+    if (!mapped_ || pos_ - released_ < kStep)
         return;
     static const qsizetype page = qsizetype(sysconf(_SC_PAGESIZE));
     if (page <= 0 || reinterpret_cast<quintptr>(data_) % quintptr(page) != 0)

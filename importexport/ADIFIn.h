@@ -53,6 +53,9 @@ public:
     // Opens a file for reading; an empty sFilename asks for one ("Get " + sFileHeading) and hands the
     // chosen path back. False after a message, or without one when the dialog was cancelled.
     bool ADIFOpenFile(QString& sFilename, const QString& sFileHeading);
+    // Reads size bytes the caller holds, and keeps until the reader is closed, as a file of that name
+    // (the name only goes into messages). Tests hand it bytes whose end is the end of readable memory.
+    bool ADIFOpenData(const char* data, qsizetype size, const QString& sName);
     // Back to the first byte; sProgramID and the exporter version stay.
     bool ADIFResetFile();
     void ADIFCloseFile();
@@ -85,6 +88,8 @@ private:
 
     std::unique_ptr<QFile> file_;
     QByteArray bytes_;          // the file's content when it could not be mapped
+    bool mapped_ = false;       // data_ is our mapping of file_
+    bool open_ = false;
     const char* data_ = nullptr;
     qsizetype size_ = 0;
     qsizetype pos_ = 0;
