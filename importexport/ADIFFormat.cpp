@@ -175,7 +175,13 @@ Tag TagFind(std::string_view name, int& slot)
     const TagTable& table = Tags();
     for (size_t i = h % kSlots; table.entries[i]; i = (i + 1) % kSlots) {
         const TagName* t = table.entries[i];
-        if (table.sizes[i] == name.size() && std::memcmp(t->name, upper.data(), name.size()) == 0) {
+        if (table.sizes[i] != name.size())
+            continue;
+        // Names are short: compared in place, without a call.
+        size_t n = 0;
+        while (n < name.size() && t->name[n] == upper[n])
+            ++n;
+        if (n == name.size()) {
             slot = t->slot;
             return t->tag;
         }

@@ -133,9 +133,22 @@ QString PowerWatts(const QString& value)
     return digit && points <= 1 ? number : value;
 }
 
-// A frequency given as a number above what the log holds (30 GHz).
+// A frequency given as a number above what the log holds (30 GHz). Nearly every frequency is plain
+// digits with at most four before the point, which is no such number: those are not parsed.
 bool FrequencyBeyondLog(const QString& frequency)
 {
+    qsizetype whole = 0;
+    for (QChar c : frequency) {
+        if (c == QLatin1Char('.'))
+            break;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            whole = -1;
+            break;
+        }
+        ++whole;
+    }
+    if (whole >= 0 && whole <= 4)
+        return false;
     double mhz = 0;
     return !MVal::DoubleParse(frequency, mhz, 0, 30000) && mhz > 30000;
 }
@@ -209,6 +222,71 @@ int CountryByName(const QString& name)
         if (t.sCountryName[row].compare(name, Qt::CaseInsensitive) == 0)
             return row;
     return 0;
+}
+
+// What a data specifier holds between "<" and ">": its name, declared length and type, blanks trimmed.
+struct SpecifierParts {
+    std::string_view name;
+    std::string_view digits;
+    std::string_view type;
+    bool colon = false;  // a length is given
+};
+
+bool IsNameChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The usual forms "NAME>", "NAME:digits>" and "NAME:digits:T>" (T letters), read in one pass from the
+// byte after "<"; close gets the place of ">". False for any other form (blanks, a line end, no ">"),
+// which InsideParts reads once its ">" is found.
+bool PlainParts(std::string_view text, qsizetype& close, SpecifierParts& parts)
+{
+    const size_t size = text.size();
+    size_t p = 0;
+    while (p < size && IsNameChar(text[p]))
+        ++p;
+    if (p >= size)
+        return false;
+    parts.name = text.substr(0, p);
+    if (text[p] == ':') {
+        const size_t digits = ++p;
+        while (p < size && text[p] >= '0' && text[p] <= '9')
+            ++p;
+        if (p == digits || p >= size)
+            return false;
+        parts.colon = true;
+        parts.digits = text.substr(digits, p - digits);
+        if (text[p] == ':') {
+            const size_t type = ++p;
+            while (p < size && (text[p] | 0x20) >= 'a' && (text[p] | 0x20) <= 'z')
+                ++p;
+            if (p >= size)
+                return false;
+            parts.type = text.substr(type, p - type);
+        }
+    }
+    if (text[p] != '>')
+        return false;
+    close = qsizetype(p);
+    return true;
+}
+
+// The parts of any inside of a data specifier.
+SpecifierParts InsideParts(std::string_view inside)
+{
+    SpecifierParts parts;
+    const size_t colon = inside.find(':');
+    parts.name = Trimmed(inside.substr(0, colon));
+    if (colon != std::string_view::npos) {
+        const std::string_view rest = inside.substr(colon + 1);
+        const size_t colon2 = rest.find(':');
+        if (colon2 != std::string_view::npos)
+            parts.type = Trimmed(rest.substr(colon2 + 1));
+        parts.digits = Trimmed(rest.substr(0, colon2));
+        parts.colon = true;
+    }
+    return parts;
 }
 
 }  // namespace
@@ -378,38 +456,44 @@ bool ADIFIn::Scan(Specifier& specifier)
 {
     specifier = Specifier();
     while (pos_ < size_) {
-        const char* open = static_cast<const char*>(std::memchr(data_ + pos_, '<', size_t(size_ - pos_)));
+        // The next "<" is mostly a byte or two away, after a blank or a line end.
+        const qsizetype near = qMin(size_, pos_ + 4);
+        qsizetype p = pos_;
+        while (p < near && data_[p] != '<')
+            ++p;
+        const char* open =
+            p < near ? data_ + p : static_cast<const char*>(std::memchr(data_ + near, '<', size_t(size_ - near)));
         if (!open) {
             pos_ = size_;
             return false;
         }
         const qsizetype start = open - data_ + 1;
         qsizetype close = start;
-        while (close < size_ && data_[close] != '>' && data_[close] != '\r' && data_[close] != '\n')
-            ++close;
-        if (close >= size_ || data_[close] != '>') {
-            pos_ = close;
-            specifier.named = false;
-            specifier.tag = Tag::Other;
-            specifier.length = -1;  // "<" without ">": the caller decides whether that breaks a record
-            return true;
+        SpecifierParts parts;
+        if (!PlainParts(std::string_view(data_ + start, size_t(size_ - start)), close, parts)) {
+            close = start;
+            while (close < size_ && data_[close] != '>' && data_[close] != '\r' && data_[close] != '\n')
+                ++close;
+            if (close >= size_ || data_[close] != '>') {
+                pos_ = close;
+                specifier.named = false;
+                specifier.tag = Tag::Other;
+                specifier.length = -1;  // "<" without ">": the caller decides whether that breaks a record
+                return true;
+            }
+            parts = InsideParts(std::string_view(data_ + start, size_t(close - start)));
+        } else {
+            close += start;
         }
         pos_ = close + 1;
-        std::string_view inside(data_ + start, size_t(close - start));
-        const size_t colon = inside.find(':');
-        const std::string_view name = Trimmed(inside.substr(0, colon));
-        specifier.named = !name.empty();
-        specifier.tag = ADIFFormat::TagFind(name, specifier.slot);
-        std::string_view type;
-        if (colon != std::string_view::npos) {
-            std::string_view rest = inside.substr(colon + 1);
-            const size_t colon2 = rest.find(':');
-            if (colon2 != std::string_view::npos)
-                type = Trimmed(rest.substr(colon2 + 1));
-            specifier.length = DeclaredLength(Trimmed(rest.substr(0, colon2)), size_ - pos_);
+        specifier.named = !parts.name.empty();
+        specifier.tag = ADIFFormat::TagFind(parts.name, specifier.slot);
+        if (parts.colon) {
+            specifier.length = DeclaredLength(parts.digits, size_ - pos_);
             if (specifier.length < 0)
                 return true;
         }
+        const std::string_view type = parts.type;
         specifier.multiLine = (type.size() == 1 && (type[0] == 'M' || type[0] == 'm')) ||
                          (type.empty() && ADIFFormat::IsMultiLineName(specifier.tag));
         if (specifier.length > 0) {
