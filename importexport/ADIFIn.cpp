@@ -26,6 +26,7 @@ using ADIFFormat::Tag;
 namespace {
 
 constexpr int kMaxValueLines = 20;
+constexpr qsizetype kNotesSize = 100;  // the notes field's size
 
 bool IsBlank(char c)
 {
@@ -70,10 +71,14 @@ QString Decode(std::string_view bytes)
     return TextFile::DecodeCp1252(QByteArray(bytes.data(), qsizetype(bytes.size())));
 }
 
-// The first n characters of a value (the value itself, shared, when it is not longer).
-QString Cut(const QString& value, qsizetype n)
+// The first n characters of a value (the value itself, shared, when it is not longer); cut is set when
+// characters were left out.
+QString Cut(const QString& value, qsizetype n, bool& cut)
 {
-    return value.size() <= n ? value : value.left(n);
+    if (value.size() <= n)
+        return value;
+    cut = true;
+    return value.left(n);
 }
 
 // The first n bytes of a value into member, in member's own buffer, when they are plain ASCII (then
@@ -95,11 +100,23 @@ bool AsciiPut(QString& member, std::string_view bytes, qsizetype n)
     return true;
 }
 
+// The lines of a multi-line value onto lines, which holds at most kMaxValueLines; cut is set when lines
+// were left out for that.
+void LinesAppend(const QString& value, QStringList& lines, bool& cut)
+{
+    for (const QString& line : ADIFFormat::ValueLines(value)) {
+        if (lines.size() < kMaxValueLines)
+            lines << line;
+        else
+            cut = true;
+    }
+}
+
 // A FREQ value as the frequency field holds it. One with more decimals than the field has room for is
 // rounded to the kHz the log keeps, not cut: 10368.099900 is 10368.100, not 10368.099.
 constexpr qsizetype kFrequencySize = 9;
 
-QString FrequencyField(const QString& value)
+QString FrequencyField(const QString& value, bool& cut)
 {
     if (value.size() <= kFrequencySize)
         return value;
@@ -110,7 +127,7 @@ QString FrequencyField(const QString& value)
         if (rounded.size() <= kFrequencySize)
             return rounded;
     }
-    return value.left(kFrequencySize);
+    return Cut(value, kFrequencySize, cut);
 }
 
 // A power with its unit as some programs write it ("50w", "50W", "6 w") as the watts the log keeps;
@@ -181,14 +198,14 @@ void CoordinateRead(const QString& value, bool latitude, QString& member)
 }
 
 // The state and county of a "state,county" value.
-void CountyRead(const QString& value, QString& state, QString& county)
+void CountyRead(const QString& value, QString& state, QString& county, bool& cut)
 {
     const qsizetype comma = value.indexOf(QLatin1Char(','));
     QString name = value;
     if (comma >= 0) {
         const QString statePart = value.left(comma).trimmed();
         if (!statePart.isEmpty())
-            state = statePart.left(4);
+            state = Cut(statePart, 4, cut);
         name = value.mid(comma + 1).trimmed();
     }
     QString message;
@@ -311,7 +328,9 @@ struct ADIFIn::RecordState {
     QString band;
     QString qslRcvd;  // the QSL_RCVD value as written, trimmed and upper case
     QStringList address;
+    QStringList notes;  // the lines of NOTES, which follow the comments
     bool notesSeparator = false;
+    bool cut = false;         // a value was cut to its field, or lines of it left out
     bool handled = false;     // a named tag other than EOR was handled (the call's result)
     bool recordOpen = false;  // a tag of the record proper (not of the header) was read
 
@@ -321,7 +340,8 @@ struct ADIFIn::RecordState {
         for (QString* text : {&mode, &submode, &contestId, &rxFrequency, &frequency, &band, &qslRcvd})
             MStrings::EmptyKeep(*text);
         address.clear();
-        notesSeparator = handled = recordOpen = false;
+        notes.clear();
+        notesSeparator = handled = recordOpen = cut = false;
     }
 };
 
@@ -335,6 +355,11 @@ ADIFIn::~ADIFIn()
 const QString& ADIFIn::QslRcvdFlag() const
 {
     return record_->qslRcvd;
+}
+
+bool ADIFIn::ValuesCut() const
+{
+    return record_->cut;
 }
 
 bool ADIFIn::ADIFOpenFile(QString& sFilename, const QString& sFileHeading)
@@ -682,8 +707,15 @@ bool ADIFIn::ADIFImportNext(LogEntry& oLogEntry, bool& bEOF)
 
 void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
 {
-    // Most values become member text; flags, dates and times are read from their bytes.
-    const std::string_view bytes = specifier.value;
+    // Most values become member text; flags, dates and times are read from their bytes. A value of a
+    // single-line field that came as lines (typed multi-line) is taken as one line.
+    std::string_view bytes = specifier.value;
+    std::string joined;
+    if (specifier.multiLine && !ADIFFormat::IsMultiLineName(specifier.tag) &&
+        bytes.find_first_of("\r\n") != std::string_view::npos) {
+        joined = ADIFFormat::LinesJoined(Decode(bytes)).toStdString();
+        bytes = joined;
+    }
     QString decoded;
     bool isDecoded = false;
     auto text = [&]() -> const QString& {
@@ -693,10 +725,13 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
         }
         return decoded;
     };
-    // A plain value cut to its field, written into the member's own buffer where it can be.
+    // A plain value cut to its field, written into the member's own buffer where it can be; the cut is
+    // counted.
     auto put = [&](QString& member, qsizetype n) {
-        if (!AsciiPut(member, bytes, n))
-            member = Cut(text(), n);
+        if (AsciiPut(member, bytes, n))
+            r.cut = r.cut || qsizetype(bytes.size()) > n;
+        else
+            member = Cut(text(), n, r.cut);
     };
     StationInfo& my = e.x_oStationInfo;
     const bool old = exporterVersion_ != 0 && exporterVersion_ < ADIFFormat::kAwardSlotsVersion;
@@ -751,7 +786,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
                 r.rxFrequency = rx;
         }
         r.frequency = text().left(slash).trimmed();
-        e.x_frequency = FrequencyField(r.frequency);
+        e.x_frequency = FrequencyField(r.frequency, r.cut);
         break;
     }
     case Tag::FreqRx:
@@ -773,13 +808,13 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
     case Tag::SatName: put(e.x_satellite_name, 40); break;
     case Tag::TxPwr:
         if (!bytes.empty() && (bytes.back() | 0x20) == 'w')
-            e.x_power = Cut(PowerWatts(text()), 8);
+            e.x_power = Cut(PowerWatts(text()), 8, r.cut);
         else
             put(e.x_power, 8);
         break;
     case Tag::Cqz: put(e.x_zone, 2); break;
     case Tag::Qth: put(e.x_qth, 40); break;
-    case Tag::Cnty: CountyRead(text(), e.x_state, e.x_county); break;
+    case Tag::Cnty: CountyRead(text(), e.x_state, e.x_county, r.cut); break;
     case Tag::State: put(e.x_state, 4); break;
     case Tag::Dxcc: {
         bool zero = false;
@@ -826,8 +861,9 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
             put(e.x_grid, 8);
             break;
         }
-        e.x_grid = MStrings::CharsRemove(text(), QStringLiteral("/ -,")).left(8); break;
-    case Tag::Iota: e.x_iota = MStrings::CharsRemove(text(), QStringLiteral("/ ,")).left(8).toUpper(); break;
+        e.x_grid = Cut(MStrings::CharsRemove(text(), QStringLiteral("/ -,")), 8, r.cut);
+        break;
+    case Tag::Iota: e.x_iota = Cut(MStrings::CharsRemove(text(), QStringLiteral("/ ,")), 8, r.cut).toUpper(); break;
     case Tag::AwardDate: {
         const int slot = old ? specifier.slot - 1 : specifier.slot;
         if (slot >= 1)
@@ -836,13 +872,12 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
     }
     case Tag::CreditSubmitted: credit(1); break;
     case Tag::CreditGranted: credit(2); break;
-    case Tag::Address: {
-        const QStringList lines = TextFile::SplitLines(text());
-        for (const QString& line : lines)
-            if (!line.isEmpty() && r.address.size() < kMaxValueLines)
-                r.address << line;
+    case Tag::Address:
+        LinesAppend(text(), r.address, r.cut);
         break;
-    }
+    case Tag::Notes:
+        LinesAppend(text(), r.notes, r.cut);
+        break;
     case Tag::StationCallsign: put(my.sMyCallsign, 15); break;
     case Tag::Operator: put(my.sMyOperator, 15); break;
     case Tag::MyCqZone: put(my.sMyCQZone, 2); break;
@@ -852,7 +887,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
     case Tag::MyLat: CoordinateRead(text(), true, my.sMyLatitude); break;
     case Tag::MyLon: CoordinateRead(text(), false, my.sMyLongitude); break;
     case Tag::MyCity: put(my.sMyCity, 40); break;
-    case Tag::MyCnty: CountyRead(text(), my.sMyState, my.sMyCounty); break;
+    case Tag::MyCnty: CountyRead(text(), my.sMyState, my.sMyCounty, r.cut); break;
     case Tag::MyState: put(my.sMyState, 4); break;
     case Tag::MyCountry:
     case Tag::MyDxcc: {
@@ -899,7 +934,8 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
                 *member = QStringLiteral("?");
     }
     if (!r.address.isEmpty()) {
-        Tavo::AddressLinesCompact(r.address);
+        if (Tavo::AddressLinesCompact(r.address) || r.address.size() > LogEntry::kAddressCount)
+            r.cut = true;
         for (int i = 0; i < LogEntry::kAddressCount && i < r.address.size(); ++i)
             e.x_address(i + 1, r.address[i]);
     }
@@ -925,5 +961,14 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
     }
     if (!r.rxFrequency.isEmpty() && !e.x_notes.contains(QLatin1String("FREQ2:"), Qt::CaseInsensitive))
         noteAdd(QStringLiteral("Freq2: ") + r.rxFrequency);
-    e.x_notes.truncate(100);
+    // The lines of NOTES come last: what the notes field cannot hold is the operator's free text, not a
+    // value of the QSO. A line the notes hold already (a program that writes its comment into both) is
+    // not added again.
+    for (const QString& line : r.notes)
+        if (!e.x_notes.contains(line, Qt::CaseInsensitive))
+            noteAdd(line);
+    if (e.x_notes.size() > kNotesSize) {
+        e.x_notes.truncate(kNotesSize);
+        r.cut = true;
+    }
 }
