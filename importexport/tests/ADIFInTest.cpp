@@ -257,6 +257,15 @@ TEST_F(Reader, FormatRules)
              EXPECT_EQ(r.records[2].x_oStationInfo.sMyPrefix, "W");
              EXPECT_TRUE(r.records[2].x_oStationInfo.sMyLongitude.isEmpty());
          }},
+        {"a province under either name",
+         "<CALL:5>VE3AA<VE_PROV:2>ON<DXCC:1>1<EOR><CALL:5>VE2BB<DXCC:1>1<STATE:2>QC<EOR>",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 2u);
+             for (const LogEntry& e : r.records)
+                 EXPECT_EQ(e.x_prefix, "VE");
+             EXPECT_EQ(r.records[0].x_state, "ON");
+             EXPECT_EQ(r.records[1].x_state, "QC");
+         }},
         {"time off stands in for time on; contest id before the comments",
          "<CALL:1>A<TIME_OFF:4>2359<COMMENT:3>one<CONTEST_ID:5>CQ-WW<COMMENTS:3>two<EOR>",
          [](const Read& r, const QString&) {
