@@ -86,17 +86,13 @@ QString Cut(const QString& value, qsizetype n, bool& cut)
 bool AsciiPut(QString& member, std::string_view bytes, qsizetype n)
 {
     n = qMin(n, qsizetype(bytes.size()));
-    for (qsizetype i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(bytes[size_t(i)]) >= 0x80)
-            return false;
-    if (n == 0) {
+    const QLatin1StringView ascii(bytes.data(), n);
+    if (!QtPrivate::isAscii(ascii))
+        return false;
+    if (n == 0)
         MStrings::EmptyKeep(member);
-        return true;
-    }
-    member.resize(n);
-    QChar* out = member.data();
-    for (qsizetype i = 0; i < n; ++i)
-        out[i] = QChar(char16_t(bytes[size_t(i)]));
+    else
+        member = ascii;
     return true;
 }
 
