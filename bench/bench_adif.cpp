@@ -2,6 +2,8 @@
 //
 //   the reader alone over 100,000 generated records (about 20 tags each, 30,000 distinct calls, some
 //   multi-line addresses, CR LF)                        >= 500,000 records per second
+//   the reader's rate beside a bare tag scanner over the same file in the same run
+//   (ratio_to_reference)                                >= 0.33
 //   the reader's peak memory over that file and over many copies of it (about 0.5 GB, or
 //   BREVON_BENCH_ADIF_COPIES copies of about 70 MB)     the same few MB whatever the size
 //   ADIF export of the 100,000-QSO log, without marking <= 5 s
@@ -20,6 +22,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -62,20 +66,78 @@ ReadFigures ReadAllRecords(QString path)
     return figures;
 }
 
+// The least any reader of the format must do, as the yardstick of the reader's rate: map the file, find
+// each "<" and its ">", read the declared length, step over the value, count the <EOR>s. No value is
+// looked at, decoded or stored.
+int64_t ReferenceScan(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return 0;
+    const char* p = reinterpret_cast<const char*>(file.map(0, file.size()));
+    if (!p)
+        return 0;
+    const char* const end = p + file.size();
+    int64_t records = 0;
+    while (p < end) {
+        const char* open = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
+        if (!open)
+            break;
+        const char* close = static_cast<const char*>(std::memchr(open + 1, '>', size_t(end - open - 1)));
+        if (!close)
+            break;
+        const char* colon = static_cast<const char*>(std::memchr(open + 1, ':', size_t(close - open - 1)));
+        if (!colon) {
+            if (close - open == 4 && (open[1] | 0x20) == 'e' && (open[2] | 0x20) == 'o' && (open[3] | 0x20) == 'r')
+                ++records;
+            p = close + 1;
+            continue;
+        }
+        size_t length = 0;
+        for (const char* d = colon + 1; d < close && *d >= '0' && *d <= '9'; ++d)
+            length = length * 10 + size_t(*d - '0');
+        p = close + 1 + qMin(length, size_t(end - close - 1));
+    }
+    return records;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The reader over the workload, and the bare tag scanner over it after each pass (outside the timed
+// part), so that both rates come from the same run. The ratio compares the fastest pass of each: the
+// other work of a busy machine slows single passes of either, not the fastest.
 void BM_ReadWorkload(benchmark::State& state)
 {
     QString path = Workload();
     ReadFigures figures;
     int64_t records = 0;
+    double readerBest = 0;
+    double referenceBest = 0;
+    int64_t referenceRecords = 0;
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
         figures = ReadAllRecords(path);
+        const double reader = Seconds(start);
         if (figures.records == 0) {
             state.SkipWithError("workload missing");
             return;
         }
         records += figures.records;
+        state.PauseTiming();
+        start = std::chrono::steady_clock::now();
+        referenceRecords = ReferenceScan(path);
+        const double reference = Seconds(start);
+        state.ResumeTiming();
+        readerBest = readerBest == 0 ? reader : qMin(readerBest, reader);
+        referenceBest = referenceBest == 0 ? reference : qMin(referenceBest, reference);
     }
     state.counters["records_per_s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
+    const double referenceRate = double(referenceRecords) / referenceBest;
+    state.counters["reference_records_per_s"] = referenceRate;
+    state.counters["ratio_to_reference"] = double(figures.records) / readerBest / referenceRate;
     state.counters["file_kB"] = double(QFileInfo(path).size() / 1024);
     state.counters["peak_rss_growth_kB"] = double(figures.peakGrowthKB);
 }

@@ -2,6 +2,7 @@
 
 #include "core/MTime.h"
 #include "core/MVal.h"
+#include "platform/TextFile.h"
 #include "refdata/MBandsModes.h"
 #include "refdata/MCounties.h"
 
@@ -54,7 +55,7 @@ const TagName kTags[] = {
     {"MY_LONGITUDE", Tag::MyLon, 0}, {"MY_CITY", Tag::MyCity, 0}, {"MY_CNTY", Tag::MyCnty, 0},
     {"MY_STATE", Tag::MyState, 0}, {"MY_COUNTRY", Tag::MyCountry, 0}, {"MY_DXCC", Tag::MyDxcc, 0},
     {"ARRL_SECT", Tag::ArrlSect, 0}, {"CONTEST_ID", Tag::ContestId, 0},
-    {"NOTES", Tag::MultiLineIgnored, 0}, {"QSLMSG", Tag::MultiLineIgnored, 0}, {"RIG", Tag::MultiLineIgnored, 0},
+    {"NOTES", Tag::Notes, 0}, {"QSLMSG", Tag::MultiLineIgnored, 0}, {"RIG", Tag::MultiLineIgnored, 0},
     {"APP_LOTW_EOF", Tag::LotwEof, 0}, {"EOF", Tag::Eof, 0},
 };
 
@@ -175,7 +176,13 @@ Tag TagFind(std::string_view name, int& slot)
     const TagTable& table = Tags();
     for (size_t i = h % kSlots; table.entries[i]; i = (i + 1) % kSlots) {
         const TagName* t = table.entries[i];
-        if (table.sizes[i] == name.size() && std::memcmp(t->name, upper.data(), name.size()) == 0) {
+        if (table.sizes[i] != name.size())
+            continue;
+        // Names are short: compared in place, without a call.
+        size_t n = 0;
+        while (n < name.size() && t->name[n] == upper[n])
+            ++n;
+        if (n == name.size()) {
             slot = t->slot;
             return t->tag;
         }
@@ -185,7 +192,23 @@ Tag TagFind(std::string_view name, int& slot)
 
 bool IsMultiLineName(Tag tag)
 {
-    return tag == Tag::Address || tag == Tag::MultiLineIgnored;
+    return tag == Tag::Address || tag == Tag::Notes || tag == Tag::MultiLineIgnored;
+}
+
+QStringList ValueLines(const QString& value)
+{
+    QStringList lines;
+    for (const QString& line : TextFile::SplitLines(value)) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            lines << trimmed;
+    }
+    return lines;
+}
+
+QString LinesJoined(const QString& value)
+{
+    return ValueLines(value).join(QLatin1Char(' '));
 }
 
 QString DateFromADIF(QStringView value, qsizetype declaredLength)

@@ -8,6 +8,7 @@
 // this decade is never written as 19xx.
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <string_view>
 
@@ -21,7 +22,7 @@ enum class Tag : int {
     QslRcvd, LotwSDate, LotwSent, LotwRDate, LotwRcvd, EqslSDate, EqslSent, EqslRDate, EqslRcvd, Name,
     Comment, Grid, Iota, AwardDate, CreditSubmitted, CreditGranted, Address, StationCallsign, Operator,
     MyCqZone, MyItuZone, MyGrid, MyIota, MyLat, MyLon, MyCity, MyCnty, MyState, MyCountry, MyDxcc,
-    ArrlSect, ContestId, MultiLineIgnored,
+    ArrlSect, ContestId, Notes, MultiLineIgnored,
     LotwEof,  // the end mark the LoTW service writes after the last record of a report
     Eof,      // <EOF>, which some programs write after the last record
 };
@@ -32,6 +33,12 @@ Tag TagFind(std::string_view name, int& slot);
 
 // Names read as multi-line values when no type is given.
 bool IsMultiLineName(Tag tag);
+
+// The lines of a value (CR LF, LF or a lone CR between them), each trimmed, empty ones left out.
+QStringList ValueLines(const QString& value);
+// A value given as lines as the one line a single-line field holds: its ValueLines with a blank between
+// them. A value of one line comes back trimmed.
+QString LinesJoined(const QString& value);
 
 // A value of a date tag as a record date: "?" for "19480807" and for a one-character "?", mm/dd/yy
 // for a numeric yyyymmdd, empty otherwise. With a declared length of 15 (a timestamp) " hh:mm:ss"

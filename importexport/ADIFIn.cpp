@@ -27,6 +27,7 @@ using ADIFFormat::Tag;
 namespace {
 
 constexpr int kMaxValueLines = 20;
+constexpr qsizetype kNotesSize = 100;  // the notes field's size
 
 bool IsBlank(char c)
 {
@@ -71,10 +72,14 @@ QString Decode(std::string_view bytes)
     return TextFile::DecodeCp1252(QByteArray(bytes.data(), qsizetype(bytes.size())));
 }
 
-// The first n characters of a value (the value itself, shared, when it is not longer).
-QString Cut(const QString& value, qsizetype n)
+// The first n characters of a value (the value itself, shared, when it is not longer); cut is set when
+// characters were left out.
+QString Cut(const QString& value, qsizetype n, bool& cut)
 {
-    return value.size() <= n ? value : value.left(n);
+    if (value.size() <= n)
+        return value;
+    cut = true;
+    return value.left(n);
 }
 
 // The first n bytes of a value into member, in member's own buffer, when they are plain ASCII (then
@@ -82,25 +87,33 @@ QString Cut(const QString& value, qsizetype n)
 bool AsciiPut(QString& member, std::string_view bytes, qsizetype n)
 {
     n = qMin(n, qsizetype(bytes.size()));
-    for (qsizetype i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(bytes[size_t(i)]) >= 0x80)
-            return false;
-    if (n == 0) {
+    const QLatin1StringView ascii(bytes.data(), n);
+    if (!QtPrivate::isAscii(ascii))
+        return false;
+    if (n == 0)
         MStrings::EmptyKeep(member);
-        return true;
-    }
-    member.resize(n);
-    QChar* out = member.data();
-    for (qsizetype i = 0; i < n; ++i)
-        out[i] = QChar(char16_t(bytes[size_t(i)]));
+    else
+        member = ascii;
     return true;
+}
+
+// The lines of a multi-line value onto lines, which holds at most kMaxValueLines; cut is set when lines
+// were left out for that.
+void LinesAppend(const QString& value, QStringList& lines, bool& cut)
+{
+    for (const QString& line : ADIFFormat::ValueLines(value)) {
+        if (lines.size() < kMaxValueLines)
+            lines << line;
+        else
+            cut = true;
+    }
 }
 
 // A FREQ value as the frequency field holds it. One with more decimals than the field has room for is
 // rounded to the kHz the log keeps, not cut: 10368.099900 is 10368.100, not 10368.099.
 constexpr qsizetype kFrequencySize = 9;
 
-QString FrequencyField(const QString& value)
+QString FrequencyField(const QString& value, bool& cut)
 {
     if (value.size() <= kFrequencySize)
         return value;
@@ -111,7 +124,7 @@ QString FrequencyField(const QString& value)
         if (rounded.size() <= kFrequencySize)
             return rounded;
     }
-    return value.left(kFrequencySize);
+    return Cut(value, kFrequencySize, cut);
 }
 
 // A power with its unit as some programs write it ("50w", "50W", "6 w") as the watts the log keeps;
@@ -134,9 +147,22 @@ QString PowerWatts(const QString& value)
     return digit && points <= 1 ? number : value;
 }
 
-// A frequency given as a number above what the log holds (30 GHz).
+// A frequency given as a number above what the log holds (30 GHz). Nearly every frequency is plain
+// digits with at most four before the point, which is no such number: those are not parsed.
 bool FrequencyBeyondLog(const QString& frequency)
 {
+    qsizetype whole = 0;
+    for (QChar c : frequency) {
+        if (c == QLatin1Char('.'))
+            break;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            whole = -1;
+            break;
+        }
+        ++whole;
+    }
+    if (whole >= 0 && whole <= 4)
+        return false;
     double mhz = 0;
     return !MVal::DoubleParse(frequency, mhz, 0, 30000) && mhz > 30000;
 }
@@ -169,14 +195,14 @@ void CoordinateRead(const QString& value, bool latitude, QString& member)
 }
 
 // The state and county of a "state,county" value, as given (CountySpell follows at the record's end).
-void CountyRead(const QString& value, QString& state, QString& county)
+void CountyRead(const QString& value, QString& state, QString& county, bool& cut)
 {
     const qsizetype comma = value.indexOf(QLatin1Char(','));
     county = value;
     if (comma >= 0) {
         const QString statePart = value.left(comma).trimmed();
         if (!statePart.isEmpty())
-            state = statePart.left(4);
+            state = Cut(statePart, 4, cut);
         county = value.mid(comma + 1).trimmed();
     }
 }
@@ -220,6 +246,71 @@ int CountryByName(const QString& name)
     return 0;
 }
 
+// What a data specifier holds between "<" and ">": its name, declared length and type, blanks trimmed.
+struct SpecifierParts {
+    std::string_view name;
+    std::string_view digits;
+    std::string_view type;
+    bool colon = false;  // a length is given
+};
+
+bool IsNameChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The usual forms "NAME>", "NAME:digits>" and "NAME:digits:T>" (T letters), read in one pass from the
+// byte after "<"; close gets the place of ">". False for any other form (blanks, a line end, no ">"),
+// which InsideParts reads once its ">" is found.
+bool PlainParts(std::string_view text, qsizetype& close, SpecifierParts& parts)
+{
+    const size_t size = text.size();
+    size_t p = 0;
+    while (p < size && IsNameChar(text[p]))
+        ++p;
+    if (p >= size)
+        return false;
+    parts.name = text.substr(0, p);
+    if (text[p] == ':') {
+        const size_t digits = ++p;
+        while (p < size && text[p] >= '0' && text[p] <= '9')
+            ++p;
+        if (p == digits || p >= size)
+            return false;
+        parts.colon = true;
+        parts.digits = text.substr(digits, p - digits);
+        if (text[p] == ':') {
+            const size_t type = ++p;
+            while (p < size && (text[p] | 0x20) >= 'a' && (text[p] | 0x20) <= 'z')
+                ++p;
+            if (p >= size)
+                return false;
+            parts.type = text.substr(type, p - type);
+        }
+    }
+    if (text[p] != '>')
+        return false;
+    close = qsizetype(p);
+    return true;
+}
+
+// The parts of any inside of a data specifier.
+SpecifierParts InsideParts(std::string_view inside)
+{
+    SpecifierParts parts;
+    const size_t colon = inside.find(':');
+    parts.name = Trimmed(inside.substr(0, colon));
+    if (colon != std::string_view::npos) {
+        const std::string_view rest = inside.substr(colon + 1);
+        const size_t colon2 = rest.find(':');
+        if (colon2 != std::string_view::npos)
+            parts.type = Trimmed(rest.substr(colon2 + 1));
+        parts.digits = Trimmed(rest.substr(0, colon2));
+        parts.colon = true;
+    }
+    return parts;
+}
+
 }  // namespace
 
 // One data specifier as scanned: its tag, award slot, declared length, type and value.
@@ -242,7 +333,9 @@ struct ADIFIn::RecordState {
     QString band;
     QString qslRcvd;  // the QSL_RCVD value as written, trimmed and upper case
     QStringList address;
+    QStringList notes;  // the lines of NOTES, which follow the comments
     bool notesSeparator = false;
+    bool cut = false;         // a value was cut to its field, or lines of it left out
     bool handled = false;     // a named tag other than EOR was handled (the call's result)
     bool recordOpen = false;  // a tag of the record proper (not of the header) was read
 
@@ -252,7 +345,8 @@ struct ADIFIn::RecordState {
         for (QString* text : {&mode, &submode, &contestId, &rxFrequency, &frequency, &band, &qslRcvd})
             MStrings::EmptyKeep(*text);
         address.clear();
-        notesSeparator = handled = recordOpen = false;
+        notes.clear();
+        notesSeparator = handled = recordOpen = cut = false;
     }
 };
 
@@ -266,6 +360,11 @@ ADIFIn::~ADIFIn()
 const QString& ADIFIn::QslRcvdFlag() const
 {
     return record_->qslRcvd;
+}
+
+bool ADIFIn::ValuesCut() const
+{
+    return record_->cut;
 }
 
 bool ADIFIn::ADIFOpenFile(QString& sFilename, const QString& sFileHeading)
@@ -287,7 +386,8 @@ bool ADIFIn::ADIFOpenFile(QString& sFilename, const QString& sFileHeading)
     const qint64 size = file->size();
     if (size > 0) {
         data_ = reinterpret_cast<const char*>(file->map(0, size));
-        if (data_) {
+        mapped_ = data_ != nullptr;
+        if (mapped_) {
             madvise(const_cast<char*>(data_), size_t(size), MADV_SEQUENTIAL);
         } else {
             bytes_ = file->readAll();
@@ -297,12 +397,23 @@ bool ADIFIn::ADIFOpenFile(QString& sFilename, const QString& sFileHeading)
     size_ = data_ ? qsizetype(size) : 0;
     file_ = std::move(file);
     path_ = sFilename;
+    open_ = true;
+    return ADIFResetFile();
+}
+
+bool ADIFIn::ADIFOpenData(const char* data, qsizetype size, const QString& sName)
+{
+    ADIFCloseFile();
+    data_ = size > 0 ? data : nullptr;
+    size_ = data_ ? size : 0;
+    path_ = sName;
+    open_ = true;
     return ADIFResetFile();
 }
 
 bool ADIFIn::ADIFResetFile()
 {
-    if (!file_)
+    if (!open_)
         return false;
     pos_ = released_ = 0;
     headerPhase_ = size_ > 0 && data_[0] != '<';
@@ -313,7 +424,7 @@ bool ADIFIn::ADIFResetFile()
 
 void ADIFIn::ADIFCloseFile()
 {
-    if (file_ && data_ && bytes_.isEmpty())
+    if (mapped_)
         file_->unmap(reinterpret_cast<uchar*>(const_cast<char*>(data_)));
     file_.reset();
     bytes_.clear();
@@ -323,7 +434,7 @@ void ADIFIn::ADIFCloseFile()
     sProgramID.clear();
     sProgramVersion.clear();
     exporterVersion_ = 0;
-    headerPhase_ = reported_ = false;
+    headerPhase_ = reported_ = mapped_ = open_ = false;
     modeKeys_.clear();
     modeOnlyKeys_.clear();
     entityRows_.clear();
@@ -375,38 +486,44 @@ bool ADIFIn::Scan(Specifier& specifier)
 {
     specifier = Specifier();
     while (pos_ < size_) {
-        const char* open = static_cast<const char*>(std::memchr(data_ + pos_, '<', size_t(size_ - pos_)));
+        // The next "<" is mostly a byte or two away, after a blank or a line end.
+        const qsizetype near = qMin(size_, pos_ + 4);
+        qsizetype p = pos_;
+        while (p < near && data_[p] != '<')
+            ++p;
+        const char* open =
+            p < near ? data_ + p : static_cast<const char*>(std::memchr(data_ + near, '<', size_t(size_ - near)));
         if (!open) {
             pos_ = size_;
             return false;
         }
         const qsizetype start = open - data_ + 1;
         qsizetype close = start;
-        while (close < size_ && data_[close] != '>' && data_[close] != '\r' && data_[close] != '\n')
-            ++close;
-        if (close >= size_ || data_[close] != '>') {
-            pos_ = close;
-            specifier.named = false;
-            specifier.tag = Tag::Other;
-            specifier.length = -1;  // "<" without ">": the caller decides whether that breaks a record
-            return true;
+        SpecifierParts parts;
+        if (!PlainParts(std::string_view(data_ + start, size_t(size_ - start)), close, parts)) {
+            close = start;
+            while (close < size_ && data_[close] != '>' && data_[close] != '\r' && data_[close] != '\n')
+                ++close;
+            if (close >= size_ || data_[close] != '>') {
+                pos_ = close;
+                specifier.named = false;
+                specifier.tag = Tag::Other;
+                specifier.length = -1;  // "<" without ">": the caller decides whether that breaks a record
+                return true;
+            }
+            parts = InsideParts(std::string_view(data_ + start, size_t(close - start)));
+        } else {
+            close += start;
         }
         pos_ = close + 1;
-        std::string_view inside(data_ + start, size_t(close - start));
-        const size_t colon = inside.find(':');
-        const std::string_view name = Trimmed(inside.substr(0, colon));
-        specifier.named = !name.empty();
-        specifier.tag = ADIFFormat::TagFind(name, specifier.slot);
-        std::string_view type;
-        if (colon != std::string_view::npos) {
-            std::string_view rest = inside.substr(colon + 1);
-            const size_t colon2 = rest.find(':');
-            if (colon2 != std::string_view::npos)
-                type = Trimmed(rest.substr(colon2 + 1));
-            specifier.length = DeclaredLength(Trimmed(rest.substr(0, colon2)), size_ - pos_);
+        specifier.named = !parts.name.empty();
+        specifier.tag = ADIFFormat::TagFind(parts.name, specifier.slot);
+        if (parts.colon) {
+            specifier.length = DeclaredLength(parts.digits, size_ - pos_);
             if (specifier.length < 0)
                 return true;
         }
+        const std::string_view type = parts.type;
         specifier.multiLine = (type.size() == 1 && (type[0] == 'M' || type[0] == 'm')) ||
                          (type.empty() && ADIFFormat::IsMultiLineName(specifier.tag));
         if (specifier.length > 0) {
@@ -441,10 +558,12 @@ bool ADIFIn::ValueMayEnd(qsizetype p) const
 qsizetype ADIFIn::ValueEnd(qsizetype from, qsizetype length) const
 {
     const qsizetype end = from + length;
-    if (ValueMayEnd(end))
+    if (end >= size_ || data_[end] == '<' || ValueMayEnd(end))
         return end;
     qsizetype p = from;
     for (qsizetype n = 0; n < length; ++n) {
+        if (p >= size_)
+            return end;  // as characters the value would run past the data: the byte cut stands
         const unsigned char lead = static_cast<unsigned char>(data_[p]);
         const int more = lead < 0x80 ? 0 : lead < 0xC2 ? -1 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF5 ? 3 : -1;
         if (more < 0 || size_ - p <= more)
@@ -521,7 +640,7 @@ bool ADIFIn::SkipToEor()
 void ADIFIn::ReleaseRead()
 {
     constexpr qsizetype kStep = qsizetype(4) << 20;
-    if (!bytes_.isEmpty() || !data_ || pos_ - released_ < kStep)
+    if (!mapped_ || pos_ - released_ < kStep)
         return;
     static const qsizetype page = qsizetype(sysconf(_SC_PAGESIZE));
     if (page <= 0 || reinterpret_cast<quintptr>(data_) % quintptr(page) != 0)
@@ -593,8 +712,15 @@ bool ADIFIn::ADIFImportNext(LogEntry& oLogEntry, bool& bEOF)
 
 void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
 {
-    // Most values become member text; flags, dates and times are read from their bytes.
-    const std::string_view bytes = specifier.value;
+    // Most values become member text; flags, dates and times are read from their bytes. A value of a
+    // single-line field that came as lines (typed multi-line) is taken as one line.
+    std::string_view bytes = specifier.value;
+    std::string joined;
+    if (specifier.multiLine && !ADIFFormat::IsMultiLineName(specifier.tag) &&
+        bytes.find_first_of("\r\n") != std::string_view::npos) {
+        joined = ADIFFormat::LinesJoined(Decode(bytes)).toStdString();
+        bytes = joined;
+    }
     QString decoded;
     bool isDecoded = false;
     auto text = [&]() -> const QString& {
@@ -604,10 +730,13 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
         }
         return decoded;
     };
-    // A plain value cut to its field, written into the member's own buffer where it can be.
+    // A plain value cut to its field, written into the member's own buffer where it can be; the cut is
+    // counted.
     auto put = [&](QString& member, qsizetype n) {
-        if (!AsciiPut(member, bytes, n))
-            member = Cut(text(), n);
+        if (AsciiPut(member, bytes, n))
+            r.cut = r.cut || qsizetype(bytes.size()) > n;
+        else
+            member = Cut(text(), n, r.cut);
     };
     StationInfo& my = e.x_oStationInfo;
     const bool old = exporterVersion_ != 0 && exporterVersion_ < ADIFFormat::kAwardSlotsVersion;
@@ -662,7 +791,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
                 r.rxFrequency = rx;
         }
         r.frequency = text().left(slash).trimmed();
-        e.x_frequency = FrequencyField(r.frequency);
+        e.x_frequency = FrequencyField(r.frequency, r.cut);
         break;
     }
     case Tag::FreqRx:
@@ -684,13 +813,13 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
     case Tag::SatName: put(e.x_satellite_name, 40); break;
     case Tag::TxPwr:
         if (!bytes.empty() && (bytes.back() | 0x20) == 'w')
-            e.x_power = Cut(PowerWatts(text()), 8);
+            e.x_power = Cut(PowerWatts(text()), 8, r.cut);
         else
             put(e.x_power, 8);
         break;
     case Tag::Cqz: put(e.x_zone, 2); break;
     case Tag::Qth: put(e.x_qth, 40); break;
-    case Tag::Cnty: CountyRead(text(), e.x_state, e.x_county); break;
+    case Tag::Cnty: CountyRead(text(), e.x_state, e.x_county, r.cut); break;
     case Tag::State: put(e.x_state, 4); break;
     case Tag::Dxcc: {
         bool zero = false;
@@ -737,8 +866,9 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
             put(e.x_grid, 8);
             break;
         }
-        e.x_grid = MStrings::CharsRemove(text(), QStringLiteral("/ -,")).left(8); break;
-    case Tag::Iota: e.x_iota = MStrings::CharsRemove(text(), QStringLiteral("/ ,")).left(8).toUpper(); break;
+        e.x_grid = Cut(MStrings::CharsRemove(text(), QStringLiteral("/ -,")), 8, r.cut);
+        break;
+    case Tag::Iota: e.x_iota = Cut(MStrings::CharsRemove(text(), QStringLiteral("/ ,")), 8, r.cut).toUpper(); break;
     case Tag::AwardDate: {
         const int slot = old ? specifier.slot - 1 : specifier.slot;
         if (slot >= 1)
@@ -747,13 +877,12 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
     }
     case Tag::CreditSubmitted: credit(1); break;
     case Tag::CreditGranted: credit(2); break;
-    case Tag::Address: {
-        const QStringList lines = TextFile::SplitLines(text());
-        for (const QString& line : lines)
-            if (!line.isEmpty() && r.address.size() < kMaxValueLines)
-                r.address << line;
+    case Tag::Address:
+        LinesAppend(text(), r.address, r.cut);
         break;
-    }
+    case Tag::Notes:
+        LinesAppend(text(), r.notes, r.cut);
+        break;
     case Tag::StationCallsign: put(my.sMyCallsign, 15); break;
     case Tag::Operator: put(my.sMyOperator, 15); break;
     case Tag::MyCqZone: put(my.sMyCQZone, 2); break;
@@ -763,7 +892,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
     case Tag::MyLat: CoordinateRead(text(), true, my.sMyLatitude); break;
     case Tag::MyLon: CoordinateRead(text(), false, my.sMyLongitude); break;
     case Tag::MyCity: put(my.sMyCity, 40); break;
-    case Tag::MyCnty: CountyRead(text(), my.sMyState, my.sMyCounty); break;
+    case Tag::MyCnty: CountyRead(text(), my.sMyState, my.sMyCounty, r.cut); break;
     case Tag::MyState: put(my.sMyState, 4); break;
     case Tag::MyCountry:
     case Tag::MyDxcc: {
@@ -810,7 +939,8 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
                 *member = QStringLiteral("?");
     }
     if (!r.address.isEmpty()) {
-        Tavo::AddressLinesCompact(r.address);
+        if (Tavo::AddressLinesCompact(r.address) || r.address.size() > LogEntry::kAddressCount)
+            r.cut = true;
         for (int i = 0; i < LogEntry::kAddressCount && i < r.address.size(); ++i)
             e.x_address(i + 1, r.address[i]);
     }
@@ -836,7 +966,16 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
     }
     if (!r.rxFrequency.isEmpty() && !e.x_notes.contains(QLatin1String("FREQ2:"), Qt::CaseInsensitive))
         noteAdd(QStringLiteral("Freq2: ") + r.rxFrequency);
-    e.x_notes.truncate(100);
+    // The lines of NOTES come last: what the notes field cannot hold is the operator's free text, not a
+    // value of the QSO. A line the notes hold already (a program that writes its comment into both) is
+    // not added again.
+    for (const QString& line : r.notes)
+        if (!e.x_notes.contains(line, Qt::CaseInsensitive))
+            noteAdd(line);
+    if (e.x_notes.size() > kNotesSize) {
+        e.x_notes.truncate(kNotesSize);
+        r.cut = true;
+    }
     CountySpell(e.x_county, e.x_state, e.x_prefix);
     CountySpell(e.x_oStationInfo.sMyCounty, e.x_oStationInfo.sMyState, e.x_oStationInfo.sMyPrefix);
 }

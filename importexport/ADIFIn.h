@@ -10,6 +10,10 @@
 // when valid, else Windows-1252). CR LF, LF and a lone CR all end a line; nothing limits the size of the
 // file or of a line. A value that is not multi-line ends at its line end; a multi-line one never runs
 // past a line end into the next data specifier (files whose line ends were converted after writing).
+// A field of one line given a multi-line value (type M) takes its lines joined by blanks; the lines of
+// ADDRESS and NOTES are trimmed. NOTES, the other programs' free text, follows COMMENT in the notes.
+// Values are cut to the log's field sizes here, and ValuesCut tells the import that a record lost
+// something so.
 //
 // A broken record (a length that is negative or runs past the end of the file, a "<" without ">" on
 // its line inside a record) is skipped up to its next <EOR>: the call reports "Can't read ADIF file"
@@ -53,6 +57,9 @@ public:
     // Opens a file for reading; an empty sFilename asks for one ("Get " + sFileHeading) and hands the
     // chosen path back. False after a message, or without one when the dialog was cancelled.
     bool ADIFOpenFile(QString& sFilename, const QString& sFileHeading);
+    // Reads size bytes the caller holds, and keeps until the reader is closed, as a file of that name
+    // (the name only goes into messages). Tests hand it bytes whose end is the end of readable memory.
+    bool ADIFOpenData(const char* data, qsizetype size, const QString& sName);
     // Back to the first byte; sProgramID and the exporter version stay.
     bool ADIFResetFile();
     void ADIFCloseFile();
@@ -65,6 +72,9 @@ public:
     // The QSL_RCVD value of the record last read, trimmed and in upper case ("Y", "N", ...); empty when
     // the record has none. The LoTW check tells a confirmation from a QSO still waiting for one by it.
     const QString& QslRcvdFlag() const;
+    // Whether a value of the record last read was cut to the size of its field, or lines of its
+    // address or notes were left out. The import counts such entries.
+    bool ValuesCut() const;
 
 private:
     struct Specifier;
@@ -85,6 +95,8 @@ private:
 
     std::unique_ptr<QFile> file_;
     QByteArray bytes_;          // the file's content when it could not be mapped
+    bool mapped_ = false;       // data_ is our mapping of file_
+    bool open_ = false;
     const char* data_ = nullptr;
     qsizetype size_ = 0;
     qsizetype pos_ = 0;

@@ -29,10 +29,14 @@ bool IsNumeric(const QString& text)
 // Gathers the items of one record into lines.
 class RecordBuilder {
 public:
-    // One tag: the value trimmed, nothing for an empty one; type "D", "M" or none.
+    // One tag: the value trimmed, nothing for an empty one; type "D", "M" or none. A value that holds
+    // line breaks without the type "M" goes as one line: a reader ends such a value at its line end.
     void Item(const char* tag, const QString& value, const char* type = nullptr)
     {
-        const QString trimmed = value.trimmed();
+        const bool multiLine = type && type[0] == 'M';
+        const QString trimmed = !multiLine && (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
+                                    ? ADIFFormat::LinesJoined(value)
+                                    : value.trimmed();
         if (trimmed.isEmpty())
             return;
         // The file is UTF-8: the length counts the bytes of the value as written, as the programs and
@@ -288,7 +292,7 @@ QString ADIFOut::RecordText(const LogEntry& e)
     b.Item("QTH", e.x_qth);
     if (!e.x_county.trimmed().isEmpty())
         b.Item("CNTY", County(e.x_state, e.x_county));
-    b.Item(e.x_prefix == QLatin1String("VE") ? "VE_PROV" : "STATE", e.x_state);
+    b.Item("STATE", e.x_state);
     if (e.x_prefix == QLatin1String("?")) {
         b.Item("DXCC", QStringLiteral("0"));
     } else {
@@ -313,11 +317,15 @@ QString ADIFOut::RecordText(const LogEntry& e)
     Award(b, e, 4, "WAS", "WAS_SUBMIT", "WAS_ACCEPT", "WAS_REJECT", false);
     Award(b, e, 7, "CQWAZ", "WAZ_SUBMIT", "WAZ_ACCEPT", "WAZ_REJECT", true);
 
-    // Other programs read an address of several lines with CR LF between them.
+    // Other programs read an address of several lines with CR LF between them. A line after the first
+    // that starts with "<" goes with a blank before it, which readers trim: at the start of a line it
+    // could be taken for the next data specifier, the end of the address.
     QStringList lines;
-    for (int i = 1; i <= LogEntry::kAddressCount; ++i)
-        if (!e.x_address(i).trimmed().isEmpty())
-            lines << e.x_address(i).trimmed();
+    for (int i = 1; i <= LogEntry::kAddressCount; ++i) {
+        const QString line = ADIFFormat::LinesJoined(e.x_address(i));
+        if (!line.isEmpty())
+            lines << (!lines.isEmpty() && line.startsWith(QLatin1Char('<')) ? QLatin1Char(' ') + line : line);
+    }
     if (lines.size() == 1)
         b.Item("ADDRESS", lines.front());
     else if (lines.size() > 1)

@@ -23,6 +23,7 @@
 #include "refdata/MPrefixes.h"
 
 #include <QCoreApplication>
+#include <utility>
 
 namespace {
 
@@ -307,6 +308,7 @@ ImportDriver::Step ImportDriver::ReadNext(LogEntry& entry, bool& bEOF)
     }
     if (bApplyDefaults && !entry.SetDefaultValuesLate(*TavoInfo::Current().oLogImportDefaults))
         return Step::Fail;
+    readerCut_ = type_ == TypeADIF && adif_->ValuesCut();  // the ADIF reader cuts to the fields itself
     if (ImportEntrySave(entry))
         return Step::Next;
     if (stopped_)
@@ -544,7 +546,7 @@ bool ImportDriver::ImportEntrySave(LogEntry& entry)
 
 void ImportDriver::ValuesCut(LogEntry& entry)
 {
-    bool cut = false;
+    bool cut = std::exchange(readerCut_, false);
     for (const Limit& limit : kLimits)
         cut |= CutTo(entry.*limit.member, limit.size);
     for (const StationLimit& limit : kStationLimits)

@@ -147,6 +147,7 @@ private:
         QList<NotRead> notRead;
         int32_t firstSaved = 0;
     } committed_;
+    bool readerCut_ = false;   // the reader cut a value of the entry in hand to its field
     QString writeFailure_;     // why a lost batch ended the run
     int32_t logQsos_ = 0;      // the QSOs in the log after it
     std::unique_ptr<LogEntry> template_;  // the defaults of every record, taken once per run

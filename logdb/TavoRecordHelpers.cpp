@@ -15,7 +15,7 @@ constexpr int kMaxLineLength = 100;
 
 }  // namespace
 
-void AddressLinesCompact(QStringList& lines)
+bool AddressLinesCompact(QStringList& lines)
 {
     bool done = lines.size() <= kTargetLines;
     for (int width = 10; width <= 80 && !done; width += 10) {
@@ -35,9 +35,14 @@ void AddressLinesCompact(QStringList& lines)
             }
         }
     }
-    for (QString& line : lines)
-        if (line.size() > kMaxLineLength)
+    bool cut = false;
+    for (QString& line : lines) {
+        if (line.size() > kMaxLineLength) {
             line.truncate(kMaxLineLength);
+            cut = true;
+        }
+    }
+    return cut;
 }
 
 void LogIndexesGet(LogRecords& records, int& countryIndex, int& bandIndex, int& modeType)

@@ -33,7 +33,8 @@ protected:
         return path;
     }
 
-    Read ReadBytes(const QByteArray& bytes) { return ReadAll(WriteFile(QStringLiteral("t.adi"), bytes)); }
+    // The records of a file of these bytes, read where an inaccessible page follows the last byte.
+    Read ReadBytes(const QByteArray& bytes) { return ReadGuarded(bytes, DataPath(QStringLiteral("t.adi"))); }
 
     // The records that came back true.
     static std::vector<LogEntry> Good(const Read& read)

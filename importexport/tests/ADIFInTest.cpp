@@ -257,6 +257,15 @@ TEST_F(Reader, FormatRules)
              EXPECT_EQ(r.records[2].x_oStationInfo.sMyPrefix, "W");
              EXPECT_TRUE(r.records[2].x_oStationInfo.sMyLongitude.isEmpty());
          }},
+        {"a province under either name",
+         "<CALL:5>VE3AA<VE_PROV:2>ON<DXCC:1>1<EOR><CALL:5>VE2BB<DXCC:1>1<STATE:2>QC<EOR>",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 2u);
+             for (const LogEntry& e : r.records)
+                 EXPECT_EQ(e.x_prefix, "VE");
+             EXPECT_EQ(r.records[0].x_state, "ON");
+             EXPECT_EQ(r.records[1].x_state, "QC");
+         }},
         {"time off stands in for time on; contest id before the comments",
          "<CALL:1>A<TIME_OFF:4>2359<COMMENT:3>one<CONTEST_ID:5>CQ-WW<COMMENTS:3>two<EOR>",
          [](const Read& r, const QString&) {
@@ -284,7 +293,8 @@ QByteArray CharItem(const char* tag, const QByteArray& value)
 
 // Lengths count bytes; a file whose lengths count characters reads whole too. Its byte cut ends inside a
 // character or before more text of the value, and there the length is read as characters. A file in
-// Windows-1252 reads by its bytes, also where text follows a value.
+// Windows-1252 reads by its bytes, also where text follows a value. Each file ends where readable memory
+// ends, so that a read past its last byte crashes the test.
 TEST_F(Reader, LengthsCountingBytesOrCharacters)
 {
     const struct {
@@ -293,6 +303,7 @@ TEST_F(Reader, LengthsCountingBytesOrCharacters)
         const char* name;
         const char* qth;
         const char* notes;
+        QByteArray after = {};  // what follows the record's <EOR> up to the end of the file
     } cases[] = {
         {"Czech, bytes, side by side", Item("NAME", "Jiří") + Item("QTH", "Třebíč"), "Jiří", "Třebíč", ""},
         {"Czech, characters, side by side", CharItem("NAME", "Jiří") + CharItem("QTH", "Třebíč"), "Jiří", "Třebíč",
@@ -320,12 +331,17 @@ TEST_F(Reader, LengthsCountingBytesOrCharacters)
         {"Windows-1252 names in UTF-8, characters",
          CharItem("NAME", "Jörg Müller") + CharItem("QTH", "Köln – Süd") + ' ' + CharItem("COMMENT", "Grüße, €5 QSL"),
          "Jörg Müller", "Köln – Süd", "Grüße, €5 QSL"},
+        // The file ends inside a value whose length, read as characters, runs past the end: the walk
+        // stops at the last byte, the byte cut stands and the record is reported without its end.
+        {"a value cut at the end of the file, characters past it",
+         Item("NAME", "Иван") + ' ' + Item("QTH", "Москва") + ' ', "Иван", "Москва", "", "<COMMENT:5>ЖЖЖЖ"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Read read = ReadBytes("<CALL:4>OK1A " + c.items + "<EOR>\r\n");
+        const Read read = ReadBytes("<CALL:4>OK1A " + c.items + "<EOR>\r\n" + c.after);
         ASSERT_EQ(read.records.size(), 1u);
-        EXPECT_EQ(read.broken + read.unended, 0);
+        EXPECT_EQ(read.broken, 0);
+        EXPECT_EQ(read.unended, c.after.isEmpty() ? 0 : 1);
         const LogEntry& e = read.records[0];
         EXPECT_EQ(QStringList({e.x_name, e.x_qth, e.x_notes}),
                   QStringList({QString::fromUtf8(c.name), QString::fromUtf8(c.qth), QString::fromUtf8(c.notes)}));

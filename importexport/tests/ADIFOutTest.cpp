@@ -135,8 +135,8 @@ TEST_F(Writer, RecordEncodings)
          {"<QSO_DATE:8:D>20250102", "<EQSL_QSLRDATE:8:D>19991231", "<DXCC_ACCEPT:8:D>19480807",
           "<CREDIT_SUBMITTED:4>DXCC", "<CREDIT_GRANTED:4>DXCC", "<WAS_REJECT:8:D>20240301",
           "<CREDIT_SUBMITTED:5>CQWAZ"}, {"<CREDIT_SUBMITTED:3>WAS"}},
-        {"Canada writes a province", [](LogEntry& e) { e.x_prefix = "VE"; e.x_state = "ON"; e.x_county = ""; },
-         {"<VE_PROV:2>ON", "<DXCC:1>1"}, {"<STATE", "<CNTY"}},
+        {"Canada writes its province as a state", [](LogEntry& e) { e.x_prefix = "VE"; e.x_state = "ON"; e.x_county = ""; },
+         {"<STATE:2>ON", "<DXCC:1>1"}, {"<VE_PROV", "<CNTY"}},
         {"unknown country", [](LogEntry& e) { e.x_prefix = "?"; }, {"<DXCC:1>0", "<STATE:2>MA"}, {}},
         {"county without trailing blanks, Alaska spelling of an older short form",
          [](LogEntry& e) { e.x_state = "AK  "; e.x_county = "Prince of Wales...  "; },
@@ -152,6 +152,11 @@ TEST_F(Writer, RecordEncodings)
          {"<ADDRESS:35:M>Jo Smith\r\n1 Main St\r\nSpringfield MA\r\n<STATION_CALLSIGN"}, {}},
         {"one address line", [](LogEntry& e) { e.x_address(2, ""); e.x_address(3, ""); },
          {"<ADDRESS:8>Jo Smith\r\n"}, {}},
+        {"an address line after the first that begins with < goes after a blank",
+         [](LogEntry& e) { e.x_address(2, "<CALL:4>W9XX"); },
+         {"<ADDRESS:39:M>Jo Smith\r\n <CALL:4>W9XX\r\nSpringfield MA\r\n"}, {}},
+        {"line breaks in a single-line value go as blanks", [](LogEntry& e) { e.x_notes = "two\r\nlines "; e.x_name = "Jo\nSmith"; },
+         {"<COMMENT:9>two lines", "<NAME:8>Jo Smith "}, {}},
         {"notes items", [](LogEntry& e) {
              e.x_contest_in = ""; e.x_satellite_name = ""; e.x_satellite_mode = "";
              e.x_notes = "xIN: 5 IN: 7 SAT: AO-91 fine SEC: EMA FREQ2: abc";
@@ -193,6 +198,24 @@ TEST_F(Writer, BandFollowsTheADIFBandTable)
     }
 }
 
+// The values of a QSO that go into a file, own station included.
+QStringList Values(const LogEntry& e)
+{
+    QStringList v = {e.x_qsodate, e.x_qsotime, e.x_qsotime_off, e.x_callsign, e.x_frequency, e.x_rstin,
+                     e.x_rstout, e.x_prefix, e.x_country, e.x_power, e.x_mode, e.x_satellite_name,
+                     e.x_satellite_mode, e.x_zone, e.x_qslvia, e.x_qslsent, e.x_qslrcvd, e.x_lotw_sent,
+                     e.x_lotw_rcvd, e.x_eqsl_sent, e.x_eqsl_rcvd, e.x_qth, e.x_name, e.x_notes, e.x_grid,
+                     e.x_iota, e.x_county, e.x_state, e.x_contest_out, e.x_contest_in};
+    for (int i = 1; i <= LogEntry::kAwardCount; ++i)
+        v << e.x_award(i);
+    for (int i = 1; i <= LogEntry::kAddressCount; ++i)
+        v << e.x_address(i);
+    const StationInfo& m = e.x_oStationInfo;
+    v << m.sMyCallsign << m.sMyOperator << m.sMyCQZone << m.sMyITUZone << m.sMyGrid << m.sMyIOTA
+      << m.sMyCity << m.sMyState << m.sMyCounty << m.sMyPrefix << m.sMyCountry;
+    return v;
+}
+
 TEST_F(Writer, LogReadsBackWithTheSameValues)
 {
     LogEntry full = FullQso();
@@ -210,22 +233,7 @@ TEST_F(Writer, LogReadsBackWithTheSameValues)
     expected.x_frequency = "14.025";
     expected.x_name = QString::fromUtf8("J\xC3\xB6rg");
     const LogEntry& got = read.records[0];
-    auto values = [](const LogEntry& e) {
-        QStringList v = {e.x_qsodate, e.x_qsotime, e.x_qsotime_off, e.x_callsign, e.x_frequency, e.x_rstin,
-                         e.x_rstout, e.x_prefix, e.x_country, e.x_power, e.x_mode, e.x_satellite_name,
-                         e.x_satellite_mode, e.x_zone, e.x_qslvia, e.x_qslsent, e.x_qslrcvd, e.x_lotw_sent,
-                         e.x_lotw_rcvd, e.x_eqsl_sent, e.x_eqsl_rcvd, e.x_qth, e.x_name, e.x_notes, e.x_grid,
-                         e.x_iota, e.x_county, e.x_state, e.x_contest_out, e.x_contest_in};
-        for (int i = 1; i <= LogEntry::kAwardCount; ++i)
-            v << e.x_award(i);
-        for (int i = 1; i <= LogEntry::kAddressCount; ++i)
-            v << e.x_address(i);
-        const StationInfo& m = e.x_oStationInfo;
-        v << m.sMyCallsign << m.sMyOperator << m.sMyCQZone << m.sMyITUZone << m.sMyGrid << m.sMyIOTA
-          << m.sMyCity << m.sMyState << m.sMyCounty << m.sMyPrefix << m.sMyCountry;
-        return v;
-    };
-    EXPECT_EQ(values(got), values(expected));
+    EXPECT_EQ(Values(got), Values(expected));
     EXPECT_FALSE(got.x_oStationInfo.sMyLatitude.isEmpty());
     EXPECT_FALSE(got.x_oStationInfo.sMyLongitude.isEmpty());
 
@@ -233,6 +241,37 @@ TEST_F(Writer, LogReadsBackWithTheSameValues)
     EXPECT_EQ(QStringList({back.x_callsign, back.x_qsodate, back.x_qsotime, back.x_frequency, back.x_mode,
                            back.x_prefix}),
               QStringList({"VE3XYZ", "?", "?", "?", "FT8", "?"}));
+}
+
+// What the export writes of what was read reads back the same: address lines that begin like a data
+// specifier, single-line values given as lines (type M), NOTES after COMMENT (a line of it that the
+// comment holds is not taken twice), and a Canadian province.
+TEST_F(Writer, ImportExportImportGivesTheSameRecords)
+{
+    const QByteArray qso = " <QSO_DATE:8>20240501 <TIME_ON:4>1200 <FREQ:6>14.025 <MODE:2>CW ";
+    const QByteArray file =
+        "<EOH>\r\n<CALL:4>K1AB" + qso +
+        Item("ADDRESS", "Jo Smith\r\n <CALL:4>W9XX\r\n <EOR> Box 7\r\nSpringfield MA") + " <EOR>\r\n" +
+        "<CALL:6:M>K1\nABC" + qso + "<COMMENT:13:M>first\r\nsecond <EOR>\r\n" +
+        "<CALL:5>VE3XY" + qso + "<VE_PROV:2>ON <DXCC:1>1 <COMMENT:2>hi " +
+        Item("NOTES", "Met at Dayton.\r\nhi\r\n\r\nQSL via bureau.") + " <EOR>\r\n";
+    const Read first = ReadBytes(file);
+    ASSERT_EQ(first.records.size(), 3u);
+    const LogEntry& k1ab = first.records[0];
+    EXPECT_EQ(QStringList({k1ab.x_address(1), k1ab.x_address(2), k1ab.x_address(3), k1ab.x_address(4)}),
+              QStringList({"Jo Smith", "<CALL:4>W9XX", "<EOR> Box 7", "Springfield MA"}));
+    EXPECT_EQ(first.records[1].x_callsign, "K1 ABC");
+    EXPECT_EQ(first.records[1].x_notes, "first second");
+    EXPECT_EQ(first.records[2].x_state, "ON");
+    EXPECT_EQ(first.records[2].x_notes, "hi Met at Dayton. QSL via bureau.");
+
+    const QString path = DataPath(QStringLiteral("again.adi"));
+    Export(first.records, path);
+    const Read again = ReadAll(path);
+    ASSERT_EQ(again.records.size(), first.records.size());
+    EXPECT_EQ(again.broken + again.unended, 0);
+    for (size_t i = 0; i < first.records.size(); ++i)
+        EXPECT_EQ(Values(again.records[i]), Values(first.records[i])) << "record " << i;
 }
 
 // Names in every script go out in UTF-8, each length counting the bytes written, and come back as they

@@ -483,6 +483,29 @@ TEST_F(Import, CountiesOfCountriesWithoutACountyListAreStoredAsGiven)
     EXPECT_EQ(driver.counts.lSkipped, 2);
 }
 
+// The reader cuts values to the log's fields and appends NOTES to the notes after COMMENT; the result
+// counts every entry that lost something to a field's size, the notes' 100 characters included.
+TEST_F(Import, CutsByTheReaderAreCountedAndNotesFollowTheComment)
+{
+    const QByteArray qso = " <QSO_DATE:8>20240501 <TIME_ON:4>1200 <FREQ:6>14.025 <MODE:2>CW ";
+    const QByteArray longName = "Maximilian Alexander Friedrich-Wilhelm von Hohenzollern";  // 56
+    const QByteArray longQth = "Villingen-Schwenningen im Schwarzwald-Baar-Kreis";          // 48
+    const QString path = WriteFile(
+        QStringLiteral("cut.adi"),
+        "<CALL:4>K1AB" + qso + Item("NAME", longName) + ' ' + Item("QTH", longQth) + " <COMMENT:9>nice chat " +
+            Item("NOTES", "Met at Dayton.\r\nQSL via bureau.") + " <EOR>\r\n" +
+            "<CALL:4>K2CD" + qso + Item("COMMENT", QByteArray(70, 'c')) + ' ' +
+            Item("NOTES", "first line of notes\r\nsecond line of notes") + " <EOR>\r\n" +
+            "<CALL:4>K3EF" + qso + Item("NOTES", "only\nnotes") + " <EOR>\r\n");
+    Answer(path);
+    EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
+    EXPECT_EQ(Result(), "3 entries added from 'CUT.ADI'.\r\r2 entries had values cut to fit their fields.");
+    EXPECT_EQ(Rows("SELECT Call, Name, QTH, Notes FROM Tavo ORDER BY TavoIndex"),
+              "K1AB|" + longName.left(40) + '|' + longQth.left(40) + "|nice chat Met at Dayton. QSL via bureau. / " +
+                  "K2CD|||" + (QByteArray(70, 'c') + " first line of notes second line of notes").left(100) +
+                  " / K3EF|||only notes");
+}
+
 TEST_F(Import, OfficialTestFileAccountsForEveryRecord)
 {
     const QString path = WriteFile(QStringLiteral("official.adi"), TestSupport::ReadBytes(OfficialTestFile()));
