@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/TextFile.h"
 #include "refdata/MBandsModes.h"
+#include "refdata/MCounties.h"
 #include "refdata/MPrefixes.h"
 
 #include <QDateTime>
@@ -102,10 +103,15 @@ QString Coordinate(const QString& text)
     }
 }
 
-QString County(const QString& state, const QString& county)
+// A county as ADIF writes it: "state,county" where the county list applies to the entity. Another
+// entity's county (a Japanese city code) goes out as the log holds it, with the state in its own field,
+// unless it holds a comma that a reader would take for the state's end.
+QString County(const QString& state, const QString& county, const QString& mainPrefix)
 {
-    const QString name = ADIFFormat::CountyForADIF(county.trimmed());
     const QString s = state.trimmed();
+    if (!MCounties::CountyListApplies(mainPrefix) && !county.contains(QLatin1Char(',')))
+        return county.trimmed();
+    const QString name = ADIFFormat::CountyForADIF(county.trimmed());
     return s.isEmpty() ? name : s + QLatin1Char(',') + name;
 }
 
@@ -291,7 +297,7 @@ QString ADIFOut::RecordText(const LogEntry& e)
         b.Item("CQZ", e.x_zone);
     b.Item("QTH", e.x_qth);
     if (!e.x_county.trimmed().isEmpty())
-        b.Item("CNTY", County(e.x_state, e.x_county));
+        b.Item("CNTY", County(e.x_state, e.x_county, e.x_prefix));
     b.Item("STATE", e.x_state);
     if (e.x_prefix == QLatin1String("?")) {
         b.Item("DXCC", QStringLiteral("0"));
@@ -343,7 +349,7 @@ QString ADIFOut::RecordText(const LogEntry& e)
     b.Item("MY_LON", Coordinate(my.sMyLongitude));
     b.Item("MY_CITY", my.sMyCity);
     if (!my.sMyCounty.trimmed().isEmpty())
-        b.Item("MY_CNTY", County(my.sMyState, my.sMyCounty));
+        b.Item("MY_CNTY", County(my.sMyState, my.sMyCounty, my.sMyPrefix));
     b.Item("MY_STATE", my.sMyState);
     if (const int number = MPrefixes::PrefixToADIF(my.sMyPrefix); number > 0) {
         b.Item("MY_DXCC", QString::number(number));

@@ -147,7 +147,15 @@ TEST_F(Writer, RecordEncodings)
          {"<MODE:3>SSB", "<SUBMODE:3>USB"}, {}},
         {"own station for other programs", [](LogEntry&) {},
          {"<MY_DXCC:1>1", "<MY_COUNTRY:6>Canada", "<MY_LAT:11>N041 42.850", "<MY_LON:11>W072 43.650",
-          "<MY_CNTY:11>CT,Hartford"}, {"<MY_LONG:"}},
+          "<MY_CNTY:8>Hartford"}, {"<MY_LONG:"}},
+        {"a county of a country of the county list goes with its state",
+         [](LogEntry& e) { e.x_oStationInfo.sMyPrefix = "W"; }, {"<MY_CNTY:11>CT,Hartford", "<CNTY:10>MA,Hampden"}, {}},
+        {"a county of another country goes as the log holds it",
+         [](LogEntry& e) { e.x_prefix = "JA"; e.x_state = "46"; e.x_county = "4601"; },
+         {"<CNTY:4>4601", "<STATE:2>46"}, {"46,"}},
+        {"unless a comma in it would be taken for the state's end",
+         [](LogEntry& e) { e.x_prefix = "OK"; e.x_state = "PHA"; e.x_county = "Praha, zapad"; },
+         {"<CNTY:16>PHA,Praha, zapad"}, {}},
         {"address lines with CR LF between them", [](LogEntry&) {},
          {"<ADDRESS:35:M>Jo Smith\r\n1 Main St\r\nSpringfield MA\r\n<STATION_CALLSIGN"}, {}},
         {"one address line", [](LogEntry& e) { e.x_address(2, ""); e.x_address(3, ""); },
@@ -254,9 +262,10 @@ TEST_F(Writer, ImportExportImportGivesTheSameRecords)
         Item("ADDRESS", "Jo Smith\r\n <CALL:4>W9XX\r\n <EOR> Box 7\r\nSpringfield MA") + " <EOR>\r\n" +
         "<CALL:6:M>K1\nABC" + qso + "<COMMENT:13:M>first\r\nsecond <EOR>\r\n" +
         "<CALL:5>VE3XY" + qso + "<VE_PROV:2>ON <DXCC:1>1 <COMMENT:2>hi " +
-        Item("NOTES", "Met at Dayton.\r\nhi\r\n\r\nQSL via bureau.") + " <EOR>\r\n";
+        Item("NOTES", "Met at Dayton.\r\nhi\r\n\r\nQSL via bureau.") + " <EOR>\r\n" +
+        "<CALL:6>JA1ABC" + qso + "<DXCC:3>339 <STATE:2>46 <CNTY:4>4601 <EOR>\r\n";
     const Read first = ReadBytes(file);
-    ASSERT_EQ(first.records.size(), 3u);
+    ASSERT_EQ(first.records.size(), 4u);
     const LogEntry& k1ab = first.records[0];
     EXPECT_EQ(QStringList({k1ab.x_address(1), k1ab.x_address(2), k1ab.x_address(3), k1ab.x_address(4)}),
               QStringList({"Jo Smith", "<CALL:4>W9XX", "<EOR> Box 7", "Springfield MA"}));
@@ -264,6 +273,7 @@ TEST_F(Writer, ImportExportImportGivesTheSameRecords)
     EXPECT_EQ(first.records[1].x_notes, "first second");
     EXPECT_EQ(first.records[2].x_state, "ON");
     EXPECT_EQ(first.records[2].x_notes, "hi Met at Dayton. QSL via bureau.");
+    EXPECT_EQ(first.records[3].x_state + ',' + first.records[3].x_county, "46,4601");
 
     const QString path = DataPath(QStringLiteral("again.adi"));
     Export(first.records, path);
