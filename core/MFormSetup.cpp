@@ -82,34 +82,17 @@ void InnerMoveTo(QWidget* form, int32_t top, int32_t left)
         form->setAttribute(Qt::WA_Resized, false);
 }
 
-// The frame-corner place of a window of a frame size on a screen area, clear of another window's frame:
-// to its right, else to its left, below or above it, the first that fits on the area. Where none fits,
-// the one of them (moved onto the area) that the other window covers least.
-QPoint ClearPlace(const QSize& frame, const QRect& other, const QRect& area)
+// The frames of the program's other shown windows, which a window opening beside the main one keeps
+// clear of where it can.
+QList<QRect> OtherWindowFrames(const QWidget* form, const QWidget* main)
 {
-    const auto onArea = [&](QPoint p) {
-        p.setX(std::clamp(p.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
-        p.setY(std::clamp(p.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
-        return p;
-    };
-    const QPoint sides[] = {{other.right() + 1, other.top()},
-                            {other.left() - frame.width(), other.top()},
-                            {other.left(), other.bottom() + 1},
-                            {other.left(), other.top() - frame.height()}};
-    QPoint best;
-    qint64 bestCovered = -1;
-    for (const QPoint& side : sides) {
-        const QPoint place = onArea(side);
-        const QRect covered = QRect(place, frame).intersected(other);
-        const qint64 coveredArea = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
-        if (bestCovered < 0 || coveredArea < bestCovered) {
-            best = place;
-            bestCovered = coveredArea;
-        }
-        if (coveredArea == 0)
-            break;
+    QList<QRect> frames;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (w != form && w != main && w->isVisible() && (type == Qt::Window || type == Qt::Dialog))
+            frames << w->frameGeometry();
     }
-    return best;
+    return frames;
 }
 
 // Puts a window beside a shown one. The new window has no frame yet: it is taken to get one like the
@@ -120,7 +103,7 @@ void BesideMove(QWidget* form, const QWidget* other)
     const QSize frameExtra = otherFrame.size() - other->geometry().size();
     const QScreen* screen = other->screen() ? other->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), VirtualPixels());
-    form->move(ClearPlace(form->size() + frameExtra, otherFrame, area));
+    form->move(ClearPlace(form->size() + frameExtra, otherFrame, OtherWindowFrames(form, other), area));
 }
 
 constexpr const char* kPlacerName = "BesidePlacer";
@@ -248,6 +231,48 @@ void PaintChildren(QWidget* parent, const QColor& fore, const QColor& back, cons
     }
 }
 }  // namespace
+
+static qint64 CoveredArea(const QRect& frame, const QRect& other)
+{
+    const QRect covered = frame.intersected(other);
+    return covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+}
+
+// The places tried are beside a window (to its right, else to its left, below or above it; the main
+// window's sides first), each moved onto the area; the first clear of them all is taken. Else the one
+// least covered, an area under the main window counting twice: the main window is the one the operator
+// works in.
+QPoint ClearPlace(const QSize& frame, const QRect& main, const QList<QRect>& others, const QRect& area)
+{
+    const auto onArea = [&](QPoint p) {
+        p.setX(std::clamp(p.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
+        p.setY(std::clamp(p.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+        return p;
+    };
+    QList<QRect> around = {main};
+    around += others;
+    QPoint best;
+    qint64 bestCovered = -1;
+    for (const QRect& other : around) {
+        const QPoint sides[] = {{other.right() + 1, other.top()},
+                                {other.left() - frame.width(), other.top()},
+                                {other.left(), other.bottom() + 1},
+                                {other.left(), other.top() - frame.height()}};
+        for (const QPoint& side : sides) {
+            const QRect place(onArea(side), frame);
+            qint64 covered = 2 * CoveredArea(place, main);
+            for (const QRect& o : others)
+                covered += CoveredArea(place, o);
+            if (bestCovered < 0 || covered < bestCovered) {
+                best = place.topLeft();
+                bestCovered = covered;
+            }
+            if (covered == 0)
+                return best;
+        }
+    }
+    return best;
+}
 
 int32_t VirtualScreenWidth() { return int32_t(Twips::FromPixelsX(VirtualPixels().width())); }
 int32_t VirtualScreenHeight() { return int32_t(Twips::FromPixelsY(VirtualPixels().height())); }

@@ -10,6 +10,8 @@
 // 15 button face ...), which takes the colour of the matching role of the application's palette.
 
 #include <QColor>
+#include <QList>
+#include <QRect>
 #include <cstdint>
 
 class QWidget;
@@ -22,10 +24,14 @@ constexpr int kColorsApply = 8;
 // Places and sizes a window: a height above 0 sets height and width; the saved top-left is kept when the
 // top is not negative and the corner lies on the virtual screen (a negative left becomes 0). Otherwise a
 // window with a place of its own to keep opens clear of the shown window clearOf (the main window), on the
-// screen beside it, so that it is not opened hidden under it; without clearOf it is centred on the
-// primary screen, as dialogs are.
+// screen beside it, so that it is not opened hidden under it, and as far as the screen allows clear of the
+// program's other shown windows too; without clearOf it is centred on the primary screen, as dialogs are.
 void FormPlace(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t width,
                const QWidget* clearOf = nullptr);
+// The frame-corner place (pixels) that FormPlace gives a window of a frame size on a screen area: clear of
+// the main window's frame and, as far as the area allows, of the program's other shown windows; where that
+// cannot be, the place least covered, an area under the main window counting twice.
+QPoint ClearPlace(const QSize& frame, const QRect& main, const QList<QRect>& others, const QRect& area);
 // The place of a window to save for FormPlace: the top and the left of its inner area.
 int32_t FormTop(const QWidget* form);
 int32_t FormLeft(const QWidget* form);

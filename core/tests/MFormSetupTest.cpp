@@ -139,6 +139,37 @@ TEST_F(FormPlaceTest, DialogsCentreOverTheirOwnerWithinTheScreen)
     EXPECT_EQ(Left(*dialog) + 3000, W);
 }
 
+// Windows that open one after another beside a main window in the middle of a desktop (the cluster
+// window with its spot map and spot history at start-up) keep clear of the main window where they can,
+// and none hides more than half of one opened before it.
+TEST(MFormSetup, WindowsOpenedInTurnStandBesideEachOther)
+{
+    const QRect screen(0, 0, 1280, 1024);
+    const QRect main(337, 349, 606, 328);
+    const struct {
+        const char* name;
+        QSize frame;
+    } windows[] = {{"cluster", {633, 547}}, {"spot map", {667, 447}}, {"spot history", {533, 400}}, {"QSOs", {272, 268}}};
+    QList<QRect> opened;
+    QStringList names;
+    const auto area = [](const QRect& r) { return r.isEmpty() ? qint64(0) : qint64(r.width()) * r.height(); };
+    for (const auto& w : windows) {
+        const QRect place(MFormSetup::ClearPlace(w.frame, main, opened, screen), w.frame);
+        EXPECT_TRUE(screen.contains(place)) << w.name;
+        EXPECT_LT(2 * area(place.intersected(main)), area(place)) << w.name;
+        for (qsizetype i = 0; i < opened.size(); ++i)
+            EXPECT_LT(2 * area(place.intersected(opened[i])), area(opened[i]))
+                << w.name << " over " << names[i].toStdString();
+        opened << place;
+        names << QString::fromLatin1(w.name);
+    }
+    // Where the screen has room, a window is clear of the main window and of the others.
+    const QRect wide(0, 0, 2560, 1440);
+    const QRect beside(MFormSetup::ClearPlace({533, 400}, main, {QRect(943, 349, 667, 447)}, wide), QSize(533, 400));
+    EXPECT_FALSE(beside.intersects(main));
+    EXPECT_FALSE(beside.intersects(QRect(943, 349, 667, 447)));
+}
+
 TEST(MFormSetup, ColourValues)
 {
     EXPECT_EQ(MFormSetup::ColorFromValue(255), QColor(255, 0, 0));
