@@ -20,6 +20,9 @@ void RunArmed()
     const std::vector<void (*)()> armed = std::exchange(Armed(), {});
     for (auto it = armed.rbegin(); it != armed.rend(); ++it)
         (*it)();
+    // What the released objects handed over to be deleted later (a sound effect's sample) goes now: no
+    // event loop runs again to do it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace
