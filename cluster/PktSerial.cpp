@@ -3,9 +3,9 @@
 #include "core/MMsgBox.h"
 #include "core/ProgramOptions.h"
 #include "core/TavoInfo.h"
+#include "platform/AppExit.h"
 #include "platform/PortMap.h"
 #include "platform/SerialLines.h"
-#include "platform/AppExit.h"
 #include "platform/TextFile.h"
 
 #include <QSerialPort>

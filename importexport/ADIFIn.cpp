@@ -87,9 +87,12 @@ QString Cut(const QString& value, qsizetype n, bool& cut)
 bool AsciiPut(QString& member, std::string_view bytes, qsizetype n)
 {
     n = qMin(n, qsizetype(bytes.size()));
-    const QLatin1StringView ascii(bytes.data(), n);
-    if (!QtPrivate::isAscii(ascii))
+    unsigned char any = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        any |= static_cast<unsigned char>(bytes[size_t(i)]);
+    if (any & 0x80)
         return false;
+    const QLatin1StringView ascii(bytes.data(), n);
     if (n == 0)
         MStrings::EmptyKeep(member);
     else

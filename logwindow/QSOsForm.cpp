@@ -97,7 +97,7 @@ bool QSOsForm::Load()
             info.lQSOsWindowWidth = 4080;
         }
         MCommon::WindowSetup(gForm, info.lQSOsWindowTop, info.lQSOsWindowLeft, info.lQSOsWindowHeight,
-                           info.lQSOsWindowWidth);
+                             info.lQSOsWindowWidth);
         gForm->WindowRedraw();
         gForm->InfoClear();
         Tavo::Get().bQSOsWindowOpen = true;

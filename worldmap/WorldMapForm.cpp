@@ -307,7 +307,7 @@ bool WorldMapForm::Setup()
         borderWidth_ = 0;
         borderHeight_ = 0;
         MCommon::WindowSetup(this, info.lWorldMapWindowTop, info.lWorldMapWindowLeft, info.lWorldMapWindowHeight,
-                           info.lWorldMapWindowWidth);
+                             info.lWorldMapWindowWidth);
 
         const QImage probe(1, 1, QImage::Format_RGB32);
         QFontMetrics metrics(MapFont(), &probe);
