@@ -56,6 +56,7 @@ void LogWindowLink::FieldSelect(const QString&, int) {}
 void LogWindowLink::FieldSetFocus(const QString&, int) {}
 void LogWindowLink::FieldsLoad(const LogEntry&) {}
 void LogWindowLink::FieldsEnable() {}
+void LogWindowLink::LogChanged() {}
 
 QString LogWindowLink::StatusText()
 {

@@ -44,6 +44,9 @@ public:
     virtual QString StatusText();
     // Repaints the window after a question closed.
     virtual void Refresh();
+    // The log's QSOs were saved, changed or deleted, or a log was opened or closed: windows that list
+    // QSOs of the log read them again.
+    virtual void LogChanged();
     // The program-wide stop request that Esc and the Stop command set; long loops poll it.
     virtual bool StopRequested();
     virtual void StopRequestSet(bool requested);

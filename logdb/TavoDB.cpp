@@ -126,6 +126,14 @@ const QString kOpenTitle = QStringLiteral("Open Old Log");
 const QString kCreateTitle = QStringLiteral("Create New Log");
 const QString kUpdating = QStringLiteral("Updating database...");
 
+// Tells the main window, when the scope ends, that the open log has changed (another log, or none).
+struct ToldOfChange {
+    ToldOfChange() = default;
+    ToldOfChange(const ToldOfChange&) = delete;
+    ToldOfChange& operator=(const ToldOfChange&) = delete;
+    ~ToldOfChange() { LogWindowLink::Current().LogChanged(); }
+};
+
 QString OpenLeadIn(const QString& path)
 {
     return QStringLiteral("Can't open log '") + path + QLatin1Char('\'');
@@ -167,6 +175,8 @@ QString Internal::LogInUseText(const QString& path)
 
 bool LogOpen(const QString& path, bool exclusive, bool readOnly)
 {
+    // Whatever the outcome, what windows listed of the log before is gone.
+    const ToldOfChange told;
     State& st = Get();
     if (st.oLogDatabase)
         LogClose();
@@ -222,6 +232,7 @@ bool LogCreate(const QString& path)
 
 bool LogClose()
 {
+    const ToldOfChange told;
     State& st = Get();
     // A read-only open cannot store anything; its flags were only read. A flag is written only when
     // it changed, so closing a shared log that this copy did not change takes no write lock.
@@ -393,6 +404,7 @@ void ChangeCountRaise()
 void LogChangedMark()
 {
     ChangeCountRaise();
+    LogWindowLink::Current().LogChanged();
     State& st = Get();
     st.bChangedSinceBackup = true;
     st.bChangedSinceDXUpdate = true;

@@ -19,6 +19,7 @@
 #include "logdb/LogRecords.h"
 #include "core/LogWindowLink.h"
 #include "logdb/TavoDB.h"
+#include "logwindow/QSOsForm.h"
 #include "platform/Ui.h"
 
 #include <QAction>
@@ -67,6 +68,7 @@ public:
     }
     void FieldsLoad(const LogEntry& entry) override { form_.FieldsLoad(entry); }
     void FieldsEnable() override { form_.FieldsEnable(); }
+    void LogChanged() override { QSOsForm::LogChanged(); }
 
 private:
     LogForm& form_;

@@ -310,6 +310,7 @@ private:
     void EntriesDeleteAll();
 
     void MenuItemsApply(const std::vector<std::pair<QString, bool>>& items, bool checked);
+    void MenuTitleKeySet(QAction* title, bool enabled);
 
     // Keys and mouse on the fields.
     void KeysInstall();

@@ -583,9 +583,28 @@ void LogForm::MenuItemsApply(const std::vector<std::pair<QString, bool>>& items,
         QAction* item = MenuItem(name);
         if (!item)
             continue;
-        if (checked)
+        if (checked) {
             item->setChecked(value);
-        else
+        } else {
             item->setEnabled(value);
+            if (menuBar()->actions().contains(item))
+                MenuTitleKeySet(item, value);
+        }
     }
+}
+
+// A title of the menu bar takes its Alt key even while its menu is disabled, and a command button
+// with the same letter would then only get the focus: a disabled title gives its letter up.
+void LogForm::MenuTitleKeySet(QAction* title, bool enabled)
+{
+    QVariant caption = title->property("caption");
+    if (!caption.isValid()) {
+        caption = title->text();
+        title->setProperty("caption", caption);
+    }
+    QString text = caption.toString();
+    if (!enabled)
+        text.remove(QLatin1Char('&'));
+    if (title->text() != text)
+        title->setText(text);
 }

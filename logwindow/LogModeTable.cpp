@@ -151,7 +151,7 @@ void LogModeTable::PerMode(Plan& plan, int mode, const Context& context)
         plan.bLoadEditWaiting = true;
         EditMode(plan, kHelpModify, mode == 6 ? "Modify Entry..." : nullptr);
         if (mode == 6)
-            ButtonsSet(plan, Shown("&OK"), Shown("&Cancel"), Visible(false), Visible(false), Visible(false));
+            ButtonsSet(plan, Shown("O&K"), Shown("&Cancel"), Visible(false), Visible(false), Visible(false));
         else
             ButtonsSet(plan, Shown("&Include"), Shown("&Stop"), Visible(true), Visible(false), Visible(false));
         break;

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStringList>
+#include <QTimer>
 
 namespace {
 QPointer<QSOsForm> gForm;
@@ -124,6 +125,17 @@ QSOsForm::QSOsForm()
     setWindowTitle(QStringLiteral("Check Call/Prefix"));
     ControlsBuild();
     MenusBuild();
+    // A burst of changes (an import, a batch change) reads the list once it has passed.
+    listRefresh_ = new QTimer(this);
+    listRefresh_->setSingleShot(true);
+    listRefresh_->setInterval(250);
+    connect(listRefresh_, &QTimer::timeout, this, [this] { ListRefresh(); });
+}
+
+void QSOsForm::LogChanged()
+{
+    if (QSOsForm* form = Loaded())
+        form->listRefresh_->start();
 }
 
 QSOsForm::~QSOsForm() = default;
@@ -300,6 +312,8 @@ void QSOsForm::InfoClear()
 void QSOsForm::InfoRefresh(const QString& sCall, bool bUseCallbook)
 {
     InfoClear();
+    listRefresh_->stop();
+    sShownCall_ = sCall;
     int n = 0;
     if (!sCall.isEmpty()) {
         if (reqList_->isChecked())
@@ -312,9 +326,20 @@ void QSOsForm::InfoRefresh(const QString& sCall, bool bUseCallbook)
     setWindowTitle(QSOsView::Caption(sCall, reqList_->isChecked(), n));
 }
 
+void QSOsForm::ListRefresh()
+{
+    listRefresh_->stop();
+    list_->clear();
+    MStatBar::Panel(this, 1)->clear();
+    lQSOIndexes.clear();
+    const int n = !sShownCall_.isEmpty() && reqList_->isChecked() ? QSOListFill(sShownCall_) : 0;
+    setWindowTitle(QSOsView::Caption(sShownCall_, reqList_->isChecked(), n));
+}
+
 int QSOsForm::QSOListFill(const QString& sCall)
 {
     iHeaderRows = 0;
+    sListedLog_ = Tavo::Get().sCurrentLogPath;
     QStringList lines;
     QString name, qth, state;
     lQSOIndexes.clear();
@@ -514,6 +539,12 @@ void QSOsForm::QSOListDoubleClick(int row)
     if (!main || main->iLogMode != 3) {
         MMsgBox::ErrorMessageShow(QStringLiteral("Can't move to entry while editing or searching"), nullptr,
                                   QStringLiteral("Move to Entry"), 48);
+        return;
+    }
+    // Rows read from another log, or from this one before it changed, may stand for other QSOs now:
+    // the list is read again and the main window stays where it is.
+    if (listRefresh_->isActive() || sListedLog_ != Tavo::Get().sCurrentLogPath) {
+        ListRefresh();
         return;
     }
     // Loading the QSO changes the main window's call, which feeds this window again: that call is

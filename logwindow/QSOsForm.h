@@ -34,6 +34,7 @@ class QMenuBar;
 class QPushButton;
 class QStatusBar;
 class QKeyEvent;
+class QTimer;
 
 class QSOsForm : public QWidget {
     Q_OBJECT
@@ -64,6 +65,9 @@ public:
     void DisplayInfo(const QString& sCallsign, bool bUseCallbook);
     // Lays the window out from the menu's check marks.
     void WindowRedraw();
+    // The log's QSOs changed, or a log was opened or closed: the open window lists the shown call again
+    // a moment later, once for a burst of changes (an import, a batch change).
+    static void LogChanged();
     // Closes (unloads) the window.
     void WindowClose();
 
@@ -85,6 +89,8 @@ private:
 
     void InfoClear();
     void InfoRefresh(const QString& sCall, bool bUseCallbook);
+    // The list and caption read again from the log for the call shown (the information block stays).
+    void ListRefresh();
     int QSOListFill(const QString& sCall);
     void CallInfoShow(const QString& sCall, bool bUseCallbook);
     void Note();
@@ -98,6 +104,9 @@ private:
     bool bClosing = false;
     int iHeaderRows = 0;
     QList<int32_t> lQSOIndexes;  // element 0 unused, as TavoDB.QSOListByCall gives them
+    QString sShownCall_;         // the call the window shows now (empty once the call box was emptied)
+    QString sListedLog_;         // the log the listed QSOs were read from
+    QTimer* listRefresh_ = nullptr;  // runs while the log has changed since the list was read
     int iListButton = 0;
     std::optional<QSOsView::CallInfo> oAlert;
 

@@ -5,6 +5,7 @@
 #include "logdb/LogEntry.h"
 #include "refdata/MBearing.h"
 
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -175,4 +176,37 @@ TEST_F(EntryFieldsTest, ACallChangeSetsTheCaptionAndTellsTheQSOsWindowAndTheMap)
     ASSERT_EQ(mapped.size(), 2);
     EXPECT_TRUE(mapped[0].startsWith("W1AW cb grid FN31")) << mapped[0].toStdString();
     EXPECT_EQ(mapped[1], "K2 none");
+}
+
+// In every mode each shown command button is pressed by Alt and its letter: no title of the window's
+// menu bar takes that letter while the mode is on (a menu the mode disables gives its letter up).
+TEST_F(EntryFieldsTest, EveryModesButtonsAnswerTheirAltKeys)
+{
+    TavoInfo::Current().bLogShowModifyButton = true;
+    LogForm& form = LoadWithQsos(3);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const char* const names[] = {"CommandSelect", "CommandCancel", "CommandSkip", "CommandClear", "CommandModify"};
+    int pressed = 0;
+    for (int mode : {3, 5, 6, 7, 8, 9}) {
+        for (const char* name : names) {
+            form.LogModeSwitch(3);
+            form.LogModeSwitch(mode);
+            QPushButton* button = Button(name);
+            if (button->isHidden())
+                continue;
+            const QKeySequence key = QKeySequence::mnemonic(button->text());
+            ASSERT_FALSE(key.isEmpty()) << "mode " << mode << ' ' << name;
+            for (QAction* title : form.menuBar()->actions())
+                EXPECT_NE(QKeySequence::mnemonic(title->text()), key)
+                    << "mode " << mode << ' ' << name << " and menu " << title->text().toStdString();
+            QSignalSpy clicked(button, &QPushButton::clicked);
+            QTest::keySequence(&form, key);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return clicked.count() == 1; }, 2000))
+                << "mode " << mode << ' ' << name << ' ' << button->text().toStdString();
+            ++pressed;
+        }
+    }
+    EXPECT_EQ(pressed, 15);  // Select, Modify; Search, Cancel; OK, Cancel; Include, Stop, Skip; Add, Stop, Clear twice
 }

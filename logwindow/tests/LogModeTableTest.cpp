@@ -173,7 +173,7 @@ TEST(LogModeTable, EditModes)
     } const cases[] = {
         {5, "&Search", "&Cancel", "VVHHH", LogModeTable::MaxLength::Unlimited, true, 1120, "Enter Search Keys...",
          "-EDDDED-"},
-        {6, "&OK", "&Cancel", "VVHHH", LogModeTable::MaxLength::Table, false, 1070, "Modify Entry...", "EEEDDED-"},
+        {6, "O&K", "&Cancel", "VVHHH", LogModeTable::MaxLength::Table, false, 1070, "Modify Entry...", "EEEDDED-"},
         {7, "&Include", "&Stop", "VVVHH", LogModeTable::MaxLength::Table, false, 1070, nullptr, "EEEDDED-"},
         {8, "&Add", "&Stop", "VVHVH", LogModeTable::MaxLength::Table, true, 1060, "Add New Entry...", "EEEEDED-"},
         {9, "&Add", "&Stop", "VVHVH", LogModeTable::MaxLength::Table, true, 1060, "Add New Entry...", "EEEEDED-"},

@@ -310,3 +310,94 @@ TEST(QSOsViewQth, StateAddedUnlessTheQthNamesIt)
 }
 
 }  // namespace
+
+namespace {
+// Waits for the QSOs window to read the log again after a change.
+bool Relisted(QSOsForm& form, const QString& caption)
+{
+    return QTest::qWaitFor([&] { return form.windowTitle() == caption; }, 3000);
+}
+}  // namespace
+
+// The list follows the log it came from: another log opened lists the call from that log, a closed log
+// lists nothing, and a row read from a log no longer open never moves the main window.
+TEST_F(QSOsFormTest, OpeningOrClosingALogListsTheCallAgain)
+{
+    QSOsForm& form = Open(3);
+    form.DisplayInfo("K1ABC", false);
+    ASSERT_EQ(form.windowTitle(), " 3 K1ABC QSOs");
+
+    // Another log with one QSO of the call, the third of its QSOs.
+    const QString other = NewLog("other.log");
+    ASSERT_TRUE(TavoDB::LogOpen(other, true, false));
+    QsosAdd(2);
+    QsosAdd(1, "K1ABC");
+    TavoDB::LogClose();
+    ASSERT_TRUE(LogForm::Loaded()->LogFileOpen(other, true, false));
+    EXPECT_TRUE(Relisted(form, " 1 K1ABC QSO")) << form.windowTitle().toStdString();
+    scope.ui.PushYes();  // select all entries of the new log
+    DoubleClickRow(1);
+    EXPECT_EQ(LogForm::Loaded()->Field("CallText")->text(), "K1ABC");
+
+    LogForm::Loaded()->LogFileClose();
+    EXPECT_TRUE(Relisted(form, " 0 K1ABC QSOs")) << form.windowTitle().toStdString();
+    EXPECT_EQ(List()->count(), 0);
+}
+
+// A row is never taken for another QSO: when the log changed and the list was not yet read again, a
+// double-click reads it again and moves nothing.
+TEST_F(QSOsFormTest, ARowOfAnotherLogMovesNothing)
+{
+    QSOsForm& form = Open(3);
+    form.DisplayInfo("K1ABC", false);
+    const QString other = NewLog("other.log");
+    ASSERT_TRUE(TavoDB::LogOpen(other, true, false));
+    QsosAdd(5);
+    TavoDB::LogClose();
+    ASSERT_TRUE(LogForm::Loaded()->LogFileOpen(other, true, false));
+    const QString shown = LogForm::Loaded()->Field("CallText")->text();
+    scope.ui.ClearRecords();
+    DoubleClickRow(2);  // at once, before the window has listed the call again
+    EXPECT_EQ(LogForm::Loaded()->Field("CallText")->text(), shown);
+    EXPECT_TRUE(scope.ui.Records().isEmpty());
+    EXPECT_EQ(form.windowTitle(), " 0 K1ABC QSOs");
+}
+
+// Deleting a listed QSO, changing one and storing a new one with the call all show in the list.
+TEST_F(QSOsFormTest, TheListFollowsSavesChangesAndDeletesOfItsCall)
+{
+    NewLog("calls.log");
+    ProgramOptions::Current().sDefaultLogName = QStringLiteral("calls");
+    LogForm& main = Load();
+    QsosAdd(2, QStringLiteral("K1ABC"));
+    LogRecords& selection = LogForm::MainSelection();
+    ASSERT_TRUE(selection.SelectRecordsAll(TavoDB::Get().oLogDatabase.get(), LogRecords::SelectMain));
+    MCommon::QSOsWindowDisplay(true, QString());
+    QSOsForm& form = *QSOsForm::Loaded();
+    form.DisplayInfo("K1ABC", false);
+    ASSERT_EQ(form.windowTitle(), " 2 K1ABC QSOs");
+
+    DoubleClickRow(1);  // the newer QSO into the main window
+    ASSERT_EQ(main.Field("TimeText")->text(), "0001");
+    scope.ui.PushOK();
+    Choose("ReqDeleteEntry");
+    ASSERT_EQ(main.Field("CallText")->text(), "K1ABC");  // the window stays on the call
+    EXPECT_TRUE(Relisted(form, " 1 K1ABC QSO")) << form.windowTitle().toStdString();
+    ASSERT_EQ(List()->count(), 2);
+    EXPECT_TRUE(Rows().value(1).startsWith(" 03/01/24  0000"));
+
+    // The remaining QSO changed by the log's own save, then a new one stored beside it.
+    Dao::Database& db = *TavoDB::Get().oLogDatabase;
+    const int32_t index = db.OpenRecordset(QStringLiteral("SELECT [TavoIndex] FROM [Tavo]"),
+                                           Dao::RecordsetType::Snapshot)->Value(0).toInt();
+    LogEntry entry;
+    ASSERT_TRUE(selection.EntryLoadByIndex(index, entry));
+    entry.x_qsotime = QStringLiteral("1234");
+    ASSERT_TRUE(selection.EntrySave(entry, LogRecords::SaveCurrent));
+    EXPECT_TRUE(QTest::qWaitFor([] { return Rows().value(1).startsWith(" 03/01/24  1234"); }, 3000))
+        << Rows().join('|').toStdString();
+    entry.x_qsotime = QStringLiteral("2200");
+    ASSERT_TRUE(TavoDB::Get().oLogRecords->EntrySave(entry, LogRecords::SaveNew));
+    EXPECT_TRUE(Relisted(form, " 2 K1ABC QSOs")) << form.windowTitle().toStdString();
+    EXPECT_TRUE(Rows().value(1).startsWith(" 03/01/24  2200"));
+}
