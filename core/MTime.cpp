@@ -89,6 +89,11 @@ int FullYear(int twoDigitYear)
     return 2000 + twoDigitYear <= nextYear ? 2000 + twoDigitYear : 1900 + twoDigitYear;
 }
 
+bool YearHeld(int year)
+{
+    return year >= 0 && FullYear(year % 100) == year;
+}
+
 bool IsLeapYear(int year)
 {
     return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0);

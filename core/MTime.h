@@ -11,6 +11,9 @@ namespace MTime {
 
 // The full year of a two-digit year: 20yy when that is at most next year, else 19yy.
 int FullYear(int twoDigitYear);
+// Whether a four-digit year is one the log's two-digit years stand for (FullYear gives it back): a date
+// of another year cannot be held without moving it a century.
+bool YearHeld(int year);
 bool IsLeapYear(int year);
 
 QString FormatDateTime(int formatCode, bool dayFirst, const QString& mask);

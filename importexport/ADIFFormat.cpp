@@ -6,6 +6,7 @@
 #include "refdata/MBandsModes.h"
 #include "refdata/MCounties.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +34,7 @@ const TagName kTags[] = {
     {"CNTY", Tag::Cnty, 0}, {"STATE", Tag::State, 0}, {"VE_PROV", Tag::State, 0}, {"DXCC", Tag::Dxcc, 0},
     {"QSL_VIA", Tag::QslVia, 0}, {"QSLSDATE", Tag::QslSDate, 0}, {"QSL_SENT", Tag::QslSent, 0},
     {"QSLRDATE", Tag::QslRDate, 0}, {"QSL_RCVD", Tag::QslRcvd, 0},
+    {"QSL_SENT_VIA", Tag::QslSentVia, 0}, {"QSL_RCVD_VIA", Tag::QslRcvdVia, 0},
     {"LOTW_QSLSDATE", Tag::LotwSDate, 0}, {"LOTW_QSL_SENT", Tag::LotwSent, 0},
     {"LOTW_QSLRDATE", Tag::LotwRDate, 0}, {"LOTW_QSL_RCVD", Tag::LotwRcvd, 0},
     {"BREVON_LOTW_QSLSDATE", Tag::LotwSDate, 0}, {"BREVON_LOTW_QSL_SENT", Tag::LotwSent, 0},
@@ -211,31 +213,48 @@ QString LinesJoined(const QString& value)
     return ValueLines(value).join(QLatin1Char(' '));
 }
 
-QString DateFromADIF(QStringView value, qsizetype declaredLength)
+QString DateFromADIF(QStringView value, bool timestamp)
 {
-    if (declaredLength == 1)
-        return value == QLatin1String("?") ? QStringLiteral("?") : QString();
-    if (declaredLength != 8 && declaredLength != 15)
+    if (value == QLatin1String("?"))
+        return QStringLiteral("?");
+    // yyyymmdd, or yyyy-mm-dd as some programs write it; a time may follow after a blank or "T".
+    QChar digits[8];
+    qsizetype rest = 8;
+    if (value.size() >= 8 && AllDigits(value.left(8))) {
+        std::copy(value.begin(), value.begin() + 8, digits);
+    } else if (value.size() >= 10 && value[4] == QLatin1Char('-') && value[7] == QLatin1Char('-') &&
+               AllDigits(value.left(4)) && AllDigits(value.mid(5, 2)) && AllDigits(value.mid(8, 2))) {
+        std::copy(value.begin(), value.begin() + 4, digits);
+        std::copy(value.begin() + 5, value.begin() + 7, digits + 4);
+        std::copy(value.begin() + 8, value.begin() + 10, digits + 6);
+        rest = 10;
+    } else {
         return {};
-    const QStringView date = value.left(8);
-    if (date.size() < 8 || !AllDigits(date))
+    }
+    const QStringView time = value.mid(rest);
+    if (!time.isEmpty() && time[0] != QLatin1Char(' ') && time[0] != QLatin1Char('T'))
         return {};
+    const QStringView date(digits, 8);
     if (date == QLatin1String("19480807"))
         return QStringLiteral("?");
+    // A year the record's two-digit year would move a century is no date the log can hold.
+    const int year = ((digits[0].unicode() - '0') * 10 + digits[1].unicode() - '0') * 100 +
+                     (digits[2].unicode() - '0') * 10 + digits[3].unicode() - '0';
+    if (!MTime::YearHeld(year))
+        return {};
     char text[17];
-    const QChar* d = date.data();
+    const QChar* d = digits;
     const char shape[] = {4, 5, '/', 6, 7, '/', 2, 3};
     int n = 0;
     for (char c : shape)
         text[n++] = c == '/' ? '/' : char(d[int(c)].unicode());
-    if (declaredLength == 15 && value.size() >= 14 && AllDigits(value.right(6))) {
-        const QStringView time = value.right(6);
+    if (timestamp && value.size() == 15 && AllDigits(value.right(6))) {
+        const QStringView clock6 = value.right(6);
         const char clock[] = {' ', 0, 1, ':', 2, 3, ':', 4, 5};
         for (char c : clock)
-            text[n++] = (c == ' ' || c == ':') ? c : char(time[int(c)].unicode());
+            text[n++] = (c == ' ' || c == ':') ? c : char(clock6[int(c)].unicode());
     }
-    const QString result = QString::fromLatin1(text, n);
-    return result;
+    return QString::fromLatin1(text, n);
 }
 
 QString DateToADIF(const QString& recordDate)

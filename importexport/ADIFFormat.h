@@ -19,7 +19,7 @@ enum class Tag : int {
     Other, Eoh, Eor, ProgramId, ProgramVersion, CreatedTimestamp,
     QsoDate, TimeOn, TimeOff, Call, Freq, FreqRx, Band, RstSent, RstRcvd, StxString, SrxString, Mode,
     Submode, SatMode, SatName, TxPwr, Cqz, Qth, Cnty, State, Dxcc, QslVia, QslSDate, QslSent, QslRDate,
-    QslRcvd, LotwSDate, LotwSent, LotwRDate, LotwRcvd, EqslSDate, EqslSent, EqslRDate, EqslRcvd, Name,
+    QslRcvd, QslSentVia, QslRcvdVia, LotwSDate, LotwSent, LotwRDate, LotwRcvd, EqslSDate, EqslSent, EqslRDate, EqslRcvd, Name,
     Comment, Grid, Iota, AwardDate, CreditSubmitted, CreditGranted, Address, StationCallsign, Operator,
     MyCqZone, MyItuZone, MyGrid, MyIota, MyLat, MyLon, MyCity, MyCnty, MyState, MyCountry, MyDxcc,
     ArrlSect, ContestId, Notes, MultiLineIgnored,
@@ -40,10 +40,11 @@ QStringList ValueLines(const QString& value);
 // them. A value of one line comes back trimmed.
 QString LinesJoined(const QString& value);
 
-// A value of a date tag as a record date: "?" for "19480807" and for a one-character "?", mm/dd/yy
-// for a numeric yyyymmdd, empty otherwise. With a declared length of 15 (a timestamp) " hh:mm:ss"
-// follows when its last six characters are digits.
-QString DateFromADIF(QStringView value, qsizetype declaredLength);
+// A value of a date tag as a record date: "?" for "19480807" and for "?", mm/dd/yy for yyyymmdd or
+// yyyy-mm-dd (a time after a blank or "T" is left out); empty for anything else, and for a year that
+// the record's two-digit year cannot hold (MTime::YearHeld). A timestamp of yyyymmdd hhmmss gets
+// " hh:mm:ss" after its date.
+QString DateFromADIF(QStringView value, bool timestamp = false);
 // A record date as yyyymmdd: "19480807" for "?", empty when it is no date.
 QString DateToADIF(const QString& recordDate);
 

@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 #include <cctype>
 #include <cstring>
 #include <string_view>
@@ -178,6 +179,50 @@ void ExchangeAppend(QString& field, const QString& value)
     field = field.isEmpty() ? value : field + QLatin1Char('/') + value;
 }
 
+// Whether a value holds a control character (below a blank) that no field keeps: every one but the
+// line breaks of a multi-line value.
+bool HasControl(std::string_view bytes, bool lineBreaks)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) < 0x20 && !(lineBreaks && (c == '\r' || c == '\n')))
+            return true;
+    return false;
+}
+
+std::string WithoutControls(std::string_view bytes, bool lineBreaks)
+{
+    std::string kept;
+    kept.reserve(bytes.size());
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x20 || (lineBreaks && (c == '\r' || c == '\n')))
+            kept += c;
+    return std::string(Trimmed(kept));
+}
+
+// IOTA "none", as some programs write a QSO of no island: no reference.
+bool NoIota(std::string_view bytes)
+{
+    const std::string_view value = Trimmed(bytes);
+    if (value.size() != 4)
+        return false;
+    for (size_t i = 0; i < 4; ++i)
+        if ((value[i] | 0x20) != "none"[i])
+            return false;
+    return true;
+}
+
+// Whether a receive frequency is the frequency itself (programs that write FREQ_RX on every QSO).
+bool SameFrequency(const QString& a, const QString& b)
+{
+    if (a.compare(b, Qt::CaseInsensitive) == 0)
+        return true;
+    bool aNumber = false;
+    bool bNumber = false;
+    const double aMHz = a.toDouble(&aNumber);
+    const double bMHz = b.toDouble(&bNumber);
+    return aNumber && bNumber && qAbs(aMHz - bMHz) < 0.5e-6;
+}
+
 // "N042 21.500" (or E/W for a longitude) checked and stored in the station's own form.
 void CoordinateRead(const QString& value, bool latitude, QString& member)
 {
@@ -335,8 +380,17 @@ struct ADIFIn::RecordState {
     QString frequency;  // the record's FREQ as given, where the frequency field holds it rounded or cut
     QString band;
     QString qslRcvd;  // the QSL_RCVD value as written, trimmed and upper case
+    // The card QSL's date and flag as given, kept to the record's end: a VIA of "E" makes them eQSL's.
+    QString qslSentDate;
+    QString qslRcvdDate;
+    bool qslSentYes = false;
+    bool qslRcvdYes = false;
+    bool qslSentEqsl = false;
+    bool qslRcvdEqsl = false;
     QStringList address;
     QStringList notes;  // the lines of NOTES, which follow the comments
+    // Where the notes the record started with and each COMMENT stand in the notes (start, length).
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, 4> commentSpans;
     bool notesSeparator = false;
     bool cut = false;         // a value was cut to its field, or lines of it left out
     bool handled = false;     // a named tag other than EOR was handled (the call's result)
@@ -345,11 +399,14 @@ struct ADIFIn::RecordState {
     // Ready for the next record; the texts keep their buffers.
     void Clear()
     {
-        for (QString* text : {&mode, &submode, &contestId, &rxFrequency, &frequency, &band, &qslRcvd})
+        for (QString* text : {&mode, &submode, &contestId, &rxFrequency, &frequency, &band, &qslRcvd, &qslSentDate,
+                              &qslRcvdDate})
             MStrings::EmptyKeep(*text);
         address.clear();
         notes.clear();
+        commentSpans.clear();
         notesSeparator = handled = recordOpen = cut = false;
+        qslSentYes = qslRcvdYes = qslSentEqsl = qslRcvdEqsl = false;
     }
 };
 
@@ -670,6 +727,8 @@ bool ADIFIn::ADIFImportNext(LogEntry& oLogEntry, bool& bEOF)
     RecordState& r = *record_;
     r.Clear();
     r.notesSeparator = !oLogEntry.x_notes.isEmpty();
+    if (r.notesSeparator)
+        r.commentSpans.append({0, oLogEntry.x_notes.size()});
     Specifier specifier;
     for (;;) {
         // The LoTW end mark ends the file: what follows it is no record, and it is none itself.
@@ -724,6 +783,13 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
         joined = ADIFFormat::LinesJoined(Decode(bytes)).toStdString();
         bytes = joined;
     }
+    // A control character is no text of any field: it is left out, and the value counts as cut.
+    std::string kept;
+    if (const bool lineBreaks = ADIFFormat::IsMultiLineName(specifier.tag); HasControl(bytes, lineBreaks)) {
+        kept = WithoutControls(bytes, lineBreaks);
+        bytes = kept;
+        r.cut = true;
+    }
     QString decoded;
     bool isDecoded = false;
     auto text = [&]() -> const QString& {
@@ -743,13 +809,21 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
     };
     StationInfo& my = e.x_oStationInfo;
     const bool old = exporterVersion_ != 0 && exporterVersion_ < ADIFFormat::kAwardSlotsVersion;
-    auto date = [&] {
-        if (bytes.size() > 16)
-            return ADIFFormat::DateFromADIF(text(), specifier.length);
-        char16_t units[16];
-        for (size_t i = 0; i < bytes.size(); ++i)
-            units[i] = char16_t(static_cast<unsigned char>(bytes[i]));
-        return ADIFFormat::DateFromADIF(QStringView(units, qsizetype(bytes.size())), specifier.length);
+    // A date as the record holds it; one that is no date the log can hold keeps its text, for the
+    // checks to send the QSO to review.
+    auto date = [&](bool timestamp = false) {
+        QString result;
+        if (bytes.size() > 16) {
+            result = ADIFFormat::DateFromADIF(text(), timestamp);
+        } else {
+            char16_t units[16];
+            for (size_t i = 0; i < bytes.size(); ++i)
+                units[i] = char16_t(static_cast<unsigned char>(bytes[i]));
+            result = ADIFFormat::DateFromADIF(QStringView(units, qsizetype(bytes.size())), timestamp);
+        }
+        if (result.isEmpty() && !timestamp)
+            result = text();
+        return result;
     };
     auto time = [&](QString& member) {
         if (specifier.length >= 4 && !AsciiPut(member, bytes, 4))
@@ -771,7 +845,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
     switch (specifier.tag) {
     case Tag::ProgramId: sProgramID = text(); break;
     case Tag::ProgramVersion: sProgramVersion = text(); break;
-    case Tag::CreatedTimestamp: sCreateDateTime = date(); break;
+    case Tag::CreatedTimestamp: sCreateDateTime = date(true); break;
     case Tag::QsoDate: e.x_qsodate = date(); break;
     case Tag::TimeOn: time(e.x_qsotime); break;
     case Tag::TimeOff:
@@ -836,13 +910,15 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
         break;
     }
     case Tag::QslVia: put(e.x_qslvia, 40); break;
-    case Tag::QslSDate: e.x_qslsent = date(); break;
-    case Tag::QslSent: flag(e.x_qslsent); break;
-    case Tag::QslRDate: e.x_qslrcvd = date(); break;
+    case Tag::QslSDate: r.qslSentDate = date(); break;
+    case Tag::QslSent: r.qslSentYes = bytes.size() == 1 && (bytes[0] | 0x20) == 'y'; break;
+    case Tag::QslSentVia: r.qslSentEqsl = bytes.size() == 1 && (bytes[0] | 0x20) == 'e'; break;
+    case Tag::QslRDate: r.qslRcvdDate = date(); break;
     case Tag::QslRcvd:
-        flag(e.x_qslrcvd);
+        r.qslRcvdYes = bytes.size() == 1 && (bytes[0] | 0x20) == 'y';
         r.qslRcvd = text().trimmed().toUpper();
         break;
+    case Tag::QslRcvdVia: r.qslRcvdEqsl = bytes.size() == 1 && (bytes[0] | 0x20) == 'e'; break;
     case Tag::LotwSDate: e.x_lotw_sent = date(); break;
     case Tag::LotwSent: flag(e.x_lotw_sent); break;
     case Tag::LotwRDate: e.x_lotw_rcvd = date(); break;
@@ -856,9 +932,11 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
         if (!bytes.empty()) {
             if (e.x_notes.isEmpty()) {
                 put(e.x_notes, qsizetype(bytes.size()));
+                r.commentSpans.append({0, e.x_notes.size()});
             } else {
                 if (r.notesSeparator)
                     e.x_notes += QLatin1Char(' ');
+                r.commentSpans.append({e.x_notes.size(), text().size()});
                 e.x_notes += text();
             }
             r.notesSeparator = true;
@@ -871,7 +949,12 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
         }
         e.x_grid = Cut(MStrings::CharsRemove(text(), QStringLiteral("/ -,")), 8, r.cut);
         break;
-    case Tag::Iota: e.x_iota = Cut(MStrings::CharsRemove(text(), QStringLiteral("/ ,")), 8, r.cut).toUpper(); break;
+    case Tag::Iota:
+        if (NoIota(bytes))
+            MStrings::EmptyKeep(e.x_iota);
+        else
+            e.x_iota = Cut(MStrings::CharsRemove(text(), QStringLiteral("/ ,")), 8, r.cut).toUpper();
+        break;
     case Tag::AwardDate: {
         const int slot = old ? specifier.slot - 1 : specifier.slot;
         if (slot >= 1)
@@ -891,7 +974,12 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
     case Tag::MyCqZone: put(my.sMyCQZone, 2); break;
     case Tag::MyItuZone: put(my.sMyITUZone, 2); break;
     case Tag::MyGrid: put(my.sMyGrid, 8); break;
-    case Tag::MyIota: put(my.sMyIOTA, 8); break;
+    case Tag::MyIota:
+        if (NoIota(bytes))
+            MStrings::EmptyKeep(my.sMyIOTA);
+        else
+            put(my.sMyIOTA, 8);
+        break;
     case Tag::MyLat: CoordinateRead(text(), true, my.sMyLatitude); break;
     case Tag::MyLon: CoordinateRead(text(), false, my.sMyLongitude); break;
     case Tag::MyCity: put(my.sMyCity, 40); break;
@@ -924,6 +1012,22 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
 
 void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
 {
+    // The lines of NOTES that the notes do not hold yet. A program that writes its comment into both
+    // gives a line (or all its lines joined) that is a whole comment; a line that is only part of a
+    // longer comment is text of its own.
+    QStringList notesLines;
+    if (!r.notes.isEmpty()) {
+        auto held = [&](const QString& line) {
+            for (const auto& [start, length] : r.commentSpans)
+                if (QStringView(e.x_notes).mid(start, length).compare(line, Qt::CaseInsensitive) == 0)
+                    return true;
+            return notesLines.contains(line, Qt::CaseInsensitive);
+        };
+        if (!held(r.notes.join(QLatin1Char(' '))))
+            for (const QString& line : r.notes)
+                if (!held(line))
+                    notesLines << line;
+    }
     if (!r.mode.isEmpty() || !r.submode.isEmpty()) {
         // Most records have no submode: their mode alone is the key, with nothing to build.
         const bool alone = r.submode.isEmpty();
@@ -935,12 +1039,33 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
         const QString& key = *cached;
         if (!key.isEmpty())
             e.x_mode = key;
+        else  // no mode the log knows or can keep: its text stays for the checks and the operator to see
+            e.x_mode = r.mode.isEmpty() ? r.submode : pair;
     }
+    // What was not given is not known; a QSO without a call, though, is no QSO until the operator names
+    // one, so the call stays empty for the checks to stop it.
     if (r.handled && !bKeepMissing) {
-        for (QString* member : {&e.x_callsign, &e.x_qsodate, &e.x_qsotime, &e.x_frequency, &e.x_mode})
+        for (QString* member : {&e.x_qsodate, &e.x_qsotime, &e.x_frequency, &e.x_mode})
             if (member->isEmpty())
                 *member = QStringLiteral("?");
     }
+    // A card QSL's flag and date; with a VIA of "E" they are the eQSL's, where the eQSL fields do not
+    // already say it. Our own exports write that VIA for any QSO sent by LoTW or eQSL, beside a card that
+    // was sent as well: there the card stays a card.
+    const bool ownExport =
+        exporterVersion_ != 0 || sProgramID.compare(QLatin1String("Brevon"), Qt::CaseInsensitive) == 0;
+    auto qsl = [ownExport](const QString& date, bool yes, bool eqsl, QString& card, QString& electronic) {
+        eqsl = eqsl && !ownExport;
+        QString& field = eqsl ? electronic : card;
+        if (!date.isEmpty()) {
+            if (!eqsl || field.isEmpty() || field == QLatin1String("?"))
+                field = date;
+        } else if (yes && field.isEmpty()) {
+            field = QStringLiteral("?");
+        }
+    };
+    qsl(r.qslSentDate, r.qslSentYes, r.qslSentEqsl, e.x_qslsent, e.x_eqsl_sent);
+    qsl(r.qslRcvdDate, r.qslRcvdYes, r.qslRcvdEqsl, e.x_qslrcvd, e.x_eqsl_rcvd);
     if (!r.address.isEmpty()) {
         if (Tavo::AddressLinesCompact(r.address) || r.address.size() > LogEntry::kAddressCount)
             r.cut = true;
@@ -967,14 +1092,15 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
     } else if (!bKeepMissing && e.x_frequency == QLatin1String("?") && r.frequency.isEmpty() && !bandNote.isEmpty()) {
         noteAdd(bandNote);
     }
-    if (!r.rxFrequency.isEmpty() && !e.x_notes.contains(QLatin1String("FREQ2:"), Qt::CaseInsensitive))
+    // The receive frequency only of a split QSO: many programs write it on every QSO.
+    if (!r.rxFrequency.isEmpty() &&
+        !SameFrequency(r.rxFrequency, r.frequency.isEmpty() ? e.x_frequency : r.frequency) &&
+        !e.x_notes.contains(QLatin1String("FREQ2:"), Qt::CaseInsensitive))
         noteAdd(QStringLiteral("Freq2: ") + r.rxFrequency);
     // The lines of NOTES come last: what the notes field cannot hold is the operator's free text, not a
-    // value of the QSO. A line the notes hold already (a program that writes its comment into both) is
-    // not added again.
-    for (const QString& line : r.notes)
-        if (!e.x_notes.contains(line, Qt::CaseInsensitive))
-            noteAdd(line);
+    // value of the QSO.
+    for (const QString& line : notesLines)
+        noteAdd(line);
     if (e.x_notes.size() > kNotesSize) {
         e.x_notes.truncate(kNotesSize);
         r.cut = true;

@@ -25,6 +25,12 @@
 // A FREQ above the 30 GHz the log holds makes the frequency "?", and the FREQ and BAND given go into
 // the notes; TX_PWR given with its unit ("50w", "6 W") is read as its number of watts.
 //
+// What no QSO can hold is left for the QSO's checks to send to review, never replaced by "?": a date
+// that is none (or of a year the log's two-digit years cannot hold) and a mode no table knows keep their
+// text, and a record without CALL keeps its call empty. Control characters are left out of every value
+// (the line breaks of a multi-line one excepted) and count as a cut. A QSL_SENT or QSL_RCVD with its VIA
+// "E" (and its date) is the eQSL's, except in our own exports.
+//
 // Record dates come back month first (mm/dd/yy): the import driver holds the day-first option off.
 
 #include <QByteArray>
@@ -44,7 +50,7 @@ public:
     QString sCreateDateTime;   // last CREATED_TIMESTAMP, as mm/dd/yy hh:mm:ss
     int32_t lBrokenRecords = 0;   // records skipped to their <EOR> since the file was opened
     int32_t lUnendedRecords = 0;  // a last record without <EOR> (0 or 1)
-    // Leaves a missing CALL, QSO_DATE, TIME_ON, FREQ or MODE empty instead of "?", and a FREQ above the
+    // Leaves a missing QSO_DATE, TIME_ON, FREQ or MODE empty instead of "?", and a FREQ above the
     // log's range as it is given, for a reader (the LoTW check) that must tell a missing or bad value
     // from one given as unknown.
     bool bKeepMissing = false;

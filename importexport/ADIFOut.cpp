@@ -112,7 +112,10 @@ QString County(const QString& state, const QString& county, const QString& mainP
     if (!MCounties::CountyListApplies(mainPrefix) && !county.contains(QLatin1Char(',')))
         return county.trimmed();
     const QString name = ADIFFormat::CountyForADIF(county.trimmed());
-    return s.isEmpty() ? name : s + QLatin1Char(',') + name;
+    // Without a state, a comma of the name still needs the empty state before it to read back whole.
+    if (s.isEmpty())
+        return name.contains(QLatin1Char(',')) ? QLatin1Char(',') + name : name;
+    return s + QLatin1Char(',') + name;
 }
 
 bool IsWordChar(QChar c, QChar extra)

@@ -379,9 +379,13 @@ bool CabrilloImport(ImportDriver& driver, LogEntry& entry, bool& bEOF)
         static const QHash<QString, QString> modes = {{"CW", "CW"}, {"PH", "SSB"}, {"FM", "FM"}, {"RY", "DATA"}};
         if (const auto m = modes.constFind(q.mode); m != modes.cend())
             entry.x_mode = m.value();
-        entry.x_qsodate = q.date.size() == 10 ? q.date.mid(5, 2) + QLatin1Char('/') + q.date.mid(8, 2) +
-                                                    QLatin1Char('/') + q.date.mid(2, 2)
-                                              : QString();
+        // A year the log's two-digit years cannot hold keeps its text, for the review to show.
+        if (q.date.size() != 10)
+            entry.x_qsodate.clear();
+        else if (!MTime::YearHeld(q.date.left(4).toInt()))
+            entry.x_qsodate = q.date;
+        else
+            entry.x_qsodate = q.date.mid(5, 2) + QLatin1Char('/') + q.date.mid(8, 2) + QLatin1Char('/') + q.date.mid(2, 2);
         entry.x_qsotime = q.time;
         NotesPart(entry.x_notes, separator, QStringLiteral("In: "), q.received);
         NotesPart(entry.x_notes, separator, QStringLiteral("Out: "), q.sent);

@@ -29,6 +29,16 @@ bool Filled(const QString& text)
     return !text.isEmpty() && text != QLatin1String("?");
 }
 
+bool CallCharactersValid(const QString& call)
+{
+    for (QChar c : call) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '/'))
+            return false;
+    }
+    return true;
+}
+
 QString WithHint(const QString& message)
 {
     return message + QStringLiteral(", use ? for unknown");
@@ -83,6 +93,11 @@ bool LogEntry::Validate(bool bCheckRequired)
                 return Fault(QString::fromLatin1(r.message), QString::fromLatin1(r.field));
         }
     }
+
+    // A call is letters, digits and "/" (portable, mobile, another country's prefix); anything else is
+    // no station's call.
+    if (Filled(x_callsign) && !CallCharactersValid(x_callsign))
+        return Fault(QStringLiteral("Call may hold only letters, digits and /"), QStringLiteral("CallText"));
 
     const Verifier time = [](QString& t, QString& m) { return MVerify::TimeVerify(t, m); };
     const struct {

@@ -20,6 +20,11 @@ TEST_F(PinnedClock, TwoDigitYearsSlideWithTheCurrentYear)
     EXPECT_EQ(MTime::FullYear(25), 2025);
     EXPECT_EQ(MTime::FullYear(26), 1926);
     EXPECT_EQ(MTime::FullYear(99), 1999);
+    // A four-digit year outside that window has no two-digit form.
+    for (int year : {1926, 1999, 2000, 2025})
+        EXPECT_TRUE(MTime::YearHeld(year)) << year;
+    for (int year : {1925, 2026, 2125, 1826})
+        EXPECT_FALSE(MTime::YearHeld(year)) << year;
 
     EXPECT_EQ(MTime::DateToNumber("12/31/19", false), 20191231);
     EXPECT_EQ(MTime::DateToNumber("12/31/20", false), 20201231);

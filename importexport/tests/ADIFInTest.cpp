@@ -285,6 +285,102 @@ TEST_F(Reader, FormatRules)
     }
 }
 
+// Values as other programs write them, taken as they mean them: eQSL's electronic QSL status by its
+// VIA, IOTA "none", dates with dashes or a time, a receive frequency that is the frequency, NOTES lines
+// beside a comment. Values no QSO can hold keep their text for the checks; control characters go.
+TEST_F(Reader, ValuesAsOtherProgramsWriteThem)
+{
+    const Case cases[] = {
+        {"a QSL with VIA E is eQSL's, unless the eQSL fields say it already",
+         "<CALL:1>A<QSL_SENT:1>Y<QSL_SENT_VIA:1>E<QSL_RCVD:1>Y<QSL_RCVD_VIA:1>e<QSLRDATE:8>20240102<EOR>"
+         "<CALL:1>B<QSL_SENT:1>Y<QSL_SENT_VIA:1>B<QSL_RCVD:1>Y<EOR>"
+         "<CALL:1>C<EQSL_QSLRDATE:8>20240105<QSL_RCVD:1>Y<QSL_RCVD_VIA:1>E<QSLRDATE:8>20240102<EOR>",
+         [](const Read& r, const QString&) {
+             QStringList got;
+             for (const LogEntry& e : r.records)
+                 got << QStringList({e.x_qslsent, e.x_qslrcvd, e.x_eqsl_sent, e.x_eqsl_rcvd}).join('|');
+             EXPECT_EQ(got, QStringList({"||?|01/02/24", "?|?||", "|||01/05/24"}));
+         }},
+        {"our own export's VIA beside a card sent and a LoTW upload",
+         "ADIF Export from Brevon Version 4.60\r\n<PROGRAMID:6>Brevon\r\n<EOH>\r\n"
+         "<CALL:1>A<QSLSDATE:8>20240101<QSL_SENT:1>Y<LOTW_QSLSDATE:8>20240102<QSL_SENT_VIA:1>E<EOR>\r\n",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 1u);
+             const LogEntry& e = r.records[0];
+             EXPECT_EQ(QStringList({e.x_qslsent, e.x_lotw_sent, e.x_eqsl_sent}),
+                       QStringList({"01/01/24", "01/02/24", ""}));
+         }},
+        {"IOTA none in any case is no IOTA",
+         "<CALL:1>A<IOTA:4>none<MY_IOTA:4>NONE<EOR><CALL:1>B<IOTA:6>EU-005<MY_IOTA:4>None<EOR>",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 2u);
+             EXPECT_EQ(r.records[0].x_iota + '|' + r.records[0].x_oStationInfo.sMyIOTA, "|");
+             EXPECT_EQ(r.records[1].x_iota + '|' + r.records[1].x_oStationInfo.sMyIOTA, "EU-005|");
+         }},
+        {"dates with dashes or a time part",
+         "<CALL:1>A<QSO_DATE:10>2024-05-12<LOTW_QSLRDATE:19>2024-05-12 11:15:41"
+         "<LOTW_QSLSDATE:19>2024-05-11 08:00:00<QSLSDATE:10>2024-05-10<EQSL_QSLRDATE:20>2024-05-09T10:00:00Z"
+         "<WAS_SUBMIT:15>20240508 120000<EOR>",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 1u);
+             const LogEntry& e = r.records[0];
+             EXPECT_EQ(QStringList({e.x_qsodate, e.x_lotw_rcvd, e.x_lotw_sent, e.x_qslsent, e.x_eqsl_rcvd,
+                                    e.x_award(4)}),
+                       QStringList({"05/12/24", "05/12/24", "05/11/24", "05/10/24", "05/09/24", "05/08/24"}));
+         }},
+        // Today is 2024: the two-digit years stand for 1926 to 2025.
+        {"dates that are no date the log can hold keep their text",
+         "<CALL:1>A<QSO_DATE:7>2026113<QSLRDATE:8>20300101<EOR><CALL:1>B<QSO_DATE:8>19250105<EOR>"
+         "<CALL:1>C<QSO_DATE:8>20300105<DXCC_SUBMIT:8>20261201<EOR><CALL:1>D<QSO_DATE:8>19260105<EOR>",
+         [](const Read& r, const QString&) {
+             QStringList got;
+             for (const LogEntry& e : r.records)
+                 got << QStringList({e.x_qsodate, e.x_qslrcvd, e.x_award(1)}).join('|');
+             EXPECT_EQ(got, QStringList({"2026113|20300101|", "19250105||", "20300105||20261201", "01/05/26||"}));
+         }},
+        {"a mode no table holds keeps its text; no call stays empty",
+         "<CALL:1>A<MODE:9>WEIRDMODE<EOR><QSO_DATE:8>20240101<MODE:2>CW<EOR>",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 2u);
+             EXPECT_EQ(r.records[0].x_mode, "WEIRDMODE");
+             EXPECT_EQ(r.records[1].x_callsign, "");
+             EXPECT_EQ(r.records[1].x_mode, "CW");
+         }},
+        {"a receive frequency is noted only where it differs",
+         "<CALL:1>A<FREQ:6>14.074<FREQ_RX:9>14.074000<COMMENT:2>hi<EOR>"
+         "<CALL:1>B<FREQ:6>14.074<FREQ_RX:6>14.079<EOR><CALL:1>C<FREQ:13>14.074/14.074<EOR>",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 3u);
+             EXPECT_EQ(r.records[0].x_notes, "hi");
+             EXPECT_EQ(r.records[1].x_notes, "Freq2: 14.079");
+             EXPECT_EQ(r.records[2].x_notes, "");
+         }},
+        {"a NOTES line is left out only where a whole comment is it",
+         "<CALL:1>A<COMMENT:9>Op Johnny<NOTES:17>Op John\r\nSKCC 123<EOR>"
+         "<CALL:1>B<COMMENT:10>Dayton QSL<NOTES:11>Dayton\r\nQSL<EOR>"
+         "<CALL:1>C<COMMENT:5>first<NOTES:12>first\nsecond<EOR>",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 3u);
+             EXPECT_EQ(r.records[0].x_notes, "Op Johnny Op John SKCC 123");
+             EXPECT_EQ(r.records[1].x_notes, "Dayton QSL");
+             EXPECT_EQ(r.records[2].x_notes, "first second");
+         }},
+        {"control characters are left out, the line breaks of an address kept",
+         "<CALL:1>A" + Item("NAME", QByteArray("A\0B\1C", 5)) + Item("ADDRESS", "1 Main\x07\r\nTown") + "<EOR>",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 1u);
+             const LogEntry& e = r.records[0];
+             EXPECT_EQ(QStringList({e.x_name, e.x_address(1), e.x_address(2)}), QStringList({"ABC", "1 Main", "Town"}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scope.ui.ClearRecords();
+        const Read read = ReadBytes(c.file);
+        c.check(read, QString());
+    }
+}
+
 // A data specifier whose length counts the characters of its UTF-8 value, as some programs write it.
 QByteArray CharItem(const char* tag, const QByteArray& value)
 {

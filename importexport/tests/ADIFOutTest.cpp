@@ -253,7 +253,7 @@ TEST_F(Writer, LogReadsBackWithTheSameValues)
 
 // What the export writes of what was read reads back the same: address lines that begin like a data
 // specifier, single-line values given as lines (type M), NOTES after COMMENT (a line of it that the
-// comment holds is not taken twice), and a Canadian province.
+// comment holds is not taken twice), a Canadian province, and counties holding a comma with no state.
 TEST_F(Writer, ImportExportImportGivesTheSameRecords)
 {
     const QByteArray qso = " <QSO_DATE:8>20240501 <TIME_ON:4>1200 <FREQ:6>14.025 <MODE:2>CW ";
@@ -263,9 +263,10 @@ TEST_F(Writer, ImportExportImportGivesTheSameRecords)
         "<CALL:6:M>K1\nABC" + qso + "<COMMENT:13:M>first\r\nsecond <EOR>\r\n" +
         "<CALL:5>VE3XY" + qso + "<VE_PROV:2>ON <DXCC:1>1 <COMMENT:2>hi " +
         Item("NOTES", "Met at Dayton.\r\nhi\r\n\r\nQSL via bureau.") + " <EOR>\r\n" +
-        "<CALL:6>JA1ABC" + qso + "<DXCC:3>339 <STATE:2>46 <CNTY:4>4601 <EOR>\r\n";
+        "<CALL:6>JA1ABC" + qso + "<DXCC:3>339 <STATE:2>46 <CNTY:4>4601 <EOR>\r\n" +
+        "<CALL:5>OK1AB" + qso + "<DXCC:3>503 <CNTY:13>,Praha, zapad <MY_DXCC:3>503 <MY_CNTY:13>,Brno, venkov <EOR>\r\n";
     const Read first = ReadBytes(file);
-    ASSERT_EQ(first.records.size(), 4u);
+    ASSERT_EQ(first.records.size(), 5u);
     const LogEntry& k1ab = first.records[0];
     EXPECT_EQ(QStringList({k1ab.x_address(1), k1ab.x_address(2), k1ab.x_address(3), k1ab.x_address(4)}),
               QStringList({"Jo Smith", "<CALL:4>W9XX", "<EOR> Box 7", "Springfield MA"}));
@@ -274,6 +275,9 @@ TEST_F(Writer, ImportExportImportGivesTheSameRecords)
     EXPECT_EQ(first.records[2].x_state, "ON");
     EXPECT_EQ(first.records[2].x_notes, "hi Met at Dayton. QSL via bureau.");
     EXPECT_EQ(first.records[3].x_state + ',' + first.records[3].x_county, "46,4601");
+    const LogEntry& ok1ab = first.records[4];  // counties with a comma and no state
+    EXPECT_EQ(QStringList({ok1ab.x_state, ok1ab.x_county, ok1ab.x_oStationInfo.sMyState, ok1ab.x_oStationInfo.sMyCounty}),
+              QStringList({"", "Praha, zapad", "", "Brno, venkov"}));
 
     const QString path = DataPath(QStringLiteral("again.adi"));
     Export(first.records, path);

@@ -506,6 +506,41 @@ TEST_F(Import, CutsByTheReaderAreCountedAndNotesFollowTheComment)
                   " / K3EF|||only notes");
 }
 
+// A record that holds what no QSO can hold goes to review with its reason, its text kept where the
+// operator sees it: a call of other characters, no call, a date that is none, a year the log's two-digit
+// years cannot hold, a mode no table knows. Control characters are left out and counted as a cut.
+TEST_F(Import, ValuesNoQsoCanHoldGoToReview)
+{
+    const QByteArray qso = " <TIME_ON:4>1200 <FREQ:6>14.025 ";
+    const QByteArray may = "<QSO_DATE:8>20240501" + qso;
+    const QString path = WriteFile(
+        QStringLiteral("odd.adi"),
+        Record("K1A<B>C", "20240501") + Record("G4XY!Z", "20240501") + may + "<MODE:2>CW <EOR>\r\n" +
+            Record("K2AB", "2026113") + "<CALL:4>K3AB " + may + "<MODE:9>WEIRDMODE <EOR>\r\n" +
+            Record("K4AB", "19250105") + Record("K5AB", "20300105") + "<CALL:4>K6AB " + may +
+            "<MODE:2>CW <QSLRDATE:8>20300101 <EOR>\r\n" + "<CALL:4>K7AB " + may + "<MODE:2>CW " +
+            Item("NAME", QByteArray("A\0B\1C", 5)) + " <EOR>\r\n" + Record("K8AB", "20240502"));
+    ImportDriver driver(ImportDriver::TypeADIF);
+    QStringList reviewed;
+    driver.Review = [&](LogEntry& entry) {
+        reviewed << QStringList({entry.x_callsign, entry.x_qsodate, entry.x_mode, entry.x_qslrcvd,
+                                 window.LastComment()}).join('|');
+        return int(ImportDriver::ReviewSkip);
+    };
+    Answer(path);
+    EXPECT_TRUE(driver.Run());
+    const QString call = QStringLiteral("Call may hold only letters, digits and /");
+    const QString date = QStringLiteral("QSO date must be mm/dd/yy, use ? for unknown");
+    EXPECT_EQ(reviewed, QStringList({"K1A<B>C|05/01/24|CW||" + call, "G4XY!Z|05/01/24|CW||" + call,
+                                     "|05/01/24|CW||Call field required", "K2AB|2026113|CW||" + date,
+                                     "K3AB|05/01/24|WEIRDMODE||Unrecognized mode, use ? for unknown",
+                                     "K4AB|19250105|CW||" + date, "K5AB|20300105|CW||" + date,
+                                     "K6AB|05/01/24|CW|20300101|QSL Rcvd date must be mm/dd/yy, use ? for unknown"}));
+    EXPECT_EQ(Rows("SELECT Call, Name FROM Tavo ORDER BY TavoIndex"), "K7AB|ABC / K8AB|");
+    EXPECT_EQ(driver.counts.lSkipped, 8);
+    EXPECT_EQ(driver.counts.lCut, 1);
+}
+
 TEST_F(Import, OfficialTestFileAccountsForEveryRecord)
 {
     const QString path = WriteFile(QStringLiteral("official.adi"), TestSupport::ReadBytes(OfficialTestFile()));
@@ -702,6 +737,27 @@ TEST_F(Import, CabrilloReadsItsLayoutAndAccountsForEveryLine)
     EXPECT_EQ(CabrilloResult(), "3 entries added from 'ARRL.LOG'.\r\r"
                                 "1 QSO lines were not read: they came before the file's CONTEST line.\r\r"
                                 "2 QSO lines were not read: the contest 'NA-SPRINT-CW' has no QSO layout known to Brevon.");
+}
+
+// A Cabrillo date of a year the log's two-digit years cannot hold goes to review as it is written.
+TEST_F(Import, CabrilloDateOutsideTheLogsYearsGoesToReview)
+{
+    const QString path = WriteFile(
+        QStringLiteral("years.log"),
+        "START-OF-LOG: 3.0\r\nCONTEST: ARRL-DX-CW\r\nCALLSIGN: W1AW\r\n" +
+            CabrilloQso("14025", "CW", "1925-02-17", "K1ABC", "100") +
+            CabrilloQso("14025", "CW", "2030-02-17", "K2ABC", "100") +
+            CabrilloQso("14025", "CW", "2024-02-17", "K3ABC", "100") + "END-OF-LOG:\r\n");
+    ImportDriver driver(ImportDriver::TypeCabrillo);
+    QStringList reviewed;
+    driver.Review = [&](LogEntry& entry) {
+        reviewed << entry.x_callsign + '|' + entry.x_qsodate;
+        return int(ImportDriver::ReviewSkip);
+    };
+    Answer(path);
+    EXPECT_TRUE(driver.Run());
+    EXPECT_EQ(reviewed, QStringList({"K1ABC|1925-02-17", "K2ABC|2030-02-17"}));
+    EXPECT_EQ(Rows("SELECT Call, Date FROM Tavo"), "K3ABC|20240217");
 }
 
 // Lines as contest loggers write them for a VHF contest: band designators, locator exchanges, some in the

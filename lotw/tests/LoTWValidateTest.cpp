@@ -155,6 +155,8 @@ TEST_F(Validate, QsoDataProblemsAndIgnoredOwnCalls)
         "problems.adi",
         LoTWFile({Rec(QString(), QString(), "120000", "14.025", "CW", F("STATION_CALLSIGN", "N0OWN")),
                   Rec("K1ABC", "20241345", "9999", "14.025", "CW", F("STATION_CALLSIGN", "N0OWN")),
+                  // a year the log's two-digit years cannot hold (today is 2024), not moved a century
+                  Rec("K2ABC", "19250105", "120000", "14.025", "CW", F("STATION_CALLSIGN", "N0OWN")),
                   Rec("K1ABC", "20240305", "120100", "14.025", "CW", F("STATION_CALLSIGN", "N0OWN/M"))}));
     ClickingUi ui;
     Ui::ScopedBackend installed(ui);
@@ -170,7 +172,8 @@ TEST_F(Validate, QsoDataProblemsAndIgnoredOwnCalls)
     EXPECT_TRUE(text.contains("Missing callsign\n")) << qPrintable(text);
     EXPECT_FALSE(text.contains("Missing QSO date")) << qPrintable(text);
     EXPECT_TRUE(text.contains("   Bad QSO Date: 13/45/24\n")) << qPrintable(text);
-    EXPECT_TRUE(text.contains(" Records found: 2, Not in log: 2, Bad: 0, Conflicts: 0")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("   Bad QSO Date: 19250105\n")) << qPrintable(text);
+    EXPECT_TRUE(text.contains(" Records found: 3, Not in log: 3, Bad: 0, Conflicts: 0")) << qPrintable(text);
 }
 
 // A report fetched with every QSO ("QSL ONLY: NO") lists the QSOs LoTW has not confirmed with QSL_RCVD N
