@@ -180,13 +180,7 @@ TEST_F(ClusterTest, ATncThatGoesAwayIsSaidOnceClosedAndOpenedAgainOnTheNextSend)
         {false, QStringLiteral("Can't get data from comm port 7 - "), QStringLiteral("TNC Input")},
         {true, QStringLiteral("Can't send data to comm port 7 - "), QStringLiteral("TNC Output")},
     };
-    TavoInfo& info = TavoInfo::Current();
-    info.iPktPort = 7;
-    info.sPktBaud = QStringLiteral("9600");
-    info.sPktParity = QStringLiteral("N");
-    info.sPktDBits = QStringLiteral("8");
-    info.sPktSBits = QStringLiteral("1");
-    info.bPktEcho = true;
+    SerialTnc(7).bPktEcho = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title.toStdString());
         auto tnc = std::make_unique<FakeRadio>();

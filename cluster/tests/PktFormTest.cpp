@@ -435,12 +435,7 @@ TEST_F(Window, AScriptWaitsForTheNodeNotForItsOwnEcho)
     FakeRadio tnc;
     tnc.WritePortMap(data.path(), 5);
     tnc.On("Connect NODE\r", "*** CONNECTED to NODE\r\n");
-    TavoInfo& info = TavoInfo::Current();
-    info.iPktPortType = 0;
-    info.iPktPort = 5;
-    info.sPktBaud = QStringLiteral("9600");
-    info.sPktDBits = QStringLiteral("8");
-    info.bPktEcho = true;
+    SerialTnc(5).bPktEcho = true;
     ASSERT_TRUE(MPacket::PacketStart());
     WriteData(QStringLiteral("tnc.nod"), "CONNECT NODE\r\nMATCH password:\r\nSEND WRONG\r\n");
     ASSERT_TRUE(MNodes::NodeFileOpen(QStringLiteral("tnc")));
