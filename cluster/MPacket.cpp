@@ -309,13 +309,19 @@ void PacketSend(const QString& text)
     if (Internet()) {
         QString converted = text;
         converted.replace(QLatin1Char('\r'), QStringLiteral("\r\n"));
-        if (PktInternet::Current().PutData(converted)) {
+        PktInternet& net = PktInternet::Current();
+        int state = 0, in = 0, out = 0;
+        const bool connected = net.GetStatus(state, in, out) && state == 3;
+        if (net.PutData(converted) && connected) {
             if (PacketTerminal* t = Terminal())
                 t->DisplayString(converted, false);
         }
         return;
     }
-    PktSerial::Current().PutData(text);
+    // Only what went out is shown: a closed port takes nothing, a failing one has said so.
+    PktSerial& serial = PktSerial::Current();
+    if (!serial.PutData(text) || !serial.IsOpen())
+        return;
     if (Info().bPktEcho) {
         if (PacketTerminal* t = Terminal()) {
             QString shown = text;

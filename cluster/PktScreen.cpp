@@ -155,7 +155,7 @@ int PktScreen::Width(QChar c) const
 void PktScreen::DisplayString(const QString& text, bool alertCheck)
 {
     if (!text.isEmpty())
-        pending_.push_back({text, alertCheck, 0});
+        pending_.push_back({text, alertCheck, 0, alertCheck});
     Process();
 }
 
@@ -189,6 +189,7 @@ void PktScreen::Process()
         }
         const QChar c = segment.text.at(segment.position++);
         stepName_ = "Get next character";
+        fromNode_ = segment.fromNode;
         try {
             Consume(c, segment.alertCheck);
         } catch (const RtException& e) {
@@ -350,7 +351,7 @@ void PktScreen::LineEnd(bool alertCheck)
             stepName_ = "Add alert status";
             if (!spot.sAlertMessage.isEmpty() && !Info().bDXInhibitDisplayInfo)
                 pending_.push_front({spot.sCallsign + QLatin1Char(' ') + spot.sAlertMessage + QStringLiteral("\r\n"),
-                                     alertCheck, 0});
+                                     alertCheck, 0, false});
             stepName_ = "DisplayHighlight";
             // A split line keeps the highlight its first row got; the columns of the whole line would not
             // fit its last row.
@@ -368,7 +369,7 @@ void PktScreen::LineEnd(bool alertCheck)
     if (sinks_.Record && (!sinks_.Recording || sinks_.Recording()))
         sinks_.Record(logical_);
     stepName_ = "NodeCheck";
-    if (sinks_.NodeCheck)
+    if (fromNode_ && sinks_.NodeCheck)
         sinks_.NodeCheck(logical_);
     ResetLine();
 }

@@ -7,6 +7,8 @@
 // node script). Characters are classified by their low seven bits and kept as received. A line feed ends
 // a line; a carriage return only starts it over for the spot parse, which reads the text written after it
 // (a spot a node writes over its prompt), or the text before it when nothing follows (CR LF line ends).
+// Received text is the text shown with alertCheck on. Only a line ended by received text reaches a node
+// script: the program's own echo of what it sent, its alert lines and its notices never move one on.
 //
 // Received text is worked off in slices of about 20 ms: when a slice runs out, the rest waits in the
 // pending input and Sinks::Schedule asks for a continuation (Continue), so the window keeps answering
@@ -124,7 +126,8 @@ private:
     struct Segment {
         QString text;
         bool alertCheck = false;
-        int position = 0;  // characters consumed
+        int position = 0;      // characters consumed
+        bool fromNode = false;  // received: its line ends reach a running node script
     };
 
     void Process();
@@ -160,6 +163,7 @@ private:
     int splitLength_ = 0;
     const char* stepName_ = "";
     Step step_ = Step::None;
+    bool fromNode_ = false;  // the character being consumed was received
 
     int rowCount_ = 1;
     int widthPx_ = 0;

@@ -5,6 +5,7 @@
 #include "core/TavoInfo.h"
 #include "platform/AppExit.h"
 #include "platform/PortMap.h"
+#include "platform/RtError.h"
 #include "platform/SerialLines.h"
 #include "platform/TextFile.h"
 
@@ -83,8 +84,22 @@ bool PktSerial::PortOpen(const QString&)
         SerialLines::Set(*port, SerialLines::Dtr, true);
         SerialLines::Set(*port, SerialLines::Rts, true);
         connect(port.get(), &QSerialPort::readyRead, this, [this] { GetData(); });
-        // Line failures (a pseudo-terminal has no modem lines) are no reason to stop; whatever came in is read.
-        connect(port.get(), &QSerialPort::errorOccurred, this, [this] { GetData(); });
+        // Other failures are no reason to stop; whatever came in is read. A device that went away is
+        // reported and closed from the event loop, not from inside the port's own notification.
+        QSerialPort* opened = port.get();
+        connect(opened, &QSerialPort::errorOccurred, this, [this, opened](QSerialPort::SerialPortError error) {
+            if (!SerialLines::DeviceLost(error)) {
+                GetData();
+                return;
+            }
+            QMetaObject::invokeMethod(
+                this,
+                [this, opened] {
+                    if (port_.get() == opened)
+                        GetData();
+                },
+                Qt::QueuedConnection);
+        });
         port_ = std::move(port);
         return true;
     } catch (...) {
@@ -97,6 +112,7 @@ bool PktSerial::PortOpen(const QString&)
 
 bool PktSerial::PortClose()
 {
+    lost_ = false;
     if (!port_)
         return true;
     std::unique_ptr<QSerialPort> port = std::move(port_);
@@ -112,7 +128,6 @@ bool PktSerial::GetData()
     if (readDepth_ > 0 || !IsOpen())
         return true;
     ++readDepth_;
-    bool ok = true;
     while (IsOpen() && port_->bytesAvailable() > 0) {
         const QByteArray bytes = port_->readAll();
         if (bytes.isEmpty())
@@ -121,20 +136,41 @@ bool PktSerial::GetData()
             Sinks().Event(PktPortEvent::Serial, PktPortEvent::Data, QString::fromLatin1(bytes));
     }
     --readDepth_;
-    return ok;
+    if (IsOpen() && SerialLines::DeviceLost(port_->error())) {
+        PortLost(QStringLiteral("Can't get data from comm port "), QStringLiteral("TNC Input"));
+        return false;
+    }
+    return true;
 }
 
 bool PktSerial::PutData(const QString& text)
 {
-    if (!IsOpen())
-        return true;
+    if (!IsOpen()) {
+        if (!lost_)
+            return true;  // never opened or closed on purpose: nothing to send to
+        if (!PortOpen()) {  // it has said why
+            lost_ = true;
+            return false;
+        }
+    }
     const QByteArray bytes = TextFile::EncodeCp1252(text);
-    if (port_->write(bytes) != bytes.size()) {
-        MMsgBox::ErrorMessageShow(QStringLiteral("Can't send data to comm port ") + PortText() + QStringLiteral(" - "),
-                                  RtError::Make(RtErr::DeviceIO, port_->errorString()), QStringLiteral("TNC Output"));
+    const bool buffered = port_->write(bytes) == bytes.size();
+    if (buffered)
+        port_->flush();  // to the device now, so that one that went away is found here and not later
+    if (!buffered || SerialLines::DeviceLost(port_->error())) {
+        PortLost(QStringLiteral("Can't send data to comm port "), QStringLiteral("TNC Output"));
         return false;
     }
     return true;
+}
+
+// Closes the port first, so that nothing polls it while the box waits, then says what failed.
+void PktSerial::PortLost(const QString& failure, const QString& title)
+{
+    const RtError error = SerialLines::LostError(port_->portName());
+    PortClose();
+    lost_ = true;
+    MMsgBox::ErrorMessageShow(failure + PortText() + QStringLiteral(" - "), error, title);
 }
 
 bool PktSerial::GetStatus(int& iState, int& iInCount, int& iOutCount)

@@ -254,6 +254,7 @@ bool CWPortOpen()
     }
     m.portOpen = true;
     m.announceSoundFailed = false;  // the open closed the sidetone: it is selected afresh below
+    m.noPortTold = false;
     Lib(12, m.ntFlag ? 1 : 0);
     if (winKey) {
         if (WinKeyer().PortOpen)

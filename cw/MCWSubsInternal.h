@@ -24,6 +24,9 @@ struct Module {
     // The sidetone failed while an announcement sounded: announcements stop selecting it until the port
     // is opened again, so that every spot does not reopen a device that is not there.
     bool announceSoundFailed = false;
+    // With no CW port ("None") nothing is keyed: the operator is told once per opening, at the first
+    // character there is to send.
+    bool noPortTold = false;
 };
 
 Module& M();

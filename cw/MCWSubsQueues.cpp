@@ -204,6 +204,20 @@ bool InputBusy(int queue)
     return CWPendingCount(queue) >= 5 || st.bPaused || st.bKeyDown;
 }
 
+// Without a CW port the library sounds the sidetone at most and keys nothing: said once, so that typed
+// text does not vanish without a word. Announcements of spots (queue 2) may be meant for the sidetone
+// alone and say nothing.
+void NoPortTell()
+{
+    Module& m = M();
+    if (m.noPortTold || *Settings().iCWPortNum != 0)
+        return;
+    m.noPortTold = true;
+    MMsgBox::ErrorMessageShow(QStringLiteral("No CW port is set, so nothing is keyed.\r\n"
+                                             "Use Options/CW Options and Port Select to set the port"),
+                              nullptr, QStringLiteral("Select CW Port"), 48);
+}
+
 // Hands one ordinary character on; False when it must wait (the run then ends).
 bool HandOn(int q)
 {
@@ -220,6 +234,8 @@ bool HandOn(int q)
     } else {
         if (st.bKeyDown || st.bPaused || Lib(4) > kLibraryAhead)
             return false;
+        if (q != 2)
+            NoPortTell();
         const QString elements = ElementString(c);
         for (int i = 0; i + 1 < elements.size(); i += 2)
             Lib(5, elements.at(i).unicode(), elements.at(i + 1).unicode());

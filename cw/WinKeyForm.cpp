@@ -96,8 +96,7 @@ bool WinKeyForm::WKWrite(const QByteArray& bytes)
     }
     port_->clearError();
     Failure(QStringLiteral("Can't send data to ") + kPort, kRestart, QStringLiteral("WinKey Output"));
-    if (bWinKey2)
-        WKPortClose();
+    WKPortClose();  // one box: a keyer of either generation that fails stays closed until opened again
     return false;
 }
 
@@ -111,8 +110,7 @@ bool WinKeyForm::WKRead(QByteArray& bytes)
     if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError) {
         port_->clearError();
         Failure(QStringLiteral("Can't get data from ") + kPort, kRestart, QStringLiteral("WinKey Input"));
-        if (bWinKey2)
-            WKPortClose();
+        WKPortClose();
         return false;
     }
     port_->clearError();

@@ -1,5 +1,7 @@
 #include "platform/SerialLines.h"
 
+#include "platform/RtError.h"
+
 #include <QDateTime>
 #include <QSerialPort>
 
@@ -31,6 +33,18 @@ void Set(QSerialPort& port, Line line, bool on)
 void Install(Driver* driver)
 {
     gInstalled = driver;
+}
+
+bool DeviceLost(int serialPortError)
+{
+    return serialPortError == QSerialPort::ResourceError || serialPortError == QSerialPort::ReadError ||
+           serialPortError == QSerialPort::WriteError;
+}
+
+RtError LostError(const QString& device)
+{
+    return RtError::Make(RtErr::DeviceIO, QStringLiteral("Device I/O error: ") + device +
+                                              QStringLiteral(" was removed or stopped working"));
 }
 
 void Recording::Set(QSerialPort& port, Line line, bool on)

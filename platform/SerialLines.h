@@ -8,6 +8,7 @@
 #include <QString>
 
 class QSerialPort;
+struct RtError;
 
 namespace SerialLines {
 
@@ -36,6 +37,14 @@ public:
     void Set(QSerialPort& port, Line line, bool on) override;
     QList<Change> changes;
 };
+
+// True for the port errors (QSerialPort::SerialPortError) of a device that went away or stopped working:
+// an adapter pulled, the far side of a pseudo-terminal closed. Such a port is of no more use until it is
+// closed and opened again; left open, its notifications fire without end.
+bool DeviceLost(int serialPortError);
+// The failure to report for such a port. Its own error text is no help: a read that ends because the
+// device went away leaves whatever an unrelated call set before.
+RtError LostError(const QString& device);
 
 // Installs a driver for the lifetime of the scope.
 class ScopedDriver {

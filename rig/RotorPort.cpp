@@ -10,6 +10,7 @@
 #include "platform/AppExit.h"
 #include "platform/PortMap.h"
 #include "platform/RtError.h"
+#include "platform/SerialLines.h"
 #include "refdata/MBearing.h"
 #include "rig/RigExchange.h"
 
@@ -120,6 +121,7 @@ void RotorPort::RotorRotate(const QString& sRotateTo)
             InputDiscard();
         }
     } catch (...) {
+        PortDrop();  // a port that failed is closed: the next request opens it again
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't set rotor heading.") + kCheckSettings, kTitle);
     }
     if (TavoInfo::Current().bRotorPortClose)
@@ -190,8 +192,15 @@ bool RotorPort::PortEnsureOpen(bool& opened)
             port_.reset();
             throw RtException(error);
         }
+        sLostDevice_.clear();
         iOpenPort_ = info.iRotorPort;
         opened = true;
+        // A device that goes away is closed from the event loop, not inside the port's own notification.
+        QSerialPort* port = port_.get();
+        QObject::connect(port, &QSerialPort::errorOccurred, port, [this, port](QSerialPort::SerialPortError e) {
+            if (SerialLines::DeviceLost(e))
+                QMetaObject::invokeMethod(port, [this, port] { PortLost(port); }, Qt::QueuedConnection);
+        });
     }
     InputDiscard();
     return true;
@@ -199,9 +208,37 @@ bool RotorPort::PortEnsureOpen(bool& opened)
 
 void RotorPort::Send(const QByteArray& bytes)
 {
-    if (!IsPortOpen() || port_->write(bytes) < 0)
-        throw RtException(RtError::Make(RtErr::DeviceIO, port_ ? port_->errorString() : QString()));
-    port_->flush();
+    if (!IsPortOpen()) {  // gone during a wait of the sequence
+        if (!sLostDevice_.isEmpty())
+            throw RtException(SerialLines::LostError(sLostDevice_));
+        throw RtException(RtErr::DeviceUnavailable);
+    }
+    const bool buffered = port_->write(bytes) == bytes.size();
+    if (buffered)
+        port_->flush();  // to the device now, so that one that went away is found here
+    if (SerialLines::DeviceLost(port_->error()))
+        throw RtException(SerialLines::LostError(port_->portName()));
+    if (!buffered)
+        throw RtException(RtError::Make(RtErr::DeviceIO, port_->errorString()));
+}
+
+// Closes the port at once, without waiting for output to drain.
+void RotorPort::PortDrop()
+{
+    if (port_) {
+        port_->disconnect();
+        port_->close();
+        port_.release()->deleteLater();  // this may run inside a call the port queued
+    }
+    iOpenPort_ = 0;
+}
+
+void RotorPort::PortLost(QSerialPort* port)
+{
+    if (port_.get() != port)
+        return;
+    sLostDevice_ = port->portName();
+    PortDrop();
 }
 
 void RotorPort::InputDiscard()

@@ -9,6 +9,10 @@
 //
 // A sequence waits between its commands with window events running; a second request that arrives
 // meanwhile is refused quietly (two sequences interleaved on one port would garble the rotor).
+//
+// A rotor port whose device goes away (an adapter pulled) is closed at once, so that nothing keeps
+// answering a dead device; a request that meets the failure says "Can't set rotor heading." with the
+// details, and the next request opens the port again.
 
 #include <QString>
 #include <memory>
@@ -41,8 +45,11 @@ private:
     bool PortEnsureOpen(bool& opened);
     void Send(const QByteArray& bytes);
     void InputDiscard();
+    void PortDrop();
+    void PortLost(QSerialPort* port);
 
     std::unique_ptr<QSerialPort> port_;
     int iOpenPort_ = 0;
+    QString sLostDevice_;  // the device of a port closed because it went away, until the next open
     bool bBusy_ = false;
 };

@@ -136,9 +136,11 @@ TEST_F(CWSoundFailure, KeyboardSendingShowsTheLibrarysBoxOnce)
         QTest::keyClicks(inBox, text);
         EXPECT_TRUE(WaitFor(sent, 30000));
     }
-    ASSERT_EQ(scope.ui.Records().size(), 1) << Boxes().join('\n').toStdString();
-    EXPECT_EQ(scope.ui.Records()[0].title, kOpenTitle);
-    EXPECT_TRUE(scope.ui.Records()[0].text.startsWith(kOpenFailure)) << scope.ui.Records()[0].text.toStdString();
+    // Besides the one note that no keying port is set.
+    ASSERT_EQ(scope.ui.Records().size(), 2) << Boxes().join('\n').toStdString();
+    EXPECT_EQ(scope.ui.Records()[0].title, QStringLiteral("Select CW Port"));
+    EXPECT_EQ(scope.ui.Records()[1].title, kOpenTitle);
+    EXPECT_TRUE(scope.ui.Records()[1].text.startsWith(kOpenFailure)) << scope.ui.Records()[1].text.toStdString();
     Choose(QStringLiteral("ReqShowKeyboard"));
 }
 

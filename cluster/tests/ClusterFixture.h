@@ -123,6 +123,18 @@ protected:
         TestSupport::WriteBytes(data.filePath(name), bytes);
     }
     QStringList BoxTexts() const { return ui.ui.Texts(); }
+    // A TNC on the given port at 9600 8N1 (the device is mapped by the test's fake).
+    static TavoInfo& SerialTnc(int port)
+    {
+        TavoInfo& info = TavoInfo::Current();
+        info.iPktPortType = 0;
+        info.iPktPort = port;
+        info.sPktBaud = QStringLiteral("9600");
+        info.sPktParity = QStringLiteral("N");
+        info.sPktDBits = QStringLiteral("8");
+        info.sPktSBits = QStringLiteral("1");
+        return info;
+    }
 
     QTemporaryDir data;
     TestSupport::ScriptedUiScope ui;

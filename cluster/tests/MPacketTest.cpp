@@ -105,6 +105,8 @@ TEST_F(PacketOverTelnet, ABadPortIsReportedAndTheWindowStillOpens)
     EXPECT_TRUE(MPacket::PacketStart());
     EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Bad network port address 'abc'.")});
     EXPECT_TRUE(Tavo::Get().bPacketWindowOpen);
+    MPacket::PacketSend(QStringLiteral("sh/dx\r"));
+    EXPECT_EQ(terminal->echoed, QString()) << "nothing was sent, so nothing is shown as sent";
 }
 
 TEST_F(PacketOverTelnet, AnEmptyAddressAsksAndRemembersTheAnswer)
@@ -163,6 +165,58 @@ TEST_F(ClusterTest, SplitModeSendsWholeLinesAndLeavesTheRestToFinish)
     ASSERT_TRUE(tnc.WaitForBytes(11));
     EXPECT_EQ(tnc.Received(), QByteArray("sh/dx\rbye \r"));
     EXPECT_TRUE(terminal->echoed.isEmpty());  // no echo to a TNC unless asked
+}
+
+// A TNC that goes away, found by the poll of the idle port or by the next send: one box, the port closed
+// (nothing polls or retries it), nothing echoed as sent; a TNC plugged in again takes the next line.
+TEST_F(ClusterTest, ATncThatGoesAwayIsSaidOnceClosedAndOpenedAgainOnTheNextSend)
+{
+    struct Case {
+        bool sendAtOnce;  // typed before the poll saw the loss
+        QString box;
+        QString title;
+    };
+    const Case cases[] = {
+        {false, QStringLiteral("Can't get data from comm port 7 - "), QStringLiteral("TNC Input")},
+        {true, QStringLiteral("Can't send data to comm port 7 - "), QStringLiteral("TNC Output")},
+    };
+    SerialTnc(7).bPktEcho = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        auto tnc = std::make_unique<FakeRadio>();
+        tnc->WritePortMap(data.path(), 7);
+        ASSERT_TRUE(MPacket::PacketStart());
+        ui.ui.ClearRecords();
+        tnc->Vanish();
+        if (c.sendAtOnce)
+            MPacket::PacketSend(QStringLiteral("sh/wwv\r"));
+        for (int i = 0; i < 10; ++i) {  // the packet timer's polls
+            WaitFor([] { return false; }, 30);
+            int state = 0, in = 0, out = 0;
+            if (PktSerial::Current().GetStatus(state, in, out) && state == 3)
+                PktSerial::Current().GetData();
+        }
+        MPacket::PacketSend(QStringLiteral("sh/wwv\r"));
+        WaitFor([] { return false; }, 100);
+        ASSERT_EQ(ui.ui.Records().size(), 2) << ui.ui.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(ui.ui.Records()[0].text.startsWith(c.box)) << ui.ui.Records()[0].text.toStdString();
+        EXPECT_EQ(ui.ui.Records()[0].title, c.title);
+        EXPECT_TRUE(ui.ui.Records()[1].text.startsWith(QLatin1String("Can't open packet comm port 7")))
+            << "the next send tries the port again";
+        EXPECT_FALSE(PktSerial::Current().IsOpen());
+        EXPECT_TRUE(terminal->echoed.isEmpty()) << terminal->echoed.toStdString();
+
+        // Plugged in again at the same port: the next line goes out and is echoed.
+        tnc = std::make_unique<FakeRadio>();
+        tnc->WritePortMap(data.path(), 7);
+        MPacket::PacketSend(QStringLiteral("sh/wwv\r"));
+        ASSERT_TRUE(tnc->WaitForBytes(7));
+        EXPECT_EQ(tnc->Received(), QByteArray("sh/wwv\r"));
+        EXPECT_EQ(terminal->echoed, QStringLiteral("sh/wwv\r\n"));
+        EXPECT_EQ(ui.ui.Records().size(), 2);
+        MPacket::PacketEnd();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(ClusterTest, ClipboardTextIsSentLineByLineAndItsFileRemoved)

@@ -9,6 +9,7 @@
 #include "cw/CWSettings.h"
 #include "platform/Printer.h"
 #include "testsupport/ClusterSim.h"
+#include "testsupport/FakeRadio.h"
 
 #include <QAction>
 #include <QImage>
@@ -414,6 +415,37 @@ TEST_F(Window, AFloodIsDrainedWhileTheWindowKeepsAnswering)
     EXPECT_LE(elapsed, 8000);
     EXPECT_LE(longest, 400);
     EXPECT_GT(spots, 5000);
+}
+
+// What a script sends is shown in the window (always over telnet, with echo on for a TNC); only what the
+// node sends moves the script on.
+TEST_F(Window, AScriptWaitsForTheNodeNotForItsOwnEcho)
+{
+    WriteData(QStringLiteral("login.nod"), "MATCH login:\r\nSEND K1ABC\r\nSEND SECOND\r\n");
+    ASSERT_TRUE(MNodes::NodeFileOpen(QStringLiteral("login")));
+    sim.Send("login:\r\n");
+    ASSERT_TRUE(sim.WaitForReceived("K1ABC\r\n"));
+    EXPECT_FALSE(sim.WaitForReceived("SECOND", 300)) << "sent on the echo of K1ABC";
+    sim.Send("Hello K1ABC\r\n");
+    EXPECT_TRUE(sim.WaitForReceived("K1ABC\r\nSECOND\r\n"));
+
+    // A TNC with echo on: the echoed connect request must not take the script past its connect wait.
+    MPacket::PacketEnd();
+    QCoreApplication::processEvents();
+    FakeRadio tnc;
+    tnc.WritePortMap(data.path(), 5);
+    tnc.On("Connect NODE\r", "*** CONNECTED to NODE\r\n");
+    SerialTnc(5).bPktEcho = true;
+    ASSERT_TRUE(MPacket::PacketStart());
+    WriteData(QStringLiteral("tnc.nod"), "CONNECT NODE\r\nMATCH password:\r\nSEND WRONG\r\n");
+    ASSERT_TRUE(MNodes::NodeFileOpen(QStringLiteral("tnc")));
+    ASSERT_TRUE(WaitForLine(QStringLiteral("*** CONNECTED to NODE")));
+    EXPECT_FALSE(tnc.WaitForBytes(int(strlen("Connect NODE\rWRONG\r")), 300)) << tnc.Received().toStdString();
+    EXPECT_EQ(MNodes::Get().iNodeWait, MNodes::WaitMatch);
+    tnc.Inject("password:\r\n");
+    ASSERT_TRUE(tnc.WaitForBytes(int(strlen("Connect NODE\rWRONG\r"))));
+    EXPECT_EQ(tnc.Received(), QByteArray("Connect NODE\rWRONG\r"));
+    MPacket::PacketEnd();
 }
 
 }  // namespace

@@ -217,6 +217,18 @@ TEST_F(Screen, TheAlertMessageFollowsTheSpotBeforeLaterText)
     EXPECT_EQ(History().size(), 4);
 }
 
+TEST_F(Screen, OnlyLinesEndedByReceivedTextReachTheNodeScript)
+{
+    alertMessage = QStringLiteral("Needed: 20 CW");
+    screen.DisplayString(QStringLiteral("login: "), true);
+    screen.DisplayString(QStringLiteral("K1ABC\r\n"), false);  // the program's echo ends the prompt's row
+    screen.DisplayLine(QStringLiteral("*** a notice"));
+    screen.DisplayString(kSpot + QStringLiteral("\r\n"), true);
+    screen.DisplayString(QStringLiteral("Hello K1ABC\r\n"), true);
+    EXPECT_EQ(History(), (QStringList{"login: K1ABC", "*** a notice", kSpot, "QA1DDD Needed: 20 CW", "Hello K1ABC"}));
+    EXPECT_EQ(node, (QStringList{kSpot, "Hello K1ABC"}));
+}
+
 TEST_F(Screen, SpotHighlightCoversFrequencyAndCallWiderWhenNeeded)
 {
     TavoInfo::Current().bPktHighlight = true;

@@ -91,9 +91,11 @@ TEST_F(CWSoundFailure, TheOperatorsOwnSendingShowsTheBoxOnce)
     ASSERT_TRUE(MCWSubs::CWPortOpen());
     Send(QStringLiteral("E"), 1);
     Send(QStringLiteral("E"), 4);
-    ASSERT_EQ(scripted.ui.Records().size(), 1) << scripted.ui.Texts().join('\n').toStdString();
-    EXPECT_EQ(scripted.ui.Records()[0].title, kOpenTitle);
-    EXPECT_TRUE(scripted.ui.Records()[0].text.startsWith(kOpenFailure)) << scripted.ui.Records()[0].text.toStdString();
+    // Besides the one note that no keying port is set.
+    ASSERT_EQ(scripted.ui.Records().size(), 2) << scripted.ui.Texts().join('\n').toStdString();
+    EXPECT_EQ(scripted.ui.Records()[0].title, QStringLiteral("Select CW Port"));
+    EXPECT_EQ(scripted.ui.Records()[1].title, kOpenTitle);
+    EXPECT_TRUE(scripted.ui.Records()[1].text.startsWith(kOpenFailure)) << scripted.ui.Records()[1].text.toStdString();
     EXPECT_TRUE(statusLines.isEmpty());
 }
 

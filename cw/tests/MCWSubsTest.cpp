@@ -372,4 +372,24 @@ TEST_F(MCWSubsTest, FilesAreSentFromTheDataFolderAndShownInTheCaption)
     EXPECT_EQ(scripted.ui.Records()[0].title, QStringLiteral("CW Send File"));
 }
 
+TEST_F(MCWSubsTest, WithNoPortTypedTextSaysOncePerOpeningAndAnnouncementsNever)
+{
+    settings.iCWPortNum = 0;
+    Open();
+    MCWSubs::CWQueueText(QStringLiteral("QA1DDD"), 2);
+    MCWSubs::CWQueuePump();
+    EXPECT_TRUE(scripted.ui.Records().isEmpty()) << "a spot announcement may be meant for the sidetone alone";
+    for (int opening = 1; opening <= 2; ++opening) {
+        inBox->setText(QStringLiteral("CQ"));
+        for (int i = 0; i < 10; ++i) {
+            library.backlog = 0;
+            Tick();
+        }
+        EXPECT_TRUE(inBox->text().isEmpty());
+        ASSERT_EQ(scripted.ui.Records().size(), opening);
+        EXPECT_EQ(scripted.ui.Records().last().title, QStringLiteral("Select CW Port"));
+        Open();
+    }
+}
+
 }  // namespace

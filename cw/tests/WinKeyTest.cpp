@@ -215,18 +215,23 @@ public:
 
 TEST_F(WinKeyDriverTest, ADeadLineGivesOneBoxNotOnePerTick)
 {
-    ASSERT_TRUE(Form().WKPortOpen());
-    TickingUi ui;
-    Ui::ScopedBackend scope(ui);
-    keyer->CloseLine();
-    Settle();
-    int speed = 0;
-    Form().WKTimerTick(speed);
-    Form().WKTimerTick(speed);
-    EXPECT_EQ(ui.boxes, 1);
-    ASSERT_FALSE(ui.Records().isEmpty());
-    EXPECT_EQ(ui.Records()[0].title, QStringLiteral("WinKey Input"));
-    EXPECT_FALSE(Form().bKeyerRunning) << "a WinKeyer 2 stops after a failed read";
+    for (uint8_t version : {uint8_t(10), uint8_t(23)}) {
+        SCOPED_TRACE(int(version));
+        Start(version);
+        ASSERT_TRUE(Form().WKPortOpen());
+        TickingUi ui;
+        Ui::ScopedBackend scope(ui);
+        keyer->CloseLine();
+        Settle();
+        int speed = 0;
+        for (int tick = 0; tick < 5; ++tick)
+            Form().WKTimerTick(speed);
+        Form().WKSend(QStringLiteral("TEST"));
+        EXPECT_EQ(ui.boxes, 1);
+        ASSERT_FALSE(ui.Records().isEmpty());
+        EXPECT_EQ(ui.Records()[0].title, QStringLiteral("WinKey Input"));
+        EXPECT_FALSE(Form().bKeyerRunning) << "the keyer stops after a failed read";
+    }
 }
 
 }  // namespace

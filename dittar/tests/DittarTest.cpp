@@ -118,6 +118,38 @@ TEST_F(DittarStubs, TypedTextIsKeyedAndTheCloseWritesTheOptions)
     EXPECT_EQ(events.count(QStringLiteral("DTR 1")), 8) << keying.toStdString();
 }
 
+// With the default CW port "None" nothing is keyed: typed text says so once, and where to set the port;
+// an empty line says nothing.
+TEST_F(DittarStubs, TypingWithNoCWPortSaysOnceThatNothingIsKeyed)
+{
+    CWLibrary::Replace({});
+    CWConfigInfo& info = CWConfigInfo::Current();
+    ASSERT_EQ(info.iCWPortNum, 0);
+    info.iCWSpeed = 99;
+    info.bCWSidetoneEnable = false;
+    ASSERT_TRUE(CWKBForm::Load());
+    CWKBForm* form = CWKBForm::Loaded();
+    auto* box = form->findChild<QLineEdit*>(QStringLiteral("InBox"));
+    ASSERT_TRUE(box);
+    QTest::qWait(200);
+    EXPECT_TRUE(ui.ui.Records().isEmpty());
+
+    for (const QString& text : {QStringLiteral("CQ"), QStringLiteral(" TEST")}) {
+        QTest::keyClicks(box, text);
+        QElapsedTimer waited;
+        waited.start();
+        do
+            QTest::qWait(50);
+        while (!box->text().isEmpty() && waited.elapsed() < 10000);
+        EXPECT_TRUE(box->text().isEmpty());
+    }
+    ASSERT_EQ(ui.ui.Records().size(), 1);
+    EXPECT_EQ(ui.ui.Records()[0].title, QStringLiteral("Select CW Port"));
+    EXPECT_EQ(ui.ui.Records()[0].text, QStringLiteral("No CW port is set, so nothing is keyed.\r\n"
+                                                      "Use Options/CW Options and Port Select to set the port."));
+    form->close();
+}
+
 // F1 in the keyboard window is message 1's key: the message goes to the line and on to the library's
 // queue, and no help window opens; the Help menu still shows the window's topic.
 TEST_F(DittarStubs, F1KeysMessageOneAndHelpStaysOnTheHelpMenu)

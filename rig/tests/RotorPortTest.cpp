@@ -153,3 +153,40 @@ TEST_F(RotorTest, ClosesAfterEveryTurnWhenAsked)
     EXPECT_TRUE(Boxes()[0].startsWith("Set Rotor Heading|Can't set rotor heading.\r\nCheck settings in 'Options/Rotor Port Select'.\r\n("))
         << Boxes()[0].toStdString();
 }
+
+// A rotor whose adapter is pulled, whether the port notices while idle or only at the next turn: that
+// turn says so once with the details, the port is closed (nothing keeps answering a dead device), and the
+// turn after the adapter comes back at the same path reaches the rotor.
+TEST_F(RotorTest, APulledRotorIsSaidOnceClosedAndOpenedAgainOnTheNextTurn)
+{
+    for (const bool noticedWhileIdle : {true, false}) {
+        SCOPED_TRACE(noticedWhileIdle);
+        auto rotor = std::make_unique<FakeRadio>();
+        rotor->WritePortMap(data.path(), 3);
+        Rotor(QStringLiteral("Yaesu G-800DXA"));
+        ui.ui.ClearRecords();
+        Turn(QStringLiteral("45"));
+        ASSERT_TRUE(rotor->WaitForBytes(int(strlen("S\rM045\r"))));
+        ASSERT_TRUE(RotorPort::Current().IsPortOpen());
+
+        rotor->Vanish();
+        if (noticedWhileIdle) {
+            Settle(200);
+            EXPECT_FALSE(RotorPort::Current().IsPortOpen()) << "a dead port left open keeps the process busy";
+            EXPECT_EQ(Boxes(), QStringList());
+        }
+        Turn(QStringLiteral("90"));
+        ASSERT_EQ(Boxes().size(), 1);
+        EXPECT_TRUE(Boxes()[0].startsWith(
+            "Set Rotor Heading|Can't set rotor heading.\r\nCheck settings in 'Options/Rotor Port Select'.\r\n("))
+            << Boxes()[0].toStdString();
+        EXPECT_FALSE(RotorPort::Current().IsPortOpen());
+
+        rotor = std::make_unique<FakeRadio>();  // plugged in again
+        rotor->WritePortMap(data.path(), 3);
+        Turn(QStringLiteral("180"));
+        ASSERT_TRUE(rotor->WaitForBytes(int(strlen("S\rM180\r"))));
+        EXPECT_EQ(rotor->Received(), QByteArray("S\rM180\r"));
+        EXPECT_EQ(Boxes().size(), 1);
+    }
+}
