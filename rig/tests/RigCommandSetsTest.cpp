@@ -293,3 +293,37 @@ TEST_F(RigTest, FiveByteModelsWithoutATableAndSharedModeBytes)
     EXPECT_EQ(radio.Received(), H("00 00 00 02 0C 00 00 00 02 0C 00 00 00 01 0C 00 00 41 01 0A"))
         << "no table: nothing; the FT-747 sends AM as CW; data by frequency";
 }
+
+// The text-command Yaesu models carry their data and narrow modes as letters in the mode column; the
+// other makes have no letters there.
+TEST_F(RigTest, YaesuModeLettersReadAsTheirModes)
+{
+    const struct {
+        const char* type;
+        QByteArray reply;
+        bool ok;
+        const char* mode;
+        QStringList boxes;
+    } cases[] = {
+        {"Yaesu FT-950", "IF00114074000+000000C00000;", true, "Packet", {}},  // PKT-USB
+        {"Yaesu FT-950", YaesuIF("14074000", 'A'), true, "Packet", {}},       // PKT-FM
+        {"Yaesu FT-2000", YaesuIF("14074000", 'B'), true, "FM", {}},          // FM-N
+        {"Yaesu FT-450", YaesuIF("14074000", 'D'), true, "AM", {}},           // AM-N
+        {"Yaesu FT-950", YaesuIF("14074000", 'E'), false, "", {"Get Rig Memory|Bad format in rig mode response."}},
+        {"Kenwood TS-2000", KenwoodIF("00014074000", 'C'), false, "",
+         {"Get Rig Memory|Bad format in rig mode response."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply.constData());
+        Rig(c.type);
+        radio.ClearRules();
+        radio.On("IF;", c.reply);
+        ui.ui.ClearRecords();
+        int64_t hz = -1;
+        QString mode = "x";
+        EXPECT_EQ(Port().RigInfoGet(hz, mode, false), c.ok);
+        EXPECT_EQ(hz, 14074000);
+        EXPECT_EQ(mode, QString(c.mode));
+        EXPECT_EQ(Boxes(), c.boxes);
+    }
+}
