@@ -12,6 +12,8 @@
 //    8 tone (b Hz)            9 clock identifier (0 stopped)     10 start clock (b ms)   11 stop clock
 //   12 NT flag (a)           13 key now (a)                      14 PTT (a enable, b lead in ticks)
 // Status: 0, a positive system error from code 1, -1 bad port, -2 unknown code, -3 ring full.
+// A speed change is a stop and a start at the new period (11, 10): the element (or PTT lead) under way
+// at the stop still ends when it was due, and the new period counts from there.
 //
 // Two threads meet here: the callers' and the clock's, which runs at real-time priority and paces the
 // Morse. The tick never waits for a caller that the system may have preempted behind busy normal threads:
