@@ -398,7 +398,7 @@ void BM_ElementClock(benchmark::State& state)
         long faultsAtStart = -1;
         std::atomic<long> faults{0};
         FirstTicks firstTicks;
-        cwdriver::PosixClock clock([&](uint32_t id) {
+        cwdriver::PosixClock clock([&](uint32_t id, int64_t dueNs) {
             firstTicks.Note(MonotonicNs());
             rusage usage{};
             getrusage(RUSAGE_THREAD, &usage);
@@ -407,7 +407,7 @@ void BM_ElementClock(benchmark::State& state)
                 faultsAtStart = usage.ru_minflt + usage.ru_majflt;
             }
             faults.store(usage.ru_minflt + usage.ru_majflt - faultsAtStart, std::memory_order_relaxed);
-            core->Tick(id);
+            core->Tick(id, dueNs);
         });
         cwdriver::Devices devices;
         devices.lines = serial ? static_cast<cwdriver::Lines*>(&through) : &noted;

@@ -57,13 +57,16 @@ public:
 
 // The periodic clock. Start runs it under an identifier the core chose (non-zero), replacing any run
 // before, and answers false when the clock cannot run; every period it calls the core's Tick with that
-// identifier, one tick at a time. The core names the run before it starts, so that not even the first
-// tick can come before the core knows it. Stop returns at once; a tick already under way may still
-// arrive and is told apart by its identifier.
+// identifier and the time the tick was due, one tick at a time. The core names the run before it starts,
+// so that not even the first tick can come before the core knows it. Stop returns at once; a tick
+// already under way may still arrive and is told apart by its identifier.
+// Times are the clock's own nanoseconds. The first tick of a run is due one period after the start, or at
+// firstDueNs when that is given (above 0) and still ahead: a restart at a new speed lets the element being
+// keyed end when it was due.
 class Clock {
 public:
     virtual ~Clock() = default;
-    virtual bool Start(uint32_t periodMs, uint32_t id) = 0;
+    virtual bool Start(uint32_t periodMs, uint32_t id, int64_t firstDueNs) = 0;
     virtual void Stop() = 0;
 };
 

@@ -13,6 +13,7 @@ namespace {
 constexpr int kSerialMax = 16;
 constexpr uint16_t kLpt1Base = 0x378;
 constexpr uint16_t kLpt2Base = 0x278;
+constexpr int64_t kNsPerMs = 1000000;
 }  // namespace
 
 CWDriver::CWDriver(const Devices& devices) : dev_(devices) {}
@@ -139,6 +140,7 @@ int16_t CWDriver::PortOpen(int16_t port)
 void CWDriver::PortClose()
 {
     TimerStop();
+    carryDueNs_ = 0;
     std::lock_guard lines(lines_);
     // Key up and PTT off must reach the lines before they are let go.
     keyingEnabled_ = true;
@@ -189,9 +191,20 @@ void CWDriver::TimerStart(uint32_t periodMs)
     do
         ++lastId_;
     while ((lastId_ & 0xFFFF) == 0);
+    // What was under way when the clock last stopped (a speed change stops and restarts it) runs to the
+    // end it was due, at the old speed; the new period applies from the next element on.
+    if (carryDueNs_ > 0) {
+        if (carryLead_)
+            leadCountdown_ = 1;
+        else
+            elementCountdown_.store(1);
+    }
     timerId_.store(lastId_);
-    if (!dev_.clock->Start(periodMs, lastId_))
+    if (!dev_.clock->Start(periodMs, lastId_, carryDueNs_)) {
         timerId_.store(0);
+        elementCountdown_.store(0);
+        leadCountdown_ = 0;
+    }
 }
 
 // Never called with lines_ held: the tick under way that it waits for may be waiting for lines_.
@@ -202,15 +215,25 @@ void CWDriver::TimerStop()
     // A tick that saw the old identifier may still be running: what it drives must not change under it.
     while (ticking_.load())
         std::this_thread::yield();
+    // Note when what is under way was due to end, from the last tick of the run: lead or element ticks
+    // left, each one period of this run. A run that has not ticked leaves the note as it was.
+    if (const int64_t lastDue = lastDueNs_.exchange(0); lastDue > 0) {
+        const uint32_t left = leadCountdown_ > 0 ? leadCountdown_ : elementCountdown_.load();
+        carryLead_ = leadCountdown_ > 0;
+        carryDueNs_ = left > 0 ? lastDue + int64_t(left) * int64_t(periodMs_) * kNsPerMs : 0;
+    }
     elementCountdown_.store(0);
     leadCountdown_ = 0;
 }
 
-void CWDriver::Tick(uint32_t clockId)
+void CWDriver::Tick(uint32_t clockId, int64_t dueNs)
 {
     ticking_.store(true);
-    if (clockId != 0 && clockId == timerId_.load())
+    if (clockId != 0 && clockId == timerId_.load()) {
+        if (dueNs > 0)
+            lastDueNs_.store(dueNs, std::memory_order_relaxed);  // a stop reads it once the tick is over
         TickRun();
+    }
     ticking_.store(false);
 }
 

@@ -12,6 +12,8 @@
 //    8 tone (b Hz)            9 clock identifier (0 stopped)     10 start clock (b ms)   11 stop clock
 //   12 NT flag (a)           13 key now (a)                      14 PTT (a enable, b lead in ticks)
 // Status: 0, a positive system error from code 1, -1 bad port, -2 unknown code, -3 ring full.
+// A speed change is a stop and a start at the new period (11, 10): the element (or PTT lead) under way
+// at the stop still ends when it was due, and the new period counts from there.
 //
 // Two threads meet here: the callers' and the clock's, which runs at real-time priority and paces the
 // Morse. The tick never waits for a caller that the system may have preempted behind busy normal threads:
@@ -52,8 +54,9 @@ public:
     // Arguments are read as their low 16 bits, signed.
     int16_t Func(int32_t code, int32_t a, int32_t b);
 
-    // One clock period; a tick of a clock that has since been stopped or replaced does nothing.
-    void Tick(uint32_t clockId);
+    // One clock period, due at dueNs on the clock's time (0 when the clock does not say); a tick of a
+    // clock that has since been stopped or replaced does nothing.
+    void Tick(uint32_t clockId, int64_t dueNs = 0);
 
     // For tests: runs whileHeld with the callers' lock held, as a call under way holds it.
     void HoldingCallLock(const std::function<void()>& whileHeld);
@@ -132,6 +135,10 @@ private:
     std::atomic<bool> ticking_{false};   // a tick is under way
     std::atomic<uint32_t> elementCountdown_{0};
     uint32_t leadCountdown_ = 0;
+    std::atomic<int64_t> lastDueNs_{0};  // the last tick of the run, when its clock tells; 0 before one
+    // When the element (or PTT lead) under way at the last stop was due to end, 0 for none; calls only.
+    int64_t carryDueNs_ = 0;
+    bool carryLead_ = false;
 
     // Settings, under lines_.
     bool keyingEnabled_ = false;

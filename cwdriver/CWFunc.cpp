@@ -68,7 +68,7 @@ struct Library {
     AlsaMidi midi;
     AlsaWave wave;
     HookMessages messages;
-    PosixClock clock{[this](uint32_t id) { driver.Tick(id); }};
+    PosixClock clock{[this](uint32_t id, int64_t dueNs) { driver.Tick(id, dueNs); }};
     CWDriver driver{Wiring()};
 };
 

@@ -109,7 +109,7 @@ PosixClock::~PosixClock()
     Shutdown();
 }
 
-bool PosixClock::Start(uint32_t periodMs, uint32_t id)
+bool PosixClock::Start(uint32_t periodMs, uint32_t id, int64_t firstDueNs)
 {
     if (periodMs == 0 || id == 0)
         return false;
@@ -127,6 +127,7 @@ bool PosixClock::Start(uint32_t periodMs, uint32_t id)
         if (err != 0)
             SayRealTimeRefused(err);
     }
+    firstDue_.store(firstDueNs, std::memory_order_relaxed);  // published with the run below
     Publish(uint64_t(periodMs) << 32 | id);
     return true;
 }
@@ -174,7 +175,9 @@ void PosixClock::Run()
                 return;
             id = uint32_t(run);
             period = int64_t(run >> 32) * kNsPerMs;
-            grid = MonotonicNs() + period;
+            const int64_t now = MonotonicNs();
+            const int64_t firstDue = firstDue_.load(std::memory_order_relaxed);
+            grid = firstDue > now ? firstDue : now + period;
         }
         if (id == 0) {
             FutexWait(epoch_, epoch, 0);
@@ -189,7 +192,7 @@ void PosixClock::Run()
             grid = now;
             reanchored_.fetch_add(1, std::memory_order_relaxed);
         }
-        tick_(id);
+        tick_(id, grid);
         grid += period;
     }
 }

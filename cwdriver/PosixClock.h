@@ -27,14 +27,14 @@ namespace cwdriver {
 
 class PosixClock : public Clock {
 public:
-    using TickFunction = std::function<void(uint32_t clockId)>;
+    using TickFunction = std::function<void(uint32_t clockId, int64_t dueNs)>;
 
     explicit PosixClock(TickFunction tick);
     ~PosixClock() override;
     PosixClock(const PosixClock&) = delete;
     PosixClock& operator=(const PosixClock&) = delete;
 
-    bool Start(uint32_t periodMs, uint32_t id) override;
+    bool Start(uint32_t periodMs, uint32_t id, int64_t firstDueNs = 0) override;
     void Stop() override;
     // Ends the thread; after this no tick arrives. The destructor does it too.
     void Shutdown();
@@ -57,6 +57,7 @@ private:
     // 0 when stopped, kQuit to end. Each change steps epoch_, the word the thread sleeps on.
     static constexpr uint64_t kQuit = ~uint64_t(0);
     std::atomic<uint64_t> run_{0};
+    std::atomic<int64_t> firstDue_{0};  // of the run published last; 0: one period after the start
     std::atomic<uint32_t> epoch_{0};
 
     std::atomic<uint64_t> reanchored_{0};

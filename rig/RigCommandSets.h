@@ -21,11 +21,18 @@ bool ReaderFailure(const QString& sMessage, const QString& sTitle = QStringLiter
 bool IcomCommandsBuild(const RigExchange& rig, int iModeIndex, int64_t lFreqHz, QByteArray& sModeCommand,
                        QByteArray& sFrequencyCommand);
 bool IcomInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bDebug);
+// One CI-V set command and the radio's acknowledgement: FB is done, FA (NG) is refused and said so,
+// and no acknowledgement at all is no response.
+bool IcomCommandSet(RigExchange& rig, const QByteArray& sCommand, bool bDebug, const QString& sLabel);
 bool AlincoCommandsBuild(int iModeIndex, int64_t lFreqHz, QByteArray& sModeCommand, QByteArray& sFrequencyCommand);
 bool AlincoInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bDebug);
 bool JRCCommandsBuild(const RigExchange& rig, int iModeIndex, int64_t lFreqHz, QByteArray& sModeCommand,
                       QByteArray& sFrequencyCommand);
 bool JRCInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bDebug);
+
+// Sends one command of a set operation: a radio that speaks CI-V acknowledges each (IcomCommandSet);
+// the other command sets expect no answer.
+bool SetCommandSend(RigExchange& rig, const QByteArray& sCommand, bool bDebug, const QString& sLabel);
 
 // Kenwood, Elecraft, Flex and the Yaesu models with text commands. iDigits: the width of the frequency
 // field, 11 for the three makes, 8 for the Yaesu models.
@@ -47,6 +54,8 @@ bool K3StateSet(RigExchange& rig, const QString& sRigMode, int32_t lFlags, bool 
 bool TenTecCommandsBuild(RigExchange& rig, int iModeIndex, int64_t lFreqHz, QByteArray& sModeCommand,
                          QByteArray& sFrequencyCommand, bool bDebug);
 bool TenTecInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bDebug);
+// The Ten-Tec models that take Icom CI-V frames.
+bool TenTecSpeaksCIV(const QString& sModel);
 
 // Yaesu and Heath five-byte commands (the text-command Yaesu models go to the Kenwood set).
 bool YaesuCommandsBuild(const RigExchange& rig, int iModeIndex, int64_t lFreqHz, QByteArray& sModeCommand,

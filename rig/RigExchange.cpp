@@ -167,6 +167,16 @@ void RigExchange::Pause(float seconds)
 bool RigExchange::RigCommandSend(const QByteArray& sCommand, int iExpectedLength, bool bSet, bool bDebug,
                                  const QString& sLabel)
 {
+    if (iExpectedLength <= 0)
+        return RigCommandSendUntil(sCommand, nullptr, bSet, bDebug, sLabel);
+    return RigCommandSendUntil(
+        sCommand, [iExpectedLength](const QByteArray& reply) { return reply.size() >= iExpectedLength; }, bSet,
+        bDebug, sLabel);
+}
+
+bool RigExchange::RigCommandSendUntil(const QByteArray& sCommand, const ReplyTest& replyComplete, bool bSet,
+                                      bool bDebug, const QString& sLabel)
+{
     const QString title = QStringLiteral("Send Rig Command");
     try {
         float delay = bSet ? xSetDelay : xGetDelay;
@@ -193,9 +203,9 @@ bool RigExchange::RigCommandSend(const QByteArray& sCommand, int iExpectedLength
             if (oneByOne)
                 Pause(kParagonCharPause);
         }
-        if (iExpectedLength > 0) {
+        if (replyComplete) {
             for (int i = 0; i < kReplyPauses && IsPortOpen(); ++i) {
-                if (sReply_.size() >= iExpectedLength)
+                if (replyComplete(sReply_))
                     break;
                 Pause(kReplyPause);
             }
@@ -205,7 +215,7 @@ bool RigExchange::RigCommandSend(const QByteArray& sCommand, int iExpectedLength
         if (!IsPortOpen())
             return false;
         if (sReply_.isEmpty()) {
-            if (iExpectedLength <= 0)
+            if (!replyComplete)
                 return true;
             MMsgBox::ErrorMessageShow(QStringLiteral("No response from rig"), nullptr, title, 48);
             return false;

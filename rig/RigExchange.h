@@ -56,6 +56,12 @@ public:
     // 0.25 s). True when anything came, or when nothing was expected; the reply stays in Reply().
     bool RigCommandSend(const QByteArray& sCommand, int iExpectedLength, bool bSet, bool bDebug,
                         const QString& sLabel);
+    // The same for a reply whose end only the command set can tell (a frame of its own length, an
+    // acknowledgement): waits, in the same pauses and no longer, until replyComplete says the reply so far
+    // is whole. What came is left to the reader to judge.
+    using ReplyTest = std::function<bool(const QByteArray& sReplySoFar)>;
+    bool RigCommandSendUntil(const QByteArray& sCommand, const ReplyTest& replyComplete, bool bSet, bool bDebug,
+                             const QString& sLabel);
     const QByteArray& Reply() const { return sReply_; }
     // The readers' common check of Reply(): length, then head, then tail; False after its message.
     bool RigResponseCheck(const QString& sLabel, int iExpectedLength, const QByteArray& sHead,

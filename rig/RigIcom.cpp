@@ -55,10 +55,80 @@ int Byte(const QByteArray& bytes, int position)
     return position >= 1 && position <= bytes.size() ? uchar(bytes[position - 1]) : -1;
 }
 
-// The reply without the echo of the command on the bus.
-QByteArray AfterEcho(const RigExchange& rig, const QByteArray& command)
+constexpr uchar kPreamble = 0xFE;
+constexpr uchar kEnd = 0xFD;
+constexpr uchar kController = 0xE0;
+constexpr uchar kOK = 0xFB;
+constexpr uchar kNG = 0xFA;
+constexpr int kModeFrame = 8;  // FE FE E0 <radio> 04 <mode> <filter> FD; some radios leave the filter out
+constexpr int kAckFrame = 6;   // FE FE E0 <radio> FB FD
+const QString kSendTitle = QStringLiteral("Send Rig Command");
+
+// The radio answered NG: it would not do what was asked.
+bool CIVRefused(const QString& sLabel)
 {
-    return rig.Reply().mid(command.size());
+    return ReaderFailure(QStringLiteral("Rig refused the command (NG): ") + sLabel, kSendTitle);
+}
+
+// The frames the radio sent the controller (FE FE E0 <radio> ... FD) among what came after a command.
+// Passed over: the command's own echo, where the bus has one (radios on USB mostly have none), frames
+// between other stations, and anything between frames. The last frame may lack its FD when the reply was
+// cut short; it then runs to the end of what came.
+QList<QByteArray> FramesToController(const QByteArray& reply, const QByteArray& command)
+{
+    QList<QByteArray> frames;
+    if (command.size() < 4)
+        return frames;
+    const char radio = command[2];
+    const QByteArray preamble(2, char(kPreamble));
+    qsizetype at = reply.indexOf(preamble);
+    while (at >= 0) {
+        while (at + 2 < reply.size() && uchar(reply[at + 2]) == kPreamble)
+            ++at;  // a longer preamble: the frame starts with its last two bytes
+        const qsizetype end = reply.indexOf(char(kEnd), at + 2);
+        const QByteArray frame = end < 0 ? reply.mid(at) : reply.mid(at, end - at + 1);
+        if (frame.size() >= 4 && uchar(frame[2]) == kController && frame[3] == radio && frame != command)
+            frames.append(frame);
+        if (end < 0)
+            break;
+        at = reply.indexOf(preamble, end + 1);
+    }
+    return frames;
+}
+
+// The first frame that answers with one of the given bytes in the command position and is whole: ended
+// by its FD, or as long as such an answer can be (it will never be right, and waiting longer would not
+// change that).
+QByteArray WholeAnswer(const QByteArray& reply, const QByteArray& command, const QList<uchar>& answers,
+                       int iLongest)
+{
+    for (const QByteArray& frame : FramesToController(reply, command))
+        if (frame.size() >= 5 && answers.contains(uchar(frame[4])) &&
+            (uchar(frame.back()) == kEnd || frame.size() >= iLongest))
+            return frame;
+    return {};
+}
+
+// Sends a CI-V command and waits for the radio's answer frame rather than for a count of bytes, so that
+// an echo on the bus, or none, or a stray frame ahead of the answer makes no difference. The answer is
+// the first whole frame with one of the answers in the command position; failing that, the first frame
+// the radio sent the controller (for the caller to find fault with); failing that, empty.
+bool CIVSend(RigExchange& rig, const QByteArray& command, const QList<uchar>& answers, int iLongest, bool bSet,
+             bool bDebug, const QString& sLabel, QByteArray& answer)
+{
+    answer.clear();
+    const auto answered = [&command, &answers, iLongest](const QByteArray& reply) {
+        return !WholeAnswer(reply, command, answers, iLongest).isEmpty();
+    };
+    if (!rig.RigCommandSendUntil(command, answered, bSet, bDebug, sLabel))
+        return false;
+    answer = WholeAnswer(rig.Reply(), command, answers, iLongest);
+    if (answer.isEmpty()) {
+        const QList<QByteArray> frames = FramesToController(rig.Reply(), command);
+        if (!frames.isEmpty())
+            answer = frames.first();
+    }
+    return true;
 }
 
 char AlincoModeChar(int iModeIndex)
@@ -127,19 +197,21 @@ bool IcomInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bD
     IcomWidth(rig, byteCount, exponent);
     const QString& address = TavoInfo::Current().sRigAddress;
 
+    // Positions count from the first FE of the radio's answer frame.
     QByteArray header;
     if (!CIVHeaderGet(address, header))
         return false;
-    const QByteArray modeAsk = header + char(0x04) + char(0xFD);
-    const int modeExpected = int(modeAsk.size()) + 8;
-    if (!rig.RigCommandSend(modeAsk, modeExpected, false, bDebug, kGetRigMode))
+    const QByteArray modeAsk = header + char(0x04) + char(kEnd);
+    QByteArray mode;
+    if (!CIVSend(rig, modeAsk, {0x04, kNG}, kModeFrame, false, bDebug, kGetRigMode, mode))
         return false;
-    const QByteArray mode = AfterEcho(rig, modeAsk);
+    if (Byte(mode, 5) == kNG)
+        return CIVRefused(kGetRigMode);
     if (mode.size() < 7)
         return ReaderFailure(QStringLiteral("Rig response for mode too short, received %1, expected %2")
                                  .arg(mode.size())
-                                 .arg(modeExpected));
-    if (Byte(mode, 8) != 0xFD && Byte(mode, 7) != 0xFD)
+                                 .arg(kModeFrame));
+    if (Byte(mode, 8) != kEnd && Byte(mode, 7) != kEnd)
         return ReaderFailure(QStringLiteral("Bad format in rig mode response (no EOM)"));
     if (Byte(mode, 5) != 0x04)
         return ReaderFailure(QStringLiteral("Bad format in rig mode response (bad command)"));
@@ -147,21 +219,43 @@ bool IcomInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bD
 
     if (!CIVHeaderGet(address, header))
         return false;
-    const QByteArray freqAsk = header + char(0x03) + char(0xFD);
-    const int freqExpected = byteCount + 6 + int(freqAsk.size());
-    if (!rig.RigCommandSend(freqAsk, freqExpected, false, bDebug, kGetRigFrequency))
+    const QByteArray freqAsk = header + char(0x03) + char(kEnd);
+    const int freqFrame = byteCount + 6;
+    QByteArray freq;
+    if (!CIVSend(rig, freqAsk, {0x03, kNG}, freqFrame, false, bDebug, kGetRigFrequency, freq))
         return false;
-    const QByteArray freq = AfterEcho(rig, freqAsk);
-    if (freq.size() < byteCount + 6)
+    if (Byte(freq, 5) == kNG)
+        return CIVRefused(kGetRigFrequency);
+    if (freq.size() < freqFrame)
         return ReaderFailure(QStringLiteral("Rig response for frequency too short, received %1, expected %2")
                                  .arg(freq.size())
-                                 .arg(freqExpected));
-    if (Byte(freq, byteCount + 6) != 0xFD)
+                                 .arg(freqFrame));
+    if (Byte(freq, freqFrame) != kEnd)
         return ReaderFailure(QStringLiteral("Bad format in rig frequency response (no EOM)"));
     if (Byte(freq, 5) != 0x03)
         return ReaderFailure(QStringLiteral("Bad format in rig frequency response (bad command)"));
     lRigFreq = BCDLowFirstDecode(freq, 5, byteCount, exponent);
     return true;
+}
+
+bool IcomCommandSet(RigExchange& rig, const QByteArray& sCommand, bool bDebug, const QString& sLabel)
+{
+    QByteArray answer;
+    if (!CIVSend(rig, sCommand, {kOK, kNG}, kAckFrame, true, bDebug, sLabel, answer))
+        return false;
+    if (Byte(answer, 5) == kOK)
+        return true;
+    if (Byte(answer, 5) == kNG)
+        return CIVRefused(sLabel);
+    // Something came (an echo, a stray frame) but no acknowledgement: the radio did not take it.
+    return ReaderFailure(QStringLiteral("No response from rig"), kSendTitle);
+}
+
+bool SetCommandSend(RigExchange& rig, const QByteArray& sCommand, bool bDebug, const QString& sLabel)
+{
+    const bool civ = rig.sMake == QLatin1String("ICOM") ||
+                     (rig.sMake == QLatin1String("TENTEC") && TenTecSpeaksCIV(rig.sModel));
+    return civ ? IcomCommandSet(rig, sCommand, bDebug, sLabel) : rig.RigCommandSend(sCommand, 0, true, bDebug, sLabel);
 }
 
 // --- Alinco -------------------------------------------------------------------------------------------

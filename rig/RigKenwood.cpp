@@ -30,9 +30,20 @@ char KenwoodModeCode(int iModeIndex)
     }
 }
 
-QString KenwoodModeText(char digit, bool bAsciiYaesu)
+// The mode column of an "IF" reply. The Yaesu models go on past 9 with letters for their data and
+// narrow modes: A PKT-FM, B FM-N, C PKT-USB, D AM-N.
+QString KenwoodModeText(char code, bool bAsciiYaesu)
 {
-    switch (digit) {
+    if (bAsciiYaesu) {
+        switch (code) {
+        case 'A':
+        case 'C': return QStringLiteral("Packet");
+        case 'B': return QStringLiteral("FM");
+        case 'D': return QStringLiteral("AM");
+        default: break;
+        }
+    }
+    switch (code) {
     case '1': return QStringLiteral("LSB");
     case '2': return QStringLiteral("USB");
     case '3':
@@ -98,12 +109,12 @@ bool KenwoodFieldsParse(const QByteArray& sReply, bool bAsciiYaesu, int iFrequen
     lRigFreq = hz;
     if (hz == 0)
         return true;  // the radio has no frequency to tell: no mode either
-    const char digit = iModeColumn <= sReply.size() ? sReply[iModeColumn - 1] : 0;
-    if (digit < '0' || digit > '9')
-        return ReaderFailure(QStringLiteral("Bad format in rig mode response"), kMemoryTitle);
-    sRigMode = KenwoodModeText(digit, bAsciiYaesu);
+    const char code = iModeColumn <= sReply.size() ? sReply[iModeColumn - 1] : 0;
+    sRigMode = KenwoodModeText(code, bAsciiYaesu);
     if (sRigMode.isEmpty())
-        return ReaderFailure(QStringLiteral("Bad format in rig response (unknown mode)"), kMemoryTitle);
+        return ReaderFailure(code >= '0' && code <= '9' ? QStringLiteral("Bad format in rig response (unknown mode)")
+                                                        : QStringLiteral("Bad format in rig mode response"),
+                             kMemoryTitle);
     return true;
 }
 

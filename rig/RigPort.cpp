@@ -367,7 +367,7 @@ bool RigPort::SetDispatch(int64_t lFreqHz, const QString& sMode, bool bDebug)
     const QString setFrequency = QStringLiteral("Set Frequency");
     const QString setMode = QStringLiteral("Set Mode");
     auto send = [&](const QByteArray& command, const QString& label) {
-        return rig.RigCommandSend(command, 0, true, bDebug, label);
+        return SetCommandSend(rig, command, bDebug, label);
     };
     if (modeCommand.isEmpty() && frequencyCommand.isEmpty())
         return true;

@@ -110,6 +110,11 @@ const QString kCheckFrequency = QStringLiteral("Get Frequency");
 
 }  // namespace
 
+bool TenTecSpeaksCIV(const QString& sModel)
+{
+    return GroupOf(sModel) == CIV;
+}
+
 bool TenTecCommandsBuild(RigExchange& rig, int iModeIndex, int64_t lFreqHz, QByteArray& sModeCommand,
                          QByteArray& sFrequencyCommand, bool bDebug)
 {

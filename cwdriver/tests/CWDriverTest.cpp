@@ -58,9 +58,11 @@ public:
 
     // A clock thread may fire before the call that started it has returned; onStart plays that.
     std::function<void(uint32_t id)> onStart;
-    bool Start(uint32_t periodMs, uint32_t id) override
+    int64_t firstDue = 0;
+    bool Start(uint32_t periodMs, uint32_t id, int64_t firstDueNs) override
     {
         clockPeriod = periodMs;
+        firstDue = firstDueNs;
         clockId = lastId = id;
         if (onStart)
             onStart(id);
@@ -179,6 +181,41 @@ TEST_F(CWDriverTest, PttLeadDelaysTheFirstElementAndPttDropsWithTheLast)
         EXPECT_FALSE(driver.KeyDown());
         EXPECT_FALSE(driver.PttOn());
         EXPECT_EQ(fake.Take(), (std::vector<std::string>{"RTS 1", "DTR 1", "DTR 0", "RTS 0"}));
+    }
+}
+
+// A stop and restart, as at a speed change, hands the clock the time the element or PTT lead under way
+// was due to end (from the last tick's due time and the old period); the restarted clock's first tick
+// ends it and the next element follows. With nothing under way the clock starts one period on.
+TEST_F(CWDriverTest, RestartKeepsTheEndOfWhatIsUnderWay)
+{
+    constexpr int64_t ms = 1000000;
+    struct Case {
+        int lead;
+        int ticks;          // before the restart, due every 50 ms from 1000 ms
+        int64_t firstDue;   // handed to the restarted clock
+        std::vector<std::string> firstTick;
+    };
+    const Case cases[] = {
+        {0, 2, 1150 * ms, {"DTR 0"}},  // the dah's third tick would have been due at 1100: it ends at 1150
+        {4, 2, 1200 * ms, {"DTR 1"}},  // PTT on at 1000 with a lead of 4: the dah starts at 1200 as due
+        {0, 6, 0, {}},                 // everything sent
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ticks);
+        OpenSerial();
+        Call(14, c.lead > 0, c.lead);
+        Queue({{0, 3}, {128, 1}});
+        for (int t = 0; t < c.ticks; ++t)
+            driver.Tick(fake.clockId, (1000 + 50 * t) * ms);
+        Call(11);
+        Call(10, 0, 80);
+        EXPECT_EQ(fake.firstDue, c.firstDue);
+        EXPECT_EQ(fake.clockPeriod, 80u);
+        fake.Take();
+        Tick();
+        EXPECT_EQ(fake.Take(), c.firstTick);
+        Call(3);
     }
 }
 

@@ -46,7 +46,7 @@ TEST(ElementClock, KeysOnWhileACallHoldsTheCallersLock)
 {
     CountingLines lines;
     cwdriver::CWDriver* core = nullptr;
-    cwdriver::PosixClock clock([&core](uint32_t id) { core->Tick(id); });
+    cwdriver::PosixClock clock([&core](uint32_t id, int64_t dueNs) { core->Tick(id, dueNs); });
     cwdriver::Devices devices;
     devices.lines = &lines;
     devices.clock = &clock;
@@ -80,7 +80,7 @@ TickTimes TicksAroundAStall(uint32_t periodMs, int stallAt, std::chrono::millise
     std::vector<int64_t> times;
     times.reserve(size_t(count) + 64);
     std::atomic<int> ticked{0};
-    cwdriver::PosixClock clock([&](uint32_t id) {
+    cwdriver::PosixClock clock([&](uint32_t id, int64_t) {
         EXPECT_EQ(id, 7u);
         times.push_back(MonotonicNs());
         if (++ticked == stallAt)

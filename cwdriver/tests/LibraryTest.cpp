@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pty.h>
@@ -155,6 +156,88 @@ TEST(BrevCW32, RecordingLinesNoteEveryKeyChangeInOrder)
     EXPECT_TRUE(ordered);
     EXPECT_EQ(events, (QStringList{"OPEN COM3", "DTR 0", "RTS 0", "RTS 1", "DTR 1", "DTR 0", "DTR 1", "DTR 0",
                                    "DTR 0", "RTS 0", "DTR 0", "RTS 0", "CLOSE"}));
+}
+
+// CLOCK_MONOTONIC now, the recording lines' time.
+qint64 NowNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The times of the key line's changes in a recording, in order.
+QList<std::pair<qint64, bool>> KeyEdges(const QString& record)
+{
+    QList<std::pair<qint64, bool>> edges;
+    for (const QString& line : QString::fromUtf8(TestSupport::ReadBytes(record)).split(QLatin1Char('\n')))
+        if (line.section(QLatin1Char(' '), 1, 1) == QLatin1String("DTR"))
+            edges.append({line.section(QLatin1Char(' '), 0, 0).toLongLong(), line.section(QLatin1Char(' '), 2) == "1"});
+    return edges;
+}
+
+// A speed change stops the clock and starts it at the new period, as the engine does it. The element
+// being keyed keeps its length at the old speed; the new period applies from the next element on.
+TEST(BrevCW32, SpeedChangeLetsTheElementBeingKeyedEndOnTime)
+{
+    const struct {
+        int oldMs;
+        int ticks;  // of the mark keyed when the speed changes
+        int newMs;
+        int changeAtMs;  // into that mark
+    } cases[] = {
+        {200, 1, 300, 150},  // a dit, slowing down
+        {100, 3, 60, 150},   // a dah, speeding up
+    };
+    constexpr qint64 kMs = 1000000;
+    constexpr qint64 kSlack = 40 * kMs;
+    int copy = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ticks == 1 ? "dit" : "dah");
+        QList<qint64> lengths;
+        // The change must fall inside the mark; a machine too busy to place it there gets another go.
+        for (int attempt = 0; attempt < 3 && lengths.isEmpty(); ++attempt) {
+            QTemporaryDir dir;
+            const QString record = dir.filePath(QStringLiteral("keying.txt"));
+            setenv("BREVON_CW_RECORD", record.toUtf8().constData(), 1);
+            LoadedLibrary library(QStringLiteral("speed%1.so").arg(++copy));
+            ASSERT_TRUE(library.Loaded());
+            const int opened = library(1, 0, 3);
+            unsetenv("BREVON_CW_RECORD");
+            ASSERT_EQ(opened, 0);
+            library(6, 0, 1);
+            library(10, 0, c.oldMs);
+            library(11);
+            // Queued on a stopped clock: it starts, and its first tick, one period on, takes the mark.
+            const qint64 queued = NowNs();
+            for (auto [key, length] : {std::pair{0, c.ticks}, {128, 1}, {0, 1}, {128, 1}})
+                ASSERT_EQ(library(5, key, length), 0);
+            const qint64 wait = queued + (c.oldMs + c.changeAtMs) * kMs - NowNs();
+            if (wait > 0)
+                QThread::usleep(ulong(wait / 1000));
+            const qint64 changed = NowNs();
+            library(11);
+            library(10, 0, c.newMs);
+            for (int wait = 0; wait < 300 && library(4) > 0; ++wait)
+                QThread::msleep(10);
+            EXPECT_EQ(library(4), 0);
+            library(11);
+            library(2);
+
+            QList<std::pair<qint64, bool>> edges = KeyEdges(record);
+            while (!edges.isEmpty() && !edges.first().second)
+                edges.removeFirst();  // the key up of the open
+            ASSERT_GE(edges.size(), 4);
+            if (changed <= edges[0].first || changed >= edges[1].first)
+                continue;
+            for (int i = 0; i < 3; ++i)
+                lengths << edges[i + 1].first - edges[i].first;
+        }
+        ASSERT_EQ(lengths.size(), 3) << "the change never fell inside the mark";
+        EXPECT_NEAR(lengths[0], c.ticks * c.oldMs * kMs, kSlack) << "the mark being keyed";
+        EXPECT_NEAR(lengths[1], c.newMs * kMs, kSlack) << "the space after it";
+        EXPECT_NEAR(lengths[2], c.newMs * kMs, kSlack) << "the next mark";
+    }
 }
 
 TEST(PortMap, MappedNumberElseTheSerialDeviceOfTheNumber)

@@ -59,6 +59,12 @@ struct Family {
 
 const QByteArray kZeros = H("00 00 00 00 00");
 
+// A CI-V radio's acknowledgement (FB, or FA for "NG") of a command sent to it.
+QByteArray Ack(const QByteArray& command, char answer = char(0xFB))
+{
+    return H("FE FE E0") + command[2] + answer + char(0xFD);
+}
+
 QList<Family> Families()
 {
     const QByteArray icomMode = H("FE FE 5E E0 04 FD");
@@ -171,13 +177,17 @@ QList<Family> Families()
 
 class RigFamilyTest : public RigTest, public ::testing::WithParamInterface<int> {};
 
-// The CI-V rigs echo every command on the bus; their readers skip the echo. The IC-7300 on CW answers
-// its mode without the filter byte, which is accepted after the full wait for the longer form.
+// The CI-V rigs echo every command on the bus and acknowledge every set; their readers skip the echo.
+// The IC-7300 on CW answers its mode without the filter byte.
 TEST_P(RigFamilyTest, SetsAndReadsByteForByte)
 {
     const Family f = Families()[GetParam()];
     Rig(f.type, f.address);
-    radio.SetEcho(f.address[0] != 0);
+    const bool civ = f.address[0] != 0;
+    radio.SetEcho(civ);
+    for (const QByteArray& command : f.usb14 + f.cw7)
+        if (civ)
+            radio.On(command, Ack(command));
 
     EXPECT_TRUE(Port().RigInfoSet(14025000, "USB", false));
     Settle();
@@ -292,4 +302,134 @@ TEST_F(RigTest, FiveByteModelsWithoutATableAndSharedModeBytes)
     Settle();
     EXPECT_EQ(radio.Received(), H("00 00 00 02 0C 00 00 00 02 0C 00 00 00 01 0C 00 00 41 01 0A"))
         << "no table: nothing; the FT-747 sends AM as CW; data by frequency";
+}
+
+// The text-command Yaesu models carry their data and narrow modes as letters in the mode column; the
+// other makes have no letters there.
+TEST_F(RigTest, YaesuModeLettersReadAsTheirModes)
+{
+    const struct {
+        const char* type;
+        QByteArray reply;
+        bool ok;
+        const char* mode;
+        QStringList boxes;
+    } cases[] = {
+        {"Yaesu FT-950", "IF00114074000+000000C00000;", true, "Packet", {}},  // PKT-USB
+        {"Yaesu FT-950", YaesuIF("14074000", 'A'), true, "Packet", {}},       // PKT-FM
+        {"Yaesu FT-2000", YaesuIF("14074000", 'B'), true, "FM", {}},          // FM-N
+        {"Yaesu FT-450", YaesuIF("14074000", 'D'), true, "AM", {}},           // AM-N
+        {"Yaesu FT-950", YaesuIF("14074000", 'E'), false, "", {"Get Rig Memory|Bad format in rig mode response."}},
+        {"Kenwood TS-2000", KenwoodIF("00014074000", 'C'), false, "",
+         {"Get Rig Memory|Bad format in rig mode response."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply.constData());
+        Rig(c.type);
+        radio.ClearRules();
+        radio.On("IF;", c.reply);
+        ui.ui.ClearRecords();
+        int64_t hz = -1;
+        QString mode = "x";
+        EXPECT_EQ(Port().RigInfoGet(hz, mode, false), c.ok);
+        EXPECT_EQ(hz, 14074000);
+        EXPECT_EQ(mode, QString(c.mode));
+        EXPECT_EQ(Boxes(), c.boxes);
+    }
+}
+
+// Radios on USB mostly have CI-V echo off (it is their factory setting): the reply frame comes alone.
+// On a shared bus the echo comes first and other stations' frames may come between.
+TEST_F(RigTest, IcomRepliesFoundWithOrWithoutEcho)
+{
+    const QByteArray modeAsk = H("FE FE 94 E0 04 FD");
+    const QByteArray freqAsk = H("FE FE 94 E0 03 FD");
+    const QByteArray modeReply = H("FE FE E0 94 04 01 01 FD");
+    const QByteArray freqReply = H("FE FE E0 94 03 00 40 07 14 00 FD");
+    const QByteArray otherRadio = H("FE FE E0 76 03 00 00 03 07 00 FD");  // to the controller, from another
+    const QByteArray broadcast = H("FE FE 00 94 00 00 40 07 14 00 FD");   // this radio's own transceive
+    const QByteArray lateAck = H("FE FE E0 94 FB FD");                     // of a set before
+    const struct {
+        const char* what;
+        bool echo;
+        QByteArray before;  // what comes ahead of each reply frame
+    } cases[] = {
+        {"echo off", false, {}},
+        {"echo on", true, {}},
+        {"other stations and a late ack", false, otherRadio + broadcast + lateAck},
+        {"echo, a longer preamble", true, H("FE")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig("Icom IC-7300", "94");
+        radio.SetEcho(c.echo);
+        radio.ClearRules();
+        radio.On(modeAsk, c.before + modeReply);
+        radio.On(freqAsk, c.before + freqReply);
+        ui.ui.ClearRecords();
+        int64_t hz = 0;
+        QString mode;
+        EXPECT_TRUE(Port().RigInfoGet(hz, mode, false));
+        EXPECT_EQ(hz, 14074000);
+        EXPECT_EQ(mode, "USB");
+        EXPECT_EQ(Boxes(), QStringList());
+    }
+
+    // A reply that stops short is measured from its own first byte, echo or none.
+    Rig("Icom IC-7300", "94");
+    radio.SetEcho(false);
+    radio.ClearRules();
+    radio.On(modeAsk, H("FE FE E0 94 04"));
+    ui.ui.ClearRecords();
+    int64_t hz = 0;
+    QString mode;
+    EXPECT_FALSE(Port().RigInfoGet(hz, mode, false));
+    EXPECT_EQ(Boxes(), QStringList({"Get Rig Info|Rig response for mode too short, received 5, expected 8."}));
+}
+
+// Every CI-V set waits for the radio's FB; FA (NG) and silence are failures, said as such, and the
+// second command of a set is not sent after a failed first one.
+TEST_F(RigTest, IcomSetsReadTheirAcknowledgement)
+{
+    const QByteArray usb = H("FE FE 94 E0 06 01 FD");
+    const QByteArray freq = H("FE FE 94 E0 05 00 40 07 14 00 FD");
+    const QByteArray modeAsk = H("FE FE 94 E0 04 FD");
+    const QByteArray freqAsk = H("FE FE 94 E0 03 FD");
+    Rig("Icom IC-7300", "94");
+    radio.SetEcho(true);
+
+    // Acknowledged after 40 ms, and read at once after the set: the read gets its own answer.
+    radio.On(usb, Ack(usb), 40);
+    radio.On(freq, Ack(freq), 40);
+    radio.On(modeAsk, H("FE FE E0 94 04 01 01 FD"));
+    radio.On(freqAsk, H("FE FE E0 94 03 00 40 07 14 00 FD"));
+    for (int click = 0; click < 3; ++click) {
+        EXPECT_TRUE(Port().RigInfoSet(14074000, "USB", false));
+        int64_t hz = 0;
+        QString mode;
+        EXPECT_TRUE(Port().RigInfoGet(hz, mode, false));
+        EXPECT_EQ(hz, 14074000);
+    }
+    EXPECT_EQ(Boxes(), QStringList());
+
+    const struct {
+        const char* what;
+        QByteArray modeAnswer;
+        QStringList boxes;
+        QByteArray sent;
+    } cases[] = {
+        {"refused", Ack(usb, char(0xFA)), {"Send Rig Command|Rig refused the command (NG): Set Mode."}, usb},
+        {"silent", {}, {"Send Rig Command|No response from rig."}, usb},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        radio.On(usb, c.modeAnswer);
+        Settle();
+        radio.Clear();
+        ui.ui.ClearRecords();
+        EXPECT_FALSE(Port().RigInfoSet(14074000, "USB", false));
+        Settle();
+        EXPECT_EQ(radio.Received(), c.sent) << "no frequency command after the mode failed";
+        EXPECT_EQ(Boxes(), c.boxes);
+    }
 }

@@ -91,6 +91,8 @@ TEST_F(RigTest, CommandDelaysAndTheParagonsPacing)
         EXPECT_GE(paragon[i] - paragon[i - 1], 65) << i;
 
     Rig("Icom IC-735", "04");
+    radio.On(H("FE FE 04 E0 06 01 FD"), H("FE FE E0 04 FB FD"));
+    radio.On(H("FE FE 04 E0 05 00 50 02 14 00 FD"), H("FE FE E0 04 FB FD"));
     radio.Clear();
     ASSERT_TRUE(Port().RigInfoSet(14025000, "USB", false));
     Settle(100);
