@@ -4,6 +4,7 @@
 #include "callbook/CallbookInfo.h"
 #include "callbook/LookupForm.h"
 #include "core/MMsgBox.h"
+#include "core/MVal.h"
 #include "core/TavoInfo.h"
 #include "logwindow/LogForm.h"
 
@@ -51,6 +52,12 @@ bool CallbookSearchCached(const QString& sTheCall, CallbookInfoRef& oDest)
             if (slot && slot->sCallsign == key) {
                 auto copy = std::make_shared<CallbookInfo>();
                 slot->CopyInfo(*copy);
+                // The slot may hold the answer for a portable or prefixed call of the same station
+                // (K1ABC/P, KH6/W1AW); the copy takes the slash part of the call asked for, which
+                // decides whether the station's country and state hold for this QSO.
+                QString callsign;
+                if (!MVal::CallsignSplitPortable(key, true, callsign, copy->sCallSlash))
+                    copy->sCallSlash.clear();
                 oDest = copy;
                 return true;
             }

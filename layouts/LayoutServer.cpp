@@ -180,9 +180,7 @@ bool LayoutServer::TableFieldResize(const QString& table, const QString& field, 
 bool LayoutServer::LayoutDBUpgrade()
 {
     // Text fields of this database layer always accept the empty text: nothing to widen there.
-    if (!TableFieldResize(QStringLiteral("QSLLabels"), QStringLiteral("Mode"), 8))
-        return false;
-    if (!TableFieldResize(QStringLiteral("MailingLabels"), QStringLiteral("Mode"), 8))
+    if (!LabelsTablesResize())
         return false;
     try {
         if (!oLayoutsDB->TableDefGet(kTable).HasField(QStringLiteral("QSONumber")))

@@ -138,6 +138,9 @@ private:
     bool LayoutNamesWithNone(QStringList& names, const QString& match, int& row);
     bool LabelsDBOpen(const QString& sTable);
     bool LabelsDBCreateTable(const QString& sTable);
+    // Gives the QSO fields of label tables made by older versions (Mode of 6, Frequency of 9 ...) the
+    // sizes of the log's fields, keeping their rows; a missing table is left alone.
+    bool LabelsTablesResize();
     bool LabelsDBInsert(Dao::Recordset& oTable, const LabelInfo& oLabelInfo);
 
     std::unique_ptr<Dao::Database> oLayoutsDB;

@@ -16,7 +16,11 @@ namespace {
 
 constexpr int kMaxGroup = 25;
 
-// The QSO fields of a label row, with the LogEntry member each one carries.
+// The QSO fields of a label row, with the LogEntry member each one carries. Each holds whatever the
+// log's field of that name can hold as text: the text fields have the log's sizes; the log keeps the
+// frequency as whole kHz in 32 bits (up to "2147483.647" MHz), the power as a single (up to 13
+// characters, "-3.402823e+38") and the zone in 16 bits (up to "-32768"), so no QSO of the log is too
+// big for its label.
 struct QsoField {
     const char* name;
     int size;
@@ -25,10 +29,10 @@ struct QsoField {
 
 const QsoField kQsoFields[] = {
     {"Date", 8, &LogEntry::x_qsodate},     {"Time", 4, &LogEntry::x_qsotime},
-    {"Call", 15, &LogEntry::x_callsign},   {"Frequency", 9, &LogEntry::x_frequency},
+    {"Call", 15, &LogEntry::x_callsign},   {"Frequency", 11, &LogEntry::x_frequency},
     {"RSTOut", 7, &LogEntry::x_rstout},    {"RSTIn", 7, &LogEntry::x_rstin},
-    {"Mode", 8, &LogEntry::x_mode},        {"Power", 8, &LogEntry::x_power},
-    {"Zone", 2, &LogEntry::x_zone},        {"QTH", 40, &LogEntry::x_qth},
+    {"Mode", 8, &LogEntry::x_mode},        {"Power", 13, &LogEntry::x_power},
+    {"Zone", 6, &LogEntry::x_zone},        {"QTH", 40, &LogEntry::x_qth},
     {"State", 4, &LogEntry::x_state},      {"Prefix", 7, &LogEntry::x_prefix},
     {"Country", 30, &LogEntry::x_country}, {"QSLVia", 40, &LogEntry::x_qslvia},
     {"QSLSent", 8, &LogEntry::x_qslsent},  {"QSLRcvd", 8, &LogEntry::x_qslrcvd},
@@ -75,6 +79,29 @@ bool LayoutServer::LabelsDBOpen(const QString& sTable)
     if (!LayoutDBOpen())
         return false;
     return LabelsDBCreateTable(sTable);
+}
+
+bool LayoutServer::LabelsTablesResize()
+{
+    for (const QString& table : {QStringLiteral("QSLLabels"), QStringLiteral("MailingLabels")}) {
+        Dao::TableDef def;
+        bool readable = true;
+        try {
+            def = oLayoutsDB->TableDefGet(table);
+        } catch (const RtException& e) {
+            if (IsNotFound(e.Number()))
+                continue;  // made with the right sizes on first use
+            readable = false;  // TableFieldResize reads it again and reports what it finds
+        }
+        for (const QsoField& f : kQsoFields) {
+            const QString field = QLatin1String(f.name);
+            if (readable && (!def.HasField(field) || def.Field(field).iSize == f.size))
+                continue;
+            if (!TableFieldResize(table, field, f.size))
+                return false;
+        }
+    }
+    return true;
 }
 
 bool LayoutServer::LabelsDBCreateTable(const QString& sTable)

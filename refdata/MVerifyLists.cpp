@@ -38,6 +38,24 @@ QString CountyCapitals(const QString& text)
     return s;
 }
 
+// Other loggers abbreviate with a point ("St. Louis", "Ste. Genevieve"); the list writes "St" and
+// "Sainte". The point after a word St or Ste becomes a blank; every other point stays, for the
+// character check to refuse.
+QString SaintPointsRead(const QString& text)
+{
+    QString s = text;
+    for (qsizetype i = s.indexOf(QLatin1Char('.')); i >= 0; i = s.indexOf(QLatin1Char('.'), i + 1)) {
+        qsizetype start = i;
+        while (start > 0 && s[start - 1].isLetter())
+            --start;
+        const QString word = s.mid(start, i - start).toUpper();
+        const bool wordStart = start == 0 || s[start - 1] == QLatin1Char(' ') || s[start - 1] == QLatin1Char('-');
+        if (wordStart && (word == QLatin1String("ST") || word == QLatin1String("STE")))
+            s[i] = QLatin1Char(' ');
+    }
+    return s;
+}
+
 }  // namespace
 
 bool ModeVerify(QString& mode, QString& message)
@@ -67,6 +85,8 @@ bool CountyNameNormalize(QString& county, const QString& state, QString& message
     const qsizetype paren = s.indexOf(QLatin1Char('('));
     if (paren >= 0)
         s = s.left(paren);
+    const QString shown = s;  // the refusal names the county as written
+    s = SaintPointsRead(s);
 
     // Letters, blanks, "-" and "'"; the digit of "District 1" to "District 4" only in Alaska.
     const bool district = state == QLatin1String("AK") && s.left(8).toUpper() == QLatin1String("DISTRICT");
@@ -76,7 +96,7 @@ bool CountyNameNormalize(QString& county, const QString& state, QString& message
             continue;
         if (district && i == s.size() - 1 && c >= QLatin1Char('1') && c <= QLatin1Char('4'))
             continue;
-        message = QStringLiteral("County \"") + s + QStringLiteral("\" contains illegal character \"") + c +
+        message = QStringLiteral("County \"") + shown + QStringLiteral("\" contains illegal character \"") + c +
                   QLatin1Char('"');
         return false;
     }
@@ -90,6 +110,8 @@ bool CountyNameNormalize(QString& county, const QString& state, QString& message
     QString upper = s.toUpper();
     if (upper.startsWith(QLatin1String("SAINT ")))
         s = QStringLiteral("St ") + s.mid(6);
+    else if (upper.startsWith(QLatin1String("STE ")))
+        s = QStringLiteral("Sainte ") + s.mid(4);
     else if (upper.startsWith(QLatin1String("MC ")))
         s = QStringLiteral("Mc") + s.mid(3);
     else if (upper.startsWith(QLatin1String("MC")) && s.size() > 2)

@@ -9,11 +9,79 @@
 #include "reports/ReportColumns.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace MPrinter {
 
 namespace {
+
+// The smallest size a report's font is lowered to so that its lines fit across the page; lines still
+// wider go on over continuation lines.
+constexpr float kSmallestFitSize = 7;
+
+// Makes room across the page for lines of `chars` columns before a report job opens: the page turns
+// to landscape when the lines are wider than a portrait page, and the font (the caller's copy) gets
+// smaller, down to kSmallestFitSize, when they are wider than the landscape page too.
+void LinesFit(Printer& printer, FontInfo* font, int chars)
+{
+    if (printer.JobActive())
+        return;  // the orientation of an open job stays as it is
+    const bool named = font && !font->sFontName.isEmpty();
+    if (named)
+        printer.SetFont(font->ToQFont());
+    // Each column is as wide as "0"; one column of room for a number set flush right past the last one.
+    auto fits = [&] { return (chars + 1) * printer.TextWidth(QStringLiteral("0")) <= printer.ScaleWidth(); };
+    if (fits())
+        return;
+    State& state = Get();
+    if (printer.Orientation() == 1) {
+        state.iSavedOrientation = 1;
+        printer.SetOrientation(2);
+        state.bOrientationChanged = printer.Orientation() == 2;
+        if (fits())
+            return;
+    }
+    if (!named)
+        return;
+    const float size = font->xFontSize > 0 ? font->xFontSize : float(printer.Font().pointSizeF());
+    const float smallest = std::min(size, kSmallestFitSize);
+    const double wide = (chars + 1) * printer.TextWidth(QStringLiteral("0"));
+    for (float next = std::floor(float(size * printer.ScaleWidth() / wide) * 4) / 4;; next -= 0.25f) {
+        font->xFontSize = std::max(next, smallest);
+        printer.SetFont(font->ToQFont());
+        if (fits() || font->xFontSize <= smallest)
+            return;
+    }
+}
+
+// A line as printed: itself, or, when it is wider than the columns that fit across the page, its part
+// up to a blank that fits and continuation lines indented to the split column (at most half the page).
+QStringList Pieces(const QString& text)
+{
+    const State& state = Get();
+    const int fit = state.iColumnsFit;
+    if (fit <= 0 || text.size() <= fit)
+        return {text};
+    const QString indent(std::clamp(state.iSplitColumn, 0, fit / 2), QLatin1Char(' '));
+    QStringList pieces;
+    QString lead;
+    QString rest = text;
+    while (lead.size() + rest.size() > fit) {
+        const int room = fit - int(lead.size());
+        int cut = int(rest.lastIndexOf(QLatin1Char(' '), room));
+        if (cut < room / 2)
+            cut = room;  // no blank in the second half: the line is cut at the page's edge
+        pieces << lead + rest.left(cut);
+        rest = rest.mid(cut);
+        while (rest.startsWith(QLatin1Char(' ')))
+            rest.remove(0, 1);
+        lead = indent;
+    }
+    if (!rest.isEmpty())
+        pieces << lead + rest;
+    return pieces;
+}
 
 // Starts a new page when the next line would not fit on this one: the painter draws past the page end
 // without a word, so a line that does not fit would be lost.
@@ -61,14 +129,13 @@ void PageHeader(const FontInfo& font)
                            QStringLiteral(" Page ") + QString::number(printer.Page());
     printer.xCurrentX = printer.ScaleWidth() - printer.TextWidth(header);
     printer.Print(header, true);
-    if (state.sHeadingLines.isEmpty()) {
-        ++state.lLineCount;
+    // The header keeps a line of its own: a heading as wide as the page would run into it.
+    ++state.lLineCount;
+    if (state.sHeadingLines.isEmpty())
         return;
-    }
-    printer.xCurrentX = 0;
-    printer.xCurrentY = 0;
     for (const QString& heading : state.sHeadingLines)
-        PrintOne(heading, font);
+        for (const QString& piece : Pieces(heading))
+            PrintOne(piece, font);
     PrintOne(QString(), font);
 }
 
@@ -91,7 +158,7 @@ State& Get()
     return state;
 }
 
-bool PrinterStart(const QStringList& sHeadings, int iSplit, FontInfo* oFont)
+bool PrinterStart(const QStringList& sHeadings, int iSplit, FontInfo* oFont, int iLineChars)
 {
     State& state = Get();
     if (state.bPrinterBusy) {
@@ -101,11 +168,17 @@ bool PrinterStart(const QStringList& sHeadings, int iSplit, FontInfo* oFont)
     try {
         Printer& printer = Printer::Current();
         state.bOrientationChanged = false;
-        if (oFont && !oFont->sFontName.isEmpty() && !oFont->SetObjectFont(&printer.Painter()))
+        if (iLineChars > 0)
+            LinesFit(printer, oFont, iLineChars);
+        if (oFont && !oFont->sFontName.isEmpty() && !oFont->SetObjectFont(&printer.Painter())) {
+            PrinterEnd();  // puts back an orientation turned for the lines
             return false;
+        }
         state.lLineCount = 0;
         state.iLinesPerPage = int(std::floor(printer.ScaleHeight() / printer.TextHeight(QStringLiteral("0")))) - 1;
         state.iSplitColumn = iSplit;
+        state.iColumnsFit =
+            iLineChars > 0 ? std::max(1, int(printer.ScaleWidth() / printer.TextWidth(QStringLiteral("0"))) - 1) : 0;
         state.bPrinterBusy = true;
         state.sHeadingLines = sHeadings;
         return true;
@@ -162,9 +235,11 @@ bool PrintLine(const QString& sText, FontInfo& oFont)
 {
     State& state = Get();
     try {
-        if (state.iLinesPerPage > 12 && state.lLineCount % state.iLinesPerPage == 0)
-            PageHeader(oFont);
-        PrintOne(sText, oFont);
+        for (const QString& piece : Pieces(sText)) {
+            if (state.iLinesPerPage > 12 && state.lLineCount % state.iLinesPerPage == 0)
+                PageHeader(oFont);
+            PrintOne(piece, oFont);
+        }
         return true;
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't access printer"), QStringLiteral("Printer"));

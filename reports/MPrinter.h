@@ -2,8 +2,8 @@
 // The line printer: one print job at a time on the program's printer (platform/Printer.h).
 //
 // A report job (PrinterStart with headings, the report's split column and the printer font, then
-// PrintLine per line, then PrinterEnd) gets on every page a header with today's date and the page
-// number flush right, the heading lines and one empty line. With a proportional font the first
+// PrintLine per line, then PrinterEnd) gets on every page a header line with today's date and the page
+// number flush right, then the heading lines and one empty line. With a proportional font the first
 // iSplitColumn characters of a line are set in columns: every word starts at its own character column,
 // numbers and dates end at theirs, and the rest of the line follows as free text.
 //
@@ -23,6 +23,7 @@ struct State {
     int iLinesPerPage = 0;
     int32_t lLineCount = 0;  // lines since the job started, headers included
     int iSplitColumn = 0;
+    int iColumnsFit = 0;     // a report job's columns across the page; longer lines go on below (0: none)
     QStringList sHeadingLines;
     bool bOrientationChanged = false;
     int iSavedOrientation = 1;
@@ -30,8 +31,12 @@ struct State {
 State& Get();
 
 // Starts a job; sHeadings are the heading lines (none for a label job), oFont may be null. "Printer
-// Busy" while another job runs.
-bool PrinterStart(const QStringList& sHeadings, int iSplit, FontInfo* oFont);
+// Busy" while another job runs. With iLineChars, the number of columns of the widest line of a report,
+// the job turns to landscape when such lines do not fit across a portrait page and lowers oFont's size
+// (to 7 points at the least) when they do not fit across a landscape one either (pass a copy of a font
+// that must stay as it is); a line still too wide goes on over indented continuation lines. PrinterEnd
+// turns the page back.
+bool PrinterStart(const QStringList& sHeadings, int iSplit, FontInfo* oFont, int iLineChars = 0);
 // Sets the orientation and checks the page size (inches) of a label job, asking the operator when
 // either cannot be had; Cancel ends the job.
 bool SetPrinterPage(bool bLandscape, float xPageWidth, float xPageHeight);

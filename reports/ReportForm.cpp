@@ -197,6 +197,9 @@ bool ReportForm::Setup(ReportOptions& oTheReportOptions, int iWidth, int iSplit)
         request_ = &oTheReportOptions;
         iWidth_ = iWidth;
         iSplit_ = iSplit;
+        iWidestLine_ = 0;
+        for (const QString& heading : headings_)
+            iWidestLine_ = std::max(iWidestLine_, int(RightTrimmed(heading).size()));
         lReportLines = 0;
         lReportItems = 0;
         bIndexOpen_ = false;
@@ -224,6 +227,7 @@ bool ReportForm::ReportLineAdd(const QString& line, const QList<int32_t>& indexe
         if (item)
             ++lReportItems;
         lines_->Append(item ? lReportItems : 0, line);
+        iWidestLine_ = std::max(iWidestLine_, int(RightTrimmed(line.left(iWidth_)).size()));
         if (bIndexOpen_ && !MReports::ReportIndexWrite(iIndexFileNumber_, int(fields_.size()), indexes))
             throw RtException(RtErr::DeviceIO);
         return true;
@@ -557,10 +561,10 @@ bool ReportForm::ReportPrint()
 {
     bool printed = false;
     try {
-        FontInfo* font = TavoInfo::Current().oPrinterFont.get();
-        if (MPrinter::PrinterStart(headings_, iSplit_, font)) {
-            FontInfo fallback;
-            FontInfo& lineFont = font ? *font : fallback;
+        // A copy: the job may print the report in a smaller size so that its widest line fits.
+        const FontInfo* setting = TavoInfo::Current().oPrinterFont.get();
+        FontInfo lineFont = setting ? *setting : FontInfo();
+        if (MPrinter::PrinterStart(headings_, iSplit_, &lineFont, iWidestLine_)) {
             printed = true;
             for (int32_t first = 1; printed && first <= lReportLines; first += 500) {
                 for (const ReportLineFile::Line& line : lines_->Read(first, 500)) {

@@ -108,6 +108,7 @@ private:
 
     int iWidth_ = 0;
     int iSplit_ = 0;
+    int iWidestLine_ = 0;  // characters of the widest heading or line as printed
     QList<std::pair<int, int>> fields_;
     std::unique_ptr<ReportLineFile> lines_;
     bool bIndexOpen_ = false;

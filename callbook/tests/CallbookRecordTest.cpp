@@ -114,6 +114,30 @@ TEST_F(CacheTest, FiveSlotsRoundRobin)
     EXPECT_EQ(cache.oCallbookCache[5]->sCallsign, "W1AAB");
 }
 
+TEST_F(CacheTest, ACachedAnswerCarriesTheSlashOfTheCallAskedFor)
+{
+    // Portable first, then the plain call from the cache: the station's state counts again. A prefix
+    // first, then the plain call: its country counts again.
+    const struct {
+        const char* first;
+        const char* plain;
+    } cases[] = {{"K1ABC/P", "K1ABC"}, {"KH6/W1AW", "W1AW"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        const int before = Searches();
+        CallbookInfoRef slashed = Lookup(c.first);
+        ASSERT_TRUE(slashed);
+        EXPECT_FALSE(slashed->IsStateOK());
+        CallbookInfoRef plain = Lookup(c.plain);
+        ASSERT_TRUE(plain);
+        EXPECT_EQ(Searches(), before + 1);  // the plain call came from the cache
+        EXPECT_EQ(plain->sName, "Somebody");
+        EXPECT_EQ(plain->sCallSlash, "");
+        EXPECT_TRUE(plain->IsCountryOK());
+        EXPECT_TRUE(plain->IsStateOK());
+    }
+}
+
 TEST_F(CacheTest, ResultsWithAMessageOrAFailureAreNotKept)
 {
     Info().sCallbookQV5ZKAddress = FakeHttpServer::ClosedAddress();

@@ -8,10 +8,12 @@
 #include "core/TavoInfo.h"
 #include "layouts/LabelInfo.h"
 #include "logdb/LogEntry.h"
+#include "logdb/LogRecords.h"
 #include "platform/Dao.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -153,6 +155,30 @@ TEST_F(LabelTables, CombinedLabelsShareTheQSLTable)
     EXPECT_FALSE(Server().Database()->TableExists(QStringLiteral("MailingLabels")));
     ASSERT_TRUE(Server().LabelsDBEraseTable(2));
     EXPECT_TRUE(Groups(1).isEmpty());
+}
+
+// A QSO at 122 GHz, and the widest texts the log's frequency, power and zone fields give, make labels.
+TEST_F(LabelTables, EveryValueOfTheLogFitsItsLabelRow)
+{
+    ASSERT_TRUE(Server().LabelsDBEraseTable(1));
+    LabelInfo microwave = Label("DL1ABC", "01/15/99", "0100");
+    microwave.oLogEntry->x_frequency = QStringLiteral("122250.000");
+    LabelInfo widest = Label("DL1ABD", "01/15/99", "0100");
+    widest.oLogEntry->x_frequency = LogRecords::FormatFrequency(QVariant(std::numeric_limits<int32_t>::max()));
+    widest.oLogEntry->x_power = LogRecords::FormatNumber(QVariant(-std::numeric_limits<float>::max()));
+    widest.oLogEntry->x_zone = LogRecords::FormatZone(QVariant(int(std::numeric_limits<int16_t>::min())));
+    ASSERT_TRUE(Server().LabelsDBAddLabelRecords({microwave, widest})) << Boxes().join('\n').toStdString();
+    auto rs = Server().LabelsDBGetRecords(1, 4, QString());
+    ASSERT_TRUE(rs);
+    QStringList back;
+    for (auto group = Server().LabelsDBGetCollection(*rs, true); group && !group->empty();
+         group = Server().LabelsDBGetCollection(*rs, true)) {
+        const LogEntry& e = *group->front().oLogEntry;
+        back << e.x_frequency + '|' + e.x_power + '|' + e.x_zone;
+    }
+    const LogEntry& w = *widest.oLogEntry;
+    EXPECT_EQ(back, QStringList({"122250.000||", w.x_frequency + '|' + w.x_power + '|' + w.x_zone}));
+    EXPECT_TRUE(Boxes().isEmpty());
 }
 
 TEST_F(LabelTables, ATooLongCallFailsTheWholeBatch)

@@ -236,22 +236,34 @@ TEST_F(LayoutDb, ProgramFolderCopyIsKeptAndAppliedOnce)
     EXPECT_EQ(Names(), QStringList{"(None)"});
 }
 
-TEST_F(LayoutDb, LabelTableModeFieldIsResizedKeepingItsValues)
+TEST_F(LayoutDb, LabelTableFieldsOfOlderVersionsAreResizedKeepingTheirValues)
 {
     {
         auto db = Dao::Database::Create(DataFile("Layouts.mdb"));
-        db->TableCreate({"QSLLabels", {Dao::FieldDef::Text("Call", 15), Dao::FieldDef::Text("Mode", 6)}, {}});
-        db->TableCreate({"MailingLabels", {Dao::FieldDef::Text("Mode", 8)}, {}});
-        db->Execute("INSERT INTO QSLLabels (Call, Mode) VALUES ('K1AB', 'SSB'), ('W2C', 'RTTY')");
+        db->TableCreate({"QSLLabels",
+                         {Dao::FieldDef::Text("Call", 15), Dao::FieldDef::Text("Mode", 6),
+                          Dao::FieldDef::Text("Frequency", 9), Dao::FieldDef::Text("Zone", 2)},
+                         {}});
+        db->TableCreate({"MailingLabels", {Dao::FieldDef::Text("Mode", 8), Dao::FieldDef::Text("Frequency", 9)}, {}});
+        db->Execute("INSERT INTO QSLLabels (Call, Mode, Frequency, Zone) VALUES ('K1AB', 'SSB', '14.025', '05'), "
+                    "('W2C', 'RTTY', '7.040', '04')");
     }
     ASSERT_TRUE(Server().LayoutDBInit());
     auto db = Dao::Database::Open(DataFile("Layouts.mdb"));
     const auto def = db->TableDefGet("QSLLabels");
     EXPECT_EQ(def.Field("Mode").iSize, 8);
+    EXPECT_EQ(def.Field("Frequency").iSize, 11);
+    EXPECT_EQ(def.Field("Zone").iSize, 6);
+    EXPECT_EQ(def.Field("Call").iSize, 15);
+    EXPECT_EQ(db->TableDefGet("MailingLabels").Field("Frequency").iSize, 11);
     EXPECT_FALSE(def.HasField("ModeTemp"));
-    db->Execute("UPDATE QSLLabels SET Mode = 'PSK31ABC' WHERE Call = 'W2C'");
-    auto rs = db->OpenRecordset("SELECT Call, Mode FROM QSLLabels ORDER BY Call", Dao::RecordsetType::Snapshot);
+    EXPECT_FALSE(def.HasField("FrequencyTemp"));
+    db->Execute("UPDATE QSLLabels SET Mode = 'PSK31ABC', Frequency = '122250.000' WHERE Call = 'W2C'");
+    auto rs = db->OpenRecordset("SELECT Call, Mode, Frequency, Zone FROM QSLLabels ORDER BY Call",
+                                Dao::RecordsetType::Snapshot);
     EXPECT_EQ(rs->Value("Mode").toString(), "SSB");
+    EXPECT_EQ(rs->Value("Frequency").toString(), "14.025");
+    EXPECT_EQ(rs->Value("Zone").toString(), "05");
     EXPECT_TRUE(ui.ui.Records().isEmpty());
 }
 

@@ -84,7 +84,8 @@ TEST_F(Counties, CountyIndexGetAndItsMessages)
         {"Nowhere", "TX", 0, "State not correct for specified county"},  // its row has no state
         {"", "", 0, "No state name provided"},
         {"", "TX", 0, "No county name provided"},
-        {"St. Louis", "MO", 0, "County \"St. Louis\" contains illegal character \".\""},
+        {"St. Louis", "MO", 11, ""},
+        {"Mt. Louis", "MO", 0, "County \"Mt. Louis\" contains illegal character \".\""},
         {"saint louis", "MO", 11, ""},
         {"saint louis city", "mo", 12, ""},
         {"dade", "FL", 10, ""},
@@ -285,6 +286,10 @@ TEST_F(ShippedCounties, EveryRowIsFoundUnderItsOwnSpelling)
         {"Kusilvak", "AK", "District 4"},      {"Doña Ana", "NM", ""},
         {"Dona Ana", "NM", "Dona Ana"},        {"lac qui parle", "MN", "Lac Qui Parle"},
         {"Lake of the Woods", "MN", "Lake of the Woods"}, {"Baltimore City", "MD", "Baltimore City"},
+        // Other loggers' abbreviations with a point.
+        {"St. Louis", "MO", "St Louis"},       {"st.louis city", "MO", "St Louis City"},
+        {"Ste. Genevieve", "MO", "Sainte Genevieve"}, {"Ste Genevieve", "MO", "Sainte Genevieve"},
+        {"St. John the Baptist", "LA", "St John the Baptist"},
     };
     for (const auto& t : typed) {
         QString message;

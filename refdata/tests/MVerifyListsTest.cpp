@@ -48,7 +48,11 @@ TEST(MVerifyLists, CountyNameNormalize)
         const char* text;
         const char* message;
     } cases[] = {
-        {"st. louis", "MO", false, "st. louis", "County \"st. louis\" contains illegal character \".\""},
+        {"st. louis", "MO", true, "St Louis", ""},
+        {"Ste. Genevieve", "MO", true, "Sainte Genevieve", ""},
+        {"Stevens", "WA", true, "Stevens", ""},
+        {"mt. vernon", "", false, "mt. vernon", "County \"mt. vernon\" contains illegal character \".\""},
+        {"Fest. Park", "", false, "Fest. Park", "County \"Fest. Park\" contains illegal character \".\""},
         {"saint louis", "MO", true, "St Louis", ""},
         {"mc lean", "IL", true, "McLean", ""},
         {"mclean", "IL", true, "McLean", ""},

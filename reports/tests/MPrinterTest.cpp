@@ -7,6 +7,8 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 
 using ReportsTest::Fixture;
 
@@ -85,14 +87,79 @@ TEST_F(PrinterFixture, ReportPagesCarryHeaderHeadingsAndEveryLine)
     EXPECT_NEAR(page2->xMax, right, 0.5);
     const Word* heading = Find(words, QStringLiteral("Heading-one"), 2);
     ASSERT_TRUE(heading);
-    EXPECT_NEAR(heading->yMin, date2->yMin, 0.5);  // the first heading shares the header's line
+    EXPECT_GT(heading->yMin, date2->yMin + 5);  // the header has a line of its own
     EXPECT_NEAR(heading->xMin, 36, 0.5);
-    // One line fewer than fit: the page holds the header line, heading two, a blank and the body.
+    // One line fewer than fit: the page holds the header line, the two headings, a blank and the body.
     const int linesPerPage = MPrinter::Get().iLinesPerPage;
     int onPage1 = 0;
     for (const Word& w : words)
         onPage1 += w.page == 1 && w.text.startsWith(QLatin1String("Line"));
-    EXPECT_EQ(onPage1, linesPerPage - 3);
+    EXPECT_EQ(onPage1, linesPerPage - 4);
+}
+
+// A report wider than the page (a long display is 158 columns and more) is printed across the page, in
+// a smaller size where even that is too narrow, and over a second line where 7 points do not fit: every
+// column is on the paper, the header stays clear of the heading, and the printer font setting and the
+// orientation stay as they were.
+TEST_F(PrinterFixture, WideReportsPrintEveryColumn)
+{
+    const struct {
+        QPageSize::PageSizeId paper;
+        int width;
+    } cases[] = {{QPageSize::Letter, 158}, {QPageSize::A4, 158}, {QPageSize::Letter, 250}, {QPageSize::A4, 60}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        QPrinter& device = Printer::Current().Device();
+        device.setPageSize(QPageSize(c.paper));
+        device.setPageOrientation(QPageLayout::Portrait);
+        TavoInfo::Current().oPrinterFont->SetInfoFromString(QStringLiteral("Courier New 9"));
+        ReportOptions request;
+        const QString heading = QStringLiteral("Call").leftJustified(c.width - 9) + QStringLiteral("Notes-end");
+        ASSERT_EQ(heading.size(), c.width);
+        request.sHeading(1, heading);
+        request.bCreateScreen = false;
+        request.bCreatePrinter = true;
+        ReportForm* form = MReports::ReportFormCreate();
+        ASSERT_TRUE(form->Setup(request, c.width + 20, c.width + 20));
+        const QString line = QStringLiteral("QA1DDD").leftJustified(c.width - 7, QLatin1Char('-')) + QStringLiteral(" W-last");
+        ASSERT_EQ(line.size(), c.width);
+        for (int i = 0; i < 3; ++i)
+            form->AddData(line);
+        ASSERT_TRUE(form->Completed(true));
+        ASSERT_TRUE(scope.ui.Records().isEmpty()) << qPrintable(scope.ui.Texts().join('\n'));
+
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        info.waitForFinished(30000);
+        const QRegularExpressionMatch size =
+            QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
+        ASSERT_TRUE(size.hasMatch());
+        const double pageWidth = size.captured(1).toDouble();
+        EXPECT_EQ(pageWidth > size.captured(2).toDouble(), c.width > 100);  // landscape only when needed
+
+        const QList<Word> words = Words();
+        int last = 0;
+        double lastY = 0, firstY = 0;
+        for (const Word& w : words) {
+            if (w.text == QLatin1String("W-last")) {
+                ++last;
+                lastY = w.yMin;
+                EXPECT_LE(w.xMax, pageWidth - 36 + 0.5);
+            }
+            if (w.text.startsWith(QLatin1String("QA1DDD")))
+                firstY = w.yMin;
+        }
+        EXPECT_EQ(last, 3);
+        // Down to 7 points a line fits across; a wider one goes on below.
+        EXPECT_EQ(lastY > firstY + 1, c.width > 200);
+        const Word* end = Find(words, QStringLiteral("Notes-end"));
+        const Word* page = Find(words, QStringLiteral("Page"));
+        ASSERT_TRUE(end && page);
+        EXPECT_LE(end->xMax, pageWidth - 36 + 0.5);
+        EXPECT_GT(end->yMin, page->yMin + 5);
+        EXPECT_EQ(TavoInfo::Current().oPrinterFont->InfoToString(), QStringLiteral("Courier New 9"));
+        EXPECT_EQ(Printer::Current().Orientation(), 1);
+    }
 }
 
 TEST_F(PrinterFixture, ProportionalLinesAreSetInColumns)
