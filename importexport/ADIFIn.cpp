@@ -554,13 +554,13 @@ bool ADIFIn::Scan(Specifier& specifier)
 // the file, as in every file whose lengths are right.
 bool ADIFIn::ValueMayEnd(qsizetype p) const
 {
-    // A run of blanks is walked once: cuts of many values may fall into the same long run.
+    // A long run of blanks is walked once: cuts of many values may fall into the same run.
     if (p >= blanksFrom_ && p < blanksTo_)
         p = blanksTo_;
     const qsizetype from = p;
     while (p < size_ && IsBlank(data_[p]))
         ++p;
-    if (p > from) {
+    if (p - from > 64) {
         blanksFrom_ = from;
         blanksTo_ = p;
     }
@@ -580,7 +580,7 @@ qsizetype ADIFIn::ValueEnd(qsizetype from, qsizetype length, bool multiLine, boo
 {
     toNext = false;
     const qsizetype end = from + length;
-    if (length >= 0 && (end >= size_ || ValueMayEnd(end))) {
+    if (length >= 0 && (end >= size_ || data_[end] == '<' || ValueMayEnd(end))) {
         if (multiLine)
             return end;
         const qsizetype line = LineEnd(from, end);
