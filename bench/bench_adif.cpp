@@ -7,6 +7,8 @@
 //   the reader's peak memory over that file and over many copies of it (about 0.5 GB, or
 //   BREVON_BENCH_ADIF_COPIES copies of about 70 MB)     the same few MB whatever the size
 //   ADIF export of the 100,000-QSO log, without marking <= 5 s
+//   the reader over a file of about 250 kB whose every COMMENT length reaches far into the rest of the
+//   file, beside the same file with true lengths (ratio_to_true_lengths)   >= 0.5
 //
 // The files and the log are generated once into temporary folders. Run: build/bench/bench_adif
 
@@ -164,6 +166,67 @@ void BM_ReadLargeFile(benchmark::State& state)
     QFile::remove(path);
 }
 BENCHMARK(BM_ReadLargeFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A file of 2,000 records, each with a comment of 40 characters whose declared length is true, or
+// reaches halfway into the rest of the file. Lengths are written with six digits, so both files have the
+// same size.
+QString LengthsFile(bool farLengths)
+{
+    constexpr int kCount = 2000;
+    const QByteArray comment = "worked on a long evening, many thanks 73";
+    QByteArray records;
+    for (int n = 0; n < kCount; ++n) {
+        const QByteArray call = "K" + QByteArray::number(n) + "X";
+        records += "<CALL:" + QByteArray::number(call.size()) + ">" + call +
+                   " <QSO_DATE:8>20240115 <TIME_ON:4>1200 <FREQ:6>14.025 <MODE:2>CW <COMMENT:000000>" + comment +
+                   " <EOR>\r\n";
+    }
+    qsizetype at = 0;
+    while ((at = records.indexOf("<COMMENT:000000>", at)) >= 0) {
+        const qsizetype valueStart = at + 16;
+        const qsizetype length = farLengths ? (records.size() - valueStart) / 2 + 1 : comment.size();
+        records.replace(at + 9, 6, QByteArray::number(length).rightJustified(6, '0'));
+        at = valueStart;
+    }
+    const QString path = Folder().filePath(farLengths ? QStringLiteral("far.adi") : QStringLiteral("true.adi"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(records) != records.size())
+        return QString();
+    return path;
+}
+
+// Lengths that reach far past their values cost the reader no more than true ones: it never walks a
+// declared length beyond the place where the value must end.
+void BM_ReadLengthsPastTheirValues(benchmark::State& state)
+{
+    const QString truePath = LengthsFile(false);
+    const QString farPath = LengthsFile(true);
+    if (truePath.isEmpty() || farPath.isEmpty()) {
+        state.SkipWithError("no room for the files");
+        return;
+    }
+    double trueBest = 0;
+    double farBest = 0;
+    ReadFigures far;
+    ReadFigures right;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        far = ReadAllRecords(farPath);
+        const double farSeconds = Seconds(start);
+        start = std::chrono::steady_clock::now();
+        right = ReadAllRecords(truePath);
+        const double trueSeconds = Seconds(start);
+        trueBest = trueBest == 0 ? trueSeconds : qMin(trueBest, trueSeconds);
+        farBest = farBest == 0 ? farSeconds : qMin(farBest, farSeconds);
+    }
+    state.counters["true_lengths_ms"] = trueBest * 1000;
+    state.counters["lengths_past_ms"] = farBest * 1000;
+    state.counters["ratio_to_true_lengths"] = trueBest / farBest;
+    // Both files hold the same records: lengths past their values lose none.
+    state.counters["records_true_lengths"] = double(right.records);
+    state.counters["records_lengths_past"] = double(far.records);
+}
+BENCHMARK(BM_ReadLengthsPastTheirValues)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ExportLog(benchmark::State& state)
 {

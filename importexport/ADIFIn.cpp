@@ -489,7 +489,7 @@ void ADIFIn::ADIFCloseFile()
     file_.reset();
     bytes_.clear();
     data_ = nullptr;
-    size_ = pos_ = released_ = 0;
+    size_ = pos_ = released_ = blanksFrom_ = blanksTo_ = 0;
     path_.clear();
     sProgramID.clear();
     sProgramVersion.clear();
@@ -498,7 +498,7 @@ void ADIFIn::ADIFCloseFile()
     modeKeys_.clear();
     modeOnlyKeys_.clear();
     entityRows_.clear();
-    lBrokenRecords = lUnendedRecords = 0;
+    lBrokenRecords = lUnendedRecords = lValuesToNextTag = 0;
 }
 
 qsizetype ADIFIn::LineEnd(qsizetype from, qsizetype limit) const
@@ -578,24 +578,29 @@ bool ADIFIn::Scan(Specifier& specifier)
         pos_ = close + 1;
         specifier.named = !parts.name.empty();
         specifier.tag = ADIFFormat::TagFind(parts.name, specifier.slot);
+        // A length given as digits (0 too) or below zero; -1 also for one that runs past the file.
+        bool given = false;
         if (parts.colon) {
             specifier.length = DeclaredLength(parts.digits, size_ - pos_);
-            if (specifier.length < 0)
-                return true;
+            given = specifier.length != 0 || (!parts.digits.empty() && parts.digits[0] == '0');
         }
         const std::string_view type = parts.type;
         specifier.multiLine = (type.size() == 1 && (type[0] == 'M' || type[0] == 'm')) ||
                          (type.empty() && ADIFFormat::IsMultiLineName(specifier.tag));
-        if (specifier.length > 0) {
-            qsizetype take = ValueEnd(pos_, specifier.length) - pos_;
-            if (!specifier.multiLine)
-                take = LineEnd(pos_, pos_ + take) - pos_;
-            else
+        if (given) {
+            bool toNext = false;
+            qsizetype take = ValueEnd(pos_, specifier.length, specifier.multiLine, toNext) - pos_;
+            if (specifier.multiLine)
                 take = MultiLineEnd(pos_, take) - pos_;
             specifier.value = std::string_view(data_ + pos_, size_t(take));
             pos_ += take;
             if (!specifier.multiLine)
                 specifier.value = Trimmed(specifier.value);
+            if (toNext) {
+                // The value's own length stands for the declared one (dates are read by it).
+                ++lValuesToNextTag;
+                specifier.length = qsizetype(specifier.value.size());
+            }
         }
         return true;
     }
@@ -606,56 +611,99 @@ bool ADIFIn::Scan(Specifier& specifier)
 // the file, as in every file whose lengths are right.
 bool ADIFIn::ValueMayEnd(qsizetype p) const
 {
+    // A long run of blanks is walked once: cuts of many values may fall into the same run.
+    if (p >= blanksFrom_ && p < blanksTo_)
+        p = blanksTo_;
+    const qsizetype from = p;
     while (p < size_ && IsBlank(data_[p]))
         ++p;
+    if (p - from > 64) {
+        blanksFrom_ = from;
+        blanksTo_ = p;
+    }
     return p >= size_ || data_[p] == '<' || data_[p] == '\r' || data_[p] == '\n';
 }
 
 // The end of a value of the declared length, which counts bytes. Some programs count characters
-// instead, and with UTF-8 text that cut ends inside a character or before more text of the value. Only
-// then, and when the value's bytes are UTF-8, is the length read as characters; a file in Windows-1252
-// or one whose lengths are right reads by its bytes as before.
-qsizetype ADIFIn::ValueEnd(qsizetype from, qsizetype length) const
+// instead, and with UTF-8 text that cut ends inside a character or before more text of the value: then
+// the length is read as characters. A value of one line whose cut passes its line end is that line (the
+// rest is read as text), as long as no tag stands on the line after it. Where neither cut ends where a
+// value may end, nor the byte cut before a blank and a remark that runs to the line end (a length one
+// off, one counted in another encoding, one far past its record, or -1 for one below zero or past the
+// file), the value ends at the next data specifier, or a value of one line at its line end, and toNext
+// is set. No walk goes past that place, so the time taken follows the text read, not the lengths
+// declared.
+qsizetype ADIFIn::ValueEnd(qsizetype from, qsizetype length, bool multiLine, bool& toNext) const
 {
+    toNext = false;
     const qsizetype end = from + length;
-    if (end >= size_ || data_[end] == '<' || ValueMayEnd(end))
-        return end;
-    qsizetype p = from;
-    for (qsizetype n = 0; n < length; ++n) {
-        if (p >= size_)
-            return end;  // as characters the value would run past the data: the byte cut stands
-        const unsigned char lead = static_cast<unsigned char>(data_[p]);
-        const int more = lead < 0x80 ? 0 : lead < 0xC2 ? -1 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF5 ? 3 : -1;
-        if (more < 0 || size_ - p <= more)
+    if (length >= 0 && (end >= size_ || data_[end] == '<' || ValueMayEnd(end))) {
+        if (multiLine)
             return end;
-        for (int i = 1; i <= more; ++i)
-            if ((static_cast<unsigned char>(data_[p + i]) & 0xC0) != 0x80)
-                return end;
-        p += 1 + more;
+        const qsizetype line = LineEnd(from, end);
+        if (line == end)
+            return end;
+        const qsizetype next = NextValueEnd(from, false);
+        toNext = next < line;
+        return next;
     }
-    const bool insideCharacter = (static_cast<unsigned char>(data_[end]) & 0xC0) == 0x80;
-    return insideCharacter || ValueMayEnd(p) ? p : end;
+    const qsizetype next = NextValueEnd(from, multiLine);
+    if (length > 0) {
+        qsizetype p = from;
+        qsizetype n = 0;
+        for (; n < length && p < next; ++n) {
+            const unsigned char lead = static_cast<unsigned char>(data_[p]);
+            const int more = lead < 0x80 ? 0 : lead < 0xC2 ? -1 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF5 ? 3 : -1;
+            if (more < 0 || next - p <= more)
+                break;
+            int i = 1;
+            while (i <= more && (static_cast<unsigned char>(data_[p + i]) & 0xC0) == 0x80)
+                ++i;
+            if (i <= more)
+                break;
+            p += 1 + more;
+        }
+        if (n == length && ValueMayEnd(p))
+            return p;
+    }
+    // A remark after a blank up to the line end ("MA // Massachusetts", as the LoTW service writes its
+    // reports) is no part of a value of one line.
+    if (!multiLine && length >= 0 && end < next && IsBlank(data_[end]) && (next >= size_ || data_[next] != '<'))
+        return end;
+    toNext = true;
+    return next;
 }
 
-// Whether a data specifier ("<NAME:digits...>" or "<EOR>") starts at p.
+// Where a value whose length does not fit ends: at the next data specifier, at the end of the file,
+// or, for a value of one line, at its line end.
+qsizetype ADIFIn::NextValueEnd(qsizetype from, bool multiLine) const
+{
+    for (qsizetype p = from; p < size_; ++p) {
+        const char c = data_[p];
+        if (c == '<' ? SpecifierAt(p) : !multiLine && (c == '\r' || c == '\n'))
+            return p;
+    }
+    return size_;
+}
+
+// Whether a data specifier that carries a value starts at p ("<NAME:digits...>", blanks inside and a
+// length below zero as the scanner takes them), or one that ends a record or the header ("<EOR>",
+// "<EOH>").
 bool ADIFIn::SpecifierAt(qsizetype p) const
 {
     if (p >= size_ || data_[p] != '<')
         return false;
-    qsizetype q = p + 1;
-    const qsizetype nameStart = q;
-    while (q < size_ && (std::isalnum(static_cast<unsigned char>(data_[q])) || data_[q] == '_'))
-        ++q;
-    if (q == nameStart || q >= size_)
+    qsizetype close = p + 1;
+    while (close < size_ && data_[close] != '>' && data_[close] != '<' && data_[close] != '\r' && data_[close] != '\n')
+        ++close;
+    if (close >= size_ || data_[close] != '>')
         return false;
-    if (data_[q] == '>')
-        return q - nameStart == 3 && (data_[nameStart] | 0x20) == 'e' && (data_[nameStart + 1] | 0x20) == 'o' &&
-               ((data_[nameStart + 2] | 0x20) == 'r' || (data_[nameStart + 2] | 0x20) == 'h');
-    if (data_[q] != ':' || ++q >= size_ || data_[q] < '0' || data_[q] > '9')
-        return false;
-    while (q < size_ && data_[q] != '>' && data_[q] != '<' && data_[q] != '\r' && data_[q] != '\n')
-        ++q;
-    return q < size_ && data_[q] == '>';
+    const SpecifierParts parts = InsideParts(std::string_view(data_ + p + 1, size_t(close - p - 1)));
+    if (parts.colon)
+        return !parts.digits.empty() && (parts.digits[0] == '-' || (parts.digits[0] >= '0' && parts.digits[0] <= '9'));
+    const std::string_view name = parts.name;
+    return name.size() == 3 && (name[0] | 0x20) == 'e' && (name[1] | 0x20) == 'o' &&
+           ((name[2] | 0x20) == 'r' || (name[2] | 0x20) == 'h');
 }
 
 // The end of a multi-line value of the given byte length. A file whose line ends were converted after

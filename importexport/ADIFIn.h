@@ -7,7 +7,10 @@
 // stays flat whatever the size of the file. A "<" starts a data specifier, its value is sliced by the
 // declared length in bytes (in UTF-8 characters where the byte cut cannot be right: it ends inside a
 // character, or more text follows it before the next tag or line end) and only then decoded (UTF-8
-// when valid, else Windows-1252). CR LF, LF and a lone CR all end a line; nothing limits the size of the
+// when valid, else Windows-1252). A length that fits neither way (one off, counted in another encoding,
+// far past its record or below zero) gives the value up to the next data specifier, or for a value of
+// one line up to its line end, counted in lValuesToNextTag. CR LF, LF and a lone CR all end a line;
+// nothing limits the size of the
 // file or of a line. A value that is not multi-line ends at its line end; a multi-line one never runs
 // past a line end into the next data specifier (files whose line ends were converted after writing).
 // A field of one line given a multi-line value (type M) takes its lines joined by blanks; the lines of
@@ -15,8 +18,8 @@
 // Values are cut to the log's field sizes here, and ValuesCut tells the import that a record lost
 // something so.
 //
-// A broken record (a length that is negative or runs past the end of the file, a "<" without ">" on
-// its line inside a record) is skipped up to its next <EOR>: the call reports "Can't read ADIF file"
+// A broken record (a "<" without ">" on its line inside a record) is skipped up to its next <EOR>:
+// the call reports "Can't read ADIF file"
 // once per file, counts it in lBrokenRecords and returns false, so no half-read QSO is taken. A last
 // record without <EOR> is reported the same way and counted in lUnendedRecords. <APP_LoTW_EOF>, which
 // the LoTW service writes after the last record of every report, ends the file where it stands; an
@@ -50,6 +53,7 @@ public:
     QString sCreateDateTime;   // last CREATED_TIMESTAMP, as mm/dd/yy hh:mm:ss
     int32_t lBrokenRecords = 0;   // records skipped to their <EOR> since the file was opened
     int32_t lUnendedRecords = 0;  // a last record without <EOR> (0 or 1)
+    int32_t lValuesToNextTag = 0;  // values whose declared length did not fit, read up to the next tag
     // Leaves a missing QSO_DATE, TIME_ON, FREQ or MODE empty instead of "?", and a FREQ above the
     // log's range as it is given, for a reader (the LoTW check) that must tell a missing or bad value
     // from one given as unknown.
@@ -94,7 +98,8 @@ private:
     void ExporterVersionRead();
     qsizetype LineEnd(qsizetype from, qsizetype limit) const;
     bool ValueMayEnd(qsizetype p) const;
-    qsizetype ValueEnd(qsizetype from, qsizetype length) const;
+    qsizetype ValueEnd(qsizetype from, qsizetype length, bool multiLine, bool& toNext) const;
+    qsizetype NextValueEnd(qsizetype from, bool multiLine) const;
     bool SpecifierAt(qsizetype p) const;
     qsizetype MultiLineEnd(qsizetype from, qsizetype length) const;
     void ReleaseRead();
@@ -107,6 +112,8 @@ private:
     qsizetype size_ = 0;
     qsizetype pos_ = 0;
     qsizetype released_ = 0;    // the mapped bytes before this were handed back to the system
+    mutable qsizetype blanksFrom_ = 0;  // the last run of blanks ValueMayEnd walked
+    mutable qsizetype blanksTo_ = 0;
     QString path_;
     bool headerPhase_ = false;  // inside a header (the file does not start with "<"), until <EOH>
     bool reported_ = false;     // the one box per file was shown

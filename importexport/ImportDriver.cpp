@@ -372,8 +372,10 @@ void ImportDriver::Finish()
         }
     } catch (...) {
     }
-    if (adif_)
+    if (adif_) {
         counts.lUnended = adif_->lUnendedRecords;
+        counts.lToNextTag = adif_->lValuesToNextTag;
+    }
     if (!sImportFileName.isEmpty())
         Ui::MsgBox(ResultText(), Ui::OKOnly, QStringLiteral("Import ") + TypeName(type_) + QStringLiteral(" file"));
     if (adif_) {
@@ -460,6 +462,7 @@ QString ImportDriver::ResultText() const
     line(c.lUnended, QStringLiteral(" record at the end of the file has no end mark and was skipped."));
     line(c.lNotStored, QStringLiteral(" entries not imported after the import was stopped."));
     line(c.lCut, QStringLiteral(" entries had values cut to fit their fields."));
+    line(c.lToNextTag, QStringLiteral(" values in file had a length that did not fit them and were read up to the next tag."));
     for (const NotRead& note : notRead_)
         line(note.count, QStringLiteral(" QSO lines were not read: ") + note.because +
                              (note.example.isEmpty() ? QString() : QStringLiteral(", the first: ") + note.example) +

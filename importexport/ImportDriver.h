@@ -52,6 +52,7 @@ public:
         int32_t lUnended = 0;     // a last record cut off before its end
         int32_t lNotStored = 0;   // records left in the file after a Stop, the stopped one included
         int32_t lCut = 0;         // entries stored with a value cut to its field
+        int32_t lToNextTag = 0;   // values whose declared length did not fit, read up to the next tag
     };
 
     // Shows the entry (its fields loaded, mode 7) and waits for the operator: ReviewInclude with the

@@ -24,6 +24,22 @@ inline QByteArray Item(const char* tag, const QByteArray& value)
     return QByteArray("<") + tag + ':' + QByteArray::number(value.size()) + '>' + value;
 }
 
+// A CW QSO of 15 January 2024 at 1200 on 7.025 with call, its lengths right.
+inline QByteArray QsoItems(const QByteArray& call)
+{
+    return Item("CALL", call) + "<QSO_DATE:8>20240115<TIME_ON:4>1200<FREQ:5>7.025<MODE:2>CW";
+}
+
+// Five records, three with a NAME whose length does not fit: the second's reaches far past its record,
+// the third's is below zero, the fifth's runs past the end of the file. The fourth holds a comment of
+// 600 characters, where the second's length ends.
+inline QByteArray LengthsPastTheirRecords()
+{
+    return QsoItems("K1AA") + "<EOR>\r\n" + QsoItems("K2BB") + "<NAME:400>" + QByteArray(100, 'n') + "<EOR>\r\n" +
+           QsoItems("K3CC") + "<NAME:-5>abc<EOR>\r\n" + QsoItems("K4DD") + Item("COMMENT", QByteArray(600, 'c')) +
+           "<EOR>\r\n" + QsoItems("K5EE") + "<NAME:99999>Bob <EOR>\r\n";
+}
+
 class Fixture : public LogDbTest::QsoFixture {
 protected:
     QString WriteFile(const QString& name, const QByteArray& bytes)

@@ -25,6 +25,7 @@ TEST_F(Reader, OfficialTestFileReadsWholeInEveryLineEndForm)
     EXPECT_EQ(Good(base).size(), 6191u);
     EXPECT_EQ(base.broken, 0);
     EXPECT_EQ(base.unended, 0);
+    EXPECT_EQ(base.toNextTag, 0);
     const LogEntry& first = base.records.front();
     EXPECT_EQ(first.x_callsign, "VE3AAA");
     EXPECT_EQ(first.x_qsodate, "06/27/25");
@@ -152,15 +153,17 @@ TEST_F(Reader, FormatRules)
              EXPECT_EQ(r.broken, 0);
              EXPECT_EQ(boxes, "");
          }},
-        {"a huge length breaks its record only",
+        {"a huge length reads its value up to the next tag",
          "<CALL:5>K1ABC <FREQ:6>14.025 <CALL:99999>X <EOR>\r\n<CALL:4>W1AW <EOR>\r\n",
          [](const Read& r, const QString& boxes) {
              ASSERT_EQ(r.records.size(), 2u);
-             EXPECT_FALSE(r.results[0]);
+             EXPECT_TRUE(r.results[0]);
              EXPECT_TRUE(r.results[1]);
+             EXPECT_EQ(r.records[0].x_callsign, "X");
              EXPECT_EQ(r.records[1].x_callsign, "W1AW");
-             EXPECT_EQ(r.broken, 1);
-             EXPECT_TRUE(boxes.startsWith("ADIF Import Next: Can't read ADIF file '")) << qPrintable(boxes);
+             EXPECT_EQ(r.broken, 0);
+             EXPECT_EQ(r.toNextTag, 1);
+             EXPECT_EQ(boxes, "");
          }},
         {"< without > inside a record breaks it",
          "<CALL:5>K1ABC <FREQ:6>14.025 <MODE:2\r\n>CW <EOR>\r\n<CALL:4>W1AW <EOR>\r\n",
@@ -421,9 +424,10 @@ TEST_F(Reader, LengthsCountingBytesOrCharacters)
          "山田", "東京都港区", ""},
         {"Windows-1252 names", "<NAME:10>Fran\xE7ois \x8C<QTH:10>K\xF6ln \x96 S\xFC" "d", "François Œ",
          "Köln – Süd", ""},
-        {"Windows-1252 with text after a value", "<NAME:4>Jos\xE9x <QTH:5>\xC7" "ar\xE7\xE9y", "José", "Çarçé", ""},
+        // Text between a value and the next tag is the value's, whatever its length says.
+        {"Windows-1252 with text after a value", "<NAME:4>Jos\xE9x <QTH:5>\xC7" "ar\xE7\xE9y", "Joséx", "Çarçéy", ""},
         {"UTF-8 text after a value whose bytes are right", Item("NAME", "Jörg") + " (op) " + Item("QTH", "Köln"),
-         "Jörg", "Köln", ""},
+         "Jörg (op)", "Köln", ""},
         {"Windows-1252 names in UTF-8, characters",
          CharItem("NAME", "Jörg Müller") + CharItem("QTH", "Köln – Süd") + ' ' + CharItem("COMMENT", "Grüße, €5 QSL"),
          "Jörg Müller", "Köln – Süd", "Grüße, €5 QSL"},
@@ -448,6 +452,63 @@ TEST_F(Reader, LengthsCountingBytesOrCharacters)
     ASSERT_EQ(address.records.size(), 1u);
     EXPECT_EQ(address.records[0].x_address(1), QString::fromUtf8("Dvořákova 12"));
     EXPECT_EQ(address.records[0].x_address(2), QString::fromUtf8("Třebíč"));
+}
+
+// A length that fits neither as bytes nor as characters (one off, counted in another encoding, far past
+// its record, below zero, past the end of the file) gives the value up to the next tag: no value runs
+// into a tag, no text before one is lost, every record is read and each such value is counted. A right
+// length around tag-like text keeps it in the value.
+TEST_F(Reader, LengthsThatDoNotFitReadUpToTheNextTag)
+{
+    const struct {
+        const char* what;
+        QByteArray file;
+        QStringList records;  // call|name|notes|address of each record, all of the QSO of QsoItems()
+        int32_t toNextTag;
+    } cases[] = {
+        {"Windows-1252 name counted in UTF-8 bytes, one too long on the last field",
+         QsoItems("DL1AB") + "<NAME:7>J\xFCrgen<EOR>" + QsoItems("DL2CD") + "<NAME:4>Hans<EOR>",
+         {"DL1AB|Jürgen||", "DL2CD|Hans||"}, 1},
+        {"every length one too long",
+         "<CALL:6>G4XYZ<QSO_DATE:9>20240115<TIME_ON:5>1200<MODE:3>CW<FREQ:6>7.025<RST_SENT:3>599<EOR>\r\n"
+         "<CALL:6>G4ABC<QSO_DATE:9>20240115<TIME_ON:5>1200<MODE:3>CW<FREQ:6>7.025<RST_SENT:3>599<EOR>\r\n",
+         {"G4XYZ|||", "G4ABC|||"}, 10},
+        {"one too short, and none given",
+         "<CALL:5>DL1ABC<QSO_DATE:8>20240115<TIME_ON:4>1200<FREQ:5>7.025<MODE:2>CW<NAME:5>Juergen<EOR>" + QsoItems("DL3EF") +
+             "<NAME:0>Juergen <EOR>",
+         {"DL1ABC|Juergen||", "DL3EF|Juergen||"}, 3},
+        {"far past its record, below zero, past the end of the file", LengthsPastTheirRecords(),
+         {"K1AA|||", "K2BB|" + QString(40, 'n') + "||", "K3CC|abc||", "K4DD||" + QString(100, 'c') + "|", "K5EE|Bob||"}, 3},
+        {"a length past the line end, the record's end on that line",
+         QsoItems("K1AA") + "<COMMENT:10>hi <EOR>\r\n" + QsoItems("K2BB") + "<EOR>\r\n", {"K1AA||hi|", "K2BB|||"}, 1},
+        {"a right length past the line end of a value of one line gives that line",
+         QsoItems("K1AA") + Item("COMMENT", "first\r\nsecond") + "<EOR>\r\n", {"K1AA||first|"}, 0},
+        {"a remark after a blank up to the line end is no part of the value",
+         QsoItems("W1AW") + "\r\n<NAME:4>Hans // op\r\n<EOR>", {"W1AW|Hans||"}, 0},
+        {"a tag with blanks inside ends the value before it",
+         "<CALL:6>K1ABC< QSO_DATE : 8 >20240115<TIME_ON:4>1200<FREQ:5>7.025<MODE:2>CW<EOR>", {"K1ABC|||"}, 1},
+        {"a multi-line value a line too short",
+         QsoItems("W1AW") + "<ADDRESS:14>1 Main St\r\nSpringfield MA\r\n<EOR>", {"W1AW|||1 Main St/Springfield MA"}, 1},
+        {"right lengths around tag-like text",
+         QsoItems("W1AW") + Item("COMMENT", "see <b>QSL</b> <EOR> <CALL:4>K1AB soon") + "<EOR>",
+         {"W1AW||see <b>QSL</b> <EOR> <CALL:4>K1AB soon|"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Read read = ReadBytes(c.file);
+        QStringList got;
+        for (const LogEntry& e : read.records) {
+            EXPECT_EQ(QStringList({e.x_qsodate, e.x_qsotime, e.x_frequency, e.x_mode}),
+                      QStringList({"01/15/24", "1200", "7.025", "CW"}));
+            got << QStringList({e.x_callsign, e.x_name, e.x_notes,
+                                e.x_address(1) + (e.x_address(2).isEmpty() ? "" : "/" + e.x_address(2))})
+                       .join('|');
+        }
+        EXPECT_EQ(got, c.records);
+        EXPECT_EQ(Good(read).size(), read.records.size());
+        EXPECT_EQ(read.broken + read.unended, 0);
+        EXPECT_EQ(read.toNextTag, c.toNextTag);
+    }
 }
 
 TEST_F(Reader, ResetReadsAgainAndHeaderOnlyFileIsEmpty)

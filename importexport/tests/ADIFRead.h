@@ -17,6 +17,7 @@ struct Read {
     std::vector<bool> results;      // ADIFImportNext's result for each
     int32_t broken = 0;
     int32_t unended = 0;
+    int32_t toNextTag = 0;  // values whose length did not fit, read up to the next tag
     QString programId;
 };
 
@@ -35,6 +36,7 @@ inline Read ReadOpen(ADIFIn& in)
     }
     read.broken = in.lBrokenRecords;
     read.unended = in.lUnendedRecords;
+    read.toNextTag = in.lValuesToNextTag;
     read.programId = in.sProgramID;
     return read;
 }

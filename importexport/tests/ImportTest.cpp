@@ -541,6 +541,19 @@ TEST_F(Import, ValuesNoQsoCanHoldGoToReview)
     EXPECT_EQ(driver.counts.lCut, 1);
 }
 
+// Values whose length does not fit are read up to the next tag and counted in the result: no record is
+// lost to them.
+TEST_F(Import, ValuesReadUpToTheNextTagAreCounted)
+{
+    const QString path = WriteFile(QStringLiteral("lengths.adi"), LengthsPastTheirRecords());
+    Answer(path);
+    EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
+    EXPECT_EQ(Result(), "5 entries added from 'LENGTHS.ADI'.\r\r2 entries had values cut to fit their fields.\r\r"
+                        "3 values in file had a length that did not fit them and were read up to the next tag.");
+    EXPECT_EQ(Rows("SELECT Call, Name FROM Tavo ORDER BY TavoIndex"),
+              "K1AA| / K2BB|" + QString(40, 'n') + " / K3CC|abc / K4DD| / K5EE|Bob");
+}
+
 TEST_F(Import, OfficialTestFileAccountsForEveryRecord)
 {
     const QString path = WriteFile(QStringLiteral("official.adi"), TestSupport::ReadBytes(OfficialTestFile()));
