@@ -194,7 +194,6 @@ TEST_F(LabelQueue, NamesInAnyScriptPrintBesideOlderWindows1252Labels)
     QStringList printed;
     for (const Word& w : PdfWords())
         printed << w.text;
-    // The sample fonts have no Japanese letters to draw; the other names are read back from the page.
-    for (const char* word : {"Jørgen", "Ærø", "Иван", "Петров", "Łukasz", "Żółć"})
+    for (const char* word : {"Jørgen", "Ærø", "Иван", "Петров", "Łukasz", "Żółć", "山田太郎"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(word))) << word << " in " << printed.join(' ').toStdString();
 }
