@@ -29,6 +29,8 @@ namespace TextFile {
 // Utf8: written as UTF-8, read as Decode does. Latin1: one byte one character (see above).
 enum class Encoding { Utf8, Latin1 };
 
+// Windows-1252, for what only knows that code page (text sent on a cluster line, the callbook libraries
+// on a drive); a character outside it becomes "?".
 QByteArray EncodeCp1252(const QString& text);
 QString DecodeCp1252(const QByteArray& bytes);
 // UTF-8 when the bytes are valid UTF-8 (a leading byte-order mark is dropped); else each line is UTF-8
