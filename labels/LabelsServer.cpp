@@ -253,7 +253,7 @@ bool LabelsServer::LabelFileWriteLine(const QString& sText, const QString& sBold
     if (!sBold.isEmpty())
         line += QStringLiteral("||") + sBold;
     line.replace(breaks, QStringLiteral(" "));
-    const QByteArray bytes = TextFile::EncodeCp1252(line) + "\r\n";
+    const QByteArray bytes = line.toUtf8() + "\r\n";
     if (file_ && file_->write(bytes) == bytes.size() && file_->flush())
         return true;
     const RtError error = file_ ? RtError::Make(RtErr::DeviceIO, file_->errorString()) : RtError::Make(52);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <optional>
 
 namespace TextFile {
 
@@ -42,12 +43,17 @@ QByteArray Encode8(const QString& text, bool latin1)
 
 QByteArray Encode(const QString& text, Encoding encoding)
 {
-    switch (encoding) {
-    case Encoding::Utf8: return text.toUtf8();
-    case Encoding::Latin1: return Encode8(text, true);
-    case Encoding::Cp1252: break;
-    }
-    return Encode8(text, false);
+    return encoding == Encoding::Latin1 ? Encode8(text, true) : text.toUtf8();
+}
+
+// The bytes as UTF-8, or nothing when they are not valid UTF-8.
+std::optional<QString> Utf8(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
 }
 
 const QByteArray kLineEnd("\r\n");
@@ -75,11 +81,28 @@ QString Decode(const QByteArray& bytes)
     QByteArrayView view(bytes);
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(view);
-    if (!utf8.hasError())
-        return text;
-    return DecodeCp1252(bytes);
+    if (std::optional<QString> text = Utf8(view))
+        return *std::move(text);
+    // An earlier build wrote Windows-1252, and appended files (the label queues) can hold its lines
+    // before this build's UTF-8 ones: each line is taken by the rule on its own. CR and LF are line
+    // ends in both encodings and never part of a UTF-8 sequence.
+    QString out;
+    out.reserve(view.size());
+    qsizetype start = 0;
+    while (start < view.size()) {
+        qsizetype end = start;
+        while (end < view.size() && view[end] != '\r' && view[end] != '\n')
+            ++end;
+        const QByteArrayView line = view.sliced(start, end - start);
+        if (std::optional<QString> text = Utf8(line))
+            out += *text;
+        else
+            out += DecodeCp1252(line.toByteArray());
+        while (end < view.size() && (view[end] == '\r' || view[end] == '\n'))
+            out += QLatin1Char(view[end++]);
+        start = end;
+    }
+    return out;
 }
 
 QStringList SplitLines(const QString& text)

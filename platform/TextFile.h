@@ -1,9 +1,10 @@
 #pragma once
-// The programs' 8-bit text files (option files, queues, history): written in Windows-1252 with CR LF
-// line ends, characters outside it becoming "?"; read from CR LF, LF or lone CR lines, as UTF-8 when the
-// file is valid UTF-8 and as Windows-1252 otherwise. Whole rewrites go through QSaveFile. The export
-// files (ADIF, CSV, the own text lines) are written in UTF-8 through a Writer made for it, so that no
-// name is lost; the readers take them as they take any valid UTF-8 file.
+// The programs' own text files (option files, label queues, saved reports, lists) and the export files
+// (ADIF, CSV, the own text lines): written in UTF-8 with CR LF line ends, so that no character is lost.
+// Read from CR LF, LF or lone CR lines, as UTF-8 when the file is valid UTF-8 and as Windows-1252
+// otherwise, so a file of an earlier build (which wrote Windows-1252) reads as it did; a file that an
+// earlier build began and this one appended to is read line by line by the same rule. Whole rewrites
+// go through QSaveFile.
 //
 // Text received from a line (the cluster terminal) holds one character per byte received, U+0000 to
 // U+00FF. The files that keep such text (the terminal history, the session recording) are Latin-1:
@@ -25,11 +26,15 @@ class QFile;
 
 namespace TextFile {
 
-enum class Encoding { Cp1252, Utf8, Latin1 };
+// Utf8: written as UTF-8, read as Decode does. Latin1: one byte one character (see above).
+enum class Encoding { Utf8, Latin1 };
 
+// Windows-1252, for what only knows that code page (text sent on a cluster line, the callbook libraries
+// on a drive); a character outside it becomes "?".
 QByteArray EncodeCp1252(const QString& text);
 QString DecodeCp1252(const QByteArray& bytes);
-// UTF-8 when the bytes are valid UTF-8 (a leading byte-order mark is dropped), else Windows-1252.
+// UTF-8 when the bytes are valid UTF-8 (a leading byte-order mark is dropped); else each line is UTF-8
+// when it is valid UTF-8 and Windows-1252 when not, line ends kept as they stand.
 QString Decode(const QByteArray& bytes);
 // Cuts text into lines at CR LF, LF or a lone CR; a final line end adds no empty line.
 QStringList SplitLines(const QString& text);
@@ -39,21 +44,21 @@ RtError OpenError(const QString& path, bool forWrite, QFileDevice::FileError fai
 
 // Reads a whole file (Latin1: one byte one character; otherwise as Decode does). On failure returns
 // false and fills error.
-bool ReadText(const QString& path, QString& text, RtError* error = nullptr, Encoding encoding = Encoding::Cp1252);
+bool ReadText(const QString& path, QString& text, RtError* error = nullptr, Encoding encoding = Encoding::Utf8);
 bool ReadLines(const QString& path, QStringList& lines, RtError* error = nullptr,
-               Encoding encoding = Encoding::Cp1252);
+               Encoding encoding = Encoding::Utf8);
 
 // Rewrites a file whole (all or nothing); each line ends in CR LF.
 bool WriteLines(const QString& path, const QStringList& lines, RtError* error = nullptr,
                 QFileDevice::Permissions permissions = {});
 // Appends lines, each ended by CR LF, creating the file when missing.
 bool AppendLines(const QString& path, const QStringList& lines, RtError* error = nullptr,
-                 Encoding encoding = Encoding::Cp1252);
+                 Encoding encoding = Encoding::Utf8);
 
 // A whole-file writer for files written piece by piece; nothing replaces the old file until Commit.
 class Writer {
 public:
-    explicit Writer(Encoding encoding = Encoding::Cp1252);
+    explicit Writer(Encoding encoding = Encoding::Utf8);
     ~Writer();
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;

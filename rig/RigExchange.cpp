@@ -330,7 +330,7 @@ bool RigExchange::RigTraceWrite(const QString& text)
     }
     if (!text.isEmpty())
         lines += QStringLiteral("\r\n") + text + QStringLiteral("\r\n");
-    const QByteArray bytes = TextFile::EncodeCp1252(lines);
+    const QByteArray bytes = lines.toUtf8();
     if (trace_->write(bytes) != bytes.size() || !trace_->flush()) {
         MMsgBox::ErrorMessageShow(QStringLiteral("Can't write trace file ") + name,
                                   RtError::Make(RtErr::DeviceIO, trace_->errorString()),

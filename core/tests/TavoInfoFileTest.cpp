@@ -407,3 +407,37 @@ TEST_F(TavoInfoTest, NumbersAreWrittenWithAPointInAnyLocale)
     EXPECT_FLOAT_EQ(again.oLogFont->xFontSize, 8.25f);
     EXPECT_FLOAT_EQ(again.oLayoutPageInfo(1).xVSpace, 1.35f);
 }
+
+// Paths and names in any script come back whole after a save and a restart, and the file is UTF-8; an
+// option file of an earlier build, in Windows-1252, still reads as it was meant.
+TEST_F(TavoInfoTest, TextInAnyScriptSurvivesASaveAndARestart)
+{
+    struct Case {
+        QString TavoInfo::*member;
+        QString value;
+    };
+    const Case cases[] = {
+        {&TavoInfo::sDefaultLogName, QString::fromUtf8("/home/op/Łączności/Иван.log")},
+        {&TavoInfo::sLOTWFolder, QString::fromUtf8("/home/op/山田太郎/LoTW")},
+        {&TavoInfo::sCallbookLocation, QString::fromUtf8("/media/Ελλάδα €")},
+    };
+    ASSERT_TRUE(o.ConfigRead());
+    for (const Case& c : cases)
+        o.*c.member = c.value;
+    ASSERT_TRUE(o.ConfigWrite());
+    const QByteArray bytes = TestSupport::ReadBytes(Path());
+    EXPECT_TRUE(bytes.contains("\r\nLog=/home/op/" + QString::fromUtf8("Łączności/Иван.log").toUtf8() + "\r\n"));
+
+    TavoInfo restarted;
+    ASSERT_TRUE(restarted.ConfigRead());
+    for (const Case& c : cases)
+        EXPECT_EQ(restarted.*c.member, c.value);
+
+    TestSupport::WriteBytes(Path(), "[Log Window]\r\nLog=/home/op/Zo\xEB/\x93" "Caf\xE9\x94 \x80.log\r\n"
+                                    "[LOTW]\r\nLOTWFolder=/home/op/\xC5rhus\r\n");
+    TavoInfo older;
+    ASSERT_TRUE(older.ConfigRead());
+    EXPECT_EQ(older.sDefaultLogName, QString::fromUtf8("/home/op/Zoë/“Café” €.log"));
+    EXPECT_EQ(older.sLOTWFolder, QString::fromUtf8("/home/op/Århus"));
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << scope.ui.Texts().join("|").toStdString();
+}

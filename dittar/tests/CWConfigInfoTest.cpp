@@ -100,6 +100,32 @@ TEST_F(DittarIni, WhatIsWrittenReadsBack)
     EXPECT_TRUE(ui.ui.Records().isEmpty());
 }
 
+// Messages and names in any script are written whole (UTF-8) and read back; a file of an earlier
+// build, in Windows-1252, reads as it did.
+TEST_F(DittarIni, TextInAnyScriptReadsBackAndOlderFilesAsBefore)
+{
+    CWConfigInfo& info = CWConfigInfo::Current();
+    info.ConfigRead();
+    info.sCWMsgs(1) = QString::fromUtf8("CQ DE Łukasz Żółć");
+    info.sCWMsgs(2) = QString::fromUtf8("Иван 山田太郎");
+    info.oCWKBFont->sFontName = QString::fromUtf8("Шрифт");
+    ASSERT_TRUE(info.ConfigWrite());
+    EXPECT_TRUE(TestSupport::ReadBytes(Path()).contains("\r\nMsgCW2=" + QString::fromUtf8("Иван 山田太郎").toUtf8()));
+
+    CWConfigInfo::ResetCurrent();
+    CWConfigInfo& again = CWConfigInfo::Current();
+    ASSERT_TRUE(again.ConfigRead());
+    EXPECT_EQ(again.sCWMsgs(1), QString::fromUtf8("CQ DE Łukasz Żółć"));
+    EXPECT_EQ(again.sCWMsgs(2), QString::fromUtf8("Иван 山田太郎"));
+    EXPECT_EQ(again.oCWKBFont->sFontName, QString::fromUtf8("Шрифт"));
+
+    TestSupport::WriteBytes(Path(), "[Dittar]\r\nMsgCW1=TNX Jos\xE9 \x80 73\r\n");
+    CWConfigInfo::ResetCurrent();
+    ASSERT_TRUE(CWConfigInfo::Current().ConfigRead());
+    EXPECT_EQ(CWConfigInfo::Current().sCWMsgs(1), QString::fromUtf8("TNX José € 73"));
+    EXPECT_TRUE(ui.ui.Records().isEmpty());
+}
+
 TEST_F(DittarIni, LinesTheReaderTakes)
 {
     struct Case {

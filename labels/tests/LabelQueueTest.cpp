@@ -174,3 +174,26 @@ TEST_F(LabelQueue, MailingLabelFromTheLookupWindow)
     EXPECT_TRUE(Boxes().isEmpty());
     delete &lookup;
 }
+
+// Names in any script are queued whole (UTF-8) and print as they were typed, beside a label that an
+// earlier build queued in Windows-1252 in the same file.
+TEST_F(LabelQueue, NamesInAnyScriptPrintBesideOlderWindows1252Labels)
+{
+    TestSupport::WriteBytes(DataFile("Mailing.out"), "Layout=\r\nLabelType=Mail\r\nDate=01/15/99\r\nTime=1234\r\n"
+                                                     "Call=OZ1AA\r\nPrefix=OZ\r\nLine1=J\xF8rgen \xC6r\xF8\r\n------\r\n");
+    const QStringList names = {QString::fromUtf8("Иван Петров"), QString::fromUtf8("Łukasz Żółć"),
+                               QString::fromUtf8("山田太郎")};
+    for (const QString& name : names) {
+        LogEntry e = Qso(QStringLiteral("UA1AA"));
+        e.x_address(1, name);
+        ASSERT_TRUE(LabelsServer::Get().LabelFileAdd(2, &e, 2));
+        EXPECT_TRUE(Bytes(DataFile("Mailing.out")).contains("\r\nLine1=" + name.toUtf8() + "\r\n"));
+    }
+
+    ASSERT_TRUE(LabelsServer::Get().LabelPrintAll(2));
+    QStringList printed;
+    for (const Word& w : PdfWords())
+        printed << w.text;
+    for (const char* word : {"Jørgen", "Ærø", "Иван", "Петров", "Łukasz", "Żółć", "山田太郎"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(word))) << word << " in " << printed.join(' ').toStdString();
+}

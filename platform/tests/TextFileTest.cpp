@@ -13,19 +13,33 @@
 using TestSupport::ReadBytes;
 using TestSupport::WriteBytes;
 
-TEST(TextFile, WritesWindows1252OrUtf8WithCrLf)
+// Every way of writing keeps every character (UTF-8, CR LF), and reading gives the same lines back.
+TEST(TextFile, WritesUtf8WithCrLfAndReadsItBack)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("out.txt");
-    ASSERT_TRUE(TextFile::WriteLines(path, {QString::fromUtf8("Café €5"), QString::fromUtf8("Łódź 日本")}));
-    EXPECT_EQ(ReadBytes(path), QByteArray("Caf\xE9 \x80" "5\r\n?\xF3" "d? ??\r\n"));
+    const QStringList lines = {QString::fromUtf8("Café €5"), QString::fromUtf8("Łukasz Żółć"),
+                               QString::fromUtf8("Иван Петров"), QString::fromUtf8("山田太郎 😀")};
+    const QByteArray bytes = lines.join("\r\n").toUtf8() + "\r\n";
+    QStringList read;
 
-    TextFile::Writer utf8(TextFile::Encoding::Utf8);
-    ASSERT_TRUE(utf8.Open(path));
-    utf8.WriteLine(QString::fromUtf8("Café €5"));
-    utf8.Write(QString::fromUtf8("Łódź 日本"));
-    ASSERT_TRUE(utf8.Commit());
-    EXPECT_EQ(ReadBytes(path), QByteArray("Café €5\r\nŁódź 日本"));
+    ASSERT_TRUE(TextFile::WriteLines(path, lines));
+    EXPECT_EQ(ReadBytes(path), bytes);
+    ASSERT_TRUE(TextFile::ReadLines(path, read));
+    EXPECT_EQ(read, lines);
+
+    TextFile::Writer writer;
+    ASSERT_TRUE(writer.Open(path));
+    for (const QString& line : lines.mid(0, 3))
+        writer.WriteLine(line);
+    writer.Write(lines[3]);
+    ASSERT_TRUE(writer.Commit());
+    EXPECT_EQ(ReadBytes(path), bytes.chopped(2));
+
+    QFile::remove(path);
+    ASSERT_TRUE(TextFile::AppendLines(path, lines.mid(0, 2)));
+    ASSERT_TRUE(TextFile::AppendLines(path, lines.mid(2)));
+    EXPECT_EQ(ReadBytes(path), bytes);
 }
 
 TEST(TextFile, ReadsAnyLineEndAndBothEncodings)
@@ -44,6 +58,12 @@ TEST(TextFile, ReadsAnyLineEndAndBothEncodings)
     WriteBytes(path, "Zo\xEB \x93q\x94\r\n");  // not UTF-8: Windows-1252
     ASSERT_TRUE(TextFile::ReadLines(path, lines));
     EXPECT_EQ(lines, QStringList({QString::fromUtf8("Zoë “q”")}));
+
+    // An older file in Windows-1252 with this build's UTF-8 lines appended: each line by its own bytes.
+    WriteBytes(path, "Zo\xEB\r\n" + QString::fromUtf8("Żółć\rИван\n").toUtf8() + "\x80 \xC3\n\xC3\xA9");
+    ASSERT_TRUE(TextFile::ReadLines(path, lines));
+    EXPECT_EQ(lines, QStringList({QString::fromUtf8("Zoë"), QString::fromUtf8("Żółć"), QString::fromUtf8("Иван"),
+                                  QString::fromUtf8("€ Ã"), QString::fromUtf8("é")}));
 }
 
 TEST(TextFile, RoundTripOfEveryByte)

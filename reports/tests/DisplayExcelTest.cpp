@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -51,6 +52,24 @@ TEST(DisplayExcelConfigTest, FieldLinesOldNumbersAndColumns)
     const auto all = config.Columns();
     EXPECT_EQ(all.size(), 57);
     EXPECT_TRUE(std::all_of(all.begin(), all.end(), [](const auto& c) { return c.bHide; }));
+}
+
+// The last workbook's path keeps every character through a write and a read; a Report.ini of an earlier
+// build, in Windows-1252, reads as it did.
+TEST(DisplayExcelConfigTest, LastWorkbookPathInAnyScript)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Report.ini");
+    DisplayExcelConfig config;
+    config.sLastXLSFile = QString::fromUtf8("/home/op/Łączności/Иван 山田.xls");
+    ASSERT_TRUE(config.Write(ini, "1.00"));
+    DisplayExcelConfig read;
+    ASSERT_TRUE(read.Read(ini));
+    EXPECT_EQ(read.sLastXLSFile, config.sLastXLSFile);
+
+    TestSupport::WriteBytes(ini, "[BrevonReport]\r\nLastXLSFile=/home/op/Zo\xEB \x80.xls\r\n");
+    ASSERT_TRUE(read.Read(ini));
+    EXPECT_EQ(read.sLastXLSFile, QString::fromUtf8("/home/op/Zoë €.xls"));
 }
 
 class DisplayExcelTest : public Fixture {

@@ -113,16 +113,20 @@ TEST_F(Fixture, LinesKeepEveryCharacterAndAreCutToTheWidth)
     ReportForm* form = MReports::ReportFormCreate();
     ASSERT_TRUE(form->Setup(request, 20, 20));
     form->AddData(QStringLiteral("QA1AA      Łukasz Żółć  "));
+    form->AddData(QStringLiteral("UA1AA      Иван Петров"));
     form->AddBlankLine();
     form->AddTextLine(QStringLiteral("0123456789012345678901234"));
     ASSERT_TRUE(form->Completed(true));
-    EXPECT_EQ(form->PageLines(), (QList<QString>{QStringLiteral("QA1AA      Łukasz Żó"), QString(),
+    EXPECT_EQ(form->PageLines(), (QList<QString>{QStringLiteral("QA1AA      Łukasz Żó"),
+                                                 QStringLiteral("UA1AA      Иван Петр"), QString(),
                                                  QStringLiteral("01234567890123456789")}));
 
+    // The saved file keeps every character too.
     const QString path = DataPath(QStringLiteral("saved.txt"));
     ASSERT_TRUE(form->ReportSaveAs(path));
-    EXPECT_EQ(TestSupport::ReadBytes(path), QByteArray("Call       Name\r\n\r\nQA1AA      ?ukasz ?\xf3\r\n\r\n"
-                                                       "01234567890123456789\r\n"));
+    EXPECT_EQ(TestSupport::ReadBytes(path), QStringLiteral("Call       Name\r\n\r\nQA1AA      Łukasz Żó\r\n"
+                                                           "UA1AA      Иван Петр\r\n\r\n01234567890123456789\r\n")
+                                                .toUtf8());
 }
 
 TEST_F(Fixture, DiscardedOrPrinterOnlyReportsLeaveNoWindowNorFiles)

@@ -3,10 +3,12 @@
 // the K3 and the rig-server path.
 
 #include "rig/RigCommandSets.h"
+#include "rig/RigExchange.h"
 #include "rig/RigOmniClient.h"
 #include "rig/tests/RigFixture.h"
 
 #include "platform/RtError.h"
+#include "platform/TextFile.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -288,6 +290,18 @@ TEST_F(RigTest, DebugModeShowsAndTracesEveryCommandAndReply)
     EXPECT_EQ(traced[2], "Rig=Elecraft K2, Port=3, Baud=9600, DBits=8, SBits=1, Flow=0");
     EXPECT_EQ(traced.mid(3, 5), QStringList({"", "Get rig freq/mode:", "", "hex: 49 46 3B ", "string: IF;"}));
     EXPECT_TRUE(trace.contains("\r\nResponse:\r\n\r\n000: 49 46 "));
+}
+
+// The trace keeps every character it is given: the bytes of a binary command shown as text (0x80-0x9F
+// too) and a name outside Windows-1252.
+TEST_F(RigTest, TraceKeepsEveryCharacter)
+{
+    RigExchange exchange;
+    const QString text = QString::fromLatin1("string: \xFE\xFE\x94\xE0\x03") + QString::fromUtf8(" Łódź Иван");
+    ASSERT_TRUE(exchange.RigTraceWrite(text));
+    QString read;
+    ASSERT_TRUE(TextFile::ReadText(data.path() + "/RigTest.out", read));
+    EXPECT_TRUE(read.contains("\r\n\r\n" + text + "\r\n")) << read.toStdString();
 }
 
 TEST_F(RigTest, ElecraftK3ExtendedState)
