@@ -89,15 +89,19 @@ bool AngleVerify(const AngleWords& w, const QString& text, int& position, float&
     return true;
 }
 
+// Degrees and minutes with two decimals. The whole angle is rounded to hundredths of a minute before
+// it is split, so 41 59 59.9 N is written 42 00.00 N: minutes of 60.00, which the check refuses, never
+// appear. An angle that rounds to nothing is on the equator or the prime meridian, written as positive.
 QString AngleFormat(float value, int degreeDigits, QChar positive, QChar negative)
 {
-    const double a = std::fabs(double(value));
-    const double degrees = std::floor(a);
-    QString minutes = QString::number((a - degrees) * 60, 'f', 2);
-    if (minutes.indexOf(QLatin1Char('.')) < 2)
-        minutes.prepend(QLatin1Char('0'));
-    return QStringLiteral("%1 ").arg(qint64(degrees), degreeDigits, 10, QLatin1Char('0')) + minutes +
-           QLatin1Char(' ') + (value >= 0 ? positive : negative);
+    const qint64 hundredths = qint64(std::nearbyint(std::fabs(double(value)) * 6000));
+    const qint64 degrees = hundredths / 6000;
+    const qint64 minutes = hundredths % 6000;
+    return QStringLiteral("%1 %2.%3 ")
+               .arg(degrees, degreeDigits, 10, QLatin1Char('0'))
+               .arg(minutes / 100, 2, 10, QLatin1Char('0'))
+               .arg(minutes % 100, 2, 10, QLatin1Char('0')) +
+           (value >= 0 || hundredths == 0 ? positive : negative);
 }
 
 const AngleWords kLatitude{"latitude", "north/south", "N or S", 90, QLatin1Char('N'), QLatin1Char('S')};

@@ -216,7 +216,7 @@ bool LogImport(int iImportType)
         driver.Review = ReviewInWindow;
     driver.Backup = [] {
         LogForm* form = LogForm::Loaded();
-        return form && form->LogBackup(false);
+        return form && form->LogBackup(true);
     };
     return driver.Run();
 }

@@ -317,6 +317,12 @@ bool StationInfoForm::FieldsValidate()
     }
 
     StationInfo accepted = r.values;
+    if (country_->currentIndex() < 0 && !accepted.sMyCallsign.isEmpty()) {
+        // A country left empty is the own call's, as a QSO's country is its call's; the list shows it.
+        const int guessed = country_->findData(MPrefixes::CallsignToPrefixIndex(accepted.sMyCallsign));
+        if (guessed >= 0)
+            country_->setCurrentIndex(guessed);
+    }
     const int row = country_->currentIndex() >= 0 ? country_->currentData().toInt() : 0;
     if (row > 0) {
         accepted.sMyPrefix = MPrefixes::Table().sCountryPrefix[row];

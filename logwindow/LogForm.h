@@ -184,9 +184,11 @@ public:
 
     // --- log backups --------------------------------------------------------------------------------------
     // Makes today's dated copy of the open log in the backup folder, with copies of the option files, and
-    // deletes the oldest copies beyond the kept count. bExistsMsg reports that today's copy exists
-    // already. True when a copy was made.
-    bool LogBackup(bool bExistsMsg);
+    // deletes the oldest copies beyond the kept count. True when a copy was made. The periodic backup
+    // (bAsked false) makes at most one copy a day and quietly makes none when today's exists; a backup
+    // asked for (File > Backup Log, before an import or a LoTW apply) is always made, replacing today's
+    // copy with the log as it is now, and the status line names the file that holds it.
+    bool LogBackup(bool bAsked);
     // Backs up the open log when periodic backups are on, it changed since its last backup and the
     // period has passed since then.
     void LogBackupPeriodic();

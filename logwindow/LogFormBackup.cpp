@@ -1,6 +1,8 @@
-// Dated backups of the open log: at most one copy a day in the backup folder, named after the log with
-// the day ("MyLog_20240517.log"), the oldest deleted beyond the kept count, and copies of the program's
-// option and settings files beside them.
+// Dated backups of the open log: one copy a day in the backup folder, named after the log with the day
+// ("MyLog_20240517.log"), the oldest deleted beyond the kept count, and copies of the program's option
+// and settings files beside them. The periodic backup leaves a copy of the day as it is; one the operator
+// or an import asks for replaces it with the log as it is now, so that what was logged since is never
+// left without a copy.
 //
 // The copy is taken from the open log through the database's online backup, so the log stays open and
 // the window keeps its selection; the log counts as backed up only once the copy is complete, checked
@@ -128,7 +130,7 @@ void LogForm::LogBackupPeriodic()
     LogBackup(false);
 }
 
-bool LogForm::LogBackup(bool bExistsMsg)
+bool LogForm::LogBackup(bool bAsked)
 {
     TavoInfo& info = TavoInfo::Current();
     TavoDB::State& db = TavoDB::Get();
@@ -176,11 +178,11 @@ bool LogForm::LogBackup(bool bExistsMsg)
             std::vector<EarlierBackup> earlier;
             for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted)) {
                 if (name.compare(backupName, Qt::CaseInsensitive) == 0) {
-                    if (bExistsMsg)
-                        MMsgBox::ErrorMessageShow(
-                            QStringLiteral("No backup performed, a backup for today already exists"), nullptr,
-                            kBackupTitle, 48);
-                    return;
+                    if (!bAsked)
+                        return;
+                    // Today's copy is replaced under the name it has.
+                    target = folder.filePath(name);
+                    continue;
                 }
                 const QString day = names.DayOf(name);
                 if (!day.isEmpty() && earlier.size() < 100)
@@ -203,7 +205,7 @@ bool LogForm::LogBackup(bool bExistsMsg)
             if (TavoDB::ValueSet(QStringLiteral("ChangedSinceBackup"), QStringLiteral("False")))
                 db.bChangedSinceBackup = false;
             TavoDB::ValueSet(QStringLiteral("LastBackup"), today.toString(QStringLiteral("yyyy-MM-dd")));
-            LogComment(QString(), 8);
+            LogComment(bAsked ? QStringLiteral("Log backed up to ") + target : QString(), 8);
 
             // The oldest go first: the day decides, whatever the letter case of the names.
             std::sort(earlier.begin(), earlier.end(), [](const EarlierBackup& a, const EarlierBackup& b) {

@@ -48,7 +48,7 @@ QString OwnCallStrip(const LogEntry& oRecord);
 // own operations where there are any.
 struct Links {
     // A dated backup of the open log before applying (false: no message when today's exists).
-    std::function<bool(bool bExistsMsg)> LogBackup;
+    std::function<bool(bool bAsked)> LogBackup;
 };
 Links& Seams();
 

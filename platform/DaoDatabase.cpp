@@ -126,6 +126,16 @@ std::unique_ptr<Database> Database::Create(const QString& path)
 
 std::unique_ptr<Database> Database::Open(const QString& path, bool exclusive, bool readOnly)
 {
+    return OpenWith(path, exclusive, readOnly, false);
+}
+
+std::unique_ptr<Database> Database::OpenDamaged(const QString& path)
+{
+    return OpenWith(path, true, true, true);
+}
+
+std::unique_ptr<Database> Database::OpenWith(const QString& path, bool exclusive, bool readOnly, bool damaged)
+{
     const QFileInfo info(path);
     if (path.isEmpty() || info.isDir())
         Raise(Err::InvalidPath, path);
@@ -141,6 +151,8 @@ std::unique_ptr<Database> Database::Open(const QString& path, bool exclusive, bo
     if (!conn.presence.Acquire(path, exclusive))
         Raise(Err::CannotLock);
     OpenEngine(conn, false);
+    if (damaged)
+        conn.Exec(QStringLiteral("PRAGMA writable_schema = ON"));
     Configure(conn);
     return db;
 }

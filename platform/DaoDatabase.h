@@ -124,6 +124,11 @@ private:
     friend void BackupDatabase(const Database&, const QString&);
     friend RepairReport RepairDatabase(const QString&);
     Database();
+    // Opens a file for salvage only, read-only and exclusive: the engine is told before its first read to
+    // take the file as it is, so that a file cut off at its end, which it refuses to open otherwise,
+    // can still be read up to the damage.
+    static std::unique_ptr<Database> OpenDamaged(const QString& path);
+    static std::unique_ptr<Database> OpenWith(const QString& path, bool exclusive, bool readOnly, bool damaged);
     std::shared_ptr<Internal::Connection> conn_;
 };
 

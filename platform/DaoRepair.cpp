@@ -381,9 +381,23 @@ void Salvage(Connection& from, const QList<SchemaEntry>& schema, Connection& tar
 RepairReport RepairDatabase(const QString& path)
 {
     RepairReport report;
-    std::unique_ptr<Database> db = Database::Open(path, true, false);
+    std::unique_ptr<Database> db;
+    try {
+        db = Database::Open(path, true, false);
+    } catch (const RtException& e) {
+        // A file the engine refuses to open, such as one cut off at its end, is opened for salvage
+        // alone; when even that fails, the first refusal is the answer.
+        if (e.Number() != Err::CannotOpen)
+            throw;
+        try {
+            db = Database::OpenDamaged(path);
+        } catch (const RtException&) {
+            throw e;
+        }
+        report.problemsFound << e.Description();
+    }
     Connection& conn = *db->conn_;
-    report.problemsFound = Internal::IntegrityProblems(conn);
+    report.problemsFound << Internal::IntegrityProblems(conn);
     if (report.problemsFound.isEmpty()) {
         try {
             conn.Exec(QStringLiteral("REINDEX"));

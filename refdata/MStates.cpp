@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <algorithm>
 
 namespace MStates {
 
@@ -168,6 +169,47 @@ QString Upper(const QStringList& words, int i)
     return words[i].toUpper();
 }
 
+// Whether a word of a QTH names a region by its name rather than by a code or an abbreviation. A word
+// of five letters or more is taken for a name too ("Mass." is not, "Saskatchewan" is).
+bool FullName(const QString& word, const QString& name)
+{
+    return word.size() >= 5 || word.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// The state or province a QTH names, tried from its last word back: the region is usually written
+// last ("St. Louis, MO", "Boston MA 02134"), and a ZIP code or "USA" after it is passed over. A code or
+// an abbreviation counts only as the last word; inside a place name "St", "Mt", "Co" or "in" name no
+// region, so there only names count. at(words, i, n, named) gives the region that words from i on name
+// (a name of several words is tried from its first word) and whether it was named rather than
+// abbreviated, and span how many words it took.
+template <typename At>
+int RegionFromQTH(const QString& qth, At at)
+{
+    QStringList words = QTHWords(qth);
+    words.removeAll(QString());
+    words.prepend(QString());
+    int n = int(words.size()) - 1;
+    while (n >= 1 && (Upper(words, n) == QLatin1String("USA") || MVal::IsNumericText(words[n])))
+        --n;
+    for (int i = n; i >= 1; --i) {
+        bool named = false;
+        int span = 1;
+        const int r = at(words, i, n, named, span);
+        if (r == 0 || (i < n && !named))
+            continue;
+        // A word that ends a name of several ("West Virginia", "Santa Clara Valley") belongs to it.
+        bool inside = false;
+        for (int k = std::max(1, i - 2); k < i && !inside; ++k) {
+            bool alsoNamed = false;
+            int before = 1;
+            inside = at(words, k, n, alsoNamed, before) != 0 && k + before > i;
+        }
+        if (!inside)
+            return r;
+    }
+    return 0;
+}
+
 }  // namespace
 
 Tables& Table()
@@ -242,33 +284,33 @@ int StateFromQTH(const QString& qth)
 {
     static const QStringList kJoinWords = {"NEW", "NORTH", "SOUTH", "WEST", "RHODE", "SAN", "SANTA", "LONG"};
     const Tables& t = Table();
-    const QStringList words = QTHWords(qth);
-    const int n = int(words.size()) - 1;
-    for (int i = 1; i <= n; ++i) {
+    return RegionFromQTH(qth, [&](const QStringList& words, int i, int n, bool& named, int& span) {
         const QString word = Upper(words, i);
         QString candidate = words[i];
         if (i < n && kJoinWords.contains(word))
             candidate += QLatin1Char(' ') + words[i + 1];
         int r = StateFromText(candidate);
+        span = int(candidate.count(QLatin1Char(' '))) + 1;
+        named = span > 1 || (r > 0 && FullName(candidate, t.sStateName[r]));
         if (r == t.iStateWashington && i < n) {
             // "Washington DC" and "Washington D.C." are the capital, counted as Maryland.
             if (Upper(words, i + 1) == QLatin1String("DC") ||
                 (Upper(words, i + 1) == QLatin1String("D") && i < n - 1 && Upper(words, i + 2) == QLatin1String("C")))
                 r = t.iStateMaryland;
         }
-        if (r == 0 && i < n - 1 && (word == QLatin1String("SAN") || word == QLatin1String("SANTA")))
+        if (r == 0 && i < n - 1 && (word == QLatin1String("SAN") || word == QLatin1String("SANTA"))) {
             r = StateFromText(words[i] + QLatin1Char(' ') + words[i + 1] + QLatin1Char(' ') + words[i + 2]);
-        if (r != 0)
-            return r;
-    }
-    return 0;
+            span = 3;
+            named = true;
+        }
+        return r;
+    });
 }
 
 int ProvinceFromQTH(const QString& qth)
 {
-    const QStringList words = QTHWords(qth);
-    const int n = int(words.size()) - 1;
-    for (int i = 1; i <= n; ++i) {
+    const Tables& t = Table();
+    return RegionFromQTH(qth, [&](const QStringList& words, int i, int n, bool& named, int& span) {
         QString candidate = Upper(words, i);
         if ((candidate == QLatin1String("NEW") || candidate == QLatin1String("BRITISH") ||
              candidate == QLatin1String("NORTHWEST")) && i < n)
@@ -276,10 +318,10 @@ int ProvinceFromQTH(const QString& qth)
         else if (candidate == QLatin1String("PRINCE") && i < n - 1)
             candidate += QLatin1Char(' ') + words[i + 1] + QLatin1Char(' ') + words[i + 2];
         const int r = ProvinceFromText(candidate);
-        if (r != 0)
-            return r;
-    }
-    return 0;
+        span = int(candidate.count(QLatin1Char(' '))) + 1;
+        named = span > 1 || (r > 0 && FullName(candidate, t.sProvinceName[r]));
+        return r;
+    });
 }
 
 int StateIndexGet(const QString& state, const QString& qth, const QString& prefix)

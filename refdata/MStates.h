@@ -41,7 +41,8 @@ void StatesInit();
 // the state text is empty.
 int StateIndexGet(const QString& state, const QString& qth, const QString& prefix);
 int StateFromText(const QString& text);
-// The first word (or joined "New York", "San Joachim Valley" ...) of a QTH that names a state.
+// The state a QTH names: the last word that names one (or joined "New York", "San Joachim Valley" ...);
+// a code or abbreviation counts only as the last word, before a ZIP code or "USA".
 int StateFromQTH(const QString& qth);
 // The two-letter code of an accepted text (upper-cased, not trimmed), "" when none.
 QString StateNameNormalize(const QString& text);

@@ -226,7 +226,53 @@ TEST(MVerifyFields, AngleFormats)
     EXPECT_EQ(MVerify::LatitudeFormat(42.3583f), "42 21.50 N");
     EXPECT_EQ(MVerify::LatitudeFormat(0), "00 00.00 N");
     EXPECT_EQ(MVerify::LatitudeFormat(-0.5f), "00 30.00 S");
-    EXPECT_EQ(MVerify::LatitudeFormat(41.99999f), "41 60.00 N");
+    EXPECT_EQ(MVerify::LatitudeFormat(41.99999f), "42 00.00 N");
     EXPECT_EQ(MVerify::LongitudeFormat(123.75f), "123 45.00 W");
     EXPECT_EQ(MVerify::LongitudeFormat(-2.25f), "02 15.00 E");
+}
+
+// An angle the check accepts is written in a form the same check accepts again, unchanged: seconds
+// and minutes that round up carry into the next minute and degree.
+TEST(MVerifyFields, AnglesRoundedAtMinuteAndDegreeBoundaries)
+{
+    const struct {
+        bool latitude;
+        const char* typed;
+        const char* formatted;
+    } cases[] = {
+        {true, "41 59 59.9 N", "42 00.00 N"},   {true, "41 59 59.8 S", "42 00.00 S"},
+        {true, "41 59 59.99 N", "42 00.00 N"},  {true, "41 59 59.69 N", "41 59.99 N"},
+        {true, "41 59.99 00.6 N", "42 00.00 N"},    {true, "41 59.99 N", "41 59.99 N"},
+        {true, "41 29 59.9 N", "41 30.00 N"},   {true, "00 00 00.1 S", "00 00.00 N"},
+        {true, "89 59 59.9 N", "90 00.00 N"},   {true, "09 59 59.9 N", "10 00.00 N"},
+        {false, "71 59 59.9 W", "72 00.00 W"},  {false, "179 59 59.9 E", "180 00.00 E"},
+        {false, "99 59 59.95 W", "100 00.00 W"}, {false, "05 14 59.9 E", "05 15.00 E"},
+    };
+    const auto check = [](bool latitude, const QString& text, QString& formatted, QString& message) {
+        int position = 1;
+        float value = 0;
+        return latitude ? MVerify::LatitudeVerify(text, position, formatted, value, message)
+                        : MVerify::LongitudeVerify(text, position, formatted, value, message);
+    };
+    for (const auto& c : cases) {
+        QString formatted, message;
+        ASSERT_TRUE(check(c.latitude, c.typed, formatted, message)) << c.typed << ": " << qPrintable(message);
+        EXPECT_EQ(formatted, c.formatted) << c.typed;
+        QString again;
+        EXPECT_TRUE(check(c.latitude, formatted, again, message)) << c.typed << ": " << qPrintable(message);
+        EXPECT_EQ(again, formatted) << c.typed;
+    }
+    // The last hundredths of every minute of a degree, both ways.
+    for (int minute = 0; minute < 60; ++minute) {
+        for (const char* seconds : {"59.8", "59.99"}) {
+            for (bool latitude : {true, false}) {
+                const QString typed = QStringLiteral("41 %1 %2 %3").arg(minute).arg(seconds).arg(latitude ? "N" : "W");
+                QString formatted, again, message;
+                ASSERT_TRUE(check(latitude, typed, formatted, message)) << qPrintable(typed);
+                EXPECT_TRUE(check(latitude, formatted, again, message))
+                    << qPrintable(typed) << " -> " << qPrintable(formatted) << ": " << qPrintable(message);
+                EXPECT_EQ(again, formatted) << qPrintable(typed);
+            }
+        }
+    }
 }

@@ -139,6 +139,7 @@ TEST_F(GuessTest, USStateChoosesAmongMainlandHawaiiAndAlaska)
         {"KL7XX", "ZZ", "", "W", "USA", "ZZ", "?"},
         {"K1ABC", "Zanzibar", "", "W", "USA", "Zanz", "?"},
         {"K1ABC", "", "Boston, Massachusetts", "W", "USA", "MA", "05"},
+        {"K4ABC", "", "St. Petersburg, FL", "W", "USA", "FL", "05"},  // not "ST", a Texas section
         {"K3ABC", "DC", "", "W", "USA", "DC", "05"},  // the District keeps its code, zone of Maryland
         {"K3ABC", "Washington, D.C.", "", "W", "USA", "DC", "05"},
         {"K3ABC", "mdc", "", "W", "USA", "MD", "05"},

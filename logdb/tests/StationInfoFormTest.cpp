@@ -170,6 +170,35 @@ TEST_F(StationForm, StateChoosesTheHomeCountryOnlyWhenNoneIsChosen)
     EXPECT_EQ(form.oInfo.sMyCountry, "");
 }
 
+// A country left empty is taken from the own call, as a QSO's is from its call; a chosen one stays.
+TEST_F(StationForm, TheCountryLeftEmptyIsTheOwnCalls)
+{
+    const struct {
+        const char* typed;
+        const char* prefix;
+        const char* country;
+    } cases[] = {
+        {"Call=YU1AB", "YU", "Serbia"},
+        {"Call=w1aw/4", "W", "United States"},
+        {"Call=YU1AB;Country=OK", "OK", "Czech Republic"},
+        {"Call=YU1AB;State=ON", "VE", "Canada"},  // the province chose first
+        {"Call=R1MV", "", ""},                         // an entity no longer in use
+        {"Call=", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        StationInfoForm dialog;
+        dialog.FrameSelect("My Station Info", StationInfo(), false, false);
+        dialog.TextAnswer(c.typed);
+        dialog.OKClick();
+        ASSERT_TRUE(dialog.bOKFlag) << qPrintable(scope.ui.Texts().join('|'));
+        EXPECT_EQ(dialog.oInfo.sMyPrefix, c.prefix);
+        EXPECT_EQ(dialog.oInfo.sMyCountry, c.country);
+        const QComboBox* shown = dialog.findChild<QComboBox*>("CountryNames");
+        EXPECT_EQ(shown->currentIndex() >= 0, *c.prefix != 0);
+    }
+}
+
 TEST_F(StationForm, AStateIsCheckedOnlyForAnEntityWithAListAndTheDistrictKeepsDC)
 {
     const struct {

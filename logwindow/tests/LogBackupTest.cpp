@@ -1,7 +1,11 @@
 // Dated backups of the open log: names, the copy, the flags, rotation, the option files and the
 // periodic check.
 
+#include "importexport/MImport.h"
 #include "logdb/LogRecords.h"
+#include "refdata/MBandsModes.h"
+#include "refdata/MPrefixes.h"
+#include "refdata/MStates.h"
 #include "logwindow/tests/LogFormFixture.h"
 #include "platform/Clock.h"
 
@@ -46,6 +50,13 @@ protected:
 
     QString Backups() const { return DataPath("Backups"); }
 
+    // The QSOs today's backup holds.
+    int BackupQsos() const
+    {
+        auto copy = Dao::Database::Open(Backups() + "/MyLog_20240517.log", false, true);
+        return copy->OpenRecordset("SELECT count(*) FROM [Tavo]", Dao::RecordsetType::Snapshot)->Value(0).toInt();
+    }
+
     Clock::ScopedFixed today{QDateTime(QDate(2024, 5, 17), QTime(10, 0), Qt::UTC)};
     QString logPath;
 };
@@ -66,7 +77,7 @@ TEST_F(LogBackupTest, ADatedCopyOfTheOpenLogWhileItStaysOpen)
     // The log is still open where it was; it counts as backed up.
     EXPECT_EQ(Tavo::Get().sCurrentLogPath, logPath);
     EXPECT_EQ(form.Field("CallText")->text(), "K5");
-    EXPECT_EQ(Status(), "Logfile MyLog - Entry 5 of 12");
+    EXPECT_EQ(Status(), "Logfile MyLog - Entry 5 of 12 - Log backed up to " + Backups() + "/MyLog_20240517.log");
     EXPECT_FALSE(TavoDB::Get().bChangedSinceBackup);
     EXPECT_EQ(StoredValue("ChangedSinceBackup"), "False");
     EXPECT_EQ(StoredValue("LastBackup"), "2024-05-17");
@@ -76,25 +87,61 @@ TEST_F(LogBackupTest, ADatedCopyOfTheOpenLogWhileItStaysOpen)
     EXPECT_EQ(copy->OpenRecordset("SELECT count(*) FROM [Tavo]", Dao::RecordsetType::Snapshot)->Value(0).toInt(), 12);
 }
 
-TEST_F(LogBackupTest, OneBackupADay)
+// The periodic backup makes one copy a day; one the operator asks for is always made, replacing the
+// day's copy with the log as it is now.
+TEST_F(LogBackupTest, TheOperatorsBackupReplacesTheDaysCopy)
 {
     LoadWithLog();
-    Choose("ReqFile(5)");
+    LogForm::Loaded()->LogBackupPeriodic();
+    ASSERT_EQ(BackupQsos(), 12);
+
+    TavoDB::Get().oLogDatabase->Execute("DELETE FROM [Tavo] WHERE [Call] = 'K1' OR [Call] = 'K2'");
     TavoDB::Get().bChangedSinceBackup = true;
-    const QByteArray first = TestSupport::ReadBytes(Backups() + "/MyLog_20240517.log");
+    TavoDB::ValueSet("LastBackup", "2024-01-01");
+    EXPECT_FALSE(LogForm::Loaded()->LogBackup(false));  // the periodic one: the day has its copy
+    EXPECT_EQ(BackupQsos(), 12);
+    EXPECT_TRUE(TavoDB::Get().bChangedSinceBackup);
 
     Choose("ReqFile(5)");
-    ASSERT_EQ(scope.ui.Records().size(), 1);
-    EXPECT_EQ(scope.ui.Records()[0].title, "Backup Log");
-    EXPECT_EQ(scope.ui.Records()[0].text, "No backup performed, a backup for today already exists.");
-    EXPECT_TRUE(TavoDB::Get().bChangedSinceBackup);  // nothing changed
-    EXPECT_EQ(TestSupport::ReadBytes(Backups() + "/MyLog_20240517.log"), first);
-
-    // The periodic check on such a day says nothing.
-    scope.ui.ClearRecords();
-    TavoDB::ValueSet("LastBackup", "2024-01-01");
-    EXPECT_FALSE(LogForm::Loaded()->LogBackup(false));
     EXPECT_TRUE(scope.ui.Records().isEmpty());
+    EXPECT_EQ(Files(Backups()), QStringList{"MyLog_20240517.log"});  // replaced, nothing left beside it
+    EXPECT_EQ(BackupQsos(), 10);
+    EXPECT_FALSE(TavoDB::Get().bChangedSinceBackup);
+    EXPECT_EQ(StoredValue("LastBackup"), "2024-05-17");
+    EXPECT_EQ(Status(), "Logfile MyLog - No entries selected - Log backed up to " + Backups() + "/MyLog_20240517.log");
+}
+
+// An import with "back up before import" on backs up the log as it is before it stores anything, even
+// when the day has a copy already.
+TEST_F(LogBackupTest, AnImportBacksUpTheLogAsItIsBeforeTheImport)
+{
+    TavoInfo& info = TavoInfo::Current();
+    info.bLogBackupBeforeImport = true;
+    info.iImportStationInfoSource = 3;
+    info.bImportIgnoreDupes = true;
+    MBandsModes::BandsModesInit();
+    MStates::StatesInit();
+    MPrefixes::TablesReset();
+    ASSERT_TRUE(MPrefixes::PrefixFileLoad());
+    LoadWithLog();
+    LogForm::Loaded()->LogBackupPeriodic();
+    TavoDB::Get().oLogDatabase->Execute("DELETE FROM [Tavo] WHERE [Call] = 'K1'");
+    TavoDB::Get().bChangedSinceBackup = true;
+
+    const QString adif = DataPath("small.adi");
+    TestSupport::WriteBytes(adif, "<EOH>\r\n<CALL:4>K1AB <QSO_DATE:8>20240501 <TIME_ON:4>1200 <FREQ:6>14.025 "
+                                  "<MODE:2>CW <EOR>\r\n<CALL:4>W2CD <QSO_DATE:8>20240502 <TIME_ON:4>1300 "
+                                  "<FREQ:5>7.180 <MODE:3>SSB <EOR>\r\n");
+    for (int page = 0; page < 3; ++page)
+        scope.ui.PushOK();  // the options wizard as it stands
+    scope.ui.PushYes();     // its summary
+    scope.ui.PushText(adif);
+    EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF)) << qPrintable(scope.ui.Texts().join('|'));
+    EXPECT_EQ(TavoDB::Get().oLogDatabase->OpenRecordset("SELECT count(*) FROM [Tavo]", Dao::RecordsetType::Snapshot)
+                  ->Value(0)
+                  .toInt(),
+              13);
+    EXPECT_EQ(BackupQsos(), 11);
 }
 
 TEST_F(LogBackupTest, RotationDeletesOnlyTheOldestBackupsOfThisLog)
@@ -140,6 +187,7 @@ TEST_F(LogBackupTest, TheBackupFolder)
 
     TavoDB::Get().bChangedSinceBackup = true;
     info.sLogBackupLocation = DataPath("none/deeper");
+    const QString before = Status();
     EXPECT_FALSE(LogForm::Loaded()->LogBackup(true));
     ASSERT_EQ(scope.ui.Records().size(), 1);
     EXPECT_EQ(scope.ui.Records()[0].title, "Backup Log");
@@ -147,7 +195,7 @@ TEST_F(LogBackupTest, TheBackupFolder)
                                               DataPath("none/deeper") + "'.\r\nSource: " + logPath +
                                               ".\r\n(76) Path not found.");
     EXPECT_TRUE(TavoDB::Get().bChangedSinceBackup);
-    EXPECT_EQ(Status(), "Logfile MyLog - No entries selected");  // as it was before
+    EXPECT_EQ(Status(), before);
 }
 
 TEST_F(LogBackupTest, OptionFilesAreCopiedKeepingTheirMode)

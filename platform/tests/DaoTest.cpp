@@ -804,6 +804,49 @@ TEST_F(DaoTables, RepairSalvagesEveryReadableRowOfADamagedFile)
     }
 }
 
+// A log cut off at its end (an interrupted copy, a full stick) is refused by the normal open; repair
+// still salvages every row of the pages that are left.
+TEST_F(DaoTables, RepairSalvagesALogCutOffAtItsEnd)
+{
+    constexpr int kQsos = 2000;
+    db->BeginTrans();
+    for (int i = 0; i < kQsos; ++i)
+        DaoFixture::AddQso(*db, QString("K%1ABC").arg(i), i, 20240101 + i % 28, i);
+    db->CommitTrans();
+    db->Close();
+    const QMap<qint64, QString> all = RawRows(path, "Tavo");
+    const QString sound = dir.filePath("sound.log");
+    ASSERT_TRUE(QFile::copy(path, sound));
+    const QByteArray bytes = TestSupport::ReadBytes(sound);
+    const int pageSize = (quint8(bytes[16]) << 8) | quint8(bytes[17]);
+    const int pages = int(bytes.size() / pageSize);
+
+    for (int cut : {1, 5}) {
+        SCOPED_TRACE(cut);
+        QFile::remove(path);
+        QFile::remove(path + ".damaged");
+        TestSupport::WriteBytes(path, bytes.left(qint64(pages - cut) * pageSize));
+        EXPECT_DAO_ERROR(Database::Open(path, true), Err::CannotOpen);
+        // The rows of the table's leaves that were cut off are lost; every other one comes back.
+        QMap<qint64, QString> readable = all;
+        for (const Leaf& leaf : Leaves(sound, "Tavo"))
+            if (leaf.page > pages - cut)
+                for (qint64 id : leaf.rowids)
+                    readable.remove(id);
+
+        const RepairReport report = RepairDatabase(path);
+        EXPECT_FALSE(report.problemsFound.isEmpty());
+        EXPECT_TRUE(report.IsSound()) << qPrintable(report.problemsLeft.join('\n'));
+        EXPECT_EQ(report.sDamagedFile, path + ".damaged");
+        ASSERT_FALSE(report.tables.isEmpty());
+        EXPECT_EQ(report.tables[0].lRowsSaved, readable.size());
+        EXPECT_EQ(report.tables[0].lRowsSaved + report.tables[0].lRowsLost, all.size());
+        EXPECT_EQ(RawRows(path, "Tavo"), readable);
+        auto repaired = Database::Open(path, true);
+        EXPECT_EQ(CountRows(*repaired, "SELECT count(*) FROM Tavo"), readable.size());
+    }
+}
+
 TEST_F(DaoTables, RealsInWholeNumberFieldsOfAForeignFileReadSafely)
 {
     DaoFixture::AddQso(*db, "K1ABC", 1);

@@ -88,16 +88,23 @@ TEST_F(States, StateIndexGetLetsThePrefixDecideFirst)
             << c.state << "|" << c.qth << "|" << c.prefix;
 }
 
-TEST_F(States, StateFromQTHTakesTheFirstResolvingWord)
+// The state written last decides; codes and abbreviations inside a place name ("St.", "Mt.", "Co",
+// "in") are no states.
+TEST_F(States, StateFromQTHPrefersTheStateWrittenLast)
 {
     const struct {
         const char* qth;
         int index;
     } cases[] = {
-        {"Kansas City, MO", 16},      {"Seattle, Washington", 47}, {"Washington, D.C.", 20},
-        {"Washington DC", 20},        {"New York, NY", 34},        {"Long Beach CA", 5},
-        {"San Joachim Valley", 5},    {"", 0},                     {"Springfield (Ill.)", 14},
-        {"Providence, Rhode Island", 39}, {"Nowhere", 0},          {"Santa Barbara", 5},
+        {"St. Petersburg, FL", 9},    {"St. Louis, MO", 24},        {"St. Paul, MN", 23},
+        {"Kansas City, MO", 24},      {"Home in Boston, MA", 19},   {"Mt. Vernon, WA", 47},
+        {"Lake Co IL", 14},           {"Boston MA 02134-1234", 19}, {"Dallas, Texas, USA", 43},
+        {"Indiana, PA", 38},          {"Wheeling, West Virginia", 49}, {"St. Petersburg", 0},
+        {"Mt. Vernon", 0},            {"Kansas City", 16},          {"Anchorage AK", 1},
+        {"Washington DC", 20},        {"Portland ME", 21},          {"Seattle, Washington", 47},
+        {"Washington, D.C.", 20},     {"New York, NY", 34},         {"Long Beach CA", 5},
+        {"San Joachim Valley", 5},    {"", 0},                      {"Springfield (Ill.)", 14},
+        {"Providence, Rhode Island", 39}, {"Nowhere", 0},           {"Santa Barbara", 5},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MStates::StateFromQTH(c.qth), c.index) << c.qth;
@@ -111,6 +118,7 @@ TEST_F(States, ProvinceFromQTH)
     } cases[] = {
         {"Charlottetown, Prince Edward Island", 9}, {"Yellowknife NWT", 7}, {"Vancouver, British Columbia", 2},
         {"Moncton, New Brunswick", 4},              {"Toronto", 0},         {"Halifax NS", 6},
+        {"NW Calgary, AB", 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MStates::ProvinceFromQTH(c.qth), c.index) << c.qth;
