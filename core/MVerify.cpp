@@ -42,6 +42,22 @@ struct AngleWords {
     QChar positive, negative;  // hemisphere letters
 };
 
+// Earlier versions wrote an angle just short of the next degree with minutes of 60 ("41 60.00 N" for
+// 41 59 59.9 N), which the minutes check refuses: such a stored position, without seconds, reads as the
+// next degree, so that a station set up then can still log. Typed minutes of 60 with seconds stay refused.
+bool StoredWholeDegree(const QString& text, int& position, float& degrees, float maxDegrees)
+{
+    int next = position;
+    const QString minutes = MVal::TokenNext(text, next, QStringLiteral(" "));
+    int after = next;
+    if (minutes.isEmpty() || minutes.toDouble() != 60 || !MVal::IsNumericText(minutes) ||
+        MVal::IsNumericText(MVal::TokenNext(text, after, QStringLiteral(" "))) || degrees + 1 > maxDegrees)
+        return false;
+    degrees += 1;
+    position = next;
+    return true;
+}
+
 bool AngleVerify(const AngleWords& w, const QString& text, int& position, float& value, QString& message)
 {
     const QString name = QLatin1String(w.name);
@@ -52,10 +68,13 @@ bool AngleVerify(const AngleWords& w, const QString& text, int& position, float&
         return false;
     }
     degrees = std::trunc(degrees);
-    const float minutes = MVal::TokenNextSingle(text, position, 0, 59.99f, error);
-    if (!error.isEmpty()) {
-        message = "Bad " + name + " minutes value: " + error;
-        return false;
+    float minutes = 0;
+    if (!StoredWholeDegree(text, position, degrees, w.maxDegrees)) {
+        minutes = MVal::TokenNextSingle(text, position, 0, 59.99f, error);
+        if (!error.isEmpty()) {
+            message = "Bad " + name + " minutes value: " + error;
+            return false;
+        }
     }
     value = degrees + minutes / 60;
 

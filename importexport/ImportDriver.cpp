@@ -231,7 +231,7 @@ bool ImportDriver::FileChoose()
 bool ImportDriver::Loop()
 {
     if (TavoInfo::Current().bLogBackupBeforeImport && TavoDB::Get().bChangedSinceBackup && Backup)
-        Backup();
+        backupFile_ = Backup();
     LogWindowLink& window = Window();
     window.SetMousePointer(LogWindowLink::PointerBusy);
     window.LogModeSwitch(11);
@@ -467,6 +467,9 @@ QString ImportDriver::ResultText() const
         line(note.count, QStringLiteral(" QSO lines were not read: ") + note.because +
                              (note.example.isEmpty() ? QString() : QStringLiteral(", the first: ") + note.example) +
                              QLatin1Char('.'));
+    if (!backupFile_.isEmpty())
+        text += kCR + kCR + QStringLiteral("The log as it was before the import is backed up in '") + backupFile_ +
+                QStringLiteral("'.");
     if (!writeFailure_.isEmpty()) {
         text += kCR + kCR + QStringLiteral("The import stopped because the log could not be written: ") + writeFailure_;
         if (!text.endsWith(QLatin1Char('.')))

@@ -58,8 +58,9 @@ public:
     // Shows the entry (its fields loaded, mode 7) and waits for the operator: ReviewInclude with the
     // operator's corrections saved into the entry, ReviewSkip or ReviewStop.
     std::function<int(LogEntry& entry)> Review;
-    // The backup before an import (the main window's, without the "exists" note); true when one was made.
-    std::function<bool()> Backup;
+    // The backup before an import (the main window's, always made): the file that holds the copy, empty
+    // when none was made.
+    std::function<QString()> Backup;
 
     explicit ImportDriver(int iImportType);
     ~ImportDriver();
@@ -150,6 +151,7 @@ private:
     } committed_;
     bool readerCut_ = false;   // the reader cut a value of the entry in hand to its field
     QString writeFailure_;     // why a lost batch ended the run
+    QString backupFile_;       // the copy of the log made before the import
     int32_t logQsos_ = 0;      // the QSOs in the log after it
     std::unique_ptr<LogEntry> template_;  // the defaults of every record, taken once per run
 };

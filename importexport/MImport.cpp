@@ -216,7 +216,8 @@ bool LogImport(int iImportType)
         driver.Review = ReviewInWindow;
     driver.Backup = [] {
         LogForm* form = LogForm::Loaded();
-        return form && form->LogBackup(true);
+        QString file;
+        return form && form->LogBackup(true, &file) ? file : QString();
     };
     return driver.Run();
 }

@@ -188,7 +188,7 @@ public:
     // (bAsked false) makes at most one copy a day and quietly makes none when today's exists; a backup
     // asked for (File > Backup Log, before an import or a LoTW apply) is always made, replacing today's
     // copy with the log as it is now, and the status line names the file that holds it.
-    bool LogBackup(bool bAsked);
+    bool LogBackup(bool bAsked, QString* sBackupFile = nullptr);
     // Backs up the open log when periodic backups are on, it changed since its last backup and the
     // period has passed since then.
     void LogBackupPeriodic();

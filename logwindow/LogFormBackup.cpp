@@ -130,7 +130,7 @@ void LogForm::LogBackupPeriodic()
     LogBackup(false);
 }
 
-bool LogForm::LogBackup(bool bAsked)
+bool LogForm::LogBackup(bool bAsked, QString* sBackupFile)
 {
     TavoInfo& info = TavoInfo::Current();
     TavoDB::State& db = TavoDB::Get();
@@ -199,6 +199,8 @@ bool LogForm::LogBackup(bool bAsked)
                 Fail(RtErr::PathFileAccess);
             work.clear();
             made = true;
+            if (sBackupFile)
+                *sBackupFile = target;
 
             // The log counts as backed up only now that its copy is complete and in place.
             step = QStringLiteral("clearing \"ChangedSinceBackup\"");

@@ -247,6 +247,9 @@ TEST(MVerifyFields, AnglesRoundedAtMinuteAndDegreeBoundaries)
         {true, "89 59 59.9 N", "90 00.00 N"},   {true, "09 59 59.9 N", "10 00.00 N"},
         {false, "71 59 59.9 W", "72 00.00 W"},  {false, "179 59 59.9 E", "180 00.00 E"},
         {false, "99 59 59.95 W", "100 00.00 W"}, {false, "05 14 59.9 E", "05 15.00 E"},
+        // As earlier versions stored them.
+        {true, "41 60.00 N", "42 00.00 N"},     {false, "71 60.00 W", "72 00.00 W"},
+        {true, "89 60 S", "90 00.00 S"},
     };
     const auto check = [](bool latitude, const QString& text, QString& formatted, QString& message) {
         int position = 1;
@@ -261,6 +264,11 @@ TEST(MVerifyFields, AnglesRoundedAtMinuteAndDegreeBoundaries)
         QString again;
         EXPECT_TRUE(check(c.latitude, formatted, again, message)) << c.typed << ": " << qPrintable(message);
         EXPECT_EQ(again, formatted) << c.typed;
+    }
+    // Minutes of 60 with seconds, past the last degree or above 60 stay refused.
+    for (const char* refused : {"41 60 30 N", "90 60.00 N", "41 60.01 N", "41 61 N"}) {
+        QString formatted, message;
+        EXPECT_FALSE(check(true, refused, formatted, message)) << refused << " -> " << qPrintable(formatted);
     }
     // The last hundredths of every minute of a degree, both ways.
     for (int minute = 0; minute < 60; ++minute) {

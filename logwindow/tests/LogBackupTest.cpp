@@ -142,6 +142,9 @@ TEST_F(LogBackupTest, AnImportBacksUpTheLogAsItIsBeforeTheImport)
                   .toInt(),
               13);
     EXPECT_EQ(BackupQsos(), 11);
+    EXPECT_TRUE(scope.ui.Texts().last().endsWith(
+        QStringLiteral("The log as it was before the import is backed up in '") + Backups() + QStringLiteral("/MyLog_20240517.log'.")))
+        << qPrintable(scope.ui.Texts().last());
 }
 
 TEST_F(LogBackupTest, RotationDeletesOnlyTheOldestBackupsOfThisLog)
