@@ -101,7 +101,8 @@ bool SpotByColumns(const QString& line, qsizetype p, SpotFields& f)
     f.call = Column(line, p + 26, 13).trimmed();
     const QString spotter = Column(line, p + 6, 11).trimmed();
     const qsizetype spotterColon = spotter.indexOf(QLatin1Char(':'));
-    f.spotter = spotterColon >= 1 ? spotter.left(spotterColon) : QString();
+    // "W4ABC :" names W4ABC: the blanks before the ":" are no part of the call.
+    f.spotter = spotterColon >= 1 ? spotter.left(spotterColon).trimmed() : QString();
     f.comment = Column(line, p + 39, 25).trimmed();
     f.time = SpotTime(Column(line, p + 70, 4).trimmed(), Column(line, p + 74, 1));
     return IsKHzText(f.freq) && Column(line, p + 24, 2).trimmed().isEmpty() && MVal::IsCallsign(f.call) &&

@@ -113,6 +113,12 @@ TEST_F(AlertTest, SpotterFieldAndTheCommentCleaned)
     EXPECT_TRUE(last);
     EXPECT_EQ(withoutColon->sSpotter, "");
     EXPECT_EQ(Spot(Line("", "14025.0", "QC2ABC", "", "1234"))->sSpotter, "");
+    // A blank before the ":" is no part of the spotter's call.
+    const QString blankBeforeColon = "DX de W4ABC :    14259.0  QC2ABC       CQ                             1234Z";
+    const AlertRef blank = Spot(blankBeforeColon);
+    EXPECT_TRUE(last);
+    EXPECT_EQ(blank->sSpotter, "W4ABC");
+    EXPECT_EQ(blank->sCallsign, "QC2ABC");
     EXPECT_EQ(Spot(Line("QB7XYZ", "14025.0", "QC2ABC", "FT8\t\t -12dB", "1234"))->sComment, "FT8 -12dB");
 }
 
