@@ -148,6 +148,23 @@ bool SpotByBlanks(const QString& line, qsizetype mark, SpotFields& f)
     return IsKHzText(f.freq) && MVal::IsCallsign(f.call);
 }
 
+// The day of a stated time: the one that puts the time within a day before now and 15 minutes after it.
+// A time 15 or more minutes ahead of now was yesterday's; one that lies almost a whole day back, as a
+// stamp a few minutes past midnight does on a clock that has not yet reached it (a node's clock runs
+// fast), is tomorrow's.
+QDateTime SpotDateTime(const QTime& stated, const QDateTime& now)
+{
+    constexpr qint64 kAhead = 15;  // minute boundaries
+    constexpr qint64 kDay = 24 * 60;
+    const QDateTime when(now.date(), stated, Qt::UTC);
+    const qint64 boundaries = now.toSecsSinceEpoch() / 60 - when.toSecsSinceEpoch() / 60;
+    if (boundaries <= -kAhead)
+        return when.addDays(-1);
+    if (boundaries > kDay - kAhead)
+        return when.addDays(1);
+    return when;
+}
+
 }  // namespace
 
 void Alert::Reset()
@@ -269,12 +286,7 @@ bool Alert::ParseSpot(const QString& line)
         sComment.append(c);
     }
 
-    const QDateTime now = MAlerts::NowUTC();
-    dWhen = QDateTime(now.date(), fields.time, Qt::UTC);
-    // A stated time 15 or more minute boundaries ahead of now was yesterday's.
-    const qint64 boundaries = now.toSecsSinceEpoch() / 60 - dWhen.toSecsSinceEpoch() / 60;
-    if (boundaries <= -15)
-        dWhen = dWhen.addDays(-1);
+    dWhen = SpotDateTime(fields.time, MAlerts::NowUTC());
     return true;
 }
 
