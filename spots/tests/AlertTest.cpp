@@ -12,6 +12,7 @@
 #include "spots/MAlerts.h"
 #include "testsupport/TestSupport.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -355,19 +356,28 @@ TEST_F(AlertTest, MissingTotalsRatesEverySpotNeededAndSaysSoOnceUntilUpdated)
     EXPECT_EQ(dl->iStatusBand, 5);
     EXPECT_EQ(statusLines.filter("Needs unknown").size(), 1);  // (the short file's own note follows)
 
-    // Start-up's load says it in its box; the status line says it at the first spot line after.
+    // A new station has no file: start-up's load shows no box, and the status line says it at the first
+    // spot line after.
     QFile::remove(folders.DataPath("Totals"));
     MAlerts::StatusFileMarkNotLoaded();
     MAlerts::StatusReportClear();
     statusLines.clear();
     EXPECT_TRUE(MAlerts::AlertLoadStatusFile(MAlerts::StatusReports::Box));
-    EXPECT_EQ(ui.ui.Records().size(), 1);
+    EXPECT_TRUE(ui.ui.Records().isEmpty());
     EXPECT_TRUE(statusLines.isEmpty());
     Spot(Line("QB7XYZ", "14025.0", "DL1ABC", "", "1234"));
     Spot(Line("QB7XYZ", "14025.0", "F5ABC", "", "1234"));
     EXPECT_TRUE(last);
     ASSERT_EQ(statusLines.size(), 1);
     EXPECT_TRUE(statusLines[0].startsWith("Needs unknown: "));
+
+    // A file that is there but cannot be read keeps its box.
+    ASSERT_TRUE(QDir().mkpath(folders.DataPath("Totals")));
+    MAlerts::StatusFileMarkNotLoaded();
+    EXPECT_FALSE(MAlerts::AlertLoadStatusFile(MAlerts::StatusReports::Box));
+    ASSERT_EQ(ui.ui.Records().size(), 1);
+    EXPECT_TRUE(ui.ui.Records()[0].text.startsWith("Can't read totals file ")) << ui.ui.Records()[0].text.toStdString();
+    QDir(folders.DataPath("Totals")).removeRecursively();
 }
 
 TEST_F(AlertTest, SetInfoWithoutAnyLoadReadsEveryCellAsNeeded)
