@@ -447,15 +447,14 @@ TEST_F(ComposedTavo, MissingTotalsLeavesEverySpotNeededAndIsSaidOnceOnTheCluster
 }
 
 // A new operator with an empty log: DX > Update Packet DXCC Status writes "Totals" all the same, every
-// entity needed, so the next spot is rated, kept and announced as needed; the start's box is not shown
-// again once the file is there.
+// entity needed, so the next spot is rated, kept and announced as needed; start-up reads the file
+// without a word.
 TEST_F(ComposedTavo, EmptyLogGetsATotalsFileAndItsSpotsAreNeeded)
 {
     ClusterSim sim;
     ASSERT_TRUE(Start(0));
     const QString path = MFiles::AppFilePath(QStringLiteral("Totals"), false);
-    ASSERT_EQ(scope.ui.Records().size(), 1) << Boxes().join('\n').toStdString();
-    scope.ui.ClearRecords();
+    ASSERT_TRUE(scope.ui.Records().isEmpty()) << Boxes().join('\n').toStdString();
 
     scope.ui.PushOK();  // the request's options
     Choose(QStringLiteral("ReqUpdatePacket"));
