@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMargins>
 #include <QListView>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -68,18 +69,59 @@ void MoveTo(QWidget* form, int32_t top, int32_t left)
     form->move(Twips::ToPixelsX(left), Twips::ToPixelsY(top));
 }
 
-// Puts the inner area of a window at a place, framed or not yet. Placing is not sizing: a window whose
-// code never sized it still takes the size of its layout when it is shown.
+// Puts the inner area of a window at a place (pixels), framed or not yet. Placing is not sizing: a window
+// whose code never sized it still takes the size of its layout when it is shown.
+void InnerPlace(QWidget* form, const QPoint& corner)
+{
+    const bool sized = form->testAttribute(Qt::WA_Resized);
+    form->setGeometry(QRect(corner, form->size()));
+    if (!sized)
+        form->setAttribute(Qt::WA_Resized, false);
+}
+
 void InnerMoveTo(QWidget* form, int32_t top, int32_t left)
 {
     if (!form->isWindow()) {
         MoveTo(form, top, left);
         return;
     }
-    const bool sized = form->testAttribute(Qt::WA_Resized);
-    form->setGeometry(QRect(QPoint(Twips::ToPixelsX(left), Twips::ToPixelsY(top)), form->size()));
-    if (!sized)
-        form->setAttribute(Qt::WA_Resized, false);
+    InnerPlace(form, QPoint(Twips::ToPixelsX(left), Twips::ToPixelsY(top)));
+}
+
+QMargins FrameMargins(const QWidget* w)
+{
+    const QRect frame = w->frameGeometry();
+    const QRect inner = w->geometry();
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                    frame.bottom() - inner.bottom());
+}
+
+// The frame a window gets, as far as it is known: its own once it is framed, else that of a shown window
+// like it (the main window first); none before any window is framed.
+QMargins FrameExpected(const QWidget* form, const QWidget* like)
+{
+    if (form->isVisible() && !FrameMargins(form).isNull())
+        return FrameMargins(form);
+    if (like && like != form && like->isVisible() && !FrameMargins(like).isNull())
+        return FrameMargins(like);
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (w != form && w->isVisible() && (type == Qt::Window || type == Qt::Dialog) && !FrameMargins(w).isNull())
+            return FrameMargins(w);
+    }
+    return {};
+}
+
+// Puts the corner of a window's frame at a place (pixels). A window not framed yet has no frame to move:
+// moved by its corner, the window system may put the inner area there with the title bar above it, off
+// the screen at its top edge. So where the frame is known, the inner area goes inside it; else the
+// window system places the frame itself.
+void FrameMoveTo(QWidget* form, const QPoint& corner, const QMargins& frame)
+{
+    if (frame.isNull() || !form->isWindow())
+        form->move(corner);
+    else
+        InnerPlace(form, corner + QPoint(frame.left(), frame.top()));
 }
 
 // The frames of the program's other shown windows, which a window opening beside the main one keeps
@@ -100,10 +142,11 @@ QList<QRect> OtherWindowFrames(const QWidget* form, const QWidget* main)
 void BesideMove(QWidget* form, const QWidget* other)
 {
     const QRect otherFrame = other->frameGeometry();
-    const QSize frameExtra = otherFrame.size() - other->geometry().size();
+    const QMargins frame = FrameExpected(form, other);
     const QScreen* screen = other->screen() ? other->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), VirtualPixels());
-    form->move(ClearPlace(form->size() + frameExtra, otherFrame, OtherWindowFrames(form, other), area));
+    FrameMoveTo(form, ClearPlace(form->size().grownBy(frame), otherFrame, OtherWindowFrames(form, other), area),
+                frame);
 }
 
 constexpr const char* kPlacerName = "BesidePlacer";
@@ -297,9 +340,12 @@ void FormPlace(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t
         delete placer;
     }
     if (!usable) {
-        newTop = std::max(Round((ScreenHeight() - HeightOf(form)) / 2.0), int32_t(0));
-        newLeft = std::max(Round((ScreenWidth() - WidthOf(form)) / 2.0), int32_t(0));
-        MoveTo(form, newTop, newLeft);
+        // The whole frame is centred, and kept on the screen where it is larger.
+        const QMargins frame = FrameExpected(form, clearOf);
+        const QSize framed = form->size().grownBy(frame);
+        newTop = std::max(Round((ScreenHeight() - Twips::FromPixelsY(framed.height())) / 2.0), int32_t(0));
+        newLeft = std::max(Round((ScreenWidth() - Twips::FromPixelsX(framed.width())) / 2.0), int32_t(0));
+        FrameMoveTo(form, QPoint(Twips::ToPixelsX(newLeft), Twips::ToPixelsY(newTop)), frame);
         if (clearOf && clearOf != form && clearOf->isVisible()) {
             if (form->isVisible())
                 BesideMove(form, clearOf);

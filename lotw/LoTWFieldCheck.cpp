@@ -112,6 +112,20 @@ void GridCheck(const LogEntry& lotw, LogEntry& entry, int32_t& problems, Compare
         entry.x_grid = t;  // the longer locator of the same square wins
 }
 
+// The entity whose state and county lists a record's values are held against: the record's own (its DXCC),
+// else the log's QSO's, else the one of the worked call. A report's record without DXCC is thus checked
+// like one with it, and a differing state is listed, not written over the log's.
+QString EntityOf(const LogEntry& lotw, const LogEntry& entry)
+{
+    if (!Absent(lotw.x_prefix))
+        return lotw.x_prefix;
+    if (!Absent(entry.x_prefix))
+        return entry.x_prefix;
+    const QString& call = !lotw.x_callsign.isEmpty() ? lotw.x_callsign : entry.x_callsign;
+    const int row = call.isEmpty() ? 0 : MPrefixes::CallsignToPrefixIndex(call, lotw.x_qsodate);
+    return row > 0 ? MPrefixes::Table().sCountryPrefix[row] : QString();
+}
+
 // State, county, and what of them is written into the entry.
 void StateCountyCheck(const LogEntry& lotw, LogEntry& entry, int32_t& problems, Compared& v)
 {
@@ -121,9 +135,10 @@ void StateCountyCheck(const LogEntry& lotw, LogEntry& entry, int32_t& problems, 
     QString ts = lotw.x_state;
     v.sState = ls;
     v.sCounty = lc;
-    if (!ts.isEmpty() && MStates::HasStateList(lotw.x_prefix)) {
+    const QString entity = EntityOf(lotw, entry);
+    if (!ts.isEmpty() && MStates::HasStateList(entity)) {
         QString s;
-        if (!MStates::StateKeptFor(ts, lotw.x_prefix, s)) {
+        if (!MStates::StateKeptFor(ts, entity, s)) {
             problems |= StateError;
         } else {
             ts = s;
@@ -136,7 +151,6 @@ void StateCountyCheck(const LogEntry& lotw, LogEntry& entry, int32_t& problems, 
     v.sStateLOTW = ts;
     // A county is looked up in the county list only for an entity of that list (or one neither side
     // names); any other entity's county is taken as LoTW gives it, as its state is, and needs no state.
-    const QString entity = !Absent(lotw.x_prefix) ? lotw.x_prefix : Absent(entry.x_prefix) ? QString() : entry.x_prefix;
     const bool listed = MCounties::CountyListApplies(entity);
     if (!tc.isEmpty()) {
         QString message;

@@ -29,6 +29,10 @@ bool LoTWDataValidate(QString& sFileName, bool bApply);
 bool LoTWDownloadValidate();
 // True when the file holds at least one CALL field and no sign of a refused login.
 bool DownloadCheck(const QString& sPath);
+// Back from a run in view mode, the main window shows its current entry again with its place in the
+// selection (a run's progress texts and questions leave the status line and the fields behind); in
+// any other mode the status line shows the place alone.
+void MainEntryShow();
 
 // --- file choice and pre-scan ----------------------------------------------------------------------
 

@@ -75,6 +75,7 @@ bool LoTWDownloadValidate()
     }
     main.LogModeSwitch(4);
     main.SetMousePointer(LogWindowLink::PointerNormal);
+    MainEntryShow();
     return result;
 }
 

@@ -304,8 +304,18 @@ bool LoTWDataValidate(QString& sFileName, bool bApply)
     ReportTableDelete();
     if (run.report)
         run.report->Complete(result);
-    LogWindowLink::Current().LogComment(QString(), 0);
+    MainEntryShow();
     return result;
+}
+
+void MainEntryShow()
+{
+    LogWindowLink& main = LogWindowLink::Current();
+    const std::shared_ptr<LogRecords>& selection = TavoDB::Get().oMainSelection;
+    if (main.LogMode() == 3 && selection && selection->lRecordMax > 0)
+        main.ScrollTo(selection->lRecordCurrent);
+    else
+        main.LogComment(QString(), LogWindowLink::CommentPosition);
 }
 
 }  // namespace MLoTW

@@ -101,7 +101,8 @@ bool SpotByColumns(const QString& line, qsizetype p, SpotFields& f)
     f.call = Column(line, p + 26, 13).trimmed();
     const QString spotter = Column(line, p + 6, 11).trimmed();
     const qsizetype spotterColon = spotter.indexOf(QLatin1Char(':'));
-    f.spotter = spotterColon >= 1 ? spotter.left(spotterColon) : QString();
+    // "W4ABC :" names W4ABC: the blanks before the ":" are no part of the call.
+    f.spotter = spotterColon >= 1 ? spotter.left(spotterColon).trimmed() : QString();
     f.comment = Column(line, p + 39, 25).trimmed();
     f.time = SpotTime(Column(line, p + 70, 4).trimmed(), Column(line, p + 74, 1));
     return IsKHzText(f.freq) && Column(line, p + 24, 2).trimmed().isEmpty() && MVal::IsCallsign(f.call) &&
@@ -145,6 +146,23 @@ bool SpotByBlanks(const QString& line, qsizetype mark, SpotFields& f)
     f.freq = text(words.at(0));
     f.call = text(words.at(1));
     return IsKHzText(f.freq) && MVal::IsCallsign(f.call);
+}
+
+// The day of a stated time: the one that puts the time within a day before now and 15 minutes after it.
+// A time 15 or more minutes ahead of now was yesterday's; one that lies almost a whole day back, as a
+// stamp a few minutes past midnight does on a clock that has not yet reached it (a node's clock runs
+// fast), is tomorrow's.
+QDateTime SpotDateTime(const QTime& stated, const QDateTime& now)
+{
+    constexpr qint64 kAhead = 15;  // minute boundaries
+    constexpr qint64 kDay = 24 * 60;
+    const QDateTime when(now.date(), stated, Qt::UTC);
+    const qint64 boundaries = now.toSecsSinceEpoch() / 60 - when.toSecsSinceEpoch() / 60;
+    if (boundaries <= -kAhead)
+        return when.addDays(-1);
+    if (boundaries > kDay - kAhead)
+        return when.addDays(1);
+    return when;
 }
 
 }  // namespace
@@ -268,12 +286,7 @@ bool Alert::ParseSpot(const QString& line)
         sComment.append(c);
     }
 
-    const QDateTime now = MAlerts::NowUTC();
-    dWhen = QDateTime(now.date(), fields.time, Qt::UTC);
-    // A stated time 15 or more minute boundaries ahead of now was yesterday's.
-    const qint64 boundaries = now.toSecsSinceEpoch() / 60 - dWhen.toSecsSinceEpoch() / 60;
-    if (boundaries <= -15)
-        dWhen = dWhen.addDays(-1);
+    dWhen = SpotDateTime(fields.time, MAlerts::NowUTC());
     return true;
 }
 

@@ -183,15 +183,13 @@ bool AlertLoadStatusFile(StatusReports reports)
     s.bMissingNoteDue = false;
     if (missing) {
         // No status yet (a new data folder, or no log has been rated): every entity is needed on every band
-        // and mode, as the empty matrix reads, and the spots go on. Start-up still names the file in its
-        // box; the cluster window says what it means once a spot arrives.
+        // and mode, as the empty matrix reads, and the spots go on. That is a new station's usual state,
+        // so start-up shows no box for it: the cluster window says what it means once a spot arrives.
         s.matrix = std::make_unique<AwardsStatus>();
-        if (reports == StatusReports::Box) {
-            report(QStringLiteral("Can't read totals file ") + path, &failure);
+        if (reports == StatusReports::Box)
             s.bMissingNoteDue = true;
-        } else {
+        else
             report(kMissingNote, nullptr);
-        }
         s.state = s.generation == generation ? StatusLoaded : StatusNotLoaded;
         ok = true;
     } else if (!ok) {

@@ -5,11 +5,13 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <functional>
 
 class FontInfo;
+class QPainter;
 
 class SpotCanvas {
 public:
@@ -31,6 +33,9 @@ public:
     // A solid box covering both corners.
     void FillBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour);
     void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour);
+    // Drawing from here on changes only the box covering both corners, until ClipOff.
+    void ClipTo(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void ClipOff() { clip_ = QRect(); }
 
     const QImage& Image() const { return image_; }
     // Called after every drawing (the window schedules a repaint).
@@ -40,7 +45,10 @@ private:
     int PxX(int32_t twips) const;
     int PxY(int32_t twips) const;
     void Touch();
+    QRect PixelBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
+    void Begin(QPainter& painter) const;
 
     QImage image_;
     QFont font_;
+    QRect clip_;  // none when null
 };

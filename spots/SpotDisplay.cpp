@@ -11,6 +11,7 @@
 #include "spots/SpotMapObjects.h"
 #include "spots/Spots.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -18,6 +19,20 @@ namespace {
 int32_t Round(double value)
 {
     return int32_t(std::nearbyint(value));
+}
+
+// What a label's drawing covers, in twips with both corners included: its box, which ends one pixel
+// short of its size, and on a horizontal strip the end of its marker one pixel below that.
+struct Extent {
+    int32_t left, top, right, bottom;
+};
+
+Extent ExtentOf(const Spot& spot, bool horizontal)
+{
+    const int32_t px = int32_t(std::nearbyint(Twips::PerPixelX()));
+    const int32_t py = int32_t(std::nearbyint(Twips::PerPixelY()));
+    return {spot.lSpotLeft, spot.lSpotTop, spot.lSpotLeft + spot.lSpotWidth - px,
+            spot.lSpotTop + spot.lSpotHeight - (horizontal ? 0 : py)};
 }
 
 constexpr int32_t kTickLength = 50;
@@ -68,16 +83,61 @@ void SpotDisplay::Setup(const SpotBand& oBand, int32_t lLeft, int32_t lTop, int3
     oSites.Setup(lSpotAreaTop, lSpotAreaLeft, lSpotAreaHeight, lSpotAreaWidth);
 }
 
+void SpotDisplay::NameDraw()
+{
+    SpotCanvas& canvas = SpotMapObjects::Canvas();
+    canvas.SetBold(true);
+    canvas.PrintText(lDisplayLeft + lDisplayWidth - canvas.TextWidth(sBandName) - 40, lDisplayTop + 40, sBandName,
+                     SpotMapObjects::oSpotMapInfo().lSpotColorFore);
+    canvas.SetBold(false);
+}
+
+// A label taken away or drawn again leaves nothing of its earlier area behind: the area it covered is
+// painted in the strip's colour, then the band name and every label of the strip that reaches into it are
+// drawn there again in the order they came, each over those before it. The labels it covered, or that
+// covered it, show there as they were drawn; nothing outside the area changes, the scale line included.
+void SpotDisplay::AreaRepaint(const Spot& oSpot, Spot* redrawn)
+{
+    const bool horizontal = SpotMapObjects::oSpotMapInfo().bSpotsHorizontal;
+    const Extent area = ExtentOf(oSpot, horizontal);
+    const int32_t left = std::max(area.left, lDisplayLeft);
+    const int32_t top = std::max(area.top, lDisplayTop);
+    const int32_t right = std::min(area.right, lDisplayLeft + lDisplayWidth);
+    const int32_t py = int32_t(std::nearbyint(Twips::PerPixelY()));
+    const int32_t bottom = std::min(area.bottom, horizontal ? lScaleY - py : lDisplayTop + lDisplayHeight);
+    if (left > right || top > bottom)
+        return;
+    SpotCanvas& canvas = SpotMapObjects::Canvas();
+    canvas.ClipTo(left, top, right, bottom);
+    try {
+        canvas.FillBox(left, top, right, bottom, SpotMapObjects::oSpotMapInfo().lSpotColorBack);
+        NameDraw();
+        bool redrawnListed = false;
+        const Spots& spots = SpotMapObjects::oSpots();
+        for (int i = 1; i <= spots.Count(); ++i) {
+            const SpotRef spot = spots.Item(i);
+            if (!spot || spot->iBandIndex != iBandIndex || !spot->HasSite())
+                continue;
+            redrawnListed = redrawnListed || spot.get() == redrawn;
+            const Extent e = ExtentOf(*spot, horizontal);
+            if (e.left <= right && e.right >= left && e.top <= bottom && e.bottom >= top)
+                spot->SpotDraw();
+        }
+        if (redrawn && !redrawnListed)
+            redrawn->SpotDraw();
+    } catch (...) {
+        canvas.ClipOff();
+        throw;
+    }
+    canvas.ClipOff();
+}
+
 bool SpotDisplay::DisplayRedraw(const Spots& oSpotsList)
 {
     try {
         DisplaySpotsKillAll();
         const SpotMapInfo& info = SpotMapObjects::oSpotMapInfo();
-        SpotCanvas& canvas = SpotMapObjects::Canvas();
-        canvas.SetBold(true);
-        canvas.PrintText(lDisplayLeft + lDisplayWidth - canvas.TextWidth(sBandName) - 40, lDisplayTop + 40, sBandName,
-                         info.lSpotColorFore);
-        canvas.SetBold(false);
+        NameDraw();
         if (!(info.bSpotsHorizontal ? ScaleDrawHorizontal() : ScaleDrawVertical()))
             return false;
         for (int i = 1; i <= oSpotsList.Count(); ++i) {
@@ -187,18 +247,29 @@ bool SpotDisplay::DisplaySpotAdd(Spot& oSpot)
     }
 }
 
+// The label is drawn again in normal weight where it stands, under the labels that came after it.
 bool SpotDisplay::DisplaySpotUnhighlight(Spot& oSpot)
 {
     oSpot.bHighLight = false;
-    if (oSites.SiteOverlayPercentage(oSpot) > 90)
-        return oSpot.SpotDraw();
-    return true;
+    if (!oSpot.HasSite())
+        return true;
+    try {
+        AreaRepaint(oSpot, &oSpot);
+        return true;
+    } catch (...) {
+        MMsgBox::ErrorShowCurrent(QStringLiteral("Can't draw spot"), QStringLiteral("Spots Map"));
+        return false;
+    }
 }
 
 bool SpotDisplay::DisplaySpotKill(Spot& oSpot)
 {
     try {
-        return oSites.SiteRelease(oSpot);
+        const Spot before = oSpot;
+        const bool released = oSites.SiteRelease(oSpot);
+        if (before.HasSite())
+            AreaRepaint(before, nullptr);
+        return released;
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't delete spot"), QStringLiteral("Spot Kill"));
         return false;

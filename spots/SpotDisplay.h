@@ -56,6 +56,11 @@ private:
     bool ScaleDrawVertical();
     // Widens the strip's range to whole steps (errors pass to the caller).
     Scale ScaleWiden();
+    // The band's name in the strip's top right corner.
+    void NameDraw();
+    // Paints the area a label's drawing covers afresh; redrawn is drawn there in any case (errors pass to
+    // the caller).
+    void AreaRepaint(const Spot& oSpot, Spot* redrawn);
 
     int32_t lDisplayTop = 0;
     int32_t lDisplayLeft = 0;

@@ -388,7 +388,7 @@ TEST_F(ComposedTavo, QSOsWindowNoteReachesTheClusterWindowAndFollowsIt)
     EXPECT_FALSE(noteItem->isEnabled());
 }
 
-// Without a "Totals" file the start says so once, in a box; the spots still reach the ring, the alert
+// Without a "Totals" file the start shows no box; the spots still reach the ring, the alert
 // history, the spot map and the spot history, every entity confirmed nowhere (and so announced), and the
 // cluster window's status line says once that needs are unknown. Once DX > Update Packet DXCC Status has
 // written the file, the spots are rated by it.
@@ -398,12 +398,7 @@ TEST_F(ComposedTavo, MissingTotalsLeavesEverySpotNeededAndIsSaidOnceOnTheCluster
                 QStringLiteral("PacketSpotDisplay=True\r\nPacketSpotHistoryDisplay=True"));
     ClusterSim sim;
     ASSERT_TRUE(Start(3));
-    const QString path = MFiles::AppFilePath(QStringLiteral("Totals"), false);
-    ASSERT_EQ(scope.ui.Records().size(), 1) << Boxes().join('\n').toStdString();
-    EXPECT_EQ(scope.ui.Records()[0].title, QStringLiteral("Read DXCC Status"));
-    EXPECT_TRUE(scope.ui.Records()[0].text.startsWith(QStringLiteral("Can't read totals file ") + path))
-        << scope.ui.Records()[0].text.toStdString();
-    scope.ui.ClearRecords();
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << Boxes().join('\n').toStdString();
 
     // What the cluster window's status line is given, as it goes there.
     QStringList said;
@@ -452,15 +447,14 @@ TEST_F(ComposedTavo, MissingTotalsLeavesEverySpotNeededAndIsSaidOnceOnTheCluster
 }
 
 // A new operator with an empty log: DX > Update Packet DXCC Status writes "Totals" all the same, every
-// entity needed, so the next spot is rated, kept and announced as needed; the start's box is not shown
-// again once the file is there.
+// entity needed, so the next spot is rated, kept and announced as needed; start-up reads the file
+// without a word.
 TEST_F(ComposedTavo, EmptyLogGetsATotalsFileAndItsSpotsAreNeeded)
 {
     ClusterSim sim;
     ASSERT_TRUE(Start(0));
     const QString path = MFiles::AppFilePath(QStringLiteral("Totals"), false);
-    ASSERT_EQ(scope.ui.Records().size(), 1) << Boxes().join('\n').toStdString();
-    scope.ui.ClearRecords();
+    ASSERT_TRUE(scope.ui.Records().isEmpty()) << Boxes().join('\n').toStdString();
 
     scope.ui.PushOK();  // the request's options
     Choose(QStringLiteral("ReqUpdatePacket"));

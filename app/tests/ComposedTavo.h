@@ -6,8 +6,8 @@
 // of the log window fixture; printing goes to a PDF file in the data folder. Tests then work the program
 // through its windows' menus and controls, as an operator would.
 //
-// The data folder holds no "Totals", so the start's one box is "Can't read totals file ..." (title
-// "Read DXCC Status") and every spot counts as needed until TotalsUpdate writes the file.
+// The data folder holds no "Totals" (a new station's usual state): the start shows no box for it, and every
+// spot counts as needed until TotalsUpdate writes the file.
 //
 // The tear-down closes the main window (the program's own shut-down runs: the cluster, spot, QSOs and CW
 // windows close, the options are written) and puts every program-wide state and link back as it was, so

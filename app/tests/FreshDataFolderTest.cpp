@@ -13,7 +13,7 @@ namespace {
 
 // The cluster window opens the spot map (as it does when the options say so): neither reading the spot
 // settings nor the map says a word about "spotinfo.ini" or a missing band set; the map shows the shipped
-// "HF" set's five enabled bands. The one box is the start's missing "Totals": the log has no status yet.
+// "HF" set's five enabled bands. The missing "Totals" (the log has no status yet) shows no box either.
 TEST_F(ComposedTavo, TheClusterWindowAndTheSpotMapOpenWithoutASettingsBox)
 {
     OptionLines(QStringLiteral("Packet Window"), QStringLiteral("PacketSpotDisplay=True"));
@@ -27,8 +27,7 @@ TEST_F(ComposedTavo, TheClusterWindowAndTheSpotMapOpenWithoutASettingsBox)
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->Displays().Count(), 5);
 
-    ASSERT_EQ(scope.ui.Records().size(), 1) << Boxes().join('\n').toStdString();
-    EXPECT_EQ(scope.ui.Records()[0].title, QStringLiteral("Read DXCC Status"));
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << Boxes().join('\n').toStdString();
 }
 
 }  // namespace

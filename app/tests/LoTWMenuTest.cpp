@@ -43,4 +43,29 @@ TEST_F(LoTWMenuTest, ValidateAndApplyItemsRunTheirCommands)
     EXPECT_EQ(scope.ui.Records()[0].text, "LoTWWarn");
 }
 
+// Back from validating and from applying, the main window shows the entry it was on, with its place in
+// the selection on the status line.
+TEST_F(LoTWMenuTest, ValidateAndApplyLeaveTheCurrentEntryShown)
+{
+    LogForm& form = LoadWithQsos(3);
+    int32_t second = 2;
+    form.ScrollTo(second);
+    ASSERT_EQ(form.Field(QStringLiteral("CallText"))->text(), "K2");
+    const QString path = DataPath(QStringLiteral("report.adi"));
+    TestSupport::WriteBytes(path, "<PROGRAMID:4>LoTW<eoh>\n<CALL:2>K2<QSO_DATE:8>20240301<TIME_ON:4>0001"
+                                  "<FREQ:6>14.025<MODE:2>CW<QSL_RCVD:1>Y<GRIDSQUARE:4>FN42<eor>\n");
+    for (const char* command : {"ReqLOTWCheck", "ReqLOTWApply"}) {
+        if (QLatin1String(command) == QLatin1String("ReqLOTWApply"))
+            scope.ui.PushYes();   // the apply warning
+        scope.ui.PushText(path);  // the file chooser
+        scope.ui.PushOK();        // the report options
+        Choose(QLatin1String(command));
+        EXPECT_EQ(form.iLogMode, 3) << command;
+        EXPECT_TRUE(Status().endsWith(QStringLiteral("Entry 2 of 3"))) << command << " " << Status().toStdString();
+        EXPECT_EQ(form.Field(QStringLiteral("CallText"))->text(), "K2") << command;
+    }
+    // The applied grid is in the entry shown.
+    EXPECT_EQ(form.Field(QStringLiteral("GridText"))->text(), "FN42");
+}
+
 }  // namespace

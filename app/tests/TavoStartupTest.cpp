@@ -34,13 +34,6 @@ public:
     QString Data() const { return dir_.path() + QLatin1Char('/') + name_ + QStringLiteral("/data"); }
     QString UiLog() const { return dir_.path() + QLatin1Char('/') + name_ + QStringLiteral("/ui.log"); }
     QString OptionFile() const { return Data() + QStringLiteral("/Tavo.ini"); }
-    // The start's note when the data folder holds no "Totals" (DXCC status for the spots) yet.
-    QString TotalsNote() const
-    {
-        return QStringLiteral("Read DXCC Status\t48\tCan't read totals file ") + Data() +
-               QStringLiteral("/Totals.\\n(53) File not found.");
-    }
-
     // Starts bin/tavo with the arguments and answers; tmpRoot shares another run's temporary folder.
     void Start(QProcess& process, QStringList arguments, const QStringList& answers, const QString& tmpRoot = {})
     {
@@ -110,8 +103,8 @@ const QString kStationLater =
 TEST(TavoStartup, FirstRunAnsweringNo)
 {
     TavoRun run;
-    ASSERT_EQ(run.Run({}, {"OK", "OK", "No", "OK", "Quit"}), 0);
-    EXPECT_EQ(run.UiLines(), (QStringList{run.TotalsNote(), kAbout, kStationAsk, kStationLater}));
+    ASSERT_EQ(run.Run({}, {"OK", "No", "OK", "Quit"}), 0);
+    EXPECT_EQ(run.UiLines(), (QStringList{kAbout, kStationAsk, kStationLater}));
 
     const QString file = QString::fromLatin1(TestSupport::ReadBytes(run.OptionFile()));
     ASSERT_FALSE(file.isEmpty());
@@ -127,18 +120,18 @@ TEST(TavoStartup, FirstRunAnsweringNo)
 
     // The next run of the same version shows no about box and asks again, up to three times in all.
     QFile::remove(run.UiLog());
-    ASSERT_EQ(run.Run({}, {"OK", "No", "OK", "Quit"}), 0);
-    EXPECT_EQ(run.UiLines(), (QStringList{run.TotalsNote(), kStationAsk, kStationLater}));
+    ASSERT_EQ(run.Run({}, {"No", "OK", "Quit"}), 0);
+    EXPECT_EQ(run.UiLines(), (QStringList{kStationAsk, kStationLater}));
 }
 
 TEST(TavoStartup, YesToTheStationPromptOpensTheEditorAndStoresWhatItAccepts)
 {
     TavoRun run;
-    ASSERT_EQ(run.Run({}, {"OK", "OK", "Yes", "Text:Call=qx1ab;Latitude=43 53 30 N;Longitude=72 11 15 W;Grid=fn42HN;Country=W",
+    ASSERT_EQ(run.Run({}, {"OK", "Yes", "Text:Call=qx1ab;Latitude=43 53 30 N;Longitude=72 11 15 W;Grid=fn42HN;Country=W",
                            "Quit"}),
               0);
     EXPECT_EQ(run.UiLines(),
-              (QStringList{run.TotalsNote(), kAbout, kStationAsk, " My Station Info\t-1\tStationInfoForm"}));
+              (QStringList{kAbout, kStationAsk, " My Station Info\t-1\tStationInfoForm"}));
     const QString file = QString::fromLatin1(TestSupport::ReadBytes(run.OptionFile()));
     for (const char* line : {"Call=QX1AB", "Location=43 53.50 N 72 11.25 W", "MyGrid=FN42hn", "MyPrefix=W",
                              "MyCountry=USA", "LogStationInfoPrompts=1"})
@@ -153,7 +146,7 @@ TEST(TavoStartup, AFirstRunAnsweredOnlyByQuitEnds)
         SCOPED_TRACE(n);
         TavoRun run;
         ASSERT_EQ(run.Run({}, {"Quit"}, 20000), 0);
-        EXPECT_EQ(run.UiLines(), (QStringList{run.TotalsNote(), kAbout, kStationAsk, kStationLater}));
+        EXPECT_EQ(run.UiLines(), (QStringList{kAbout, kStationAsk, kStationLater}));
         EXPECT_TRUE(TestSupport::ReadBytes(run.OptionFile()).contains("\r\nLogState=0\r\n"));
     }
 }
@@ -163,8 +156,8 @@ TEST(TavoStartup, CommandLineLogOpensFromTheDataFolder)
     TavoRun run;
     const QString log = run.Data() + QStringLiteral("/mylog.log");
     Dao::Database::Create(log)->Close();  // an empty log file: its first open builds the tables
-    ASSERT_EQ(run.Run({"-LOG", "mylog"}, {"OK", "OK", "No", "OK", "Quit"}), 0);
-    EXPECT_EQ(run.UiLines(), (QStringList{run.TotalsNote(), kAbout, kStationAsk, kStationLater}));  // no failure shown
+    ASSERT_EQ(run.Run({"-LOG", "mylog"}, {"OK", "No", "OK", "Quit"}), 0);
+    EXPECT_EQ(run.UiLines(), (QStringList{kAbout, kStationAsk, kStationLater}));  // no failure shown
 
     auto db = Dao::Database::Open(log, true, true);
     EXPECT_TRUE(db->TableExists(QStringLiteral("Tavo")));
@@ -189,12 +182,12 @@ TEST(TavoStartup, SecondCopyBringsTheFirstForwardAndEnds)
 {
     TavoRun first(QStringLiteral("first"));
     QProcess running;
-    first.Start(running, {}, {"OK", "OK", "No", "OK"});  // stays up: no Quit
-    ASSERT_TRUE(first.WaitForUiLines(4));
+    first.Start(running, {}, {"OK", "No", "OK"});  // stays up: no Quit
+    ASSERT_TRUE(first.WaitForUiLines(3));
 
     TavoRun second(QStringLiteral("second"));
     QProcess copy;
-    second.Start(copy, {}, {"OK", "OK", "No", "OK", "Quit"}, first.Root());
+    second.Start(copy, {}, {"OK", "No", "OK", "Quit"}, first.Root());
     ASSERT_TRUE(copy.waitForFinished(kRunMs));
     EXPECT_EQ(copy.exitCode(), 0);
     EXPECT_TRUE(second.UiLines().isEmpty());
@@ -203,10 +196,10 @@ TEST(TavoStartup, SecondCopyBringsTheFirstForwardAndEnds)
     // With -MULTI a further copy runs beside the first.
     TavoRun multi(QStringLiteral("multi"));
     QProcess beside;
-    multi.Start(beside, {"-MULTI"}, {"OK", "OK", "No", "OK", "Quit"}, first.Root());
+    multi.Start(beside, {"-MULTI"}, {"OK", "No", "OK", "Quit"}, first.Root());
     ASSERT_TRUE(beside.waitForFinished(kRunMs));
     EXPECT_EQ(beside.exitCode(), 0);
-    EXPECT_EQ(multi.UiLines().size(), 4);
+    EXPECT_EQ(multi.UiLines().size(), 3);
 
     EXPECT_EQ(running.state(), QProcess::Running);
     running.kill();
@@ -238,8 +231,8 @@ TEST(TavoStartup, WorldMapOpenAtTheLastExitReopensAndIsRememberedAgain)
     TestSupport::WriteBytes(run.OptionFile(), "[Station Info]\r\nCall=G4XYZ\r\nLocation=51 30.00 N 0 7.00 W\r\n"
                                               "MyCountry=England\r\nMyPrefix=G\r\n"
                                               "[World Map Window]\r\nWorldMapEnabled=True\r\n");
-    ASSERT_EQ(run.Run({}, {"OK", "OK", "Quit"}), 0);
-    EXPECT_EQ(run.UiLines(), (QStringList{run.TotalsNote(), kAbout}));
+    ASSERT_EQ(run.Run({}, {"OK", "Quit"}), 0);
+    EXPECT_EQ(run.UiLines(), (QStringList{kAbout}));
     const QString file = QString::fromLatin1(TestSupport::ReadBytes(run.OptionFile()));
     EXPECT_TRUE(file.contains(QStringLiteral("\r\nWorldMapEnabled=True\r\n")));
     // The map's first opening sized it (8000 twips, whole pixels of it) and the shut-down stored its place.

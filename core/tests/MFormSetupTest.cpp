@@ -13,7 +13,9 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -113,6 +115,37 @@ TEST_F(FormPlaceTest, WindowLargerThanTheScreenSitsAtTheCorner)
     auto w = Window(Twips::ToPixelsX(W) + 200, Twips::ToPixelsY(H) + 100);
     MFormSetup::FormPlace(w.get(), -1, 0, 0, 0);
     EXPECT_EQ(w->pos(), QPoint(0, 0));
+}
+
+// A window with no saved place has its whole frame on the screen. Before the window system has framed it,
+// the frame is taken to be like the main window's, and the inner area goes inside it: beside a main
+// window at the screen's top (placed as the window is about to show) and centred when taller than the
+// screen, the title bar is not above the screen's top edge.
+TEST_F(FormPlaceTest, WithoutASavedPlaceTheWholeFrameIsOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    auto main = Window(300, 200, "LogForm");
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    main->move(screen.topLeft());
+    const QPoint frame = main->geometry().topLeft() - main->frameGeometry().topLeft();
+    ASSERT_GT(frame.y(), 0);
+    ASSERT_EQ(main->frameGeometry().top(), screen.top());
+
+    auto map = Window(400, 300, "SpotMap");
+    MFormSetup::FormPlace(map.get(), -1, 0, 0, 0, main.get());
+    QShowEvent showing;
+    QCoreApplication::sendEvent(map.get(), &showing);  // not framed yet
+    EXPECT_GE(map->geometry().top() - frame.y(), screen.top());
+    EXPECT_GE(map->geometry().left() - frame.x(), screen.left());
+    EXPECT_FALSE(map->geometry().intersects(main->frameGeometry()));
+
+    auto tall = Window(400, screen.height() + 50);
+    MFormSetup::FormPlace(tall.get(), -1, 0, 0, 0);
+    EXPECT_EQ(tall->geometry().top(), screen.top() + frame.y());
+    tall->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tall.get()));
+    EXPECT_EQ(tall->frameGeometry().top(), screen.top());
 }
 
 TEST_F(FormPlaceTest, DialogsCentreOverTheirOwnerWithinTheScreen)

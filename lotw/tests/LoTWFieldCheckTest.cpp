@@ -17,7 +17,7 @@ void Fill(LogEntry& e, const QString& fields)
         const QString value = pair.section(QLatin1Char('='), 1);
         QString* member = key == "Prefix" ? &e.x_prefix : key == "Zone" ? &e.x_zone : key == "IOTA" ? &e.x_iota
                         : key == "Grid"   ? &e.x_grid   : key == "State" ? &e.x_state : key == "County" ? &e.x_county
-                        : key == "Rcvd"   ? &e.x_qslrcvd : nullptr;
+                        : key == "Rcvd"   ? &e.x_qslrcvd : key == "Call" ? &e.x_callsign : nullptr;
         ASSERT_NE(member, nullptr) << qPrintable(key);
         *member = value;
     }
@@ -63,6 +63,13 @@ TEST_F(Fixture, FieldChecksFillCompareAndFlag)
         {"State=46;County=4601", "Prefix=JA", 0, "", "JA|||||46|4601"},
         {"Prefix=G;State=MA;County=Middlesex", "Prefix=G;State=IL;County=Cook", 0, "", "G|||||MA|Middlesex"},
         {"Prefix=K", "Prefix=W", PrefixConflict, "Prefix: W/K", "W||||||"},
+        // a record without DXCC is held against the log's entity, else its call's: a differing state is
+        // listed and the log keeps its own; a name is written as its code
+        {"State=MA", "Prefix=W;State=CT", StateConflict, "State: CT/MA", "W|||||CT|"},
+        {"Prefix=?;State=MA", "Prefix=W;State=CT", StateConflict, "State: CT/MA", "W|||||CT|"},
+        {"State=Massachusetts", "Prefix=W", 0, "", "W|||||MA|"},
+        {"State=Atlantis", "Prefix=W;State=CT", StateError, "Bad State: Atlantis", "W|||||CT|"},
+        {"Call=W1AW;State=MA", "State=CT", StateConflict, "State: CT/MA", "|||||CT|"},
         // an error and a conflict: both bits, the error text first
         {"Prefix=W;Zone=41;IOTA=NA-005", "Prefix=W;IOTA=NA-046", ZoneError | IOTAConflict,
          "Bad Zone: 41, IOTA NA-046/NA-005", "W|||NA-046|||"},

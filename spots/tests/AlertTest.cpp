@@ -12,6 +12,7 @@
 #include "spots/MAlerts.h"
 #include "testsupport/TestSupport.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,6 +114,12 @@ TEST_F(AlertTest, SpotterFieldAndTheCommentCleaned)
     EXPECT_TRUE(last);
     EXPECT_EQ(withoutColon->sSpotter, "");
     EXPECT_EQ(Spot(Line("", "14025.0", "QC2ABC", "", "1234"))->sSpotter, "");
+    // A blank before the ":" is no part of the spotter's call.
+    const QString blankBeforeColon = "DX de W4ABC :    14259.0  QC2ABC       CQ                             1234Z";
+    const AlertRef blank = Spot(blankBeforeColon);
+    EXPECT_TRUE(last);
+    EXPECT_EQ(blank->sSpotter, "W4ABC");
+    EXPECT_EQ(blank->sCallsign, "QC2ABC");
     EXPECT_EQ(Spot(Line("QB7XYZ", "14025.0", "QC2ABC", "FT8\t\t -12dB", "1234"))->sComment, "FT8 -12dB");
 }
 
@@ -127,6 +134,19 @@ TEST_F(AlertTest, StatedTimeTakesTheRightDay)
         {"2026-03-10T00:05:00Z", "2359", "Z", "2026-03-09T23:59:00Z"},
         {"2026-03-10T12:00:00Z", "1210", "Z", "2026-03-10T12:10:00Z"},
         {"2026-03-10T12:00:30Z", "1215", "Z", "2026-03-09T12:15:00Z"},
+        {"2026-03-10T12:00:30Z", "1214", "Z", "2026-03-10T12:14:00Z"},
+        // around midnight: a stamp a little ahead of the clock is the next day's, not a day old
+        {"2026-03-10T23:59:40Z", "0001", "Z", "2026-03-11T00:01:00Z"},
+        {"2026-03-10T23:59:40Z", "2359", "Z", "2026-03-10T23:59:00Z"},
+        {"2026-03-10T23:50:00Z", "0004", "Z", "2026-03-11T00:04:00Z"},
+        {"2026-03-10T23:50:00Z", "0005", "Z", "2026-03-10T00:05:00Z"},
+        {"2026-03-11T00:00:30Z", "2359", "Z", "2026-03-10T23:59:00Z"},
+        {"2026-03-11T00:00:30Z", "0000", "Z", "2026-03-11T00:00:00Z"},
+        {"2026-03-11T00:00:30Z", "2345", "Z", "2026-03-10T23:45:00Z"},
+        {"2026-12-31T23:58:00Z", "0003", "Z", "2027-01-01T00:03:00Z"},
+        // around the hour: nothing moves a day
+        {"2026-03-10T13:59:40Z", "1401", "Z", "2026-03-10T14:01:00Z"},
+        {"2026-03-10T14:00:10Z", "1359", "Z", "2026-03-10T13:59:00Z"},
     };
     for (const auto& c : cases) {
         At(c.received);
@@ -336,19 +356,28 @@ TEST_F(AlertTest, MissingTotalsRatesEverySpotNeededAndSaysSoOnceUntilUpdated)
     EXPECT_EQ(dl->iStatusBand, 5);
     EXPECT_EQ(statusLines.filter("Needs unknown").size(), 1);  // (the short file's own note follows)
 
-    // Start-up's load says it in its box; the status line says it at the first spot line after.
+    // A new station has no file: start-up's load shows no box, and the status line says it at the first
+    // spot line after.
     QFile::remove(folders.DataPath("Totals"));
     MAlerts::StatusFileMarkNotLoaded();
     MAlerts::StatusReportClear();
     statusLines.clear();
     EXPECT_TRUE(MAlerts::AlertLoadStatusFile(MAlerts::StatusReports::Box));
-    EXPECT_EQ(ui.ui.Records().size(), 1);
+    EXPECT_TRUE(ui.ui.Records().isEmpty());
     EXPECT_TRUE(statusLines.isEmpty());
     Spot(Line("QB7XYZ", "14025.0", "DL1ABC", "", "1234"));
     Spot(Line("QB7XYZ", "14025.0", "F5ABC", "", "1234"));
     EXPECT_TRUE(last);
     ASSERT_EQ(statusLines.size(), 1);
     EXPECT_TRUE(statusLines[0].startsWith("Needs unknown: "));
+
+    // A file that is there but cannot be read keeps its box.
+    ASSERT_TRUE(QDir().mkpath(folders.DataPath("Totals")));
+    MAlerts::StatusFileMarkNotLoaded();
+    EXPECT_FALSE(MAlerts::AlertLoadStatusFile(MAlerts::StatusReports::Box));
+    ASSERT_EQ(ui.ui.Records().size(), 1);
+    EXPECT_TRUE(ui.ui.Records()[0].text.startsWith("Can't read totals file ")) << ui.ui.Records()[0].text.toStdString();
+    QDir(folders.DataPath("Totals")).removeRecursively();
 }
 
 TEST_F(AlertTest, SetInfoWithoutAnyLoadReadsEveryCellAsNeeded)

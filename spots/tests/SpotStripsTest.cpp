@@ -310,6 +310,73 @@ TEST_F(SpotStripsTest, MouseOverGivesTheScaleFrequencyOnlyOverTheScale)
     }
 }
 
+// Respots in a burst: labels come, cover one another, lose their highlight and go or move. The spot area
+// always shows exactly the labels still there, each whole where nothing newer covers it, and nothing of
+// a label that went or was drawn again.
+TEST_F(SpotStripsTest, LabelsThatGoOrAreDrawnAgainLeaveNothingBehind)
+{
+    Info().bSpotsHorizontal = true;
+    SpotDisplays strips;
+    auto strip = strips.AddDisplay(Band("20", 5, 14000, 14350), 100, 100, 1500, 9000);
+    ASSERT_TRUE(strip->DisplayRedraw(SpotMapObjects::oSpots()));
+    Spots& spots = SpotMapObjects::oSpots();
+    int32_t left = INT32_MAX, top = INT32_MAX, right = 0, bottom = 0;  // every box drawn so far
+    int key = 0;
+    const auto add = [&](const QString& call, int64_t hz) {
+        const SpotRef spot = spots.AddSpot(QString::number(++key), MakeAlert(call, hz), strips);
+        EXPECT_TRUE(spot && strip->DisplaySpotAdd(*spot) && spot->HasSite()) << call.toStdString();
+        left = std::min(left, spot->lSpotLeft);
+        top = std::min(top, spot->lSpotTop);
+        right = std::max(right, spot->lSpotLeft + spot->lSpotWidth);
+        bottom = std::max(bottom, spot->lSpotTop + spot->lSpotHeight);
+        return spot;
+    };
+    const auto kill = [&](const SpotRef& spot) {
+        EXPECT_TRUE(strip->DisplaySpotKill(*spot));
+        spots.RemoveSpot(spot->sKey);
+    };
+    // The pixels that differ from the same area painted afresh: the strip colour, then the labels
+    // still there in the order they came.
+    const auto leftovers = [&] {
+        SpotCanvas fresh;
+        fresh.Resize(canvas.Image().width(), canvas.Image().height(), 0xC0C0C0);
+        fresh.SetFont(Info().oSpotFont);
+        SpotMapObjects::CanvasSet(&fresh);
+        fresh.FillBox(left, top, right, bottom, Info().lSpotColorBack);
+        for (int i = 1; i <= spots.Count(); ++i)
+            if (spots.Item(i)->HasSite())
+                spots.Item(i)->SpotDraw();
+        SpotMapObjects::CanvasSet(&canvas);
+        int differing = 0;
+        for (int y = Twips::ToPixelsY(top); y < Twips::ToPixelsY(bottom); ++y)
+            for (int x = Twips::ToPixelsX(left); x < Twips::ToPixelsX(right); ++x)
+                differing += canvas.Image().pixel(x, y) != fresh.Image().pixel(x, y);
+        return differing;
+    };
+
+    const SpotRef ja = add("JA1ABC", 14200000);
+    const int rows = strip->Sites().CellsStack() / (ja->iSiteStackMax - ja->iSiteStackMin + 1);
+    ASSERT_GE(rows, 2);
+    for (int row = 2; row <= rows; ++row)  // the rows above it fill up
+        add(QStringLiteral("K%1XX").arg(row), 14200000);
+    const SpotRef overlay = add("3Y0J", 14198000);  // no row free: over the left of JA1ABC
+    ASSERT_EQ(overlay->iSiteStackMin, ja->iSiteStackMin);
+    EXPECT_EQ(leftovers(), 0) << "as drawn";
+
+    EXPECT_TRUE(strip->DisplaySpotUnhighlight(*ja));
+    EXPECT_EQ(leftovers(), 0) << "JA1ABC drawn again in normal weight, still under 3Y0J";
+    kill(overlay);
+    EXPECT_EQ(leftovers(), 0) << "3Y0J moved away: JA1ABC whole again";
+    const SpotRef again = add("3Y0J", 14198000);
+    kill(ja);
+    EXPECT_EQ(leftovers(), 0) << "JA1ABC moved away from under 3Y0J";
+    EXPECT_TRUE(strip->DisplaySpotUnhighlight(*again));
+    while (spots.Count() > 0)
+        kill(spots.Item(1));
+    EXPECT_EQ(leftovers(), 0) << "all gone";
+    EXPECT_TRUE(ui.ui.Texts().isEmpty());
+}
+
 TEST_F(SpotStripsTest, SpotListKeysAndHighlight)
 {
     SpotDisplays strips;
