@@ -357,10 +357,15 @@ void ImportDriver::Finish()
         BatchCommit(false);
     } catch (...) {
     }
-    std::shared_ptr<LogRecords> main = TavoDB::Get().oMainSelection;
     const int32_t first = TavoDB::Get().lFirstSavedIndex;
+    const bool autoSelect = TavoInfo::Current().bLogAutoSelect && first > 0;
+    // A log that no selection was made on yet (a new, empty one) gets its selection now, so that the
+    // imported QSOs are shown there as in any other log.
+    if (autoSelect && !TavoDB::Get().oMainSelection)
+        TavoDB::Get().oMainSelection = std::make_shared<LogRecords>();
+    std::shared_ptr<LogRecords> main = TavoDB::Get().oMainSelection;
     try {
-        if (TavoInfo::Current().bLogAutoSelect && first > 0 && main && Db()) {
+        if (autoSelect && main && Db()) {
             main->SelectRecordsByIndex(Db(), first, LogRecords::SelectMain);
         } else {
             window.LogModeSwitch(3);

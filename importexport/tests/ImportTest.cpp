@@ -506,6 +506,19 @@ TEST_F(Import, CutsByTheReaderAreCountedAndNotesFollowTheComment)
                   " / K3EF|||only notes");
 }
 
+// A new log, on which no selection was made yet, shows the QSOs just imported.
+TEST_F(Import, ANewLogShowsTheImportedQsos)
+{
+    TavoInfo::Current().bLogAutoSelect = true;
+    TavoDB::Get().oMainSelection.reset();
+    const QString path = WriteFile(QStringLiteral("new.adi"), "<CALL:4>K1AB <QSO_DATE:8>20240501 <TIME_ON:4>1200 "
+                                                              "<FREQ:6>14.025 <MODE:2>CW <EOR>\r\n");
+    Answer(path);
+    EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
+    ASSERT_TRUE(TavoDB::Get().oMainSelection);
+    EXPECT_EQ(TavoDB::Get().oMainSelection->lRecordMax, 1);
+}
+
 // A record that holds what no QSO can hold goes to review with its reason, its text kept where the
 // operator sees it: a call of other characters, no call, a date that is none, a year the log's two-digit
 // years cannot hold, a mode no table knows. Control characters are left out and counted as a cut.
