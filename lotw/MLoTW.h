@@ -51,7 +51,7 @@ QString OwnCallStrip(const LogEntry& oRecord);
 // What the commands reach in the composition root. Empty functions fall back to the main window's
 // own operations where there are any.
 struct Links {
-    // A dated backup of the open log before applying (false: no message when today's exists).
+    // The dated backup of the open log before applying, made whatever the day already holds (true).
     std::function<bool(bool bAsked)> LogBackup;
 };
 Links& Seams();
