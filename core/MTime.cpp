@@ -85,7 +85,7 @@ int CenturyOf(const QString& yearText)
 
 int FullYear(int twoDigitYear)
 {
-    const int nextYear = Clock::NowUtc().date().year() + 1;
+    const int nextYear = Clock::YearUtc() + 1;
     return 2000 + twoDigitYear <= nextYear ? 2000 + twoDigitYear : 1900 + twoDigitYear;
 }
 

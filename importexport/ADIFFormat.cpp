@@ -192,11 +192,6 @@ Tag TagFind(std::string_view name, int& slot)
     return Tag::Other;
 }
 
-bool IsMultiLineName(Tag tag)
-{
-    return tag == Tag::Address || tag == Tag::Notes || tag == Tag::MultiLineIgnored;
-}
-
 QStringList ValueLines(const QString& value)
 {
     QStringList lines;

@@ -32,7 +32,10 @@ enum class Tag : int {
 Tag TagFind(std::string_view name, int& slot);
 
 // Names read as multi-line values when no type is given.
-bool IsMultiLineName(Tag tag);
+inline bool IsMultiLineName(Tag tag)
+{
+    return tag == Tag::Address || tag == Tag::Notes || tag == Tag::MultiLineIgnored;
+}
 
 // The lines of a value (CR LF, LF or a lone CR between them), each trimmed, empty ones left out.
 QStringList ValueLines(const QString& value);

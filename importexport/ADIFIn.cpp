@@ -17,7 +17,9 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <sys/mman.h>
@@ -183,6 +185,20 @@ void ExchangeAppend(QString& field, const QString& value)
 // line breaks of a multi-line value.
 bool HasControl(std::string_view bytes, bool lineBreaks)
 {
+    // Nearly every value has none: eight bytes at a time first, a byte below 0x20 setting its top bit
+    // (a byte of 0x80 and above has its own top bit, which the mask leaves out).
+    const char* p = bytes.data();
+    size_t n = bytes.size();
+    bool any = false;
+    for (; n >= 8 && !any; p += 8, n -= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        any = ((word - 0x2020202020202020ULL) & ~word & 0x8080808080808080ULL) != 0;
+    }
+    for (; n > 0 && !any; ++p, --n)
+        any = static_cast<unsigned char>(*p) < 0x20;
+    if (!any)
+        return false;
     for (char c : bytes)
         if (static_cast<unsigned char>(c) < 0x20 && !(lineBreaks && (c == '\r' || c == '\n')))
             return true;
@@ -826,14 +842,14 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
     // single-line field that came as lines (typed multi-line) is taken as one line.
     std::string_view bytes = specifier.value;
     std::string joined;
-    if (specifier.multiLine && !ADIFFormat::IsMultiLineName(specifier.tag) &&
-        bytes.find_first_of("\r\n") != std::string_view::npos) {
+    const bool lineBreaks = ADIFFormat::IsMultiLineName(specifier.tag);
+    if (specifier.multiLine && !lineBreaks && bytes.find_first_of("\r\n") != std::string_view::npos) {
         joined = ADIFFormat::LinesJoined(Decode(bytes)).toStdString();
         bytes = joined;
     }
     // A control character is no text of any field: it is left out, and the value counts as cut.
     std::string kept;
-    if (const bool lineBreaks = ADIFFormat::IsMultiLineName(specifier.tag); HasControl(bytes, lineBreaks)) {
+    if (HasControl(bytes, lineBreaks)) {
         kept = WithoutControls(bytes, lineBreaks);
         bytes = kept;
         r.cut = true;
@@ -1100,10 +1116,13 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
     // A card QSL's flag and date; with a VIA of "E" they are the eQSL's, where the eQSL fields do not
     // already say it. Our own exports write that VIA for any QSO sent by LoTW or eQSL, beside a card that
     // was sent as well: there the card stays a card.
-    const bool ownExport =
-        exporterVersion_ != 0 || sProgramID.compare(QLatin1String("Brevon"), Qt::CaseInsensitive) == 0;
-    auto qsl = [ownExport](const QString& date, bool yes, bool eqsl, QString& card, QString& electronic) {
-        eqsl = eqsl && !ownExport;
+    auto ownExport = [this] {
+        return exporterVersion_ != 0 || sProgramID.compare(QLatin1String("Brevon"), Qt::CaseInsensitive) == 0;
+    };
+    auto qsl = [&ownExport](const QString& date, bool yes, bool eqsl, QString& card, QString& electronic) {
+        if (date.isEmpty() && !yes)
+            return;
+        eqsl = eqsl && !ownExport();
         QString& field = eqsl ? electronic : card;
         if (!date.isEmpty()) {
             if (!eqsl || field.isEmpty() || field == QLatin1String("?"))

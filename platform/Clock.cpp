@@ -2,6 +2,8 @@
 
 #include <QTimeZone>
 
+#include <ctime>
+
 namespace Clock {
 
 namespace {
@@ -13,6 +15,25 @@ int gOffset = 0;
 QDateTime NowUtc()
 {
     return gFixed ? gUtc : QDateTime::currentDateTimeUtc();
+}
+
+int YearUtc()
+{
+    if (gFixed)
+        return gUtc.date().year();
+    // The year changes only with the day: it is worked out again once a day has passed.
+    static std::time_t dayStart = 0;
+    static std::time_t nextDay = 0;
+    static int year = 0;
+    const std::time_t now = std::time(nullptr);
+    if (now < dayStart || now >= nextDay) {
+        std::tm parts{};
+        gmtime_r(&now, &parts);
+        year = parts.tm_year + 1900;
+        dayStart = now - (parts.tm_hour * 3600 + parts.tm_min * 60 + parts.tm_sec);
+        nextDay = dayStart + 86400;
+    }
+    return year;
 }
 
 QDateTime NowLocal()

@@ -6,6 +6,8 @@
 namespace Clock {
 
 QDateTime NowUtc();
+// The year of NowUtc, cheaply: readers ask it for every date they meet.
+int YearUtc();
 // The local wall-clock time (its date() and time() are the local ones).
 QDateTime NowLocal();
 // Local time minus UTC, in seconds, at this moment.

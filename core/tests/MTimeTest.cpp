@@ -32,6 +32,15 @@ TEST_F(PinnedClock, TwoDigitYearsSlideWithTheCurrentYear)
     EXPECT_EQ(MTime::DateToNumber("31/12/23", true), 20231231);
 }
 
+// The running clock's year, which the two-digit years follow, is the system's UTC year.
+TEST(MTime, TwoDigitYearsFollowTheRunningClock)
+{
+    const int year = QDateTime::currentDateTimeUtc().date().year();
+    EXPECT_EQ(Clock::YearUtc(), year);
+    EXPECT_EQ(MTime::FullYear((year + 1) % 100), year + 1);
+    EXPECT_EQ(MTime::FullYear((year + 2) % 100), year + 2 - 100);
+}
+
 TEST(MTime, FormatCodesReadTheRightClock)
 {
     Clock::ScopedFixed clock(kNow, 3600);
