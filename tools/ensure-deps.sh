@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-serialport-dev qt6-multimedia-dev libgl-dev
   libsqlite3-dev libxlsxwriter-dev qtkeychain-qt6-dev libasound2-dev
-  libhamlib-utils fonts-liberation2
+  libhamlib-utils fonts-liberation2 fonts-wqy-microhei
   googletest libgmock-dev libbenchmark-dev
   poppler-utils stress-ng unzip
 )
