@@ -96,11 +96,11 @@ bool KeychainStore::Read(const QString& key, QString& secret)
     job->setKey(key);
     const QKeychain::Error error = RunJob(job, timeoutMs_);
     bool found = false;
+    // A keyring that does not answer is not said here: a read comes at every start, whether or not the
+    // run needs the password. The operator hears of it when a password is entered (Write).
     if (error == QKeychain::NoError) {
         secret = job->textData();
         found = true;
-    } else if (error != QKeychain::EntryNotFound) {
-        TellOnce();
     }
     if (!job->autoDelete())
         delete job;

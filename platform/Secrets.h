@@ -1,7 +1,7 @@
 #pragma once
 // Secrets (callbook and LoTW passwords) live in the desktop keyring, never in an option file, a log or
 // a message. Where no keyring answers, a secret is kept for this session only and the operator is told
-// once. Tests install a MemoryStore (ScopedStore) and never reach the real keyring.
+// once, when a password is entered; reading at start says nothing. Tests install a MemoryStore (ScopedStore) and never reach the real keyring.
 
 #include <QMap>
 #include <QString>

@@ -73,15 +73,26 @@ QDateTime DateFromText(const QString& text)
 {
     if (text.size() >= 5 && text.at(4) == QLatin1Char('-'))
         return FromDateValue(MTime::IsoTextToDate(text));
-    static const char* const kFormats[] = {"M/d/yyyy h:mm:ss AP", "M/d/yyyy h:mm AP", "M/d/yyyy H:mm:ss",
-                                           "M/d/yyyy H:mm", "M/d/yyyy", "d.M.yyyy H:mm:ss", "d.M.yyyy H:mm"};
+    // The text is UTC: date and time are read apart, as read whole they would be local time, and an hour
+    // that the local clock skips in spring would not be a time at all.
+    struct Format {
+        const char* date;
+        const char* time;  // nullptr: a date alone
+    };
+    static const Format kFormats[] = {{"M/d/yyyy", "h:mm:ss AP"}, {"M/d/yyyy", "h:mm AP"}, {"M/d/yyyy", "H:mm:ss"},
+                                      {"M/d/yyyy", "H:mm"},       {"M/d/yyyy", nullptr},   {"d.M.yyyy", "H:mm:ss"},
+                                      {"d.M.yyyy", "H:mm"}};
     const QString trimmed = text.trimmed();
-    for (const char* format : kFormats) {
-        QDateTime moment = QDateTime::fromString(trimmed, QLatin1String(format));
-        if (moment.isValid()) {
-            moment.setTimeZone(QTimeZone::utc());
-            return moment;
-        }
+    const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
+    const QString datePart = blank < 0 ? trimmed : trimmed.left(blank);
+    const QString timePart = blank < 0 ? QString() : trimmed.mid(blank + 1);
+    for (const Format& format : kFormats) {
+        if ((format.time == nullptr) != timePart.isEmpty())
+            continue;
+        const QDate date = QDate::fromString(datePart, QLatin1String(format.date));
+        const QTime time = format.time ? QTime::fromString(timePart, QLatin1String(format.time)) : QTime(0, 0);
+        if (date.isValid() && time.isValid())
+            return QDateTime(date, time, QTimeZone::utc());
     }
     return FromDateValue(-1);
 }

@@ -99,6 +99,7 @@ SpotHistory::SpotHistory(QWidget* parent) : QMainWindow(parent)
         panel->setVisible(n == 1);
     }
     MStatBar::Panel(this, 1)->setMinimumWidth(Twips::ToPixelsX(1000));
+    bar->installEventFilter(this);  // its layout requests: the window keeps room for every panel
     MenusBuild();
     MHelp::HelpContextSet(this, kHelpContext);
 
@@ -146,6 +147,7 @@ bool SpotHistory::Setup()
                                                 : Qt::WindowNoState);
         MStatBar::StatusBarStartup(this);
         MStatBar::Panel(this, 2)->setText(QStringLiteral("Clear"));
+        PanelFit(2);
         MStatBar::Panel(this, 2)->setVisible(true);
         MStatBar::Panel(this, 4)->setVisible(true);
         AutoScrollSet(true);
@@ -427,6 +429,23 @@ void SpotHistory::StatusPanelsShow()
     MStatBar::Panel(this, 3)->setText(StatusFilterText(filters_));
     MStatBar::Panel(this, 4)->setText(bAutoScroll ? QStringLiteral("  AutoScroll On  ")
                                                   : QStringLiteral("  * AutoScroll Off *  "));
+    PanelFit(3);
+    PanelFit(4);
+}
+
+void SpotHistory::PanelFit(int n)
+{
+    QLabel* panel = MStatBar::Panel(this, n);
+    panel->setMinimumWidth(std::max(Twips::ToPixelsX(1000), panel->sizeHint().width()));
+}
+
+// Called whenever the status bar lays itself out again (a panel shown, hidden or given a longer text,
+// the clock included): a window narrower than its panels would cut them.
+void SpotHistory::StatusWidthFit()
+{
+    const int need = std::max(Twips::ToPixelsX(kMinWidthTwips), statusBar()->minimumSizeHint().width());
+    if (need != minimumWidth())
+        setMinimumWidth(need);
 }
 
 void SpotHistory::ScrollToEnd()

@@ -80,6 +80,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A status panel at least as wide as its text, and the window at least as wide as its status bar.
+    void PanelFit(int n);
+    void StatusWidthFit();
     void MenusBuild();
     QAction* Item(const char* name) const;
     void ColumnsApply(bool rebuildWidths);

@@ -21,6 +21,7 @@
 #include "spots/SpotHistoryFilter.h"
 #include "spots/SpotHistoryInfo.h"
 
+#include <QStatusBar>
 #include <QAction>
 #include <QCursor>
 #include <QKeyEvent>
@@ -373,6 +374,8 @@ bool SpotHistory::GridKey(int keyCode, int shift)
 
 bool SpotHistory::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == static_cast<QObject*>(statusBar()) && event->type() == QEvent::LayoutRequest)
+        StatusWidthFit();
     if (watched == grid_ && event->type() == QEvent::KeyPress) {
         int keyCode = 0;
         int shift = 0;

@@ -179,7 +179,8 @@ bool SpotMap::Setup()
     if (!info.SpotMapConfigRead(ProgramOptions::Current().sDataAreaName))
         return false;
     oSpotDisplays = SpotDisplays();
-    if (info.lSpotWindowHeight == 0) {
+    // A size of nothing (written by an earlier version when every band was hidden) is no stored place.
+    if (info.lSpotWindowHeight <= 0 || info.lSpotWindowWidth <= 0) {
         info.lSpotWindowHeight = 6700;
         info.lSpotWindowWidth = 10000;
     }
@@ -199,6 +200,21 @@ bool SpotMap::Setup()
         return false;
     spotTimer_->start(kTickMs);
     return true;
+}
+
+// The frame around the drawing area in pixels: the menu bar above it and the status bar below, as the
+// window lays them out (it gives them their hinted heights and the area the whole width). It is measured from the bars, not from the area: once the window has shrunk to
+// its frame alone the area keeps its last size, and a frame taken from it would be negative.
+QSize SpotMap::FramePixels() const
+{
+    int height = 0;
+    for (const QWidget* bar : {static_cast<const QWidget*>(menuBar()), static_cast<const QWidget*>(statusBar())}) {
+        if (bar->isHidden())
+            continue;
+        const int forWidth = bar->hasHeightForWidth() ? bar->heightForWidth(this->width()) : -1;
+        height += forWidth > 0 ? forWidth : bar->sizeHint().height();
+    }
+    return QSize(0, height);  // the area spans the window's whole width
 }
 
 bool SpotMap::SpotsRedrawAll()
@@ -221,8 +237,9 @@ bool SpotMap::SpotsRedrawAll()
         // Frame and status bar in twips; the inner area is the drawing area.
         const int32_t width = int32_t(Twips::FromPixelsX(this->width()));
         const int32_t height = int32_t(Twips::FromPixelsY(this->height()));
-        const int32_t dx = int32_t(Twips::FromPixelsX(this->width() - area_->width()));
-        const int32_t dy = int32_t(Twips::FromPixelsY(this->height() - area_->height()));
+        const QSize frame = FramePixels();
+        const int32_t dx = int32_t(Twips::FromPixelsX(frame.width()));
+        const int32_t dy = int32_t(Twips::FromPixelsY(frame.height()));
         int32_t newWidth = width;
         int32_t newHeight = height;
         if (n > 0) {

@@ -19,6 +19,7 @@
 #include "spots/SpotWindows.h"
 
 #include <QMainWindow>
+#include <QSize>
 
 class QAction;
 class QLabel;
@@ -87,6 +88,7 @@ protected:
 
 private:
     void MenusBuild();
+    QSize FramePixels() const;
     void Unload();
     void OrientationSet(bool horizontal);
     void BandToggle(int index);

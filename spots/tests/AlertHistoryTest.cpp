@@ -11,6 +11,8 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -185,11 +187,23 @@ TEST_F(AlertHistoryTest, AStoredSpotReadsBackWithItsFieldsCutToSize)
 
 TEST_F(AlertHistoryTest, OddDateTextsReadBackAsTheirFallbacks)
 {
+    // Older texts are UTC whatever the local clock does: the hour a spring change skips reads as written.
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", "America/New_York");
+    tzset();
+    const auto restoreTz = qScopeGuard([&] {
+        if (oldTz.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", oldTz);
+        tzset();
+    });
     ASSERT_TRUE(MAlerts::AlertDatabaseOpen());
     MAlerts::AlertDatabaseClose();
     {
         auto db = Dao::Database::Open(Path());
-        for (const char* text : {"2014-03-05 17:42", "not a date", "2014-13-05 17:42", "3/5/2014 5:42 PM"})
+        for (const char* text : {"2014-03-05 17:42", "not a date", "2014-13-05 17:42", "3/5/2014 5:42 PM",
+                                 "3/8/2026 2:30", "3/8/2026 2:45 AM", "8.3.2026 2:59"})
             db->Execute("INSERT INTO [Alerts] ([DateTime], [Callsign], [FrequencyHz], [Mode], [Prefix], [Country], "
                         "[Heading], [Spotter], [NeededBands], [NeedStatus], [Flags], [Comment]) "
                         "VALUES (?, 'Q', 0, '', '', '', 0, '', '', 0, 0, '')",
@@ -204,11 +218,14 @@ TEST_F(AlertHistoryTest, OddDateTextsReadBackAsTheirFallbacks)
         read.prepend(a->dWhen);
         MAlerts::AlertHistoryMovePrevious();
     }
-    ASSERT_EQ(read.size(), 4);
+    ASSERT_EQ(read.size(), 7);
     EXPECT_EQ(read[0], QDateTime(QDate(2014, 3, 5), QTime(17, 42), Qt::UTC));
     EXPECT_EQ(read[1], QDateTime(QDate(1899, 12, 29), QTime(0, 0), Qt::UTC));
     EXPECT_EQ(read[2], QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC));  // the ISO routine's fallback
     EXPECT_EQ(read[3], QDateTime(QDate(2014, 3, 5), QTime(17, 42), Qt::UTC));
+    EXPECT_EQ(read[4], QDateTime(QDate(2026, 3, 8), QTime(2, 30), Qt::UTC));
+    EXPECT_EQ(read[5], QDateTime(QDate(2026, 3, 8), QTime(2, 45), Qt::UTC));
+    EXPECT_EQ(read[6], QDateTime(QDate(2026, 3, 8), QTime(2, 59), Qt::UTC));
 }
 
 TEST_F(AlertHistoryTest, AppendsDuringABackwardsReadKeepTheReadPosition)

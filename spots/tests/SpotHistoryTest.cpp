@@ -14,6 +14,7 @@
 #include "testsupport/TestSupport.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTableView>
 #include <QTest>
@@ -368,3 +369,31 @@ TEST_F(SpotHistoryTest, DISABLED_ShowWithRows)
 }
 
 }  // namespace
+
+// At the first-use size every status panel shows its whole text, with every filter on, auto-scroll off
+// and the clock shown.
+TEST_F(SpotHistoryTest, StatusPanelsAreWholeAtTheFirstUseSize)
+{
+    TavoInfo::Current().sClockFormat = "ddd mmm dd - hh:mm";
+    TavoInfo::Current().bClockHistory = true;
+    Clock::SetFixed(QDateTime(QDate(2026, 12, 16), QTime(23, 59), Qt::UTC));
+    Open();
+    window->show();
+    MStatBar::ClockUpdate();
+    Clock::Reset();
+    SpotHistoryInfo::Current().FilterCallsSet({QString(), "QA"});
+    SpotHistoryInfo::Current().FilterCallsGet(const_cast<Filters&>(window->Filters()).sFilterCalls);
+    window->CallFilterSet(true, true);
+    window->BandFilterSet(true, true);
+    window->ModeFilterSet(true, true);
+    window->StatusPanelClick(4);
+    ASSERT_EQ(Panel(3), "  Call+Band+Mode Filter On   ");
+    ASSERT_EQ(Panel(4), "  * AutoScroll Off *  ");
+    QCoreApplication::processEvents();
+    for (int n : {1, 2, 3, 4, 6}) {
+        const QLabel* panel = MStatBar::Panel(window.get(), n);
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_GE(panel->width(), panel->sizeHint().width()) << panel->text().toStdString();
+    }
+}

@@ -16,7 +16,9 @@
 #include "testsupport/TestSupport.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -396,3 +398,64 @@ TEST_F(SpotMapTest, UnreadableSettingsFolderStillOpensWithTheDefaults)
 }
 
 }  // namespace
+
+// Hiding every band shrinks the window to its frame; showing them again grows it to the minimum for them
+// with strips that fill it. After a hand resize the same holds, and no zero size is set or stored.
+TEST_F(SpotMapTest, AllBandsHiddenThenShownAgainGiveAWholeMap)
+{
+    WriteSettings({"SpotsHorizontal=True"});
+    Open();
+    auto* all = map->findChild<QAction*>("ViewBand0");
+    const auto hideAll = [&] {
+        for (int i = 1; i <= 2; ++i)
+            map->findChild<QAction*>(QStringLiteral("ViewBand%1").arg(i))->trigger();
+        QCoreApplication::processEvents();
+    };
+    const auto expectWhole = [&](const char* when) {
+        SCOPED_TRACE(when);
+        QCoreApplication::processEvents();
+        const int framePx = map->height() - map->centralWidget()->height();
+        ASSERT_EQ(map->Displays().Count(), 2);
+        EXPECT_GE(map->height(), framePx + (3 * 100 + 2 * 1000) / 15);
+        EXPECT_GE(map->width(), 5200 / 15);
+        const SpotDisplay& first = *map->Displays().Item(1);
+        const SpotDisplay& last = *map->Displays().Item(2);
+        EXPECT_GT(last.ScaleY(), first.ScaleY());
+        EXPECT_LT(last.ScaleY() / 15, map->centralWidget()->height());
+        EXPECT_GT(last.ScaleLength(), 0);
+        EXPECT_TRUE(map->isVisible());
+    };
+
+    hideAll();
+    EXPECT_EQ(map->Displays().Count(), 0);
+    EXPECT_GT(map->height(), 0);
+    all->trigger();
+    expectWhole("after all bands shown again");
+
+    map->resize(map->width() + 120, map->height() + 200);
+    QCoreApplication::processEvents();
+    hideAll();
+    EXPECT_GT(map->width(), 0);
+    EXPECT_GT(map->height(), 0);
+    EXPECT_TRUE(map->isVisible());
+    all->trigger();
+    expectWhole("after a hand resize");
+
+    hideAll();
+    map->close();
+    QStringList lines;
+    ASSERT_TRUE(TextFile::ReadLines(dir.filePath("spotinfo.ini"), lines));
+    EXPECT_FALSE(lines.contains("SpotsWindowWidth=0"));
+    EXPECT_FALSE(lines.contains("SpotsWindowHeight=0"));
+
+    // A zero size stored by an earlier version opens the map at its first-use size.
+    map.reset();
+    SpotMapObjects::Release();
+    lines.replaceInStrings(QRegularExpression("^SpotsWindowWidth=.*"), "SpotsWindowWidth=0");
+    lines.replaceInStrings(QRegularExpression("^SpotsWindowHeight=.*"), "SpotsWindowHeight=600");
+    lines.replaceInStrings(QRegularExpression("^(Spot=\\d+,True),False,"), "\\1,True,");
+    ASSERT_TRUE(TextFile::WriteLines(dir.filePath("spotinfo.ini"), lines));
+    Open();
+    EXPECT_EQ(map->Displays().Count(), 2);
+    EXPECT_NEAR(map->width(), 10000 / 15, 1);
+}
