@@ -61,8 +61,8 @@ public:
 // so that not even the first tick can come before the core knows it. Stop returns at once; a tick
 // already under way may still arrive and is told apart by its identifier.
 // Times are the clock's own nanoseconds. The first tick of a run is due one period after the start, or at
-// firstDueNs when that is given (above 0) and still ahead: a restart at a new speed lets the element being
-// keyed end when it was due.
+// firstDueNs when that is given (above 0), at once when that time has passed: a restart at a new speed
+// lets the element being keyed end when it was due.
 class Clock {
 public:
     virtual ~Clock() = default;

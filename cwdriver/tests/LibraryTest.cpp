@@ -9,6 +9,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -177,24 +178,30 @@ QList<std::pair<qint64, bool>> KeyEdges(const QString& record)
 }
 
 // A speed change stops the clock and starts it at the new period, as the engine does it. The element
-// being keyed keeps its length at the old speed; the new period applies from the next element on.
+// being keyed keeps its length at the old speed; the new period applies from the next element on. A
+// restart that comes only after the element was due to end (the stop fell just before its last tick)
+// ends it at once, and the new period counts from there.
 TEST(BrevCW32, SpeedChangeLetsTheElementBeingKeyedEndOnTime)
 {
     const struct {
         int oldMs;
         int ticks;  // of the mark keyed when the speed changes
         int newMs;
-        int changeAtMs;  // into that mark
+        int changeAtMs;      // into that mark
+        int restartAfterMs;  // from the stop to the start at the new period
     } cases[] = {
-        {200, 1, 300, 150},  // a dit, slowing down
-        {100, 3, 60, 150},   // a dah, speeding up
+        {200, 1, 300, 150, 0},    // a dit, slowing down
+        {100, 3, 60, 150, 0},     // a dah, speeding up
+        {200, 1, 150, 100, 160},  // a dit whose end has passed when the clock starts again
     };
     constexpr qint64 kMs = 1000000;
     constexpr qint64 kSlack = 40 * kMs;
     int copy = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.ticks == 1 ? "dit" : "dah");
+        SCOPED_TRACE(testing::Message() << (c.ticks == 1 ? "dit" : "dah") << ", restart after "
+                                        << c.restartAfterMs << " ms");
         QList<qint64> lengths;
+        qint64 markNs = 0;  // the old speed's length, or up to the restart when that came later
         // The change must fall inside the mark; a machine too busy to place it there gets another go.
         for (int attempt = 0; attempt < 3 && lengths.isEmpty(); ++attempt) {
             QTemporaryDir dir;
@@ -217,6 +224,9 @@ TEST(BrevCW32, SpeedChangeLetsTheElementBeingKeyedEndOnTime)
                 QThread::usleep(ulong(wait / 1000));
             const qint64 changed = NowNs();
             library(11);
+            if (c.restartAfterMs > 0)
+                QThread::usleep(ulong(c.restartAfterMs) * 1000);
+            const qint64 restarted = NowNs();
             library(10, 0, c.newMs);
             for (int wait = 0; wait < 300 && library(4) > 0; ++wait)
                 QThread::msleep(10);
@@ -232,9 +242,10 @@ TEST(BrevCW32, SpeedChangeLetsTheElementBeingKeyedEndOnTime)
                 continue;
             for (int i = 0; i < 3; ++i)
                 lengths << edges[i + 1].first - edges[i].first;
+            markNs = std::max(c.ticks * c.oldMs * kMs, restarted - edges[0].first);
         }
         ASSERT_EQ(lengths.size(), 3) << "the change never fell inside the mark";
-        EXPECT_NEAR(lengths[0], c.ticks * c.oldMs * kMs, kSlack) << "the mark being keyed";
+        EXPECT_NEAR(lengths[0], markNs, kSlack) << "the mark being keyed";
         EXPECT_NEAR(lengths[1], c.newMs * kMs, kSlack) << "the space after it";
         EXPECT_NEAR(lengths[2], c.newMs * kMs, kSlack) << "the next mark";
     }
