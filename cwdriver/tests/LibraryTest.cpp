@@ -10,12 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -96,6 +98,82 @@ TEST(BrevCW32, OpensMappedPortsExclusively)
     EXPECT_EQ(second(1, 0, 3), 0) << "free again once closed";
     EXPECT_EQ(second(2), 0);
     close(master);
+}
+
+// Whether some open file holds the device's exclusive lock, as the library holds the port it keys.
+bool PortHeld(const QByteArray& device)
+{
+    const int fd = open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return errno == EBUSY;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) < 0;
+    close(fd);
+    return held;
+}
+
+// Sends one dit and waits until it is out, then stops the clock, as the engine ends a message.
+void DitSend(const LoadedLibrary& library)
+{
+    library(5, 0, 1);
+    library(5, 128, 1);
+    for (int wait = 0; wait < 300 && library(4) > 0; ++wait)
+        QThread::msleep(5);
+    library(11);
+}
+
+// A USB adapter pulled in the middle of sending and plugged back in: its device comes back under the
+// same name (here a link to a new pseudo-terminal). The next message keys it, and nothing is said.
+TEST(BrevCW32, APulledAdapterIsOpenedAgainAtTheNextMessage)
+{
+    struct Adapter {
+        int master = -1;
+        QByteArray device;
+        Adapter()
+        {
+            int slave = -1;
+            char name[128] = {};
+            if (openpty(&master, &slave, name, nullptr, nullptr) == 0)
+                close(slave);
+            device = name;
+        }
+        ~Adapter() { Pull(); }
+        void Pull()
+        {
+            if (master >= 0)
+                close(master);  // the far side goes: the port's end hangs up, as a tty of a pulled adapter
+            master = -1;
+        }
+    };
+    QTemporaryDir links;
+    const QByteArray link = links.filePath(QStringLiteral("ttyCW")).toUtf8();
+    auto plugIn = [&link](const Adapter& adapter) {
+        unlink(link.constData());
+        return symlink(adapter.device.constData(), link.constData()) == 0;
+    };
+    Adapter first;
+    ASSERT_TRUE(plugIn(first));
+    PortsFolder folder("[Ports]\r\nCOM3=" + link + "\r\n");
+    TestSupport::ScriptedUiScope scripted;
+    LoadedLibrary library(QStringLiteral("replug.so"));
+    ASSERT_TRUE(library.Loaded());
+    ASSERT_EQ(library(1, 0, 3), 0);
+    library(6, 0, 1);
+    library(10, 0, 5);
+    DitSend(library);
+    EXPECT_TRUE(PortHeld(first.device));
+
+    first.Pull();
+    DitSend(library);  // its line changes fail, silently
+    Adapter second;
+    ASSERT_TRUE(plugIn(second));
+    EXPECT_FALSE(PortHeld(second.device));
+    DitSend(library);
+    EXPECT_TRUE(PortHeld(second.device)) << "the message after the failure opened the port again";
+    DitSend(library);
+    EXPECT_TRUE(PortHeld(second.device)) << "and keeps it";
+    library(2);
+    EXPECT_FALSE(PortHeld(second.device));
+    EXPECT_TRUE(scripted.ui.Records().isEmpty());
 }
 
 TEST(BrevCW32, SoundFailureReachesTheProgramsMessageBox)
