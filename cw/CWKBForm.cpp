@@ -133,9 +133,9 @@ void CWKBForm::MenusBuild()
     Item(file, "ReqExit", QStringLiteral("E&xit"), {}, [this] { WindowClose(); });
 
     QMenu* cw = menuBar_->addMenu(QStringLiteral("&CW"));
-    Item(cw, "ReqFaster", QStringLiteral("F&aster"), QKeySequence(Qt::Key_F9), [] { MCWSubs::CWSpeedStep(1); });
+    Item(cw, "ReqFaster", QStringLiteral("F&aster"), QKeySequence(Qt::Key_F9), [this] { SpeedStep(1); });
     Item(cw, "ReqSlower", QStringLiteral("S&lower"), QKeySequence(Qt::SHIFT | Qt::Key_F9),
-         [] { MCWSubs::CWSpeedStep(-1); });
+         [this] { SpeedStep(-1); });
     Item(cw, "ReqSetSpeed", QStringLiteral("S&et Speed"), QKeySequence(Qt::CTRL | Qt::Key_F9),
          [this] { SpeedPrompt(); });
     keyDownItem_ = Item(cw, "ReqKeyDown", QStringLiteral("Key &Down"), {}, [this] { KeyDownToggle(); });
@@ -185,7 +185,7 @@ void CWKBForm::Start()
     if (speed == 0)
         speed = *s.iCWSpeed != 0 ? *s.iCWSpeed : 20;
     MCWSubs::CWSpeedSet(speed, *s.iCWWeight);
-    speedBar_->setValue(speed);
+    SpeedShow();
     MWheel::FormHook(this, speedBar_, 1);
     for (int n = 1; n <= 8; ++n)
         SetCWMessageMenuItem(n, s.sCWMsgs(n));
@@ -278,6 +278,7 @@ void CWKBForm::TimerTick()
         timer_->stop();
         MMsgBox::ErrorMessageShow(QStringLiteral("Can't send CW"), e.Error(), QStringLiteral("CW Keyboard"));
     }
+    SpeedShow();  // a WinKeyer's speed pot or the cluster window may have changed it
     keyDownItem_->setChecked(MCWSubs::Get().bKeyDown);
     pauseItem_->setChecked(MCWSubs::Get().bPaused);
 }
@@ -311,10 +312,10 @@ bool CWKBForm::KeyPlanRun(int key, Qt::KeyboardModifiers modifiers)
         MCWSubs::CWMessageToInBox(this, plan.message);
         break;
     case Action::Faster:
-        MCWSubs::CWSpeedStep(1);
+        SpeedStep(1);
         break;
     case Action::Slower:
-        MCWSubs::CWSpeedStep(-1);
+        SpeedStep(-1);
         break;
     case Action::SetSpeed:
         SpeedPrompt();
@@ -373,7 +374,14 @@ void CWKBForm::SpeedPrompt()
     }
     MCWSubs::Get().iCurrentSpeed = speed;
     MCWSubs::CWSpeedSet(MCWSubs::Get().iCurrentSpeed, *Settings().iCWWeight);
+    SpeedShow();
     setWindowTitle(QLatin1Char(' ') + QString::number(MCWSubs::Get().iCurrentSpeed) + QStringLiteral(" WPM"));
+}
+
+void CWKBForm::SpeedStep(int step)
+{
+    MCWSubs::CWSpeedStep(step);
+    SpeedShow();
 }
 
 void CWKBForm::SpeedScrolled(int value)
@@ -382,8 +390,17 @@ void CWKBForm::SpeedScrolled(int value)
         return;
     MCWSubs::Get().iCurrentSpeed = value;
     MCWSubs::CWSpeedSet(MCWSubs::Get().iCurrentSpeed, *Settings().iCWWeight);
+    SpeedShow();  // a WinKeyer keeps to its range
+}
+
+// The bar always shows the speed in use, however it was set, so that its arrows step from there.
+void CWKBForm::SpeedShow()
+{
+    const int speed = MCWSubs::Get().iCurrentSpeed;
+    if (speedBar_->value() == speed)
+        return;
     const QSignalBlocker quiet(speedBar_);
-    speedBar_->setValue(MCWSubs::Get().iCurrentSpeed);
+    speedBar_->setValue(speed);
 }
 
 void CWKBForm::HimSet()

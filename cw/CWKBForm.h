@@ -60,7 +60,9 @@ private:
     void StopCW();
     void KeyDownToggle();
     void SpeedPrompt();
+    void SpeedStep(int step);
     void SpeedScrolled(int value);
+    void SpeedShow();
     void HimSet();
     void MeSet();
     void FontSet();

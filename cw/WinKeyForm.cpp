@@ -95,8 +95,10 @@ bool WinKeyForm::WKWrite(const QByteArray& bytes)
         return true;
     }
     port_->clearError();
+    // Let go first: a dead device left open would keep waking the event loop of the box below. One box,
+    // and a keyer of either generation that fails stays closed until it is opened again.
+    WKPortClose();
     Failure(QStringLiteral("Can't send data to ") + kPort, kRestart, QStringLiteral("WinKey Output"));
-    WKPortClose();  // one box: a keyer of either generation that fails stays closed until opened again
     return false;
 }
 
@@ -109,8 +111,8 @@ bool WinKeyForm::WKRead(QByteArray& bytes)
     const QSerialPort::SerialPortError error = port_->error();
     if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError) {
         port_->clearError();
+        WKPortClose();  // before the box, as for a failed write
         Failure(QStringLiteral("Can't get data from ") + kPort, kRestart, QStringLiteral("WinKey Input"));
-        WKPortClose();
         return false;
     }
     port_->clearError();
@@ -144,8 +146,17 @@ bool WinKeyForm::WKPortOpen()
         WKPortClose();
         return false;
     };
-    const QString initialize = QStringLiteral("Can't initialize ") + kPort;
-    const QString cable = QStringLiteral("\r\nCheck PC/WinKey cable and port settings using 'Options/Packet Options'");
+    // A keyer that does not answer is let go, then named. When the port is closed already, a failed read
+    // has said so.
+    auto unanswered = [this](const QString& why) {
+        const bool said = !port_->isOpen();
+        WKPortClose();
+        if (!said)
+            Failure(QStringLiteral("Can't initialize ") + kPort,
+                    why + QStringLiteral("\r\nCheck PC/WinKey cable and port settings using 'Options/Packet Options'"),
+                    QStringLiteral("WinKey Open"));
+        return false;
+    };
     MTimer::Pause(0.5f);
     QByteArray got;
     if (!WKRead(got))
@@ -155,19 +166,12 @@ bool WinKeyForm::WKPortOpen()
             return fail();
     if (!WKWrite(QByteArray("\x00\x04\x55", 3)))
         return fail();
-    if (!Answer([](const QByteArray& b) { return b.contains(char(0x55)); }, 10, got)) {
-        if (port_->isOpen())
-            Failure(initialize, QStringLiteral("Echo test failed.") + cable, QStringLiteral("WinKey Open"));
-        return fail();
-    }
+    if (!Answer([](const QByteArray& b) { return b.contains(char(0x55)); }, 10, got))
+        return unanswered(QStringLiteral("Echo test failed."));
     if (!WKWrite(QByteArray("\x00\x02", 2)))
         return fail();
-    if (!Answer([](const QByteArray& b) { return !b.isEmpty(); }, 5, got)) {
-        if (port_->isOpen())
-            Failure(initialize, QStringLiteral("HostOpen did not return firmware version.") + cable,
-                    QStringLiteral("WinKey Open"));
-        return fail();
-    }
+    if (!Answer([](const QByteArray& b) { return !b.isEmpty(); }, 5, got))
+        return unanswered(QStringLiteral("HostOpen did not return firmware version."));
     bWinKey2 = uint8_t(got.at(0)) >= 20;
     if (!WKDefaultsLoad())
         return fail();

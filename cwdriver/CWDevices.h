@@ -25,6 +25,10 @@ public:
     virtual void SetRts(bool on) = 0;
     // Writes the parallel port's control register, found at the given I/O address.
     virtual void WriteControl(uint16_t address, uint8_t value) = 0;
+    // Line changes fail silently. A serial port whose device went away under them (an adapter pulled)
+    // is let go at once; this opens it again when that happened since it was opened, and answers
+    // whether it did. The core calls it when a message starts, so a replugged adapter keys again.
+    virtual bool Reopen() { return false; }
 };
 
 // The PC speaker. Sound takes the interval-timer divisor of the tone (1193181 / Hz); Beep sounds a tone
@@ -61,8 +65,8 @@ public:
 // so that not even the first tick can come before the core knows it. Stop returns at once; a tick
 // already under way may still arrive and is told apart by its identifier.
 // Times are the clock's own nanoseconds. The first tick of a run is due one period after the start, or at
-// firstDueNs when that is given (above 0) and still ahead: a restart at a new speed lets the element being
-// keyed end when it was due.
+// firstDueNs when that is given (above 0), at once when that time has passed: a restart at a new speed
+// lets the element being keyed end when it was due.
 class Clock {
 public:
     virtual ~Clock() = default;

@@ -93,6 +93,7 @@ int16_t CWDriver::DispatchToLines(int16_t code, int16_t a, int16_t b)
         ntFlag_ = a != 0;
         return 0;
     case 13:
+        LinesReopen();
         KeySet(a != 0);
         return 0;
     case 14:
@@ -175,9 +176,29 @@ int16_t CWDriver::QueueElement(int16_t keyState, int16_t length)
     ring_[writeIndex_] = Element{keyState, length > 0 ? length : int16_t(1)};
     writeIndex_ = uint16_t((writeIndex_ + 1) % kRingSlots);
     count_.fetch_add(1, std::memory_order_release);
-    if (timerId_.load() == 0)
+    if (timerId_.load() == 0) {
+        // A message starts (the callers stop the clock once all is sent): no tick runs meanwhile.
+        {
+            std::lock_guard lines(lines_);
+            LinesReopen();
+        }
         TimerStart(periodMs_);
+    }
     return 0;
+}
+
+// Under lines_. A serial port let go since its device went away under a line change is opened again,
+// and its lines take up the key and PTT states they should show; failures stay as silent as the line
+// changes themselves.
+void CWDriver::LinesReopen()
+{
+    if (port_ != Port::Serial || !dev_.lines->Reopen() || !keyingEnabled_)
+        return;
+    // The open left both lines off.
+    if (keyDown_)
+        dev_.lines->SetDtr(true);
+    if (pttOn_)
+        dev_.lines->SetRts(true);
 }
 
 void CWDriver::TimerStart(uint32_t periodMs)

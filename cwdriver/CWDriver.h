@@ -95,6 +95,7 @@ private:
     void PortClose();
     void QueueClear();
     int16_t QueueElement(int16_t keyState, int16_t length);
+    void LinesReopen();
     void ToneSet(int16_t hz);
     void TimerStart(uint32_t periodMs);
     void TimerStop();

@@ -31,6 +31,24 @@ LinuxLines::~LinuxLines()
 int LinuxLines::OpenSerial(int number)
 {
     Close();
+    const int status = SerialOpen(number);
+    if (status == 0)
+        serialNumber_ = number;
+    return status;
+}
+
+bool LinuxLines::Reopen()
+{
+    if (!serialLost_)
+        return false;
+    serialLost_ = false;  // set again when the device is still gone, or goes at the first line change
+    if (SerialOpen(serialNumber_) != 0)
+        serialLost_ = true;
+    return serialFd_ >= 0;
+}
+
+int LinuxLines::SerialOpen(int number)
+{
     const std::string device = PortMap::SerialDevice(PortMap::DataFolderFromEnvironment(), number);
     const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -63,6 +81,8 @@ void LinuxLines::Close()
         close(serialFd_);
         serialFd_ = -1;
     }
+    serialNumber_ = 0;
+    serialLost_ = false;
     if (parallelFd_ >= 0) {
         ioctl(parallelFd_, PPRELEASE);
         close(parallelFd_);
@@ -70,11 +90,15 @@ void LinuxLines::Close()
     }
 }
 
-// A failure here is not reported: the next key change tries again (and a pty has no lines at all).
+// A failure here is not reported. A port without modem lines (a pty, some adapters) answers ENOTTY and
+// stays as it is; any other failure is a device gone, let go until Reopen.
 void LinuxLines::SerialLine(int bits, bool on)
 {
-    if (serialFd_ >= 0)
-        ioctl(serialFd_, on ? TIOCMBIS : TIOCMBIC, &bits);
+    if (serialFd_ < 0 || ioctl(serialFd_, on ? TIOCMBIS : TIOCMBIC, &bits) == 0 || errno == ENOTTY)
+        return;
+    close(serialFd_);
+    serialFd_ = -1;
+    serialLost_ = true;
 }
 
 void LinuxLines::SetDtr(bool on)

@@ -175,9 +175,12 @@ void PosixClock::Run()
                 return;
             id = uint32_t(run);
             period = int64_t(run >> 32) * kNsPerMs;
+            // A first due time that has passed by the time the run is picked up ticks at once, and the
+            // grid runs on from that tick: a whole period more would stretch what is under way, and
+            // catching up on a grid from a due time long gone would rush what follows.
             const int64_t now = MonotonicNs();
             const int64_t firstDue = firstDue_.load(std::memory_order_relaxed);
-            grid = firstDue > now ? firstDue : now + period;
+            grid = firstDue > 0 ? std::max(firstDue, now) : now + period;
         }
         if (id == 0) {
             FutexWait(epoch_, epoch, 0);

@@ -157,6 +157,41 @@ TEST_F(CWKBFormTest, SpeedPromptTakesOnlyOneTo99)
     EXPECT_EQ(CWKBForm::Loaded()->windowTitle(), QStringLiteral(" 22 WPM"));
 }
 
+// Whatever changes the speed, the bar shows it, so that its arrows step from the speed in use.
+TEST_F(CWKBFormTest, SpeedBarShowsTheSpeedHoweverItChanges)
+{
+    ASSERT_TRUE(CWKBForm::Load());
+    CWKBForm* form = CWKBForm::Loaded();
+    auto* bar = form->findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+    auto* box = form->findChild<QLineEdit*>(QStringLiteral("InBox"));
+    auto shown = [&] { return std::pair{MCWSubs::Get().iCurrentSpeed, bar->value()}; };
+    using Shown = std::pair<int, int>;
+
+    Item("ReqFaster")->trigger();
+    QTest::keyClick(box, Qt::Key_F9);
+    EXPECT_EQ(shown(), Shown(30, 30)) << "F9 twice from 28";
+    QTest::keyClick(box, Qt::Key_F9, Qt::ShiftModifier);
+    EXPECT_EQ(shown(), Shown(29, 29)) << "Shift+F9";
+    scripted.ui.PushText(QStringLiteral("35"));
+    Item("ReqSetSpeed")->trigger();
+    EXPECT_EQ(shown(), Shown(35, 35)) << "Set Speed";
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(shown(), Shown(36, 36)) << "the faster arrow";
+    EXPECT_EQ(MCWSubs::TickLength(), 1200 / 36);
+
+    // Changed elsewhere: the cluster window's speed keys, a WinKeyer's speed pot.
+    MCWSubs::CWSpeedStep(2);
+    form->TimerTick();
+    EXPECT_EQ(shown(), Shown(38, 38)) << "the cluster window";
+    settings.iCWPortType = 1;
+    MCWSubs::WinKeyer().Running = [] { return true; };
+    MCWSubs::WinKeyer().TimerTick = [] { return 24; };
+    form->TimerTick();
+    MCWSubs::WinKeyer() = {};
+    settings.iCWPortType = 0;
+    EXPECT_EQ(shown(), Shown(24, 24)) << "the speed pot";
+}
+
 TEST_F(CWKBFormTest, KeysActOnTheTextLine)
 {
     ASSERT_TRUE(CWKBForm::Load());

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSerialPort>
 #include <gtest/gtest.h>
 
 namespace {
@@ -200,17 +201,22 @@ TEST_F(WinKeyDriverTest, SilentKeyerOrNoPortIsReported)
     EXPECT_TRUE(scripted.ui.Records()[0].text.startsWith("Can't open WinKey on port COM0."));
 }
 
-// A box that lets the window's timer run, as a real one does while it waits for the operator.
+// A box that lets the window's timer run, as a real one does while it waits for the operator, and notes
+// whether the keyer's port was still open while it was up: a dead device left open keeps waking the
+// box's event loop, a core's worth of reads for as long as the box waits.
 class TickingUi : public Ui::ScriptedBackend {
 public:
     int MessageBox(const QString& text, int style, const QString& title) override
     {
         ++boxes;
+        const auto* port = WinKeyForm::Instance().findChild<QSerialPort*>(QStringLiteral("WinKeyPort"));
+        portOpenInBox = portOpenInBox || (port && port->isOpen());
         int speed = 0;
         WinKeyForm::Instance().WKTimerTick(speed);
         return ScriptedBackend::MessageBox(text, style, title);
     }
     int boxes = 0;
+    bool portOpenInBox = false;
 };
 
 TEST_F(WinKeyDriverTest, ADeadLineGivesOneBoxNotOnePerTick)
@@ -231,7 +237,44 @@ TEST_F(WinKeyDriverTest, ADeadLineGivesOneBoxNotOnePerTick)
         ASSERT_FALSE(ui.Records().isEmpty());
         EXPECT_EQ(ui.Records()[0].title, QStringLiteral("WinKey Input"));
         EXPECT_FALSE(Form().bKeyerRunning) << "the keyer stops after a failed read";
+        EXPECT_FALSE(ui.portOpenInBox) << "the dead port is let go before the box shows";
     }
+}
+
+// Whichever use finds the keyer gone, and a keyer that never answered, the port is closed by the time
+// the one box shows.
+TEST_F(WinKeyDriverTest, AFailedKeyerIsLetGoBeforeItsBox)
+{
+    const struct {
+        const char* use;
+        QString title;
+    } cases[] = {{"poll", QStringLiteral("WinKey Input")}, {"send", QStringLiteral("WinKey Output")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.use);
+        Start(23);
+        ASSERT_TRUE(Form().WKPortOpen());
+        TickingUi ui;
+        Ui::ScopedBackend scope(ui);
+        keyer->CloseLine();
+        Settle();
+        if (QByteArray(c.use) == "send") {
+            Form().WKSend(QStringLiteral("TEST"));
+        } else {
+            int speed = 0;
+            Form().WKTimerTick(speed);
+        }
+        ASSERT_EQ(ui.boxes, 1);
+        EXPECT_EQ(ui.Records()[0].title, c.title);
+        EXPECT_FALSE(ui.portOpenInBox);
+    }
+
+    Start(23);
+    keyer->SetSilent(true);
+    TickingUi ui;
+    Ui::ScopedBackend scope(ui);
+    EXPECT_FALSE(Form().WKPortOpen());
+    EXPECT_EQ(ui.boxes, 1);
+    EXPECT_FALSE(ui.portOpenInBox) << "a keyer that does not answer";
 }
 
 }  // namespace

@@ -9,12 +9,15 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -97,6 +100,82 @@ TEST(BrevCW32, OpensMappedPortsExclusively)
     close(master);
 }
 
+// Whether some open file holds the device's exclusive lock, as the library holds the port it keys.
+bool PortHeld(const QByteArray& device)
+{
+    const int fd = open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return errno == EBUSY;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) < 0;
+    close(fd);
+    return held;
+}
+
+// Sends one dit and waits until it is out, then stops the clock, as the engine ends a message.
+void DitSend(const LoadedLibrary& library)
+{
+    library(5, 0, 1);
+    library(5, 128, 1);
+    for (int wait = 0; wait < 300 && library(4) > 0; ++wait)
+        QThread::msleep(5);
+    library(11);
+}
+
+// A USB adapter pulled in the middle of sending and plugged back in: its device comes back under the
+// same name (here a link to a new pseudo-terminal). The next message keys it, and nothing is said.
+TEST(BrevCW32, APulledAdapterIsOpenedAgainAtTheNextMessage)
+{
+    struct Adapter {
+        int master = -1;
+        QByteArray device;
+        Adapter()
+        {
+            int slave = -1;
+            char name[128] = {};
+            if (openpty(&master, &slave, name, nullptr, nullptr) == 0)
+                close(slave);
+            device = name;
+        }
+        ~Adapter() { Pull(); }
+        void Pull()
+        {
+            if (master >= 0)
+                close(master);  // the far side goes: the port's end hangs up, as a tty of a pulled adapter
+            master = -1;
+        }
+    };
+    QTemporaryDir links;
+    const QByteArray link = links.filePath(QStringLiteral("ttyCW")).toUtf8();
+    auto plugIn = [&link](const Adapter& adapter) {
+        unlink(link.constData());
+        return symlink(adapter.device.constData(), link.constData()) == 0;
+    };
+    Adapter first;
+    ASSERT_TRUE(plugIn(first));
+    PortsFolder folder("[Ports]\r\nCOM3=" + link + "\r\n");
+    TestSupport::ScriptedUiScope scripted;
+    LoadedLibrary library(QStringLiteral("replug.so"));
+    ASSERT_TRUE(library.Loaded());
+    ASSERT_EQ(library(1, 0, 3), 0);
+    library(6, 0, 1);
+    library(10, 0, 5);
+    DitSend(library);
+    EXPECT_TRUE(PortHeld(first.device));
+
+    first.Pull();
+    DitSend(library);  // its line changes fail, silently
+    Adapter second;
+    ASSERT_TRUE(plugIn(second));
+    EXPECT_FALSE(PortHeld(second.device));
+    DitSend(library);
+    EXPECT_TRUE(PortHeld(second.device)) << "the message after the failure opened the port again";
+    DitSend(library);
+    EXPECT_TRUE(PortHeld(second.device)) << "and keeps it";
+    library(2);
+    EXPECT_FALSE(PortHeld(second.device));
+    EXPECT_TRUE(scripted.ui.Records().isEmpty());
+}
+
 TEST(BrevCW32, SoundFailureReachesTheProgramsMessageBox)
 {
     // An ALSA without devices: the sequencer cannot be opened.
@@ -177,24 +256,30 @@ QList<std::pair<qint64, bool>> KeyEdges(const QString& record)
 }
 
 // A speed change stops the clock and starts it at the new period, as the engine does it. The element
-// being keyed keeps its length at the old speed; the new period applies from the next element on.
+// being keyed keeps its length at the old speed; the new period applies from the next element on. A
+// restart that comes only after the element was due to end (the stop fell just before its last tick)
+// ends it at once, and the new period counts from there.
 TEST(BrevCW32, SpeedChangeLetsTheElementBeingKeyedEndOnTime)
 {
     const struct {
         int oldMs;
         int ticks;  // of the mark keyed when the speed changes
         int newMs;
-        int changeAtMs;  // into that mark
+        int changeAtMs;      // into that mark
+        int restartAfterMs;  // from the stop to the start at the new period
     } cases[] = {
-        {200, 1, 300, 150},  // a dit, slowing down
-        {100, 3, 60, 150},   // a dah, speeding up
+        {200, 1, 300, 150, 0},    // a dit, slowing down
+        {100, 3, 60, 150, 0},     // a dah, speeding up
+        {200, 1, 150, 100, 160},  // a dit whose end has passed when the clock starts again
     };
     constexpr qint64 kMs = 1000000;
     constexpr qint64 kSlack = 40 * kMs;
     int copy = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.ticks == 1 ? "dit" : "dah");
+        SCOPED_TRACE(testing::Message() << (c.ticks == 1 ? "dit" : "dah") << ", restart after "
+                                        << c.restartAfterMs << " ms");
         QList<qint64> lengths;
+        qint64 markNs = 0;  // the old speed's length, or up to the restart when that came later
         // The change must fall inside the mark; a machine too busy to place it there gets another go.
         for (int attempt = 0; attempt < 3 && lengths.isEmpty(); ++attempt) {
             QTemporaryDir dir;
@@ -217,6 +302,9 @@ TEST(BrevCW32, SpeedChangeLetsTheElementBeingKeyedEndOnTime)
                 QThread::usleep(ulong(wait / 1000));
             const qint64 changed = NowNs();
             library(11);
+            if (c.restartAfterMs > 0)
+                QThread::usleep(ulong(c.restartAfterMs) * 1000);
+            const qint64 restarted = NowNs();
             library(10, 0, c.newMs);
             for (int wait = 0; wait < 300 && library(4) > 0; ++wait)
                 QThread::msleep(10);
@@ -232,9 +320,10 @@ TEST(BrevCW32, SpeedChangeLetsTheElementBeingKeyedEndOnTime)
                 continue;
             for (int i = 0; i < 3; ++i)
                 lengths << edges[i + 1].first - edges[i].first;
+            markNs = std::max(c.ticks * c.oldMs * kMs, restarted - edges[0].first);
         }
         ASSERT_EQ(lengths.size(), 3) << "the change never fell inside the mark";
-        EXPECT_NEAR(lengths[0], c.ticks * c.oldMs * kMs, kSlack) << "the mark being keyed";
+        EXPECT_NEAR(lengths[0], markNs, kSlack) << "the mark being keyed";
         EXPECT_NEAR(lengths[1], c.newMs * kMs, kSlack) << "the space after it";
         EXPECT_NEAR(lengths[2], c.newMs * kMs, kSlack) << "the next mark";
     }
