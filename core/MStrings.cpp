@@ -63,6 +63,16 @@ QString TrimBlanks(const QString& text)
     return text.mid(first, last - first);
 }
 
+QString CutToSize(const QString& text, qsizetype size)
+{
+    if (text.size() <= size)
+        return text;
+    qsizetype end = qMax(size, qsizetype(0));
+    while (end > 0 && text[end - 1].isSpace())
+        --end;
+    return text.left(end);
+}
+
 void EmptyKeep(QString& text)
 {
     if (text.isDetached())

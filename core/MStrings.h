@@ -20,5 +20,9 @@ QString CharsRemove(const QString& text, const QString& chars);
 void EmptyKeep(QString& text);
 // The text without blanks (" " only, not tabs) at either end, as typed texts are trimmed throughout.
 QString TrimBlanks(const QString& text);
+// The text cut to its first size characters (the text itself when it is not longer). What the cut
+// leaves of blanks at the end goes too: a stored value keeps no trailing blank that reading it back
+// would lose.
+QString CutToSize(const QString& text, qsizetype size);
 
 }  // namespace MStrings

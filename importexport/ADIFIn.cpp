@@ -75,20 +75,25 @@ QString Decode(std::string_view bytes)
     return TextFile::DecodeCp1252(QByteArray(bytes.data(), qsizetype(bytes.size())));
 }
 
-// The first n characters of a value (the value itself, shared, when it is not longer); cut is set when
-// characters were left out.
+// The first n characters of a value (the value itself, shared, when it is not longer), without the
+// blanks the cut leaves at its end; cut is set when characters were left out.
 QString Cut(const QString& value, qsizetype n, bool& cut)
 {
     if (value.size() <= n)
         return value;
     cut = true;
-    return value.left(n);
+    return MStrings::CutToSize(value, n);
 }
 
 // The first n bytes of a value into member, in member's own buffer, when they are plain ASCII (then
-// they are the first n characters whatever the rest decodes to). False, member untouched, otherwise.
+// they are the first n characters whatever the rest decodes to), without the blanks a cut leaves at
+// their end. False, member untouched, otherwise.
 bool AsciiPut(QString& member, std::string_view bytes, qsizetype n)
 {
+    if (n < qsizetype(bytes.size())) {
+        while (n > 0 && IsBlank(bytes[size_t(n - 1)]))
+            --n;
+    }
     n = qMin(n, qsizetype(bytes.size()));
     unsigned char any = 0;
     for (qsizetype i = 0; i < n; ++i)
@@ -1169,7 +1174,7 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
     for (const QString& line : notesLines)
         noteAdd(line);
     if (e.x_notes.size() > kNotesSize) {
-        e.x_notes.truncate(kNotesSize);
+        e.x_notes = MStrings::CutToSize(e.x_notes, kNotesSize);
         r.cut = true;
     }
     CountySpell(e.x_county, e.x_state, e.x_prefix);

@@ -4,6 +4,7 @@
 #include "core/LogWindowLink.h"
 #include "core/MFiles.h"
 #include "core/MMsgBox.h"
+#include "core/MStrings.h"
 #include "core/MTime.h"
 #include "core/MVal.h"
 #include "core/ProgramOptions.h"
@@ -64,7 +65,7 @@ bool CutTo(QString& value, int size)
 {
     if (value.size() <= size)
         return false;
-    value.truncate(size);
+    value = MStrings::CutToSize(value, size);
     return true;
 }
 
@@ -563,8 +564,9 @@ void ImportDriver::ValuesCut(LogEntry& entry)
     for (const StationLimit& limit : kStationLimits)
         cut |= CutTo(entry.x_oStationInfo.*limit.member, limit.size);
     for (int i = 1; i <= LogEntry::kAddressCount; ++i) {
-        if (entry.x_address(i).size() > kAddressSize) {
-            entry.x_address(i, entry.x_address(i).left(kAddressSize));
+        QString line = entry.x_address(i);
+        if (CutTo(line, kAddressSize)) {
+            entry.x_address(i, line);
             cut = true;
         }
     }

@@ -1,6 +1,7 @@
 #include "importexport/TextFormat.h"
 
 #include "core/MMsgBox.h"
+#include "core/MStrings.h"
 #include "core/MTime.h"
 #include "core/MVal.h"
 #include "importexport/ImportDriver.h"
@@ -399,7 +400,7 @@ bool CabrilloImport(ImportDriver& driver, LogEntry& entry, bool& bEOF)
             entry.SetQTHCountryState(q.section);
         entry.x_notes = entry.x_notes.isEmpty() ? driver.sContestName
                                                 : driver.sContestName + QStringLiteral(" - ") + entry.x_notes;
-        entry.x_notes.truncate(100);
+        entry.x_notes = MStrings::CutToSize(entry.x_notes, 100);
         for (QString* value : {&entry.x_qsodate, &entry.x_qsotime, &entry.x_mode})
             if (value->isEmpty())
                 *value = QStringLiteral("?");

@@ -5,6 +5,7 @@
 
 #include "logdb/LogEntry.h"
 
+#include "core/MStrings.h"
 #include "core/MTime.h"
 #include "core/MVerify.h"
 #include "core/TavoInfo.h"
@@ -114,7 +115,7 @@ bool LogEntry::ValidateAndGuess(bool& bVerifyGuesses)
         return false;
     // A state text that names nothing is kept as far as the log's State field holds it.
     if (!StateGuess())
-        x_state = x_state.left(4);
+        x_state = MStrings::CutToSize(x_state, 4);
     if (info.bLogCallUpperCase) {
         x_callsign = x_callsign.toUpper();
         x_oStationInfo.sMyCallsign = x_oStationInfo.sMyCallsign.toUpper();

@@ -115,7 +115,7 @@ bool LogEntry::FieldsSetFromCallbook(const LogEntryDefaults& oDefaults, int iTyp
     const auto isFree = [bReplace](const QString& field) { return bReplace || field.isEmpty(); };
 
     if ((iType & CbName) && !cb.sName.isEmpty() && isFree(x_name))
-        x_name = cb.sName.left(40);
+        x_name = MStrings::CutToSize(cb.sName, 40);
 
     QStringList lines = cb.sAddress;
     Tavo::AddressLinesCompact(lines);
@@ -125,18 +125,18 @@ bool LogEntry::FieldsSetFromCallbook(const LogEntryDefaults& oDefaults, int iTyp
             allEmpty = allEmpty && x_address(i).isEmpty();
         if (bReplace || allEmpty) {
             for (int i = 1; i <= kAddressCount; ++i)
-                x_address(i, lines.value(i - 1).left(100));
+                x_address(i, MStrings::CutToSize(lines.value(i - 1), 100));
         }
     }
 
     // The QSL route: the callbook's own, else an address line that names one.
     if ((iType & CbQSLVia) && isFree(x_qslvia)) {
         if (!cb.sQSLVia.isEmpty()) {
-            x_qslvia = cb.sQSLVia.left(40);
+            x_qslvia = MStrings::CutToSize(cb.sQSLVia, 40);
         } else {
             for (const QString& line : lines) {
                 if (line.left(8).toUpper() == QLatin1String("QSL VIA ")) {
-                    x_qslvia = line.left(40);
+                    x_qslvia = MStrings::CutToSize(line, 40);
                     break;
                 }
             }
@@ -157,13 +157,13 @@ bool LogEntry::FieldsSetFromCallbook(const LogEntryDefaults& oDefaults, int iTyp
     if (!cb.bStateOK)
         return true;
     if ((iType & CbState) && !cb.sState.isEmpty() && isFree(x_state))
-        x_state = cb.sState.left(4);
+        x_state = MStrings::CutToSize(cb.sState, 4);
     if ((iType & CbCounty) && !cb.sCounty.isEmpty() && isFree(x_county)) {
         QString county = cb.sCounty;
         QString message;
         x_county = MVerify::CountyNameNormalize(county, x_state, message) ? county : cb.sCounty;
     }
     if ((iType & CbGrid) && !cb.sGrid.isEmpty() && isFree(x_grid))
-        x_grid = cb.sGrid.left(8);
+        x_grid = MStrings::CutToSize(cb.sGrid, 8);
     return true;
 }

@@ -38,7 +38,7 @@ bool AddressLinesCompact(QStringList& lines)
     bool cut = false;
     for (QString& line : lines) {
         if (line.size() > kMaxLineLength) {
-            line.truncate(kMaxLineLength);
+            line = MStrings::CutToSize(line, kMaxLineLength);
             cut = true;
         }
     }

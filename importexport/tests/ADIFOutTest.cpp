@@ -253,7 +253,8 @@ TEST_F(Writer, LogReadsBackWithTheSameValues)
 
 // What the export writes of what was read reads back the same: address lines that begin like a data
 // specifier, single-line values given as lines (type M), NOTES after COMMENT (a line of it that the
-// comment holds is not taken twice), a Canadian province, and counties holding a comma with no state.
+// comment holds is not taken twice), a Canadian province, counties holding a comma with no state, and
+// values cut to their fields where the cut falls after a blank.
 TEST_F(Writer, ImportExportImportGivesTheSameRecords)
 {
     const QByteArray qso = " <QSO_DATE:8>20240501 <TIME_ON:4>1200 <FREQ:6>14.025 <MODE:2>CW ";
@@ -264,9 +265,13 @@ TEST_F(Writer, ImportExportImportGivesTheSameRecords)
         "<CALL:5>VE3XY" + qso + "<VE_PROV:2>ON <DXCC:1>1 <COMMENT:2>hi " +
         Item("NOTES", "Met at Dayton.\r\nhi\r\n\r\nQSL via bureau.") + " <EOR>\r\n" +
         "<CALL:6>JA1ABC" + qso + "<DXCC:3>339 <STATE:2>46 <CNTY:4>4601 <EOR>\r\n" +
-        "<CALL:5>OK1AB" + qso + "<DXCC:3>503 <CNTY:13>,Praha, zapad <MY_DXCC:3>503 <MY_CNTY:13>,Brno, venkov <EOR>\r\n";
+        "<CALL:5>OK1AB" + qso + "<DXCC:3>503 <CNTY:13>,Praha, zapad <MY_DXCC:3>503 <MY_CNTY:13>,Brno, venkov <EOR>\r\n" +
+        "<CALL:5>W1ABC" + qso + Item("NAME", "United Nations Amateur Radio Contest DX Club") + ' ' +
+        Item("SAT_NAME", "International Space Station crew, ARISS school contact") + ' ' +
+        Item("QTH", "Zürich-Oerlikon, Kanton Zürich, Schweiz und Europa") + ' ' +
+        Item("COMMENT", QByteArray(99, 'c') + " end") + ' ' + Item("ADDRESS", QByteArray(99, 'a') + " z") + " <EOR>\r\n";
     const Read first = ReadBytes(file);
-    ASSERT_EQ(first.records.size(), 5u);
+    ASSERT_EQ(first.records.size(), 6u);
     const LogEntry& k1ab = first.records[0];
     EXPECT_EQ(QStringList({k1ab.x_address(1), k1ab.x_address(2), k1ab.x_address(3), k1ab.x_address(4)}),
               QStringList({"Jo Smith", "<CALL:4>W9XX", "<EOR> Box 7", "Springfield MA"}));
@@ -278,6 +283,10 @@ TEST_F(Writer, ImportExportImportGivesTheSameRecords)
     const LogEntry& ok1ab = first.records[4];  // counties with a comma and no state
     EXPECT_EQ(QStringList({ok1ab.x_state, ok1ab.x_county, ok1ab.x_oStationInfo.sMyState, ok1ab.x_oStationInfo.sMyCounty}),
               QStringList({"", "Praha, zapad", "", "Brno, venkov"}));
+    const LogEntry& w1abc = first.records[5];  // values cut to their fields keep no blank at the cut
+    EXPECT_EQ(QStringList({w1abc.x_name, w1abc.x_satellite_name, w1abc.x_qth, w1abc.x_notes, w1abc.x_address(1)}),
+              QStringList({"United Nations Amateur Radio Contest DX", "International Space Station crew, ARISS",
+                           "Zürich-Oerlikon, Kanton Zürich, Schweiz", QString(99, 'c'), QString(99, 'a')}));
 
     const QString path = DataPath(QStringLiteral("again.adi"));
     Export(first.records, path);

@@ -440,11 +440,14 @@ TEST_F(Import, OverlongValuesAreCutToTheirFieldAndCounted)
         QStringLiteral("long.adi"),
         "<CALL:4>K1AB <QSO_DATE:8>20240501 <TIME_ON:4>1200 <FREQ:6>14.025 <MODE:2>CW <NAME:60>" + longName +
             " <SRX_STRING:40>1234567890123456789012345678901234567890 <STATE:2>MA <ARRL_SECT:3>EMA <EOR>\r\n" +
-            Record("K2OK", "20240502"));
+            Record("K2OK", "20240502") + "<CALL:4>K3AB <QSO_DATE:8>20240501 <TIME_ON:4>1200 <FREQ:6>14.025 <MODE:2>CW " +
+            Item("SRX_STRING", QByteArray(39, '1') + " 2345") + " <EOR>\r\n");
     Answer(path);
     EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
-    EXPECT_EQ(Result(), "2 entries added from 'LONG.ADI'.\r\r1 entries had values cut to fit their fields.");
+    EXPECT_EQ(Result(), "3 entries added from 'LONG.ADI'.\r\r2 entries had values cut to fit their fields.");
     EXPECT_EQ(Rows("SELECT length(ContestIn) <= 40 FROM Tavo WHERE Call = 'K1AB'"), "1");
+    // A cut that falls after a blank leaves none at the end.
+    EXPECT_EQ(Rows("SELECT ContestIn FROM Tavo WHERE Call = 'K3AB'"), QString(39, '1'));
 }
 
 // A county is spelled and checked as the county list has it only for a QSO or station of a country of

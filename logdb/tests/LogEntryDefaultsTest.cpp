@@ -222,7 +222,7 @@ TEST_F(DefaultsTest, LateReportsFollowTheModeOnlyWhenThereIsOne)
 TEST_F(DefaultsTest, CallbookFillsFreeFieldsAndAlwaysTheCountry)
 {
     QsoSources::CallbookFacts cb;
-    cb.sName = QStringLiteral("Yoshi Tanaka, a name longer than forty characters");
+    cb.sName = QStringLiteral("Yoshi Tanaka, a name longer than forty, by far");
     cb.sAddress = {QStringLiteral("Yoshi Tanaka"), QStringLiteral("1-2-3 Chiyoda"), QStringLiteral("Tokyo"),
                    QStringLiteral("QSL via JA1XYZ"), QStringLiteral("Japan")};
     cb.iPrefixIndex = MPrefixes::PrefixToIndex(QStringLiteral("JA"));
@@ -241,7 +241,7 @@ TEST_F(DefaultsTest, CallbookFillsFreeFieldsAndAlwaysTheCountry)
     e.x_qth = QString();
     EXPECT_TRUE(e.SetDefaultValuesLate(d));
     EXPECT_EQ(searched, QStringList{"JA1ABC"});
-    EXPECT_EQ(e.x_name, "Yoshi Tanaka, a name longer than forty c");
+    EXPECT_EQ(e.x_name, "Yoshi Tanaka, a name longer than forty,") << "no blank is left at the cut";
     EXPECT_EQ(e.x_prefix, "JA");
     EXPECT_EQ(e.x_country, "Japan");
     EXPECT_EQ(e.x_zone, "25");

@@ -138,6 +138,7 @@ TEST_F(GuessTest, USStateChoosesAmongMainlandHawaiiAndAlaska)
         {"KH6XX", "MA", "", "W", "USA", "MA", "05"},
         {"KL7XX", "ZZ", "", "W", "USA", "ZZ", "?"},
         {"K1ABC", "Zanzibar", "", "W", "USA", "Zanz", "?"},
+        {"K1ABC", "Tri State", "", "W", "USA", "Tri", "?"},  // no blank left at the cut
         {"K1ABC", "", "Boston, Massachusetts", "W", "USA", "MA", "05"},
         {"K4ABC", "", "St. Petersburg, FL", "W", "USA", "FL", "05"},  // not "ST", a Texas section
         {"K3ABC", "DC", "", "W", "USA", "DC", "05"},  // the District keeps its code, zone of Maryland
