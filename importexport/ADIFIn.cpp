@@ -323,6 +323,14 @@ struct SpecifierParts {
     bool colon = false;  // a length is given
 };
 
+// "<EOR>" or "<EOH>", in any case: the end of a record or of the header.
+bool IsEndMark(const SpecifierParts& parts)
+{
+    const std::string_view name = parts.name;
+    return !parts.colon && name.size() == 3 && (name[0] | 0x20) == 'e' && (name[1] | 0x20) == 'o' &&
+           ((name[2] | 0x20) == 'r' || (name[2] | 0x20) == 'h');
+}
+
 bool IsNameChar(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
@@ -613,6 +621,13 @@ bool ADIFIn::Scan(Specifier& specifier)
             qsizetype take = ValueEnd(pos_, specifier.length, specifier.multiLine, toNext) - pos_;
             if (specifier.multiLine)
                 take = MultiLineEnd(pos_, take) - pos_;
+            // A value never ends with the end of its record or of the header: there the length took
+            // one too many, the value ends before the mark and counts as read to the next tag.
+            const qsizetype mark = EndMarkEnding(pos_, pos_ + take);
+            if (mark >= 0) {
+                take = mark - pos_;
+                toNext = true;
+            }
             specifier.value = std::string_view(data_ + pos_, size_t(take));
             pos_ += take;
             if (!specifier.multiLine)
@@ -722,9 +737,22 @@ bool ADIFIn::SpecifierAt(qsizetype p) const
     const SpecifierParts parts = InsideParts(std::string_view(data_ + p + 1, size_t(close - p - 1)));
     if (parts.colon)
         return !parts.digits.empty() && (parts.digits[0] == '-' || (parts.digits[0] >= '0' && parts.digits[0] <= '9'));
-    const std::string_view name = parts.name;
-    return name.size() == 3 && (name[0] | 0x20) == 'e' && (name[1] | 0x20) == 'o' &&
-           ((name[2] | 0x20) == 'r' || (name[2] | 0x20) == 'h');
+    return IsEndMark(parts);
+}
+
+// Where a whole "<EOR>" or "<EOH>" stands last in the bytes from from to to (blanks and line ends after
+// it aside): the place of its "<", else -1.
+qsizetype ADIFIn::EndMarkEnding(qsizetype from, qsizetype to) const
+{
+    while (to > from && (IsBlank(data_[to - 1]) || data_[to - 1] == '\r' || data_[to - 1] == '\n'))
+        --to;
+    if (to - from < 5 || data_[to - 1] != '>')
+        return -1;
+    const void* open = memrchr(data_ + from, '<', size_t(to - 1 - from));
+    if (!open)
+        return -1;
+    const qsizetype p = static_cast<const char*>(open) - data_;
+    return IsEndMark(InsideParts(std::string_view(data_ + p + 1, size_t(to - 2 - p)))) ? p : -1;
 }
 
 // The end of a multi-line value of the given byte length. A file whose line ends were converted after

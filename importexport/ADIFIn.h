@@ -9,7 +9,9 @@
 // character, or more text follows it before the next tag or line end) and only then decoded (UTF-8
 // when valid, else Windows-1252). A length that fits neither way (one off, counted in another encoding,
 // far past its record or below zero) gives the value up to the next data specifier, or for a value of
-// one line up to its line end, counted in lValuesToNextTag. CR LF, LF and a lone CR all end a line;
+// one line up to its line end, counted in lValuesToNextTag. A value never ends with a whole <EOR> or
+// <EOH>: its length took the mark, so the value ends before it, the mark ends the record (or header)
+// and the value counts there too. CR LF, LF and a lone CR all end a line;
 // nothing limits the size of the
 // file or of a line. A value that is not multi-line ends at its line end; a multi-line one never runs
 // past a line end into the next data specifier (files whose line ends were converted after writing).
@@ -101,6 +103,7 @@ private:
     qsizetype ValueEnd(qsizetype from, qsizetype length, bool multiLine, bool& toNext) const;
     qsizetype NextValueEnd(qsizetype from, bool multiLine) const;
     bool SpecifierAt(qsizetype p) const;
+    qsizetype EndMarkEnding(qsizetype from, qsizetype to) const;
     qsizetype MultiLineEnd(qsizetype from, qsizetype length) const;
     void ReleaseRead();
 

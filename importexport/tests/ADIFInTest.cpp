@@ -492,6 +492,17 @@ TEST_F(Reader, LengthsThatDoNotFitReadUpToTheNextTag)
         {"right lengths around tag-like text",
          QsoItems("W1AW") + Item("COMMENT", "see <b>QSL</b> <EOR> <CALL:4>K1AB soon") + "<EOR>",
          {"W1AW||see <b>QSL</b> <EOR> <CALL:4>K1AB soon|"}, 0},
+        {"a right length around a record's end with a word after it",
+         QsoItems("W1AW") + Item("COMMENT", "ends <EOR> x") + "\r\n<EOR>", {"W1AW||ends <EOR> x|"}, 0},
+        // A value never ends with a whole record's end: the length took it, and the record ends there.
+        {"a length that takes the record's end up to the line end",
+         QsoItems("K1AA") + "<MODE:2>CW<NAME:8>Bob<EOR>\r\n" + QsoItems("K2BB") + "<EOR>\r\n",
+         {"K1AA|Bob||", "K2BB|||"}, 1},
+        {"a length that takes the record's end in small letters, the next record after it",
+         QsoItems("K1AA") + "<NAME:10>Bob < eor>" + QsoItems("K2BB") + "<EOR>\n", {"K1AA|Bob||", "K2BB|||"}, 1},
+        {"an address that takes the record's end and the line end",
+         QsoItems("K1AA") + Item("ADDRESS", "1 Main St<EOR>\r") + "\n" + QsoItems("K2BB") + "<EOR>\r\n",
+         {"K1AA|||1 Main St", "K2BB|||"}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -509,6 +520,11 @@ TEST_F(Reader, LengthsThatDoNotFitReadUpToTheNextTag)
         EXPECT_EQ(read.broken + read.unended, 0);
         EXPECT_EQ(read.toNextTag, c.toNextTag);
     }
+
+    // The header's end taken by a length ends the header all the same.
+    const Read header = ReadBytes("Log\r\n<PROGRAMID:8>Log<EOH>\r\n" + QsoItems("K1AA") + "<EOR>\r\n");
+    EXPECT_EQ(header.programId, "Log");
+    EXPECT_EQ(header.toNextTag, 1);
 }
 
 TEST_F(Reader, ResetReadsAgainAndHeaderOnlyFileIsEmpty)
