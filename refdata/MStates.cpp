@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <initializer_list>
 
 namespace MStates {
 
@@ -176,8 +177,47 @@ bool FullName(const QString& word, const QString& name)
     return word.size() >= 5 || word.compare(name, Qt::CaseInsensitive) == 0;
 }
 
+// Whether a word is a grid locator: "EM10", "FN42ab", "JO62qm15".
+bool IsLocator(const QString& word)
+{
+    const qsizetype size = word.size();
+    if (size != 4 && size != 6 && size != 8)
+        return false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = word[i].toUpper().unicode();
+        const bool ok = i % 4 >= 2 ? c >= u'0' && c <= u'9' : c >= u'A' && c <= (i < 2 ? u'R' : u'X');
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// How many of the words of a QTH up to n are written after the region rather than naming one: a ZIP
+// code (any number), the country ("USA", "U.S.A.", "US", "U.S.", "United States", "United States of
+// America", in any case) or a grid locator. 0 when the word at n is none of these.
+int WordsAfterRegion(const QStringList& words, int n)
+{
+    auto are = [&](std::initializer_list<const char*> texts) {
+        int i = n - int(texts.size()) + 1;
+        if (i < 1)
+            return false;
+        for (const char* text : texts)
+            if (words[i++].compare(QLatin1String(text), Qt::CaseInsensitive) != 0)
+                return false;
+        return true;
+    };
+    if (are({"UNITED", "STATES", "OF", "AMERICA"}))
+        return 4;
+    if (are({"U", "S", "A"}))
+        return 3;
+    if (are({"UNITED", "STATES"}) || are({"U", "S"}))
+        return 2;
+    return are({"USA"}) || are({"US"}) || MVal::IsNumericText(words[n]) || IsLocator(words[n]) ? 1 : 0;
+}
+
 // The state or province a QTH names, tried from its last word back: the region is usually written
-// last ("St. Louis, MO", "Boston MA 02134"), and a ZIP code or "USA" after it is passed over. A code or
+// last ("St. Louis, MO", "Boston MA 02134"), and a ZIP code, the country or a grid locator after it is
+// passed over ("Dallas, TX, U.S.A.", "Austin TX (EM10)"). A code or
 // an abbreviation counts only as the last word; inside a place name "St", "Mt", "Co" or "in" name no
 // region, so there only names count. at(words, i, n, named) gives the region that words from i on name
 // (a name of several words is tried from its first word) and whether it was named rather than
@@ -189,8 +229,8 @@ int RegionFromQTH(const QString& qth, At at)
     words.removeAll(QString());
     words.prepend(QString());
     int n = int(words.size()) - 1;
-    while (n >= 1 && (Upper(words, n) == QLatin1String("USA") || MVal::IsNumericText(words[n])))
-        --n;
+    for (int after = 0; n >= 1 && (after = WordsAfterRegion(words, n)) > 0;)
+        n -= after;
     for (int i = n; i >= 1; --i) {
         bool named = false;
         int span = 1;

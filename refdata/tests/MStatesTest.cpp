@@ -88,8 +88,8 @@ TEST_F(States, StateIndexGetLetsThePrefixDecideFirst)
             << c.state << "|" << c.qth << "|" << c.prefix;
 }
 
-// The state written last decides; codes and abbreviations inside a place name ("St.", "Mt.", "Co",
-// "in") are no states.
+// The state written last decides, past a ZIP code, the country and a grid locator; codes and
+// abbreviations inside a place name ("St.", "Mt.", "Co", "in") are no states.
 TEST_F(States, StateFromQTHPrefersTheStateWrittenLast)
 {
     const struct {
@@ -105,6 +105,11 @@ TEST_F(States, StateFromQTHPrefersTheStateWrittenLast)
         {"Washington, D.C.", 20},     {"New York, NY", 34},         {"Long Beach CA", 5},
         {"San Joachim Valley", 5},    {"", 0},                      {"Springfield (Ill.)", 14},
         {"Providence, Rhode Island", 39}, {"Nowhere", 0},           {"Santa Barbara", 5},
+        // The country or a grid locator after the state is passed over, as a ZIP code is.
+        {"Dallas, TX, U.S.A.", 43},   {"Boston, MA, United States", 19}, {"Boston MA US", 19},
+        {"Reno, NV, US", 33},         {"Denver CO 80202 U.S.A.", 6}, {"Austin TX (EM10)", 43},
+        {"Miami, FL - EL95", 9},      {"Houston, tx, u.s.", 43},    {"Seattle WA USA CN87ts", 47},
+        {"Salem, Oregon, United States of America", 37}, {"U.S.A.", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MStates::StateFromQTH(c.qth), c.index) << c.qth;
