@@ -62,6 +62,40 @@ bool SyntaxError(const QString& reason, const QString& line)
     NodeEnd();
     return false;
 }
+struct Command {
+    QString word;      // in capitals
+    QString rest;      // everything after the blank that ends the word
+    QString expanded;  // the whole line, macros expanded
+};
+
+// Reads on to the next command, past comments and empty lines; False at the end of the script.
+bool NextCommand(Command& c)
+{
+    State& s = Get();
+    while (s.lNodeLineNumber < s.lines.size()) {
+        const QString raw = s.lines.at(s.lNodeLineNumber++);
+        c.expanded = MPacket::ControlSequencesStrip(MMessages::MessageMacrosExpand(raw, MMessages::MacroMsg));
+        int position = 1;
+        c.word = MVal::TokenNext(c.expanded, position, QStringLiteral(" ")).toUpper();
+        c.rest = c.expanded.mid(std::min<qsizetype>(position - 1, c.expanded.size()));
+        if (c.word.isEmpty() || c.word == QLatin1String("REM") || c.word == QLatin1String("REMARK") ||
+            c.word.startsWith(QLatin1Char(';')))
+            continue;
+        return true;
+    }
+    return false;
+}
+
+void MatchStart(const QString& text)
+{
+    State& s = Get();
+    s.iNodeWait = WaitMatch;
+    s.sNodeAwait = text;
+    s.promptSeen.clear();
+    s.promptTicks = 0;
+    s.promptHeld = false;
+    Status(QStringLiteral("Node Match: ") + s.sNodeAwait);
+}
 }  // namespace
 
 State& Get()
@@ -137,6 +171,7 @@ bool NodeCheck(const QString& line)
     State& s = Get();
     if (s.sNodeFileName.isEmpty())
         return true;
+    s.promptHeld = false;  // a line came: the unfinished line of before is gone
     if (s.iNodeWait != WaitNone) {
         if (!NodeWaitCheck(line)) {
             Fade(QStringLiteral("Node connection aborted"));
@@ -147,66 +182,70 @@ bool NodeCheck(const QString& line)
             return true;
     }
     try {
-        while (true) {
-            if (s.lNodeLineNumber >= s.lines.size()) {
-                Fade(QStringLiteral("Node: Done"));
-                NodeEnd();
-                return true;
-            }
-            const QString raw = s.lines.at(s.lNodeLineNumber++);
-            const QString expanded = MPacket::ControlSequencesStrip(MMessages::MessageMacrosExpand(raw, MMessages::MacroMsg));
-            int position = 1;
-            const QString command = MVal::TokenNext(expanded, position, QStringLiteral(" ")).toUpper();
-            const QString rest = expanded.mid(std::min<qsizetype>(position - 1, expanded.size()));
-            if (command.isEmpty() || command == QLatin1String("REM") || command == QLatin1String("REMARK") ||
-                command.startsWith(QLatin1Char(';')))
-                continue;
-            if (command == QLatin1String("SEND")) {
-                MPacket::PacketSend(rest + QLatin1Char('\r'));
-                return true;
-            }
-            if (command == QLatin1String("CONNECT")) {
-                int p = 1;
-                const QString first = MVal::TokenNext(rest, p, QStringLiteral(" "));
-                const QString second = MVal::TokenNext(rest, p, QStringLiteral(" "));
-                if (TavoInfo::Current().iPktPortType == 1) {
-                    s.sNodeTarget = second.isEmpty() ? first : first + QLatin1Char(' ') + second;
-                    // The connect report runs the next command while this call still waits.
-                    if (!PktInternet::Current().PortOpen(s.sNodeTarget)) {
-                        Fade(QStringLiteral("Node connection failed"));
-                        NodeEnd();
-                        return false;
-                    }
-                    return true;
-                }
-                s.sNodeTarget = first;
-                MPacket::PacketSend(first.startsWith(QLatin1Char('*')) ? first.mid(1) + QLatin1Char('\r')
-                                                                       : QStringLiteral("Connect ") + first + QLatin1Char('\r'));
-                s.sNodeAwait = (second.isEmpty() ? first : second).toUpper();
-                s.iNodeWait = WaitConnect;
-                Status(QStringLiteral("Node Connect: ") + s.sNodeAwait);
-                return true;
-            }
-            if (command == QLatin1String("MATCH")) {
-                s.iNodeWait = WaitMatch;
-                s.sNodeAwait = rest;
-                s.promptSeen.clear();
-                s.promptTicks = 0;
-                Status(QStringLiteral("Node Match: ") + s.sNodeAwait);
-                return true;
-            }
-            if (command == QLatin1String("PAUSE")) {
-                const QString value = rest.trimmed();
-                const double seconds = MVal::IsNumericText(value) ? std::nearbyint(MVal::ValDouble(value)) : 0;
-                if (seconds < 1 || seconds > 30)
-                    return SyntaxError(QStringLiteral("Bad value for Pause command: ") + rest, expanded);
-                s.iNodeWait = WaitPause;
-                s.iNodePauseMs = int(seconds) * 1000;
-                Status(QStringLiteral("Node Pause: ") + QString::number(int(seconds)));
-                return true;
-            }
-            return SyntaxError(QStringLiteral("Unknown command"), expanded);
+        Command c;
+        if (!NextCommand(c)) {
+            Fade(QStringLiteral("Node: Done"));
+            NodeEnd();
+            return true;
         }
+        if (c.word == QLatin1String("SEND")) {
+            // The node answers what is sent, often with a prompt and no line end. A MATCH right after the
+            // SEND therefore waits from now on, so that it tests that answer. Any other command still
+            // waits for the next line.
+            const int32_t after = s.lNodeLineNumber;
+            Command next;
+            const bool match = NextCommand(next) && next.word == QLatin1String("MATCH");
+            if (match) {
+                MatchStart(next.rest);
+                s.promptHeld = true;
+            } else {
+                s.lNodeLineNumber = after;
+            }
+            MPacket::PacketSend(c.rest + QLatin1Char('\r'));
+            // What stands on the unfinished line now (once the echo, if any, has ended it) is no answer.
+            if (match && s.promptHeld) {
+                PacketTerminal* t = MPacket::Terminal();
+                s.promptSeen = t ? t->OutPartial() : QString();
+            }
+            return true;
+        }
+        if (c.word == QLatin1String("CONNECT")) {
+            int p = 1;
+            const QString first = MVal::TokenNext(c.rest, p, QStringLiteral(" "));
+            const QString second = MVal::TokenNext(c.rest, p, QStringLiteral(" "));
+            if (TavoInfo::Current().iPktPortType == 1) {
+                s.sNodeTarget = second.isEmpty() ? first : first + QLatin1Char(' ') + second;
+                // The connect report runs the next command while this call still waits.
+                if (!PktInternet::Current().PortOpen(s.sNodeTarget)) {
+                    Fade(QStringLiteral("Node connection failed"));
+                    NodeEnd();
+                    return false;
+                }
+                return true;
+            }
+            s.sNodeTarget = first;
+            MPacket::PacketSend(first.startsWith(QLatin1Char('*')) ? first.mid(1) + QLatin1Char('\r')
+                                                                   : QStringLiteral("Connect ") + first + QLatin1Char('\r'));
+            s.sNodeAwait = (second.isEmpty() ? first : second).toUpper();
+            s.iNodeWait = WaitConnect;
+            Status(QStringLiteral("Node Connect: ") + s.sNodeAwait);
+            return true;
+        }
+        if (c.word == QLatin1String("MATCH")) {
+            MatchStart(c.rest);
+            return true;
+        }
+        if (c.word == QLatin1String("PAUSE")) {
+            const QString value = c.rest.trimmed();
+            const double seconds = MVal::IsNumericText(value) ? std::nearbyint(MVal::ValDouble(value)) : 0;
+            if (seconds < 1 || seconds > 30)
+                return SyntaxError(QStringLiteral("Bad value for Pause command: ") + c.rest, c.expanded);
+            s.iNodeWait = WaitPause;
+            s.iNodePauseMs = int(seconds) * 1000;
+            Status(QStringLiteral("Node Pause: ") + QString::number(int(seconds)));
+            return true;
+        }
+        return SyntaxError(QStringLiteral("Unknown command"), c.expanded);
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't read node file ") + s.sNodeFileName, kReadTitle);
         NodeEnd();
@@ -247,7 +286,8 @@ void NodeTimer(const QString& partial)
         if (partial != s.promptSeen) {
             s.promptSeen = partial;
             s.promptTicks = 0;
-        } else if (partial.size() >= s.sNodeAwait.size()) {
+            s.promptHeld = false;
+        } else if (!s.promptHeld && partial.size() >= s.sNodeAwait.size()) {
             if (s.promptTicks < kPromptTicks)
                 ++s.promptTicks;
             else
@@ -276,6 +316,9 @@ void NodeEnd()
     s.sNodeTarget.clear();
     s.sNodeAwait.clear();
     s.iNodePauseMs = 0;
+    s.promptSeen.clear();
+    s.promptTicks = 0;
+    s.promptHeld = false;
 }
 
 bool IsNodeFile(const QString& name)

@@ -2,7 +2,9 @@
 // Node scripts: small text files (".nod", in the data folder) that log on to a cluster node. One command
 // a line: SEND text, CONNECT host [port] (telnet) or CONNECT target [call] (TNC), MATCH text, PAUSE 1-30,
 // REM/REMARK/";" comments. Lines are macro-expanded first. The interpreter never blocks: waiting is a
-// state, and it advances one command per received line, connect report or expired pause.
+// state, and it advances one command per received line, connect report or expired pause. A MATCH right
+// after a SEND starts together with it, so that the node's answer to the SEND (a prompt without a line
+// end included) is what it tests.
 //
 // A script name from outside (an address box, the options) resolves inside the data folder only:
 // absolute paths and ".." are refused.
@@ -28,6 +30,7 @@ struct State {
     int iNodePauseMs = 0;
     QString promptSeen;           // the last unfinished line the timer saw
     int promptTicks = 0;
+    bool promptHeld = false;      // promptSeen stood there at the last SEND: no answer until it changes
     QString sLastChosen;          // node name last chosen in NodeForm
 };
 State& Get();

@@ -360,7 +360,7 @@ void PktScreen::LineEnd(bool alertCheck)
         }
     }
     stepName_ = "HistoryAdd";
-    MHistory::HistoryAdd(partial_, attribute);
+    HistoryPut(attribute);
     partial_.clear();
     partialWidth_ = 0;
     stepName_ = "ScrollUp";
@@ -372,6 +372,14 @@ void PktScreen::LineEnd(bool alertCheck)
     if (fromNode_ && sinks_.NodeCheck)
         sinks_.NodeCheck(logical_);
     ResetLine();
+}
+
+void PktScreen::HistoryPut(uint16_t attribute)
+{
+    MHistory::HistoryAdd(partial_, attribute);
+    // A full ring puts the row over its oldest line: a find mark there marked a line that is gone.
+    if (markSlot_ == MHistory::Get().lHistoryLast)
+        markSlot_ = 0;
 }
 
 void PktScreen::SplitRow(bool alertCheck)
@@ -388,7 +396,7 @@ void PktScreen::SplitRow(bool alertCheck)
         }
     }
     stepName_ = "HistoryAdd/Split";
-    MHistory::HistoryAdd(partial_, attribute);
+    HistoryPut(attribute);
     if (splitLength_ == 0)
         splitLength_ = int(logical_.size());
     partial_.clear();
@@ -555,11 +563,17 @@ std::vector<PktScreen::Row> PktScreen::Rows() const
             }
         }
         if (markSlot_ != 0 && slot == markSlot_) {
-            row.markStart = markColumn_ - offset_;
-            row.markLength = markLength_;
-            if (row.markStart < 1) {
-                row.markLength += row.markStart - 1;
-                row.markStart = 1;
+            // Only the part of the match that is in view: an offset past it leaves no mark.
+            int start = markColumn_ - offset_;
+            int length = markLength_;
+            if (start < 1) {
+                length += start - 1;
+                start = 1;
+            }
+            length = std::min(length, int(row.text.size()) - start + 1);
+            if (length > 0) {
+                row.markStart = start;
+                row.markLength = length;
             }
         }
         rows.push_back(row);

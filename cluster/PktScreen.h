@@ -140,6 +140,7 @@ private:
     void PieceEnd();
     QString SpotText() const;
     void SplitRow(bool alertCheck);
+    void HistoryPut(uint16_t attribute);
     void DisplayAlert(const PktSpot& spot);
     uint16_t DisplayHighlight(QString& text, const PktSpot& spot);
     void ScrollUp();

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <array>
+#include <map>
 
 namespace OmniRig {
 
@@ -41,6 +43,8 @@ constexpr ModeName kModeNames[] = {
 constexpr int kPollMs = 500;
 constexpr int kAnswerTimeoutMs = 2000;
 constexpr int kReconnectMs = 3000;
+// A write waits for its answer behind at most one command already sent: two answer times and a margin.
+constexpr int kWriteWaitMs = 2 * kAnswerTimeoutMs + 500;
 
 // One rigctld endpoint. Commands use the daemon's extended replies, so every answer ends with its
 // "RPRT n" line; the first poll after connecting also asks for the capabilities (the rig's type).
@@ -65,6 +69,8 @@ public:
 
     ~DaemonRig() override
     {
+        if (waiting_)
+            waiting_->quit();
         // The socket goes last among the members: it must not call back into a half-destroyed rig.
         socket_.disconnect(this);
         socket_.abort();
@@ -95,7 +101,7 @@ public:
         OnlineCheck(number_, status_);
         if (hz <= 0)
             return;
-        Write(Command{"+F " + QByteArray::number(hz), true, hz, 0});
+        WriteAndWait(Command{"+F " + QByteArray::number(hz), true, hz, 0});
     }
     void SetMode(int32_t modeBits) override
     {
@@ -103,7 +109,7 @@ public:
         const QString name = DaemonModeName(modeBits);
         if (name.isEmpty())
             return;
-        Write(Command{"+M " + name.toLatin1() + " 0", true, 0, modeBits});
+        WriteAndWait(Command{"+M " + name.toLatin1() + " 0", true, 0, modeBits});
     }
 
 private:
@@ -113,6 +119,13 @@ private:
         bool write = false;
         int32_t frequency = 0;
         int32_t mode = 0;
+        uint64_t id = 0;  // of a write, for its caller to learn how it went
+    };
+
+    // What became of a write: acknowledged, refused (the daemon's "RPRT n"), or lost with the connection.
+    struct Outcome {
+        bool done = false;
+        QByteArray report;
     };
 
     void Connect()
@@ -121,6 +134,50 @@ private:
             return;
         lastAttempt_.start();
         socket_.connectToHost(endpoint_.host, quint16(endpoint_.port));
+    }
+
+    // A write is not done until the daemon says so: the caller waits for the answer, the window kept
+    // alive but the user's input held back. A write the daemon refuses, or does not answer before it is
+    // taken off line, did not reach the rig and throws.
+    void WriteAndWait(Command command)
+    {
+        command.id = ++lastWriteId_;
+        const uint64_t id = command.id;
+        const int number = number_;  // the rig may go while the loop runs
+        Write(command);
+        const QPointer<DaemonRig> self(this);
+        QEventLoop loop;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        limit.start(kWriteWaitMs);
+        QEventLoop* outer = waiting_;
+        waiting_ = &loop;
+        while (self && !outcomes_.count(id) && limit.isActive())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!self)
+            throw RtException(RtErr::DeviceUnavailable, StatusText(number, StNotResponding));
+        waiting_ = outer;
+        if (!outcomes_.count(id))
+            Lost();  // no answer in all that time: the daemon is not answering
+        const Outcome outcome = outcomes_[id];
+        outcomes_.erase(id);
+        if (outcome.done)
+            return;
+        if (outcome.report.isEmpty())
+            throw RtException(RtErr::DeviceUnavailable, StatusText(number_, StNotResponding));
+        throw RtException(RtErr::InvalidPropertyValue, QStringLiteral("Rig %1 refused the setting (%2)")
+                                                           .arg(number_)
+                                                           .arg(QString::fromLatin1(outcome.report)));
+    }
+
+    void Settle(uint64_t id, const Outcome& outcome)
+    {
+        if (id == 0)
+            return;
+        outcomes_[id] = outcome;
+        if (waiting_)
+            waiting_->quit();
     }
 
     // A write goes ahead of every poll still waiting; what a poll sent before it reads is stale.
@@ -204,11 +261,14 @@ private:
         }
         if (!model.isEmpty())
             type_ = (mfg + QLatin1Char(' ') + model).trimmed();
-        if (current_.write && Acknowledged(answer)) {
-            if (current_.frequency > 0)
+        if (current_.write) {
+            const QByteArray report = answer.mid(answer.lastIndexOf("RPRT ")).trimmed();
+            const bool done = Acknowledged(answer);
+            if (done && current_.frequency > 0)
                 frequency_ = current_.frequency;
-            if (current_.mode != 0)
+            if (done && current_.mode != 0)
                 mode_ = current_.mode;
+            Settle(current_.id, Outcome{done, report});
         }
         if (!current_.write && current_.text == "+m")
             StatusSet(StOnline);
@@ -228,6 +288,12 @@ private:
     void Lost()
     {
         answerTimer_.stop();
+        // The writes under way and waiting never reached the rig, as far as anyone can tell.
+        if (outstanding_ && current_.write)
+            Settle(current_.id, Outcome{});
+        for (const Command& command : std::as_const(queue_))
+            if (command.write)
+                Settle(command.id, Outcome{});
         outstanding_ = false;
         queue_.clear();
         reply_.clear();
@@ -258,6 +324,9 @@ private:
     uint64_t writeGeneration_ = 0;
     uint64_t sentGeneration_ = 0;
     QByteArray reply_;
+    uint64_t lastWriteId_ = 0;
+    std::map<uint64_t, Outcome> outcomes_;
+    QEventLoop* waiting_ = nullptr;
     QString type_;
     int32_t status_ = StNotConfigured;
     // The cache answers reads; the events compare what the polls reported.

@@ -5,10 +5,12 @@
 //
 // The engine here stands on Hamlib's rig daemon: each rig is one rigctld endpoint, kept in "OmniRig.ini"
 // in the data folder ("[Rig1]" / "[Rig2]" with "Host=127.0.0.1" and "Port=4532"; a rig without a port is
-// not configured). Nothing blocks the caller: each rig keeps one socket with at most one command
-// outstanding, polls frequency and mode about every 500 ms into a cache, queues writes ahead of the
-// polls, takes a rig that does not answer within two seconds off line and reconnects every few seconds.
-// The events come from the poll.
+// not configured). Each rig keeps one socket with at most one command outstanding, polls frequency and
+// mode about every 500 ms into a cache, queues writes ahead of the polls, takes a rig that does not
+// answer within two seconds off line and reconnects every few seconds. The events come from the poll.
+// Reads answer from the cache at once. A write returns once the daemon has acknowledged it, the events
+// running meanwhile (user input held back); a write the daemon refuses, or does not answer before the rig
+// goes off line, throws: it did not reach the rig.
 //
 // The cache holds only what the daemon reported: a write changes it when the daemon acknowledges the
 // write, and going off line empties it. A rig that is not on line answers no read and takes no write

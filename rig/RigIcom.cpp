@@ -112,7 +112,8 @@ QByteArray WholeAnswer(const QByteArray& reply, const QByteArray& command, const
 // Sends a CI-V command and waits for the radio's answer frame rather than for a count of bytes, so that
 // an echo on the bus, or none, or a stray frame ahead of the answer makes no difference. The answer is
 // the first whole frame with one of the answers in the command position; failing that, the first frame
-// the radio sent the controller (for the caller to find fault with); failing that, empty.
+// the radio sent the controller (for the caller to find fault with); failing that (only bytes that make
+// no frame to the controller came), empty.
 bool CIVSend(RigExchange& rig, const QByteArray& command, const QList<uchar>& answers, int iLongest, bool bSet,
              bool bDebug, const QString& sLabel, QByteArray& answer)
 {
@@ -205,6 +206,8 @@ bool IcomInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bD
     QByteArray mode;
     if (!CIVSend(rig, modeAsk, {0x04, kNG}, kModeFrame, false, bDebug, kGetRigMode, mode))
         return false;
+    if (mode.isEmpty())
+        return ReaderFailure(QStringLiteral("Bad format in rig mode response (no reply frame)"));
     if (Byte(mode, 5) == kNG)
         return CIVRefused(kGetRigMode);
     if (mode.size() < 7)
@@ -224,6 +227,8 @@ bool IcomInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bD
     QByteArray freq;
     if (!CIVSend(rig, freqAsk, {0x03, kNG}, freqFrame, false, bDebug, kGetRigFrequency, freq))
         return false;
+    if (freq.isEmpty())
+        return ReaderFailure(QStringLiteral("Bad format in rig frequency response (no reply frame)"));
     if (Byte(freq, 5) == kNG)
         return CIVRefused(kGetRigFrequency);
     if (freq.size() < freqFrame)

@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 
 #include <memory>
+#include <utility>
 
 FakeRigServer::FakeRigServer() : server_(new QTcpServer(this))
 {
@@ -21,8 +22,10 @@ FakeRigServer::FakeRigServer() : server_(new QTcpServer(this))
                     const QByteArray line = buffer->left(end);
                     buffer->remove(0, end + 1);
                     commands << line;
-                    if (!quiet)
-                        socket->write(Answer(line));
+                    if (stalled_)
+                        held_.append({socket, line});
+                    else
+                        Take(socket, line);
                 }
             });
         }
@@ -56,6 +59,23 @@ bool FakeRigServer::Start()
     return server_->isListening() || server_->listen(QHostAddress::LocalHost, port_);
 }
 
+void FakeRigServer::Take(QTcpSocket* socket, const QByteArray& line)
+{
+    if (quiet)
+        return;
+    const QByteArray answer = Answer(line);
+    if (socket && socket->state() == QAbstractSocket::ConnectedState)
+        socket->write(answer);
+}
+
+void FakeRigServer::Resume()
+{
+    stalled_ = false;
+    const auto held = std::exchange(held_, {});
+    for (const auto& [socket, line] : held)
+        Take(socket, line);
+}
+
 bool FakeRigServer::IsListening() const
 {
     return server_->isListening();
@@ -69,9 +89,13 @@ QByteArray FakeRigServer::Answer(const QByteArray& line)
         return "get_mode:\nMode: " + mode + "\nPassband: 500\nRPRT 0\n";
     if (line == "+\\dump_caps")
         return "dump_caps:\nModel name:\tDummy\nMfg name:\tHamlib\nRPRT 0\n";
-    if (line.startsWith("+F "))
+    if (line.startsWith("+F ")) {
         hz = line.mid(3).toLongLong();
-    else if (line.startsWith("+M "))
-        mode = line.mid(3).split(' ').value(0);
+    } else if (line.startsWith("+M ")) {
+        const QByteArray name = line.mid(3).split(' ').value(0);
+        if (!refusedMode.isEmpty() && name == refusedMode)
+            return line.mid(1) + "\nRPRT -11\n";
+        mode = name;
+    }
     return line.mid(1) + "\nRPRT 0\n";
 }

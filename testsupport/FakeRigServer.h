@@ -2,8 +2,9 @@
 // A rig server for the tests of the rig-server client: one rig on 127.0.0.1 (a free port) speaking the
 // rig daemon's extended replies. It answers frequency, mode and capability questions from its state,
 // takes frequency and mode sets into it, and records every command line. It can go quiet (reads, does
-// not answer), be stopped (its connections dropped and its port closed, as when the daemon is stopped)
-// and be started again on the same port.
+// not answer), stall (holds what it reads, as a daemon stopped by a signal, and carries it out when it
+// resumes), be stopped (its connections dropped and its port closed, as when the daemon is stopped) and
+// be started again on the same port. A mode it is told to refuse is answered "RPRT -11".
 
 #include <QByteArray>
 #include <QList>
@@ -27,15 +28,22 @@ public:
     void Stop();
     bool Start();
     bool IsListening() const;
+    void Stall() { stalled_ = true; }
+    void Resume();
 
     // The rig's state: frequency in Hz and the daemon's mode name.
     qint64 hz = 14023400;
     QByteArray mode = "CW";
     bool quiet = false;
+    QByteArray refusedMode;
     QList<QByteArray> commands;
 
 private:
     QByteArray Answer(const QByteArray& line);
+    void Take(QTcpSocket* socket, const QByteArray& line);
+
+    bool stalled_ = false;
+    QList<QPair<QPointer<QTcpSocket>, QByteArray>> held_;
 
     QTcpServer* server_ = nullptr;
     quint16 port_ = 0;

@@ -34,6 +34,30 @@ TEST_F(ClusterTest, ALoginScriptRunsAgainstANodeWhosePromptHasNoLineEnd)
     EXPECT_TRUE(MNodes::Get().sNodeFileName.isEmpty());
 }
 
+// A MATCH that starts with the SEND before it tests what the node answers: a prompt that stood on the
+// unfinished line before the SEND (nothing ended it: no echo) is no answer, a new one is.
+TEST_F(ClusterTest, APromptStandingBeforeASendIsNoAnswerToIt)
+{
+    ClusterSim sim;
+    sim.SetGreeting("K1ABC de NODE >");
+    TavoInfo& info = TavoInfo::Current();
+    info.iPktPortType = 1;
+    info.sPktNetPortAddress = QStringLiteral("127.0.0.1 %1").arg(sim.Port());
+    ASSERT_TRUE(MPacket::PacketStart());
+    ASSERT_TRUE(WaitFor([&] { return terminal->partial == QLatin1String("K1ABC de NODE >"); }));
+    WriteData(QStringLiteral("p.nod"), "MATCH >\r\nSEND sh/dx\r\nMATCH >\r\nSEND bye\r\n");
+    ASSERT_TRUE(MNodes::NodeFileOpen(QStringLiteral("p")));
+    Ticks(22);
+    ASSERT_TRUE(sim.WaitForReceived("sh/dx\r\n"));
+    EXPECT_EQ(MNodes::Get().iNodeWait, MNodes::WaitMatch);
+    Ticks(30);
+    EXPECT_FALSE(sim.WaitForReceived("bye", 200)) << "sent on the prompt that stood before sh/dx";
+    sim.Send("\r\nDX de W3LPL: ...\r\nK1ABC de NODE >");
+    ASSERT_TRUE(WaitFor([&] { return terminal->lines.size() >= 2; }));
+    Ticks(22);
+    EXPECT_TRUE(sim.WaitForReceived("bye\r\n"));
+}
+
 TEST_F(ClusterTest, BadScriptsAndNamesOutsideTheDataFolderAreRefused)
 {
     TavoInfo::Current().iPktPortType = 1;

@@ -448,4 +448,41 @@ TEST_F(Window, AScriptWaitsForTheNodeNotForItsOwnEcho)
     MPacket::PacketEnd();
 }
 
+// The MATCH after a SEND tests the node's answer to it: a prompt without a line end (after the packet
+// timer has seen it stand still), or a line. Over telnet and over a TNC with echo on.
+TEST_F(Window, AMatchAfterASendTestsTheNodesAnswer)
+{
+    struct Link {
+        std::function<void(const QByteArray&)> node;  // the node sends
+        std::function<bool(const QByteArray&)> sent;  // the script's line reached the node
+    };
+    const auto run = [this](const char* transport, const Link& link) {
+        SCOPED_TRACE(transport);
+        WriteData(QStringLiteral("login.nod"), "MATCH login:\r\nSEND K1ABC\r\nMATCH password:\r\nSEND SECRET\r\n");
+        ASSERT_TRUE(MNodes::NodeFileOpen(QStringLiteral("login")));
+        link.node("Welcome\r\nlogin: ");
+        ASSERT_TRUE(link.sent("K1ABC"));
+        link.node("password: ");
+        EXPECT_TRUE(link.sent("SECRET"));
+
+        WriteData(QStringLiteral("line.nod"), "SEND WRONG\r\nMATCH >\r\nSEND SECOND\r\n");
+        ASSERT_TRUE(MNodes::NodeFileOpen(QStringLiteral("line")));
+        ASSERT_TRUE(link.sent("WRONG"));
+        link.node("node >\r\n");
+        EXPECT_TRUE(link.sent("SECOND"));
+    };
+    run("telnet", {[this](const QByteArray& bytes) { sim.Send(bytes); },
+                   [this](const QByteArray& line) { return sim.WaitForReceived(line + "\r\n", 5000); }});
+
+    MPacket::PacketEnd();
+    QCoreApplication::processEvents();
+    FakeRadio tnc;
+    tnc.WritePortMap(data.path(), 5);
+    SerialTnc(5).bPktEcho = true;
+    ASSERT_TRUE(MPacket::PacketStart());
+    run("TNC", {[&tnc](const QByteArray& bytes) { tnc.Inject(bytes); },
+                [&tnc](const QByteArray& line) { return WaitFor([&] { return tnc.Received().contains(line + "\r"); }, 5000); }});
+    MPacket::PacketEnd();
+}
+
 }  // namespace

@@ -379,6 +379,39 @@ TEST_F(Screen, FindScrollsToTheMatchAndFindNextGoesOnAboveIt)
     EXPECT_EQ(screen.DisplayFind(QStringLiteral("")), PktScreen::FindNothing);
 }
 
+// A find mark lies inside the text of its row, or there is none: a horizontal offset cuts it or takes it
+// away, and a line that the full ring writes over the marked one carries no mark.
+TEST_F(Screen, AFindMarkStaysInsideItsRowsText)
+{
+    for (const char* text : {"alpha beta", "gamma", "delta", "epsilon", "zeta", "eta"})
+        screen.DisplayString(QString::fromLatin1(text) + QStringLiteral("\n"), true);
+    ASSERT_EQ(screen.DisplayFind(QStringLiteral("beta")), PktScreen::FindFound);
+    const auto mark = [this] {
+        for (const PktScreen::Row& row : screen.Rows())
+            if (row.markStart != 0 || row.markLength != 0)
+                return QStringLiteral("%1 %2 %3").arg(row.text).arg(row.markStart).arg(row.markLength);
+        return QString();
+    };
+    const struct {
+        int offset;
+        QString mark;
+    } cases[] = {
+        {0, "alpha beta 7 4"},
+        {8, "ta 1 2"},
+        {10, ""},
+        {14, ""},
+    };
+    for (const auto& c : cases) {
+        screen.SetOffset(c.offset);
+        EXPECT_EQ(mark(), c.mark) << c.offset;
+    }
+
+    screen.SetOffset(0);
+    Lines(MHistory::Get().lHistorySize);  // the view stays scrolled back while the ring wraps under it
+    ASSERT_TRUE(screen.ScrolledBack());
+    EXPECT_EQ(mark(), QString());
+}
+
 TEST_F(Screen, PicksOnTheUnfinishedRowSeeThatRow)
 {
     Lines(9);

@@ -1,6 +1,7 @@
 // The rig-server stand-in against a fake daemon: polls fill the cache and raise the events, a write goes
-// out before the next poll and reaches the cache only when the daemon acknowledges it, and a daemon that
-// stops answering or goes away takes the rig off line: reads and writes then fail until it is back.
+// out before the next poll, returns once the daemon has acknowledged it and fails when it refuses it, and
+// a daemon that stops answering or goes away takes the rig off line: reads and writes then fail until it
+// is back.
 
 #include "platform/OmniRig.h"
 #include "platform/RtError.h"
@@ -57,25 +58,29 @@ TEST(OmniRigDaemon, CacheHoldsOnlyWhatTheDaemonReported)
     EXPECT_EQ(statusEvents, QList<int>{1});
     EXPECT_GE(paramsEvents, 1);
 
-    // A write reaches the daemon ahead of the polls; the cache takes it once the daemon has said so.
+    // A write reaches the daemon ahead of the polls and returns once the daemon has said so; the cache
+    // has it then. A mode the daemon refuses is a failure and leaves the cache alone.
     rig.SetFreqA(14025000);
+    EXPECT_EQ(rig.FreqRx(), 14025000);
     rig.SetMode(OmniRig::PmCwL);
+    EXPECT_EQ(rig.Mode(), OmniRig::PmCwL);
     rig.SetFreqA(0);  // never written
-    EXPECT_EQ(rig.FreqRx(), 7010000);
-    ASSERT_TRUE(WaitFor([&] { return rig.FreqRx() == 14025000 && rig.Mode() == OmniRig::PmCwL; }));
     EXPECT_EQ(daemon.hz, 14025000);
     EXPECT_EQ(daemon.mode, "CWR");
     EXPECT_FALSE(daemon.commands.contains("+F 0"));
+    daemon.refusedMode = "FM";
+    EXPECT_EQ(Failure([&] { rig.SetMode(OmniRig::PmFm); }), "(380) Rig 1 refused the setting (RPRT -11)");
+    EXPECT_EQ(rig.Mode(), OmniRig::PmCwL);
+    EXPECT_EQ(rig.Status(), OmniRig::StOnline);
 
-    // A silent daemon: the write it never acknowledged leaves the cache, and after the answer time-out
-    // the rig is off line: reads and writes fail.
+    // A silent daemon: the write it never acknowledges fails after the answer time-out, and the rig is
+    // off line: reads and writes fail.
     daemon.quiet = true;
-    rig.SetFreqA(21025000);
-    ASSERT_TRUE(WaitFor([&] { return daemon.commands.contains("+F 21025000"); }));
-    EXPECT_EQ(rig.FreqRx(), 14025000);
-    ASSERT_TRUE(WaitFor([&] { return rig.Status() == OmniRig::StNotResponding; }));
-    EXPECT_EQ(statusEvents, (QList<int>{1, 1}));
     const QString offline = QStringLiteral("(8012) Rig 1 not responding");
+    EXPECT_EQ(Failure([&] { rig.SetFreqA(21025000); }), offline);
+    EXPECT_TRUE(daemon.commands.contains("+F 21025000"));
+    EXPECT_EQ(rig.Status(), OmniRig::StNotResponding);
+    EXPECT_EQ(statusEvents, (QList<int>{1, 1}));
     EXPECT_EQ(Failure([&] { rig.FreqRx(); }), offline);
     EXPECT_EQ(Failure([&] { rig.Mode(); }), offline);
     EXPECT_EQ(Failure([&] { rig.SetFreqA(14100000); }), offline);

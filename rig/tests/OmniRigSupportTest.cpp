@@ -8,7 +8,9 @@
 #include "core/MStatBar.h"
 #include "platform/OmniRig.h"
 #include "platform/RtError.h"
+#include "rig/MRigRotorMemories.h"
 #include "rig/RigCodec.h"
+#include "testsupport/FakeRigServer.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -319,4 +321,39 @@ TEST_F(OmniTest, DummyRigThroughTheRigPortUntilTheDaemonDiesAndAfter)
     EXPECT_EQ(Boxes(), QStringList());
     daemon.kill();
     daemon.waitForFinished(3000);
+}
+
+// A rig server that stalls while a memory is recalled: the frequency it does not acknowledge in time is a
+// failure, said at once, and no mode is sent after it. The server carries the frequency out when it
+// resumes; the box has told the operator that the rig may not be where the memory says.
+TEST_F(OmniTest, ASetThatDoesNotReachTheRigIsAFailureSaidAsSuch)
+{
+    OmniRig::Engine::FactorySet({});  // the daemon engine
+    FakeRigServer server;
+    server.hz = 3700000;
+    server.mode = "USB";
+    ASSERT_TRUE(server.EndpointWrite(OmniRigSupport::IniPath()));
+    TavoInfo& info = TavoInfo::Current();
+    info.sRigVia = QStringLiteral("OmniRig1");
+    info.iRigRotorMemoryType(7) = 1;
+    info.lRigRotorMemoryValue(7) = 14025000;
+    info.sRigRotorMemoryMode(7) = QStringLiteral("CW");
+    ASSERT_TRUE(Port().RigPortOpen());
+    ASSERT_TRUE(WaitFor([&] { return Port().RigPortStatus(); }));
+
+    server.Stall();
+    MRigRotorMemories::MemoryRecall(7);
+    server.Resume();
+    EXPECT_EQ(Boxes(), QStringList{"OmniRig Set Values|Can't set set rig frequency (14025) via OmniRig.\r\n(8012) "
+                                   "The device is not available."});
+    EXPECT_EQ(server.hz, 14025000);
+    EXPECT_EQ(server.mode, "USB");
+
+    // On line again: the recall reaches the rig whole, without a box.
+    ui.ui.ClearRecords();
+    ASSERT_TRUE(WaitFor([&] { return Port().RigPortStatus(); }, 8000));
+    MRigRotorMemories::MemoryRecall(7);
+    EXPECT_EQ(server.hz, 14025000);
+    EXPECT_EQ(server.mode, "CW");
+    EXPECT_EQ(Boxes(), QStringList());
 }

@@ -229,6 +229,7 @@ TEST_F(RigTest, ReadersOnFaultyReplies)
     const QByteArray icom14 = H("FE FE E0 5E 03 00 50 02 14 00 FD");
     const QByteArray alinco = AlincoStatus('7', "0014025000");
     const QByteArray fiveShort = H("00 01 56 68 40");
+    const QByteArray garbage = H("31 32 FE 34 35 36 37 38");  // eight bytes, no frame to the controller
     const struct {
         const char* type;
         Rules rules;
@@ -246,6 +247,9 @@ TEST_F(RigTest, ReadersOnFaultyReplies)
         {"Icom IC-7300", {{icomMode, H("FE FE E0 5E 04 01 02 FD")}, {icomFreq, H("FE FE E0 5E 03 00 50 02 14 00 00")}},
          false, 0, "USB", {"Get Rig Info|Bad format in rig frequency response (no EOM)."}},
         {"Icom IC-7300", {{icomMode, H("FE FE E0 5E 04 0C 02 FD")}, {icomFreq, icom14}}, true, 14025000, "", {}},
+        {"Icom IC-7300", {{icomMode, garbage}}, false, 0, "", {"Get Rig Info|Bad format in rig mode response (no reply frame)."}},
+        {"Icom IC-7300", {{icomMode, H("FE FE E0 5E 04 01 02 FD")}, {icomFreq, garbage}}, false, 0, "USB",
+         {"Get Rig Info|Bad format in rig frequency response (no reply frame)."}},
         {"Kenwood TS-2000", {{"IF;", KenwoodIF("00014>>>000", '2')}}, false, 0, "",
          {"Get Rig Memory|Bad format in rig frequency response. Are you in keypad enter mode?"}},
         {"Kenwood TS-2000", {{"IF;", KenwoodIF("0001402500x", '2')}}, false, 0, "",
@@ -412,24 +416,33 @@ TEST_F(RigTest, IcomSetsReadTheirAcknowledgement)
     }
     EXPECT_EQ(Boxes(), QStringList());
 
+    // The Ten-Tec models that speak CI-V wait the same way.
+    const QByteArray tenTecUsb = H("FE FE 04 E0 06 01 FD");
+    const QString refused = "Send Rig Command|Rig refused the command (NG): Set Mode.";
+    const QString silent = "Send Rig Command|No response from rig.";
     const struct {
-        const char* what;
+        const char* type;
+        const char* address;
+        QByteArray modeCommand;
         QByteArray modeAnswer;
-        QStringList boxes;
-        QByteArray sent;
+        QString box;
     } cases[] = {
-        {"refused", Ack(usb, char(0xFA)), {"Send Rig Command|Rig refused the command (NG): Set Mode."}, usb},
-        {"silent", {}, {"Send Rig Command|No response from rig."}, usb},
+        {"Icom IC-7300", "94", usb, Ack(usb, char(0xFA)), refused},
+        {"Icom IC-7300", "94", usb, {}, silent},
+        {"TenTec 563 Omni-VI", "04", tenTecUsb, Ack(tenTecUsb, char(0xFA)), refused},
+        {"TenTec 550 Omni-V", "04", tenTecUsb, {}, silent},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        radio.On(usb, c.modeAnswer);
+        SCOPED_TRACE(std::string(c.type) + (c.modeAnswer.isEmpty() ? " silent" : " refused"));
+        Rig(c.type, c.address);
+        radio.ClearRules();
+        radio.On(c.modeCommand, c.modeAnswer);
         Settle();
         radio.Clear();
         ui.ui.ClearRecords();
         EXPECT_FALSE(Port().RigInfoSet(14074000, "USB", false));
         Settle();
-        EXPECT_EQ(radio.Received(), c.sent) << "no frequency command after the mode failed";
-        EXPECT_EQ(Boxes(), c.boxes);
+        EXPECT_EQ(radio.Received(), c.modeCommand) << "no frequency command after the mode failed";
+        EXPECT_EQ(Boxes(), QStringList{c.box});
     }
 }
