@@ -10,6 +10,7 @@
 #include "logdb/LogEntry.h"
 #include "logdb/TavoRecordHelpers.h"
 #include "platform/TextFile.h"
+#include "refdata/MBandsModes.h"
 #include "refdata/MCounties.h"
 #include "refdata/MPrefixes.h"
 #include "refdata/MVerifyLists.h"
@@ -176,6 +177,34 @@ bool FrequencyBeyondLog(const QString& frequency)
         return false;
     double mhz = 0;
     return !MVal::DoubleParse(frequency, mhz, 0, 30000) && mhz > 30000;
+}
+
+// A FREQ value as a number (a decimal comma read as the point); number is false for text that is none.
+double FrequencyNumber(const QString& value, bool& number)
+{
+    return QString(value).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&number);
+}
+
+// A FREQ value read in a unit (1 for MHz, 1e-3 for kHz, 1e-6 for Hz) as the frequency text of the log,
+// when it falls in the band whose frequency (as BAND alone gives it) is bandFrequency; empty otherwise.
+QString FrequencyInBand(const QString& value, double toMHz, const QString& bandFrequency)
+{
+    bool number = false;
+    const double mhz = FrequencyNumber(value, number) * toMHz;
+    if (!number || !(mhz > 0 && mhz <= 30000))
+        return {};
+    const double kHz = MVal::MHzToKHz(mhz);
+    if (ADIFFormat::BandDefaultFrequency(MBandsModes::BandNameADIF(int32_t(kHz))) != bandFrequency)
+        return {};
+    return toMHz == 1 ? value : MVal::KHzToMHzText(kHz);
+}
+
+// A FREQ that stands for no frequency: "-", "?" or zero.
+bool NoFrequency(const QString& value)
+{
+    bool number = false;
+    const double mhz = FrequencyNumber(value, number);
+    return value == QLatin1String("-") || value == QLatin1String("?") || (number && mhz == 0);
 }
 
 // Appends an exchange value unless the field holds it already, with "/" between.
@@ -407,6 +436,8 @@ struct ADIFIn::RecordState {
     QString contestId;
     QString rxFrequency;
     QString frequency;  // the record's FREQ as given, where the frequency field holds it rounded or cut
+    bool frequencyGiven = false;  // the record has a FREQ
+    bool frequencyCut = false;    // the frequency field holds its FREQ cut
     QString band;
     QString qslRcvd;  // the QSL_RCVD value as written, trimmed and upper case
     // The card QSL's date and flag as given, kept to the record's end: a VIA of "E" makes them eQSL's.
@@ -436,6 +467,7 @@ struct ADIFIn::RecordState {
         commentSpans.clear();
         notesSeparator = handled = recordOpen = cut = false;
         qslSentYes = qslRcvdYes = qslSentEqsl = qslRcvdEqsl = false;
+        frequencyGiven = frequencyCut = false;
     }
 };
 
@@ -527,7 +559,7 @@ void ADIFIn::ADIFCloseFile()
     modeKeys_.clear();
     modeOnlyKeys_.clear();
     entityRows_.clear();
-    lBrokenRecords = lUnendedRecords = lValuesToNextTag = 0;
+    lBrokenRecords = lUnendedRecords = lValuesToNextTag = lFrequenciesFromBand = 0;
 }
 
 qsizetype ADIFIn::LineEnd(qsizetype from, qsizetype limit) const
@@ -952,6 +984,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
         break;
     case Tag::Call: put(e.x_callsign, 15); break;
     case Tag::Freq: {
+        r.frequencyGiven = !bytes.empty();
         if (bytes.size() <= kFrequencySize && bytes.find('/') == std::string_view::npos && !bytes.empty() &&
             static_cast<unsigned char>(bytes.front()) > ' ' && static_cast<unsigned char>(bytes.back()) > ' ') {
             put(e.x_frequency, kFrequencySize);  // the common case: one frequency, nothing to trim
@@ -965,7 +998,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
                 r.rxFrequency = rx;
         }
         r.frequency = text().left(slash).trimmed();
-        e.x_frequency = FrequencyField(r.frequency, r.cut);
+        e.x_frequency = FrequencyField(r.frequency, r.frequencyCut);
         break;
     }
     case Tag::FreqRx:
@@ -1183,24 +1216,56 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
         e.x_notes += (r.notesSeparator ? QStringLiteral(" ") : QString()) + item;
         r.notesSeparator = true;
     };
+    const QString given = r.frequency.isEmpty() ? e.x_frequency : r.frequency;  // FREQ as the file gives it
     const QString bandNote = r.band.isEmpty() ? QString() : QStringLiteral("Band: ") + r.band;
-    if (!bKeepMissing && FrequencyBeyondLog(e.x_frequency)) {
-        noteAdd(QStringLiteral("Freq: ") + (r.frequency.isEmpty() ? e.x_frequency : r.frequency));
+    const QString bandFrequency = r.band.isEmpty() ? QString() : ADIFFormat::BandDefaultFrequency(r.band);
+    const qsizetype noteFrom = e.x_notes.size();
+    bool frequencyNoted = false;
+    if (!bKeepMissing && !bandFrequency.isEmpty() && bandFrequency != QLatin1String("?") &&
+        (r.frequencyGiven || e.x_frequency == QLatin1String("?")) && FrequencyInBand(given, 1, bandFrequency).isEmpty()) {
+        // A FREQ outside a band of the log that BAND names: other programs write kHz or Hz, or 0 or "-"
+        // for none. The frequency is read in kHz or Hz where that falls in the band, else the band's own
+        // is taken; the FREQ as written goes into the notes.
+        QString inBand = FrequencyInBand(given, 1e-3, bandFrequency);
+        if (inBand.isEmpty())
+            inBand = FrequencyInBand(given, 1e-6, bandFrequency);
+        e.x_frequency = inBand.isEmpty() ? bandFrequency : inBand;
+        if (r.frequencyGiven)
+            noteAdd(QStringLiteral("Freq: ") + given);
+        frequencyNoted = r.frequencyGiven;
+        ++lFrequenciesFromBand;
+    } else if (!bKeepMissing && FrequencyBeyondLog(e.x_frequency)) {
+        noteAdd(QStringLiteral("Freq: ") + given);
+        frequencyNoted = true;
         if (!bandNote.isEmpty())
             noteAdd(bandNote);
         e.x_frequency = QStringLiteral("?");
-    } else if (!bKeepMissing && e.x_frequency == QLatin1String("?") && r.frequency.isEmpty() && !bandNote.isEmpty()) {
+    } else if (!bKeepMissing && NoFrequency(given) && !bandNote.isEmpty()) {
         noteAdd(bandNote);
     }
+    const qsizetype noteTo = e.x_notes.size();
+    // A FREQ the notes keep whole lost nothing to the frequency field's size.
+    r.cut = r.cut || (r.frequencyCut && !frequencyNoted);
     // The receive frequency only of a split QSO: many programs write it on every QSO.
-    if (!r.rxFrequency.isEmpty() &&
-        !SameFrequency(r.rxFrequency, r.frequency.isEmpty() ? e.x_frequency : r.frequency) &&
+    if (!r.rxFrequency.isEmpty() && !SameFrequency(r.rxFrequency, given) &&
         !e.x_notes.contains(QLatin1String("FREQ2:"), Qt::CaseInsensitive))
         noteAdd(QStringLiteral("Freq2: ") + r.rxFrequency);
     // The lines of NOTES come last: what the notes field cannot hold is the operator's free text, not a
     // value of the QSO.
     for (const QString& line : notesLines)
         noteAdd(line);
+    // The frequency and band note is never cut: the free text after it goes first, then what stands
+    // before it.
+    if (e.x_notes.size() > kNotesSize && noteTo > noteFrom && noteTo - noteFrom <= kNotesSize) {
+        const QString note = e.x_notes.mid(noteFrom, noteTo - noteFrom).trimmed();
+        QString before = e.x_notes.left(qMax(qsizetype(0), qMin(noteFrom, kNotesSize - note.size() - 1)));
+        while (before.endsWith(QLatin1Char(' ')))
+            before.chop(1);
+        if (!before.isEmpty())
+            before += QLatin1Char(' ');
+        e.x_notes = before + note + e.x_notes.mid(noteTo, kNotesSize - before.size() - note.size());
+        r.cut = true;
+    }
     if (e.x_notes.size() > kNotesSize) {
         e.x_notes = MStrings::CutToSize(e.x_notes, kNotesSize);
         r.cut = true;

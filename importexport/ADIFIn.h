@@ -56,6 +56,9 @@ public:
     int32_t lBrokenRecords = 0;   // records skipped to their <EOR> since the file was opened
     int32_t lUnendedRecords = 0;  // a last record without <EOR> (0 or 1)
     int32_t lValuesToNextTag = 0;  // values whose declared length did not fit, read up to the next tag
+    // Records whose FREQ did not fall in the band of the log that their BAND names: read in kHz or Hz,
+    // or given the band's frequency (the FREQ as written is in the notes)
+    int32_t lFrequenciesFromBand = 0;
     // Leaves a missing QSO_DATE, TIME_ON, FREQ or MODE empty instead of "?", and a FREQ above the
     // log's range as it is given, for a reader (the LoTW check) that must tell a missing or bad value
     // from one given as unknown.

@@ -381,6 +381,7 @@ void ImportDriver::Finish()
     if (adif_) {
         counts.lUnended = adif_->lUnendedRecords;
         counts.lToNextTag = adif_->lValuesToNextTag;
+        counts.lFromBand = adif_->lFrequenciesFromBand;
     }
     if (!sImportFileName.isEmpty())
         Ui::MsgBox(ResultText(), Ui::OKOnly, QStringLiteral("Import ") + TypeName(type_) + QStringLiteral(" file"));
@@ -469,6 +470,8 @@ QString ImportDriver::ResultText() const
     line(c.lNotStored, QStringLiteral(" entries not imported after the import was stopped."));
     line(c.lCut, QStringLiteral(" entries had values cut to fit their fields."));
     line(c.lToNextTag, QStringLiteral(" values in file had a length that did not fit them and were read up to the next tag."));
+    line(c.lFromBand, QStringLiteral(" entries had a frequency outside their band: it was read in kHz or Hz where that fits, "
+                                     "else the band's frequency was taken; the frequency of the file is in the notes."));
     for (const NotRead& note : notRead_)
         line(note.count, QStringLiteral(" QSO lines were not read: ") + note.because +
                              (note.example.isEmpty() ? QString() : QStringLiteral(", the first: ") + note.example) +
@@ -614,7 +617,8 @@ bool ImportDriver::DupeCheck(const LogEntry& entry, bool& bFound, int32_t& lInde
         const int time = marked(entry.x_qsotime) ? -1 : MTime::TimeToNumber(entry.x_qsotime);
         // The key the save stores (a single-precision key missed 24048.123 MHz stored as 24048123 kHz).
         const int32_t khz = marked(entry.x_frequency) ? -1 : MVal::ToLong(MVal::MHzTextToKHz(entry.x_frequency));
-        return TavoDB::Get().oLogRecords->SeekDupe(date, time, entry.x_callsign, khz, entry.x_mode, bFound, lIndex);
+        return TavoDB::Get().oLogRecords->SeekDupe(date, time, entry.x_callsign, khz, entry.x_mode, bFound, lIndex,
+                                                   entry.x_notes);
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't check record as dupe entry"), QStringLiteral("Dupe Check"));
         return false;

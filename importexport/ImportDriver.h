@@ -53,6 +53,7 @@ public:
         int32_t lNotStored = 0;   // records left in the file after a Stop, the stopped one included
         int32_t lCut = 0;         // entries stored with a value cut to its field
         int32_t lToNextTag = 0;   // values whose declared length did not fit, read up to the next tag
+        int32_t lFromBand = 0;    // frequencies that did not fall in their band, taken by the band
     };
 
     // Shows the entry (its fields loaded, mode 7) and waits for the operator: ReviewInclude with the
@@ -79,8 +80,8 @@ public:
     // One entry a reader filled: placeholders, QSL words, overlong values, checks and review, the
     // duplicate search and the store. False when the run must end.
     bool ImportEntrySave(LogEntry& entry);
-    // Searches the log for the same QSO (date, time, call, whole kHz, mode; SSB also finds USB and LSB).
-    // False when the search failed.
+    // Searches the log for the same QSO (date, time, call, whole kHz, mode; SSB also finds USB and LSB;
+    // of a QSO whose frequency is unknown, the band its notes keep). False when the search failed.
     bool DupeCheck(const LogEntry& entry, bool& bFound, int32_t& lIndex);
     // The result box's text.
     QString ResultText() const;

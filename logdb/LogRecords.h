@@ -90,8 +90,10 @@ public:
     // Table mode: seeks one key value on an index of Tavo.
     bool SeekFirst(const QString& sSeekIndex, const QString& sComparison, const QVariant& vValue, bool& bFound);
     // Table mode: a stored QSO equal in date, time, call, kHz and mode (SSB also finds USB and LSB).
+    // Where the frequency is unknown (-1), the stored QSO's notes must also keep the band that sNotes
+    // keep ("Band: 6mm", or the band of "Freq: 47088"; none in both counts as the same).
     bool SeekDupe(int32_t lDate, int iTime, const QString& sCall, int32_t lFrequency, const QString& sMode,
-                  bool& bFound, int32_t& lRecordIndex);
+                  bool& bFound, int32_t& lRecordIndex, const QString& sNotes = QString());
 
     // --- moving and loading ---
     bool EntryLoadNext(LogEntry& oLogEntry);

@@ -111,6 +111,27 @@ TEST_F(Reader, FormatRules)
                                          "30000 | ", "? | Freq: 75500.1 Freq2: 75500.2", "? | Freq: 1e39",
                                          "? | Band: 630m", "? | Band: 6mm", "14.000 | "}));
          }},
+        {"FREQ outside a band of the log that BAND names: read in kHz or Hz, else the band's frequency; FREQ in the notes",
+         "<CALL:1>A<FREQ:8>14025000<BAND:3>20m<EOR><CALL:1>B<FREQ:1>0<BAND:3>20m<EOR><CALL:1>C<BAND:3>20m<FREQ:1>-<EOR>"
+         "<CALL:1>D<FREQ:5>14025<BAND:3>20m<EOR><CALL:1>E<FREQ:6>14.025<BAND:3>20m<EOR>"
+         "<CALL:1>F<FREQ:11>10368100000<BAND:3>3CM<EOR><CALL:1>G<FREQ:1>0<BAND:4>630m<EOR>",
+         [](const Read& r, const QString&) {
+             QStringList got;
+             for (const LogEntry& e : r.records)
+                 got << e.x_callsign + " " + e.x_frequency + " | " + e.x_notes;
+             EXPECT_EQ(got, QStringList({"A 14.025 | Freq: 14025000", "B 14.000 | Freq: 0", "C 14.000 | Freq: -",
+                                         "D 14.025 | Freq: 14025", "E 14.025 | ", "F 10368.100 | Freq: 10368100000",
+                                         "G 0 | Band: 630m"}));
+         }},
+        {"the frequency and band note stays whole when the notes are cut; the free text around it is cut",
+         "<CALL:1>A<FREQ:7>47088.2<BAND:3>6mm" + Item("COMMENT", QByteArray(90, 'c')) + "<EOR>"
+         "<CALL:1>B<FREQ:8>14025000<BAND:3>20m<COMMENT:17>tnx for sked Hans" + Item("NOTES", QByteArray(90, 'n')) +
+             "<EOR>",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 2u);
+             EXPECT_EQ(r.records[0].x_notes, QString(76, 'c') + " Freq: 47088.2 Band: 6mm");
+             EXPECT_EQ(r.records[1].x_notes, "tnx for sked Hans Freq: 14025000 " + QString(100 - 33, 'n'));
+         }},
         {"unknown-date marker and QSL flags",
          "<CALL:4>W1AW<DXCC_ACCEPT:8:D>19480807<QSL_RCVD:1>y<LOTW_QSL_RCVD:1>Y<LOTW_QSLRDATE:8>20240102<EOR>",
          [](const Read& r, const QString&) {

@@ -689,6 +689,32 @@ TEST_F(Import, DuplicatesMatchOnWholeKilohertzAndSsbFindsSidebands)
     }
 }
 
+// QSOs whose frequency the log keeps as unknown (above its range, or a band it has no frequency for)
+// share the duplicate key: the band their notes keep tells them apart, in both duplicate modes.
+TEST_F(Import, UnknownFrequenciesOfOtherBandsAreNoDuplicates)
+{
+    QByteArray file = "Rover\r\n<EOH>\r\n";
+    for (const char* band : {"<FREQ:7>47088.1<BAND:3>6mm", "<FREQ:7>76032.1<BAND:3>4mm",
+                             "<FREQ:8>122250.1<BAND:5>2.5mm", "<BAND:4>630m", "<BAND:4>560m"})
+        file += QByteArray("<CALL:4>K7QY <QSO_DATE:8>20240501 <TIME_ON:4>1200 ") + band + " <MODE:2>CW <EOR>\r\n";
+    const QString path = WriteFile(QStringLiteral("rover.adi"), file);
+    Answer(path);
+    EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
+    EXPECT_EQ(Result(), "5 entries added from 'ROVER.ADI'.");
+
+    for (const char* mode : {"", "OptionDupesReplace"}) {
+        SCOPED_TRACE(mode);
+        scope.ui.ClearRecords();
+        Answer(path, QString::fromLatin1(mode));
+        scope.ui.PushOK();  // the first entry is in the log already: go on
+        EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
+        EXPECT_EQ(Result(), QString("0 entries added from 'ROVER.ADI'.\r\r5 duplicate entries in file ") +
+                                (*mode ? "replaced existing entries." : "ignored."));
+    }
+    EXPECT_EQ(Rows("SELECT Notes FROM Tavo ORDER BY TavoIndex"),
+              "Freq: 47088.1 Band: 6mm / Freq: 76032.1 Band: 4mm / Freq: 122250.1 Band: 2.5mm / Band: 630m / Band: 560m");
+}
+
 // --- wizard page 3 -------------------------------------------------------------------------------------------
 
 TEST_F(Import, ContestFrameRequiresAChoiceAndAnOtherName)

@@ -1,5 +1,7 @@
 // Whole validation runs: a LoTW file against a small log, in validation and in apply mode.
 
+#include "core/TavoInfo.h"
+#include "importexport/MImport.h"
 #include "lotw/MLoTW.h"
 #include "lotw/tests/LoTWFixture.h"
 #include "reports/MReports.h"
@@ -324,6 +326,49 @@ TEST_F(Validate, RealReportFormatApplies)
         << qPrintable(ReportLines().join('\n'));
     EXPECT_EQ(Rows("SELECT LOTWRCVD, [State], County, Grid, Zone, Prefix, Country FROM Tavo WHERE TavoIndex=?", {w1xyz}),
               "20240115|MA|Middlesex|FN42ab|5|W|United States");
+}
+
+// A log exported by a program that writes FREQ in Hz beside BAND (and 0 where it had no frequency),
+// imported: every QSO has its band's frequency, and the LoTW report on them finds each one.
+TEST_F(Validate, QsosOfAnExportInHertzAreFoundByTheirReport)
+{
+    const struct {
+        const char *call, *time, *freq, *band, *mhz;
+    } qsos[] = {
+        {"W1AA", "0900", "14025000", "20m", "14.025"},   {"W1BB", "0910", "7023000", "40m", "7.023"},
+        {"W1CC", "0920", "144300000", "2m", "144.300"}, {"W1DD", "0930", "1296200000", "23cm", "1296.200"},
+        {"W1EE", "0940", "0", "15m", "21.000"},
+    };
+    QByteArray file = "Export\r\n<PROGRAMID:5>Other<EOH>\r\n";
+    QStringList report;
+    for (const auto& q : qsos) {
+        file += (F("CALL", q.call) + "<QSO_DATE:8>20240305" + F("TIME_ON", q.time) + F("FREQ", q.freq) +
+                 F("BAND", q.band) + "<MODE:2>CW<EOR>\r\n")
+                    .toLatin1();
+        report << Rec(q.call, "20240305", QString(q.time) + "00", q.mhz, "CW", F("STATION_CALLSIGN", "N0OWN"));
+    }
+    TavoInfo::Current().iImportStationInfoSource = 3;
+    for (int i = 0; i < 3; ++i)
+        scope.ui.PushOK();  // the three pages of the import options
+    scope.ui.PushYes();
+    scope.ui.PushText(WriteFile(QStringLiteral("hz.adi"), file));
+    ASSERT_TRUE(MImport::LogImport(MImport::ExportADIF));
+    QStringList results;
+    for (const Ui::Record& r : scope.ui.Records())
+        if (r.title == QLatin1String("Import ADIF file"))
+            results << r.text;
+    EXPECT_EQ(results.join('\n'),
+              "5 entries added from 'HZ.ADI'.\r\r5 entries had a frequency outside their band: it was read in kHz or "
+              "Hz where that fits, else the band's frequency was taken; the frequency of the file is in the notes.");
+    EXPECT_EQ(Rows("SELECT Call, Frequency, Notes FROM Tavo WHERE TavoIndex > ? ORDER BY TavoIndex", {k3zz}),
+              "W1AA|14025|Freq: 14025000 / W1BB|7023|Freq: 7023000 / W1CC|144300|Freq: 144300000 / "
+              "W1DD|1296200|Freq: 1296200000 / W1EE|21000|Freq: 0");
+
+    scope.ui.PushOK();  // report options
+    QString lotw = WriteFile(QStringLiteral("hz-lotw.adi"), LoTWFile(report));
+    EXPECT_TRUE(MLoTW::LoTWDataValidate(lotw, false));
+    EXPECT_TRUE(ReportLines().contains(" Records found: 5, Not in log: 0, Bad: 0, Conflicts: 0"))
+        << qPrintable(ReportLines().join('\n'));
 }
 
 }  // namespace
