@@ -1264,6 +1264,8 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
         if (!before.isEmpty())
             before += QLatin1Char(' ');
         e.x_notes = before + note + e.x_notes.mid(noteTo, kNotesSize - before.size() - note.size());
+        while (e.x_notes.endsWith(QLatin1Char(' ')))
+            e.x_notes.chop(1);  // what the cut leaves at the end is no part of the notes
         r.cut = true;
     }
     if (e.x_notes.size() > kNotesSize) {
