@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <utility>
 
 namespace Dao {
 
@@ -319,30 +321,51 @@ void CompactDatabase(const QString& source, const QString& destination)
     db->Close();
 }
 
-void BackupDatabase(const Database& source, const QString& destination)
+void BackupDatabase(const Database& source, const QString& destination, const BackupProgress& progress)
 {
     NewFileCheck(destination);
-    Connection& from = *source.conn_;
-    from.CheckOpen();
-    if (from.transactionLevel > 0)
-        Raise(Err::InvalidOperation);
+    // Held for the whole copy: the caller's window may run between steps, and whatever it does to the
+    // database object, the connection stays until the copy lets go of it.
+    const std::shared_ptr<Connection> held = source.conn_;
+    Connection& from = *held;
+    const auto checkSource = [&from] {
+        from.CheckOpen();
+        if (from.transactionLevel > 0)
+            Raise(Err::InvalidOperation);
+    };
+    checkSource();
 
     Connection to;
     to.path = destination;
+    sqlite3_backup* backup = nullptr;
     try {
         OpenEngine(to, true);
-        sqlite3_backup* backup = sqlite3_backup_init(to.db, "main", from.db, "main");
+        backup = sqlite3_backup_init(to.db, "main", from.db, "main");
         if (!backup)
             to.Fail(sqlite3_errcode(to.db));
-        // Another user of a shared log may hold it for a moment: wait as a shared open would.
+        // One page first, for the number of pages; then about a hundredth of them at a time. Another
+        // user of a shared log may hold it for a moment: each step waits as a shared open would.
+        int pages = 1;
         int rc = SQLITE_OK;
-        for (int waited = 0;; waited += 50) {
-            rc = sqlite3_backup_step(backup, -1);
-            if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited >= kBusyTimeoutMs)
+        while (rc != SQLITE_DONE) {
+            for (int waited = 0;; waited += 50) {
+                rc = sqlite3_backup_step(backup, pages);
+                if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited >= kBusyTimeoutMs)
+                    break;
+                sqlite3_sleep(50);
+            }
+            if (rc != SQLITE_OK && rc != SQLITE_DONE)
                 break;
-            sqlite3_sleep(50);
+            const int count = sqlite3_backup_pagecount(backup);
+            pages = std::max(count / 100, 1);
+            if (progress) {
+                progress(count - sqlite3_backup_remaining(backup), count);
+                // What ran meanwhile may have closed the source or left a transaction open in it,
+                // whose rows the copy must not take.
+                checkSource();
+            }
         }
-        sqlite3_backup_finish(backup);
+        sqlite3_backup_finish(std::exchange(backup, nullptr));
         if (rc != SQLITE_DONE)
             to.Fail(rc);
         const QStringList problems = Internal::IntegrityProblems(to);
@@ -350,6 +373,8 @@ void BackupDatabase(const Database& source, const QString& destination)
             Raise(Err::CannotOpen, destination + QStringLiteral(": ") + problems.join(QStringLiteral("; ")));
         to.Close();
     } catch (...) {
+        if (backup)
+            sqlite3_backup_finish(backup);
         to.Close();
         QFile::remove(destination);
         throw;
