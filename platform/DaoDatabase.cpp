@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
+#include <exception>
 #include <utility>
 
 namespace Dao {
@@ -311,6 +313,31 @@ void NewFileCheck(const QString& destination)
         Raise(Err::DatabaseExists);
 }
 
+// How often a caller hears of a copy while it is checked.
+constexpr std::chrono::milliseconds kCheckTick{40};
+
+struct CheckTicks {
+    const BackupProgress& progress;
+    int pages;
+    std::chrono::steady_clock::time_point next;
+    std::exception_ptr failure;  // thrown by progress: the check stops, the failure goes on after it
+};
+
+int CheckTick(void* context)
+{
+    CheckTicks& ticks = *static_cast<CheckTicks*>(context);
+    if (std::chrono::steady_clock::now() < ticks.next)
+        return 0;
+    try {
+        ticks.progress(ticks.pages, ticks.pages);
+    } catch (...) {
+        ticks.failure = std::current_exception();
+        return 1;
+    }
+    ticks.next = std::chrono::steady_clock::now() + kCheckTick;
+    return 0;
+}
+
 }  // namespace
 
 void CompactDatabase(const QString& source, const QString& destination)
@@ -346,6 +373,7 @@ void BackupDatabase(const Database& source, const QString& destination, const Ba
         // One page first, for the number of pages; then about a hundredth of them at a time. Another
         // user of a shared log may hold it for a moment: each step waits as a shared open would.
         int pages = 1;
+        int count = 0;
         int rc = SQLITE_OK;
         while (rc != SQLITE_DONE) {
             for (int waited = 0;; waited += 50) {
@@ -356,7 +384,7 @@ void BackupDatabase(const Database& source, const QString& destination, const Ba
             }
             if (rc != SQLITE_OK && rc != SQLITE_DONE)
                 break;
-            const int count = sqlite3_backup_pagecount(backup);
+            count = sqlite3_backup_pagecount(backup);
             pages = std::max(count / 100, 1);
             if (progress) {
                 progress(count - sqlite3_backup_remaining(backup), count);
@@ -368,7 +396,14 @@ void BackupDatabase(const Database& source, const QString& destination, const Ba
         sqlite3_backup_finish(std::exchange(backup, nullptr));
         if (rc != SQLITE_DONE)
             to.Fail(rc);
+        // The check reads the whole copy again: the caller goes on being told, every page copied.
+        CheckTicks ticks{progress, count, std::chrono::steady_clock::now() + kCheckTick, nullptr};
+        if (progress)
+            sqlite3_progress_handler(to.db, 10000, &CheckTick, &ticks);
         const QStringList problems = Internal::IntegrityProblems(to);
+        sqlite3_progress_handler(to.db, 0, nullptr, nullptr);
+        if (ticks.failure)
+            std::rethrow_exception(ticks.failure);
         if (!problems.isEmpty())
             Raise(Err::CannotOpen, destination + QStringLiteral(": ") + problems.join(QStringLiteral("; ")));
         to.Close();
