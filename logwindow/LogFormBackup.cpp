@@ -254,6 +254,7 @@ bool LogForm::LogBackup(bool bAsked, QString* sBackupFile)
             step = QStringLiteral("computing backup count");
             const QDir folder(location);
             std::vector<EarlierBackup> earlier;
+            bool dayHasCopy = false;
             for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted)) {
                 // A working file of this log's backups or of an option file, left by a backup that
                 // never ended.
@@ -263,9 +264,8 @@ bool LogForm::LogBackup(bool bAsked, QString* sBackupFile)
                     continue;
                 }
                 if (name.compare(backupName, Qt::CaseInsensitive) == 0) {
-                    if (!bAsked)
-                        return;
                     // Today's copy is replaced under the name it has.
+                    dayHasCopy = true;
                     target = folder.filePath(name);
                     continue;
                 }
@@ -273,6 +273,8 @@ bool LogForm::LogBackup(bool bAsked, QString* sBackupFile)
                 if (!day.isEmpty() && earlier.size() < 100)
                     earlier.push_back({day, name});
             }
+            if (dayHasCopy && !bAsked)
+                return;
 
             step = QStringLiteral("copying log file");
             holdsRemembered = false;

@@ -272,12 +272,15 @@ TEST_F(LogBackupTest, WorkingFilesOfABackupThatNeverEndedGoWithTheNext)
     const QStringList others = {".Other_20240401.log.part", ".notes.part", "MyLog_20240401.log.part"};
     for (const QString& name : stale + others)
         TestSupport::WriteBytes(Backups() + "/" + name, "part of a copy");
+    TestSupport::WriteBytes(Backups() + "/MyLog_20240517.log", "the day's copy");
     LoadWithLog();
 
-    ASSERT_TRUE(LogForm::Loaded()->LogBackup(true));
+    // Even the periodic check, which finds the day's copy and makes none, clears them.
+    EXPECT_FALSE(LogForm::Loaded()->LogBackup(false));
     QStringList expected = others + QStringList{"MyLog_20240517.log"};
     expected.sort();
     EXPECT_EQ(Files(Backups()), expected);
+    EXPECT_EQ(TestSupport::ReadBytes(Backups() + "/MyLog_20240517.log"), "the day's copy");
 }
 
 // The status line says a backup is on its way before the copy starts, and how far it is as it goes,
