@@ -6,7 +6,13 @@
 //
 // The copy is taken from the open log through the database's online backup, so the log stays open and
 // the window keeps its selection; the log counts as backed up only once the copy is complete, checked
-// and in its place.
+// and in its place. It goes in steps, the status line saying how far it is, and the windows paint
+// between them; what the operator types or clicks meanwhile waits for the end of the backup.
+//
+// Every file of a backup is written beside its place under a hidden working name (".name.part") and
+// put in place in one rename once it is whole, so a copy that cannot be finished, whatever the reason
+// (a full disk, a killed program), never takes the place of the one before it. Working files left by
+// a backup that never ended are removed by the next one.
 
 #include "logwindow/LogForm.h"
 
@@ -21,14 +27,15 @@
 #include "platform/Clock.h"
 #include "platform/Dao.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -87,26 +94,96 @@ QString RealName(const QDir& folder, const QString& name)
     return QString();
 }
 
-// Copies a file whole; the copy gets the original's permissions and never wider ones while it is
-// written, so a file readable only by its owner stays so.
-bool FileCopyKeepingMode(const QString& from, const QString& to)
+// The hidden name a file of the backup folder is written under until it is whole.
+QString WorkName(const QString& name)
+{
+    return QLatin1Char('.') + name + QStringLiteral(".part");
+}
+
+// The name of the file a working name stands for; empty for any other name.
+QString WorkTarget(const QString& name)
+{
+    const QLatin1String suffix(".part");
+    if (!name.startsWith(QLatin1Char('.')) || !name.endsWith(suffix) || name.size() <= 1 + suffix.size())
+        return QString();
+    return name.mid(1, name.size() - 1 - suffix.size());
+}
+
+bool IsOptionFile(const QString& name)
+{
+    for (const char* file : kOptionFiles)
+        if (name.compare(QLatin1String(file), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Puts a finished working file in its place, over the file there.
+bool PutInPlace(const QString& work, const QString& target)
+{
+    return std::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) == 0;
+}
+
+// Copies a file whole into a folder, replacing the file of that name only once the copy is written
+// and on the disk; false, with the file there as it was, when any part of the copy fails. The copy
+// gets the original's permissions and never wider ones while it is written, so a file readable only
+// by its owner stays so.
+bool FileCopyKeepingMode(const QString& from, const QDir& folder, const QString& name)
 {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile target(to);
-    target.setDirectWriteFallback(false);
-    if (!target.open(QIODevice::WriteOnly) || !target.setPermissions(source.permissions()))
-        return false;
-    while (!source.atEnd()) {
+    const QString work = folder.filePath(WorkName(name));
+    QFile::remove(work);
+    QFile target(work);
+    bool whole = target.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                             QFile::ReadOwner | QFile::WriteOwner) &&
+                 target.setPermissions(source.permissions());
+    while (whole && !source.atEnd()) {
         const QByteArray chunk = source.read(1 << 16);
-        if (chunk.isEmpty() || target.write(chunk) != chunk.size()) {
-            target.cancelWriting();
-            return false;
-        }
+        whole = !chunk.isEmpty() && target.write(chunk) == chunk.size();
     }
-    return target.commit();
+    whole = whole && source.error() == QFileDevice::NoError && target.flush() && ::fsync(target.handle()) == 0;
+    target.close();
+    whole = whole && target.error() == QFileDevice::NoError && PutInPlace(work, folder.filePath(name));
+    if (!whole)
+        QFile::remove(work);
+    return whole;
 }
+
+// One backup at its run: no second one starts meanwhile (a timer firing between the steps of the copy
+// may ask for one), and closing the main window waits for its end, since the log must stay open until
+// the copy is done; the window then closes at the next turn of the message loop.
+class BackupRun : public QObject {
+public:
+    explicit BackupRun(QWidget* window) : window_(window)
+    {
+        running = true;
+        window_->installEventFilter(this);
+    }
+    ~BackupRun() override
+    {
+        running = false;
+        window_->removeEventFilter(this);
+        if (closeAsked_)
+            QMetaObject::invokeMethod(window_, &QWidget::close, Qt::QueuedConnection);
+    }
+
+    static inline bool running = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != window_ || event->type() != QEvent::Close)
+            return false;
+        closeAsked_ = true;
+        event->ignore();
+        return true;
+    }
+
+private:
+    QWidget* window_;
+    bool closeAsked_ = false;
+};
 
 [[noreturn]] void Fail(long number)
 {
@@ -135,8 +212,9 @@ bool LogForm::LogBackup(bool bAsked, QString* sBackupFile)
     TavoInfo& info = TavoInfo::Current();
     TavoDB::State& db = TavoDB::Get();
     const QString logPath = Tavo::Get().sCurrentLogPath;
-    if (logPath.isEmpty() || !db.oLogDatabase)
+    if (logPath.isEmpty() || !db.oLogDatabase || BackupRun::running)
         return false;
+    const BackupRun run(this);
 
     QLabel* panel = MStatBar::Panel(this, 1);
     QString remembered = panel ? panel->text() : QString();
@@ -176,11 +254,18 @@ bool LogForm::LogBackup(bool bAsked, QString* sBackupFile)
             step = QStringLiteral("computing backup count");
             const QDir folder(location);
             std::vector<EarlierBackup> earlier;
+            bool dayHasCopy = false;
             for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted)) {
+                // A working file of this log's backups or of an option file, left by a backup that
+                // never ended.
+                const QString stale = WorkTarget(name);
+                if (!stale.isEmpty() && (!names.DayOf(stale).isEmpty() || IsOptionFile(stale))) {
+                    QFile::remove(folder.filePath(name));
+                    continue;
+                }
                 if (name.compare(backupName, Qt::CaseInsensitive) == 0) {
-                    if (!bAsked)
-                        return;
                     // Today's copy is replaced under the name it has.
+                    dayHasCopy = true;
                     target = folder.filePath(name);
                     continue;
                 }
@@ -188,14 +273,25 @@ bool LogForm::LogBackup(bool bAsked, QString* sBackupFile)
                 if (!day.isEmpty() && earlier.size() < 100)
                     earlier.push_back({day, name});
             }
+            if (dayHasCopy && !bAsked)
+                return;
 
             step = QStringLiteral("copying log file");
             holdsRemembered = false;
             LogComment(QStringLiteral("Backing up log..."), 0);
-            work = folder.filePath(QStringLiteral(".") + backupName + QStringLiteral(".part"));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            work = folder.filePath(WorkName(backupName));
             QFile::remove(work);
-            Dao::BackupDatabase(*db.oLogDatabase, work);
-            if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) != 0)
+            int shown = -1;
+            Dao::BackupDatabase(*db.oLogDatabase, work, [&](int copied, int pages) {
+                const int percent = pages > 0 ? int(qint64(copied) * 100 / pages) : 0;
+                if (percent != shown) {
+                    shown = percent;
+                    LogComment(QStringLiteral("Backing up log... %1%").arg(percent), 0);
+                }
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            });
+            if (!PutInPlace(work, target))
                 Fail(RtErr::PathFileAccess);
             work.clear();
             made = true;
@@ -217,18 +313,18 @@ bool LogForm::LogBackup(bool bAsked, QString* sBackupFile)
             for (size_t i = 0; i + keepEarlier < earlier.size(); ++i)
                 QFile::remove(folder.filePath(earlier[i].name));
 
-            // Copies of the option files, each replacing the one before; never in the folder of the files
-            // themselves, where the copy to replace would be the original.
+            // Copies of the option files, each replacing the one before once it is whole (a copy that
+            // fails leaves the one before); never in the folder of the files themselves, where the copy
+            // to replace would be the original. The copy of a file that is gone goes too.
             const QDir dataFolder(ProgramOptions::Current().sDataAreaName);
             if (info.bLogBackupOptions && folder.canonicalPath() != dataFolder.canonicalPath()) {
                 for (const char* file : kOptionFiles) {
                     const QString wanted = QString::fromLatin1(file);
                     const QString previous = RealName(folder, wanted);
-                    if (!previous.isEmpty())
-                        QFile::remove(folder.filePath(previous));
                     const QString real = RealName(dataFolder, wanted);
-                    if (!real.isEmpty())
-                        FileCopyKeepingMode(dataFolder.filePath(real), folder.filePath(real));
+                    const bool copied = !real.isEmpty() && FileCopyKeepingMode(dataFolder.filePath(real), folder, real);
+                    if (!previous.isEmpty() && previous != real && (copied || real.isEmpty()))
+                        QFile::remove(folder.filePath(previous));
                 }
             }
         },

@@ -10,6 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <utility>
 
 namespace Dao {
 
@@ -309,6 +313,31 @@ void NewFileCheck(const QString& destination)
         Raise(Err::DatabaseExists);
 }
 
+// How often a caller hears of a copy while it is checked.
+constexpr std::chrono::milliseconds kCheckTick{40};
+
+struct CheckTicks {
+    const BackupProgress& progress;
+    int pages;
+    std::chrono::steady_clock::time_point next;
+    std::exception_ptr failure;  // thrown by progress: the check stops, the failure goes on after it
+};
+
+int CheckTick(void* context)
+{
+    CheckTicks& ticks = *static_cast<CheckTicks*>(context);
+    if (std::chrono::steady_clock::now() < ticks.next)
+        return 0;
+    try {
+        ticks.progress(ticks.pages, ticks.pages);
+    } catch (...) {
+        ticks.failure = std::current_exception();
+        return 1;
+    }
+    ticks.next = std::chrono::steady_clock::now() + kCheckTick;
+    return 0;
+}
+
 }  // namespace
 
 void CompactDatabase(const QString& source, const QString& destination)
@@ -319,37 +348,68 @@ void CompactDatabase(const QString& source, const QString& destination)
     db->Close();
 }
 
-void BackupDatabase(const Database& source, const QString& destination)
+void BackupDatabase(const Database& source, const QString& destination, const BackupProgress& progress)
 {
     NewFileCheck(destination);
-    Connection& from = *source.conn_;
-    from.CheckOpen();
-    if (from.transactionLevel > 0)
-        Raise(Err::InvalidOperation);
+    // Held for the whole copy: the caller's window may run between steps, and whatever it does to the
+    // database object, the connection stays until the copy lets go of it.
+    const std::shared_ptr<Connection> held = source.conn_;
+    Connection& from = *held;
+    const auto checkSource = [&from] {
+        from.CheckOpen();
+        if (from.transactionLevel > 0)
+            Raise(Err::InvalidOperation);
+    };
+    checkSource();
 
     Connection to;
     to.path = destination;
+    sqlite3_backup* backup = nullptr;
     try {
         OpenEngine(to, true);
-        sqlite3_backup* backup = sqlite3_backup_init(to.db, "main", from.db, "main");
+        backup = sqlite3_backup_init(to.db, "main", from.db, "main");
         if (!backup)
             to.Fail(sqlite3_errcode(to.db));
-        // Another user of a shared log may hold it for a moment: wait as a shared open would.
+        // One page first, for the number of pages; then about a hundredth of them at a time. Another
+        // user of a shared log may hold it for a moment: each step waits as a shared open would.
+        int pages = 1;
+        int count = 0;
         int rc = SQLITE_OK;
-        for (int waited = 0;; waited += 50) {
-            rc = sqlite3_backup_step(backup, -1);
-            if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited >= kBusyTimeoutMs)
+        while (rc != SQLITE_DONE) {
+            for (int waited = 0;; waited += 50) {
+                rc = sqlite3_backup_step(backup, pages);
+                if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited >= kBusyTimeoutMs)
+                    break;
+                sqlite3_sleep(50);
+            }
+            if (rc != SQLITE_OK && rc != SQLITE_DONE)
                 break;
-            sqlite3_sleep(50);
+            count = sqlite3_backup_pagecount(backup);
+            pages = std::max(count / 100, 1);
+            if (progress) {
+                progress(count - sqlite3_backup_remaining(backup), count);
+                // What ran meanwhile may have closed the source or left a transaction open in it,
+                // whose rows the copy must not take.
+                checkSource();
+            }
         }
-        sqlite3_backup_finish(backup);
+        sqlite3_backup_finish(std::exchange(backup, nullptr));
         if (rc != SQLITE_DONE)
             to.Fail(rc);
+        // The check reads the whole copy again: the caller goes on being told, every page copied.
+        CheckTicks ticks{progress, count, std::chrono::steady_clock::now() + kCheckTick, nullptr};
+        if (progress)
+            sqlite3_progress_handler(to.db, 10000, &CheckTick, &ticks);
         const QStringList problems = Internal::IntegrityProblems(to);
+        sqlite3_progress_handler(to.db, 0, nullptr, nullptr);
+        if (ticks.failure)
+            std::rethrow_exception(ticks.failure);
         if (!problems.isEmpty())
             Raise(Err::CannotOpen, destination + QStringLiteral(": ") + problems.join(QStringLiteral("; ")));
         to.Close();
     } catch (...) {
+        if (backup)
+            sqlite3_backup_finish(backup);
         to.Close();
         QFile::remove(destination);
         throw;

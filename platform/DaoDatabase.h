@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace Dao {
@@ -33,6 +34,9 @@ class Connection;
 
 class Reader;
 class Recordset;
+
+// How far a copy is: pages copied of the pages the file has.
+using BackupProgress = std::function<void(int copied, int pages)>;
 
 class Database {
 public:
@@ -121,7 +125,7 @@ public:
 
 private:
     friend void CompactDatabase(const QString&, const QString&);
-    friend void BackupDatabase(const Database&, const QString&);
+    friend void BackupDatabase(const Database&, const QString&, const BackupProgress&);
     friend RepairReport RepairDatabase(const QString&);
     Database();
     // Opens a file for salvage only, read-only and exclusive: the engine is told before its first read to
@@ -143,7 +147,10 @@ void CompactDatabase(const QString& source, const QString& destination);
 // while the database stays open and in use; the copy is then checked whole before it counts. Throws 3204
 // when the destination exists, 3044 when its folder does not, 3219 inside an open transaction (the copy
 // would hold rows not yet committed); a copy that fails or does not check out is removed.
-void BackupDatabase(const Database& source, const QString& destination);
+// The pages go in about a hundred steps; after each, progress (when given) learns how many of the pages
+// are copied, and may let a window paint. What it runs may use the database: a change made through it
+// is copied too, while a transaction it leaves open, or closing the database, ends the copy (3219, 3420).
+void BackupDatabase(const Database& source, const QString& destination, const BackupProgress& progress = {});
 // Checks a closed database. A sound one has its indexes rebuilt and is rewritten in place. A damaged
 // one is salvaged: every row that can still be read, table by table, goes into a new file with the
 // same tables, indexes and queries, which then takes the database's place in one rename; the damaged

@@ -10,8 +10,13 @@
 #include "platform/Clock.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QRegularExpression>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -219,6 +224,95 @@ TEST_F(LogBackupTest, OptionFilesAreCopiedKeepingTheirMode)
     EXPECT_FALSE(QFileInfo::exists(Backups() + "/labels.ini"));
     EXPECT_EQ(QFileInfo(Backups() + "/Tavo.ini").permissions() & 0x0077, QFile::Permissions());
     EXPECT_TRUE(QFileInfo::exists(Backups() + "/MyLog_20240517.log"));
+}
+
+// Option files too big for the room left: each copy that cannot be written whole leaves the one before
+// it as it was; the others are replaced. Files may grow only so far here (a file-size limit, as on a
+// nearly full disk): the log's copy fits, the big option files do not, one running out of room in its
+// last few bytes (the last write of a file, which a buffered writer only makes as it closes), the other
+// long before its end.
+TEST_F(LogBackupTest, AnOptionFileThatCannotBeCopiedWholeKeepsItsOldCopy)
+{
+    TavoInfo::Current().bLogBackupOptions = true;
+    TavoInfo::Current().sLogBackupLocation = Backups();
+    LoadWithLog();
+    const qint64 room = (QFileInfo(logPath).size() / 65536 + 2) * 65536 + 100;
+    TestSupport::WriteBytes(DataPath("SpotInfo.ini"), QByteArray(room - 100 + 4096, 'x'));
+    TestSupport::WriteBytes(DataPath("Layouts.mdb"), QByteArray(2 * room, 'x'));
+    TestSupport::WriteBytes(DataPath("DXCalls.ini"), "calls");
+    QDir().mkpath(Backups());
+    TestSupport::WriteBytes(Backups() + "/spotinfo.ini", "the spot options as they were");
+    TestSupport::WriteBytes(Backups() + "/Layouts.mdb", "the layouts as they were");
+    TestSupport::WriteBytes(Backups() + "/DXCalls.ini", "older calls");
+
+    const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails, EFBIG
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = rlim_t(room);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool made = LogForm::Loaded()->LogBackup(true);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, signalBefore);
+
+    EXPECT_TRUE(made);  // the log's copy is whole; failed option copies are passed over
+    EXPECT_EQ(TestSupport::ReadBytes(Backups() + "/spotinfo.ini"), "the spot options as they were");
+    EXPECT_EQ(TestSupport::ReadBytes(Backups() + "/Layouts.mdb"), "the layouts as they were");
+    EXPECT_EQ(TestSupport::ReadBytes(Backups() + "/DXCalls.ini"), "calls");
+    EXPECT_EQ(Files(Backups()), QStringList({"DXCalls.ini", "Layouts.mdb", "MyLog_20240517.log", "spotinfo.ini"}));
+}
+
+// A backup killed part-way leaves its working files; the next backup of the log removes them, and only
+// them.
+TEST_F(LogBackupTest, WorkingFilesOfABackupThatNeverEndedGoWithTheNext)
+{
+    QDir().mkpath(Backups());
+    const QStringList stale = {".MyLog_20240401.log.part", ".MyLog_20240517.log.part", ".Tavo.ini.part",
+                               ".layouts.mdb.part"};
+    const QStringList others = {".Other_20240401.log.part", ".notes.part", "MyLog_20240401.log.part"};
+    for (const QString& name : stale + others)
+        TestSupport::WriteBytes(Backups() + "/" + name, "part of a copy");
+    TestSupport::WriteBytes(Backups() + "/MyLog_20240517.log", "the day's copy");
+    LoadWithLog();
+
+    // Even the periodic check, which finds the day's copy and makes none, clears them.
+    EXPECT_FALSE(LogForm::Loaded()->LogBackup(false));
+    QStringList expected = others + QStringList{"MyLog_20240517.log"};
+    expected.sort();
+    EXPECT_EQ(Files(Backups()), expected);
+    EXPECT_EQ(TestSupport::ReadBytes(Backups() + "/MyLog_20240517.log"), "the day's copy");
+}
+
+// The status line says a backup is on its way before the copy starts, and how far it is as it goes,
+// painted each time: the window is not left frozen with the text it had.
+TEST_F(LogBackupTest, TheStatusIsPaintedBeforeTheCopyAndAsItGoes)
+{
+    LogForm& form = LoadWithLog();
+    QsosAdd(300);  // a log of many pages
+    QLabel* panel = MStatBar::Panel(&form, 1);
+    ASSERT_TRUE(panel && panel->isVisible());
+
+    struct Painted : QObject {
+        QString work;
+        QStringList texts;  // each painted text, "(copying)" added once the copy has begun
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                texts << static_cast<QLabel*>(watched)->text() + (QFileInfo::exists(work) ? " (copying)" : "");
+            return false;
+        }
+    } painted;
+    painted.work = Backups() + "/.MyLog_20240517.log.part";
+    panel->installEventFilter(&painted);
+    ASSERT_TRUE(form.LogBackup(true));
+    panel->removeEventFilter(&painted);
+
+    const QStringList backingUp = painted.texts.filter("Backing up log");
+    const QStringList steps = backingUp.filter(QRegularExpression("^Backing up log\\.\\.\\. \\d+% \\(copying\\)$"));
+    EXPECT_EQ(backingUp.value(0), "Backing up log...") << qPrintable(painted.texts.join('|'));
+    EXPECT_GE(steps.size(), 3) << qPrintable(painted.texts.join('|'));
+    EXPECT_EQ(steps.value(steps.size() - 1), "Backing up log... 100% (copying)");
+    EXPECT_EQ(BackupQsos(), 312);
 }
 
 TEST_F(LogBackupTest, ThePeriodicCheck)

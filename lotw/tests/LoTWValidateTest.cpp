@@ -125,6 +125,39 @@ TEST_F(Validate, StopEndsTheLoopAndStillReports)
     EXPECT_FALSE(Db().TableExists("LOTWReport"));
 }
 
+// With "back up before import" on and the log changed since its last backup, an apply backs the log up
+// once, before it changes anything; otherwise no backup is made.
+TEST_F(Validate, ApplyBacksUpAChangedLogBeforeChangingIt)
+{
+    const struct {
+        bool beforeImport;
+        bool changed;
+        int backups;
+    } cases[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}};
+    QStringList receivedAtBackup;
+    MLoTW::Seams().LogBackup = [&](bool) {
+        receivedAtBackup << Received();
+        return true;
+    };
+    for (const auto& c : cases) {
+        receivedAtBackup.clear();
+        TavoInfo::Current().bLogBackupBeforeImport = c.beforeImport;
+        TavoDB::Get().bChangedSinceBackup = c.changed;
+        ClickingUi ui;
+        Ui::ScopedBackend installed(ui);
+        ui.PushYes();  // apply warning
+        ui.PushOK();   // report options
+        ui.clicks = {{"LOTWEdit", "CmdStop"}};
+        EXPECT_TRUE(MLoTW::LoTWDataValidate(file, true)) << qPrintable(ui.Texts().join('\n'));
+        EXPECT_EQ(receivedAtBackup.size(), c.backups) << c.beforeImport << c.changed;
+        if (c.backups) {
+            EXPECT_EQ(receivedAtBackup.value(0), "");
+        }
+    }
+    EXPECT_EQ(Received(), "K1ABC");
+    MLoTW::Seams() = MLoTW::Links();
+}
+
 TEST_F(Validate, RefusalsEndWithoutReportOrChange)
 {
     // Apply answered No: nothing else is asked.

@@ -646,6 +646,40 @@ TEST_F(DaoTables, BackupCopiesAnOpenLogThatStaysInUse)
     EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM Tavo"), 31);
 }
 
+// The copy goes in steps, saying after each how far it is; whoever is told may use the database
+// meanwhile. A row stored then is in the copy; a transaction left open, or the database closed, ends
+// it with no file left.
+TEST_F(DaoTables, BackupGoesInStepsWhileTheDatabaseIsInUse)
+{
+    db->BeginTrans();
+    for (int i = 0; i < 400; ++i)
+        DaoFixture::AddQso(*db, QString("K%1ABC").arg(i), i);
+    db->CommitTrans();
+    const QString copy = dir.filePath("stepped.log");
+    QList<QPair<int, int>> told;
+    BackupDatabase(*db, copy, [&](int copied, int pages) {
+        if (told.size() == 2)
+            DaoFixture::AddQso(*db, "K9NEW", 999);
+        told.append({copied, pages});
+    });
+    ASSERT_GE(told.size(), 3);
+    for (int i = 1; i < told.size(); ++i)
+        EXPECT_LE(told[i - 1].first, told[i].first);
+    EXPECT_EQ(told.last().first, told.last().second);
+    {
+        auto copied = Database::Open(copy, true, true);
+        EXPECT_EQ(CountRows(*copied, "SELECT count(*) FROM Tavo"), 401);
+        EXPECT_EQ(CountRows(*copied, "SELECT count(*) FROM Tavo WHERE Call = 'K9NEW'"), 1);
+        EXPECT_EQ(CountRows(*copied, "SELECT count(*) FROM Tavo WHERE Call = 'K399ABC'"), 1);
+    }
+
+    const QString stopped = dir.filePath("stopped.log");
+    EXPECT_DAO_ERROR(BackupDatabase(*db, stopped, [&](int, int) { db->BeginTrans(); }), Err::InvalidOperation);
+    db->Rollback();
+    EXPECT_DAO_ERROR(BackupDatabase(*db, stopped, [&](int, int) { db->Close(); }), Err::ObjectClosed);
+    EXPECT_FALSE(QFile::exists(stopped));
+}
+
 TEST_F(DaoTables, RepairRebuildsADamagedIndex)
 {
     for (int i = 0; i < 20; ++i)
