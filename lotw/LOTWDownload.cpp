@@ -14,6 +14,7 @@
 #include "lotw/NetGrab.h"
 #include "platform/Clock.h"
 #include "platform/RtError.h"
+#include "platform/TextFile.h"
 #include "platform/Ui.h"
 
 #include <QCoreApplication>
@@ -322,13 +323,23 @@ void LOTWDownload::StreamWrite()
     const QByteArray bytes = grab_->Bytes();
     if (bytes.size() > written_) {
         if (file_->write(bytes.constData() + written_, bytes.size() - written_) != bytes.size() - written_) {
-            abort_ = true;
-            abortMessage_ = QStringLiteral("Can't write LoTW data file '") + file_->fileName() + QLatin1Char('\'');
+            FileCommit(true);
             grab_->DownloadCancel();
-            file_->cancelWriting();
         }
         written_ = bytes.size();
     }
+}
+
+bool LOTWDownload::FileCommit(bool writesFailed)
+{
+    RtError error;
+    if (TextFile::SaveFileCommit(*file_, &error, writesFailed))
+        return true;
+    abort_ = true;
+    abortMessage_ = QStringLiteral("Can't write LoTW data file '") + file_->fileName() + QLatin1Char('\'');
+    abortError_ = error;
+    file_.reset();
+    return false;
 }
 
 void LOTWDownload::Progress(int32_t nBytes)
@@ -345,10 +356,8 @@ void LOTWDownload::Complete(int32_t nBytes)
     if (!running_ || abort_)
         return;
     StreamWrite();
-    if (abort_ || !file_ || !file_->commit()) {
+    if (abort_ || !file_ || !FileCommit(false)) {
         abort_ = true;
-        if (abortMessage_.isEmpty())
-            abortMessage_ = QStringLiteral("Can't write LoTW data file");
         return;
     }
     file_.reset();
@@ -372,6 +381,7 @@ bool LOTWDownload::DownloadHarvestData()
     bytesReceived_ = 0;
     abort_ = done_ = false;
     abortMessage_.clear();
+    abortError_ = RtError();
     doneMessage_.clear();
     polls_ = 0;
     written_ = 0;
@@ -408,7 +418,8 @@ bool LOTWDownload::DownloadHarvestData()
         if (abort_) {
             grab_->DownloadCancel();
             if (!abortMessage_.isEmpty())
-                MMsgBox::ErrorMessageShow(abortMessage_, nullptr, QLatin1String(kGetTitle));
+                MMsgBox::ErrorMessageShow(abortMessage_, abortError_.IsSet() ? &abortError_ : nullptr,
+                                          QLatin1String(kGetTitle));
             Status(QStringLiteral("Download aborted..."));
             return;
         }

@@ -9,6 +9,8 @@
 // arrived: after a failure, a time-out or Cancel the destination is as it was (an earlier report of the
 // same name stays, none is made).
 
+#include "platform/RtError.h"
+
 #include <QDialog>
 #include <QUrl>
 #include <cstdint>
@@ -63,6 +65,9 @@ private:
     void Complete(int32_t nBytes);
     void Failed(int32_t number, const QString& description);
     void StreamWrite();
+    // Commits the file (or, after a failed write, drops it); false, with the download aborted, when
+    // it could not be written whole.
+    bool FileCommit(bool writesFailed);
 
     QLineEdit* userId_ = nullptr;
     QLineEdit* password_ = nullptr;
@@ -80,6 +85,7 @@ private:
     int32_t bytesReceived_ = 0;
     bool abort_ = false;
     QString abortMessage_;
+    RtError abortError_;
     bool done_ = false;
     QString doneMessage_;
     int polls_ = 0;

@@ -57,6 +57,16 @@ std::optional<QString> Utf8(QByteArrayView bytes)
 }
 
 const QByteArray kLineEnd("\r\n");
+
+// The run-time error of a write that failed: a full disk, or the system's own words for the cause.
+RtError WriteFailure(const QFileDevice& file)
+{
+    if (file.error() == QFileDevice::ResourceError)
+        return RtError::Make(RtErr::DiskFull);
+    const QString cause = file.error() == QFileDevice::NoError ? QString() : file.errorString();
+    return cause.isEmpty() || cause == QLatin1String("Unknown error") ? RtError::Make(RtErr::DeviceIO)
+                                                                       : RtError::Make(RtErr::DeviceIO, cause);
+}
 }  // namespace
 
 QByteArray EncodeCp1252(const QString& text)
@@ -135,7 +145,9 @@ RtError OpenError(const QString& path, bool forWrite, QFileDevice::FileError fai
         return RtError::Make(RtErr::FileNotFound);
     switch (failure) {
     case QFileDevice::ResourceError: return RtError::Make(RtErr::DiskFull);
-    case QFileDevice::WriteError: return RtError::Make(RtErr::DeviceIO);
+    // A save refused at its open is one into a file or a folder that may not be written (its
+    // permissions, or a read-only file system): no device failed.
+    case QFileDevice::WriteError: return RtError::Make(forWrite ? RtErr::PermissionDenied : RtErr::DeviceIO);
     default: return RtError::Make(RtErr::PermissionDenied);
     }
 }
@@ -191,6 +203,22 @@ bool AppendLines(const QString& path, const QStringList& lines, RtError* error, 
     return true;
 }
 
+bool SaveFileCommit(QSaveFile& file, RtError* error, bool writesFailed)
+{
+    // What the file still buffers is written and checked before the commit, and the file's error is
+    // looked at after it as well.
+    const bool flushed = !writesFailed && file.flush();
+    const bool ok = flushed && file.commit() && file.error() == QFileDevice::NoError;
+    if (!ok) {
+        if (!flushed)
+            file.flush();  // a short write tells no cause; a second try at the rest names it
+        if (error)
+            *error = WriteFailure(file);
+        file.cancelWriting();
+    }
+    return ok;
+}
+
 Writer::Writer(Encoding encoding) : encoding_(encoding) {}
 Writer::~Writer() = default;
 
@@ -234,12 +262,7 @@ bool Writer::Commit(RtError* error)
             *error = RtError::Make(RtErr::BadFileName);
         return false;
     }
-    const bool ok = !failed_ && file_->commit();
-    if (!ok) {
-        if (error)
-            *error = RtError::Make(file_->error() == QFileDevice::ResourceError ? RtErr::DiskFull : RtErr::DeviceIO);
-        file_->cancelWriting();
-    }
+    const bool ok = SaveFileCommit(*file_, error, failed_);
     file_.reset();
     if (ok && permissions_)
         QFile::setPermissions(path_, permissions_);

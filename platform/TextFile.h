@@ -55,6 +55,12 @@ bool WriteLines(const QString& path, const QStringList& lines, RtError* error = 
 bool AppendLines(const QString& path, const QStringList& lines, RtError* error = nullptr,
                  Encoding encoding = Encoding::Utf8);
 
+// Puts a QSaveFile that holds a whole new file in place of the old one, only when every byte written to
+// it is on the disk (QSaveFile::commit() alone puts the file in place even when the write of its last
+// buffered bytes fails). writesFailed: an earlier write to it already failed. False, with the old file
+// left as it was and error filled, when the file could not be written whole.
+bool SaveFileCommit(QSaveFile& file, RtError* error = nullptr, bool writesFailed = false);
+
 // A whole-file writer for files written piece by piece; nothing replaces the old file until Commit.
 class Writer {
 public:

@@ -359,6 +359,11 @@ QString Workbook::ClosedPath() const
     return d_->closed ? d_->path : QString();
 }
 
+bool Workbook::WriteFailed() const
+{
+    return d_->closed && d_->path.isEmpty();
+}
+
 bool Workbook::SaveCopy(const QString& path)
 {
     Impl& d = *d_;

@@ -68,6 +68,8 @@ public:
     // Finishes the sheet and writes the file to a private place (ClosedPath). No row can follow.
     bool Close();
     QString ClosedPath() const;
+    // After a Close that failed: true when the sheet was finished and the file could not be written.
+    bool WriteFailed() const;
     // Copies the closed workbook to path; on failure nothing is left at path but what was there.
     bool SaveCopy(const QString& path);
     // Stops writing (when still open) and removes the private file.

@@ -837,18 +837,17 @@ void ExceptionListLoad()
 
     // A data folder without an exception list starts one and takes in the list shipped in the install
     // folder, after an update file of the operator's own that waits in the data folder (whose
-    // entries then win over the shipped ones for the same call).
+    // entries then win over the shipped ones for the same call). The new list is written whole or not
+    // at all: a start that cannot write it leaves no file, and the next start takes the shipped list.
     const QString shippedPath = MFiles::AppFilePath(newName, true);
     int attributes = 0;
     bool takeShipped = false;
     if (!MFiles::FileAttrGet(iniPath, attributes, false) && MFiles::FileAttrGet(shippedPath, attributes, false)) {
-        if (!TextFile::WriteLines(iniPath, {QStringLiteral("[DXCalls]")}))
-            return;
+        list.CallsignListReset();
         takeShipped = shippedPath != newPath;
-    }
-
-    if (!list.CallsignListLoad(iniName))
+    } else if (!list.CallsignListLoad(iniName)) {
         return;
+    }
     const bool pending = MFiles::FileAttrGet(newPath, attributes, false);
     if (!pending && !takeShipped)
         return;
@@ -861,8 +860,8 @@ void ExceptionListLoad()
     }
     if (takeShipped)
         ExceptionListMerge(list, shippedPath);
-    list.CallsignListSave(iniName);
-    if (pending)
+    // An update stays until the list that holds it is on the disk.
+    if (list.CallsignListSave(iniName) && pending)
         QFile::remove(newPath);
 }
 

@@ -254,8 +254,11 @@ bool ReportExcel::Completed(bool bReportOK)
     const ReportOptions& request = *request_;
     QString step = QStringLiteral("set column attributes");
     try {
-        if (!book_->Close())
+        if (!book_->Close()) {
+            if (book_->WriteFailed())
+                step = QStringLiteral("save report");
             throw RtException(RtErr::DeviceIO, book_->ErrorText());
+        }
         QString shown = book_->ClosedPath();
         const QString fileName = XlsxName(request.sCreateFileName);
         if (request.bCreateFile && !fileName.isEmpty()) {

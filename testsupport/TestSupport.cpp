@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace TestSupport {
@@ -104,6 +106,29 @@ QString KillHalfWay(const char* test, QString* details)
     if (details)
         *details = QString::fromLocal8Bit(output + child.readAllStandardError());
     return file;
+}
+
+int InChildProcess(const std::function<int()>& body)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0)
+        _exit(body());
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+int UnderFileSizeLimit(qint64 limit, const std::function<int()>& body)
+{
+    return InChildProcess([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size{rlim_t(limit), rlim_t(limit)};
+        return setrlimit(RLIMIT_FSIZE, &size) == 0 ? body() : 125;
+    });
 }
 
 }  // namespace TestSupport

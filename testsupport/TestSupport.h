@@ -37,6 +37,13 @@ bool KilledRunChild();
 [[noreturn]] void KilledRunHalfWay(const QString& file);
 QString KillHalfWay(const char* test, QString* details = nullptr);
 
+// Runs body in a child process (a fork of the test) and returns the code body returned there, or -1
+// when the child did not end normally.
+int InChildProcess(const std::function<int()>& body);
+// Runs body in a child process whose files cannot grow past limit bytes: a write beyond it fails
+// (EFBIG) as a write on a full disk does, and nothing is signalled. The limit is the child's alone.
+int UnderFileSizeLimit(qint64 limit, const std::function<int()>& body);
+
 // A scripted Ui installed for one test: answers pushed, boxes recorded.
 class ScriptedUiScope {
 public:

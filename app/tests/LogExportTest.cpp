@@ -88,6 +88,25 @@ TEST_F(Export, StopAfter120KeepsWhatWasWrittenAndMarksOnlyThose)
     EXPECT_EQ(Rows("SELECT count(*) FROM Tavo WHERE LOTWSent > 0"), "0");
 }
 
+// A file that cannot be written whole (a nearly full disk; here a file-size limit) is a failure: no
+// count of entries written, no QSO marked as sent, and no file left.
+TEST_F(Export, FileThatCannotBeWrittenWholeShowsNoCountAndMarksNothing)
+{
+    Store(400);
+    const QString path = DataPath(QStringLiteral("out.adi"));
+    Answer(QStringLiteral("AllRecords,OptionButton2"), path);
+    const int code = TestSupport::UnderFileSizeLimit(32 * 1024, [&] {
+        if (MImport::LogExport(MImport::ExportADIF))
+            return 1;
+        if (!Boxes().isEmpty() || window.Commented("400 entries written", LogWindowLink::CommentBeep))
+            return 2;
+        return scope.ui.Texts().filter("Can't write ADIF file " + path + ".").size() == 1 ? 0 : 3;
+    });
+    EXPECT_EQ(code, 0) << "1: reported as done, 2: a count shown, 3: no failure box";
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(Rows("SELECT count(*) FROM Tavo WHERE LOTWSent > 0"), "0");
+}
+
 TEST_F(Export, NothingWrittenOrMarkedWhenCancelledOrEmpty)
 {
     const QString path = DataPath(QStringLiteral("none.adi"));

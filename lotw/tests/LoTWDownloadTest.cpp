@@ -184,6 +184,30 @@ TEST_F(Download, FailuresKeepTheDaysReportAndNeverShowThePassword)
     ExpectFirstReportKept("refused address");
 }
 
+// A report that cannot be written whole (here a file-size limit, as on a full disk) is a failure that
+// names the file and its cause, and the day's report stays.
+TEST_F(Download, ReportThatCannotBeWrittenWholeKeepsTheDaysReport)
+{
+    FirstReportFetch();
+    QStringList records;
+    for (int i = 0; i < 40; ++i)
+        records << Rec("K1ABC", "20240305", "120100", "14.025", "CW");
+    service.body = LoTWFile(records);
+    ASSERT_GT(service.body.size(), 2048);
+    const int code = TestSupport::UnderFileSizeLimit(2048, [this] {
+        LOTWDownload dialog;
+        if (dialog.DownloadHarvestData())
+            return 1;
+        const QStringList texts = scope.ui.Texts();
+        return texts.size() == 1 && texts[0].startsWith("Can't write LoTW data file '" + Target() + "'.") &&
+                       texts[0].contains("(57) File too large.")
+                   ? 0
+                   : 2;
+    });
+    EXPECT_EQ(code, 0) << "1: reported as written, 2: not the box expected";
+    ExpectFirstReportKept("file-size limit");
+}
+
 TEST_F(Download, CancelDuringTheDownloadKeepsTheDaysReportSilently)
 {
     FirstReportFetch();

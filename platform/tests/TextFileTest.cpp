@@ -5,9 +5,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using TestSupport::ReadBytes;
@@ -140,32 +137,76 @@ TEST(TextFile, CancelledWriterKeepsTheOldFile)
     EXPECT_EQ(ReadBytes(path), QByteArray("new\r\nmore\r\n"));
 }
 
-// A save that runs out of room part-way (here a file-size limit, as on a full disk) is a failure, and the
-// old file stays. The limit is set in a child process so that the test program keeps its own.
-TEST(TextFile, SaveFailingPartWayKeepsTheOldFile)
+// A save that runs out of room (here a file-size limit, as on a full disk) is a failure wherever the
+// write fails: in the last bytes, held back until the commit, as well as part-way. The old file stays
+// byte for byte and no temporary file is left. The limit is the child process's alone.
+TEST(TextFile, SaveThatRunsOutOfRoomKeepsTheOldFile)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("keep.ini");
-    WriteBytes(path, "old\r\n");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG instead of ending the process
-        const rlimit limit{4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        TextFile::Writer writer;
-        if (!writer.Open(path))
-            _exit(3);
-        for (int i = 0; i < 2000; ++i)
-            writer.WriteLine(QString(60, QLatin1Char('x')));
-        RtError error;
-        const bool committed = writer.Commit(&error);
-        _exit(committed ? 1 : error.number == 0 ? 2 : 0);
+    struct Case {
+        const char* name;
+        qint64 limit;
+        int lines;  // of 62 bytes each
+        bool whole;  // through WriteLines rather than the Writer
+        bool saved;
+    };
+    const Case cases[] = {
+        {"fits", 20000, 100, true, true},
+        {"all of it still held back at the commit", 4096, 200, true, false},
+        {"the last write fails", 20000, 400, false, false},
+        {"the first write fails", 4096, 2000, false, false},
+        {"no room at all", 0, 10, true, false},
+    };
+    QByteArray old;
+    for (int i = 0; i < 300; ++i)
+        old += "Key" + QByteArray::number(i) + "=old value\r\n";
+    const QString line(60, QLatin1Char('x'));
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Tavo.ini");
+        WriteBytes(path, old);
+        const int code = TestSupport::UnderFileSizeLimit(c.limit, [&] {
+            RtError error;
+            bool saved = false;
+            if (c.whole) {
+                saved = TextFile::WriteLines(path, QStringList(c.lines, line), &error);
+            } else {
+                TextFile::Writer writer;
+                if (!writer.Open(path))
+                    return 3;
+                for (int i = 0; i < c.lines; ++i)
+                    writer.WriteLine(line);
+                saved = writer.Commit(&error);
+            }
+            if (saved)
+                return error.IsSet() ? 4 : 0;
+            return error.number == RtErr::DeviceIO && error.description == "File too large" ? 1 : 2;
+        });
+        EXPECT_EQ(code, c.saved ? 0 : 1) << c.name << " (0: saved, 1: failed with its cause, 2: another error)";
+        EXPECT_EQ(ReadBytes(path), c.saved ? QString(line + "\r\n").repeated(c.lines).toLatin1() : old) << c.name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Tavo.ini"}) << c.name;
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported as saved, 2: no error number, 3: not opened";
-    EXPECT_EQ(ReadBytes(path), QByteArray("old\r\n"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.ini"});
+}
+
+// A file or a folder that may not be written says so at the open, not that a device failed.
+TEST(TextFile, ReadOnlyFileOrFolderIsRefused)
+{
+    // Root may write any file: the check runs as an ordinary user then.
+    const int code = TestSupport::InChildProcess([] {
+        if (geteuid() == 0 && setuid(65534) != 0)
+            return 10;
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Tavo.ini");
+        WriteBytes(file, "old\r\n");
+        QFile::setPermissions(file, QFile::ReadOwner);
+        RtError error;
+        if (TextFile::WriteLines(file, {"new"}, &error) || error.number != RtErr::PermissionDenied)
+            return 1;
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        TextFile::Writer writer;
+        if (writer.Open(dir.filePath("new.ini"), &error) || error.number != RtErr::PermissionDenied)
+            return 2;
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return ReadBytes(file) == "old\r\n" ? 0 : 3;
+    });
+    EXPECT_EQ(code, 0) << "1: read-only file, 2: read-only folder, 3: old file changed";
 }

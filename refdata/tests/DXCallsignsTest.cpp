@@ -204,6 +204,36 @@ TEST_F(ExceptionList, AFreshDataFolderReceivesTheShippedList)
     EXPECT_EQ(oDXCallsigns().CallsignListToIndex("K2ABC"), 0);
 }
 
+// A first start that cannot write the new list (here a file-size limit, as on a nearly full disk) uses
+// the shipped list for its run and leaves no list behind, so the next start takes the shipped list
+// again; the operator's update waits for that start too.
+TEST_F(ExceptionList, AFirstStartThatCannotWriteTheListTakesTheShippedListAgainNextTime)
+{
+    QByteArray shipped = "[DXCalls]\r\nK2ABC=110\r\n";
+    for (int i = 0; i < 300; ++i)
+        shipped += "K" + QByteArray::number(i % 10) + "S" + QByteArray::number(i) + "=291\r\n";
+    folders.WriteInstall("DXCalls.new", shipped);
+    folders.WriteData("DXCalls.new", "[DXCalls]\r\nK1ABC=110\r\n");
+    const int code = TestSupport::UnderFileSizeLimit(1024, [] {
+        if (!MPrefixes::PrefixFileLoad())
+            return 2;
+        return Main(oDXCallsigns().CallsignListToIndex("K2ABC")) == "KH6" ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0) << "1: the shipped list is not in use, 2: no prefix load";
+    EXPECT_FALSE(QFile::exists(folders.DataPath("DXCalls.ini")));
+    EXPECT_TRUE(QFile::exists(folders.DataPath("DXCalls.new")));
+
+    Load();
+    EXPECT_EQ(Main(oDXCallsigns().CallsignListToIndex("K2ABC")), "KH6");
+    EXPECT_EQ(Main(oDXCallsigns().CallsignListToIndex("K1ABC")), "KH6");
+    const QByteArray saved = DataFile("DXCalls.ini");
+    EXPECT_TRUE(saved.startsWith("[DXCalls]\r\nK1ABC=110\r\n"));
+    EXPECT_TRUE(saved.contains("\r\nK2ABC=110\r\n"));
+    EXPECT_EQ(saved.count("\r\n"), 1 + 1 + 301);
+    EXPECT_FALSE(QFile::exists(folders.DataPath("DXCalls.new")));
+    EXPECT_TRUE(scope.ui.Records().isEmpty());
+}
+
 // An update file of the operator's own waiting in a fresh data folder: the shipped list and the
 // operator's both reach the new list, the operator's entry winning for a call in both.
 TEST_F(ExceptionList, AFreshDataFolderTakesTheShippedListBesideTheOperatorsOwn)

@@ -198,6 +198,29 @@ TEST_F(ReportExcelTest, CompletedFalseAndFailedSaveLeaveNoPartialFile)
     EXPECT_FALSE(QFile::exists(bad));
 }
 
+// A workbook that cannot be written (a full temporary folder; here a file-size limit) is reported as a
+// save that failed, and nothing is shown.
+TEST_F(ReportExcelTest, WorkbookThatCannotBeWrittenSaysSo)
+{
+    auto writer = Writer({0, 2}, QString());
+    request.bCreateFile = false;
+    request.bCreateScreen = true;
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(writer->AddData({"x", "01/02/24"}));
+    scope.ui.ClearRecords();
+    const int code = TestSupport::UnderFileSizeLimit(0, [&] {
+        if (writer->Completed(true))
+            return 1;
+        const QStringList texts = scope.ui.Texts();
+        return texts.size() == 1 && texts[0].startsWith("Problems displaying Excel report, can't save report.") &&
+                       Opened().isEmpty()
+                   ? 0
+                   : 2;
+    });
+    EXPECT_EQ(code, 0) << "1: reported as done, 2: another box";
+    writer->Completed(false);
+}
+
 // A desktop without a program for workbooks: the workbook stays where the operator can find it (the
 // data folder, under the report's title, never over an earlier one; or the file asked for) and a box
 // names it. The report still counts as shown.
