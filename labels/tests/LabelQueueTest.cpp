@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +25,41 @@ QStringList Texts(const std::vector<LabelsServer::Line>& lines)
     for (const auto& l : lines)
         texts << (l.bold.isEmpty() ? l.text : l.text + QStringLiteral("||") + l.bold);
     return texts;
+}
+
+// Adds a label in a child process whose files can grow to `limit` bytes only: a write past it fails
+// as it does on a full disk. The child's result and the boxes it showed come back.
+struct Added {
+    bool result;
+    QStringList boxes;
+};
+Added AddWithFileLimit(const LogEntry& e, qint64 limit, const std::function<QStringList()>& boxesShown)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return {true, {"no pipe"}};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        std::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG instead of ending the process
+        const rlimit small{rlim_t(limit), rlim_t(limit)};
+        setrlimit(RLIMIT_FSIZE, &small);
+        const bool added = LabelsServer::Get().LabelFileAdd(2, &e, 1);
+        const QByteArray boxes = boxesShown().join(QChar(0x1e)).toUtf8();
+        if (write(pipeEnds[1], boxes.constData(), size_t(boxes.size())) < 0)
+            _exit(3);
+        _exit(added ? 1 : 0);
+    }
+    close(pipeEnds[1]);
+    QByteArray boxes;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        boxes.append(buffer, n);
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {WIFEXITED(status) && WEXITSTATUS(status) == 1,
+            boxes.isEmpty() ? QStringList() : QString::fromUtf8(boxes).split(QChar(0x1e))};
 }
 
 }  // namespace
@@ -106,6 +145,46 @@ TEST_F(LabelQueue, WhereEachTypeGoesAndDeleting)
     EXPECT_TRUE(QFile::exists(DataFile("Mailing.out")));
     EXPECT_TRUE(LabelsServer::Get().LabelFileDelete(2));  // nothing to delete: still fine
     EXPECT_TRUE(Boxes().isEmpty());
+}
+
+// A label that cannot be queued whole (no room for its first line, for part of a line, for its end
+// line) leaves the queue as it was, a queue it would have begun included, and says why once. The labels
+// queued before and after it all print.
+TEST_F(LabelQueue, ALabelThatCannotBeWrittenWholeLeavesTheQueueAsItWas)
+{
+    const QString queue = DataFile("Labels.out");
+    const LogEntry failing = Qso(QStringLiteral("K1X"));
+    ASSERT_TRUE(LabelsServer::Get().LabelFileAdd(2, &failing, 1));
+    const qint64 record = Bytes(queue).size();
+    const struct {
+        bool queued;  // labels already in the queue
+        qint64 room;  // bytes the queue may still grow
+    } cases[] = {{true, 0}, {true, 20}, {true, record - 3}, {false, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        QFile::remove(queue);
+        ui.ui.ClearRecords();
+        for (const char* call : {"K1A", "K1B"}) {
+            LogEntry e = Qso(QString::fromLatin1(call));
+            ASSERT_TRUE(!c.queued || LabelsServer::Get().LabelFileAdd(2, &e, 1));
+        }
+        const QByteArray before = Bytes(queue);
+        const Added failed = AddWithFileLimit(failing, before.size() + c.room, [this] { return Boxes(); });
+        EXPECT_FALSE(failed.result);
+        ASSERT_EQ(failed.boxes.size(), 1) << failed.boxes.join(" / ").toStdString();
+        EXPECT_EQ(failed.boxes[0], QStringLiteral("Add Label|Can't write to label file.\r\n(57) File too large."));
+        EXPECT_EQ(Bytes(queue), before);
+        EXPECT_EQ(QFile::exists(queue), c.queued);
+
+        LogEntry after = Qso(QStringLiteral("K1C"));
+        ASSERT_TRUE(LabelsServer::Get().LabelFileAdd(2, &after, 1));
+        ui.ui.PushNo();
+        ASSERT_TRUE(LabelsServer::Get().LabelPrintAll(1));
+        EXPECT_EQ(Boxes().size(), 1) << Boxes().join(" / ").toStdString();  // the erase question alone
+        EXPECT_EQ(Find(QStringLiteral("K1C")).size(), 1);
+        EXPECT_EQ(Find(QStringLiteral("K1A")).size(), c.queued ? 1 : 0);
+        EXPECT_TRUE(Find(QStringLiteral("K1X")).isEmpty());
+    }
 }
 
 TEST_F(LabelQueue, DayFirstDatesAndTheSelectionCheck)
