@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace TestSupport {
@@ -104,6 +106,41 @@ QString KillHalfWay(const char* test, QString* details)
     if (details)
         *details = QString::fromLocal8Bit(output + child.readAllStandardError());
     return file;
+}
+
+int WithFileSizeLimit(qint64 limit, const std::function<int(QByteArray&)>& body, QByteArray* output)
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        std::signal(SIGXFSZ, SIG_IGN);  // the write then fails instead of ending the process
+        const rlimit small{rlim_t(limit), rlim_t(limit)};
+        setrlimit(RLIMIT_FSIZE, &small);
+        QByteArray out;
+        const int result = body(out);
+        for (qsizetype sent = 0; sent < out.size();) {
+            const ssize_t n = write(ends[1], out.constData() + sent, size_t(out.size() - sent));
+            if (n <= 0)
+                _exit(255);
+            sent += n;
+        }
+        _exit(result);
+    }
+    close(ends[1]);
+    QByteArray out;
+    char buffer[4096];
+    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, n);
+    close(ends[0]);
+    if (output)
+        *output = out;
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 }  // namespace TestSupport

@@ -37,6 +37,12 @@ bool KilledRunChild();
 [[noreturn]] void KilledRunHalfWay(const QString& file);
 QString KillHalfWay(const char* test, QString* details = nullptr);
 
+// Runs body in a child process whose files can grow to `limit` bytes only: a write past it fails
+// (EFBIG) as a write on a full disk does, and the test program keeps its own limit. Returns body's
+// result (0 to 255; -1 when the child did not end normally); what body put in its argument comes
+// back in output.
+int WithFileSizeLimit(qint64 limit, const std::function<int(QByteArray&)>& body, QByteArray* output = nullptr);
+
 // A scripted Ui installed for one test: answers pushed, boxes recorded.
 class ScriptedUiScope {
 public:

@@ -8,10 +8,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -25,41 +21,6 @@ QStringList Texts(const std::vector<LabelsServer::Line>& lines)
     for (const auto& l : lines)
         texts << (l.bold.isEmpty() ? l.text : l.text + QStringLiteral("||") + l.bold);
     return texts;
-}
-
-// Adds a label in a child process whose files can grow to `limit` bytes only: a write past it fails
-// as it does on a full disk. The child's result and the boxes it showed come back.
-struct Added {
-    bool result;
-    QStringList boxes;
-};
-Added AddWithFileLimit(const LogEntry& e, qint64 limit, const std::function<QStringList()>& boxesShown)
-{
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return {true, {"no pipe"}};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        std::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG instead of ending the process
-        const rlimit small{rlim_t(limit), rlim_t(limit)};
-        setrlimit(RLIMIT_FSIZE, &small);
-        const bool added = LabelsServer::Get().LabelFileAdd(2, &e, 1);
-        const QByteArray boxes = boxesShown().join(QChar(0x1e)).toUtf8();
-        if (write(pipeEnds[1], boxes.constData(), size_t(boxes.size())) < 0)
-            _exit(3);
-        _exit(added ? 1 : 0);
-    }
-    close(pipeEnds[1]);
-    QByteArray boxes;
-    char buffer[512];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        boxes.append(buffer, n);
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return {WIFEXITED(status) && WEXITSTATUS(status) == 1,
-            boxes.isEmpty() ? QStringList() : QString::fromUtf8(boxes).split(QChar(0x1e))};
 }
 
 }  // namespace
@@ -169,10 +130,14 @@ TEST_F(LabelQueue, ALabelThatCannotBeWrittenWholeLeavesTheQueueAsItWas)
             ASSERT_TRUE(!c.queued || LabelsServer::Get().LabelFileAdd(2, &e, 1));
         }
         const QByteArray before = Bytes(queue);
-        const Added failed = AddWithFileLimit(failing, before.size() + c.room, [this] { return Boxes(); });
-        EXPECT_FALSE(failed.result);
-        ASSERT_EQ(failed.boxes.size(), 1) << failed.boxes.join(" / ").toStdString();
-        EXPECT_EQ(failed.boxes[0], QStringLiteral("Add Label|Can't write to label file.\r\n(57) File too large."));
+        QByteArray boxes;
+        const int added = TestSupport::WithFileSizeLimit(before.size() + c.room, [&](QByteArray& out) {
+            const bool result = LabelsServer::Get().LabelFileAdd(2, &failing, 1);
+            out = Boxes().join(QChar(0x1e)).toUtf8();
+            return result ? 1 : 0;
+        }, &boxes);
+        EXPECT_EQ(added, 0);
+        EXPECT_EQ(QString::fromUtf8(boxes), QStringLiteral("Add Label|Can't write to label file.\r\n(57) File too large."));
         EXPECT_EQ(Bytes(queue), before);
         EXPECT_EQ(QFile::exists(queue), c.queued);
 

@@ -2,6 +2,7 @@
 
 #include "platform/Printer.h"
 #include "platform/RtError.h"
+#include "testsupport/TestSupport.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -9,14 +10,10 @@
 #include <QPixmap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-// The same window printed twice: whole, then with files limited to 4 kB (as on a disk that runs full
-// part-way), in a child process so that the test program keeps its own limit. The cut job fails.
+// The same window printed twice: whole, then with files limited to 4 kB, as on a disk that runs full
+// part-way. The cut job fails.
 TEST(Printer, AJobCutShortOnAFullDiskFails)
 {
     QTemporaryDir dir;
@@ -34,23 +31,15 @@ TEST(Printer, AJobCutShortOnAFullDiskFails)
     ASSERT_NO_THROW(Printer::Current().PrintWidget(&window));
     ASSERT_GT(QFileInfo(pdf).size(), 16384);
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG instead of ending the process
-        const rlimit limit{4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    const int cut = TestSupport::WithFileSizeLimit(4096, [&](QByteArray&) {
         try {
             Printer::Current().PrintWidget(&window);
         } catch (const RtException& e) {
-            _exit(e.Number() == 482 ? 0 : 2);
+            return e.Number() == 482 ? 0 : 2;
         }
-        _exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported as printed, 2: another error";
+        return 1;
+    });
+    EXPECT_EQ(cut, 0) << "1: reported as printed, 2: another error";
     EXPECT_EQ(QFileInfo(pdf).size(), 4096);
     Printer::Reset();
 }
