@@ -457,7 +457,9 @@ void PktForm::WindowPrint()
         printer.xCurrentY = 2 * lineHeight;
         for (const QString& line : d->screen.ShownLines())
             printer.Print(line, true);
-        printer.EndDoc();
+        RtError unfinished;
+        if (!printer.EndDoc(&unfinished))
+            throw RtException(unfinished);
     } catch (...) {
         try {
             printer.EndDoc();

@@ -253,7 +253,13 @@ bool LabelsServer::LabelPrintAll(int iLabelType)
         success = false;
     }
     LabelFileClose();
-    MPrinter::PrinterEnd();
+    // A job the printer could not finish (a PDF file cut short on a full disk) printed nothing the
+    // operator can use: the list stays, and no erase is offered.
+    RtError unfinished;
+    if (!MPrinter::PrinterEnd(&unfinished)) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("Can't print label"), unfinished, kPrintTitle);
+        success = false;
+    }
     bPrinting_ = false;
     // After a stop some labels were never printed: erasing the list now would lose them.
     if (success && !stopped) {

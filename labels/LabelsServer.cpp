@@ -17,6 +17,7 @@
 #include "refdata/MPrefixes.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -227,7 +228,9 @@ bool LabelsServer::LabelFileOpenAppend(int iLabelType)
     LabelFileClose();
     const QString path = LabelFilePath(iLabelType);
     file_ = std::make_unique<QFile>(path);
-    if (!file_->open(QIODevice::WriteOnly | QIODevice::Append)) {
+    // Unbuffered: each line reaches the file or fails at once, with its cause, and a failed record can
+    // be cut off again without a buffer still holding part of it.
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         MMsgBox::ErrorMessageShow(QStringLiteral("Can't open labels file ") + path,
                                   TextFile::OpenError(path, true, file_->error()), kAddTitle);
         file_.reset();
@@ -254,9 +257,20 @@ bool LabelsServer::LabelFileWriteLine(const QString& sText, const QString& sBold
         line += QStringLiteral("||") + sBold;
     line.replace(breaks, QStringLiteral(" "));
     const QByteArray bytes = line.toUtf8() + "\r\n";
-    if (file_ && file_->write(bytes) == bytes.size() && file_->flush())
+    // A write cut short says nothing of why; the write of the rest that follows fails with the cause.
+    qint64 written = 0;
+    while (file_ && written < bytes.size()) {
+        const qint64 n = file_->write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    if (file_ && written == bytes.size())
         return true;
-    const RtError error = file_ ? RtError::Make(RtErr::DeviceIO, file_->errorString()) : RtError::Make(52);
+    RtError error = RtError::Make(RtErr::BadFileName);
+    if (file_)
+        error = RtError::Make(file_->error() == QFileDevice::ResourceError ? RtErr::DiskFull : RtErr::DeviceIO,
+                              file_->errorString());
     MMsgBox::ErrorMessageShow(QStringLiteral("Can't write to label file"), error, kAddTitle);
     return false;
 }
@@ -363,14 +377,25 @@ bool LabelsServer::LabelFileAdd(int iDataSource, const LogEntry* oSourceEntry, i
                 return false;
         }
     }
+    const bool existed = QFile::exists(LabelFilePath(iLabelType));
     if (!LabelFileOpenAppend(iLabelType))
         return false;
-    for (const Line& line : RecordLines(layout, entry, iLabelType))
-        if (!LabelFileWriteLine(line.text, line.bold))
+    // A record goes in whole or not at all: a part of one (a line cut in two on a full disk) would be
+    // glued to the next label's first line and stop every later print run of the queue. So the first
+    // line that fails (its message says why) ends the record, and the file is cut back to its old end.
+    const qint64 end = file_->size();
+    std::vector<Line> lines = RecordLines(layout, entry, iLabelType);
+    lines.push_back({QStringLiteral("------"), {}});
+    bool written = true;
+    for (const Line& line : lines)
+        if (!(written = LabelFileWriteLine(line.text, line.bold)))
             break;
-    const bool closed = LabelFileWriteLine(QStringLiteral("------"), QString());
+    if (!written)
+        file_->resize(end);
     LabelFileClose();
-    return closed;
+    if (!written && !existed && QFileInfo(LabelFilePath(iLabelType)).size() == 0)
+        QFile::remove(LabelFilePath(iLabelType));
+    return written;
 }
 
 bool LabelsServer::LabelFileDelete(int iWhichLayout)

@@ -31,7 +31,8 @@ public:
     // Deletes a type's queue file; a missing one is no failure. Always true.
     bool LabelFileDelete(int iWhichLayout);
     // Appends one label to a type's queue: the QSO from the main window's fields (source 1), from the
-    // given entry (2) or from the callbook lookup window (3). True when the record was closed.
+    // given entry (2) or from the callbook lookup window (3). True when the whole record was written; a
+    // record that cannot be written whole is cut off again, so the queue stays as it was.
     bool LabelFileAdd(int iDataSource, const LogEntry* oSourceEntry, int iLabelType);
 
     // The queue file of a type.

@@ -219,5 +219,7 @@ void LayoutEdit::TestClick()
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't print layout"), kTitle);
     }
-    MPrinter::PrinterEnd();
+    RtError unfinished;
+    if (!MPrinter::PrinterEnd(&unfinished))
+        MMsgBox::ErrorMessageShow(QStringLiteral("Can't print layout"), unfinished, kTitle);
 }

@@ -3,6 +3,7 @@
 #include "platform/AppExit.h"
 #include "platform/RtError.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
@@ -23,6 +24,32 @@ std::unique_ptr<Printer>& Slot()
 void Release()
 {
     Slot().reset();
+}
+
+// True when a PDF file holds the whole document. The writer ignores failed writes, so a disk that ran
+// full leaves a file cut short that still looks written. A whole file ends with "startxref", the offset
+// of its cross-reference table and "%%EOF"; that offset counts every byte meant for the file, so a file
+// that lost any bytes on the way has no table there.
+bool PdfWhole(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
+        return false;
+    const qint64 size = file.size();
+    const qint64 tailStart = qMax<qint64>(0, size - 64);
+    if (!file.seek(tailStart))
+        return false;
+    const QByteArray tail = file.read(size - tailStart).trimmed();
+    if (!tail.endsWith("%%EOF"))
+        return false;
+    const qsizetype mark = tail.lastIndexOf("startxref");
+    if (mark < 0)
+        return false;
+    bool ok = false;
+    const qint64 table = tail.mid(mark + 9, tail.size() - 5 - mark - 9).trimmed().toLongLong(&ok);
+    if (!ok || table < 0 || table >= size || !file.seek(table))
+        return false;
+    return file.read(4) == "xref";
 }
 
 }  // namespace
@@ -108,16 +135,27 @@ bool Printer::JobActive() const
     return painter_ && painter_->isActive();
 }
 
-void Printer::EndDoc()
+bool Printer::EndDoc(RtError* error)
 {
+    bool finished = true;
     if (JobActive()) {
         *font_ = painter_->font();
-        painter_->end();
+        finished = painter_->end() && printer_->printerState() != QPrinter::Error;
+        if (finished && printer_->outputFormat() == QPrinter::PdfFormat)
+            finished = PdfWhole(printer_->outputFileName());
     }
     painter_.reset();
     page_ = 0;
     xCurrentX = 0;
     xCurrentY = 0;
+    if (!finished && error) {
+        if (printer_->outputFormat() == QPrinter::PdfFormat)
+            *error = RtError::Make(kPrinterError, QStringLiteral("Printer error: ") + printer_->outputFileName() +
+                                                      QStringLiteral(" could not be written whole; the disk may be full"));
+        else
+            *error = RtError::Make(kPrinterError, QStringLiteral("Printer error"));
+    }
+    return finished;
 }
 
 void Printer::NewPage()
@@ -220,5 +258,7 @@ void Printer::PrintWidget(QWidget* widget)
     const QRectF area(0, 0, ToDevice(ScaleWidth()), ToDevice(ScaleHeight()));
     const QSizeF size = QSizeF(image.size()).scaled(area.size(), Qt::KeepAspectRatio);
     painter.drawPixmap(QRectF(QPointF(0, 0), size), image, QRectF(image.rect()));
-    EndDoc();
+    RtError error;
+    if (!EndDoc(&error))
+        throw RtException(error);
 }

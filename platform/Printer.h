@@ -10,6 +10,7 @@
 
 class QFont;
 class QPainter;
+struct RtError;
 class QPrinter;
 class QWidget;
 
@@ -29,8 +30,10 @@ public:
     // cannot be written).
     QPainter& Painter();
     bool JobActive() const;
-    // Ends the job (the document is sent or written); nothing happens when no job runs.
-    void EndDoc();
+    // Ends the job (the document is sent or written); nothing happens when no job runs. False, with the
+    // reason in error, when the job could not be finished: the printer refused it, or a PDF file on a
+    // full disk was left cut short (such a file cannot be opened).
+    bool EndDoc(RtError* error = nullptr);
     // Starts a new page of the running job; the position goes to the top left corner.
     void NewPage();
     int Page() const { return page_; }
@@ -55,7 +58,8 @@ public:
     double xCurrentX = 0;
     double xCurrentY = 0;
 
-    // An image of a window scaled into the printable area of one page, as a job of its own.
+    // An image of a window scaled into the printable area of one page, as a job of its own. Throws
+    // RtException 482 when the job cannot be finished.
     void PrintWidget(QWidget* widget);
 
     ~Printer();

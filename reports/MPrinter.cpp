@@ -248,13 +248,14 @@ bool PrintLine(const QString& sText, FontInfo& oFont)
     }
 }
 
-void PrinterEnd()
+bool PrinterEnd(RtError* error)
 {
     State& state = Get();
+    bool finished = true;
     try {
         Printer& printer = Printer::Current();
         if (state.bPrinterBusy) {
-            printer.EndDoc();
+            finished = printer.EndDoc(error);
             state.bPrinterBusy = false;
         }
         if (state.bOrientationChanged) {
@@ -264,6 +265,7 @@ void PrinterEnd()
         }
     } catch (...) {
     }
+    return finished;
 }
 
 }  // namespace MPrinter

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class FontInfo;
+struct RtError;
 
 namespace MPrinter {
 
@@ -42,7 +43,9 @@ bool PrinterStart(const QStringList& sHeadings, int iSplit, FontInfo* oFont, int
 bool SetPrinterPage(bool bLandscape, float xPageWidth, float xPageHeight);
 // Prints one line of a report job; false after a failure, which has ended the job.
 bool PrintLine(const QString& sText, FontInfo& oFont);
-// Ends the job and puts the orientation back when SetPrinterPage changed it. Safe without a job.
-void PrinterEnd();
+// Ends the job and puts the orientation back when SetPrinterPage changed it. Safe without a job. False,
+// with the reason in error, when the job could not be finished (a PDF file left cut short on a full
+// disk): nothing may be taken as printed then.
+bool PrinterEnd(RtError* error = nullptr);
 
 }  // namespace MPrinter

@@ -279,7 +279,9 @@ bool ReportExcel::Completed(bool bReportOK)
                     MPrinter::PrinterEnd();
                     throw;
                 }
-                MPrinter::PrinterEnd();
+                RtError unfinished;
+                if (!MPrinter::PrinterEnd(&unfinished))
+                    throw RtException(unfinished);
             }
         }
         if (request.bCreateScreen) {

@@ -579,7 +579,11 @@ bool ReportForm::ReportPrint()
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't print report"), QStringLiteral("Print Report"));
         printed = false;
     }
-    MPrinter::PrinterEnd();
+    RtError unfinished;
+    if (!MPrinter::PrinterEnd(&unfinished)) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("Can't print report"), unfinished, QStringLiteral("Print Report"));
+        printed = false;
+    }
     return printed;
 }
 

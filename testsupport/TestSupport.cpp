@@ -108,27 +108,67 @@ QString KillHalfWay(const char* test, QString* details)
     return file;
 }
 
-int InChildProcess(const std::function<int()>& body)
+namespace {
+
+// Forks; the child runs prepare and then body, sends what body put in its argument back through a
+// pipe and ends with body's result.
+int RunInChild(const std::function<bool()>& prepare, const std::function<int(QByteArray&)>& body,
+               QByteArray* output)
 {
+    int ends[2];
+    if (pipe(ends) != 0)
+        return -1;
     std::fflush(nullptr);
     const pid_t child = fork();
-    if (child < 0)
-        return -1;
-    if (child == 0)
-        _exit(body());
+    if (child == 0) {
+        close(ends[0]);
+        if (prepare && !prepare())
+            _exit(125);
+        QByteArray out;
+        const int result = body(out);
+        for (qsizetype sent = 0; sent < out.size();) {
+            const ssize_t n = write(ends[1], out.constData() + sent, size_t(out.size() - sent));
+            if (n <= 0)
+                _exit(255);
+            sent += n;
+        }
+        _exit(result);
+    }
+    close(ends[1]);
+    QByteArray out;
+    char buffer[4096];
+    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, n);
+    close(ends[0]);
+    if (output)
+        *output = out;
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
 }
 
+}  // namespace
+
+int InChildProcess(const std::function<int()>& body)
+{
+    return RunInChild({}, [&](QByteArray&) { return body(); }, nullptr);
+}
+
+int WithFileSizeLimit(qint64 limit, const std::function<int(QByteArray&)>& body, QByteArray* output)
+{
+    return RunInChild(
+        [limit] {
+            std::signal(SIGXFSZ, SIG_IGN);  // the write then fails instead of ending the process
+            const rlimit size{rlim_t(limit), rlim_t(limit)};
+            return setrlimit(RLIMIT_FSIZE, &size) == 0;
+        },
+        body, output);
+}
+
 int UnderFileSizeLimit(qint64 limit, const std::function<int()>& body)
 {
-    return InChildProcess([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit size{rlim_t(limit), rlim_t(limit)};
-        return setrlimit(RLIMIT_FSIZE, &size) == 0 ? body() : 125;
-    });
+    return WithFileSizeLimit(limit, [&](QByteArray&) { return body(); });
 }
 
 }  // namespace TestSupport

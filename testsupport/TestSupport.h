@@ -43,6 +43,8 @@ int InChildProcess(const std::function<int()>& body);
 // Runs body in a child process whose files cannot grow past limit bytes: a write beyond it fails
 // (EFBIG) as a write on a full disk does, and nothing is signalled. The limit is the child's alone.
 int UnderFileSizeLimit(qint64 limit, const std::function<int()>& body);
+// The same, and what body put in its argument comes back in output.
+int WithFileSizeLimit(qint64 limit, const std::function<int(QByteArray&)>& body, QByteArray* output = nullptr);
 
 // A scripted Ui installed for one test: answers pushed, boxes recorded.
 class ScriptedUiScope {

@@ -302,3 +302,18 @@ TEST(LabelsStartPrompt, RowThenColumnAreCheckedAgainstTheSheet)
     EXPECT_FALSE(prompt.bOKFlag);
     TavoInfo::ResetCurrent();
 }
+
+// A print whose file cannot be written (a PDF on a disk with no room left) printed nothing: the run
+// says so, asks nothing about erasing, and the list stays.
+TEST_F(LabelPrint, APrintFileThatCannotBeWrittenKeepsTheList)
+{
+    Queue(QStringLiteral("K1A"), QStringLiteral("0100"));
+    Queue(QStringLiteral("K1B"), QStringLiteral("0200"));
+    const QByteArray queued = TestSupport::ReadBytes(DataFile("Labels.out"));
+    Printer::Current().SetOutputFile(QStringLiteral("/dev/full"));
+    ui.ui.PushYes();  // what an erase question would be answered
+    EXPECT_FALSE(LabelsServer::Get().LabelPrintAll(1));
+    EXPECT_EQ(Boxes(), QStringList{"Print Labels|Can't print label.\r\n(482) Printer error: /dev/full could not be "
+                                   "written whole; the disk may be full."});
+    EXPECT_EQ(TestSupport::ReadBytes(DataFile("Labels.out")), queued);
+}

@@ -108,6 +108,50 @@ TEST_F(LabelQueue, WhereEachTypeGoesAndDeleting)
     EXPECT_TRUE(Boxes().isEmpty());
 }
 
+// A label that cannot be queued whole (no room for its first line, for part of a line, for its end
+// line) leaves the queue as it was, a queue it would have begun included, and says why once. The labels
+// queued before and after it all print.
+TEST_F(LabelQueue, ALabelThatCannotBeWrittenWholeLeavesTheQueueAsItWas)
+{
+    const QString queue = DataFile("Labels.out");
+    const LogEntry failing = Qso(QStringLiteral("K1X"));
+    ASSERT_TRUE(LabelsServer::Get().LabelFileAdd(2, &failing, 1));
+    const qint64 record = Bytes(queue).size();
+    const struct {
+        bool queued;  // labels already in the queue
+        qint64 room;  // bytes the queue may still grow
+    } cases[] = {{true, 0}, {true, 20}, {true, record - 3}, {false, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        QFile::remove(queue);
+        ui.ui.ClearRecords();
+        for (const char* call : {"K1A", "K1B"}) {
+            LogEntry e = Qso(QString::fromLatin1(call));
+            ASSERT_TRUE(!c.queued || LabelsServer::Get().LabelFileAdd(2, &e, 1));
+        }
+        const QByteArray before = Bytes(queue);
+        QByteArray boxes;
+        const int added = TestSupport::WithFileSizeLimit(before.size() + c.room, [&](QByteArray& out) {
+            const bool result = LabelsServer::Get().LabelFileAdd(2, &failing, 1);
+            out = Boxes().join(QChar(0x1e)).toUtf8();
+            return result ? 1 : 0;
+        }, &boxes);
+        EXPECT_EQ(added, 0);
+        EXPECT_EQ(QString::fromUtf8(boxes), QStringLiteral("Add Label|Can't write to label file.\r\n(57) File too large."));
+        EXPECT_EQ(Bytes(queue), before);
+        EXPECT_EQ(QFile::exists(queue), c.queued);
+
+        LogEntry after = Qso(QStringLiteral("K1C"));
+        ASSERT_TRUE(LabelsServer::Get().LabelFileAdd(2, &after, 1));
+        ui.ui.PushNo();
+        ASSERT_TRUE(LabelsServer::Get().LabelPrintAll(1));
+        EXPECT_EQ(Boxes().size(), 1) << Boxes().join(" / ").toStdString();  // the erase question alone
+        EXPECT_EQ(Find(QStringLiteral("K1C")).size(), 1);
+        EXPECT_EQ(Find(QStringLiteral("K1A")).size(), c.queued ? 1 : 0);
+        EXPECT_TRUE(Find(QStringLiteral("K1X")).isEmpty());
+    }
+}
+
 TEST_F(LabelQueue, DayFirstDatesAndTheSelectionCheck)
 {
     TavoInfo::Current().bEuroDate = true;

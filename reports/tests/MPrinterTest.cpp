@@ -272,3 +272,21 @@ TEST_F(PrinterFixture, CancelledSetupKeepsThePrinter)
     EXPECT_TRUE(MPrintSetup::PrinterSetupDialog(nullptr));
     EXPECT_EQ(device.pageLayout().pageSize().id(), QPageSize::Letter);
 }
+
+// A report printed to a file that cannot be written (a PDF on a disk with no room left) is no printed
+// report: the print says so.
+TEST_F(PrinterFixture, AReportPrintedToAFileThatCannotBeWrittenSaysSo)
+{
+    Printer::Current().SetOutputFile(QStringLiteral("/dev/full"));
+    ReportOptions request;
+    request.bCreateScreen = false;
+    ReportForm* form = MReports::ReportFormCreate();
+    ASSERT_TRUE(form->Setup(request, 40, 40));
+    for (int i = 1; i <= 20; ++i)
+        form->AddData(QStringLiteral("Line%1").arg(i));
+    EXPECT_FALSE(form->ReportPrint());
+    EXPECT_EQ(scope.ui.Texts(), QStringList{"Can't print report.\r\n(482) Printer error: /dev/full could not be written "
+                                            "whole; the disk may be full."});
+    EXPECT_FALSE(MPrinter::Get().bPrinterBusy);
+    form->Completed(false);
+}

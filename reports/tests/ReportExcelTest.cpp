@@ -428,6 +428,22 @@ TEST_F(ReportExcelTest, PrintsTheCellGrid)
     EXPECT_FALSE(MPrinter::Get().bPrinterBusy);
 }
 
+TEST_F(ReportExcelTest, APrintToAFileThatCannotBeWrittenSaysSo)
+{
+    Printer::Current().SetOutputFile(QStringLiteral("/dev/full"));
+    auto writer = MReports::ReportExcelCreate();
+    writer->Reset();
+    writer->DefineField("Call", "Call", 4, false, -4108, true, 10);
+    request.bCreateScreen = false;
+    request.bCreatePrinter = true;
+    ASSERT_TRUE(writer->Setup(request, nullptr, nullptr));
+    ASSERT_TRUE(writer->AddData({"W1AW"}));
+    EXPECT_FALSE(writer->Completed(true));
+    EXPECT_EQ(scope.ui.Texts(), QStringList{"Problems displaying Excel report, can't print report.\r\n(482) Printer "
+                                            "error: /dev/full could not be written whole; the disk may be full."});
+    EXPECT_FALSE(MPrinter::Get().bPrinterBusy);
+}
+
 // Columns past the page's width go on following pages: every row of the first band of columns, then
 // from a new page every row of the next band, the title row at the top of each page.
 TEST_F(ReportExcelTest, PrintsColumnsPastThePageWidthOnFollowingPages)
