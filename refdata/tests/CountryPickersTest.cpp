@@ -291,6 +291,19 @@ TEST_F(CountryPickers, SetCountryPromptByType)
     }
 }
 
+// The title bar holds the whole caption beside the window manager's icon and buttons.
+TEST_F(CountryPickers, SetCountryPromptIsWideEnoughForItsTitle)
+{
+    PfxForm f;
+    f.SetDialogType(2, QString(), "/DL1ABC/", true);
+    f.adjustSize();
+    QFont bold = f.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    EXPECT_GE(f.width(), metrics.horizontalAdvance(f.windowTitle()) + 3 * metrics.height())
+        << f.width() << " for " << f.windowTitle().toStdString();
+}
+
 TEST_F(CountryPickers, SetCountryAnswers)
 {
     const struct {
