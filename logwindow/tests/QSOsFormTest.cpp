@@ -10,7 +10,9 @@
 
 #include <QListWidget>
 #include <QMenuBar>
+#include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace {
 
@@ -333,6 +335,8 @@ TEST_F(QSOsFormTest, OpeningOrClosingALogListsTheCallAgain)
     QsosAdd(2);
     QsosAdd(1, "K1ABC");
     TavoDB::LogClose();
+    // Every notice of the making of that log is heard out first: only the open itself lists again.
+    ASSERT_TRUE(Relisted(form, " 0 K1ABC QSOs")) << form.windowTitle().toStdString();
     ASSERT_TRUE(LogForm::Loaded()->LogFileOpen(other, true, false));
     EXPECT_TRUE(Relisted(form, " 1 K1ABC QSO")) << form.windowTitle().toStdString();
     scope.ui.PushYes();  // select all entries of the new log
@@ -350,14 +354,19 @@ TEST_F(QSOsFormTest, ARowOfAnotherLogMovesNothing)
 {
     QSOsForm& form = Open(3);
     form.DisplayInfo("K1ABC", false);
+    const QStringList listed = Rows();
+    ASSERT_EQ(listed.size(), 4);
+    // However slow the machine, the list is not read again before the double-click.
+    const QSignalBlocker held(form.findChild<QTimer*>(QStringLiteral("ListRefresh")));
     const QString other = NewLog("other.log");
     ASSERT_TRUE(TavoDB::LogOpen(other, true, false));
     QsosAdd(5);
     TavoDB::LogClose();
     ASSERT_TRUE(LogForm::Loaded()->LogFileOpen(other, true, false));
+    ASSERT_EQ(Rows(), listed);  // still the rows of the first log
     const QString shown = LogForm::Loaded()->Field("CallText")->text();
     scope.ui.ClearRecords();
-    DoubleClickRow(2);  // at once, before the window has listed the call again
+    DoubleClickRow(2);  // the window has not listed the call again yet
     EXPECT_EQ(LogForm::Loaded()->Field("CallText")->text(), shown);
     EXPECT_TRUE(scope.ui.Records().isEmpty());
     EXPECT_EQ(form.windowTitle(), " 0 K1ABC QSOs");
