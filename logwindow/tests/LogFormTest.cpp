@@ -224,6 +224,7 @@ TEST_F(LogFormTest, StatusComment)
     form.layout()->activate();
     QCoreApplication::processEvents();
     EXPECT_EQ(form.width(), width);
+    EXPECT_LE(form.minimumSizeHint().width(), width);
 
     form.LogModeSwitch(1);
     form.LogComment(QString(), 8);
