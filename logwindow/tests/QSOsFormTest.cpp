@@ -329,23 +329,25 @@ TEST_F(QSOsFormTest, OpeningOrClosingALogListsTheCallAgain)
     form.DisplayInfo("K1ABC", false);
     ASSERT_EQ(form.windowTitle(), " 3 K1ABC QSOs");
 
-    // Another log with one QSO of the call, the third of its QSOs.
+    LogForm::Loaded()->LogFileClose();
+    EXPECT_TRUE(Relisted(form, " 0 K1ABC QSOs")) << form.windowTitle().toStdString();
+    EXPECT_EQ(List()->count(), 0);
+
+    // Another log with one QSO of the call, the third of its QSOs, opened while none is open: only its
+    // opening tells the window. The notices of its making are heard out first.
     const QString other = NewLog("other.log");
     ASSERT_TRUE(TavoDB::LogOpen(other, true, false));
     QsosAdd(2);
     QsosAdd(1, "K1ABC");
     TavoDB::LogClose();
-    // Every notice of the making of that log is heard out first: only the open itself lists again.
-    ASSERT_TRUE(Relisted(form, " 0 K1ABC QSOs")) << form.windowTitle().toStdString();
+    const QTimer* refresh = form.findChild<QTimer*>(QStringLiteral("ListRefresh"));
+    ASSERT_TRUE(QTest::qWaitFor([refresh] { return !refresh->isActive(); }, 3000));
+    ASSERT_EQ(form.windowTitle(), " 0 K1ABC QSOs");
     ASSERT_TRUE(LogForm::Loaded()->LogFileOpen(other, true, false));
     EXPECT_TRUE(Relisted(form, " 1 K1ABC QSO")) << form.windowTitle().toStdString();
     scope.ui.PushYes();  // select all entries of the new log
     DoubleClickRow(1);
     EXPECT_EQ(LogForm::Loaded()->Field("CallText")->text(), "K1ABC");
-
-    LogForm::Loaded()->LogFileClose();
-    EXPECT_TRUE(Relisted(form, " 0 K1ABC QSOs")) << form.windowTitle().toStdString();
-    EXPECT_EQ(List()->count(), 0);
 }
 
 // A row is never taken for another QSO: when the log changed and the list was not yet read again, a
