@@ -82,12 +82,13 @@ QHBoxLayout* CentredRow(std::initializer_list<QWidget*> widgets)
 
 void WidthForTitle(QWidget* window)
 {
-    // Title bars set their caption in bold; the icon and each button take about a square of the bar.
+    // Title bars set their caption in bold, often larger than the window's own font; the icon, each
+    // button and the gaps between them take about a square of the bar.
     QFont font = window->font();
     font.setBold(true);
     const QFontMetrics metrics(font);
     const int square = metrics.height() + 8;
-    const int need = metrics.horizontalAdvance(window->windowTitle()) + 4 * square;
+    const int need = metrics.horizontalAdvance(window->windowTitle()) * 5 / 4 + 5 * square;
     if (window->minimumWidth() < need)
         window->setMinimumWidth(need);
 }
