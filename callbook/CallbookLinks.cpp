@@ -30,8 +30,10 @@ bool FactsOf(const QString& call, QsoSources::CallbookFacts& facts)
 {
     facts = QsoSources::CallbookFacts();
     CallbookInfoRef record;
-    if (!CallbookSearchCached(call, record) || !record)
+    if (!CallbookSearchCached(call, record) || !record) {
+        facts.bReported = true;
         return false;
+    }
     const CallbookInfo& r = *record;
     facts.sName = r.sName;
     r.GetAddress(facts.sAddress);

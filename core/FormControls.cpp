@@ -3,6 +3,7 @@
 #include "core/MHelp.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
@@ -77,6 +78,19 @@ QHBoxLayout* CentredRow(std::initializer_list<QWidget*> widgets)
         row->addWidget(w);
     row->addStretch();
     return row;
+}
+
+void WidthForTitle(QWidget* window)
+{
+    // Title bars set their caption in bold, often larger than the window's own font; the icon, each
+    // button and the gaps between them take about a square of the bar.
+    QFont font = window->font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int square = metrics.height() + 8;
+    const int need = metrics.horizontalAdvance(window->windowTitle()) * 5 / 4 + 5 * square;
+    if (window->minimumWidth() < need)
+        window->setMinimumWidth(need);
 }
 
 bool CheckAnswer(QWidget* form, const QString& text)

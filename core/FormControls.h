@@ -24,6 +24,10 @@ QPushButton* HelpButton(QWidget* parent, int helpContext, const QString& objectN
 // A row of widgets centred between two stretches.
 QHBoxLayout* CentredRow(std::initializer_list<QWidget*> widgets);
 
+// Widens a window, when needed, so that its title bar holds its whole caption beside the window
+// manager's icon and buttons.
+void WidthForTitle(QWidget* window);
+
 // A scripted answer to a form of check boxes and option buttons: comma-separated names, each ticking
 // the visible, enabled, checkable button of that object name, or clearing it with a leading "-"; a name
 // ending in digits picks among buttons of one name by their "index" property. False at the first name

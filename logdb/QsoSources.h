@@ -24,6 +24,7 @@ struct CallbookFacts {
     bool bCountryOK = true; // the call's portable designator leaves the country as the callbook gives it
     bool bStateOK = true;   // ... and the state, county and grid
     QString sProblem;       // why the callbook could not answer (service out of reach ...); empty: it answered
+    bool bReported = false; // the lookup failed and has said why itself (no callbook set up ...)
 };
 
 struct Hooks {

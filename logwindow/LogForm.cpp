@@ -259,10 +259,11 @@ void LogForm::changeEvent(QEvent* event)
     if (event->type() != QEvent::ActivationChange || !isActiveWindow())
         return;
     // Back into an entry being edited, reviewed or added: the Call field takes the focus unless a field
-    // or a button has it.
+    // or a button has it. That is the window's own control, which keeps it while a picker or a prompt
+    // is in front: the field a list was opened from gets the cursor back.
     if (iLogMode < 6 || iLogMode > 9)
         return;
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = focusWidget();
     if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QPushButton*>(focus))
         return;
     if (QLineEdit* call = Field(QStringLiteral("CallText")))

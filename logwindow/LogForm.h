@@ -210,8 +210,9 @@ public:
     // unless bReplace. False when the call was not found (said unless bQuiet) or the lookup failed.
     bool FieldsSetFromCallbook(const QString& sTheCall, int iType, bool bReplace, bool bQuiet);
     // Runs one of the fill actions (0-23) that a double-click, the pop-up menu or the Edit menu start on
-    // a field; ctl2 is the partner field of the prefix/country and county/state pairs.
-    void FieldDoubleClick(int iAction, QLineEdit* ctl, QLineEdit* ctl2 = nullptr);
+    // a field; ctl2 is the partner field of the prefix/country and county/state pairs. True when the
+    // action changed the entry (for a callbook fill: the call was found).
+    bool FieldDoubleClick(int iAction, QLineEdit* ctl, QLineEdit* ctl2 = nullptr);
     // The pop-up menu of a field (upper-cased object name, array index or -1): built, shown, obeyed.
     void PopupDisplay(const QString& sControlName, int index);
     // The lines of the pop-up menu for a field, in their fixed order, without showing it; remembers the

@@ -21,6 +21,9 @@ bool LogForm::FieldsSetFromCallbook(const QString& sTheCall, int iType, bool bRe
 {
     QsoSources::CallbookFacts facts;
     const bool found = QsoSources::CallbookSearchCached(sTheCall.trimmed().toUpper(), facts);
+    // A lookup that failed has said why; one box is enough.
+    if (facts.bReported)
+        return false;
     // A record without an address counts as not found, unless the caller takes what there is.
     if (!found || (facts.sAddress.isEmpty() && !bQuiet)) {
         if (!bQuiet)

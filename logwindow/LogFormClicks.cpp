@@ -49,20 +49,20 @@ void LookupShow(const QString& call)
 
 }  // namespace
 
-void LogForm::FieldDoubleClick(int iAction, QLineEdit* ctl, QLineEdit* ctl2)
+bool LogForm::FieldDoubleClick(int iAction, QLineEdit* ctl, QLineEdit* ctl2)
 {
     if (!ctl)
-        return;
+        return false;
     if (iLogMode != 3 && !bDoingEdit) {
         Beep();
-        return;
+        return false;
     }
     bool changed = false;
     try {
         changed = FieldDoubleClickRun(iAction, ctl, ctl2);
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Problems with double-click"), QStringLiteral("Double Click"));
-        return;
+        return false;
     }
     // A fill while browsing turns the shown QSO into a modification.
     if (changed && iLogMode == 3 && !bDoingEdit) {
@@ -70,6 +70,7 @@ void LogForm::FieldDoubleClick(int iAction, QLineEdit* ctl, QLineEdit* ctl2)
         ctl->setFocus();
         ctl->setCursorPosition(int(ctl->text().size()));
     }
+    return changed;
 }
 
 bool LogForm::FieldDoubleClickRun(int iAction, QLineEdit* ctl, QLineEdit* ctl2)

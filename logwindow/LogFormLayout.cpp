@@ -305,6 +305,9 @@ void LogForm::StatusBarBuild()
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
     MStatBar::PanelsAdd(bar, 6);
+    // The window's width comes from its frames alone: a long comment is cut at the window's edge.
+    if (QLabel* comment = MStatBar::Panel(this, 1))
+        comment->setSizePolicy(QSizePolicy::Ignored, comment->sizePolicy().verticalPolicy());
     if (QLabel* rig = MStatBar::Panel(this, 2))
         rig->setVisible(false);
     setStatusBar(bar);

@@ -185,8 +185,9 @@ QList<Ui::MenuLine> LogForm::PopupBuild(const QString& sControlName, int index)
              action(11, "CountyText", "StateText"));
         if (callbook && !c.isEmpty())
             show("ReqPopupLookup", QStringLiteral("Set County/State from Callbook"), [this] {
-                FieldDoubleClick(16, Field(QStringLiteral("CountyText")));
-                FieldDoubleClick(17, Field(QStringLiteral("StateText")));
+                // A lookup that gave nothing for the county is not asked again for the state.
+                if (FieldDoubleClick(16, Field(QStringLiteral("CountyText"))))
+                    FieldDoubleClick(17, Field(QStringLiteral("StateText")));
             });
     } else if (name == QLatin1String("STATIONCOUNTYTEXT")) {
         show("ReqPopupListSelect", QStringLiteral("Select County/State from List"),

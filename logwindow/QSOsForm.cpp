@@ -127,6 +127,7 @@ QSOsForm::QSOsForm()
     MenusBuild();
     // A burst of changes (an import, a batch change) reads the list once it has passed.
     listRefresh_ = new QTimer(this);
+    listRefresh_->setObjectName(QStringLiteral("ListRefresh"));
     listRefresh_->setSingleShot(true);
     listRefresh_->setInterval(250);
     connect(listRefresh_, &QTimer::timeout, this, [this] { ListRefresh(); });

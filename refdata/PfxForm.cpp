@@ -88,6 +88,7 @@ void PfxForm::SetDialogType(int iDialogType, const QString& sDialogCountry, cons
     if (!status.isEmpty()) {
         LogWindowLink::Current().LogComment(status, LogWindowLink::CommentBeep);
         setWindowTitle(QLatin1Char(' ') + call + caption);
+        FormControls::WidthForTitle(this);
         const bool verify = iDialogType == VerifyGuess;
         optionUse_->setEnabled(verify);
         (verify ? optionUse_ : optionList_)->setChecked(true);

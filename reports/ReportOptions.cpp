@@ -221,11 +221,13 @@ bool ReportOptions::ReportFinished(const std::shared_ptr<LogRecords>& oReportRec
             main.LogModeSwitch(6);
         } else if (iSavedLogMode_ != 0) {
             main.LogModeSwitch(4);
-            if (oReportRecords && !sSavedBookmark_.isEmpty()) {
+            if (oReportRecords && !sSavedBookmark_.isEmpty())
                 oReportRecords->BookmarkSet(sSavedBookmark_);
-                if (const auto& selection = TavoDB::Get().oMainSelection)
-                    main.ScrollTo(selection->lRecordCurrent);
-            }
+            // The window shows the entry its status line names, read again from the log: a run over
+            // other entries than the window's own (all of the log) may have changed it too, and batch
+            // work left the fields empty.
+            if (const auto& selection = TavoDB::Get().oMainSelection)
+                main.ScrollTo(selection->lRecordCurrent);
         }
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't close report"), QStringLiteral("Display Report"));

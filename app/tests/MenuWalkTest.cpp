@@ -62,6 +62,8 @@ const QStringList kQuiet = {
     "history:ReqSortDateTime", // the history is in date and time order already
     "map:ReqVertical",         // the map's strips run vertically already
     "cluster memory pop-up:ReqMemoryToRig",  // tunes the rig: none is configured
+    // moves to the one QSO of the shown call, which is the entry the window shows
+    "main pop-up CallText:ReqPopupEntry(1)",
 };
 
 // Items that rightly change nothing without a log: the QSOs window's list shows the log's QSOs of its call,

@@ -5,18 +5,19 @@
 #include "callbook/LookupForm.h"
 #include "callbook/MCallbook.h"
 #include "callbook/tests/FakeHttpServer.h"
-#include "logwindow/tests/LogFormFixture.h"
+#include "logwindow/tests/EntryFieldsFixture.h"
 
 #include <QListWidget>
+#include <functional>
 #include <QPushButton>
 
 namespace {
 
-class LookupWithLog : public LogFormTest {
+class LookupWithLog : public EntryFieldsTest {
 protected:
     void SetUp() override
     {
-        LogFormTest::SetUp();
+        EntryFieldsTest::SetUp();
         MCallbook::LinksInstall();
         MCallbook::CallbookCacheReset();
         TavoInfo& info = TavoInfo::Current();
@@ -31,7 +32,7 @@ protected:
     {
         delete LookupForm::Loaded();
         MCallbook::CallbookCacheReset();
-        LogFormTest::TearDown();
+        EntryFieldsTest::TearDown();
     }
 
     FakeHttpServer server;
@@ -83,6 +84,42 @@ TEST_F(LookupWithLog, TheStatusLineShowsTheServiceBeingContactedExceptDuringABat
     ASSERT_TRUE(MCallbook::CallbookSearchCached(QStringLiteral("W1AAB"), record));
     EXPECT_EQ(seen, (QStringList{"Contacting QV5ZK...", "Ready"}));
     EXPECT_EQ(panel->text(), "Ready");
+}
+
+// A lookup that fails says why itself, once, whichever fill of the main window asked for it.
+TEST_F(LookupWithLog, AFailedLookupGivesOneBoxOnEveryFillPath)
+{
+    LogForm& form = LoadWithQsos(1);
+    form.Field("CallText")->setText("PY2HCB");
+    const QString noType = QStringLiteral("Can't do callbook lookup, no callbook type defined.");
+    const struct {
+        const char* path;
+        std::function<void()> fill;
+        QString box;  // how the only box starts
+    } cases[] = {
+        {"double-click on Name", [&form] { DoubleClick(form.Field("NameText")); }, noType},
+        {"double-click on State", [&form] { DoubleClick(form.Field("StateText")); }, noType},
+        {"double-click on Grid", [&form] { DoubleClick(form.Field("GridText")); }, noType},
+        {"double-click on Zone", [&form] { DoubleClick(form.Field("ZoneText")); }, noType},
+        {"double-click on Address", [&form] { DoubleClick(form.Field("AddressText", 2)); }, noType},
+        {"Set Fields from Callbook", [] { Choose("ReqSelCallbook"); }, noType},
+        // A callbook set up whose service cannot be reached: the county and state fill asks once.
+        {"pop-up County/State", [&form, this] {
+             TavoInfo::Current().sCallbookType = QStringLiteral("QV5ZK-XML");
+             TavoInfo::Current().sCallbookQV5ZKAddress = FakeHttpServer::ClosedAddress();
+             form.PopupBuild("COUNTYTEXT", -1);
+             form.PopupCommand("ReqPopupLookup");
+         }, "Can't reach the callbook service to look up PY2HCB."},
+    };
+    TavoInfo::Current().sCallbookType.clear();
+    MCallbook::CallbookCacheReset();
+    for (const auto& c : cases) {
+        scope.ui.ClearRecords();
+        c.fill();
+        const QStringList boxes = scope.ui.Texts();
+        ASSERT_EQ(boxes.size(), 1) << c.path << ": " << boxes.join(" | ").toStdString();
+        EXPECT_TRUE(boxes[0].startsWith(c.box)) << c.path << ": " << boxes[0].toStdString();
+    }
 }
 
 TEST_F(LookupWithLog, SetUpFromTheMenuShowsTheFillCommandOnlyWithACallbook)

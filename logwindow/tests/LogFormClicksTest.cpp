@@ -2,6 +2,10 @@
 
 #include "logwindow/tests/EntryFieldsFixture.h"
 #include "platform/Clock.h"
+#include "refdata/MCounties.h"
+#include "refdata/MStates.h"
+
+#include <functional>
 
 namespace {
 
@@ -255,4 +259,71 @@ TEST_F(EntryFieldsTest, DisabledFieldsTakeNoClicks)
     QTest::mouseClick(date, Qt::RightButton);
     EXPECT_EQ(date->text(), "");
     EXPECT_TRUE(scope.ui.Records().isEmpty());
+}
+
+// A list or a prompt in front of the window gives the cursor back to the field it was opened from (or to
+// the field the prompt names) once the window is active again.
+TEST_F(EntryFieldsTest, APickerGivesTheCursorBackToItsField)
+{
+    MBandsModes::BandsModesInit();
+    MStates::StatesInit();
+    ASSERT_TRUE(MCounties::CountiesInit());
+    ASSERT_TRUE(MPrefixes::PrefixFileLoad());
+    LogForm& form = LoadWithQsos(1);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const struct {
+        const char* path;
+        const char* field;  // where the cursor was and goes back to
+        std::function<void()> run;
+        const char* written;  // into the field
+    } cases[] = {
+        {"station County from the list", "StationCountyText",
+         [&form, this] {
+             form.SwitchInfoFrame(4, false);  // the own-station frame
+             form.Field("StationStateText")->setText("TX");
+             scope.ui.PushOK();  // the state's first county
+             DoubleClick(form.Field("StationCountyText"));
+         },
+         "Anderson"},
+        {"Mode from the list", "ModeText",
+         [&form, this] {
+             scope.ui.PushText("RTTY");
+             form.PopupBuild("MODETEXT", -1);
+             form.PopupCommand("ReqPopupListSelect");
+         },
+         "RTTY"},
+        // Adding a QSO of a prefix that names no country: "Edit entry" sends the cursor to the prefix.
+        {"country prompt during an add", "PrefixText",
+         [&form, this] {
+             form.Field("DateText")->setText("03/01/24");
+             form.Field("TimeText")->setText("1200");
+             form.Field("CallText")->setText("K1ABC");
+             form.Field("PrefixText")->setText("QQ9");
+             form.Field("FreqText")->setText("14.025");
+             form.Field("ModeText")->setText("CW");
+             scope.ui.PushText("4");
+             QTest::keyClick(form.Field("ModeText"), Qt::Key_Return);
+         },
+         "QQ9"},
+    };
+    for (const auto& c : cases) {
+        scope.ui.ClearRecords();
+        form.LogModeSwitch(8);
+        QLineEdit* field = form.Field(c.field);
+        if (QString(c.field) == "PrefixText")
+            form.Field("ModeText")->setFocus();
+        else
+            field->setFocus();
+        c.run();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(scope.ui.Texts().size(), 1) << c.path << ": " << scope.ui.Texts().join(" | ").toStdString();
+        EXPECT_EQ(form.iLogMode, 8) << c.path;
+        EXPECT_EQ(field->text(), c.written) << c.path;
+        EXPECT_EQ(QApplication::focusWidget(), field)
+            << c.path << ": " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+    }
+    MCounties::Data() = {};
 }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLayout>
 #include <QPixmap>
 #include <QFileInfo>
 #include <QPushButton>
@@ -214,6 +215,16 @@ TEST_F(LogFormTest, StatusComment)
     EXPECT_FALSE(rig->isHidden());
     form.LogComment(QString(51, 'x'), 0);
     EXPECT_TRUE(rig->isHidden());
+
+    // A comment wider than the window is cut: the window keeps the width of its frames.
+    const int width = form.width();
+    form.LogComment("Log backed up to " + DataPath("backups/a folder with a rather long name/mylog.log") +
+                        QString(20, 'x'),
+                    0);
+    form.layout()->activate();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.width(), width);
+    EXPECT_LE(form.minimumSizeHint().width(), width);
 
     form.LogModeSwitch(1);
     form.LogComment(QString(), 8);

@@ -10,7 +10,9 @@
 
 #include <QListWidget>
 #include <QMenuBar>
+#include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace {
 
@@ -327,21 +329,25 @@ TEST_F(QSOsFormTest, OpeningOrClosingALogListsTheCallAgain)
     form.DisplayInfo("K1ABC", false);
     ASSERT_EQ(form.windowTitle(), " 3 K1ABC QSOs");
 
-    // Another log with one QSO of the call, the third of its QSOs.
+    LogForm::Loaded()->LogFileClose();
+    EXPECT_TRUE(Relisted(form, " 0 K1ABC QSOs")) << form.windowTitle().toStdString();
+    EXPECT_EQ(List()->count(), 0);
+
+    // Another log with one QSO of the call, the third of its QSOs, opened while none is open: only its
+    // opening tells the window. The notices of its making are heard out first.
     const QString other = NewLog("other.log");
     ASSERT_TRUE(TavoDB::LogOpen(other, true, false));
     QsosAdd(2);
     QsosAdd(1, "K1ABC");
     TavoDB::LogClose();
+    const QTimer* refresh = form.findChild<QTimer*>(QStringLiteral("ListRefresh"));
+    ASSERT_TRUE(QTest::qWaitFor([refresh] { return !refresh->isActive(); }, 3000));
+    ASSERT_EQ(form.windowTitle(), " 0 K1ABC QSOs");
     ASSERT_TRUE(LogForm::Loaded()->LogFileOpen(other, true, false));
     EXPECT_TRUE(Relisted(form, " 1 K1ABC QSO")) << form.windowTitle().toStdString();
     scope.ui.PushYes();  // select all entries of the new log
     DoubleClickRow(1);
     EXPECT_EQ(LogForm::Loaded()->Field("CallText")->text(), "K1ABC");
-
-    LogForm::Loaded()->LogFileClose();
-    EXPECT_TRUE(Relisted(form, " 0 K1ABC QSOs")) << form.windowTitle().toStdString();
-    EXPECT_EQ(List()->count(), 0);
 }
 
 // A row is never taken for another QSO: when the log changed and the list was not yet read again, a
@@ -350,14 +356,19 @@ TEST_F(QSOsFormTest, ARowOfAnotherLogMovesNothing)
 {
     QSOsForm& form = Open(3);
     form.DisplayInfo("K1ABC", false);
+    const QStringList listed = Rows();
+    ASSERT_EQ(listed.size(), 4);
+    // However slow the machine, the list is not read again before the double-click.
+    const QSignalBlocker held(form.findChild<QTimer*>(QStringLiteral("ListRefresh")));
     const QString other = NewLog("other.log");
     ASSERT_TRUE(TavoDB::LogOpen(other, true, false));
     QsosAdd(5);
     TavoDB::LogClose();
     ASSERT_TRUE(LogForm::Loaded()->LogFileOpen(other, true, false));
+    ASSERT_EQ(Rows(), listed);  // still the rows of the first log
     const QString shown = LogForm::Loaded()->Field("CallText")->text();
     scope.ui.ClearRecords();
-    DoubleClickRow(2);  // at once, before the window has listed the call again
+    DoubleClickRow(2);  // the window has not listed the call again yet
     EXPECT_EQ(LogForm::Loaded()->Field("CallText")->text(), shown);
     EXPECT_TRUE(scope.ui.Records().isEmpty());
     EXPECT_EQ(form.windowTitle(), " 0 K1ABC QSOs");

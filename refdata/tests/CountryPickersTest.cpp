@@ -291,6 +291,22 @@ TEST_F(CountryPickers, SetCountryPromptByType)
     }
 }
 
+// The title bar holds the whole caption beside the window manager's icon and buttons, however long the
+// call it names.
+TEST_F(CountryPickers, SetCountryPromptIsWideEnoughForItsTitle)
+{
+    for (const char* call : {"/DL1ABC/", "VP2V/DL1ABC/QRP/XYZ"}) {
+        PfxForm f;
+        f.SetDialogType(2, QString(), call, true);
+        f.adjustSize();
+        QFont bold = f.font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        EXPECT_GE(f.width(), metrics.horizontalAdvance(f.windowTitle()) + 4 * metrics.height())
+            << f.width() << " for " << f.windowTitle().toStdString();
+    }
+}
+
 TEST_F(CountryPickers, SetCountryAnswers)
 {
     const struct {

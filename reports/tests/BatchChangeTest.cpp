@@ -6,6 +6,7 @@
 #include "logwindow/ChangePrefix.h"
 #include "logwindow/LogFormBatch.h"
 #include "logwindow/tests/LogFormFixture.h"
+#include "refdata/MBandsModes.h"
 #include "refdata/MPrefixes.h"
 #include "reports/ReportBatch.h"
 
@@ -56,11 +57,15 @@ protected:
         MPrefixes::TablesReset();
     }
 
-    // Runs a command: the report options dialog confirmed, the dialog's answer, the question confirmed.
-    void Run(const char* item, const QString& answer)
+    // Runs a command: the report options dialog confirmed (over all log entries when asked), the
+    // dialog's answer, the question confirmed.
+    void Run(const char* item, const QString& answer, bool allEntries = false)
     {
         scope.ui.ClearRecords();
-        scope.ui.PushOK();
+        if (allEntries)
+            scope.ui.PushText("AllRecords");
+        else
+            scope.ui.PushOK();
         scope.ui.PushText(answer);
         scope.ui.PushOK();
         Choose(item);
@@ -93,6 +98,48 @@ TEST_F(BatchChangeTest, PrefixChangeRewritesOnlyTheMatchingEntriesAndPutsTheWind
     EXPECT_EQ(form.iLogMode, mode);
     EXPECT_EQ(LogForm::MainSelection().lRecordCurrent, 5);
     EXPECT_EQ(form.Field("CallText")->text(), "K5");
+}
+
+// A run over the whole log while a few entries are selected: the window shows the entry its status line
+// names, as the log now holds it, so that modifying it keeps what it stores.
+TEST_F(BatchChangeTest, ARunOverAllEntriesShowsTheNamedEntryAgain)
+{
+    const struct {
+        const char* item;
+        const char* answer;
+        const char* time;  // of K22 in the log afterwards
+    } cases[] = {{"ReqPrefixesChange", "Old=xx9;New=ve", "0021"}, {"ReqDateTimeChange", "Hours=1", "0121"}};
+    MBandsModes::BandsModesInit();  // the modes a modified entry is checked against
+    LogForm& form = LoadWithQsos(30);
+    Execute("UPDATE [Tavo] SET [Prefix] = 'W', [Country] = 'United States', [Zone] = 5, [Grid] = 'KP20', [QSLVia] = "
+            "'W1AW' WHERE [TavoIndex] = 22");
+    ASSERT_TRUE(LogForm::MainSelection().SelectRecordsByIndex(TavoDB::Get().oLogDatabase.get(), 21,
+                                                              LogRecords::SelectMain));
+    int32_t second = 2;
+    form.ScrollTo(second);
+    for (const auto& c : cases) {
+        Run(c.item, c.answer, true);
+        ASSERT_EQ(scope.ui.Texts().size(), 4) << c.item;  // report options, dialog, question, count
+        EXPECT_TRUE(scope.ui.Texts()[2].contains("for all log entries?")) << c.item;
+        EXPECT_EQ(form.iLogMode, 3);
+        EXPECT_EQ(Status(), "Logfile mylog - Entry 2 of 10") << c.item;
+        EXPECT_EQ(Value("SELECT [Time] FROM [Tavo] WHERE [TavoIndex] = 22").toInt(), QString(c.time).toInt());
+        const std::pair<const char*, QString> shown[] = {
+            {"CallText", "K22"}, {"NameText", "Op 22"}, {"GridText", "KP20"}, {"QSLViaText", "W1AW"}, {"TimeText", c.time}};
+        for (const auto& [field, text] : shown)
+            EXPECT_EQ(form.Field(field)->text(), text) << c.item << " " << field;
+    }
+
+    // Modifying the shown entry changes what was typed and keeps the rest.
+    Choose("ReqModifyEntry");
+    ASSERT_EQ(form.iLogMode, 6);
+    form.Field("FreqText")->setText("7.025");
+    form.findChild<QPushButton*>("CommandSelect")->click();
+    EXPECT_EQ(form.iLogMode, 3) << scope.ui.Texts().join(" | ").toStdString();
+    EXPECT_EQ(Column("SELECT [Call] || ' ' || [Name] || ' ' || [Grid] || ' ' || [QSLVia] || ' ' || [Frequency] FROM "
+                     "[Tavo] WHERE [TavoIndex] = 22"),
+              "K22 Op 22 KP20 W1AW 7025");
+    MBandsModes::Table() = MBandsModes::Tables();
 }
 
 TEST_F(BatchChangeTest, PrefixDialogStaysOpenUntilBothPrefixesAreGood)
