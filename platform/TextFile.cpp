@@ -195,9 +195,13 @@ bool AppendLines(const QString& path, const QStringList& lines, RtError* error, 
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += Encode(line, encoding) + kLineEnd;
+    const qint64 before = file.size();
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         if (error)
             *error = RtError::Make(file.error() == QFileDevice::ResourceError ? RtErr::DiskFull : RtErr::DeviceIO);
+        // Half a line would be glued to the next one appended: the file goes back to what it was.
+        file.close();
+        QFile::resize(path, before);
         return false;
     }
     return true;

@@ -187,6 +187,22 @@ TEST(TextFile, SaveThatRunsOutOfRoomKeepsTheOldFile)
     }
 }
 
+// An append that runs out of room leaves the file as it was, so the next append starts a line of its own.
+TEST(TextFile, AppendThatRunsOutOfRoomLeavesTheFileAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("record.txt");
+    WriteBytes(path, "first\r\n");
+    const QString line(100, QLatin1Char('x'));
+    const int code = TestSupport::UnderFileSizeLimit(64, [&] {
+        return TextFile::AppendLines(path, {line}) ? 1 : 0;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadBytes(path), QByteArray("first\r\n"));
+    ASSERT_TRUE(TextFile::AppendLines(path, {"next"}));
+    EXPECT_EQ(ReadBytes(path), QByteArray("first\r\nnext\r\n"));
+}
+
 // A file or a folder that may not be written says so at the open, not that a device failed.
 TEST(TextFile, ReadOnlyFileOrFolderIsRefused)
 {
