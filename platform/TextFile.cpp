@@ -198,7 +198,7 @@ bool AppendLines(const QString& path, const QStringList& lines, RtError* error, 
     const qint64 before = file.size();
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         if (error)
-            *error = RtError::Make(file.error() == QFileDevice::ResourceError ? RtErr::DiskFull : RtErr::DeviceIO);
+            *error = WriteFailure(file);
         // Half a line would be glued to the next one appended: the file goes back to what it was.
         file.close();
         QFile::resize(path, before);
