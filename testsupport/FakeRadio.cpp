@@ -20,8 +20,20 @@ FakeRadio::FakeRadio()
         Vanish();
         return;
     }
-    slavePath_ = QString::fromLocal8Bit(ptsname(master_));
-    ownSlave_ = ::open(slavePath_.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    const QByteArray pts = ptsname(master_);
+    ownSlave_ = ::open(pts.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    // The program opens the device through a link of this fake's own, as it would open a by-id name of
+    // an adapter. When the fake vanishes the link goes too, so a test run beside this one that is given
+    // the same pseudo-terminal number never answers in this fake's place.
+    QByteArray folder = QDir::tempPath().toLocal8Bit() + "/brevon-radio-XXXXXX";
+    if (mkdtemp(folder.data())) {
+        linkFolder_ = QString::fromLocal8Bit(folder);
+        const QByteArray link = folder + "/tty" + folder.mid(folder.lastIndexOf('-') + 1);
+        if (::symlink(pts.constData(), link.constData()) == 0)
+            slavePath_ = QString::fromLocal8Bit(link);
+    }
+    if (slavePath_.isEmpty())
+        slavePath_ = QString::fromLocal8Bit(pts);
     if (ownSlave_ >= 0) {
         // Raw from the start: no echo, no line editing, every byte as it is.
         termios raw{};
@@ -72,6 +84,11 @@ void FakeRadio::Vanish()
     if (master_ >= 0)
         ::close(master_);
     ownSlave_ = master_ = -1;
+    if (!linkFolder_.isEmpty()) {
+        ::unlink(slavePath_.toLocal8Bit().constData());
+        ::rmdir(linkFolder_.toLocal8Bit().constData());
+        linkFolder_.clear();
+    }
 }
 
 QByteArray FakeRadio::Received() const

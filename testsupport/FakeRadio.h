@@ -8,8 +8,8 @@
 // request contain a request, everything up to its end is taken and the reply goes out (after the rule's
 // delay). A rule with an empty reply, or no rule, is a radio that keeps silent. Echo mode sends every
 // received byte straight back first, as a CI-V bus does. The fake keeps a slave handle of its own open,
-// so the program may close and reopen the device as often as it likes; Vanish closes the master, as
-// when an adapter is unplugged.
+// so the program may close and reopen the device as often as it likes; Vanish closes the master and
+// removes the device's name, as when an adapter is unplugged.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -67,6 +67,7 @@ private:
     int master_ = -1;
     int ownSlave_ = -1;
     QString slavePath_;
+    QString linkFolder_;
     QSocketNotifier* notifier_ = nullptr;
     QList<Rule> rules_;
     QList<Chunk> chunks_;
