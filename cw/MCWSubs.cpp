@@ -157,7 +157,7 @@ Keyer WinKeyFormKeyer()
     k.Pause = [form](bool pause) { form().WKPause(pause); };
     k.KeyDown = [form](bool down) { form().WKKeyDown(down); };
     k.ClearBuffer = [form] { form().WKClearBuffer(); };
-    k.Send = [form](QChar c) { form().WKSend(QString(c)); };
+    k.Send = [form](QChar c) { return form().WKSend(QString(c)); };
     k.TimerTick = [form] {
         int speed = 0;
         form().WKTimerTick(speed);

@@ -14,6 +14,10 @@
 // everything before them. Only the message expander, the keyboard's "#" commands and the announcement
 // wrapper make them; text from anywhere else has them removed before it is queued.
 //
+// While a WinKeyer is stopped (it failed, or never opened) what is meant for it stays where it is: the
+// input box is not taken from and the queues it would be handed from wait, until the port is opened
+// again; announcements, which sound on the sidetone alone, go on.
+//
 // Announcements come from received spots: what the library reports while it sends them (a sound device
 // that will not open) goes to the status line (platform/LibraryHooks.h), never into a box, and a sidetone
 // that failed for them is not selected for them again until the port is opened again. What the operator
@@ -46,9 +50,9 @@ struct Keyer {
     std::function<void(bool pause)> Pause;
     std::function<void(bool down)> KeyDown;
     std::function<void()> ClearBuffer;
-    std::function<void(QChar c)> Send;
+    std::function<bool(QChar c)> Send;  // False: the keyer did not take it (stopped, or failed on it)
     std::function<int()> TimerTick;  // polls the keyer; the speed its pot asks for (0: unchanged)
-    std::function<bool()> Running;
+    std::function<bool()> Running;  // a stand-in without it counts as running
     std::function<int()> FIFOCount;
     std::function<bool()> StatusXOff;
     std::function<bool()> PaddleBreakIn;

@@ -193,13 +193,20 @@ void TakeInput(QWidget* window, int queue)
         QueueAppend(item, queue);
 }
 
+// The keying type is the WinKeyer and it is not running: nothing handed to it would be sent.
+bool KeyerStopped()
+{
+    const Keyer& k = WinKeyer();
+    return WinKeyType() && k.Running && !k.Running();
+}
+
 bool InputBusy(int queue)
 {
     const State& st = Get();
     if (WinKeyType()) {
         const Keyer& k = WinKeyer();
-        return CWPendingCount(queue) >= 2 || st.bPaused || st.bKeyDown || (k.StatusXOff && k.StatusXOff()) ||
-               (k.PaddleBreakIn && k.PaddleBreakIn());
+        return KeyerStopped() || CWPendingCount(queue) >= 2 || st.bPaused || st.bKeyDown ||
+               (k.StatusXOff && k.StatusXOff()) || (k.PaddleBreakIn && k.PaddleBreakIn());
     }
     return CWPendingCount(queue) >= 5 || st.bPaused || st.bKeyDown;
 }
@@ -229,8 +236,8 @@ bool HandOn(int q)
         if (st.bKeyDown || st.bPaused || (k.PaddleBreakIn && k.PaddleBreakIn()) ||
             (k.FIFOCount && k.FIFOCount() >= kKeyerAhead) || (k.StatusXOff && k.StatusXOff()))
             return false;
-        if (k.Send)
-            k.Send(c);
+        if (k.Send && !k.Send(c))
+            return false;
     } else {
         if (st.bKeyDown || st.bPaused || Lib(4) > kLibraryAhead)
             return false;
@@ -373,7 +380,10 @@ void CWQueuePump()
         m.pumpBusy = false;
         return;
     }
+    const bool keyerStopped = KeyerStopped();
     for (int q = 1; q <= 4; ++q) {
+        if (keyerStopped && q != 2)
+            continue;  // waits for the keyer; the announcements need none
         if (!QueueRun(q)) {
             m.pumpBusy = false;
             return;

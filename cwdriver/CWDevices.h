@@ -25,9 +25,10 @@ public:
     virtual void SetRts(bool on) = 0;
     // Writes the parallel port's control register, found at the given I/O address.
     virtual void WriteControl(uint16_t address, uint8_t value) = 0;
-    // Line changes fail silently. A serial port whose device went away under them (an adapter pulled)
-    // is let go at once; this opens it again when that happened since it was opened, and answers
-    // whether it did. The core calls it when a message starts, so a replugged adapter keys again.
+    // Line changes fail silently. A serial port whose device went away (an adapter pulled) is let go;
+    // this opens it again when its device went since it was opened, under a line change or while
+    // nothing was keyed, and answers whether it did. The core calls it when a message starts and before
+    // a key change of its own, so the first message after an adapter is plugged back keys whole.
     virtual bool Reopen() { return false; }
 };
 

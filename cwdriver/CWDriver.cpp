@@ -187,9 +187,9 @@ int16_t CWDriver::QueueElement(int16_t keyState, int16_t length)
     return 0;
 }
 
-// Under lines_. A serial port let go since its device went away under a line change is opened again,
-// and its lines take up the key and PTT states they should show; failures stay as silent as the line
-// changes themselves.
+// Under lines_. A serial port whose device went away (under a line change, or while idle) is opened
+// again, and its lines take up the key and PTT states they should show; failures stay as silent as the
+// line changes themselves.
 void CWDriver::LinesReopen()
 {
     if (port_ != Port::Serial || !dev_.lines->Reopen() || !keyingEnabled_)

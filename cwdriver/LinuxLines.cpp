@@ -39,6 +39,13 @@ int LinuxLines::OpenSerial(int number)
 
 bool LinuxLines::Reopen()
 {
+    // A device pulled while nothing was keyed left its descriptor behind: a look at the lines tells.
+    if (serialFd_ >= 0) {
+        int bits = 0;
+        if (!LineFailed(ioctl(serialFd_, TIOCMGET, &bits)))
+            return false;
+        SerialLetGo();
+    }
     if (!serialLost_)
         return false;
     serialLost_ = false;  // set again when the device is still gone, or goes at the first line change
@@ -90,15 +97,25 @@ void LinuxLines::Close()
     }
 }
 
-// A failure here is not reported. A port without modem lines (a pty, some adapters) answers ENOTTY and
-// stays as it is; any other failure is a device gone, let go until Reopen.
-void LinuxLines::SerialLine(int bits, bool on)
+// A port without modem lines (a pty, some adapters) answers ENOTTY and is as good as it was; any other
+// failure is a device gone (EIO once the system has hung the tty up).
+bool LinuxLines::LineFailed(int result)
 {
-    if (serialFd_ < 0 || ioctl(serialFd_, on ? TIOCMBIS : TIOCMBIC, &bits) == 0 || errno == ENOTTY)
-        return;
+    return result < 0 && errno != ENOTTY;
+}
+
+void LinuxLines::SerialLetGo()
+{
     close(serialFd_);
     serialFd_ = -1;
     serialLost_ = true;
+}
+
+// A failure here is not reported: the device is let go until Reopen.
+void LinuxLines::SerialLine(int bits, bool on)
+{
+    if (serialFd_ >= 0 && LineFailed(ioctl(serialFd_, on ? TIOCMBIS : TIOCMBIC, &bits)))
+        SerialLetGo();
 }
 
 void LinuxLines::SetDtr(bool on)

@@ -6,6 +6,8 @@
 // A serial line change that fails for any reason but the port having no modem lines means the device
 // has gone (a USB adapter pulled): the descriptor is closed at once, so that the system can give the
 // adapter its name back when it is plugged in again, and Reopen opens the port of the same number.
+// A device pulled while idle is found by Reopen itself, which looks at the lines of the descriptor it
+// holds before a message keys them.
 
 #include "cwdriver/CWDevices.h"
 
@@ -25,11 +27,13 @@ public:
 
 private:
     int SerialOpen(int number);
+    static bool LineFailed(int result);
+    void SerialLetGo();
     void SerialLine(int bits, bool on);
 
     int serialFd_ = -1;
     int serialNumber_ = 0;   // of the serial port opened last, until it is closed on purpose
-    bool serialLost_ = false;  // a line change failed on it: its descriptor is closed
+    bool serialLost_ = false;  // its device went away: its descriptor is closed
     int parallelFd_ = -1;
 };
 

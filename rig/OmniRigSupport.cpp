@@ -159,12 +159,12 @@ bool OmniRigSupport::OmniGetRigInfo(int64_t& lRigFreq, QString& sRigMode, bool)
     sRigMode.clear();
     if (iCurrentRigNumber == 0 || !oRig_)
         return false;
-    QString step = QStringLiteral("get rig frequency");
+    QString step = QStringLiteral("rig frequency");
     try {
         // A rig the server does not have on line has no frequency to give, whatever the server remembers.
         OnlineCheck(iCurrentRigNumber, oRig_->Status());
         lRigFreq = oRig_->FreqRx();
-        step = QStringLiteral("get rig mode");
+        step = QStringLiteral("rig mode");
         sRigMode = ModeTextOfBits(oRig_->Mode());
         return true;
     } catch (...) {
@@ -178,24 +178,32 @@ bool OmniRigSupport::OmniSetRigInfo(int64_t lFreqHz, int iModeIndex)
 {
     if (iCurrentRigNumber == 0 || !oRig_)
         return false;
-    QString step = QStringLiteral("set rig frequency (") +
+    QString step = QStringLiteral("rig frequency (") +
                    QString::number(double(lFreqHz) / 1000.0, 'g', 15) +
                    QLatin1Char(')');
+    bool handed = false;  // the server has been handed a setting
     try {
         // Nothing is sent to a rig that is not on line; that is a failure, not a tuned rig.
         OnlineCheck(iCurrentRigNumber, oRig_->Status());
+        handed = true;
         // A frequency of 0 or less is "leave it": the server is never told to tune there.
         if (lFreqHz > 0)
             oRig_->SetFreqA(int32_t(lFreqHz));
-        step = QStringLiteral("set rig mode (") + QString::number(iModeIndex) + QLatin1Char(')');
+        step = QStringLiteral("rig mode (") + QString::number(iModeIndex) + QLatin1Char(')');
         const int32_t bits = ModeBitsOfIndex(iModeIndex);
         if (bits == 0)
             return false;
         oRig_->SetMode(bits);
         return true;
     } catch (...) {
-        MMsgBox::ErrorShowCurrent(QStringLiteral("Can't set ") + step + QStringLiteral(" via OmniRig"),
-                                  QStringLiteral("OmniRig Set Values"));
+        QString message = QStringLiteral("Can't set ") + step + QStringLiteral(" via OmniRig");
+        // A server that stopped answering once it had the setting may still carry it out when it comes
+        // back: the operator is not told it was not done. The status events read the rig again then.
+        if (handed && oRig_ && oRig_->Status() != StOnline)
+            message += QStringLiteral(": Rig %1 stopped answering and may still carry it out; the status bar "
+                                      "shows what the rig holds once it answers again")
+                           .arg(iCurrentRigNumber);
+        MMsgBox::ErrorShowCurrent(message, QStringLiteral("OmniRig Set Values"));
     }
     return false;
 }

@@ -83,7 +83,7 @@ TEST_F(RigServerTest, ServerDownGivesNoFrequencyUntilItIsBack)
     EXPECT_TRUE(WaitFor([this] { return RigStatus() == QLatin1String(" Rig 1 not responding "); }))
         << RigStatus().toStdString();
     const QString notRead =
-        QStringLiteral("Can't get get rig frequency from OmniRig.\r\n(8012) The device is not available.");
+        QStringLiteral("Can't get rig frequency from OmniRig.\r\n(8012) The device is not available.");
     up100->click();
     EXPECT_TRUE(WaitFor([this] { return !Boxes().isEmpty(); }));
     EXPECT_EQ(Boxes(), QStringList{notRead});

@@ -9,7 +9,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QSerialPort>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -275,6 +277,58 @@ TEST_F(WinKeyDriverTest, AFailedKeyerIsLetGoBeforeItsBox)
     EXPECT_FALSE(Form().WKPortOpen());
     EXPECT_EQ(ui.boxes, 1);
     EXPECT_FALSE(ui.portOpenInBox) << "a keyer that does not answer";
+}
+
+// A keyer that fails while the operator types: from its one box on, the text still in the input box and
+// what is typed after stays there, nothing taken off as if sent, while spot announcements (the
+// sidetone's, no keyer needed) go on. Opened again, the keyer is handed the box's text.
+TEST_F(WinKeyDriverTest, TextWaitsInTheInputBoxWhileTheKeyerIsStopped)
+{
+    QWidget window;
+    auto* inBox = new QLineEdit(&window);
+    inBox->setObjectName(QStringLiteral("InBox"));
+    // The keyboard window's timer, with the library done with whatever it was handed.
+    auto ticks = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            library.backlog = 0;
+            MCWSubs::CWTimerTick(&window, 1, true, true);
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 30)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+    };
+    ASSERT_TRUE(MCWSubs::CWPortOpen());
+    Settle();
+    inBox->setText(QStringLiteral("CQ TEST"));
+    ticks(1);
+    ASSERT_EQ(inBox->text(), QStringLiteral("Q TEST"));
+
+    keyer->CloseLine();
+    for (int i = 0; i < 20 && scripted.ui.Records().isEmpty(); ++i)
+        ticks(1);
+    ASSERT_EQ(scripted.ui.Records().size(), 1);
+    EXPECT_FALSE(Form().bKeyerRunning);
+    const QString left = inBox->text();
+    EXPECT_FALSE(left.isEmpty());
+    MCWSubs::CWQueueText(QStringLiteral("DX"), 2);
+    ticks(6);
+    inBox->setText(inBox->text() + QStringLiteral(" K"));
+    ticks(6);
+    EXPECT_EQ(inBox->text(), left + QStringLiteral(" K")) << "kept, typed on";
+    EXPECT_EQ(MCWSubs::QueueText(2), QString()) << "the announcement sounded";
+    EXPECT_EQ(scripted.ui.Records().size(), 1);
+
+    keyer = std::make_unique<FakeWinKeyer>(23);
+    const QString device = keyer->DevicePath();
+    CWLinks::Seams().SerialDevice = [device](int) { return device; };
+    ASSERT_TRUE(MCWSubs::CWPortOpen());
+    Settle();
+    keyer->ClearReceived();
+    for (int i = 0; i < 100 && !inBox->text().isEmpty(); ++i)
+        ticks(1);
+    Settle();
+    EXPECT_EQ(keyer->Received(), (left + QStringLiteral(" K")).toLatin1());
 }
 
 }  // namespace

@@ -44,6 +44,18 @@ public:
     void SetDtr(bool on) override { Note("DTR %d", on); }
     void SetRts(bool on) override { Note("RTS %d", on); }
     void WriteControl(uint16_t address, uint8_t value) override { Note("CTRL %X %02X", address, value); }
+    // replugged: the port's device went away and is back, so the next Reopen opens it again (its lines
+    // off, as an open leaves them).
+    bool replugged = false;
+    int reopenAsks = 0;
+    bool Reopen() override
+    {
+        ++reopenAsks;
+        if (!std::exchange(replugged, false))
+            return false;
+        Note("REOPEN");
+        return true;
+    }
 
     void Sound(uint16_t divisor) override { Note("SPK %d", divisor); }
     void Silence() override { Note("SPK off"); }
@@ -340,6 +352,44 @@ TEST_F(CWDriverTest, CloseBringsKeyUpAndPttOffToTheLinesThenLetsGo)
     EXPECT_EQ(driver.SidetoneDevice(), 0);
     Call(13, 1);
     EXPECT_TRUE(fake.Take().empty());
+}
+
+// A serial port whose adapter was pulled and plugged back is opened again when a message starts on the
+// stopped clock and at a key change of the caller's; the lines then take up the key and PTT states
+// they had (here both on: a stop cut a mark short with PTT up). Keying off leaves them alone.
+TEST_F(CWDriverTest, ARepluggedPortIsOpenedAgainAtAMessageOrKeyChangeWithItsLinesSetBack)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a message starts", [this] { Queue({{128, 1}}); }, {"REOPEN", "DTR 1", "RTS 1"}},
+        {"key down now", [this] { Call(13, 1); }, {"REOPEN", "DTR 1", "RTS 1", "DTR 1"}},
+        {"key up now", [this] { Call(13, 0); }, {"REOPEN", "DTR 1", "RTS 1", "DTR 0"}},
+        {"keying off", [this] { Call(6, 0, 0); Queue({{128, 1}}); }, {"REOPEN"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenSerial();
+        Call(14, 1, 0);
+        Queue({{0, 3}});
+        Tick();
+        Call(11);
+        ASSERT_TRUE(driver.KeyDown() && driver.PttOn());
+        fake.Take();
+        fake.replugged = true;
+        c.act();
+        EXPECT_EQ(fake.Take(), c.lines);
+        Call(3);
+    }
+
+    // While the clock runs, an element is no message start: the port is not looked at.
+    OpenSerial();
+    fake.reopenAsks = 0;
+    Queue({{0, 1}, {128, 1}});
+    EXPECT_EQ(fake.reopenAsks, 0);
 }
 
 TEST_F(CWDriverTest, ToneIsClampedAndPicksTheMidiNoteAndSpeakerDivisor)

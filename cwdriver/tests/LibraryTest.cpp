@@ -14,8 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <functional>
 #include <pty.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -171,8 +173,31 @@ TEST(BrevCW32, APulledAdapterIsOpenedAgainAtTheNextMessage)
     EXPECT_TRUE(PortHeld(second.device)) << "the message after the failure opened the port again";
     DitSend(library);
     EXPECT_TRUE(PortHeld(second.device)) << "and keeps it";
+
+    // Pulled and plugged back between messages, nothing keyed meanwhile: the first message after it, or
+    // a key-down of the operator's, keys the adapter that is back, with no message lost to finding out.
+    std::deque<Adapter> replugged;
+    Adapter* plugged = &second;
+    const struct {
+        const char* what;
+        std::function<void()> send;
+    } idle[] = {
+        {"message", [&library] { DitSend(library); }},
+        {"key down", [&library] { library(13, 1); }},
+    };
+    for (const auto& c : idle) {
+        SCOPED_TRACE(c.what);
+        DitSend(library);  // whatever came before, the adapter in place is keyed
+        ASSERT_TRUE(PortHeld(plugged->device));
+        plugged->Pull();
+        plugged = &replugged.emplace_back();
+        ASSERT_TRUE(plugIn(*plugged));
+        c.send();
+        EXPECT_TRUE(PortHeld(plugged->device)) << "keyed on the adapter that is back";
+        library(13, 0);
+    }
     library(2);
-    EXPECT_FALSE(PortHeld(second.device));
+    EXPECT_FALSE(PortHeld(plugged->device));
     EXPECT_TRUE(scripted.ui.Records().isEmpty());
 }
 

@@ -25,14 +25,23 @@ class FakeRig : public OmniRig::Rig {
 public:
     QString RigType() const override { return type; }
     int32_t Status() const override { return status; }
-    int32_t FreqRx() const override { return frequency; }
+    int32_t FreqRx() const override { return Failing("FreqRx", frequency); }
     void SetFreqA(int32_t hz) override
     {
-        frequency = hz;
+        frequency = Failing("SetFreqA", hz);
         ++frequencyWrites;
     }
-    int32_t Mode() const override { return mode; }
-    void SetMode(int32_t bits) override { mode = bits; }
+    int32_t Mode() const override { return Failing("Mode", mode); }
+    void SetMode(int32_t bits) override { mode = Failing("SetMode", bits); }
+
+    // The member named by failing throws a device I/O error instead of answering.
+    int32_t Failing(const char* member, int32_t value) const
+    {
+        if (failing == QLatin1String(member))
+            throw RtException(57);
+        return value;
+    }
+    QString failing;
 
     QString type = QStringLiteral("Fake 1");
     int32_t status = OmniRig::StOnline;
@@ -192,6 +201,35 @@ TEST_F(OmniTest, StatusPanelFollowsTheSelectedRigsEvents)
     EXPECT_EQ(Boxes(), QStringList());
 }
 
+// A failing read or set names what it was doing once: "Can't get rig mode", not "Can't get get rig mode".
+TEST_F(OmniTest, FailuresNameTheStepOnce)
+{
+    const struct {
+        const char* member;
+        const char* box;
+    } cases[] = {
+        {"FreqRx", "OmniRig/Rig Query|Can't get rig frequency from OmniRig.\r\n(57) Device I/O error."},
+        {"Mode", "OmniRig/Rig Query|Can't get rig mode from OmniRig.\r\n(57) Device I/O error."},
+        {"SetFreqA", "OmniRig Set Values|Can't set rig frequency (14025.5) via OmniRig.\r\n(57) Device I/O error."},
+        {"SetMode", "OmniRig Set Values|Can't set rig mode (105) via OmniRig.\r\n(57) Device I/O error."},
+    };
+    OmniRigSupport client;
+    ASSERT_TRUE(client.OmniStart(1));
+    FakeRig& rig = engines.made[0]->rigs[0];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        ui.ui.ClearRecords();
+        rig.failing = QString::fromLatin1(c.member);
+        int64_t hz = 0;
+        QString mode;
+        if (QByteArray(c.member).startsWith("Set"))
+            EXPECT_FALSE(client.OmniSetRigInfo(14025500, RigCodec::ModeCWLower));
+        else
+            EXPECT_FALSE(client.OmniGetRigInfo(hz, mode, false));
+        EXPECT_EQ(Boxes(), QStringList{QString::fromLatin1(c.box)});
+    }
+}
+
 // A rig the server has not on line is neither read nor tuned, whatever the engine still answers: both
 // fail with the server's word for it, and nothing is written.
 TEST_F(OmniTest, RigNotOnLineIsNeitherReadNorTuned)
@@ -209,9 +247,9 @@ TEST_F(OmniTest, RigNotOnLineIsNeitherReadNorTuned)
     EXPECT_EQ(rig.frequencyWrites, 0);
     EXPECT_EQ(rig.frequency, 7010000);
     EXPECT_EQ(Boxes(), (QStringList{
-                           "OmniRig/Rig Query|Can't get get rig frequency from OmniRig.\r\n(8012) The device is not "
+                           "OmniRig/Rig Query|Can't get rig frequency from OmniRig.\r\n(8012) The device is not "
                            "available.",
-                           "OmniRig Set Values|Can't set set rig frequency (14100) via OmniRig.\r\n(8012) The device "
+                           "OmniRig Set Values|Can't set rig frequency (14100) via OmniRig.\r\n(8012) The device "
                            "is not available.",
                        }));
 }
@@ -304,9 +342,9 @@ TEST_F(OmniTest, DummyRigThroughTheRigPortUntilTheDaemonDiesAndAfter)
     EXPECT_EQ(mode, "");
     EXPECT_FALSE(Port().RigInfoSet(14100000, QStringLiteral("CW"), false));
     EXPECT_EQ(Boxes(), (QStringList{
-                           "OmniRig/Rig Query|Can't get get rig frequency from OmniRig.\r\n(8012) The device is not "
+                           "OmniRig/Rig Query|Can't get rig frequency from OmniRig.\r\n(8012) The device is not "
                            "available.",
-                           "OmniRig Set Values|Can't set set rig frequency (14100) via OmniRig.\r\n(8012) The device "
+                           "OmniRig Set Values|Can't set rig frequency (14100) via OmniRig.\r\n(8012) The device "
                            "is not available.",
                        }));
 
@@ -325,7 +363,8 @@ TEST_F(OmniTest, DummyRigThroughTheRigPortUntilTheDaemonDiesAndAfter)
 
 // A rig server that stalls while a memory is recalled: the frequency it does not acknowledge in time is a
 // failure, said at once, and no mode is sent after it. The server carries the frequency out when it
-// resumes; the box has told the operator that the rig may not be where the memory says.
+// resumes, as the box warned it might; once it answers, the status bar and a read of the rig give what
+// the rig holds, neither the memory nor the frequency before.
 TEST_F(OmniTest, ASetThatDoesNotReachTheRigIsAFailureSaidAsSuch)
 {
     OmniRig::Engine::FactorySet({});  // the daemon engine
@@ -341,13 +380,22 @@ TEST_F(OmniTest, ASetThatDoesNotReachTheRigIsAFailureSaidAsSuch)
     ASSERT_TRUE(Port().RigPortOpen());
     ASSERT_TRUE(WaitFor([&] { return Port().RigPortStatus(); }));
 
+    window.show();
+    ASSERT_TRUE(WaitFor([&] { return Panel2()->text() == " 3.700 USB "; }));
     server.Stall();
     MRigRotorMemories::MemoryRecall(7);
     server.Resume();
-    EXPECT_EQ(Boxes(), QStringList{"OmniRig Set Values|Can't set set rig frequency (14025) via OmniRig.\r\n(8012) "
-                                   "The device is not available."});
+    EXPECT_EQ(Boxes(), QStringList{"OmniRig Set Values|Can't set rig frequency (14025) via OmniRig: Rig 1 stopped "
+                                   "answering and may still carry it out; the status bar shows what the rig "
+                                   "holds once it answers again.\r\n(8012) The device is not available."});
     EXPECT_EQ(server.hz, 14025000);
     EXPECT_EQ(server.mode, "USB");
+    EXPECT_TRUE(WaitFor([&] { return Panel2()->text() == " 14.025 USB "; }, 8000)) << Panel2()->text().toStdString();
+    int64_t hz = 0;
+    QString mode;
+    EXPECT_TRUE(Port().RigInfoGet(hz, mode, false));
+    EXPECT_EQ(hz, 14025000);
+    EXPECT_EQ(mode, "USB");
 
     // On line again: the recall reaches the rig whole, without a box.
     ui.ui.ClearRecords();
