@@ -6,6 +6,12 @@
 #include "platform/Clock.h"
 
 namespace {
+// What the operator has to do before the first look-up.
+constexpr const char* kFirstUse =
+    "To access HamQTH you must first go to the HamQTH site and create a User-ID and Password.\r\n\r\n"
+    "After subscribing to HamQTH use Brevon's \"Options/Callbook Setup\" menu item\r\n"
+    "and set you HamQTH User-ID and Password.";
+
 constexpr const char* kOwnAddress = "https://www.hamqth.com";
 constexpr int kSessionMinutes = 50;
 constexpr int kAddressLinesMax = 9;
@@ -32,14 +38,8 @@ QString HamQTHLookup::Address() const
 bool HamQTHLookup::CBLookup(QString& sCall, CallbookInfo& oCallInfo)
 {
     const TavoInfo& info = TavoInfo::Current();
-    if (info.sCallbookHamQTHUserID.isEmpty() || info.sCallbookHamQTHPassword.isEmpty()) {
-        MMsgBox::ErrorMessageShow(
-            QStringLiteral("To access HamQTH you must first go to the HamQTH site and create a User-ID and Password.\r\n\r\n"
-                           "After subscribing to HamQTH use Brevon's \"Options/Callbook Setup\" menu item\r\n"
-                           "and set you HamQTH User-ID and Password."),
-            nullptr, QStringLiteral("HamQTH Connect"), 48);
+    if (!LoginKnown(info.sCallbookHamQTHUserID, info.sCallbookHamQTHPassword, QString::fromLatin1(kFirstUse)))
         return false;
-    }
     Progress progress(service_);
     try {
         bool newLogin = sessionId_.isEmpty() || !sessionStart_.isValid() ||

@@ -8,6 +8,13 @@
 #include <map>
 
 namespace {
+// What the operator has to do before the first look-up.
+constexpr const char* kFirstUse =
+    "To access QRZ you must first go to the QRZ site and create a User-ID and Password.\r\n\r\n"
+    "Then you must subscribe to their \"XML Data Access\" service.\r\n\r\n"
+    "After subscribing to their \"XML Access\" use Brevon's \"Options/Callbook Setup\" menu item\r\n"
+    "to set you QRZ User-ID and Password.";
+
 constexpr const char* kOwnAddress = "https://xmldata.qrz.com";
 constexpr int kSessionHours = 20;
 constexpr int kAddressLinesMax = 8;
@@ -34,15 +41,8 @@ QString QRZLookup::Address() const
 bool QRZLookup::CBLookup(QString& sCall, CallbookInfo& oCallInfo)
 {
     const TavoInfo& info = TavoInfo::Current();
-    if (info.sCallbookQRZUserID.isEmpty() || info.sCallbookQRZPassword.isEmpty()) {
-        MMsgBox::ErrorMessageShow(
-            QStringLiteral("To access QRZ you must first go to the QRZ site and create a User-ID and Password.\r\n\r\n"
-                           "Then you must subscribe to their \"XML Data Access\" service.\r\n\r\n"
-                           "After subscribing to their \"XML Access\" use Brevon's \"Options/Callbook Setup\" menu item\r\n"
-                           "to set you QRZ User-ID and Password."),
-            nullptr, QStringLiteral("QRZ Connect"), 48);
+    if (!LoginKnown(info.sCallbookQRZUserID, info.sCallbookQRZPassword, QString::fromLatin1(kFirstUse)))
         return false;
-    }
     Progress progress(service_);
     try {
         bool newLogin = sessionKey_.isEmpty() || !sessionStart_.isValid() ||

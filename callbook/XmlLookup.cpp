@@ -2,6 +2,7 @@
 
 #include "callbook/CallbookInfo.h"
 #include "callbook/CallbookText.h"
+#include "core/MMsgBox.h"
 #include "core/MStatBar.h"
 #include "core/MVal.h"
 #include "core/MVerify.h"
@@ -65,6 +66,20 @@ QString XmlLookup::BaseAddress(const QString& setting, const char* ownAddress)
     while (address.endsWith(QLatin1Char('/')))
         address.chop(1);
     return address;
+}
+
+bool XmlLookup::LoginKnown(const QString& userId, const QString& password, const QString& firstUse) const
+{
+    if (!userId.isEmpty() && !password.isEmpty())
+        return true;
+    const QString text = userId.isEmpty()
+                             ? firstUse
+                             : QStringLiteral("The %1 password of User-ID %2 has to be entered again: no keyring "
+                                              "kept it from the last run.\r\n\r\nUse Brevon's \"Options/Callbook "
+                                              "Setup\" menu item to enter your %1 Password.")
+                                   .arg(service_, userId);
+    MMsgBox::ErrorMessageShow(text, nullptr, service_ + QStringLiteral(" Connect"), 48);
+    return false;
 }
 
 bool XmlLookup::LoadChecked(const QUrl& url, CallbookInfo& record, const QString& context, const QString& verb,

@@ -36,6 +36,11 @@ protected:
     // The service's address from its setting, else its own; no trailing "/".
     static QString BaseAddress(const QString& setting, const char* ownAddress);
 
+    // Whether the service's login is there to use. Without one a box titled "<service> Connect" says how
+    // to get one (firstUse); a user ID whose password is missing was kept while the password was not (no
+    // keyring took it), so the box asks only for the password again.
+    bool LoginKnown(const QString& userId, const QString& password, const QString& firstUse) const;
+
     // Loads the address. A failed load sets the record's messages: "Can't <verb> <service> (<context>)"
     // for an address that cannot be reached, "Format error in <context> data from <service>" and the
     // reason for a bad reply; an empty reply is a bad reply unless emptyIsFine. False when the load failed

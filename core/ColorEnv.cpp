@@ -43,9 +43,9 @@ const SwatchDef kSwatchDefs[ColorEnv::kSwatches] = {
     {"Other Windows", "CmdOtherFields", "Fields", "OtherFieldsBox", kWindowBack},
 };
 
-QPushButton* Button(QWidget* parent, const char* name, const char* caption)
+QPushButton* Button(QWidget* parent, const char* name, const char* caption, bool isDefault = false)
 {
-    return FormControls::Button(parent, QString::fromLatin1(caption), QString::fromLatin1(name));
+    return FormControls::Button(parent, QString::fromLatin1(caption), QString::fromLatin1(name), isDefault);
 }
 
 // Re-colours a registered window (text, background, fields) and redraws it.
@@ -87,7 +87,7 @@ ColorEnv::ColorEnv(QWidget* parent) : QDialog(parent)
     }
 
     QPushButton* reset = Button(this, "CmdReset", "&Reset");
-    QPushButton* save = Button(this, "CmdSave", "&Save");
+    QPushButton* save = Button(this, "CmdSave", "&Save", true);
     QPushButton* cancel = Button(this, "CmdCancel", "&Cancel");
     connect(reset, &QPushButton::clicked, this, &ColorEnv::ResetClick);
     connect(save, &QPushButton::clicked, this, &ColorEnv::SaveClick);

@@ -1,9 +1,9 @@
 #include "core/FormControls.h"
 
 #include "core/MHelp.h"
+#include "platform/Ui.h"
 
 #include <QAbstractButton>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
@@ -82,13 +82,7 @@ QHBoxLayout* CentredRow(std::initializer_list<QWidget*> widgets)
 
 void WidthForTitle(QWidget* window)
 {
-    // Title bars set their caption in bold, often larger than the window's own font; the icon, each
-    // button and the gaps between them take about a square of the bar.
-    QFont font = window->font();
-    font.setBold(true);
-    const QFontMetrics metrics(font);
-    const int square = metrics.height() + 8;
-    const int need = metrics.horizontalAdvance(window->windowTitle()) * 5 / 4 + 5 * square;
+    const int need = Ui::TitleBarWidth(window->windowTitle());
     if (window->minimumWidth() < need)
         window->setMinimumWidth(need);
 }

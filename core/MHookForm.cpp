@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -85,6 +86,28 @@ bool EditCommand(QWidget* control, LineFn line, TextFn text, PlainFn plain)
     return false;
 }
 
+// Where a menu asked for from the keyboard belongs: at the control's caret, or its middle when it has none.
+QPoint CaretPoint(const QWidget* control)
+{
+    const QRect caret = control->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    return caret.isValid() ? caret.center() : control->rect().center();
+}
+
+// Opens the main window's pop-up menu for a hooked control at a screen position; false for a control
+// that is not hooked.
+bool PopupOpen(const QObject* control, const QPoint& at)
+{
+    const Slot* slot = SlotOf(control);
+    if (!slot)
+        return false;
+    // Copies: the pop-up handler may unhook the fields.
+    const QString name = slot->name;
+    const int index = slot->index;
+    if (const auto& popup = WindowRegistry::Current().LogPopupDisplay)
+        popup(name, index, at);
+    return true;
+}
+
 QWidget* LogScrollBar(const QObject* control)
 {
     QWidget* log = WindowRegistry::Current().oLogForm;
@@ -145,19 +168,26 @@ bool ControlWindowProc(QObject* control, QEvent* event)
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::RightButton)
             return false;
-        const Slot* slot = SlotOf(control);
-        if (!slot)
-            return false;
-        // Copies: the pop-up handler may unhook the fields.
-        const QString name = slot->name;
-        const int index = slot->index;
-        if (const auto& popup = WindowRegistry::Current().LogPopupDisplay)
-            popup(name, index);
-        return true;
+        return PopupOpen(control, mouse->globalPosition().toPoint());
     }
-    case QEvent::ContextMenu:
-        // The field's own menu gives way to the main window's pop-up menu.
-        return SlotOf(control) != nullptr;
+    case QEvent::KeyPress: {
+        // Shift+F10 is the keyboard's other request for the menu; the desktop passes on only the Menu
+        // key's as a context-menu event, so a hooked control takes this one itself.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F10 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::ShiftModifier)
+            return false;
+        const auto* widget = qobject_cast<const QWidget*>(control);
+        return widget && PopupOpen(control, widget->mapToGlobal(CaretPoint(widget)));
+    }
+    case QEvent::ContextMenu: {
+        // The field's own menu gives way to the main window's pop-up menu. A right click opens that on
+        // the button's release; the keyboard's request (the Menu key, Shift+F10) opens it here, where the
+        // field shows its caret.
+        const auto* menu = static_cast<QContextMenuEvent*>(event);
+        if (menu->reason() == QContextMenuEvent::Mouse)
+            return SlotOf(control) != nullptr;
+        return PopupOpen(control, menu->globalPos());
+    }
     case QEvent::Wheel: {
         const Slot* slot = SlotOf(control);
         if (!slot || slot->name != QLatin1String("COMMANDSELECT"))

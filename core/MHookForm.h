@@ -1,7 +1,8 @@
 #pragma once
 // Hooks on the main log window's fields and its Select button: a right-button release over a field opens
-// the main window's field pop-up menu, the wheel over the Select button moves through the log one record
-// per wheel step. Also the clipboard and undo commands of the edit menu and the field pop-up menu.
+// the main window's field pop-up menu, and so does the keyboard's request for it (the Menu key or
+// Shift+F10) in the field that has the focus; the wheel over the Select button moves through the log one
+// record per wheel step. Also the clipboard and undo commands of the edit menu and the field pop-up menu.
 //
 // A field of a control array (the address lines, the award fields) carries the array's name as its object
 // name and its index in the dynamic property "index".

@@ -1,5 +1,6 @@
 #include "core/MPrompt.h"
 
+#include "core/FormControls.h"
 #include "core/MFormSetup.h"
 #include "core/MHelp.h"
 #include "core/Prompt.h"
@@ -18,6 +19,7 @@ bool PromptText(const QString& title, const QString& label, QString& text, int m
         MFormSetup::FormCenterOnOwner(&prompt, owner);
     MHelp::HelpContextSet(&prompt, helpContextId);
     prompt.setWindowTitle(QLatin1Char(' ') + title);
+    FormControls::WidthForTitle(&prompt);
     prompt.PromptLabel()->setText(label);
     QLineEdit* field = prompt.PromptText();
     if (maxLength > 0)

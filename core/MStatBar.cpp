@@ -5,13 +5,54 @@
 #include "core/TavoInfo.h"
 #include "core/WindowRegistry.h"
 
+#include <QHelpEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
+#include <QToolTip>
+#include <algorithm>
 
 namespace MStatBar {
 
 namespace {
+
+// Panel 1, the message panel. It ends where the panels beside it begin; a message longer than the room
+// it has shows its start and its end with "…" between them (the end, a file name or a count, is what the
+// operator looks for), and the whole message as its tooltip.
+class MessagePanel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        const QString shown = PanelShownText(this);
+        if (shown == text()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        drawFrame(&painter);
+        const int m = margin();
+        style()->drawItemText(&painter, contentsRect().adjusted(m, m, -m, -m),
+                              QStyle::visualAlignment(layoutDirection(), alignment()), palette(), isEnabled(), shown,
+                              foregroundRole());
+    }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip || !toolTip().isEmpty())
+            return QLabel::event(event);
+        if (PanelShownText(this) != text())
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+};
+
 QStatusBar* BarOf(const QWidget* window)
 {
     return window ? window->findChild<QStatusBar*>(QStringLiteral("StatusBar1")) : nullptr;
@@ -35,13 +76,22 @@ void PanelsAdd(QStatusBar* bar, int count)
     if (!bar)
         return;
     for (int i = 1; i <= count; ++i) {
-        auto* panel = new QLabel(bar);
+        QLabel* panel = i == 1 ? new MessagePanel(bar) : new QLabel(bar);
         panel->setObjectName(QStringLiteral("Panel%1").arg(i));
         if (i == 1)
             bar->addWidget(panel, 1);
         else
             bar->addPermanentWidget(panel);
     }
+}
+
+QString PanelShownText(const QLabel* panel)
+{
+    const QString text = panel->text();
+    if (panel->textFormat() == Qt::RichText || (panel->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+        return text;
+    const int room = panel->contentsRect().width() - 2 * panel->margin();
+    return panel->fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(room, 0));
 }
 
 QLabel* Panel(const QWidget* window, int n)

@@ -40,8 +40,9 @@ public:
     std::function<bool()> RigPortStatus;    // True while the rig connection is open
     std::function<bool()> RotorIsPortOpen;  // True while the rotor port is open
 
-    // The main log window's field pop-up menu for a hooked field (upper-cased name, array index or -1).
-    std::function<void(const QString& controlName, int index)> LogPopupDisplay;
+    // The main log window's field pop-up menu for a hooked field (upper-cased name, array index or -1),
+    // shown at a screen position.
+    std::function<void(const QString& controlName, int index, const QPoint& at)> LogPopupDisplay;
 
     static WindowRegistry& Current();
     static void Reset();

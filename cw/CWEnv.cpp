@@ -116,7 +116,7 @@ CWEnv::CWEnv(QWidget* parent) : QDialog(parent)
     auto* save = Named(new QPushButton(QStringLiteral("&Save"), this), "SaveButton");
     auto* cancel = Named(new QPushButton(QStringLiteral("&Cancel"), this), "CancelButton");
     auto* help = Named(new QPushButton(QStringLiteral("&Help"), this), "CmdHelp");
-    winKey_->setDefault(true);
+    save->setDefault(true);  // Enter saves, as in the other option dialogs
     connect(save, &QPushButton::clicked, this, &CWEnv::SaveClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [] { MHelp::HelpShowContext(kHelpContext); });

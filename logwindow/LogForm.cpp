@@ -141,7 +141,9 @@ void LogForm::LinksInstall()
 {
     links_ = std::make_unique<LinkObjects>(*this);
     LogWindowLink::Install(&links_->db);
-    WindowRegistry::Current().LogPopupDisplay = [this](const QString& name, int index) { PopupDisplay(name, index); };
+    WindowRegistry::Current().LogPopupDisplay = [this](const QString& name, int index, const QPoint& at) {
+        PopupDisplay(name, index, at);
+    };
 }
 
 void LogForm::LinksRemove()

@@ -213,8 +213,9 @@ public:
     // a field; ctl2 is the partner field of the prefix/country and county/state pairs. True when the
     // action changed the entry (for a callbook fill: the call was found).
     bool FieldDoubleClick(int iAction, QLineEdit* ctl, QLineEdit* ctl2 = nullptr);
-    // The pop-up menu of a field (upper-cased object name, array index or -1): built, shown, obeyed.
-    void PopupDisplay(const QString& sControlName, int index);
+    // The pop-up menu of a field (upper-cased object name, array index or -1): built, shown at a screen
+    // position, obeyed.
+    void PopupDisplay(const QString& sControlName, int index, const QPoint& at);
     // The lines of the pop-up menu for a field, in their fixed order, without showing it; remembers the
     // field and the earlier QSOs offered, as a showing does.
     QList<Ui::MenuLine> PopupBuild(const QString& sControlName, int index);

@@ -15,7 +15,6 @@
 #include "logdb/LogRecords.h"
 #include "logdb/TavoDB.h"
 
-#include <QCursor>
 #include <QLineEdit>
 #include <stdexcept>
 
@@ -227,7 +226,7 @@ QList<Ui::MenuLine> LogForm::PopupBuild(const QString& sControlName, int index)
     return lines;
 }
 
-void LogForm::PopupDisplay(const QString& sControlName, int index)
+void LogForm::PopupDisplay(const QString& sControlName, int index, const QPoint& at)
 {
     QList<Ui::MenuLine> lines;
     try {
@@ -240,7 +239,7 @@ void LogForm::PopupDisplay(const QString& sControlName, int index)
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't display right-click menu"), QStringLiteral("Display Popup"));
         return;
     }
-    if (const auto chosen = Ui::Current().PopupMenu(QStringLiteral("Callsign Popup Menu"), lines, QCursor::pos(), this))
+    if (const auto chosen = Ui::Current().PopupMenu(QStringLiteral("Callsign Popup Menu"), lines, at, this))
         PopupCommand(*chosen);
 }
 

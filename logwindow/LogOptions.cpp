@@ -82,9 +82,9 @@ QRadioButton* IndexedOption(QWidget* parent, const char* name, int index, const 
     return option;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* caption)
+QPushButton* Button(QWidget* parent, const char* name, const char* caption, bool isDefault = false)
 {
-    return FormControls::Button(parent, QString::fromLatin1(caption), QString::fromLatin1(name));
+    return FormControls::Button(parent, QString::fromLatin1(caption), QString::fromLatin1(name), isDefault);
 }
 
 QLineEdit* FontBox(QWidget* parent, const char* name)
@@ -113,7 +113,7 @@ LogOptions::LogOptions(QWidget* parent) : QDialog(parent)
             ShowFrame(index + 1);
     });
 
-    QPushButton* save = Button(this, "CmdSave", "&Save");
+    QPushButton* save = Button(this, "CmdSave", "&Save", true);
     QPushButton* cancel = Button(this, "CmdCancel", "&Cancel");
     connect(save, &QPushButton::clicked, this, &LogOptions::SaveClick);
     connect(cancel, &QPushButton::clicked, this, &LogOptions::CancelClick);

@@ -372,7 +372,9 @@ void LOTWDownload::Failed(int32_t number, const QString& description)
 {
     if (!running_ || abort_)
         return;
-    abortMessage_ = QStringLiteral("Error: ") + QString::number(number) + QStringLiteral(", ") + description;
+    // The description names the server's status where there is one; the number adds nothing to it.
+    Q_UNUSED(number);
+    abortMessage_ = QStringLiteral("Error: ") + description;
     abort_ = true;
 }
 

@@ -87,7 +87,7 @@ void NetGrab::DownloadStart(const QUrl& url, int32_t mode)
     if (!AddressAllowed(url)) {
         // Reported through the message loop, as a transfer failure would be.
         QTimer::singleShot(0, this, [this] {
-            Fail(int32_t(QNetworkReply::ProtocolUnknownError), QStringLiteral("Only https addresses can be used"));
+            Fail(0, QStringLiteral("Only https addresses can be used"));
         });
         return;
     }
@@ -118,7 +118,7 @@ void NetGrab::ReplyData()
     data_ += reply_->readAll();
     if (data_.size() > kMaxBytes) {
         DownloadCancel();
-        Fail(int32_t(QNetworkReply::UnknownContentError), QStringLiteral("The reply is larger than allowed"));
+        Fail(0, QStringLiteral("The reply is larger than allowed"));
         return;
     }
     emit DownloadProgress(int32_t(data_.size()));
@@ -141,13 +141,15 @@ void NetGrab::ReplyFinished()
     duration_ = int32_t(qMin<qint64>(Tick() - startTime_, INT32_MAX));
     startTime_ = 0;
     if (reply->error() != QNetworkReply::NoError) {
+        // The network library's own error numbers look like the server's statuses (its 401 is a server's
+        // 500): only the server's status is passed on, or none.
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         QString description = reply->errorString();
         if (status.isValid())
             description = QStringLiteral("Server replied %1 %2")
                               .arg(status.toInt())
                               .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
-        emit DownloadFailed(int32_t(reply->error()), SafeDescription(description).trimmed());
+        emit DownloadFailed(status.isValid() ? int32_t(status.toInt()) : 0, SafeDescription(description).trimmed());
         return;
     }
     data_ += reply->readAll();

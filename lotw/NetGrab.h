@@ -44,6 +44,8 @@ public:
 
 signals:
     void DownloadComplete(int32_t nBytes);
+    // ErrNum is the server's HTTP status when it answered with one (the description then begins "Server
+    // replied" and names it), else 0.
     void DownloadFailed(int32_t ErrNum, const QString& ErrDesc);
     void DownloadProgress(int32_t nBytes);
 

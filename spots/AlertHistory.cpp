@@ -134,6 +134,46 @@ QVariant Required(Store& s, Column c)
     return v;
 }
 
+// The one record set of appends and reads, over the table in AlertNumber order.
+void RecordsetOpen(Store& s)
+{
+    s.rs = s.db->OpenRecordset(kTable, Dao::RecordsetType::Table);
+    s.rs->SetIndex(kIndex);
+    ColumnsMap(s);
+}
+
+// Deleted rows leave their room free inside the file. When that is a quarter of the file or more, the
+// file is written again without it. The engine does that as one transaction under its journal: a failure
+// half-way (a full disk) or a killed program leaves the file as it was, only no smaller.
+void CompactWhenMostlyFree(Store& s)
+{
+    qint64 pages = 0;
+    qint64 unused = 0;
+    {
+        std::unique_ptr<Dao::Reader> sizes =
+            s.db->OpenReader(QStringLiteral("SELECT * FROM pragma_page_count(), pragma_freelist_count()"));
+        if (!sizes->Next())
+            return;
+        pages = sizes->Int(0);
+        unused = sizes->Int(1);
+    }
+    if (unused == 0 || unused * 4 < pages)
+        return;
+    s.rs->Close();
+    s.rs.reset();
+    try {
+        s.db->Execute(QStringLiteral("VACUUM"));
+    } catch (...) {
+        // Kept as it was: the rows are all there, the room comes back at a later trim.
+    }
+    try {
+        RecordsetOpen(s);
+    } catch (...) {
+        s.bOpen = false;  // no record set to append to or read from
+        throw;
+    }
+}
+
 void BatchBegin(Store& s)
 {
     s.db->BeginTrans();
@@ -186,9 +226,7 @@ bool AlertDatabaseOpen()
         return false;
 
     try {
-        s.rs = s.db->OpenRecordset(kTable, Dao::RecordsetType::Table);
-        s.rs->SetIndex(kIndex);
-        ColumnsMap(s);
+        RecordsetOpen(s);
     } catch (...) {
         s.rs.reset();
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't open alert history database"), kOpenTitle);
@@ -418,8 +456,10 @@ bool AlertHistoryTrim(int n)
         if (s.rs->RecordCount() > n) {
             s.rs->MoveLast();
             const qint64 cut = Cell(s, ColNumber).toLongLong() - n;
-            if (cut > 0)
+            if (cut > 0) {
                 s.db->Execute(QStringLiteral("DELETE FROM [Alerts] WHERE [AlertNumber]<=?;"), {cut});
+                CompactWhenMostlyFree(s);
+            }
         }
         return true;
     } catch (...) {

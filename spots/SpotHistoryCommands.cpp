@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QItemSelectionModel>
 #include <QTableView>
 #include <cmath>
 
@@ -377,9 +378,19 @@ bool SpotHistory::eventFilter(QObject* watched, QEvent* event)
     if (watched == static_cast<QObject*>(statusBar()) && event->type() == QEvent::LayoutRequest)
         StatusWidthFit();
     if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Enter on a row does what a double-click on its current cell does; the cell stays current, so
+        // that the arrows go on from it.
+        const QModelIndex current = grid_->currentIndex();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && current.isValid()) {
+            GridDoubleClick(current.row(), current.column());
+            grid_->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+            return true;
+        }
         int keyCode = 0;
         int shift = 0;
-        KeyCodes::FromEvent(*static_cast<QKeyEvent*>(event), keyCode, shift);
+        KeyCodes::FromEvent(*key, keyCode, shift);
         if (keyCode && GridKey(keyCode, shift))
             return true;
     } else if (event->type() == QEvent::MouseButtonRelease

@@ -464,6 +464,9 @@ bool WorldMapForm::MapDrawOnce(int flags, const QDateTime& date)
                 if (!GrayLine::GrayLineDraw(grayLayer_, projection_, subSolarLatitude_, subSolarLongitude_))
                     return false;
                 toolbarTime_->setText(when.toString(QStringLiteral("HH:mm")));
+                // The update interval runs from this build of the layer: redraws for a new path copy the
+                // layer as it is and leave the time it shows alone.
+                lastGrayLineTime_ = Clock::NowLocal();
             }
             if (flags & kDrawBase) {
                 mapLayer_.fill(Qt::white);
@@ -482,7 +485,6 @@ bool WorldMapForm::MapDrawOnce(int flags, const QDateTime& date)
                 }
                 if (!SunDraw())
                     return false;
-                lastGrayLineTime_ = Clock::NowLocal();
             }
             if ((flags & kDrawPath) && !displayedCall_.isEmpty()) {
                 if (!(projection_.iMapType == 2 ? PathDrawAzimuthal() : PathDrawMercator()))

@@ -252,23 +252,38 @@ TEST_F(XmlClientsTest, QrzFailuresBecomeRecordMessages)
     EXPECT_EQ(r->sMessage2, "The callbook address must begin with https:// (http://xml.example.net is not used)");
 }
 
+// A missing login makes no request. Without a user ID the box says how to get an account; a user ID
+// kept without its password (no keyring kept that from the last run) asks for the password again.
 TEST_F(XmlClientsTest, MissingLoginsAskForTheSetUpAndMakeNoRequest)
 {
-    Info().sCallbookType = QStringLiteral("QRZ-XML");
-    Info().sCallbookQRZPassword.clear();
-    EXPECT_FALSE(Lookup("K1ABC"));
-    Info().sCallbookType = QStringLiteral("HAMQTH-XML");
-    Info().sCallbookHamQTHUserID.clear();
-    EXPECT_FALSE(Lookup("K1ABC"));
-    Info().sCallbookType = QStringLiteral("QV5ZK-XML");
-    Info().sCallbookQV5ZKAddress = QStringLiteral(" ");
-    EXPECT_FALSE(Lookup("K1ABC"));
-    ASSERT_EQ(scope.ui.Records().size(), 3);
-    EXPECT_EQ(scope.ui.Records()[0].title, "QRZ Connect");
-    EXPECT_TRUE(scope.ui.Records()[0].text.endsWith(QLatin1String("to set you QRZ User-ID and Password.")));
-    EXPECT_EQ(scope.ui.Records()[1].title, "HamQTH Connect");
-    EXPECT_EQ(scope.ui.Records()[2].title, "QV5ZK Connect");
-    EXPECT_TRUE(scope.ui.Records()[2].text.contains(QLatin1String("CallbookQV5ZKAddress")));
+    const struct {
+        const char* type;
+        QString TavoInfo::*cleared;
+        const char* title;
+        const char* says;
+    } cases[] = {
+        {"QRZ-XML", &TavoInfo::sCallbookQRZUserID, "QRZ Connect", "to set you QRZ User-ID and Password."},
+        {"QRZ-XML", &TavoInfo::sCallbookQRZPassword, "QRZ Connect",
+         "The QRZ password of User-ID qx1ab has to be entered again: no keyring kept it from the last run.\r\n\r\n"
+         "Use Brevon's \"Options/Callbook Setup\" menu item to enter your QRZ Password."},
+        {"HAMQTH-XML", &TavoInfo::sCallbookHamQTHUserID, "HamQTH Connect", "and set you HamQTH User-ID and Password."},
+        {"HAMQTH-XML", &TavoInfo::sCallbookHamQTHPassword, "HamQTH Connect",
+         "The HamQTH password of User-ID qx1ab has to be entered again: no keyring kept it from the last run.\r\n\r\n"
+         "Use Brevon's \"Options/Callbook Setup\" menu item to enter your HamQTH Password."},
+        {"QV5ZK-XML", &TavoInfo::sCallbookQV5ZKAddress, "QV5ZK Connect", "CallbookQV5ZKAddress"},
+    };
+    for (const auto& c : cases) {
+        scope.ui.ClearRecords();
+        Info().sCallbookType = QString::fromLatin1(c.type);
+        const QString kept = Info().*c.cleared;
+        Info().*c.cleared = c.cleared == &TavoInfo::sCallbookQV5ZKAddress ? QStringLiteral(" ") : QString();
+        EXPECT_FALSE(Lookup("K1ABC")) << c.says;
+        Info().*c.cleared = kept;
+        ASSERT_EQ(scope.ui.Records().size(), 1) << c.says;
+        EXPECT_EQ(scope.ui.Records()[0].title, c.title);
+        EXPECT_TRUE(scope.ui.Records()[0].text.contains(QLatin1String(c.says)))
+            << scope.ui.Records()[0].text.toStdString();
+    }
     EXPECT_TRUE(server.requests.isEmpty());
 }
 

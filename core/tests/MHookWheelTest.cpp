@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTest>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -55,12 +56,14 @@ class HookTest : public WindowsTest {
 protected:
     LogWindow log;
     QStringList popups;
+    QList<QPoint> places;
     void SetUp() override
     {
         WindowsTest::SetUp();
         WindowRegistry::Current().oLogForm = &log.window;
-        WindowRegistry::Current().LogPopupDisplay = [this](const QString& name, int index) {
+        WindowRegistry::Current().LogPopupDisplay = [this](const QString& name, int index, const QPoint& at) {
             popups << QString("%1 %2").arg(name).arg(index);
+            places << at;
         };
     }
     void HookAll()
@@ -78,14 +81,24 @@ TEST_F(HookTest, RightClickOpensTheFieldPopup)
     RightRelease(log.address);
     EXPECT_EQ(popups, QStringList({"CALLTEXT -1", "ADDRESS 2"}));
 
-    // The field's own context menu gives way.
+    // The field's own context menu gives way, and the right click that asked for it opens nothing more.
     QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), log.call->mapToGlobal(QPoint(2, 2)));
-    EXPECT_TRUE(MHookForm::ControlWindowProc(log.call, &menu));
+    EXPECT_TRUE(QApplication::sendEvent(log.call, &menu));
+    EXPECT_EQ(popups.size(), 2);
+
+    // The keyboard's request (the Menu key, Shift+F10) opens the same menu, where the field asks for it.
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 4), log.address->mapToGlobal(QPoint(5, 4)));
+    EXPECT_TRUE(QApplication::sendEvent(log.address, &key));
+    EXPECT_EQ(popups, QStringList({"CALLTEXT -1", "ADDRESS 2", "ADDRESS 2"}));
+    EXPECT_EQ(places.last(), log.address->mapToGlobal(QPoint(5, 4)));
+    QTest::keyClick(log.call, Qt::Key_F10, Qt::ShiftModifier);
+    QTest::keyClick(log.call, Qt::Key_F10);  // F10 alone is not the request
+    EXPECT_EQ(popups, QStringList({"CALLTEXT -1", "ADDRESS 2", "ADDRESS 2", "CALLTEXT -1"}));
 
     MHookForm::ControlUnhookAll();
     EXPECT_EQ(MHookForm::ControlCount(), 0);
     RightRelease(log.call);
-    EXPECT_EQ(popups.size(), 2);
+    EXPECT_EQ(popups.size(), 4);
 }
 
 TEST_F(HookTest, WheelOverSelectMovesOneRecord)

@@ -1,5 +1,9 @@
 #include "core/MPrompt.h"
 #include "core/tests/WindowsFixture.h"
+#include "testsupport/WindowLayout.h"
+
+#include <QCoreApplication>
+#include <QDialog>
 
 TEST_F(WindowsTest, PromptAnswers)
 {
@@ -41,4 +45,34 @@ TEST_F(WindowsTest, PromptKeepsToTheMaximumLength)
     QString text;
     EXPECT_TRUE(MPrompt::PromptText("New Bandset Name?", "Bandset", text, 4, 0, nullptr));
     EXPECT_EQ(text, "ABCD");
+}
+
+// Every caller's prompt is wide enough for its title in the desktop's title bar, beside its icon and
+// buttons: a short label and text box do not cut "New Bandset Name?" short.
+TEST_F(WindowsTest, PromptIsWideEnoughForItsTitle)
+{
+    class Measuring : public Ui::ScriptedBackend {
+    public:
+        QStringList cut;
+        int RunModal(QDialog& dialog, const std::function<void(const QString&)>& applyText) override
+        {
+            dialog.show();
+            QCoreApplication::processEvents();
+            if (!TestSupport::TitleFits(&dialog))
+                cut << QString("%1 (%2 < %3)")
+                           .arg(dialog.windowTitle())
+                           .arg(dialog.width())
+                           .arg(Ui::TitleBarWidth(dialog.windowTitle()));
+            return ScriptedBackend::RunModal(dialog, applyText);
+        }
+    } measuring;
+    Ui::ScopedBackend scoped(measuring);
+    const char* const titles[][2] = {{"New Bandset Name?", "Bandset"}, {"New Layout Name", "Name"},
+                                     {"Search for...", "Call?"},       {"Enter Callsign", "Callsign"},
+                                     {"Set Speed", "Speed"},           {"Search For", "What?"}};
+    for (const auto& [title, label] : titles) {
+        QString text;
+        MPrompt::PromptText(title, label, text, 20, 0, nullptr);
+    }
+    EXPECT_TRUE(measuring.cut.isEmpty()) << measuring.cut.join(", ").toStdString();
 }

@@ -4,6 +4,8 @@
 #include "logwindow/tests/EntryFieldsFixture.h"
 #include "platform/Clock.h"
 
+#include <QContextMenuEvent>
+
 namespace {
 
 // The captions of the visible lines, separators as "-", disabled items in brackets.
@@ -260,4 +262,43 @@ TEST_F(EntryFieldsTest, QslAndBureauLabelsSaveTheShownEntryFirst)
     EXPECT_EQ(queued, QStringList{"1:1:fields"});
     EXPECT_EQ(form.iLogMode, 9);
     EXPECT_EQ(form.Field("QSLSentText")->text(), "03/09/26");
+}
+
+// The keyboard's request for the menu (Shift+F10, the Menu key) opens the field's menu as the right
+// click does, once for each request, and its items work as they do from the mouse.
+TEST_F(EntryFieldsTest, PopupOpensFromTheKeyboardAsFromTheMouse)
+{
+    MBandsModes::BandsModesInit();
+    QsoSources::Seams().rigInfoGet = [](int64_t& hz, QString& mode, bool) {
+        hz = 14025000;
+        mode = "CW";
+        return true;
+    };
+    TavoInfo::Current().sRigVia = "OmniRig1";
+    LogForm& form = LoadWithQsos(1);
+    form.LogModeSwitch(9);
+    QLineEdit* freq = form.Field("FreqText");
+    freq->setFocus();
+    scope.ui.ClearRecords();
+
+    QTest::mouseClick(freq, Qt::RightButton);
+    QTest::keyClick(freq, Qt::Key_F10, Qt::ShiftModifier);
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(3, 3), freq->mapToGlobal(QPoint(3, 3)));
+    QApplication::sendEvent(freq, &menuKey);
+    QStringList menus;
+    for (const Ui::Record& r : scope.ui.Records())
+        if (r.style == Ui::KindMenu)
+            menus << r.text;
+    ASSERT_EQ(menus.size(), 3) << scope.ui.Texts().join("|").toStdString();
+    EXPECT_TRUE(menus[0].startsWith("Get Frequency from Rig\n")) << menus[0].toStdString();
+    EXPECT_EQ(menus[1], menus[0]);
+    EXPECT_EQ(menus[2], menus[0]);
+
+    scope.ui.PushText("Get Frequency from Rig");
+    QTest::keyClick(freq, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(freq->text(), "14.025");
+    QLineEdit* mode = form.Field("ModeText");
+    scope.ui.PushText("Get Mode from Rig");
+    QTest::keyClick(mode, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(mode->text(), "CW");
 }

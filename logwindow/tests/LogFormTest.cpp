@@ -10,7 +10,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QHelpEvent>
 #include <QLayout>
+#include <QStatusBar>
+#include <QToolTip>
 #include <QPixmap>
 #include <QFileInfo>
 #include <QPushButton>
@@ -216,15 +219,36 @@ TEST_F(LogFormTest, StatusComment)
     form.LogComment(QString(51, 'x'), 0);
     EXPECT_TRUE(rig->isHidden());
 
-    // A comment wider than the window is cut: the window keeps the width of its frames.
+    // A comment wider than the window is cut: the window keeps the width of its frames. The comment ends
+    // where the clock begins and shows its start and its end; its tooltip gives it whole.
     const int width = form.width();
-    form.LogComment("Log backed up to " + DataPath("backups/a folder with a rather long name/mylog.log") +
-                        QString(20, 'x'),
-                    0);
+    const QString backedUp = "Log backed up to " + DataPath("backups/a folder with a rather long name/" +
+                                                            QString(60, 'x') + "/Log_20261215.log");
+    form.LogComment(backedUp, 0);
     form.layout()->activate();
     QCoreApplication::processEvents();
     EXPECT_EQ(form.width(), width);
     EXPECT_LE(form.minimumSizeHint().width(), width);
+    QLabel* comment = MStatBar::Panel(&form, 1);
+    QLabel* clock = MStatBar::Panel(&form, MStatBar::kClockPanel);
+    clock->setText(" Tue Dec 15 - 21:39 ");
+    clock->setVisible(true);
+    form.statusBar()->layout()->activate();
+    EXPECT_LE(comment->geometry().right(), clock->geometry().left());
+    const QString shown = MStatBar::PanelShownText(comment);
+    EXPECT_TRUE(shown.startsWith("Log backed up to ")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("/Log_20261215.log")) << shown.toStdString();
+    EXPECT_LE(comment->fontMetrics().horizontalAdvance(shown), comment->contentsRect().width());
+    QLabel drawn(shown, form.statusBar());  // what the panel draws is that text
+    drawn.setAlignment(comment->alignment());
+    drawn.setGeometry(comment->geometry());
+    EXPECT_EQ(comment->grab().toImage(), drawn.grab().toImage());
+    QHelpEvent tip(QEvent::ToolTip, QPoint(5, 5), comment->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(comment, &tip);
+    EXPECT_EQ(QToolTip::text(), backedUp);
+    QToolTip::hideText();
+    form.LogComment("Saved", 0);
+    EXPECT_EQ(MStatBar::PanelShownText(comment), "Saved");
 
     form.LogModeSwitch(1);
     form.LogComment(QString(), 8);

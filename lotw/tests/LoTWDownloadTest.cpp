@@ -21,7 +21,7 @@ namespace {
 // (Cut).
 class FakeService : public QObject {
 public:
-    enum Answer { Serve, Silent, NotFound, Stall, Cut };
+    enum Answer { Serve, Silent, NotFound, ServerError, Stall, Cut };
     Answer answer = Serve;
     QByteArray body;
     QStringList requests;
@@ -44,8 +44,10 @@ public:
                     buffer->clear();
                     if (answer == Silent)
                         return;
-                    const bool found = answer != NotFound;
-                    const QByteArray status = found ? "200 OK" : "404 Not Found";
+                    const bool found = answer != NotFound && answer != ServerError;
+                    const QByteArray status = found                 ? "200 OK"
+                                              : answer == NotFound ? "404 Not Found"
+                                                                   : "500 Internal Server Error";
                     const QByteArray sent = answer == Serve ? body : found ? body.left(body.size() / 2) : QByteArray();
                     socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
                                   QByteArray::number(found ? body.size() : 0) + "\r\nConnection: close\r\n\r\n" +
@@ -145,9 +147,17 @@ TEST_F(Download, FailuresKeepTheDaysReportAndNeverShowThePassword)
         EXPECT_EQ(dialog.StatusText(), "Download aborted...");
     }
     ASSERT_EQ(scope.ui.Records().size(), 1);
-    EXPECT_TRUE(scope.ui.Records()[0].text.startsWith("Error: 203, ")) << qPrintable(scope.ui.Records()[0].text);
-    EXPECT_FALSE(scope.ui.Records()[0].text.contains("p%26w")) << qPrintable(scope.ui.Records()[0].text);
+    // The server's status, not the network library's own number for it (203 for a 404, 401 for a 500).
+    EXPECT_EQ(scope.ui.Records()[0].text, "Error: Server replied 404 Not Found.");
     ExpectFirstReportKept("not found");
+    service.answer = FakeService::ServerError;
+    scope.ui.ClearRecords();
+    {
+        LOTWDownload dialog;
+        EXPECT_FALSE(dialog.DownloadHarvestData());
+    }
+    EXPECT_EQ(scope.ui.Texts(), QStringList{"Error: Server replied 500 Internal Server Error."});
+    ExpectFirstReportKept("server error");
 
     // Half the report, and then the connection ends.
     service.answer = FakeService::Cut;

@@ -292,18 +292,23 @@ TEST_F(CountryPickers, SetCountryPromptByType)
 }
 
 // The title bar holds the whole caption beside the window manager's icon and buttons, however long the
-// call it names.
+// call it names, also where the bar sets its caption in a font larger than the window's own.
 TEST_F(CountryPickers, SetCountryPromptIsWideEnoughForItsTitle)
 {
-    for (const char* call : {"/DL1ABC/", "VP2V/DL1ABC/QRP/XYZ"}) {
+    const struct {
+        const char* call;
+        double titleScale;  // the title bar's font against the window's
+    } cases[] = {{"/DL1ABC/", 1.0}, {"VP2V/DL1ABC/QRP/XYZ", 1.0}, {"VP2V/DL1ABC/QRP/XYZ", 1.25}};
+    for (const auto& c : cases) {
         PfxForm f;
-        f.SetDialogType(2, QString(), call, true);
+        f.SetDialogType(2, QString(), c.call, true);
         f.adjustSize();
         QFont bold = f.font();
         bold.setBold(true);
+        bold.setPointSizeF(bold.pointSizeF() * c.titleScale);
         const QFontMetrics metrics(bold);
         EXPECT_GE(f.width(), metrics.horizontalAdvance(f.windowTitle()) + 4 * metrics.height())
-            << f.width() << " for " << f.windowTitle().toStdString();
+            << f.width() << " for " << f.windowTitle().toStdString() << " at " << c.titleScale;
     }
 }
 

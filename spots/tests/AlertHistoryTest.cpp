@@ -9,6 +9,7 @@
 #include "spots/MAlerts.h"
 #include "testsupport/TestSupport.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QScopeGuard>
@@ -327,6 +328,41 @@ TEST_F(AlertHistoryTest, TrimAfterGapsCutsByNumberAndCloseTrimsToTheSetting)
     MAlerts::AlertDatabaseClose();
     ASSERT_TRUE(MAlerts::AlertDatabaseOpen());
     EXPECT_EQ(WalkBack(), QStringList({"QC15A", "QC14A"}));
+}
+
+// The close's trim gives the room of the rows it removed back to the disk, and so does the history
+// window's clear; the history goes on in the smaller file.
+TEST_F(AlertHistoryTest, ATrimGivesTheRoomOfItsRowsBack)
+{
+    TavoInfo::Current().lSpotsSaved = 3000;
+    ASSERT_TRUE(MAlerts::AlertDatabaseOpen());
+    for (int i = 1; i <= 3000; ++i) {
+        AlertRef spot = Spot(QString("QC%1A").arg(i));
+        spot->sComment = QString(200, QLatin1Char('x'));
+        MAlerts::AlertHistoryAdd(*spot);
+    }
+    MAlerts::AlertDatabaseClose();
+    const qint64 full = QFileInfo(Path()).size();
+    ASSERT_GT(full, 600 * 1024);
+
+    TavoInfo::Current().lSpotsSaved = 500;
+    ASSERT_TRUE(MAlerts::AlertDatabaseOpen());
+    MAlerts::AlertHistoryAdd(*Spot("QD1A"));
+    MAlerts::AlertDatabaseClose();
+    EXPECT_LT(QFileInfo(Path()).size(), full / 4);
+    EXPECT_FALSE(QFile::exists(Path() + "-journal"));
+    ASSERT_TRUE(MAlerts::AlertDatabaseOpen());
+    const QStringList kept = WalkBack();
+    ASSERT_EQ(kept.size(), 500);
+    EXPECT_EQ(kept.first(), "QD1A");
+    EXPECT_EQ(kept.last(), "QC2502A");
+
+    EXPECT_TRUE(MAlerts::AlertHistoryTrim(1));
+    MAlerts::AlertHistoryAdd(*Spot("QD2A"));
+    EXPECT_EQ(WalkBack(), QStringList({"QD2A", "QD1A"}));
+    MAlerts::AlertDatabaseClose();
+    EXPECT_LT(QFileInfo(Path()).size(), 64 * 1024);
+    EXPECT_TRUE(ui.ui.Records().isEmpty());
 }
 
 TEST_F(AlertHistoryTest, NothingIsStoredWhileClosedOrWhenNoSpotsAreKept)

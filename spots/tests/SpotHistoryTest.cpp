@@ -324,6 +324,43 @@ TEST_F(SpotHistoryTest, KeysReachTheClusterWindowOnlyWhileItIsOpen)
     EXPECT_EQ(chars, QList<int>{'a'});
 }
 
+// Enter on a row does what a double-click on its current cell does, also while the cluster window takes
+// the grid's other keys.
+TEST_F(SpotHistoryTest, EnterOnARowDoesWhatADoubleClickDoes)
+{
+    Open();
+    window->SpotAdd(Spot("QA1AA", 14025000, 1));
+    window->SpotAdd(Spot("QB1BB", 7025000, 2, Alert::NeedNeeded, "RTTY"));
+    QStringList done;
+    SpotActions().CallbookLookupShow = [&](const QString& call) { done << "lookup " + call; };
+    SpotActions().RigInfoSet = [&](int64_t hz, const QString& mode) {
+        done << QString("rig %1 %2").arg(hz).arg(mode);
+        return true;
+    };
+    SpotActions().RotorRotate = [&](const QString& to) { done << "rotor " + to; };
+    SpotActions().PacketKeyDown = [&](int key, int) {
+        done << QString("cluster %1").arg(key);
+        return true;
+    };
+    Tavo::Get().bPacketWindowOpen = true;
+    const struct {
+        int row;
+        int column;
+        const char* action;
+    } cases[] = {
+        {0, ColCall, "lookup QA1AA"},          {1, ColSpotter, "lookup QS1PT"}, {1, ColFrequency, "rig 7025000 RTTY"},
+        {0, ColMode, "rig 14025000 CW"},       {1, ColHeading, "rotor 45"},     {0, ColComment, nullptr},
+    };
+    for (const auto& c : cases) {
+        done.clear();
+        window->Grid()->setCurrentIndex(window->Model().index(c.row, c.column));
+        QTest::keyClick(window->Grid(), Qt::Key_Return);
+        QTest::keyClick(window->Grid(), Qt::Key_Enter, Qt::KeypadModifier);
+        const QStringList twice = c.action ? QStringList{c.action, c.action} : QStringList();
+        EXPECT_EQ(done, twice) << c.row << " " << c.column << ": " << done.join(", ").toStdString();
+    }
+}
+
 TEST_F(SpotHistoryTest, ClosingStoresPlaceAndWidths)
 {
     TestSupport::WriteBytes(dir.path() + "/histinfo.ini", "ColumnAdjust=False\r\nWidthCall=3000\r\nShowMode=False\r\n");

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <ostream>
 
@@ -76,6 +77,16 @@ protected:
     {
         MCommon::WorldMapWindowDisplay(true, QString());
         return WorldMapForm::Loaded();
+    }
+
+    // The window open, with the size change of its first showing settled by the timer.
+    WorldMapForm* OpenSettled()
+    {
+        WorldMapForm* form = Open();
+        if (form)
+            for (int tick = 0; tick < 3; ++tick)
+                form->TimerTick();
+        return form;
     }
 
     QStringList Boxes() const
@@ -264,10 +275,8 @@ TEST_F(WorldMapTest, RotorPopupOffersBothPathsOnceARotorCanTurn)
 
 TEST_F(WorldMapTest, ChosenQuarterHourReturnsToNowAfterTheUpdateInterval)
 {
-    WorldMapForm* form = Open();
+    WorldMapForm* form = OpenSettled();
     ASSERT_NE(form, nullptr);
-    for (int tick = 0; tick < 3; ++tick)  // the size change of the first showing settles
-        form->TimerTick();
     auto* enable = form->findChild<QCheckBox*>("ToolbarEnable");
     auto* scroll = form->findChild<QScrollBar*>("ToolbarScroll");
     auto* time = form->findChild<QLabel*>("ToolbarTime");
@@ -290,6 +299,34 @@ TEST_F(WorldMapTest, ChosenQuarterHourReturnsToNowAfterTheUpdateInterval)
     EXPECT_FALSE(scroll->isEnabled());
     EXPECT_EQ(time->text(), "21:07");
     EXPECT_NEAR(form->SubSolarLongitude(), 136.3, 0.5);
+}
+
+// Paths drawn for calls typed every minute, in the main window or in the map's own call box, copy the
+// grey line as it is: they do not hold back its next build, which comes with every update interval.
+TEST_F(WorldMapTest, TypedCallsDoNotHoldTheGreyLineBack)
+{
+    WorldMapForm* form = OpenSettled();
+    ASSERT_NE(form, nullptr);
+    auto* time = form->findChild<QLabel*>("ToolbarTime");
+    auto* callBox = form->findChild<QLineEdit*>("ToolbarPrefix");
+    ASSERT_EQ(time->text(), "20:51");
+    const QDateTime start(QDate(2024, 6, 20), QTime(20, 51), Qt::UTC);
+    QStringList shown;
+    for (int minute = 1; minute <= 32; ++minute) {
+        Clock::SetFixed(start.addSecs(minute * 60));
+        if (minute % 2) {
+            ASSERT_TRUE(form->DisplayInfo(minute % 4 == 1 ? "W1AW" : "N3ABC", false, nullptr));
+        } else {
+            callBox->selectAll();
+            QTest::keyClicks(callBox, minute % 4 == 2 ? "K1ABC" : "W4XYZ");
+            ASSERT_TRUE(form->windowTitle().startsWith(minute % 4 == 2 ? " K1ABC " : " W4XYZ "));
+        }
+        form->TimerTick();
+        if (!shown.contains(time->text()))
+            shown << time->text();
+    }
+    // Past 15 minutes after 20:51, and again 15 minutes after that.
+    EXPECT_EQ(shown, (QStringList{"20:51", "21:07", "21:23"}));
 }
 
 TEST_F(WorldMapTest, OptionsAppliedRedrawInTheOtherProjection)
