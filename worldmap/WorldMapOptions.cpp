@@ -98,7 +98,7 @@ WorldMapOptions::WorldMapOptions(QWidget* parent) : QDialog(parent)
 void WorldMapOptions::OKClick()
 {
     const QString text = interval_->text().trimmed();
-    const double value = MVal::IsNumericText(text) ? std::floor(MVal::LocaleNumberValue(text)) : 0;
+    const double value = MVal::IsNumericText(text) ? std::floor(MVal::LeadingNumberValue(text)) : 0;
     if (!(value >= 1 && value <= 60)) {
         MMsgBox::ErrorMessageShow(QStringLiteral("Update interval must be between 1 and 60 minutes"), nullptr, kTitle);
         interval_->setFocus();

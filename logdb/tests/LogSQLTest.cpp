@@ -112,6 +112,13 @@ TEST_F(SearchSyntax, NumbersReadTheSameInEveryLocale)
             EXPECT_EQ(sql, QString::fromUtf8(c.sql)) << name << " " << c.field << " " << c.typed;
         }
     }
+    // Where a blank groups thousands, a grouped frequency is read whole.
+    for (const char* name : {"fr_FR", "ru_RU", "pl_PL"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        const QString sql = Number(QStringLiteral("FrequencyMHz"), QStringLiteral("10 368,1"));
+        QLocale::setDefault(QLocale::c());
+        EXPECT_EQ(sql, "([Frequency]=10368100)") << name;
+    }
 }
 
 TEST_F(SearchSyntax, UnknownNumericFieldSelectsTheDateField)
