@@ -7,6 +7,7 @@
 #include "platform/Twips.h"
 
 #include <QLocale>
+#include <QVarLengthArray>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -75,10 +76,107 @@ double ParseDecimal(const std::string& number)
 
 enum class Scan { NotNumeric, Numeric, Overflow };
 
-// Checks numeric text in the given locale and gives its value. Text whose value does not fit a
-// double is not numeric text (the platform's test converts to see), but reports the overflow so
-// that a conversion can say why it failed.
-Scan ScanNumeric(const QString& text, const QLocale& locale, double& value)
+// A blank as a group separator: the plain blank, the no-break and the narrow no-break space.
+bool IsBlankMark(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QChar(0xA0) || c == QChar(0x202F);
+}
+
+// The marks a written number may carry between its digits. Every locale reads "." as the decimal point
+// and a lone "," as the decimal comma; the operator's locale adds its own decimal mark and its grouping of
+// whole thousands (a blank group separator stands for any blank, as an operator types one).
+struct NumberMarks {
+    QString decimals;  // each character is a decimal mark
+    QChar group;       // the group separator; null for none
+    bool blankGroup = false;
+    QString negative, positive;  // the locale's own signs beside "-" and "+"
+
+    bool IsDecimal(QChar c) const { return decimals.contains(c); }
+    bool IsGroup(QChar c) const { return blankGroup ? IsBlankMark(c) : !group.isNull() && c == group; }
+};
+
+// The marks of the operator's locale (the default QLocale), kept until that changes.
+const NumberMarks& TypedMarks()
+{
+    thread_local QLocale cached = QLocale::c();
+    thread_local NumberMarks marks;
+    thread_local bool made = false;
+    const QLocale locale;
+    if (!made || !(locale == cached)) {
+        cached = locale;
+        made = true;
+        marks = NumberMarks();
+        marks.decimals = QStringLiteral(".,");
+        const QString decimal = locale.decimalPoint();
+        if (decimal.size() == 1 && !marks.decimals.contains(decimal[0]))
+            marks.decimals += decimal;
+        const QString group = locale.groupSeparator();
+        if (group.size() == 1 && !IsAsciiDigit(group[0]) && group != decimal) {
+            marks.group = group[0];
+            marks.blankGroup = IsBlankMark(group[0]);
+        }
+        const QString minus = locale.negativeSign();
+        const QString plus = locale.positiveSign();
+        if (minus != QLatin1String("-"))
+            marks.negative = minus;
+        if (plus != QLatin1String("+"))
+            marks.positive = plus;
+    }
+    return marks;
+}
+
+// The marks of numbers that other programs write, whatever the locale: "." alone.
+const NumberMarks& PlainMarks()
+{
+    static const NumberMarks marks{QStringLiteral("."), QChar(), false, QString(), QString()};
+    return marks;
+}
+
+// A separator met between the digits of a number: the count of digits before it and the character.
+struct Separator {
+    size_t at;
+    QChar mark;
+};
+using Separators = QVarLengthArray<Separator, 8>;
+
+// Where the decimal point falls in digits read with the given separators (npos: a whole number), or
+// false when the separators do not make a number. One decimal mark alone is the point, also where the
+// locale groups with it ("1.000" is 1 in every locale). Otherwise the separators must be the locale's
+// grouping of whole thousands, at most one decimal mark after it: "10.368,1" under a locale that groups
+// with "." is 10368.1, and "14.025.5" is no number at all, rather than 14.025.
+bool DecimalPlace(const Separators& separators, size_t digits, const NumberMarks& marks, size_t& point)
+{
+    point = std::string::npos;
+    if (separators.empty())
+        return true;
+    if (separators.size() == 1 && marks.IsDecimal(separators[0].mark)) {
+        point = separators[0].at;
+        return true;
+    }
+    qsizetype groups = 0;
+    while (groups < separators.size() && marks.IsGroup(separators[groups].mark))
+        ++groups;
+    if (groups == 0)
+        return false;
+    size_t wholeEnd = digits;
+    if (groups < separators.size()) {
+        const Separator& last = separators.back();
+        if (groups + 1 != separators.size() || !marks.IsDecimal(last.mark))
+            return false;
+        point = wholeEnd = last.at;
+    }
+    if (separators[0].at < 1 || separators[0].at > 3)
+        return false;
+    for (qsizetype i = 1; i < groups; ++i)
+        if (separators[i].at - separators[i - 1].at != 3)
+            return false;
+    return wholeEnd - separators[groups - 1].at == 3;
+}
+
+// Checks numeric text written with the given marks and gives its value. Text whose value does not fit
+// a double is not numeric text (the platform's test converts to see), but reports the overflow so that
+// a conversion can say why it failed.
+Scan ScanNumeric(const QString& text, const NumberMarks& marks, double& value)
 {
     const QString s = text.trimmed();
     if (s.isEmpty())
@@ -97,36 +195,33 @@ Scan ScanNumeric(const QString& text, const QLocale& locale, double& value)
         return Scan::Numeric;
     }
 
-    const QString decimal = locale.decimalPoint();
-    const QString group = locale.groupSeparator();
-    std::string number;
     qsizetype i = 0;
-    if (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-') || s[i] == locale.negativeSign() ||
-        s[i] == locale.positiveSign()) {
-        if (s[i] == QLatin1Char('-') || s[i] == locale.negativeSign())
-            number += '-';
-        ++i;
+    bool negative = false;
+    if (s[0] == QLatin1Char('+') || s[0] == QLatin1Char('-')) {
+        negative = s[0] == QLatin1Char('-');
+        i = 1;
+    } else if (!marks.negative.isEmpty() && s.startsWith(marks.negative)) {
+        negative = true;
+        i = marks.negative.size();
+    } else if (!marks.positive.isEmpty() && s.startsWith(marks.positive)) {
+        i = marks.positive.size();
     }
-    bool digits = false;
-    bool point = false;
-    while (i < s.size()) {
+    std::string digits;
+    Separators separators;
+    for (; i < s.size(); ++i) {
         const QChar c = s[i];
-        if (IsAsciiDigit(c)) {
-            number += char(c.unicode());
-            digits = true;
-            ++i;
-        } else if (!point && !decimal.isEmpty() && QStringView(s).mid(i).startsWith(decimal)) {
-            number += '.';
-            point = true;
-            i += decimal.size();
-        } else if (!point && !group.isEmpty() && QStringView(s).mid(i).startsWith(group)) {
-            i += group.size();
-        } else {
+        if (IsAsciiDigit(c))
+            digits += char(c.unicode());
+        else if (marks.IsDecimal(c) || marks.IsGroup(c))
+            separators.push_back({digits.size(), c});
+        else
             break;
-        }
     }
-    if (!digits)
+    size_t point = 0;
+    if (digits.empty() || !DecimalPlace(separators, digits.size(), marks, point))
         return Scan::NotNumeric;
+    std::string number = negative ? "-" : "";
+    number += point == std::string::npos ? digits : digits.substr(0, point) + '.' + digits.substr(point);
     if (i < s.size() && (s[i].toUpper() == QLatin1Char('E') || s[i].toUpper() == QLatin1Char('D'))) {
         number += 'e';
         ++i;
@@ -273,13 +368,13 @@ double LeadingNumberValue(const QString& text)
 bool IsNumericText(const QString& text)
 {
     double value = 0;
-    return ScanNumeric(text, QLocale(), value) == Scan::Numeric;
+    return ScanNumeric(text, TypedMarks(), value) == Scan::Numeric;
 }
 
 double LocaleNumberValue(const QString& text)
 {
     double value = 0;
-    switch (ScanNumeric(text, QLocale(), value)) {
+    switch (ScanNumeric(text, TypedMarks(), value)) {
     case Scan::Numeric: return value;
     case Scan::Overflow: throw RtException(RtErr::Overflow);
     case Scan::NotNumeric: break;
@@ -313,7 +408,11 @@ int32_t ValLongOrDefault(const QString& text, int32_t defaultValue)
 
 double ValDouble(const QString& text)
 {
-    // A decimal comma typed by the user counts as the point.
+    // Numeric text has one value, the one its test read. Other text gives its leading number, a
+    // decimal comma typed by the user counting as the point.
+    double value = 0;
+    if (ScanNumeric(text, TypedMarks(), value) == Scan::Numeric)
+        return value;
     QString s = text;
     const qsizetype comma = s.indexOf(QLatin1Char(','));
     if (comma >= 0)
@@ -321,74 +420,65 @@ double ValDouble(const QString& text)
     return LeadingNumberValue(s);
 }
 
-float ValSingle(const QString& text)
+// The range parsers read numeric text as its test does; the value is converted to the parser's type,
+// and a failed conversion (overflow) leaves the out value as it was.
+namespace {
+template <class T, class Convert>
+bool RangeParse(const QString& text, T& value, T minimum, T maximum, Convert convert)
 {
-    const double value = ValDouble(text);
+    double number = 0;
+    if (ScanNumeric(text, TypedMarks(), number) != Scan::Numeric)
+        return false;
+    try {
+        value = convert(number);
+    } catch (const RtException&) {
+        return false;
+    }
+    return value >= minimum && value <= maximum;
+}
+
+float ToSingle(double value)
+{
     const float single = float(value);
     if (std::isinf(single))
         throw RtException(RtErr::Overflow);
     return single;
 }
+}  // namespace
 
 bool IntegerParse(const QString& text, int& value, int minimum, int maximum)
 {
-    if (!IsNumericText(text))
-        return false;
-    try {
-        value = ToInteger(LeadingNumberValue(text));
-    } catch (const RtException&) {
-        return false;
-    }
-    return value >= minimum && value <= maximum;
+    return RangeParse(text, value, minimum, maximum, ToInteger);
 }
 
 bool LongParse(const QString& text, int32_t& value, int32_t minimum, int32_t maximum)
 {
-    if (!IsNumericText(text))
-        return false;
-    try {
-        value = ToLong(LeadingNumberValue(text));
-    } catch (const RtException&) {
-        return false;
-    }
-    return value >= minimum && value <= maximum;
+    return RangeParse(text, value, minimum, maximum, ToLong);
 }
 
 bool SingleParse(const QString& text, float& value, float minimum, float maximum)
 {
-    if (!IsNumericText(text))
-        return false;
-    try {
-        value = ValSingle(text);
-    } catch (const RtException&) {
-        return false;
-    }
-    return value >= minimum && value <= maximum;
+    return RangeParse(text, value, minimum, maximum, ToSingle);
 }
 
 bool DoubleParse(const QString& text, double& value, double minimum, double maximum)
 {
-    if (!IsNumericText(text))
-        return false;
-    try {
-        value = ValDouble(text);
-    } catch (const RtException&) {
-        return false;
-    }
-    return value >= minimum && value <= maximum;
+    return RangeParse(text, value, minimum, maximum, [](double v) { return v; });
+}
+
+float ValSingle(const QString& text)
+{
+    return ToSingle(ValDouble(text));
 }
 
 namespace {
+// Degrees come from callbooks, written with a point: no decimal comma and no locale apply.
 bool DegreesParse(const QString& text, float& value, float limit)
 {
-    if (!IsNumericText(text))
+    double number = 0;
+    if (ScanNumeric(text, PlainMarks(), number) != Scan::Numeric)
         return false;
-    float degrees = 0;
-    try {
-        degrees = float(LeadingNumberValue(text));
-    } catch (const RtException&) {
-        return false;
-    }
+    const float degrees = float(number);
     if (!(degrees >= -limit && degrees <= limit))
         return false;
     value = degrees;
@@ -442,12 +532,11 @@ bool DateParse(const QString& text, int& month, int& day, int& year, bool dayFir
 
 bool BoolParse(const QString& text)
 {
-    if (IsNumericText(text)) {
-        try {
-            return LeadingNumberValue(text) != 0;
-        } catch (const RtException&) {
-            return true;  // too large to read, so certainly not 0
-        }
+    double value = 0;
+    switch (ScanNumeric(text, TypedMarks(), value)) {
+    case Scan::Numeric: return value != 0;
+    case Scan::Overflow:
+    case Scan::NotNumeric: break;
     }
     return MStrings::TrimBlanks(text).toUpper() == QLatin1String("TRUE");
 }

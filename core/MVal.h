@@ -3,9 +3,12 @@
 // conversions: portable callsigns, words under the cursor, key codes, frequencies and locators.
 //
 // Shared reading rules:
-// - numeric text: what the user's locale accepts as a number (blanks around it, a sign, digits with the
-//   locale's group and decimal separators, an exponent, or an &H / &O literal); a value too large
-//   for a double is not numeric text;
+// - numeric text: a number as typed (blanks around it, a sign, digits, an exponent, or an &H / &O
+//   literal). "." is the decimal point in every locale and a lone "," the decimal comma; the locale adds
+//   its own decimal mark and its grouping of whole thousands ("10.368,1" where "." groups, "10 368,1"
+//   where a blank does). A text has one value: a grouping that does not fit ("14.025.5") is no number,
+//   never a part of itself; a value too large for a double is not numeric text either. Text without
+//   grouping, as programs write numbers, reads the same in every locale;
 // - leading-number value: the longest number at the start of a text, whatever the locale ("." is the
 //   decimal point; blanks, tabs and line feeds are skipped; &H / &O literals: 16 bits with up to four
 //   hex digits, else or with a trailing "&" 32 bits), 0 without digits; beyond a double throws 6;
@@ -33,11 +36,13 @@ int32_t ToLong(double value);
 // Numeric text, or a literal ending in "&" (&H8000& is 32768), as a 32-bit integer; other text gives
 // the default. Throws 6 Overflow for numeric text beyond 32 bits.
 int32_t ValLongOrDefault(const QString& text, int32_t defaultValue);
-// The leading-number value with the first "," taken as the decimal point. Throws 6 beyond the range.
+// The value of numeric text; of other text, the leading-number value with the first "," taken as the
+// decimal point ("14.025 MHz" is 14.025). Throws 6 beyond the range.
 float ValSingle(const QString& text);
 double ValDouble(const QString& text);
-// The range parsers: false for text that is not numeric text or does not convert; otherwise the value
-// is stored (also when out of range) and the result is minimum <= value <= maximum.
+// The range parsers: false for text that is not numeric text or does not convert; otherwise its value
+// (integers: halves to even, so "1,5" is 2) is stored, also when out of range, and the result is
+// minimum <= value <= maximum. Latitude and longitude read only "." as the point, in every locale.
 bool IntegerParse(const QString& text, int& value, int minimum, int maximum);
 bool LongParse(const QString& text, int32_t& value, int32_t minimum, int32_t maximum);
 bool SingleParse(const QString& text, float& value, float minimum, float maximum);

@@ -276,8 +276,7 @@ bool LogSQL::MatchBand(const QString& sFreqMHz)
 // One piece of the frequency field: a band name or a number of MHz.
 bool LogSQL::FrequencyPiece(const QString& op, const QString& piece, QString& condition)
 {
-    const QString point = PointText(piece);
-    if (!MVal::IsNumericText(point)) {
+    if (!MVal::IsNumericText(piece)) {
         const QString name = piece.toUpper();
         int32_t low = 0, high = 0;
         if (!ExtraBand(name, low, high)) {
@@ -303,11 +302,11 @@ bool LogSQL::FrequencyPiece(const QString& op, const QString& piece, QString& co
             condition = c + QStringLiteral(">=") + l;
         return true;
     }
-    QString checked = point;
+    QString checked = piece;
     QString message;
     if (!MVerify::FrequencyVerify(checked, message))
         return Refuse(message);
-    const double mhz = point.toDouble();
+    const double mhz = MVal::LocaleNumberValue(piece);
     const bool fraction = piece.contains(QLatin1Char('.')) || piece.contains(QLatin1Char(',')) || mhz != std::floor(mhz);
     if (fraction) {
         const double kHz = std::nearbyint(mhz * 1000000) / 1000;

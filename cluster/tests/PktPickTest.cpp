@@ -3,6 +3,7 @@
 #include "cluster/PktPick.h"
 #include "refdata/MBandsModes.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,6 +42,27 @@ TEST_F(Pick, NumbersUnderThePointerAreFrequencies)
     }
     const QString line = QStringLiteral("try 14025.5");
     EXPECT_EQ(PktPicks::Pick(line, At(line, "14025"), {}, false).mode, "CW") << "mode from the band table";
+}
+
+// A cluster line's numbers are written with a decimal point: the pick reads them so under any locale.
+TEST_F(Pick, NumbersOfALineReadTheSameInEveryLocale)
+{
+    PktPicks::PopupOptions options;
+    options.rig = true;
+    options.rotor = true;
+    for (const char* name : {"fr_FR", "ru_RU", "pl_PL", "de_DE", "tr_TR", "C"}) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        const QString spotLine = QStringLiteral("heard on 14025.5 today");
+        const PktPick freq = PktPicks::Pick(spotLine, At(spotLine, "14025.5"), {}, false);
+        const QString beamLine = QStringLiteral("beam 270.5 now");
+        const PktPick beam = PktPicks::Pick(beamLine, At(beamLine, "270.5"), {}, true);
+        QLocale::setDefault(QLocale::c());
+        EXPECT_EQ(freq.lFreqHz, 14025500);
+        EXPECT_EQ(Shown(PktPicks::PopupLines(freq, options)).value(0), "Set Rig to 14025.5");
+        EXPECT_EQ(beam.rotorTarget, "270");
+        EXPECT_EQ(beam.rotorLongPath, "90");
+    }
 }
 
 TEST_F(Pick, CallsNeedLettersAndDigits)

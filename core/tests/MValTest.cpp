@@ -11,12 +11,22 @@
 
 namespace {
 
-// Runs a test in a locale with the decimal comma and "." as the group separator.
-class GermanLocale {
+// Runs a test in the given locale, the C locale again after it.
+class LocaleScope {
 public:
-    GermanLocale() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
-    ~GermanLocale() { QLocale::setDefault(QLocale::c()); }
+    explicit LocaleScope(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~LocaleScope() { QLocale::setDefault(QLocale::c()); }
 };
+
+// A locale with the decimal comma and "." as the group separator.
+class GermanLocale : public LocaleScope {
+public:
+    GermanLocale() : LocaleScope(QLocale(QLocale::German, QLocale::Germany)) {}
+};
+
+// The locales of operators: "," as the decimal mark with a blank (fr, ru, pl) or "." (de, tr) as the group
+// separator, and the C locale with "." and ",".
+const char* const kLocales[] = {"C", "fr_FR", "ru_RU", "pl_PL", "de_DE", "tr_TR"};
 
 long ErrorNumberOf(const std::function<void()>& call)
 {
@@ -52,6 +62,113 @@ TEST(MValRules, NumericTextFollowsTheLocale)
     EXPECT_TRUE(MVal::IsNumericText("1.000,5"));
     EXPECT_FALSE(MVal::IsNumericText("1,5,5"));
     EXPECT_DOUBLE_EQ(MVal::LocaleNumberValue("1.000,5"), 1000.5);
+}
+
+// What an operator types reads as the same value in every locale: "." is the decimal point everywhere, a
+// lone "," the decimal comma, and only the locale's own grouping of whole thousands is taken as grouping.
+// A text whose grouping does not fit its locale is refused, never read as part of itself.
+TEST(MValRules, NumbersReadAsTheirValueInEveryLocaleOrAreRefused)
+{
+    const double refused = NAN;
+    const QString nbsp(QChar(0xA0)), nnbsp(QChar(0x202F));
+    const struct {
+        QString text;
+        const char* locales;  // blank-separated; "*" for all of kLocales
+        double value;
+    } cases[] = {
+        {"14.025", "*", 14.025},     {"1296.2", "*", 1296.2},     {"7.0235", "*", 7.0235},
+        {"2.5", "*", 2.5},           {" 0.5 ", "*", 0.5},         {"7,024", "*", 7.024},
+        {"1,5", "*", 1.5},           {"-1.5e3", "*", -1500},      {"+.25", "*", 0.25},
+        {"5.", "*", 5},              {"&HFF", "*", 255},          {"14", "*", 14},
+        // a lone "." or "," is the decimal mark, also where it groups thousands
+        {"1.000", "*", 1},           {"1,000", "*", 1},
+        // the locale's grouping, read whole
+        {"10.368,1", "de_DE tr_TR", 10368.1},    {"1.000,5", "de_DE tr_TR", 1000.5},
+        {"1.000.000", "de_DE tr_TR", 1000000},   {"1,000.5", "C", 1000.5},
+        {"1,000,000", "C", 1000000},             {"10 368,1", "fr_FR ru_RU pl_PL", 10368.1},
+        {"10" + nbsp + "368,1", "fr_FR ru_RU pl_PL", 10368.1},
+        {"1" + nnbsp + "000.5", "fr_FR ru_RU pl_PL", 1000.5},
+        // grouping that does not fit: refused, not read up to the second mark
+        {"14.025.5", "*", refused},               {"10.368,1", "C fr_FR ru_RU pl_PL", refused},
+        {"1.000,5", "C fr_FR ru_RU pl_PL", refused}, {"1,000.5", "fr_FR ru_RU pl_PL de_DE tr_TR", refused},
+        {"1,5,5", "*", refused},                  {"1 000", "C de_DE tr_TR", refused},
+        {"10 36,1", "fr_FR", refused},            {"1.0000,5", "de_DE", refused},
+        {".000,5", "de_DE", refused},             {"1.2.3", "*", refused},
+    };
+    for (const auto& c : cases) {
+        const QStringList names = QString::fromLatin1(c.locales) == QLatin1String("*")
+                                      ? QStringList(std::begin(kLocales), std::end(kLocales))
+                                      : QString::fromLatin1(c.locales).split(QLatin1Char(' '));
+        for (const QString& name : names) {
+            LocaleScope scope{QLocale(name)};
+            SCOPED_TRACE(name.toStdString() + " \"" + c.text.toStdString() + "\"");
+            double parsed = -99;
+            const bool numeric = MVal::DoubleParse(c.text, parsed, -1e9, 1e9);
+            EXPECT_EQ(MVal::IsNumericText(c.text), !std::isnan(c.value));
+            EXPECT_EQ(numeric, !std::isnan(c.value));
+            if (std::isnan(c.value) || !numeric)
+                continue;
+            EXPECT_DOUBLE_EQ(parsed, c.value);
+            EXPECT_DOUBLE_EQ(MVal::LocaleNumberValue(c.text), c.value);
+            EXPECT_DOUBLE_EQ(MVal::ValDouble(c.text), c.value);
+            float single = 0;
+            EXPECT_TRUE(MVal::SingleParse(c.text, single, -1e9f, 1e9f));
+            EXPECT_FLOAT_EQ(single, float(c.value));
+            int32_t whole = 0;
+            EXPECT_TRUE(MVal::LongParse(c.text, whole, INT32_MIN, INT32_MAX));
+            EXPECT_EQ(whole, int32_t(std::nearbyint(c.value)));
+        }
+    }
+}
+
+// Integer fields, booleans and literals read the same value as the range parsers.
+TEST(MValRules, EveryReaderOfNumericTextTakesTheSameValue)
+{
+    for (const char* name : kLocales) {
+        LocaleScope scope{QLocale(QString::fromLatin1(name))};
+        SCOPED_TRACE(name);
+        int value = -1;
+        EXPECT_TRUE(MVal::IntegerParse("2.5", value, 0, 9));
+        EXPECT_EQ(value, 2);
+        EXPECT_TRUE(MVal::IntegerParse("1,5", value, 0, 9));  // 1.5, halves to even
+        EXPECT_EQ(value, 2);
+        EXPECT_TRUE(MVal::IntegerParse("3.5", value, 0, 9));
+        EXPECT_EQ(value, 4);
+        EXPECT_EQ(MVal::ValLongOrDefault("2.5", -7), 2);
+        EXPECT_EQ(MVal::ValLongOrDefault("1,000", -7), 1);
+        EXPECT_EQ(MVal::ValLongOrDefault("&H8000&", -7), 32768);
+        EXPECT_TRUE(MVal::BoolParse("0.5"));
+        EXPECT_TRUE(MVal::BoolParse("0,5"));
+        EXPECT_FALSE(MVal::BoolParse("0.0"));
+        float power = 0;
+        EXPECT_TRUE(MVal::SingleParse("0.5", power, 0.0001f, 1500));
+        EXPECT_FLOAT_EQ(power, 0.5f);
+    }
+    LocaleScope german{QLocale(QStringLiteral("de_DE"))};
+    float power = 0;
+    EXPECT_FALSE(MVal::SingleParse("1.000,5", power, 0.0001f, 1000));  // read whole: above the range
+    EXPECT_FLOAT_EQ(power, 1000.5f);
+    int value = 0;
+    EXPECT_FALSE(MVal::IntegerParse("14.025.5", value, 0, 32767));
+}
+
+// Degrees from a callbook are written with a point by the program that wrote them; a comma is no
+// decimal mark there, and the locale plays no part.
+TEST(MValRules, DegreesReadOnlyAPointInEveryLocale)
+{
+    for (const char* name : kLocales) {
+        LocaleScope scope{QLocale(QString::fromLatin1(name))};
+        SCOPED_TRACE(name);
+        float value = 7;
+        EXPECT_TRUE(MVal::LatitudeParse("42.5", value));
+        EXPECT_FLOAT_EQ(value, 42.5f);
+        EXPECT_TRUE(MVal::LongitudeParse("-71.25", value));
+        EXPECT_FLOAT_EQ(value, -71.25f);
+        value = 7;
+        EXPECT_FALSE(MVal::LatitudeParse("42,5", value));
+        EXPECT_FALSE(MVal::LongitudeParse("1.000,5", value));
+        EXPECT_FLOAT_EQ(value, 7);
+    }
 }
 
 TEST(MValRules, LeadingNumberValueIgnoresTheLocale)
@@ -99,7 +216,7 @@ TEST(MVal, ValLongOrDefault)
         int32_t value;
     } cases[] = {
         {"&HFF&", 255},   {"&H8000&", 32768}, {"&H8000", -32768}, {" 42 ", 42}, {"2.5", 2},
-        {"3.5", 4},       {"1,000", 1000},    {"12&", 12},        {"abc", -7},  {"", -7},
+        {"3.5", 4},       {"1,000", 1},       {"12&", 12},        {"abc", -7},  {"", -7},
         {"&", -7},        {"-2147483648", INT32_MIN},
     };
     for (const auto& c : cases)
@@ -127,7 +244,7 @@ TEST(MVal, RangeParsersStoreOutOfRangeValuesButNotFailedConversions)
         int value;
     } integers[] = {
         {"2.5", 0, 9, true, 2},        {"abc", 0, 9, false, untouched}, {"150", 1, 99, false, 150},
-        {"40000", 0, 9, false, untouched}, {"1,5", 0, 9, true, 1},      {"-5", -5, 5, true, -5},
+        {"40000", 0, 9, false, untouched}, {"1,5", 0, 9, true, 2},      {"-5", -5, 5, true, -5},
         {"", 0, 9, false, untouched},  {"&HFFFF", -1, 0, true, -1},
     };
     for (const auto& c : integers) {
@@ -161,7 +278,7 @@ TEST(MVal, RangeParsersStoreOutOfRangeValuesButNotFailedConversions)
     EXPECT_FLOAT_EQ(single, 1.5f);
     int value = untouched;
     EXPECT_TRUE(MVal::IntegerParse("1,5", value, 0, 9));
-    EXPECT_EQ(value, 1);
+    EXPECT_EQ(value, 2);
 }
 
 TEST(MVal, LatitudeAndLongitudeParseStoreOnlyGoodDegrees)

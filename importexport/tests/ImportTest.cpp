@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -663,6 +664,41 @@ TEST_F(Import, FrequenciesKeepOneValueThroughImportExportAndImportAgain)
                                 "'.\r\r10 duplicate entries in file ignored.");
     }
     EXPECT_EQ(Rows("SELECT count(*) FROM Tavo"), "10");
+}
+
+// A file's numbers are written with a decimal point; the operator's locale changes nothing in what is
+// read from it: every QSO is stored, with the same values, under a locale of the decimal comma too.
+TEST_F(Import, NumbersOfTheFileReadTheSameInEveryLocale)
+{
+    const struct {
+        const char* call;
+        const char* freq;
+    } qsos[] = {{"K1LC", "14.025"}, {"K2LC", "7.0235"}, {"K3LC", "1296.2"}, {"K4LC", "14"}};
+    QByteArray file = "Locales\r\n<EOH>\r\n";
+    for (const auto& q : qsos)
+        file += Item("CALL", q.call) + " <QSO_DATE:8>20240501 <TIME_ON:4>1200 " + Item("FREQ", q.freq) +
+                " <MODE:2>CW <TX_PWR:3>0.5 <EOR>\r\n";
+    const QString path = WriteFile(QStringLiteral("locales.adi"), file);
+    for (const char* name : {"C", "fr_FR", "ru_RU", "pl_PL", "de_DE", "tr_TR"}) {
+        SCOPED_TRACE(name);
+        Db().Execute(QStringLiteral("DELETE FROM Tavo"));
+        scope.ui.ClearRecords();
+        QStringList reviewed;
+        ImportDriver driver(ImportDriver::TypeADIF);
+        driver.Review = [&](LogEntry& entry) {
+            reviewed << entry.x_callsign + ": " + window.LastComment();
+            return int(ImportDriver::ReviewSkip);
+        };
+        Answer(path);
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        const bool run = driver.Run();
+        QLocale::setDefault(QLocale::c());
+        EXPECT_TRUE(run);
+        EXPECT_EQ(reviewed, QStringList());
+        EXPECT_EQ(Result(), "4 entries added from 'LOCALES.ADI'.");
+        EXPECT_EQ(Rows("SELECT Call, Frequency, Mhz, Power FROM Tavo ORDER BY TavoIndex"),
+                  "K1LC|14025|14|0.5 / K2LC|7024|7|0.5 / K3LC|1296200|1296|0.5 / K4LC|14000|14|0.5");
+    }
 }
 
 TEST_F(Import, DuplicatesMatchOnWholeKilohertzAndSsbFindsSidebands)

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -103,6 +104,27 @@ TEST_F(LabelsEnvTest, DefaultOptionsShowOnBothSheetPages)
     EXPECT_EQ(dialog.windowTitle(), " Label Options");
     EXPECT_EQ(dialog.ShownFrame(), 3);
     EXPECT_EQ(dialog.GetLayoutName(), "");
+}
+
+// The dialog saves the values it shows, and values typed with the locale's decimal mark, in every locale.
+TEST_F(LabelsEnvTest, SaveTakesItsOwnValuesInEveryLocale)
+{
+    for (const char* name : {"fr_FR", "ru_RU", "pl_PL", "de_DE", "tr_TR", "C"}) {
+        SCOPED_TRACE(name);
+        scope.ui.ClearRecords();
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        {
+            LabelsEnv dialog;
+            Box(dialog, "VMargin", 2)->setText("0,75");
+            dialog.SaveClick();
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        }
+        QLocale::setDefault(QLocale::c());
+        EXPECT_TRUE(scope.ui.Records().isEmpty()) << scope.ui.Texts().join('|').toStdString();
+        EXPECT_EQ(TavoInfo::Current().oLayoutPageInfo(1).xHSpace, 3.5f);
+        EXPECT_EQ(TavoInfo::Current().oLayoutPageInfo(1).xVSpace, 1.35f);
+        EXPECT_EQ(TavoInfo::Current().oLayoutPageInfo(2).xVMargin, 0.75f);
+    }
 }
 
 TEST_F(LabelsEnvTest, SaveRefusesABadValueOnTheSheetPageThatHoldsIt)

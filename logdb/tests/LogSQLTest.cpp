@@ -3,6 +3,8 @@
 
 #include "logdb/tests/QsoFixture.h"
 
+#include <QLocale>
+
 using LogDbTest::QsoFixture;
 
 namespace {
@@ -88,6 +90,35 @@ TEST_F(SearchSyntax, NumericDateAndTimeFields)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Number(c.field, c.typed), QString::fromUtf8(c.sql)) << c.field << " " << c.typed;
+}
+
+// Frequencies and powers typed into a search read as they do in the entry, under every locale.
+TEST_F(SearchSyntax, NumbersReadTheSameInEveryLocale)
+{
+    const Case cases[] = {
+        {"FrequencyMHz", "7.024", "([Frequency]=7024)"},
+        {"FrequencyMHz", "7,024", "([Frequency]=7024)"},
+        {"FrequencyMHz", "1.8385", "([Frequency]=1838.5)"},
+        {"FrequencyMHz", "1296.2", "([Frequency]=1296200)"},
+        {"FrequencyMHz", "14", "([Mhz]=14)"},
+        {"Power", ">=2.5", "([Power]>=2)"},
+        {"FrequencyMHz", "14.025.5", "refused: Frequency must be 0-30000.000"},
+    };
+    for (const char* name : {"C", "fr_FR", "ru_RU", "pl_PL", "de_DE", "tr_TR"}) {
+        for (const Case& c : cases) {
+            QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+            const QString sql = Number(c.field, c.typed);
+            QLocale::setDefault(QLocale::c());
+            EXPECT_EQ(sql, QString::fromUtf8(c.sql)) << name << " " << c.field << " " << c.typed;
+        }
+    }
+    // Where a blank groups thousands, a grouped frequency is read whole.
+    for (const char* name : {"fr_FR", "ru_RU", "pl_PL"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        const QString sql = Number(QStringLiteral("FrequencyMHz"), QStringLiteral("10 368,1"));
+        QLocale::setDefault(QLocale::c());
+        EXPECT_EQ(sql, "([Frequency]=10368100)") << name;
+    }
 }
 
 TEST_F(SearchSyntax, UnknownNumericFieldSelectsTheDateField)

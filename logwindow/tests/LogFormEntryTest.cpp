@@ -16,6 +16,7 @@
 #include "refdata/MStates.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -210,6 +211,67 @@ TEST_F(EntryTest, RefusedEntryKeepsTheModeAndTheTypedValues)
     EXPECT_EQ(Text("CallText"), "W1AW");
     EXPECT_EQ(QApplication::focusWidget(), form.Field("DateText"));
     EXPECT_EQ(Count("SELECT count(*) FROM Tavo"), 0);
+}
+
+// The operator types frequency and power with a decimal point or the locale's decimal mark, under any
+// locale; a Modify saves the values the window shows of a stored QSO without retyping them. A number whose
+// grouping does not fit the locale is refused, never stored as part of itself.
+TEST_F(EntryTest, FrequencyAndPowerAreReadAsTypedInEveryLocale)
+{
+    LogForm& form = Open();
+    TavoInfo::Current().bLogAutoSelect = true;  // Stop shows the entry just added
+    const struct {
+        const char* locale;
+        const char* freq;
+        const char* power;
+        const char* shownFreq;  // nullptr: refused
+        const char* shownPower;
+    } cases[] = {
+        {"fr_FR", "14.025", "2.5", "14.025", "2.5"},    {"fr_FR", "1296,2", "100", "1296.200", "100"},
+        {"ru_RU", "1296.2", "0.5", "1296.200", "0.5"},  {"pl_PL", "7.024", "1,5", "7.024", "1.5"},
+        {"tr_TR", "14.025", "2.5", "14.025", "2.5"},    {"C", "14.025", "2.5", "14.025", "2.5"},
+        {"de_DE", "14.025", "2.5", "14.025", "2.5"},    {"de_DE", "10.368,1", "1.000,5", "10368.100", "1000.5"},
+        {"fr_FR", "10 368,1", "5", "10368.100", "5"},
+        {"de_DE", "14.025.5", "5", nullptr, ""},        {"de_DE", "14.025", "1.500,5", nullptr, ""},
+        {"fr_FR", "1.000,5", "5", nullptr, ""},
+    };
+    int stored = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.freq + " " + c.power);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        Choose("ReqAddEntry");
+        Type("DateText", "05/01/24");
+        Type("TimeText", "1200");
+        Type("CallText", "W1AW");
+        Type("ModeText", "CW");
+        Type("FreqText", c.freq);
+        Type("PowerText", c.power);
+        Click("CommandSelect");
+        const bool added = Text("CallText").isEmpty();  // a refused entry stays as typed
+        EXPECT_EQ(added, c.shownFreq != nullptr) << scope.ui.Texts().join('\n').toStdString() << Status().toStdString();
+        Click("CommandCancel");
+        if (!added) {
+            QLocale::setDefault(QLocale::c());
+            continue;
+        }
+        ++stored;
+        // The stored QSO as the window shows it, saved again unchanged but for its notes.
+        ASSERT_EQ(form.iLogMode, 3);
+        EXPECT_EQ(Text("FreqText"), c.shownFreq);
+        EXPECT_EQ(Text("PowerText"), c.shownPower);
+        form.SetEditMode();
+        Type("NotesText", "again");
+        Click("CommandSelect");
+        EXPECT_EQ(form.iLogMode, 3) << scope.ui.Texts().join('\n').toStdString() << Status().toStdString();
+        if (form.iLogMode != 3)
+            Click("CommandCancel");
+        QLocale::setDefault(QLocale::c());
+        const QStringList row = Stored().value(stored - 1);
+        EXPECT_EQ(row.value(4), c.shownFreq);
+        EXPECT_EQ(row.value(8), c.shownPower);
+        EXPECT_EQ(row.value(22), "again");
+    }
+    EXPECT_EQ(Count("SELECT count(*) FROM Tavo"), stored);
 }
 
 TEST_F(EntryTest, ModifyGuessesTheCountryAgainOnlyForANewCall)

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -143,6 +144,20 @@ TEST(RigPanelTuningTest, StepsAndBands)
     EXPECT_EQ(hz, 7000000);
     EXPECT_FALSE(TypedFrequency("61", false, hz));
     EXPECT_FALSE(TypedFrequency(QString(40, '9'), false, hz));
+    // A decimal point or the locale's decimal mark, in every locale; grouping that does not fit is refused.
+    for (const char* name : {"C", "fr_FR", "ru_RU", "pl_PL", "de_DE", "tr_TR"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        int64_t point = 0, comma = 0, khz = 0;
+        const bool read = TypedFrequency("14.0255", false, point) && TypedFrequency("14,0255", false, comma) &&
+                          TypedFrequency("14025.5", true, khz);
+        const bool grouped = TypedFrequency("14.025.5", true, hz);
+        QLocale::setDefault(QLocale::c());
+        EXPECT_TRUE(read) << name;
+        EXPECT_EQ(point, 14025500) << name;
+        EXPECT_EQ(comma, 14025500) << name;
+        EXPECT_EQ(khz, 14025500) << name;
+        EXPECT_FALSE(grouped) << name;
+    }
 }
 
 TEST_F(PanelTest, FiftyButtonsAndTheBanks)
