@@ -118,14 +118,14 @@ bool LogEntry::FieldsSetFromCallbook(const LogEntryDefaults& oDefaults, int iTyp
         x_name = MStrings::CutToSize(cb.sName, 40);
 
     QStringList lines = cb.sAddress;
-    Tavo::AddressLinesCompact(lines);
+    Tavo::AddressLinesCompact(lines);  // also cuts each line to the size of its field
     if (iType & CbAddress) {
         bool allEmpty = true;
         for (int i = 1; i <= kAddressCount; ++i)
             allEmpty = allEmpty && x_address(i).isEmpty();
         if (bReplace || allEmpty) {
             for (int i = 1; i <= kAddressCount; ++i)
-                x_address(i, MStrings::CutToSize(lines.value(i - 1), 100));
+                x_address(i, lines.value(i - 1));
         }
     }
 

@@ -127,6 +127,10 @@ public:
     // Stores the record as a new QSO (iSaveMode 1 also counts it in lRecordMax) or, with 2, over the
     // current record. All its tables are written in one transaction: a failure stores nothing.
     bool EntrySave(const LogEntry& oLogEntry, int iSaveMode);
+    // The sort key When for the QSO being written (the current record, or a new one) at a date and time
+    // in their stored forms: the key it holds while that key is of this date and time, else one no
+    // other QSO of the log holds (throws the database layer's error).
+    double TimeKey(int32_t lDate, int iTime);
 
     // --- editing and deleting ---
     bool EntryEdit();

@@ -141,6 +141,25 @@ bool LogRecords::EntrySave(const LogEntry& oLogEntry, int iSaveMode)
     }
 }
 
+// A QSO keeps its key while its date and time stay, so that changing its other values moves it nowhere
+// in the log's order. A new QSO, or one moved to another minute, goes after the QSOs that minute holds
+// already: the minute's key raised by 0.001 above the highest of theirs, however many runs of the
+// program ago they were stored. So no two QSOs share a key, and QSOs stored one after another in one
+// minute keep their order.
+double LogRecords::TimeKey(int32_t lDate, int iTime)
+{
+    const double base = double(std::max<int32_t>(lDate, 0)) * 100000.0 + double(std::max(iTime, 0));
+    const QVariant held = Main().Value(QStringLiteral("When"));
+    if (!held.isNull() && held.toDouble() >= base && held.toDouble() < base + 1.0)
+        return held.toDouble();
+    std::unique_ptr<Dao::Reader> highest = Db().OpenReader(
+        QStringLiteral("SELECT max([When]) FROM [Tavo] WHERE [When] >= ?1 AND [When] < ?2"), {base, base + 1.0});
+    if (!highest->Next() || highest->IsNull(0))
+        return base;
+    const double steps = std::nearbyint((highest->Value(0).toDouble() - base) * 1000.0);
+    return base + (steps + 1.0) / 1000.0;
+}
+
 bool LogRecords::FieldsSaveMain(const LogEntry& e)
 {
     try {
@@ -152,7 +171,7 @@ bool LogRecords::FieldsSaveMain(const LogEntry& e)
         set("Date", date);
         set("Time", time);
         set("TimeOff", MTime::TimeToNumber(e.x_qsotime_off));
-        set("When", MTime::UniqueTimeKey(date, time));
+        set("When", TimeKey(date, time));
         set("Call", e.x_callsign);
         if (e.x_frequency == QLatin1String("?")) {
             set("Frequency", -1);

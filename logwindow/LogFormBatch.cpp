@@ -1,7 +1,6 @@
 #include "logwindow/LogFormBatch.h"
 
 #include "core/MMsgBox.h"
-#include "core/MTime.h"
 #include "core/MVal.h"
 #include "core/StationInfo.h"
 #include "core/Tavo.h"
@@ -285,7 +284,7 @@ void DateTimeChange(LogForm& form)
                             return false;
                         if (timeOff >= 0 && !records.SetField(QStringLiteral("TimeOff"), timeOff))
                             return false;
-                        if (!records.SetField(QStringLiteral("When"), MTime::UniqueTimeKey(date, time)))
+                        if (!records.SetField(QStringLiteral("When"), records.TimeKey(date, time)))
                             return false;
                     }
                     return records.EntryUpdate();

@@ -58,14 +58,24 @@ std::optional<QString> Utf8(QByteArrayView bytes)
 
 const QByteArray kLineEnd("\r\n");
 
-// The run-time error of a write that failed: a full disk, or the system's own words for the cause.
-RtError WriteFailure(const QFileDevice& file)
+// The system's own words for why a write failed; empty where it gave none.
+QString WriteCause(const QFileDevice& file)
 {
+    const QString cause = file.error() == QFileDevice::NoError ? QString() : file.errorString();
+    return cause == QLatin1String("Unknown error") ? QString() : cause;
+}
+
+// The run-time error of a write that failed: a full disk, or the system's own words for the cause. A
+// write cut short tells no cause (the system took a part of it); a second try at the rest that the file
+// still holds names it.
+RtError WriteFailure(QFileDevice& file)
+{
+    if (file.error() != QFileDevice::ResourceError && WriteCause(file).isEmpty() && file.isOpen())
+        file.flush();
     if (file.error() == QFileDevice::ResourceError)
         return RtError::Make(RtErr::DiskFull);
-    const QString cause = file.error() == QFileDevice::NoError ? QString() : file.errorString();
-    return cause.isEmpty() || cause == QLatin1String("Unknown error") ? RtError::Make(RtErr::DeviceIO)
-                                                                       : RtError::Make(RtErr::DeviceIO, cause);
+    const QString cause = WriteCause(file);
+    return cause.isEmpty() ? RtError::Make(RtErr::DeviceIO) : RtError::Make(RtErr::DeviceIO, cause);
 }
 }  // namespace
 
@@ -214,8 +224,6 @@ bool SaveFileCommit(QSaveFile& file, RtError* error, bool writesFailed)
     const bool flushed = !writesFailed && file.flush();
     const bool ok = flushed && file.commit() && file.error() == QFileDevice::NoError;
     if (!ok) {
-        if (!flushed)
-            file.flush();  // a short write tells no cause; a second try at the rest names it
         if (error)
             *error = WriteFailure(file);
         file.cancelWriting();

@@ -227,6 +227,14 @@ TEST_F(Window, PrintShowsTheHeadingAndTheRows)
     EXPECT_TRUE(printed.contains(QLatin1String("Brevon Packet Window - "))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QLatin1String("QA1DDD de QB1AA")));
     EXPECT_TRUE(printed.contains(QLatin1String("second row")));
+
+    // A file that cannot be written whole (a PDF on a full disk) is no printed window: the print says so.
+    ui.ui.ClearRecords();
+    Printer::Current().SetOutputFile(QStringLiteral("/dev/full"));
+    form->WindowPrint();
+    Printer::Current().SetOutputFile(QString());
+    EXPECT_EQ(BoxTexts(), QStringList{"Can't print Packet Window.\r\n(482) Printer error: /dev/full could not be "
+                                      "written whole; the disk may be full."});
 }
 
 TEST_F(Window, AClickOnACallSetsTheHimCall)

@@ -123,14 +123,17 @@ TEST_F(Reader, FormatRules)
                                          "D 14.025 | Freq: 14025", "E 14.025 | ", "F 10368.100 | Freq: 10368100000",
                                          "G 0 | Band: 630m"}));
          }},
-        {"the frequency and band note stays whole when the notes are cut; the free text around it is cut",
+        {"the frequency and band note stays whole when the notes are cut; the free text around it is cut, where "
+         "after a blank without it",
          "<CALL:1>A<FREQ:7>47088.2<BAND:3>6mm" + Item("COMMENT", QByteArray(90, 'c')) + "<EOR>"
          "<CALL:1>B<FREQ:8>14025000<BAND:3>20m<COMMENT:17>tnx for sked Hans" + Item("NOTES", QByteArray(90, 'n')) +
-             "<EOR>",
+             "<EOR><CALL:1>C<FREQ:8>14025000<BAND:3>20m<COMMENT:17>tnx for sked Hans" +
+             Item("NOTES", QByteArray(66, 'n') + " " + QByteArray(30, 'm')) + "<EOR>",
          [](const Read& r, const QString&) {
-             ASSERT_EQ(r.records.size(), 2u);
+             ASSERT_EQ(r.records.size(), 3u);
              EXPECT_EQ(r.records[0].x_notes, QString(76, 'c') + " Freq: 47088.2 Band: 6mm");
              EXPECT_EQ(r.records[1].x_notes, "tnx for sked Hans Freq: 14025000 " + QString(100 - 33, 'n'));
+             EXPECT_EQ(r.records[2].x_notes, "tnx for sked Hans Freq: 14025000 " + QString(66, 'n'));
          }},
         {"unknown-date marker and QSL flags",
          "<CALL:4>W1AW<DXCC_ACCEPT:8:D>19480807<QSL_RCVD:1>y<LOTW_QSL_RCVD:1>Y<LOTW_QSLRDATE:8>20240102<EOR>",

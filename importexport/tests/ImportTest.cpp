@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScopeGuard>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -449,6 +450,28 @@ TEST_F(Import, OverlongValuesAreCutToTheirFieldAndCounted)
     EXPECT_EQ(Rows("SELECT length(ContestIn) <= 40 FROM Tavo WHERE Call = 'K1AB'"), "1");
     // A cut that falls after a blank leaves none at the end.
     EXPECT_EQ(Rows("SELECT ContestIn FROM Tavo WHERE Call = 'K3AB'"), QString(39, '1'));
+
+    // The run cuts what a reader leaves too long whatever the reader, address lines too (the ADIF reader
+    // cuts its own): here the own text format's reader, given one address line longer than the field.
+    MImport::ImportReader& reader = MImport::Readers().TextImport;
+    const MImport::ImportReader textReader = reader;
+    const auto restore = qScopeGuard([&reader, textReader] { reader = textReader; });
+    reader = [textReader](ImportDriver& driver, LogEntry& entry, bool& bEOF) {
+        const bool read = textReader(driver, entry, bEOF);
+        entry.x_address(1, QString(99, 'a') + " z");
+        return read;
+    };
+    LogEntry k4ab;
+    k4ab.x_qsodate = "05/01/24";
+    k4ab.x_qsotime = "1300";
+    k4ab.x_callsign = "K4AB";
+    k4ab.x_frequency = "14.025";
+    k4ab.x_mode = "CW";
+    const QString own = WriteFile(QStringLiteral("own.txt"), MImport::TextEntryLine(k4ab).toUtf8() + "\r\n");
+    Answer(own);
+    EXPECT_TRUE(MImport::LogImport(MImport::ExportText));
+    EXPECT_EQ(Rows("SELECT Address1 FROM Address JOIN Tavo ON Address.TavoIndex = Tavo.TavoIndex WHERE Call = 'K4AB'"),
+              QString(99, 'a'));
 }
 
 // A county is spelled and checked as the county list has it only for a QSO or station of a country of
@@ -882,9 +905,11 @@ TEST_F(Import, CabrilloVhfLinesInColumnsOrBlanksKeepEachValueInItsField)
 }
 
 // HF contests: kHz frequencies; lines in the columns, with single blanks, with a transmitter number, and
-// Sweepstakes lines written with wider call columns than its layout has.
+// Sweepstakes lines written with wider call columns than its layout has. Notes cut to their field after a
+// blank keep none at the end.
 TEST_F(Import, CabrilloHfLinesInColumnsOrBlanks)
 {
+    const QByteArray longExchange(82, 'X');  // the notes' 100th character is the blank after it
     const QString dx = WriteFile(
         QStringLiteral("dx.log"),
         "START-OF-LOG: 3.0\r\nCONTEST: ARRL-DX-CW\r\n"
@@ -892,6 +917,7 @@ TEST_F(Import, CabrilloHfLinesInColumnsOrBlanks)
         "QSO: 7010 CW 2024-02-17 1201 W1AW 599 CT OK1XYZ 599 KW\r\n"
         "QSO: 21030 CW 2024-02-17 1202 W1AW          599 CT     YU1ABC        599 1000   1\r\n"
         "QSO: 3505 CW 2024-02-17 1203 W1AW 599 CT 4O3ABC 599 500 0\r\n"
+        "QSO: 3506 CW 2024-02-17 1204 W1AW 599 CT OK1ABC 599 " + longExchange + " YY\r\n"
         "END-OF-LOG:\r\n");
     Answer(dx);
     EXPECT_TRUE(MImport::LogImport(4));
@@ -908,6 +934,7 @@ TEST_F(Import, CabrilloHfLinesInColumnsOrBlanks)
               "OK1XYZ|7010|599|599|ARRL-DX-CW - In: KW Out: CT| / "
               "YU1ABC|21030|599|599|ARRL-DX-CW - In: 1000   Out: CT    | / "
               "4O3ABC|3505|599|599|ARRL-DX-CW - In: 500 Out: CT| / "
+              "OK1ABC|3506|599|599|ARRL-DX-CW - In: " + QString::fromLatin1(longExchange) + "| / "
               "K9ZO|21012|||ARRL-SS-CW - In: 1   /A/69/IL Out: 1   /A/72|IL / "
               "N5ABC|21013|||ARRL-SS-CW - In: 3/B/88/NTX Out: 2/A/72|TX");
 }

@@ -579,6 +579,13 @@ TEST_F(LayoutEditor, PrintTestPrintsTheSampleQsosAsOneJob)
     ASSERT_FALSE(callAt.isNull());
     EXPECT_NEAR(at.y() - callAt.y(), 0.3 * 72, 0.5);  // the two items stand 0.3 inch apart
     EXPECT_NEAR(at.x(), callAt.x(), 0.5);
+
+    // A file that cannot be written whole (a PDF on a full disk) is no printed label: the test print says so.
+    Printer::Current().SetOutputFile(QStringLiteral("/dev/full"));
+    Button(e, "CmdTest")->click();
+    EXPECT_EQ(Texts(), QStringList{"Can't print layout.\r\n(482) Printer error: /dev/full could not be written "
+                                   "whole; the disk may be full."});
+    EXPECT_FALSE(MPrinter::Get().bPrinterBusy);
 }
 
 }  // namespace

@@ -272,6 +272,25 @@ TEST_F(DefaultsTest, CallbookFillsFreeFieldsAndAlwaysTheCountry)
     const QStringList kept = {filled.x_name, filled.x_qslvia, filled.x_state, filled.x_county, filled.x_grid,
                               filled.x_zone, filled.x_address(1), filled.x_address(3), filled.x_prefix};
     EXPECT_EQ(kept.join('|'), "Yosh|direct|XX|Here|PM96|24||kept|JA");
+
+    // Values cut to their fields where the cut falls after a blank keep none at the end: an address line,
+    // the QSL route (the callbook's own, or from an address line), the state and the grid.
+    cb.sAddress = {QString(99, 'a') + " z", QStringLiteral("QSL via JA1XYZ, direct or by the bureau please")};
+    cb.sQSLVia = QStringLiteral("direct to JA1XYZ or via the JARL bureau only");
+    cb.sState = QStringLiteral("New York");
+    cb.sGrid = QStringLiteral("JN58td  Munich");
+    Callbook(cb);
+    LogEntry cut;
+    cut.x_callsign = QStringLiteral("JA1ABC");
+    EXPECT_TRUE(cut.SetDefaultValuesLate(d));
+    EXPECT_EQ(QStringList({cut.x_address(1), cut.x_qslvia, cut.x_state, cut.x_grid}).join('|'),
+              QString(99, 'a') + "|direct to JA1XYZ or via the JARL bureau|New|JN58td");
+    cb.sQSLVia.clear();
+    Callbook(cb);
+    LogEntry routed;
+    routed.x_callsign = QStringLiteral("JA1ABC");
+    EXPECT_TRUE(routed.SetDefaultValuesLate(d));
+    EXPECT_EQ(routed.x_qslvia, "QSL via JA1XYZ, direct or by the bureau");
 }
 
 TEST_F(DefaultsTest, CallbookRoutesDesignatorsAndRefusals)

@@ -159,14 +159,17 @@ TEST_F(Records, StoredEncodingsOfMarkersAndNumbers)
     loaded = LoadAt(rs, 3);
     EXPECT_EQ(loaded.x_qsodate, "15/01/24");  // day first while the option is on
     EXPECT_EQ(loaded.x_frequency, "7.026");
-    // Two QSOs saved one after the other with equal date and time keep their order in When.
+    // Two QSOs saved one after the other with equal date and time keep their order in When; one of that
+    // minute saved in a later run of the program goes after them, with a key of its own.
     TavoInfo::Current().bEuroDate = false;
     MTime::UniqueTimeKeyReset();
     Save(Qso("XX4XX", "01/15/24", "1200", "14", "CW"));
     Save(Qso("XX5XX", "01/15/24", "1200", "14", "CW"));
+    MTime::UniqueTimeKeyReset();
+    Save(Qso("XX6XX", "01/15/24", "1200", "14", "CW"));
     EXPECT_EQ(Rows("SELECT round(([When] - 2024011501200) * 1000) FROM Tavo WHERE [Date] = 20240115 AND [Time] = 1200 "
                    "ORDER BY TavoIndex"),
-              "0 / 1");
+              "0 / 1 / 2");
 }
 
 TEST_F(Records, ChangingAQsoWritesOnlyWhatChanged)

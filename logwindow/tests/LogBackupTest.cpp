@@ -9,12 +9,14 @@
 #include "logwindow/tests/LogFormFixture.h"
 #include "platform/Clock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTimer>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -313,6 +315,34 @@ TEST_F(LogBackupTest, TheStatusIsPaintedBeforeTheCopyAndAsItGoes)
     EXPECT_GE(steps.size(), 3) << qPrintable(painted.texts.join('|'));
     EXPECT_EQ(steps.value(steps.size() - 1), "Backing up log... 100% (copying)");
     EXPECT_EQ(BackupQsos(), 312);
+}
+
+// While the copy goes on, a second backup asked for (by a timer that fires between its steps) is not
+// started, and closing the window waits: the copy is made whole, then the window closes, the log with it.
+TEST_F(LogBackupTest, ASecondBackupAndACloseWaitForTheRunningOne)
+{
+    LogForm& form = LoadWithLog();
+    QsosAdd(300);  // a log of many pages, copied in steps
+    const QString work = Backups() + "/.MyLog_20240517.log.part";
+    int second = -1;  // what the second backup gave
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (second >= 0 || !QFileInfo::exists(work))
+            return;
+        second = form.LogBackup(true);
+        form.close();
+    });
+    during.start(0);
+    EXPECT_TRUE(form.LogBackup(true)) << qPrintable(scope.ui.Texts().join('|'));
+    during.stop();
+    EXPECT_EQ(second, 0);
+    EXPECT_TRUE(form.isVisible() && TavoDB::Get().oLogDatabase) << "closed before the copy was done";
+    EXPECT_EQ(Files(Backups()), QStringList{"MyLog_20240517.log"});
+    EXPECT_EQ(BackupQsos(), 312);
+
+    QCoreApplication::processEvents();  // the close that waited
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(TavoDB::Get().oLogDatabase);
 }
 
 TEST_F(LogBackupTest, ThePeriodicCheck)

@@ -680,6 +680,18 @@ TEST_F(DaoTables, BackupGoesInStepsWhileTheDatabaseIsInUse)
     EXPECT_FALSE(QFile::exists(stopped));
 }
 
+// Once its last page is in, the copy is read whole again to check it; on a large log that takes a while,
+// and whoever is told how far the copy is goes on being told meanwhile, so that a window can paint.
+TEST_F(DaoTables, BackupGoesOnTellingItsCallerWhileTheCopyIsChecked)
+{
+    db->Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+                "INSERT INTO Tavo ([Date], [When], [Time], [Call], [Frequency], [Mode]) "
+                "SELECT 20240115, i, 1200, 'K' || i || 'ABC', 14025, 'CW' FROM n");
+    int whole = 0;  // the times it was told that every page is copied
+    BackupDatabase(*db, dir.filePath("large.log"), [&](int copied, int pages) { whole += copied == pages; });
+    EXPECT_GE(whole, 2) << "told as the last page went in, and again while the copy was checked";
+}
+
 TEST_F(DaoTables, RepairRebuildsADamagedIndex)
 {
     for (int i = 0; i < 20; ++i)

@@ -187,7 +187,8 @@ TEST(TextFile, SaveThatRunsOutOfRoomKeepsTheOldFile)
     }
 }
 
-// An append that runs out of room leaves the file as it was, so the next append starts a line of its own.
+// An append that runs out of room leaves the file as it was, so the next append starts a line of its own,
+// and gives the cause that a whole-file write gives when it runs out of room.
 TEST(TextFile, AppendThatRunsOutOfRoomLeavesTheFileAsItWas)
 {
     QTemporaryDir dir;
@@ -195,9 +196,14 @@ TEST(TextFile, AppendThatRunsOutOfRoomLeavesTheFileAsItWas)
     WriteBytes(path, "first\r\n");
     const QString line(100, QLatin1Char('x'));
     const int code = TestSupport::UnderFileSizeLimit(64, [&] {
-        return TextFile::AppendLines(path, {line}) ? 1 : 0;
+        RtError appended, written;
+        if (TextFile::AppendLines(path, {line}, &appended))
+            return 1;
+        if (TextFile::WriteLines(dir.filePath("whole.txt"), {line}, &written))
+            return 2;
+        return appended.number == written.number && appended.description == written.description ? 0 : 3;
     });
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, 0) << "1: appended, 2: written whole, 3: the append's cause differs";
     EXPECT_EQ(ReadBytes(path), QByteArray("first\r\n"));
     ASSERT_TRUE(TextFile::AppendLines(path, {"next"}));
     EXPECT_EQ(ReadBytes(path), QByteArray("first\r\nnext\r\n"));

@@ -13,7 +13,10 @@
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QTimer>
+#include <QMap>
+#include <QSet>
 #include <QVariant>
+#include <cmath>
 #include <functional>
 #include <unistd.h>
 
@@ -183,6 +186,73 @@ TEST_F(BatchChangeTest, ShiftMovesDateTimeTimeOffAndKeyAndSkipsEntriesWithoutDat
     Run("ReqDateTimeChange", "Hours=1;Minutes=30;Subtract=1");
     EXPECT_EQ(Column("SELECT [Date] || ' ' || [Time] || ' ' || [TimeOff] FROM [Tavo] WHERE [TavoIndex] = 1"),
               "20231231 2330 2345");
+}
+
+// QSOs of one minute are told apart by the fraction of their key When. A run keeps the key of every QSO
+// whose date and time stay, and gives each QSO it moves to another minute a key that no other QSO holds:
+// also where that minute holds QSOs already, and where several moved QSOs land in one minute.
+TEST_F(BatchChangeTest, KeysStayWhereDateAndTimeStayAndNeverRepeat)
+{
+    struct Case {
+        const char* item;
+        const char* answer;
+        QList<int32_t> selected;  // the TavoIndex values chosen (after an unused first one); none: all entries
+        const char* count;        // the run's last box
+    };
+    const Case cases[] = {
+        {"ReqPrefixesChange", "Old=W;New=KH6", {}, "7 entries scanned, 4 changed."},
+        {"ReqPrefixesChange", "Old=W;New=KH6", {0, 2, 4}, "2 entries scanned, 2 changed."},
+        {"ReqDateTimeChange", "Minutes=1", {}, "7 records changed."},
+        {"ReqDateTimeChange", "Minutes=1", {0, 3, 4}, "2 records changed."},
+        {"ReqDateTimeChange", "Date=12/20/09", {0, 1, 2}, "2 records changed."},
+    };
+    struct Qso {
+        int32_t date;
+        int time;
+        double key;
+    };
+    const auto keys = [] {
+        QMap<int32_t, Qso> qsos;
+        auto rs = TavoDB::Get().oLogDatabase->OpenRecordset("SELECT [TavoIndex], [Date], [Time], [When] FROM [Tavo]");
+        for (; !rs->IsEOF(); rs->MoveNext())
+            qsos.insert(rs->Value(0).toInt(), {rs->Value(1).toInt(), rs->Value(2).toInt(), rs->Value(3).toDouble()});
+        return qsos;
+    };
+    TavoInfo::Current().bEuroDate = false;
+    LoadWithQsos(0);
+    for (const Case& c : cases) {
+        // Three QSOs in 01:31, two in 01:32 and one in 01:33 of one day, one in 01:31 of the next.
+        Execute("DELETE FROM [Tavo]");
+        Execute("INSERT INTO [Tavo] ([TavoIndex], [Date], [Time], [When], [Call], [Prefix], [Country], [Zone], "
+                "[Frequency], [Mhz], [Mode]) VALUES "
+                "(1, 20091219, 131, 2009121900131.0, 'OK2CLW', 'OK', 'Czech Republic', 15, 14025, 14, 'CW'), "
+                "(2, 20091219, 131, 2009121900131.001, 'KE4UNA', 'W', 'United States', 5, 14025, 14, 'CW'), "
+                "(3, 20091219, 131, 2009121900131.002, 'N2XY', 'W', 'United States', 5, 14025, 14, 'CW'), "
+                "(4, 20091219, 132, 2009121900132.0, 'N2XY', 'W', 'United States', 5, 7025, 7, 'CW'), "
+                "(5, 20091219, 132, 2009121900132.001, 'DL1ABC', 'DL', 'Germany', 14, 14025, 14, 'CW'), "
+                "(6, 20091219, 133, 2009121900133.0, 'W1AW', 'W', 'United States', 5, 14025, 14, 'CW'), "
+                "(7, 20091220, 131, 2009122000131.0, 'JA1XYZ', 'JA', 'Japan', 25, 14025, 14, 'CW')");
+        Dao::Database* db = TavoDB::Get().oLogDatabase.get();
+        LogRecords& selection = LogForm::MainSelection();
+        ASSERT_TRUE(c.selected.isEmpty() ? selection.SelectRecordsAll(db, LogRecords::SelectMain)
+                                         : selection.SelectRecordsByIndexList(db, c.selected, LogRecords::SelectMain));
+        const QMap<int32_t, Qso> before = keys();
+        Run(c.item, c.answer, c.selected.isEmpty());
+        EXPECT_EQ(LastText(), c.count) << c.item << " " << c.answer;
+
+        const QMap<int32_t, Qso> after = keys();
+        ASSERT_EQ(after.size(), before.size());
+        QSet<qint64> thousandths;
+        for (auto q = after.cbegin(); q != after.cend(); ++q) {
+            const Qso& was = before.value(q.key());
+            const std::string what = std::string(c.item) + " " + c.answer + ", QSO " + std::to_string(q.key());
+            EXPECT_EQ(std::floor(q->key), double(q->date) * 100000 + q->time) << what;  // of its minute
+            if (q->date == was.date && q->time == was.time)
+                EXPECT_EQ(q->key, was.key) << what;
+            EXPECT_FALSE(thousandths.contains(std::llround(q->key * 1000))) << what << ": a key another QSO holds";
+            thousandths.insert(std::llround(q->key * 1000));
+        }
+    }
 }
 
 TEST_F(BatchChangeTest, DateFieldsAreSetOrClearedAndBadInputKeepsTheDialog)
