@@ -11,7 +11,6 @@
 #include "logdb/NotesItems.h"
 #include "logdb/TavoRecordHelpers.h"
 #include "platform/TextFile.h"
-#include "refdata/MBandsModes.h"
 #include "refdata/MCounties.h"
 #include "refdata/MPrefixes.h"
 #include "refdata/MVerifyLists.h"
@@ -21,7 +20,6 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -188,24 +186,31 @@ double FrequencyNumber(const QString& value, bool& number)
 }
 
 // A FREQ value of plain digits with at most one point ("14.025", "7", ".136"), read as MHz straight from
-// its bytes; false for any other form (a comma, a sign, an exponent), which is read from its text.
+// its bytes; false for any other form (a comma, a sign, an exponent), which is read from its text. The
+// digits make an exact whole number and the point a power of ten, so the one division gives the double
+// nearest the text, as any other reading of it does.
 bool PlainFrequency(std::string_view bytes, double& mhz)
 {
-    bool point = false;
-    bool digit = false;
+    static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    uint64_t digits = 0;
+    int count = 0;
+    int decimals = -1;
     for (char c : bytes) {
-        if (c >= '0' && c <= '9')
-            digit = true;
-        else if (c == '.' && !point)
-            point = true;
-        else
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + uint64_t(c - '0');
+            ++count;
+            if (decimals >= 0)
+                ++decimals;
+        } else if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
             return false;
+        }
     }
-    if (!digit)
+    if (count == 0 || count > 15)
         return false;
-    const char* end = bytes.data() + bytes.size();
-    const auto [stop, error] = std::from_chars(bytes.data(), end, mhz);
-    return error == std::errc() && stop == end;
+    mhz = double(digits) / kPowers[decimals < 0 ? 0 : decimals];
+    return true;
 }
 
 // Whether a frequency in MHz lies in the log's range and in a band's whole-kHz edges.
