@@ -46,7 +46,8 @@ python3 - "${firsts[*]}" "${seconds[*]}" <<'EOF'
 import statistics, sys
 a = [float(x) for x in sys.argv[1].split()]
 b = [float(x) for x in sys.argv[2].split()]
-print("median %.3f  %.3f   %.2f" % (statistics.median(a), statistics.median(b), statistics.median(b) / statistics.median(a)))
+ma, mb = statistics.median(a), statistics.median(b)
+print("median %.3f  %.3f   %.2f" % (ma, mb, mb / ma))
 EOF
 
 [[ $callgrind -gt 0 ]] || exit 0
@@ -56,7 +57,7 @@ instructions() {
   BREVON_BENCH_ADIF_RECORDS=$callgrind valgrind --tool=callgrind --callgrind-out-file="$out" \
     --collect-atstart=no --toggle-collect='*ReadAllRecords*' --toggle-collect='*ReferenceScan*' \
     "$1" --benchmark_filter='^BM_ReadWorkload' >/dev/null 2>&1
-  callgrind_annotate --inclusive=yes "$out" 2>/dev/null |
+  callgrind_annotate --inclusive=yes --threshold=100 "$out" 2>/dev/null |
     python3 -c '
 import re, sys
 reader = scanner = None

@@ -329,7 +329,8 @@ const BandDefault* BandFind(uint64_t key)
         std::vector<Row> made;
         for (const auto& b : kBands) {
             const MBandsModes::BandADIFRow* edges = MBandsModes::BandADIF(b.kHz);
-            made.push_back({BandKey(b.band), {b.frequency, edges ? edges->lowKHz : b.kHz, edges ? edges->highKHz : b.kHz}});
+            made.push_back(
+                {BandKey(b.band), {b.frequency, edges ? edges->lowKHz : b.kHz, edges ? edges->highKHz : b.kHz}});
         }
         return made;
     }();

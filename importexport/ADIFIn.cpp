@@ -191,7 +191,8 @@ double FrequencyNumber(const QString& value, bool& number)
 // nearest the text, as any other reading of it does.
 bool PlainFrequency(std::string_view bytes, double& mhz)
 {
-    static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr double kPowers[] = {1,   1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     uint64_t digits = 0;
     int count = 0;
     int decimals = -1;
@@ -605,7 +606,8 @@ void ADIFIn::ADIFCloseFile()
     modeKeys_.clear();
     modeOnlyKeys_.clear();
     entityRows_.clear();
-    lBrokenRecords = lUnendedRecords = lValuesToNextTag = lFrequenciesFromBand = lFrequenciesUnknown = lSubmodesInNotes = 0;
+    lBrokenRecords = lUnendedRecords = lValuesToNextTag = 0;
+    lFrequenciesFromBand = lFrequenciesUnknown = lSubmodesInNotes = 0;
 }
 
 qsizetype ADIFIn::LineEnd(qsizetype from, qsizetype limit) const

@@ -474,9 +474,10 @@ QString ImportDriver::ResultText() const
     line(c.lToNextTag, QStringLiteral(" values in file had a length that did not fit them and were read up to the next tag."));
     line(c.lFromBand, QStringLiteral(" entries had a frequency outside their band: it was read in kHz or Hz where that fits, "
                                      "else the band's frequency was taken; the frequency of the file is in the notes."));
-    line(c.lUnknownFrequency, QStringLiteral(" entries had a frequency the log cannot hold (above 30 GHz, in Hz without a "
-                                             "band, or a band without a frequency): it is unknown, and the frequency and "
-                                             "band of the file are in the notes."));
+    line(c.lUnknownFrequency,
+         QStringLiteral(" entries had a frequency the log cannot hold (above 30 GHz, in Hz without a band, or a band "
+                        "without a frequency): it is unknown, and the frequency and band of the file are in the "
+                        "notes."));
     line(c.lSubmodeNoted, QStringLiteral(" entries had a submode the mode field cannot hold: it is in the notes, and an "
                                          "export writes it as SUBMODE."));
     for (const NotRead& note : notRead_)

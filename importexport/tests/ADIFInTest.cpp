@@ -48,6 +48,15 @@ TEST_F(Reader, OfficialTestFileReadsWholeInEveryLineEndForm)
     }
 }
 
+// "call frequency | notes" of each record.
+QStringList FrequencyAndNotes(const Read& r)
+{
+    QStringList got;
+    for (const LogEntry& e : r.records)
+        got << e.x_callsign + " " + e.x_frequency + " | " + e.x_notes;
+    return got;
+}
+
 struct Case {
     const char* name;
     QByteArray file;
@@ -116,23 +125,19 @@ TEST_F(Reader, FormatRules)
          "<CALL:1>D<FREQ:5>14025<BAND:3>20m<EOR><CALL:1>E<FREQ:6>14.025<BAND:3>20m<EOR>"
          "<CALL:1>F<FREQ:11>10368100000<BAND:3>3CM<EOR><CALL:1>G<FREQ:1>0<BAND:4>630m<EOR>",
          [](const Read& r, const QString&) {
-             QStringList got;
-             for (const LogEntry& e : r.records)
-                 got << e.x_callsign + " " + e.x_frequency + " | " + e.x_notes;
-             EXPECT_EQ(got, QStringList({"A 14.025 | Freq: 14025000", "B 14.000 | Freq: 0", "C 14.000 | Freq: -",
-                                         "D 14.025 | Freq: 14025", "E 14.025 | ", "F 10368.100 | Freq: 10368100000",
-                                         "G 0 | Band: 630m"}));
+             EXPECT_EQ(FrequencyAndNotes(r),
+                       QStringList({"A 14.025 | Freq: 14025000", "B 14.000 | Freq: 0", "C 14.000 | Freq: -",
+                                    "D 14.025 | Freq: 14025", "E 14.025 | ", "F 10368.100 | Freq: 10368100000",
+                                    "G 0 | Band: 630m"}));
          }},
         {"2190 m keeps to its band in the log's whole kHz, the FREQ as written in the notes",
          "<CALL:1>A<FREQ:6>0.1375<BAND:5>2190m<EOR><CALL:1>B<FREQ:7>0.13775<BAND:5>2190M<EOR>"
          "<CALL:1>C<FREQ:6>0.1365<BAND:5>2190m<EOR><CALL:1>D<FREQ:6>137.75<BAND:5>2190m<EOR><CALL:1>E<FREQ:6>0.1378<EOR>"
          "<CALL:1>F<FREQ:5>0.136<BAND:5>2190m<EOR>",
          [](const Read& r, const QString&) {
-             QStringList got;
-             for (const LogEntry& e : r.records)
-                 got << e.x_callsign + " " + e.x_frequency + " | " + e.x_notes;
-             EXPECT_EQ(got, QStringList({"A 0.137 | Freq: 0.1375", "B 0.137 | Freq: 0.13775", "C 0.1365 | ",
-                                         "D 0.137 | Freq: 137.75", "E 0.137 | Freq: 0.1378", "F 0.136 | "}));
+             EXPECT_EQ(FrequencyAndNotes(r),
+                       QStringList({"A 0.137 | Freq: 0.1375", "B 0.137 | Freq: 0.13775", "C 0.1365 | ",
+                                    "D 0.137 | Freq: 137.75", "E 0.137 | Freq: 0.1378", "F 0.136 | "}));
          }},
         {"the frequency and band note stays whole when the notes are cut; the free text around it is cut",
          "<CALL:1>A<FREQ:7>47088.2<BAND:3>6mm" + Item("COMMENT", QByteArray(90, 'c')) + "<EOR>"
@@ -404,8 +409,8 @@ TEST_F(Reader, ValuesAsOtherProgramsWriteThem)
              EXPECT_EQ(r.records[2].x_notes, "first second");
          }},
         {"a tab is a blank, no cut",
-         "<CALL:1>A" + Item("NAME", "Tab\there") + Item("COMMENT", "tab\tin\tcomment") + Item("ADDRESS", "1\tMain\r\nTown") +
-             "<EOR>",
+         "<CALL:1>A" + Item("NAME", "Tab\there") + Item("COMMENT", "tab\tin\tcomment") +
+             Item("ADDRESS", "1\tMain\r\nTown") + "<EOR>",
          [](const Read& r, const QString&) {
              ASSERT_EQ(r.records.size(), 1u);
              const LogEntry& e = r.records[0];

@@ -63,7 +63,9 @@ QByteArray Qsos(int count, bool whole = false)
 }
 
 // The result's line on QSOs kept with their frequency unknown, for %1 of them.
-const QString kUnknown = QStringLiteral("\r\r%1 entries had a frequency the log cannot hold (above 30 GHz, in Hz without a band, or a band without a frequency): it is unknown, and the frequency and band of the file are in the notes.");
+const QString kUnknown = QStringLiteral(
+    "\r\r%1 entries had a frequency the log cannot hold (above 30 GHz, in Hz without a band, or a band without a "
+    "frequency): it is unknown, and the frequency and band of the file are in the notes.");
 
 const QString kSummary = QStringLiteral(
     "Import Options:\r\r1) Field defaults are not enabled.\r\r2) Don't set Station Info fields.\r\r"
@@ -761,7 +763,8 @@ TEST_F(Import, WhatTheLogCannotHoldIsCountedAndExportedWithItsBand)
         const QString text = ADIFOut::RecordText(e);
         QStringList items;
         for (const char* tag : {"FREQ", "BAND", "MODE", "SUBMODE"}) {
-            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("<%1:(\\d+)>").arg(QLatin1String(tag))).match(text);
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("<%1:(\\d+)>").arg(QLatin1String(tag))).match(text);
             if (m.hasMatch())
                 items << QLatin1String(tag) + QLatin1Char('=') + text.mid(m.capturedEnd(), m.captured(1).toInt());
         }
