@@ -4,6 +4,8 @@
 //   multi-line addresses, CR LF)                        >= 500,000 records per second
 //   the reader's rate beside a bare tag scanner over the same file in the same run
 //   (ratio_to_reference)                                >= 0.33
+//   (bench/compare_adif.sh runs two builds' bench_adif side by side, and counts the same ratio in
+//   instructions under callgrind)
 //   the reader's peak memory over that file and over many copies of it (about 0.5 GB, or
 //   BREVON_BENCH_ADIF_COPIES copies of about 70 MB)     the same few MB whatever the size
 //   ADIF export of the 100,000-QSO log, without marking <= 5 s
@@ -47,7 +49,7 @@ struct ReadFigures {
     long peakGrowthKB = 0;
 };
 
-ReadFigures ReadAllRecords(QString path)
+[[gnu::noinline]] ReadFigures ReadAllRecords(QString path)
 {
     ReadFigures figures;
     ADIFIn in;
@@ -70,8 +72,9 @@ ReadFigures ReadAllRecords(QString path)
 
 // The least any reader of the format must do, as the yardstick of the reader's rate: map the file, find
 // each "<" and its ">", read the declared length, step over the value, count the <EOR>s. No value is
-// looked at, decoded or stored.
-int64_t ReferenceScan(const QString& path)
+// looked at, decoded or stored. Never inlined, so that callgrind counts its instructions apart
+// (bench/compare_adif.sh).
+[[gnu::noinline]] int64_t ReferenceScan(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() == 0)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace ADIFFormat {
 
@@ -136,12 +137,6 @@ bool AllDigits(QStringView text)
     return true;
 }
 
-// A name the mode table can hold as a key of its own.
-bool FitsModeKey(const QString& name)
-{
-    return !name.isEmpty() && name.size() <= 8 && !name.contains(QLatin1Char(' '));
-}
-
 // A submode no list here knows that can still be a mode of its own: a key's size, letters, digits,
 // "-", "/" and "_" only, and a letter among them (never the unknown mark "?").
 bool KeepsAsMode(const QString& submode)
@@ -160,6 +155,11 @@ bool KeepsAsMode(const QString& submode)
 }
 
 }  // namespace
+
+bool FitsModeKey(const QString& name)
+{
+    return !name.isEmpty() && name.size() <= 8 && !name.contains(QLatin1Char(' '));
+}
 
 Tag TagFind(std::string_view name, int& slot)
 {
@@ -289,23 +289,64 @@ QString DateToADIF(const QString& recordDate)
         .arg(day, 2, 10, QLatin1Char('0'));
 }
 
+uint64_t BandKey(std::string_view band)
+{
+    if (band.empty() || band.size() > 8)
+        return 0;
+    uint64_t key = 0;
+    for (size_t i = 0; i < band.size(); ++i) {
+        char c = band[i];
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        key |= uint64_t(uint8_t(c)) << (8 * i);
+    }
+    return key;
+}
+
+const BandDefault* BandFind(uint64_t key)
+{
+    struct Row {
+        uint64_t key;
+        BandDefault band;
+    };
+    // The band names BAND is read by, the frequency each gives, and (for the edges) that frequency in kHz.
+    static const std::vector<Row> rows = [] {
+        static const struct {
+            const char* band;
+            const char* frequency;
+            int64_t kHz;
+        } kBands[] = {
+            {"2190M", ".136", 136},      {"160M", "1.800", 1800},    {"80M", "3.500", 3500},
+            {"60M", "5.332", 5332},      {"40M", "7.000", 7000},     {"30M", "10.100", 10100},
+            {"20M", "14.000", 14000},    {"17M", "18.068", 18068},   {"15M", "21.000", 21000},
+            {"12M", "24.890", 24890},    {"10M", "28.000", 28000},   {"6M", "50", 50000},
+            {"4M", "70", 70000},         {"2M", "144", 144000},      {"1.25M", "222", 222000},
+            {"125CM", "222", 222000},    {"70CM", "432", 432000},    {"35CM", "902", 902000},
+            {"33CM", "902", 902000},     {"23CM", "1240", 1240000},  {"13CM", "2300", 2300000},
+            {"9CM", "3400", 3400000},    {"6CM", "5700", 5700000},   {"3CM", "10000", 10000000},
+            {"1.25CM", "24000", 24000000}, {"12MM", "24000", 24000000},
+        };
+        std::vector<Row> made;
+        for (const auto& b : kBands) {
+            const MBandsModes::BandADIFRow* edges = MBandsModes::BandADIF(b.kHz);
+            made.push_back(
+                {BandKey(b.band), {b.frequency, edges ? edges->lowKHz : b.kHz, edges ? edges->highKHz : b.kHz}});
+        }
+        return made;
+    }();
+    if (key == 0)
+        return nullptr;
+    for (const Row& row : rows)
+        if (row.key == key)
+            return &row.band;
+    return nullptr;
+}
+
 QString BandDefaultFrequency(const QString& band)
 {
-    static const struct {
-        const char* band;
-        const char* frequency;
-    } kBands[] = {
-        {"2190M", ".136"}, {"160M", "1.800"}, {"80M", "3.500"}, {"60M", "5.332"}, {"40M", "7.000"},
-        {"30M", "10.100"}, {"20M", "14.000"}, {"17M", "18.068"}, {"15M", "21.000"}, {"12M", "24.890"},
-        {"10M", "28.000"}, {"6M", "50"}, {"4M", "70"}, {"2M", "144"}, {"1.25M", "222"}, {"125CM", "222"},
-        {"70CM", "432"}, {"35CM", "902"}, {"33CM", "902"}, {"23CM", "1240"}, {"13CM", "2300"},
-        {"9CM", "3400"}, {"6CM", "5700"}, {"3CM", "10000"}, {"1.25CM", "24000"}, {"12MM", "24000"},
-    };
-    const QString wanted = band.toUpper();
-    for (const auto& b : kBands)
-        if (wanted == QLatin1String(b.band))
-            return QString::fromLatin1(b.frequency);
-    return QStringLiteral("?");
+    const QByteArray bytes = band.toLatin1();
+    const BandDefault* found = BandFind(BandKey(std::string_view(bytes.constData(), size_t(bytes.size()))));
+    return found ? QString::fromLatin1(found->frequency) : QStringLiteral("?");
 }
 
 QString CountyForADIF(const QString& county)

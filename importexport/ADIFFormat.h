@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <cstdint>
 #include <string_view>
 
 namespace ADIFFormat {
@@ -54,6 +55,19 @@ QString DateToADIF(const QString& recordDate);
 // The frequency (MHz text) that stands for a band name when a record gives no frequency; "?" for an
 // unknown band.
 QString BandDefaultFrequency(const QString& band);
+// A band BAND names: the frequency it gives a record without FREQ, and the whole-kHz edges of the ADIF
+// band holding that frequency, in which a FREQ that agrees with BAND lies.
+struct BandDefault {
+    const char* frequency;
+    int64_t lowKHz;
+    int64_t highKHz;
+};
+// A BAND value as the number bands are found by: its bytes upper-cased, packed into one word (0 for
+// an empty value or one longer than any band name), so that the reader finds a record's band without
+// text work.
+uint64_t BandKey(std::string_view band);
+// The band of a key, nullptr for a name the table lacks.
+const BandDefault* BandFind(uint64_t key);
 
 // A county name as other programs spell it: an Alaska borough cut to the county field, or an older
 // short form, written out in full.
@@ -61,9 +75,12 @@ QString CountyForADIF(const QString& county);
 
 // The mode key of a record's MODE and SUBMODE. A submode the mode table knows wins; a modern ADIF
 // mode or submode the table lacks (FT8, FT4, JS8 ...) becomes a custom mode, so it is never lost; so
-// does a submode no list knows, with its MODE kept for the export. A submode longer than a mode key
-// (OLIVIA 4/125, JT9E FAST) gives its MODE. Empty when both are empty.
+// does a submode no list knows, with its MODE kept for the export. A submode that no key can hold
+// (OLIVIA 4/125, JT9H FAST, VARA FM 1200) gives its MODE; the reader keeps such a submode in the
+// notes. Empty when both are empty.
 QString ModeKeyFromADIF(const QString& adifMode, const QString& adifSubmode);
+// Whether a mode or submode can be a key of the mode table: eight characters at most, no blank.
+bool FitsModeKey(const QString& name);
 // MODE and SUBMODE for a mode key: the table's export form, with the current ADIF parent mode for a
 // custom mode that is an ADIF submode (FT4 is MFSK / FT4). An unknown key goes as MODE upper-cased.
 void ModeToADIF(const QString& modeKey, QString& adifMode, QString& adifSubmode);

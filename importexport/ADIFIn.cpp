@@ -8,9 +8,9 @@
 #include "core/ProgramOptions.h"
 #include "importexport/ADIFFormat.h"
 #include "logdb/LogEntry.h"
+#include "logdb/NotesItems.h"
 #include "logdb/TavoRecordHelpers.h"
 #include "platform/TextFile.h"
-#include "refdata/MBandsModes.h"
 #include "refdata/MCounties.h"
 #include "refdata/MPrefixes.h"
 #include "refdata/MVerifyLists.h"
@@ -185,26 +185,51 @@ double FrequencyNumber(const QString& value, bool& number)
     return QString(value).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&number);
 }
 
-// A FREQ value read in a unit (1 for MHz, 1e-3 for kHz, 1e-6 for Hz) as the frequency text of the log,
-// when it falls in the band whose frequency (as BAND alone gives it) is bandFrequency; empty otherwise.
-QString FrequencyInBand(const QString& value, double toMHz, const QString& bandFrequency)
+// A FREQ value of plain digits with at most one point ("14.025", "7", ".136"), read as MHz straight from
+// its bytes; false for any other form (a comma, a sign, an exponent), which is read from its text. The
+// digits make an exact whole number and the point a power of ten, so the one division gives the double
+// nearest the text, as any other reading of it does.
+bool PlainFrequency(std::string_view bytes, double& mhz)
 {
-    bool number = false;
-    const double mhz = FrequencyNumber(value, number) * toMHz;
-    if (!number || !(mhz > 0 && mhz <= 30000))
-        return {};
-    const double kHz = MVal::MHzToKHz(mhz);
-    if (ADIFFormat::BandDefaultFrequency(MBandsModes::BandNameADIF(int32_t(kHz))) != bandFrequency)
-        return {};
-    return toMHz == 1 ? value : MVal::KHzToMHzText(kHz);
+    static constexpr double kPowers[] = {1,   1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    uint64_t digits = 0;
+    int count = 0;
+    int decimals = -1;
+    for (char c : bytes) {
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + uint64_t(c - '0');
+            ++count;
+            if (decimals >= 0)
+                ++decimals;
+        } else if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0 || count > 15)
+        return false;
+    mhz = double(digits) / kPowers[decimals < 0 ? 0 : decimals];
+    return true;
 }
 
-// A FREQ that stands for no frequency: "-", "?" or zero.
-bool NoFrequency(const QString& value)
+// Whether a frequency in MHz lies in the log's range and in a band's whole-kHz edges.
+bool InBand(double mhz, const ADIFFormat::BandDefault& band)
 {
-    bool number = false;
-    const double mhz = FrequencyNumber(value, number);
-    return value == QLatin1String("-") || value == QLatin1String("?") || (number && mhz == 0);
+    if (!(mhz > 0 && mhz <= 30000))
+        return false;
+    const double kHz = MVal::MHzToKHz(mhz);
+    return kHz >= double(band.lowKHz) && kHz <= double(band.highKHz);
+}
+
+// The whole kHz the log keeps of a frequency in MHz. 2190 m is the one band whose edges lie between two
+// whole kHz (135.7-137.8 kHz): a frequency inside it keeps to a whole kHz inside it, where rounding
+// would take it past its upper edge, so that the frequency stored and exported stays in its band.
+double StoredKHz(double mhz)
+{
+    const double kHz = MVal::MHzToKHz(mhz);
+    return mhz >= 0.1357 && mhz <= 0.1378 && kHz > 137 ? 137 : kHz;
 }
 
 // Appends an exchange value unless the field holds it already, with "/" between.
@@ -239,13 +264,20 @@ bool HasControl(std::string_view bytes, bool lineBreaks)
     return false;
 }
 
-std::string WithoutControls(std::string_view bytes, bool lineBreaks)
+// The value without its control characters; a tab, which separates words, becomes a blank. removed
+// is set when a character was left out.
+std::string WithoutControls(std::string_view bytes, bool lineBreaks, bool& removed)
 {
     std::string kept;
     kept.reserve(bytes.size());
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x20 || (lineBreaks && (c == '\r' || c == '\n')))
+    for (char c : bytes) {
+        if (c == '\t')
+            kept += ' ';
+        else if (static_cast<unsigned char>(c) >= 0x20 || (lineBreaks && (c == '\r' || c == '\n')))
             kept += c;
+        else
+            removed = true;
+    }
     return std::string(Trimmed(kept));
 }
 
@@ -259,6 +291,17 @@ bool NoIota(std::string_view bytes)
         if ((value[i] | 0x20) != "none"[i])
             return false;
     return true;
+}
+
+// Whether the notes name a band already, as a "Band: " item or by the frequency of a "Freq: " item.
+bool BandNoted(const QString& notes, const QString& band)
+{
+    if (NotesItems::Value(notes, NotesItems::kBand).compare(band, Qt::CaseInsensitive) == 0)
+        return true;
+    QString noted;
+    QString mhz;
+    NotesItems::BandADIF(notes, noted, mhz);
+    return !noted.isEmpty() && noted.compare(band, Qt::CaseInsensitive) == 0;
 }
 
 // Whether a receive frequency is the frequency itself (programs that write FREQ_RX on every QSO).
@@ -438,7 +481,10 @@ struct ADIFIn::RecordState {
     QString frequency;  // the record's FREQ as given, where the frequency field holds it rounded or cut
     bool frequencyGiven = false;  // the record has a FREQ
     bool frequencyCut = false;    // the frequency field holds its FREQ cut
+    bool frequencyRead = false;   // frequencyMHz holds the FREQ, read from its bytes
+    double frequencyMHz = 0;
     QString band;
+    const ADIFFormat::BandDefault* bandFound = nullptr;  // the band BAND names, when the table has it
     QString qslRcvd;  // the QSL_RCVD value as written, trimmed and upper case
     // The card QSL's date and flag as given, kept to the record's end: a VIA of "E" makes them eQSL's.
     QString qslSentDate;
@@ -467,7 +513,8 @@ struct ADIFIn::RecordState {
         commentSpans.clear();
         notesSeparator = handled = recordOpen = cut = false;
         qslSentYes = qslRcvdYes = qslSentEqsl = qslRcvdEqsl = false;
-        frequencyGiven = frequencyCut = false;
+        frequencyGiven = frequencyCut = frequencyRead = false;
+        bandFound = nullptr;
     }
 };
 
@@ -559,7 +606,8 @@ void ADIFIn::ADIFCloseFile()
     modeKeys_.clear();
     modeOnlyKeys_.clear();
     entityRows_.clear();
-    lBrokenRecords = lUnendedRecords = lValuesToNextTag = lFrequenciesFromBand = 0;
+    lBrokenRecords = lUnendedRecords = lValuesToNextTag = 0;
+    lFrequenciesFromBand = lFrequenciesUnknown = lSubmodesInNotes = 0;
 }
 
 qsizetype ADIFIn::LineEnd(qsizetype from, qsizetype limit) const
@@ -912,12 +960,12 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
         joined = ADIFFormat::LinesJoined(Decode(bytes)).toStdString();
         bytes = joined;
     }
-    // A control character is no text of any field: it is left out, and the value counts as cut.
+    // A control character is no text of any field: it is left out, and the value counts as cut. A tab
+    // between words is a blank.
     std::string kept;
     if (HasControl(bytes, lineBreaks)) {
-        kept = WithoutControls(bytes, lineBreaks);
+        kept = WithoutControls(bytes, lineBreaks, r.cut);
         bytes = kept;
-        r.cut = true;
     }
     QString decoded;
     bool isDecoded = false;
@@ -985,10 +1033,12 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
     case Tag::Call: put(e.x_callsign, 15); break;
     case Tag::Freq: {
         r.frequencyGiven = !bytes.empty();
+        r.frequencyRead = false;
         if (bytes.size() <= kFrequencySize && bytes.find('/') == std::string_view::npos && !bytes.empty() &&
             static_cast<unsigned char>(bytes.front()) > ' ' && static_cast<unsigned char>(bytes.back()) > ' ') {
             put(e.x_frequency, kFrequencySize);  // the common case: one frequency, nothing to trim
             MStrings::EmptyKeep(r.frequency);
+            r.frequencyRead = PlainFrequency(bytes, r.frequencyMHz);  // the band check compares the number
             break;
         }
         const qsizetype slash = text().indexOf(QLatin1Char('/'));
@@ -1005,11 +1055,19 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
         if (!text().isEmpty())
             r.rxFrequency = text();
         break;
-    case Tag::Band:
+    case Tag::Band: {
         put(r.band, qsizetype(bytes.size()));
+        // Files keep to few bands, mostly one run after another: the last one found is kept.
+        const uint64_t key = ADIFFormat::BandKey(bytes);
+        if (key != lastBandKey_) {
+            lastBandKey_ = key;
+            lastBand_ = ADIFFormat::BandFind(key);
+        }
+        r.bandFound = lastBand_;
         if (e.x_frequency.isEmpty())  // a frequency of the record or of the caller's defaults wins
-            e.x_frequency = ADIFFormat::BandDefaultFrequency(text());
+            e.x_frequency = r.bandFound ? QString::fromLatin1(r.bandFound->frequency) : QStringLiteral("?");
         break;
+    }
     case Tag::RstSent: put(e.x_rstout, 7); break;
     case Tag::RstRcvd: put(e.x_rstin, 7); break;
     case Tag::StxString: ExchangeAppend(e.x_contest_out, text()); break;
@@ -1158,6 +1216,7 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
                 if (!held(line))
                     notesLines << line;
     }
+    QString submodeNote;
     if (!r.mode.isEmpty() || !r.submode.isEmpty()) {
         // Most records have no submode: their mode alone is the key, with nothing to build.
         const bool alone = r.submode.isEmpty();
@@ -1171,6 +1230,10 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
             e.x_mode = key;
         else  // no mode the log knows or can keep: its text stays for the checks and the operator to see
             e.x_mode = r.mode.isEmpty() ? r.submode : pair;
+        // A submode that no mode key can hold ("VARA FM 1200", "OLIVIA 8/250") goes into the notes,
+        // from which the export writes it again.
+        if (!key.isEmpty() && !alone && !ADIFFormat::FitsModeKey(r.submode.trimmed()))
+            submodeNote = NotesItems::SubmodeItem(r.submode.trimmed().toUpper());
     }
     // What was not given is not known; a QSO without a call, though, is no QSO until the operator names
     // one, so the call stays empty for the checks to stop it.
@@ -1211,37 +1274,71 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
     }
     // A QSO above the frequencies the log holds is kept with its frequency unknown; the frequency and
     // band the file gives go into the notes, so that nothing of the QSO is lost. So does a band alone
-    // that gives the log no frequency.
+    // that gives the log no frequency, and a submode that no mode key holds.
     auto noteAdd = [&](const QString& item) {
         e.x_notes += (r.notesSeparator ? QStringLiteral(" ") : QString()) + item;
         r.notesSeparator = true;
     };
     const QString given = r.frequency.isEmpty() ? e.x_frequency : r.frequency;  // FREQ as the file gives it
-    const QString bandNote = r.band.isEmpty() ? QString() : QStringLiteral("Band: ") + r.band;
-    const QString bandFrequency = r.band.isEmpty() ? QString() : ADIFFormat::BandDefaultFrequency(r.band);
+    // The FREQ as a number in MHz: a plain one was read with its tag, any other is read from its text
+    // only when a check below needs it.
+    bool numberTaken = r.frequencyGiven && r.frequencyRead;
+    bool number = numberTaken;
+    double mhz = numberTaken ? r.frequencyMHz : 0;
+    auto frequencyNumber = [&] {
+        if (!numberTaken) {
+            numberTaken = true;
+            mhz = FrequencyNumber(given, number);
+        }
+        return number;
+    };
     const qsizetype noteFrom = e.x_notes.size();
     bool frequencyNoted = false;
-    if (!bKeepMissing && !bandFrequency.isEmpty() && bandFrequency != QLatin1String("?") &&
-        (r.frequencyGiven || e.x_frequency == QLatin1String("?")) && FrequencyInBand(given, 1, bandFrequency).isEmpty()) {
+    const ADIFFormat::BandDefault* band = r.bandFound;
+    if (!bKeepMissing && band && (r.frequencyGiven || e.x_frequency == QLatin1String("?")) &&
+        !(frequencyNumber() && InBand(mhz, *band))) {
         // A FREQ outside a band of the log that BAND names: other programs write kHz or Hz, or 0 or "-"
         // for none. The frequency is read in kHz or Hz where that falls in the band, else the band's own
         // is taken; the FREQ as written goes into the notes.
-        QString inBand = FrequencyInBand(given, 1e-3, bandFrequency);
-        if (inBand.isEmpty())
-            inBand = FrequencyInBand(given, 1e-6, bandFrequency);
-        e.x_frequency = inBand.isEmpty() ? bandFrequency : inBand;
+        e.x_frequency = QString::fromLatin1(band->frequency);
+        for (const double toMHz : {1e-3, 1e-6}) {
+            if (number && InBand(mhz * toMHz, *band)) {
+                e.x_frequency = MVal::KHzToMHzText(StoredKHz(mhz * toMHz));
+                break;
+            }
+        }
         if (r.frequencyGiven)
-            noteAdd(QStringLiteral("Freq: ") + given);
+            noteAdd(NotesItems::kFrequency + given);
         frequencyNoted = r.frequencyGiven;
         ++lFrequenciesFromBand;
     } else if (!bKeepMissing && FrequencyBeyondLog(e.x_frequency)) {
-        noteAdd(QStringLiteral("Freq: ") + given);
+        // Our own export of such a QSO writes its notes as COMMENT, and the FREQ and BAND from them:
+        // what the notes hold already is not added again.
+        const QString held = NotesItems::Value(e.x_notes, NotesItems::kFrequency);
+        const bool bandHeld = r.band.isEmpty() || BandNoted(e.x_notes, r.band);
+        if (held.isEmpty() || !SameFrequency(held, given))
+            noteAdd(NotesItems::kFrequency + given);
         frequencyNoted = true;
-        if (!bandNote.isEmpty())
-            noteAdd(bandNote);
+        if (!bandHeld)
+            noteAdd(NotesItems::kBand + r.band);
         e.x_frequency = QStringLiteral("?");
-    } else if (!bKeepMissing && NoFrequency(given) && !bandNote.isEmpty()) {
-        noteAdd(bandNote);
+        ++lFrequenciesUnknown;
+    } else if (!bKeepMissing && !r.band.isEmpty() &&
+               (given == QLatin1String("-") || given == QLatin1String("?") || (frequencyNumber() && mhz == 0))) {
+        // A band the log has no frequency for, with no FREQ or one that stands for none ("-", "?", 0).
+        if (!BandNoted(e.x_notes, r.band))
+            noteAdd(NotesItems::kBand + r.band);
+        ++lFrequenciesUnknown;
+    } else if (!bKeepMissing && r.frequencyGiven && frequencyNumber() && mhz < 0.2 &&
+               StoredKHz(mhz) != MVal::MHzToKHz(mhz)) {
+        // A frequency the log's whole kHz would move out of its band: the FREQ as written is noted.
+        e.x_frequency = MVal::KHzToMHzText(StoredKHz(mhz));
+        noteAdd(NotesItems::kFrequency + given);
+        frequencyNoted = true;
+    }
+    if (!submodeNote.isEmpty() && !e.x_notes.contains(submodeNote, Qt::CaseInsensitive)) {
+        noteAdd(submodeNote);
+        ++lSubmodesInNotes;
     }
     const qsizetype noteTo = e.x_notes.size();
     // A FREQ the notes keep whole lost nothing to the frequency field's size.

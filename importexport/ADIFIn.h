@@ -28,13 +28,17 @@
 // <EOF> that other programs write where a record would start is passed over, it is no record.
 //
 // A FREQ above the 30 GHz the log holds makes the frequency "?", and the FREQ and BAND given go into
-// the notes; TX_PWR given with its unit ("50w", "6 W") is read as its number of watts.
+// the notes; so does a BAND the log has no frequency for. A FREQ outside the band BAND names is read in
+// kHz or Hz, or gives way to the band's frequency, with the FREQ in the notes; one that the log's whole
+// kHz would round out of its band (2190 m) keeps to the band, the FREQ in the notes. A SUBMODE that no
+// mode key holds goes into the notes too (NotesItems.h). TX_PWR given with its unit ("50w", "6 W") is
+// read as its number of watts.
 //
 // What no QSO can hold is left for the QSO's checks to send to review, never replaced by "?": a date
 // that is none (or of a year the log's two-digit years cannot hold) and a mode no table knows keep their
 // text, and a record without CALL keeps its call empty. Control characters are left out of every value
-// (the line breaks of a multi-line one excepted) and count as a cut. A QSL_SENT or QSL_RCVD with its VIA
-// "E" (and its date) is the eQSL's, except in our own exports.
+// (the line breaks of a multi-line one excepted) and count as a cut; a tab is a blank. A QSL_SENT or
+// QSL_RCVD with its VIA "E" (and its date) is the eQSL's, except in our own exports.
 //
 // Record dates come back month first (mm/dd/yy): the import driver holds the day-first option off.
 
@@ -47,6 +51,9 @@
 
 class LogEntry;
 class QFile;
+namespace ADIFFormat {
+struct BandDefault;
+}
 
 class ADIFIn {
 public:
@@ -59,6 +66,11 @@ public:
     // Records whose FREQ did not fall in the band of the log that their BAND names: read in kHz or Hz,
     // or given the band's frequency (the FREQ as written is in the notes)
     int32_t lFrequenciesFromBand = 0;
+    // Records kept with their frequency unknown: a FREQ above the log's 30 GHz (or in Hz without a
+    // BAND), or a BAND the log has no frequency for; the FREQ and BAND given are in the notes
+    int32_t lFrequenciesUnknown = 0;
+    // Records whose SUBMODE no mode key can hold ("VARA FM 1200"): it is in the notes
+    int32_t lSubmodesInNotes = 0;
     // Leaves a missing QSO_DATE, TIME_ON, FREQ or MODE empty instead of "?", and a FREQ above the
     // log's range as it is given, for a reader (the LoTW check) that must tell a missing or bad value
     // from one given as unknown.
@@ -127,5 +139,7 @@ private:
     QHash<QString, QString> modeKeys_;      // mode key of a MODE/SUBMODE pair, per file
     QHash<QString, QString> modeOnlyKeys_;  // mode key of a MODE without SUBMODE, per file
     QHash<int, int> entityRows_;        // country row of an entity number, per file
+    uint64_t lastBandKey_ = 0;          // the BAND last found, and its band
+    const ADIFFormat::BandDefault* lastBand_ = nullptr;
     std::unique_ptr<RecordState> record_;  // what the record in hand gathers, reused record after record
 };

@@ -10,6 +10,7 @@
 #include "core/TavoInfo.h"
 #include "importexport/ADIFFormat.h"
 #include "logdb/LogEntry.h"
+#include "logdb/NotesItems.h"
 #include "platform/Clock.h"
 #include "platform/TextFile.h"
 #include "refdata/MBandsModes.h"
@@ -272,13 +273,21 @@ QString ADIFOut::RecordText(const LogEntry& e)
     if (IsNumeric(e.x_qsotime_off))
         b.Item("TIME_OFF", e.x_qsotime_off);
     b.Item("CALL", e.x_callsign);
-    // An empty frequency is not known either: no FREQ and no BAND, like "?".
+    // An empty frequency is not known either, like "?". A QSO whose frequency the log holds as unknown
+    // goes with the band its notes keep, and the frequency where they keep one in that band: other
+    // programs and LoTW take no QSO without a band.
     if (e.x_frequency != QLatin1String("?") && !e.x_frequency.trimmed().isEmpty()) {
         const QString mhz = MVerify::FrequencyFormat(e.x_frequency);
         b.Item("FREQ", mhz);
         const double kHz = MVal::MHzTextToKHz(mhz);
         if (kHz >= 0 && kHz < 2147483647.0)
             b.Item("BAND", MBandsModes::BandNameADIF(int32_t(kHz)));
+    } else {
+        QString band;
+        QString mhz;
+        NotesItems::BandADIF(e.x_notes, band, mhz);
+        b.Item("FREQ", mhz);
+        b.Item("BAND", band);
     }
     b.Item("RST_SENT", e.x_rstout);
     b.Item("RST_RCVD", e.x_rstin);
@@ -288,6 +297,8 @@ QString ADIFOut::RecordText(const LogEntry& e)
         QString mode;
         QString submode;
         ADIFFormat::ModeToADIF(e.x_mode, mode, submode);
+        if (submode.isEmpty())
+            submode = NotesItems::Submode(e.x_notes);  // one that no mode key holds
         b.Item("MODE", mode);
         b.Item("SUBMODE", submode);
     }

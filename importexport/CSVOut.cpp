@@ -151,14 +151,47 @@ void CSVOpts::OKClick()
 
 // --- the export ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// Whether a spreadsheet would run a value as a formula: one that begins with "=", "+", "-" or "@" (a
+// comment from another program's file can be "=HYPERLINK(...)"), unless it is a plain signed number such
+// as a report of "-12", which a spreadsheet only reads as that number, or a sign alone.
+bool FormulaLike(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar first = text.front();
+    if (first == QLatin1Char('=') || first == QLatin1Char('@'))
+        return true;
+    if ((first != QLatin1Char('+') && first != QLatin1Char('-')) || text.size() == 1)
+        return false;
+    bool digit = false;
+    bool point = false;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digit = true;
+        else if (c == QLatin1Char('.') && !point)
+            point = true;
+        else
+            return true;
+    }
+    return !digit;
+}
+
+}  // namespace
+
 void CSVOut::ValueAppend(QString& line, const QString& value)
 {
-    QString text = value;
+    // A value a spreadsheet would run as a formula gets an apostrophe in front, which has it shown as
+    // text; the quotes keep the apostrophe part of the value.
+    const bool formula = FormulaLike(value);
+    QString text = formula ? QLatin1Char('\'') + value : value;
     text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     if (!line.isEmpty())
         line += QLatin1Char(',');
     static const QString kQuoted = QStringLiteral(" ,\"\r\n");
-    bool quote = text.isEmpty();
+    bool quote = text.isEmpty() || formula;
     for (qsizetype i = 0; i < text.size() && !quote; ++i)
         quote = kQuoted.contains(text[i]);
     if (quote)

@@ -43,7 +43,8 @@ public:
     // The whole export; True when every entry was written or a stop was honoured.
     bool ExportCSV();
 
-    // Appends a value to a line by the separator and quoting rules.
+    // Appends a value to a line by the separator and quoting rules; a value a spreadsheet would run as
+    // a formula goes with an apostrophe in front, as text.
     static void ValueAppend(QString& line, const QString& value);
     // The text of a stored value of a field kind (CSVInfo::Kind).
     static QString ValueText(int kind, const QVariant& value);

@@ -74,7 +74,7 @@ int ReviewAsk(LogEntry& entry, const QString& fileName)
 {
     const QString qso = QStringList{entry.x_qsodate, entry.x_qsotime, entry.x_callsign, entry.x_frequency,
                                     entry.x_mode}.join(QStringLiteral(" - "));
-    const QString text = QStringLiteral("An entry from '") + fileName.toUpper() + QStringLiteral("' failed its checks:") +
+    const QString text = QStringLiteral("An entry from '") + fileName + QStringLiteral("' failed its checks:") +
                          kCR + kCR + qso + kCR + kCR + Window().StatusText() + kCR + kCR +
                          QStringLiteral("Select Yes to include it, No to skip it or Cancel to stop importing.");
     switch (Ui::MsgBox(text, Ui::YesNoCancel + Ui::Question, QStringLiteral("Import Review"))) {
@@ -382,6 +382,8 @@ void ImportDriver::Finish()
         counts.lUnended = adif_->lUnendedRecords;
         counts.lToNextTag = adif_->lValuesToNextTag;
         counts.lFromBand = adif_->lFrequenciesFromBand;
+        counts.lUnknownFrequency = adif_->lFrequenciesUnknown;
+        counts.lSubmodeNoted = adif_->lSubmodesInNotes;
     }
     if (!sImportFileName.isEmpty())
         Ui::MsgBox(ResultText(), Ui::OKOnly, QStringLiteral("Import ") + TypeName(type_) + QStringLiteral(" file"));
@@ -456,7 +458,7 @@ void ImportDriver::NotReadNote(const QString& because, const QString& example)
 QString ImportDriver::ResultText() const
 {
     const Counts& c = counts;
-    QString text = QString::number(c.lAdded) + QStringLiteral(" entries added from '") + sImportFileName.toUpper() +
+    QString text = QString::number(c.lAdded) + QStringLiteral(" entries added from '") + sImportFileName +
                    QStringLiteral("'.");
     auto line = [&](int32_t n, const QString& what) {
         if (n > 0)
@@ -472,6 +474,12 @@ QString ImportDriver::ResultText() const
     line(c.lToNextTag, QStringLiteral(" values in file had a length that did not fit them and were read up to the next tag."));
     line(c.lFromBand, QStringLiteral(" entries had a frequency outside their band: it was read in kHz or Hz where that fits, "
                                      "else the band's frequency was taken; the frequency of the file is in the notes."));
+    line(c.lUnknownFrequency,
+         QStringLiteral(" entries had a frequency the log cannot hold (above 30 GHz, in Hz without a band, or a band "
+                        "without a frequency): it is unknown, and the frequency and band of the file are in the "
+                        "notes."));
+    line(c.lSubmodeNoted, QStringLiteral(" entries had a submode the mode field cannot hold: it is in the notes, and an "
+                                         "export writes it as SUBMODE."));
     for (const NotRead& note : notRead_)
         line(note.count, QStringLiteral(" QSO lines were not read: ") + note.because +
                              (note.example.isEmpty() ? QString() : QStringLiteral(", the first: ") + note.example) +
@@ -538,7 +546,7 @@ bool ImportDriver::ImportEntrySave(LogEntry& entry)
             return false;
         if (found && counts.lRead == 1) {
             const QString text =
-                QStringLiteral("The first entry from '") + sImportFileName.toUpper() +
+                QStringLiteral("The first entry from '") + sImportFileName +
                 QStringLiteral("' is already in the log.\r\n\r\nDate/Time/Call/Frequency/Mode\r\n\r\n") +
                 QStringList{entry.x_qsodate, entry.x_qsotime, entry.x_callsign, entry.x_frequency, entry.x_mode}.join(
                     QStringLiteral(" - ")) +

@@ -54,6 +54,8 @@ public:
         int32_t lCut = 0;         // entries stored with a value cut to its field
         int32_t lToNextTag = 0;   // values whose declared length did not fit, read up to the next tag
         int32_t lFromBand = 0;    // frequencies that did not fall in their band, taken by the band
+        int32_t lUnknownFrequency = 0;  // stored with the frequency unknown, the file's in the notes
+        int32_t lSubmodeNoted = 0;      // submodes no mode key holds, kept in the notes
     };
 
     // Shows the entry (its fields loaded, mode 7) and waits for the operator: ReviewInclude with the

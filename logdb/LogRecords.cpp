@@ -4,16 +4,15 @@
 #include "logdb/LogRecords.h"
 
 #include "core/MMsgBox.h"
-#include "core/MVal.h"
 #include "core/TavoInfo.h"
 #include "logdb/LogEntry.h"
 #include "logdb/LogSQL.h"
+#include "logdb/NotesItems.h"
 #include "core/LogWindowLink.h"
 #include "logdb/TavoDB.h"
 #include "platform/Dao.h"
 #include "platform/RtError.h"
 #include "platform/Ui.h"
-#include "refdata/MBandsModes.h"
 
 namespace {
 
@@ -30,39 +29,6 @@ void Show(const QString& message, const RtException& e, const QString& title)
 void ShowPlain(const QString& message, const QString& title)
 {
     MMsgBox::ErrorMessageShow(message, nullptr, title, 48);
-}
-
-// The value of a notes item ("Band: 6mm" gives "6mm"), up to the next blank; empty when the notes
-// hold no such item. A key counts at the start of the notes or after a blank.
-QString NotesItem(const QString& notes, QLatin1StringView key)
-{
-    for (qsizetype at = notes.indexOf(key, 0, Qt::CaseInsensitive); at >= 0;
-         at = notes.indexOf(key, at + 1, Qt::CaseInsensitive)) {
-        if (at > 0 && notes[at - 1] != QLatin1Char(' '))
-            continue;
-        const qsizetype from = at + key.size();
-        const qsizetype end = notes.indexOf(QLatin1Char(' '), from);
-        return notes.mid(from, end < 0 ? -1 : end - from);
-    }
-    return {};
-}
-
-// The band a QSO whose frequency is unknown keeps in its notes, as the import readers write it: the
-// "Band: " item, else the ADIF band of the "Freq: " item (MHz), else that item as it stands.
-QString NotesBand(const QString& notes)
-{
-    const QString band = NotesItem(notes, QLatin1StringView("Band: "));
-    if (!band.isEmpty())
-        return band;
-    const QString frequency = NotesItem(notes, QLatin1StringView("Freq: "));
-    bool number = false;
-    const double mhz = frequency.toDouble(&number);
-    if (number && mhz > 0 && mhz < 2e6) {
-        const QString adif = MBandsModes::BandNameADIF(int32_t(MVal::MHzToKHz(mhz)));
-        if (!adif.isEmpty())
-            return adif;
-    }
-    return frequency;
 }
 
 Dao::Database& Require(Dao::Database* db)
@@ -463,7 +429,7 @@ bool LogRecords::SeekDupe(int32_t lDate, int iTime, const QString& sCall, int32_
             rs.SetIndex(QStringLiteral("IDupe"));
         // QSOs whose frequency is unknown share the key whatever their band: of those, only one whose
         // notes keep the same band is the same QSO.
-        const QString band = lFrequency == -1 ? NotesBand(sNotes) : QString();
+        const QString band = lFrequency == -1 ? NotesItems::BandKey(sNotes) : QString();
         QVariant key;
         auto seek = [&](const QString& mode) {
             if (lFrequency != -1) {
@@ -478,7 +444,7 @@ bool LogRecords::SeekDupe(int32_t lDate, int iTime, const QString& sCall, int32_
                                "AND [Frequency] = ? AND [Mode] = ? ORDER BY [TavoIndex]"),
                 {lDate, iTime, sCall, lFrequency, mode});
             while (rows->Next())
-                if (NotesBand(rows->Value(1).toString()).compare(band, Qt::CaseInsensitive) == 0) {
+                if (NotesItems::BandKey(rows->Value(1).toString()).compare(band, Qt::CaseInsensitive) == 0) {
                     key = rows->Value(0);
                     return true;
                 }

@@ -93,6 +93,8 @@ struct Counters {
     int32_t lNotConfirmed = 0;
     int32_t lSkipped = 0;
     int32_t lApplied = 0;
+    bool bStopped = false;       // the run stopped before the end of the file
+    int32_t lNotLookedAt = 0;    // records after the stop, not looked at
 };
 
 // One row of LOTWReport.

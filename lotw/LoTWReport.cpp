@@ -223,6 +223,11 @@ bool Report::Write(const LoTWRecord::Counters& c)
         }
         if (!Blank() || !Line(totals, {}, 0, false))
             return false;
+        if (c.bStopped &&
+            !Line(QStringLiteral(" Stopped before the end of the file: %1 more records in it were not looked at")
+                      .arg(c.lNotLookedAt),
+                  {}, 0, false))
+            return false;
         if (excel_ && c.lSkipped > 0 &&
             (!Blank() ||
              !Line(QStringLiteral(" Records with calls flagged with a \"*\" were skipped (not applied to log)"), {}, 0, false)))

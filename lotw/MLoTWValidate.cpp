@@ -142,7 +142,29 @@ struct Run {
     Counters counts;
 
     bool Records(const QStringList& ignore);
+    bool Next(LogEntry& lotw, const QStringList& ignore);
 };
+
+// The next record to look at: one the reader read whole and whose own call is not to be ignored.
+// False at the end of the file.
+bool Run::Next(LogEntry& lotw, const QStringList& ignore)
+{
+    for (;;) {
+        lotw.Reset();
+        bool eof = false;
+        const bool read = reader->ADIFImportNext(lotw, eof);
+        if (eof)
+            return false;
+        if (!read)
+            continue;
+        if (ignore.size() > 1) {
+            const QString own = OwnCallStrip(lotw);
+            if (!own.isEmpty() && ignore.indexOf(own, 1) > 0)
+                continue;
+        }
+        return true;
+    }
+}
 
 // The record loop. False for an abort (no report); a stop ends it as if the file had ended.
 bool Run::Records(const QStringList& ignore)
@@ -153,20 +175,20 @@ bool Run::Records(const QStringList& ignore)
     LogEntry entry;
     ApplyBatch batch(apply);
     main.StopRequestSet(false);
-    while (!main.StopRequested()) {
-        lotw.Reset();
+    // A stop (the conflict editor's, or the operator's stop request) ends the loop; the report says so
+    // and how many records of the file were not looked at.
+    auto stopped = [&] {
+        counts.bStopped = true;
+        while (Next(lotw, ignore))
+            ++counts.lNotLookedAt;
+        return true;
+    };
+    for (;;) {
+        if (main.StopRequested())
+            return stopped();
         entry.Reset();
-        bool eof = false;
-        const bool read = reader->ADIFImportNext(lotw, eof);
-        if (eof)
+        if (!Next(lotw, ignore))
             break;
-        if (!read)
-            continue;
-        if (ignore.size() > 1) {
-            const QString own = OwnCallStrip(lotw);
-            if (!own.isEmpty() && ignore.indexOf(own, 1) > 0)
-                continue;
-        }
         if (++counts.lFound % 20 == 0) {
             QCoreApplication::processEvents();
             main.LogComment(QStringLiteral("Validating LoTW record ") + QString::number(counts.lFound), 0);
@@ -218,7 +240,7 @@ bool Run::Records(const QStringList& ignore)
                     editor.HarvestFields(prefix, zone, grid, iota, state, county, qth, notes);
             }
             if (stop)
-                break;
+                return stopped();
             if (skip) {
                 ++counts.lSkipped;
                 row.flags.bSkipped = true;
@@ -262,6 +284,7 @@ bool LoTWDataValidate(QString& sFileName, bool bApply)
     }
     Run run{sFileName, bApply, nullptr, nullptr, false, {}};
     bool result = false;
+    bool written = false;  // the report was written to its end
     try {
         [&] {
             if (bApply) {
@@ -289,21 +312,22 @@ bool LoTWDataValidate(QString& sFileName, bool bApply)
                 return;
             if (!run.Records(ignore))
                 return;
-            result = run.report->Write(run.counts);
+            written = run.report->Write(run.counts);
+            result = written && !run.counts.bStopped;  // a stopped run did not do its work
         }();
     } catch (...) {
         QString message = QStringLiteral("Validate LoTW data");
         if (!sFileName.isEmpty())
             message += QStringLiteral(" from '") + sFileName + QLatin1Char('\'');
         MMsgBox::ErrorShowCurrent(message, QStringLiteral("Check LoTW Data"));
-        result = false;
+        result = written = false;
     }
     if (run.reader)
         run.reader->ADIFCloseFile();
     run.reader.reset();
     ReportTableDelete();
     if (run.report)
-        run.report->Complete(result);
+        run.report->Complete(written);
     MainEntryShow();
     return result;
 }

@@ -247,38 +247,55 @@ int BandFromName(const QString& name)
     return 0;
 }
 
+namespace {
+
+// The ADIF 3.1.6 band table (see data/LICENSE-adif.txt), which other programs and LoTW hold BAND and
+// FREQ to, in the whole kHz the log keeps: an edge between two kHz takes the kHz a frequency on it is
+// stored as (2190 m, 135.7-137.8 kHz, is 136-138), and 6 m keeps 54000 kHz while 5 m begins above it.
+// These are not the log's own bands: 60 m begins at 5060 kHz, 160 m at 1800 kHz.
+const BandADIFRow kADIFBands[] = {
+    {136, 138, "2190M"},             {472, 479, "630M"},
+    {501, 504, "560M"},              {1800, 2000, "160M"},
+    {3500, 4000, "80M"},             {5060, 5450, "60M"},
+    {7000, 7300, "40M"},             {10100, 10150, "30M"},
+    {14000, 14350, "20M"},           {18068, 18168, "17M"},
+    {21000, 21450, "15M"},           {24890, 24990, "12M"},
+    {28000, 29700, "10M"},           {40000, 45000, "8M"},
+    {50000, 54000, "6M"},            {54001, 69900, "5M"},
+    {70000, 71000, "4M"},            {144000, 148000, "2M"},
+    {222000, 225000, "1.25M"},       {420000, 450000, "70cm"},
+    {902000, 928000, "33cm"},        {1240000, 1300000, "23cm"},
+    {2300000, 2450000, "13cm"},      {3300000, 3500000, "9cm"},
+    {5650000, 5925000, "6cm"},       {10000000, 10500000, "3cm"},
+    {24000000, 24250000, "1.25CM"},  {47000000, 47200000, "6mm"},
+    {75500000, 81000000, "4mm"},     {119980000, 123000000, "2.5mm"},
+    {134000000, 149000000, "2mm"},   {241000000, 250000000, "1mm"},
+    {300000000, 7500000000, "submm"},
+};
+
+}  // namespace
+
+const BandADIFRow* BandADIF(int64_t kHz)
+{
+    for (const BandADIFRow& b : kADIFBands)
+        if (b.lowKHz <= kHz && kHz <= b.highKHz)
+            return &b;
+    return nullptr;
+}
+
+const BandADIFRow* BandADIFNamed(QStringView name)
+{
+    const QStringView wanted = name.trimmed();
+    for (const BandADIFRow& b : kADIFBands)
+        if (wanted.compare(QLatin1String(b.name), Qt::CaseInsensitive) == 0)
+            return &b;
+    return nullptr;
+}
+
 QString BandNameADIF(int32_t kHz)
 {
-    // The ADIF 3.1.6 band table (see data/LICENSE-adif.txt), which other programs and LoTW hold BAND
-    // and FREQ to, in the whole kHz the log keeps: an edge between two kHz takes the kHz a frequency on
-    // it is stored as (2190 m, 135.7-137.8 kHz, is 136-138), and 6 m keeps 54000 kHz while 5 m begins
-    // above it. These are not the log's own bands: 60 m begins at 5060 kHz, 160 m at 1800 kHz.
-    static const struct {
-        qint64 low, high;
-        const char* name;
-    } kADIFBands[] = {
-        {136, 138, "2190M"},             {472, 479, "630M"},
-        {501, 504, "560M"},              {1800, 2000, "160M"},
-        {3500, 4000, "80M"},             {5060, 5450, "60M"},
-        {7000, 7300, "40M"},             {10100, 10150, "30M"},
-        {14000, 14350, "20M"},           {18068, 18168, "17M"},
-        {21000, 21450, "15M"},           {24890, 24990, "12M"},
-        {28000, 29700, "10M"},           {40000, 45000, "8M"},
-        {50000, 54000, "6M"},            {54001, 69900, "5M"},
-        {70000, 71000, "4M"},            {144000, 148000, "2M"},
-        {222000, 225000, "1.25M"},       {420000, 450000, "70cm"},
-        {902000, 928000, "33cm"},        {1240000, 1300000, "23cm"},
-        {2300000, 2450000, "13cm"},      {3300000, 3500000, "9cm"},
-        {5650000, 5925000, "6cm"},       {10000000, 10500000, "3cm"},
-        {24000000, 24250000, "1.25CM"},  {47000000, 47200000, "6mm"},
-        {75500000, 81000000, "4mm"},     {119980000, 123000000, "2.5mm"},
-        {134000000, 149000000, "2mm"},   {241000000, 250000000, "1mm"},
-        {300000000, 7500000000, "submm"},
-    };
-    for (const auto& b : kADIFBands)
-        if (b.low <= kHz && kHz <= b.high)
-            return QString::fromLatin1(b.name);
-    return {};
+    const BandADIFRow* band = BandADIF(kHz);
+    return band ? QString::fromLatin1(band->name) : QString();
 }
 
 void ModeAdd(const QString& name, const QString& submode, int type, const QString& exportForm, bool alias)

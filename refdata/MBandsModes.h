@@ -69,6 +69,16 @@ int BandFromName(const QString& name);
 // The ADIF band name of a frequency in kHz ("20M", "70cm", "1.25M", "2190M" ...) by the edges of the
 // ADIF band table, not by the log's own bands; "" between the table's bands.
 QString BandNameADIF(int32_t kHz);
+// A row of that table: whole-kHz edges and the name as BandNameADIF gives it.
+struct BandADIFRow {
+    int64_t lowKHz;
+    int64_t highKHz;
+    const char* name;
+};
+// The row holding a frequency in kHz (up to the 7.5 THz of its last band), nullptr between its bands.
+const BandADIFRow* BandADIF(int64_t kHz);
+// The row of a band name in any case ("6MM", "20m"), nullptr for a name the table lacks.
+const BandADIFRow* BandADIFNamed(QStringView name);
 
 // --- modes -----------------------------------------------------------------------------------------
 // Appends a row: name and submode trimmed, upper-cased and cut to 8 characters. Checks nothing.

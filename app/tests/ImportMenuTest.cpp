@@ -59,7 +59,7 @@ TEST_F(ImportMenuTest, ImportADIFFileAddsTheFileAndShowsTheAddedQsos)
     Choose(QStringLiteral("ReqADIF_In"));
 
     EXPECT_EQ(Count(), 2);
-    EXPECT_EQ(scope.ui.Records().last().text, "2 entries added from 'TWO.ADI'.");
+    EXPECT_EQ(scope.ui.Records().last().text, "2 entries added from 'two.adi'.");
     EXPECT_EQ(form.iLogMode, 3);
     EXPECT_TRUE(form.MenuItem(QStringLiteral("ReqADIF_In"))->isEnabled());
 }

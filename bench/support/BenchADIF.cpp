@@ -91,9 +91,10 @@ const QString& Made(const char* name, bool guessed)
     static QHash<QString, QString> paths;
     const QString key = QString::fromLatin1(name);
     if (!paths.contains(key)) {
-        BenchLog::Generated();  // the reference data
+        BenchLog::ReferenceData();
         paths[key] = Folder().filePath(key);
-        Generate(paths[key], guessed);
+        const int records = qEnvironmentVariableIntValue("BREVON_BENCH_ADIF_RECORDS");
+        Generate(paths[key], guessed, records > 0 ? records : kRecords);
     }
     return paths[key];
 }
@@ -130,7 +131,7 @@ QString LargeWorkload(int copies)
 
 QString DistinctWorkload(int records)
 {
-    BenchLog::Generated();  // the reference data
+    BenchLog::ReferenceData();
     const QString path = Folder().filePath(QStringLiteral("distinct.adi"));
     Generate(path, false, records);
     return QFileInfo(path).size() > 0 ? path : QString();

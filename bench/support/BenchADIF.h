@@ -11,7 +11,9 @@ namespace BenchADIF {
 constexpr int kRecords = 100000;
 constexpr int kCalls = 30000;
 
-// The file's path, made on first use (after the generated log, for its reference data).
+// The file's path, made on first use (after the reference data). BREVON_BENCH_ADIF_RECORDS, when set,
+// gives the number of records of this file and of ReviewWorkload instead of kRecords (a smaller file for
+// a run under callgrind).
 const QString& Workload();
 
 // A file shaped like other programs' exports: the same records without entity, zone or state (the

@@ -13,6 +13,7 @@
 #include "refdata/MStates.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -67,19 +68,28 @@ void Fill(Dao::Database& db, QStringList& sample)
 }
 }  // namespace
 
-const Log& Generated()
+bool ReferenceData()
 {
     static QTemporaryDir data;
-    static Log log;
-    if (log.ready)
-        return log;
+    static bool loaded = false;
+    if (loaded)
+        return true;
     ProgramOptions::Current().sInstallAreaName = ShippedData();
     ProgramOptions::Current().sDataAreaName = data.path();
     MStates::StatesInit();
     MBandsModes::BandsModesInit();
-    if (!MPrefixes::PrefixFileLoad())
+    loaded = MPrefixes::PrefixFileLoad();
+    return loaded;
+}
+
+const Log& Generated()
+{
+    static Log log;
+    if (log.ready)
         return log;
-    log.path = data.filePath(QStringLiteral("bench.log"));
+    if (!ReferenceData())
+        return log;
+    log.path = QDir(ProgramOptions::Current().sDataAreaName).filePath(QStringLiteral("bench.log"));
     Tavo::Get().sCurrentLogPath = log.path;
     if (!TavoDB::LogCreate(log.path) || !TavoDB::LogOpen(log.path, true, false))
         return log;

@@ -22,7 +22,12 @@ struct Log {
     bool ready = false;
 };
 
-// The log, made on first use: created, opened once so that it is complete, filled and closed.
+// The shipped reference data (states, bands and modes, prefixes) loaded, with a temporary data folder;
+// on first use. False when the prefixes could not be loaded.
+bool ReferenceData();
+
+// The log, made on first use in the data folder of ReferenceData: created, opened once so that it is
+// complete, filled and closed.
 const Log& Generated();
 
 // The main window loaded with the options of the data folder, the generated log open and all its QSOs

@@ -48,6 +48,15 @@ TEST_F(Reader, OfficialTestFileReadsWholeInEveryLineEndForm)
     }
 }
 
+// "call frequency | notes" of each record.
+QStringList FrequencyAndNotes(const Read& r)
+{
+    QStringList got;
+    for (const LogEntry& e : r.records)
+        got << e.x_callsign + " " + e.x_frequency + " | " + e.x_notes;
+    return got;
+}
+
 struct Case {
     const char* name;
     QByteArray file;
@@ -116,12 +125,19 @@ TEST_F(Reader, FormatRules)
          "<CALL:1>D<FREQ:5>14025<BAND:3>20m<EOR><CALL:1>E<FREQ:6>14.025<BAND:3>20m<EOR>"
          "<CALL:1>F<FREQ:11>10368100000<BAND:3>3CM<EOR><CALL:1>G<FREQ:1>0<BAND:4>630m<EOR>",
          [](const Read& r, const QString&) {
-             QStringList got;
-             for (const LogEntry& e : r.records)
-                 got << e.x_callsign + " " + e.x_frequency + " | " + e.x_notes;
-             EXPECT_EQ(got, QStringList({"A 14.025 | Freq: 14025000", "B 14.000 | Freq: 0", "C 14.000 | Freq: -",
-                                         "D 14.025 | Freq: 14025", "E 14.025 | ", "F 10368.100 | Freq: 10368100000",
-                                         "G 0 | Band: 630m"}));
+             EXPECT_EQ(FrequencyAndNotes(r),
+                       QStringList({"A 14.025 | Freq: 14025000", "B 14.000 | Freq: 0", "C 14.000 | Freq: -",
+                                    "D 14.025 | Freq: 14025", "E 14.025 | ", "F 10368.100 | Freq: 10368100000",
+                                    "G 0 | Band: 630m"}));
+         }},
+        {"2190 m keeps to its band in the log's whole kHz, the FREQ as written in the notes",
+         "<CALL:1>A<FREQ:6>0.1375<BAND:5>2190m<EOR><CALL:1>B<FREQ:7>0.13775<BAND:5>2190M<EOR>"
+         "<CALL:1>C<FREQ:6>0.1365<BAND:5>2190m<EOR><CALL:1>D<FREQ:6>137.75<BAND:5>2190m<EOR><CALL:1>E<FREQ:6>0.1378<EOR>"
+         "<CALL:1>F<FREQ:5>0.136<BAND:5>2190m<EOR>",
+         [](const Read& r, const QString&) {
+             EXPECT_EQ(FrequencyAndNotes(r),
+                       QStringList({"A 0.137 | Freq: 0.1375", "B 0.137 | Freq: 0.13775", "C 0.1365 | ",
+                                    "D 0.137 | Freq: 137.75", "E 0.137 | Freq: 0.1378", "F 0.136 | "}));
          }},
         {"the frequency and band note stays whole when the notes are cut; the free text around it is cut, where "
          "after a blank without it",
@@ -252,15 +268,18 @@ TEST_F(Reader, FormatRules)
              EXPECT_EQ(e.x_prefix, "VE");
              EXPECT_EQ(e.x_country, "Canada");
          }},
-        {"modes the table lacks are kept",
+        {"modes the table lacks are kept; a submode no mode key holds goes into the notes, once",
          "<CALL:1>A<MODE:4>MFSK<SUBMODE:3>FT4<EOR><CALL:1>B<MODE:3>SSB<SUBMODE:3>USB<EOR>"
-         "<CALL:1>C<MODE:6>MSK144<EOR><CALL:1>D<MODE:6>OLIVIA<SUBMODE:12>OLIVIA 8/250<EOR>",
+         "<CALL:1>C<MODE:6>MSK144<EOR><CALL:1>D<MODE:6>OLIVIA<SUBMODE:12>OLIVIA 8/250<EOR>"
+         "<CALL:1>E<MODE:7>DYNAMIC<SUBMODE:7>Vara HF<COMMENT:3>tnx<EOR><CALL:1>F<MODE:5>MTONE<SUBMODE:10>SCAMP_FAST<EOR>"
+         "<CALL:1>G<MODE:7>DYNAMIC<SUBMODE:7>VARA HF" + Item("COMMENT", "tnx Submode \"VARA HF\"") + "<EOR>",
          [](const Read& r, const QString&) {
-             ASSERT_EQ(r.records.size(), 4u);
-             EXPECT_EQ(r.records[0].x_mode, "FT4");
-             EXPECT_EQ(r.records[1].x_mode, "USB");
-             EXPECT_EQ(r.records[2].x_mode, "MSK144");
-             EXPECT_EQ(r.records[3].x_mode, "OLIVIA");
+             QStringList got;
+             for (const LogEntry& e : r.records)
+                 got << e.x_callsign + " " + e.x_mode + " | " + e.x_notes;
+             EXPECT_EQ(got, QStringList({"A FT4 | ", "B USB | ", "C MSK144 | ", "D OLIVIA | Submode \"OLIVIA 8/250\"",
+                                         "E DYNAMIC | tnx Submode \"VARA HF\"", "F MTONE | Submode \"SCAMP_FAST\"",
+                                         "G DYNAMIC | tnx Submode \"VARA HF\""}));
          }},
         {"multi-line address in every line-end form",
          "<CALL:1>A<ADDRESS:14>1 Main\rSpringf<EOR><CALL:1>B<ADDRESS:15>1 Main\r\nSpringf<EOR>"
@@ -391,6 +410,16 @@ TEST_F(Reader, ValuesAsOtherProgramsWriteThem)
              EXPECT_EQ(r.records[0].x_notes, "Op Johnny Op John SKCC 123");
              EXPECT_EQ(r.records[1].x_notes, "Dayton QSL");
              EXPECT_EQ(r.records[2].x_notes, "first second");
+         }},
+        {"a tab is a blank, no cut",
+         "<CALL:1>A" + Item("NAME", "Tab\there") + Item("COMMENT", "tab\tin\tcomment") +
+             Item("ADDRESS", "1\tMain\r\nTown") + "<EOR>",
+         [](const Read& r, const QString&) {
+             ASSERT_EQ(r.records.size(), 1u);
+             const LogEntry& e = r.records[0];
+             EXPECT_EQ(QStringList({e.x_name, e.x_notes, e.x_address(1)}),
+                       QStringList({"Tab here", "tab in comment", "1 Main"}));
+             EXPECT_FALSE(r.cut[0]);
          }},
         {"control characters are left out, the line breaks of an address kept",
          "<CALL:1>A" + Item("NAME", QByteArray("A\0B\1C", 5)) + Item("ADDRESS", "1 Main\x07\r\nTown") + "<EOR>",

@@ -129,6 +129,21 @@ TEST_F(Writer, RecordEncodings)
         {"empty frequency is not known either", [](LogEntry& e) { e.x_frequency = ""; }, {"<MODE:2>CW"},
          {"<FREQ", "<BAND"}},
         {"frequency and band", [](LogEntry&) {}, {"<FREQ:6>14.025", "<BAND:3>20M"}, {}},
+        {"unknown frequency with the frequency and band its notes keep",
+         [](LogEntry& e) { e.x_frequency = "?"; e.x_notes = "Freq: 47088.1 Band: 6mm"; },
+         {"<FREQ:9>47088.100", "<BAND:3>6mm"}, {}},
+        {"unknown frequency with a band alone", [](LogEntry& e) { e.x_frequency = "?"; e.x_notes = "tnx Band: 630m"; },
+         {"<BAND:4>630M"}, {"<FREQ"}},
+        {"unknown frequency with a frequency alone",
+         [](LogEntry& e) { e.x_frequency = "?"; e.x_notes = "Freq: 75500.1"; },
+         {"<FREQ:9>75500.100", "<BAND:3>4mm"}, {}},
+        {"unknown frequency with a Cabrillo band", [](LogEntry& e) { e.x_frequency = "?"; e.x_notes = "Band: 75G"; },
+         {"<BAND:3>4mm"}, {"<FREQ"}},
+        {"a noted frequency outside the noted band is left out",
+         [](LogEntry& e) { e.x_frequency = "?"; e.x_notes = "Freq: 47300 Band: 6mm"; }, {"<BAND:3>6mm"}, {"<FREQ"}},
+        {"a noted frequency in no band names none",
+         [](LogEntry& e) { e.x_frequency = "?"; e.x_notes = "Freq: 14025000"; },
+         {}, {"<FREQ", "<BAND"}},
         {"unknown dates", [](LogEntry& e) { e.x_qsodate = "?"; e.x_award(3, "?"); e.x_qslsent = "?"; },
          {"<DXCC_REJECT:8:D>19480807", "<QSL_SENT:1>Y"}, {"<QSO_DATE", "<QSLSDATE", "CREDIT_SUBMITTED:4>DXCC"}},
         {"years of this decade stay in it", [](LogEntry&) {},
@@ -335,9 +350,11 @@ TEST_F(Writer, NamesOfEveryScriptComeBackAsTheyWent)
     }
 }
 
-// A submode read from a file is written back as it came wherever the log's mode (eight characters) can
-// hold it, also one that no list of ours knows, and also after the program starts again with the
-// custom modes of its option file. A longer one can only keep its MODE.
+// A submode read from a file is written back as it came: as a mode of the log wherever a mode key
+// (eight characters, no blank) can hold it, also one that no list of ours knows, and also after the
+// program starts again with the custom modes of its option file; from the notes where none can hold it
+// ("VARA FM 1200", "OLIVIA 4/125", "JT9H FAST"). A file of them read again from its own export gives
+// every MODE and SUBMODE back, its notes unchanged.
 TEST_F(Writer, SubmodesComeBackAsTheyCameIn)
 {
     const struct {
@@ -345,14 +362,31 @@ TEST_F(Writer, SubmodesComeBackAsTheyCameIn)
         const char* submode;
         const char* written;  // MODE/SUBMODE as the export writes them
     } cases[] = {
-        {"MFSK", "FT4", "MFSK/FT4"},   {"MFSK", "FT2", "MFSK/FT2"},    {"NEWMODE", "NEWSUB", "NEWMODE/NEWSUB"},
-        {"SSB", "USB", "SSB/USB"},     {"PSK", "8PSK125FL", "PSK/"},   {"OLIVIA", "OLIVIA 4/125", "OLIVIA/"},
-        {"JT9", "JT9E FAST", "JT9/"},  {"PSK", "?", "PSK/"},
+        {"MFSK", "FT4", "MFSK/FT4"},
+        {"MFSK", "FT2", "MFSK/FT2"},
+        {"NEWMODE", "NEWSUB", "NEWMODE/NEWSUB"},
+        {"SSB", "USB", "SSB/USB"},
+        {"PSK", "?", "PSK/"},
+        {"DYNAMIC", "FREEDATA", "DYNAMIC/FREEDATA"},
+        {"MFSK", "FST4W", "MFSK/FST4W"},
+        {"MFSK", "JS8", "MFSK/JS8"},
+        {"MFSK", "Q65", "MFSK/Q65"},
+        {"DYNAMIC", "VARA HF", "DYNAMIC/VARA HF"},
+        {"DYNAMIC", "VARA FM 1200", "DYNAMIC/VARA FM 1200"},
+        {"DYNAMIC", "VARA FM 9600", "DYNAMIC/VARA FM 9600"},
+        {"DYNAMIC", "VARA SATELLITE", "DYNAMIC/VARA SATELLITE"},
+        {"OLIVIA", "OLIVIA 4/125", "OLIVIA/OLIVIA 4/125"},
+        {"OLIVIA", "OLIVIA 32/1000", "OLIVIA/OLIVIA 32/1000"},
+        {"JT9", "JT9E FAST", "JT9/JT9E FAST"},
+        {"JT9", "JT9H FAST", "JT9/JT9H FAST"},
+        {"PSK", "8PSK125FL", "PSK/8PSK125FL"},
+        {"MTONE", "SCAMP_FAST", "MTONE/SCAMP_FAST"},
     };
     QByteArray file;
     QStringList expected;
     for (const auto& c : cases) {
-        file += "<CALL:4>K1AB <FREQ:6>14.070 " + Item("MODE", c.mode) + ' ' + Item("SUBMODE", c.submode) + " <EOR>\r\n";
+        file += "<CALL:4>K1AB <FREQ:6>14.070 " + Item("MODE", c.mode) + ' ' + Item("SUBMODE", c.submode) +
+                " <COMMENT:3>tnx <EOR>\r\n";
         expected << QString::fromLatin1(c.written);
     }
     // The value of an item of a record's text, by its declared length.
@@ -360,15 +394,22 @@ TEST_F(Writer, SubmodesComeBackAsTheyCameIn)
         const QRegularExpressionMatch m = QRegularExpression("<" + tag + ":(\\d+)>").match(text);
         return m.hasMatch() ? text.mid(m.capturedEnd(), m.captured(1).toInt()) : QString();
     };
-    const auto written = [&] {
+    // The MODE/SUBMODE each record of a file is exported with, and the records' export.
+    const auto written = [&](const QByteArray& bytes, QByteArray* exported = nullptr) {
         QStringList modes;
-        for (const LogEntry& e : ReadBytes(file).records) {
+        for (const LogEntry& e : ReadBytes(bytes).records) {
             const QString text = ADIFOut::RecordText(e);
             modes << item(text, "MODE") + '/' + item(text, "SUBMODE");
+            if (exported)
+                *exported += text.toUtf8();
         }
         return modes;
     };
-    EXPECT_EQ(written(), expected);
+    QByteArray exported;
+    EXPECT_EQ(written(file, &exported), expected);
+    QByteArray again;
+    EXPECT_EQ(written(exported, &again), expected);
+    EXPECT_EQ(again, exported);
 
     // The option file keeps what the export needs of the custom modes the import made.
     const QStringList options = MBandsModes::CustomModeOptions();
@@ -377,7 +418,7 @@ TEST_F(Writer, SubmodesComeBackAsTheyCameIn)
     for (const QString& line : options)
         EXPECT_TRUE(MBandsModes::CustomModeFromOption(line.mid(5))) << qPrintable(line);
     EXPECT_EQ(MBandsModes::CustomModeOptions(), options);
-    EXPECT_EQ(written(), expected);
+    EXPECT_EQ(written(file), expected);
 }
 
 TEST_F(Writer, RefusesWithoutEntityTable)

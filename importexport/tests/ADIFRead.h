@@ -15,6 +15,7 @@ namespace ADIFTest {
 struct Read {
     std::vector<LogEntry> records;  // the records the reader handed out (bEOF false)
     std::vector<bool> results;      // ADIFImportNext's result for each
+    std::vector<bool> cut;          // whether the reader cut a value of each
     int32_t broken = 0;
     int32_t unended = 0;
     int32_t toNextTag = 0;  // values whose length did not fit, read up to the next tag
@@ -33,6 +34,7 @@ inline Read ReadOpen(ADIFIn& in)
             break;
         read.records.push_back(e);
         read.results.push_back(ok);
+        read.cut.push_back(in.ValuesCut());
     }
     read.broken = in.lBrokenRecords;
     read.unended = in.lUnendedRecords;

@@ -93,7 +93,7 @@ TEST_F(TestQsos, ExcerptIsStoredWithoutReview)
 
 // The whole test file: every record is accounted for, and none goes to review. The QSOs above the
 // frequencies the log holds are stored with their frequency unknown, and every QSO written out again
-// with a frequency has its band.
+// has its frequency and band, those of unknown frequency from their notes.
 TEST_F(TestQsos, WholeFileReviewReasons)
 {
     const QString path = DataPath(QStringLiteral("official.adi"));
@@ -109,7 +109,7 @@ TEST_F(TestQsos, WholeFileReviewReasons)
                    "instr(Notes, ' Band: ') > 0"),
               "1051");
 
-    // Written out again, every QSO with a frequency has its band.
+    // Written out again, every QSO has its frequency and band.
     LogRecords all;
     ASSERT_TRUE(all.SelectRecordsAll(&Db(), LogRecords::SelectSnapshot));
     int withFreq = 0, withBand = 0;
@@ -120,8 +120,8 @@ TEST_F(TestQsos, WholeFileReviewReasons)
         withFreq += text.contains("<FREQ:");
         withBand += text.contains("<BAND:");
     }
-    EXPECT_EQ(withFreq, 6191 - 1051);
-    EXPECT_EQ(withBand, withFreq);
+    EXPECT_EQ(withFreq, 6191);
+    EXPECT_EQ(withBand, 6191);
 }
 
 }  // namespace

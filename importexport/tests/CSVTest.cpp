@@ -96,6 +96,20 @@ TEST(CSVValues, QuotingAndKinds)
         CSVOut::ValueAppend(line, QString::fromUtf8(value));
     EXPECT_EQ(line, "Date,\"Time On\",\"\",\"a \"\"b\"\"\",\"x,y\",\"two\r\nlines\",14.025");
 
+    // A value a spreadsheet would run as a formula goes as text, with an apostrophe in front; a signed
+    // number (a report of -12) and a sign inside a value stay as they are.
+    const std::pair<const char*, const char*> formulas[] = {
+        {"=formula(1,2)", "\"'=formula(1,2)\""}, {"+cmd", "\"'+cmd\""},       {"@SUM(A1:A9)", "\"'@SUM(A1:A9)\""},
+        {"-2+3", "\"'-2+3\""},                   {"=\"x\"", "\"'=\"\"x\"\"\""}, {"-", "-"},
+        {"-12", "-12"},                          {"+05", "+05"},             {"a=b", "a=b"},
+        {"K1AB/-1", "K1AB/-1"},
+    };
+    for (const auto& [value, written] : formulas) {
+        QString one;
+        CSVOut::ValueAppend(one, QString::fromLatin1(value));
+        EXPECT_EQ(one, QString::fromLatin1(written)) << value;
+    }
+
     TavoInfo::ResetCurrent();
     const struct {
         int kind;

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -62,6 +63,11 @@ QByteArray Qsos(int count, bool whole = false)
     }
     return records;
 }
+
+// The result's line on QSOs kept with their frequency unknown, for %1 of them.
+const QString kUnknown = QStringLiteral(
+    "\r\r%1 entries had a frequency the log cannot hold (above 30 GHz, in Hz without a band, or a band without a "
+    "frequency): it is unknown, and the frequency and band of the file are in the notes.");
 
 const QString kSummary = QStringLiteral(
     "Import Options:\r\r1) Field defaults are not enabled.\r\r2) Don't set Station Info fields.\r\r"
@@ -126,14 +132,15 @@ protected:
     QString CabrilloResult() const { return Result(QStringLiteral("Import Cabrillo file")); }
 };
 
+// The result and the questions name the file as it is called: two names that differ in case are two files.
 TEST_F(Import, SmallFileIsAddedThenItsDuplicatesIgnored)
 {
-    const QString path = WriteFile(QStringLiteral("small.adi"), kSmall);
+    const QString path = WriteFile(QStringLiteral("Small.adi"), kSmall);
     TavoInfo::Current().bEuroDate = true;  // held off during the run, then back
     Answer(path);
     EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
     EXPECT_EQ(Boxes(QStringLiteral("Import Options OK?")), QStringList{kSummary});
-    EXPECT_EQ(Result(), "3 entries added from 'SMALL.ADI'.");
+    EXPECT_EQ(Result(), "3 entries added from 'Small.adi'.");
     EXPECT_EQ(Rows("SELECT Call, Date, Time, Frequency, Mode FROM Tavo ORDER BY TavoIndex"),
               "K1AB|20240501|1200|14025|CW / W2CD|20240502|1300|7180|SSB / VE3EF|20240503|1400|21074|FT8");
     EXPECT_EQ(window.modes.first(), 11);
@@ -145,10 +152,10 @@ TEST_F(Import, SmallFileIsAddedThenItsDuplicatesIgnored)
     scope.ui.PushOK();  // the first entry is already in the log: go on
     EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
     EXPECT_EQ(Boxes(QStringLiteral("Import File")),
-              QStringList{"The first entry from 'SMALL.ADI' is already in the log.\r\n\r\n"
+              QStringList{"The first entry from 'Small.adi' is already in the log.\r\n\r\n"
                           "Date/Time/Call/Frequency/Mode\r\n\r\n05/01/24 - 1200 - K1AB - 14.025 - CW\r\n\r\n"
                           "Select OK to continue importing or select Cancel to quit."});
-    EXPECT_EQ(Result(), "0 entries added from 'SMALL.ADI'.\r\r3 duplicate entries in file ignored.");
+    EXPECT_EQ(Result(), "0 entries added from 'Small.adi'.\r\r3 duplicate entries in file ignored.");
     EXPECT_EQ(Rows("SELECT count(*) FROM Tavo"), "3");
 }
 
@@ -162,7 +169,7 @@ TEST_F(Import, CancelAtTheFirstDuplicateEndsTheRun)
     Answer(path);
     scope.ui.PushCancel();
     EXPECT_FALSE(MImport::LogImport(MImport::ExportADIF));
-    EXPECT_EQ(Result(), "0 entries added from 'SMALL.ADI'.\r\r3 entries not imported after the import was stopped.");
+    EXPECT_EQ(Result(), "0 entries added from 'small.adi'.\r\r3 entries not imported after the import was stopped.");
     EXPECT_EQ(Rows("SELECT count(*) FROM Tavo"), "2");
 }
 
@@ -179,7 +186,7 @@ TEST_F(Import, ReplacingADuplicateKeepsTheOldQsoWhenTheStoreFails)
     scope.ui.PushOK();  // the first duplicate
     EXPECT_FALSE(MImport::LogImport(MImport::ExportADIF));
     EXPECT_EQ(Rows("SELECT TavoIndex, Call, Name FROM Tavo ORDER BY TavoIndex"), "1|K1AB|old / 2|W2CD|old / 3|VE3EF|old");
-    EXPECT_EQ(Result(), "0 entries added from 'SMALL.ADI'.");
+    EXPECT_EQ(Result(), "0 entries added from 'small.adi'.");
     EXPECT_FALSE(TavoInfo::Current().bImportIgnoreDupes);
 
     Db().Execute(QStringLiteral("DROP TRIGGER NoInsert"));
@@ -187,7 +194,7 @@ TEST_F(Import, ReplacingADuplicateKeepsTheOldQsoWhenTheStoreFails)
     Answer(path, QStringLiteral("OptionDupesReplace"));
     scope.ui.PushOK();
     EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
-    EXPECT_EQ(Result(), "0 entries added from 'SMALL.ADI'.\r\r3 duplicate entries in file replaced existing entries.");
+    EXPECT_EQ(Result(), "0 entries added from 'small.adi'.\r\r3 duplicate entries in file replaced existing entries.");
     EXPECT_EQ(Rows("SELECT Call, Name FROM Tavo ORDER BY TavoIndex"), "K1AB| / W2CD| / VE3EF|");
 }
 
@@ -222,7 +229,7 @@ TEST_F(Import, AFullDiskEndsTheRunWithTheCountsOfWhatTheLogHolds)
         disk.Free();
 
         EXPECT_GT(disk.RefusedWrites(), 0) << qsos;
-        EXPECT_EQ(Result(), QString::number(batch) + " entries added from 'BIG.ADI'.\r\r"
+        EXPECT_EQ(Result(), QString::number(batch) + " entries added from 'big.adi'.\r\r"
                             "The import stopped because the log could not be written: Not enough space on disk.\r\r"
                             "The log holds " + QString::number(batch) + " QSOs; the entries read after its last save were not kept.")
             << qsos;
@@ -276,7 +283,7 @@ TEST_F(Import, SavesInsideABatchWriteNoTemporaryFile)
     const QString path = WriteFile(QStringLiteral("whole.adi"), "<EOH>\r\n" + Qsos(3000, true));
     Answer(path);
     EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
-    EXPECT_EQ(Result(), "3000 entries added from 'WHOLE.ADI'.");
+    EXPECT_EQ(Result(), "3000 entries added from 'whole.adi'.");
     EXPECT_EQ(Rows("SELECT count(*), count(DISTINCT InfoIndex) FROM Tavo"), "3000|1");
     EXPECT_EQ(Rows("SELECT count(*) FROM Address"), "3000");
     EXPECT_EQ(disk.TemporaryWrites(), 0);
@@ -300,7 +307,7 @@ TEST_F(Import, ASaveInALargeLogReadsOnlyThePagesItsIndexesLeadTo)
     const int before = disk.DatabaseReads();
     Answer(WriteFile(QStringLiteral("few.adi"), "<EOH>\r\n" + Qsos(200, true)));
     EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
-    EXPECT_EQ(Result(), "200 entries added from 'FEW.ADI'.");
+    EXPECT_EQ(Result(), "200 entries added from 'few.adi'.");
     EXPECT_LT(double(disk.DatabaseReads() - before) / 200, 40);
 }
 
@@ -314,7 +321,7 @@ TEST_F(Import, AFailedSaveInsideABatchLeavesNothingOfItsQso)
                                                                    Qsos(1, true));
     Answer(path);
     EXPECT_FALSE(MImport::LogImport(MImport::ExportADIF));
-    EXPECT_EQ(Result(), "3 entries added from 'FAIL.ADI'.");
+    EXPECT_EQ(Result(), "3 entries added from 'fail.adi'.");
     EXPECT_EQ(Rows("SELECT Call FROM Tavo ORDER BY TavoIndex"), "K0X / K1X / K2X");
     EXPECT_EQ(Rows("SELECT count(*) FROM Address WHERE TavoIndex IN (SELECT TavoIndex FROM Tavo)"), "3");
     EXPECT_EQ(Rows("SELECT count(*) FROM Address"), "3");
@@ -331,7 +338,7 @@ TEST_F(Import, ReviewSkipAndStopThroughTheUi)
     scope.ui.PushCancel();  // stop at K3BAD
     EXPECT_FALSE(MImport::LogImport(MImport::ExportADIF));
     EXPECT_EQ(Rows("SELECT Call FROM Tavo"), "K2OK");
-    EXPECT_EQ(Result(), "1 entries added from 'REVIEW.ADI'.\r\r1 entries skipped in review.\r\r"
+    EXPECT_EQ(Result(), "1 entries added from 'review.adi'.\r\r1 entries skipped in review.\r\r"
                         "3 entries not imported after the import was stopped.");
     const QStringList reviews = Boxes(QStringLiteral("Import Review"));
     ASSERT_EQ(reviews.size(), 2);
@@ -368,7 +375,7 @@ TEST_F(Import, LoTWFileIsRefusedBeforeAnythingIsStored)
     EXPECT_EQ(Boxes(QStringLiteral("Import ADIF file")),
               QStringList({"Can't import the file \"lotw.adi\" as ADIF, this file is a LoTW file.\r\n\r\n"
                            "Please use the Import/LoTW menu items to validate and apply the records in this file.",
-                           "0 entries added from 'LOTW.ADI'."}));
+                           "0 entries added from 'lotw.adi'."}));
     EXPECT_EQ(Rows("SELECT count(*) FROM Tavo"), "0");
 }
 
@@ -446,7 +453,7 @@ TEST_F(Import, OverlongValuesAreCutToTheirFieldAndCounted)
             Item("SRX_STRING", QByteArray(39, '1') + " 2345") + " <EOR>\r\n");
     Answer(path);
     EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
-    EXPECT_EQ(Result(), "3 entries added from 'LONG.ADI'.\r\r2 entries had values cut to fit their fields.");
+    EXPECT_EQ(Result(), "3 entries added from 'long.adi'.\r\r2 entries had values cut to fit their fields.");
     EXPECT_EQ(Rows("SELECT length(ContestIn) <= 40 FROM Tavo WHERE Call = 'K1AB'"), "1");
     // A cut that falls after a blank leaves none at the end.
     EXPECT_EQ(Rows("SELECT ContestIn FROM Tavo WHERE Call = 'K3AB'"), QString(39, '1'));
@@ -526,7 +533,7 @@ TEST_F(Import, CutsByTheReaderAreCountedAndNotesFollowTheComment)
             "<CALL:4>K3EF" + qso + Item("NOTES", "only\nnotes") + " <EOR>\r\n");
     Answer(path);
     EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
-    EXPECT_EQ(Result(), "3 entries added from 'CUT.ADI'.\r\r2 entries had values cut to fit their fields.");
+    EXPECT_EQ(Result(), "3 entries added from 'cut.adi'.\r\r2 entries had values cut to fit their fields.");
     EXPECT_EQ(Rows("SELECT Call, Name, QTH, Notes FROM Tavo ORDER BY TavoIndex"),
               "K1AB|" + longName.left(40) + '|' + longQth.left(40) + "|nice chat Met at Dayton. QSL via bureau. / " +
                   "K2CD|||" + (QByteArray(70, 'c') + " first line of notes second line of notes").left(100) +
@@ -588,7 +595,7 @@ TEST_F(Import, ValuesReadUpToTheNextTagAreCounted)
     const QString path = WriteFile(QStringLiteral("lengths.adi"), LengthsPastTheirRecords());
     Answer(path);
     EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
-    EXPECT_EQ(Result(), "5 entries added from 'LENGTHS.ADI'.\r\r2 entries had values cut to fit their fields.\r\r"
+    EXPECT_EQ(Result(), "5 entries added from 'lengths.adi'.\r\r2 entries had values cut to fit their fields.\r\r"
                         "3 values in file had a length that did not fit them and were read up to the next tag.");
     EXPECT_EQ(Rows("SELECT Call, Name FROM Tavo ORDER BY TavoIndex"),
               "K1AA| / K2BB|" + QString(40, 'n') + " / K3CC|abc / K4DD| / K5EE|Bob");
@@ -655,7 +662,7 @@ TEST_F(Import, FrequenciesKeepOneValueThroughImportExportAndImportAgain)
     const QString path = WriteFile(QStringLiteral("freq.adi"), file);
     Answer(path);
     EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
-    EXPECT_EQ(Result(), "10 entries added from 'FREQ.ADI'.");
+    EXPECT_EQ(Result(), "10 entries added from 'freq.adi'." + kUnknown.arg(2));
     EXPECT_EQ(Rows("SELECT Call, Frequency, Notes FROM Tavo ORDER BY TavoIndex"), stored.join(" / "));
 
     const QString out = DataPath(QStringLiteral("export.adi"));
@@ -671,20 +678,24 @@ TEST_F(Import, FrequenciesKeepOneValueThroughImportExportAndImportAgain)
         ASSERT_TRUE(writer.ADIFCloseFile());
     }
     QStringList written;
-    for (const LogEntry& e : ReadAll(out).records)
+    for (const LogEntry& e : ReadAll(out).records) {
         written << e.x_callsign + '|' + e.x_frequency;
+        if (e.x_callsign == "K0BIG")  // its FREQ and BAND written from the notes add no second note
+            EXPECT_EQ(e.x_notes, "Freq: 47088.2");
+    }
     written.sort();
     exported.sort();
     EXPECT_EQ(written, exported);
 
-    for (const QString& again : {path, out}) {
+    // The export gives K0BIG its frequency and band from its notes; K0HUGE is in no band.
+    for (const auto& [again, unknown] : {std::pair(path, 2), std::pair(out, 1)}) {
         SCOPED_TRACE(qPrintable(again));
         scope.ui.ClearRecords();
         Answer(again);
         scope.ui.PushOK();  // the first entry is in the log already: go on
         EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
-        EXPECT_EQ(Result(), "0 entries added from '" + QFileInfo(again).fileName().toUpper() +
-                                "'.\r\r10 duplicate entries in file ignored.");
+        EXPECT_EQ(Result(), "0 entries added from '" + QFileInfo(again).fileName() +
+                                "'.\r\r10 duplicate entries in file ignored." + kUnknown.arg(unknown));
     }
     EXPECT_EQ(Rows("SELECT count(*) FROM Tavo"), "10");
 }
@@ -759,7 +770,7 @@ TEST_F(Import, UnknownFrequenciesOfOtherBandsAreNoDuplicates)
     const QString path = WriteFile(QStringLiteral("rover.adi"), file);
     Answer(path);
     EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
-    EXPECT_EQ(Result(), "5 entries added from 'ROVER.ADI'.");
+    EXPECT_EQ(Result(), "5 entries added from 'rover.adi'." + kUnknown.arg(5));
 
     for (const char* mode : {"", "OptionDupesReplace"}) {
         SCOPED_TRACE(mode);
@@ -767,11 +778,61 @@ TEST_F(Import, UnknownFrequenciesOfOtherBandsAreNoDuplicates)
         Answer(path, QString::fromLatin1(mode));
         scope.ui.PushOK();  // the first entry is in the log already: go on
         EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
-        EXPECT_EQ(Result(), QString("0 entries added from 'ROVER.ADI'.\r\r5 duplicate entries in file ") +
-                                (*mode ? "replaced existing entries." : "ignored."));
+        EXPECT_EQ(Result(), QString("0 entries added from 'rover.adi'.\r\r5 duplicate entries in file ") +
+                                (*mode ? "replaced existing entries." : "ignored.") + kUnknown.arg(5));
     }
     EXPECT_EQ(Rows("SELECT Notes FROM Tavo ORDER BY TavoIndex"),
               "Freq: 47088.1 Band: 6mm / Freq: 76032.1 Band: 4mm / Freq: 122250.1 Band: 2.5mm / Band: 630m / Band: 560m");
+}
+
+// What the log cannot hold as the file gives it is kept and counted: a FREQ in Hz without BAND, a QSO
+// above 30 GHz, a band without a frequency, a 2190 m FREQ that the whole kHz would round out of its
+// band, a submode no mode key holds; a tab in a value is a blank, no cut. The export gives each QSO its
+// band, its frequency where the notes keep one in that band, and its submode; a FREQ in Hz without a
+// band names none.
+TEST_F(Import, WhatTheLogCannotHoldIsCountedAndExportedWithItsBand)
+{
+    const char* items[] = {
+        "<FREQ:8>14025000 <MODE:2>CW",
+        "<FREQ:7>47088.1 <BAND:3>6mm <MODE:2>CW",
+        "<BAND:4>630m <MODE:2>CW",
+        "<FREQ:6>0.1375 <BAND:5>2190m <MODE:2>CW",
+        "<FREQ:6>14.105 <MODE:7>DYNAMIC <SUBMODE:12>VARA FM 1200",
+        "<FREQ:6>14.085 <MODE:4>RTTY <NAME:8>Tab\there",
+    };
+    QByteArray file = "Other logger\r\n<EOH>\r\n";
+    for (int n = 0; n < 6; ++n)
+        file += "<CALL:4>K" + QByteArray::number(n + 1) + "XY <QSO_DATE:8>20240501 <TIME_ON:4>1200 " + items[n] +
+                " <EOR>\r\n";
+    Answer(WriteFile(QStringLiteral("odd.adi"), file));
+    EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
+    EXPECT_EQ(Result(), "6 entries added from 'odd.adi'." + kUnknown.arg(3) +
+                            "\r\r1 entries had a submode the mode field cannot hold: it is in the notes, and an export "
+                            "writes it as SUBMODE.");
+    EXPECT_EQ(Rows("SELECT Call, Frequency, Mode, Name, Notes FROM Tavo ORDER BY TavoIndex"),
+              "K1XY|-1|CW||Freq: 14025000 / K2XY|-1|CW||Freq: 47088.1 Band: 6mm / K3XY|-1|CW||Band: 630m / "
+              "K4XY|137|CW||Freq: 0.1375 / K5XY|14105|DYNAMIC||Submode \"VARA FM 1200\" / K6XY|14085|RTTY|Tab here|");
+
+    LogRecords all;
+    ASSERT_TRUE(all.SelectRecordsAll(&Db(), LogRecords::SelectSnapshot));
+    QStringList written;
+    LogEntry e;
+    for (bool ok = all.MoveFirst(); ok && !all.IsEOF(); ok = all.MoveNext()) {
+        ASSERT_TRUE(all.EntryLoadCurrent(e));
+        const QString text = ADIFOut::RecordText(e);
+        QStringList items;
+        for (const char* tag : {"FREQ", "BAND", "MODE", "SUBMODE"}) {
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("<%1:(\\d+)>").arg(QLatin1String(tag))).match(text);
+            if (m.hasMatch())
+                items << QLatin1String(tag) + QLatin1Char('=') + text.mid(m.capturedEnd(), m.captured(1).toInt());
+        }
+        written << e.x_callsign + ' ' + items.join(' ');
+    }
+    EXPECT_EQ(written, QStringList({"K1XY MODE=CW", "K2XY FREQ=47088.100 BAND=6mm MODE=CW", "K3XY BAND=630M MODE=CW",
+                                    "K4XY FREQ=0.137 BAND=2190M MODE=CW",
+                                    "K5XY FREQ=14.105 BAND=20M MODE=DYNAMIC SUBMODE=VARA FM 1200",
+                                    "K6XY FREQ=14.085 BAND=20M MODE=RTTY"}));
 }
 
 // --- wizard page 3 -------------------------------------------------------------------------------------------
@@ -848,7 +909,7 @@ TEST_F(Import, CabrilloReadsItsLayoutAndAccountsForEveryLine)
               "K1ABC|20240217|14025|CW|ARRL-DX-CW - In: 100 Out: CT     / "
               "VE3XYZ|20240218|222000|DATA|ARRL-DX-CW - In: KW Out: CT     / "
               "W9XY|-1|7010|?|ARRL-DX-CW - Out: CT    ");
-    EXPECT_EQ(CabrilloResult(), "3 entries added from 'ARRL.LOG'.\r\r"
+    EXPECT_EQ(CabrilloResult(), "3 entries added from 'arrl.log'.\r\r"
                                 "1 QSO lines were not read: they came before the file's CONTEST line.\r\r"
                                 "2 QSO lines were not read: the contest 'NA-SPRINT-CW' has no QSO layout known to Brevon.");
 }
@@ -899,7 +960,7 @@ TEST_F(Import, CabrilloVhfLinesInColumnsOrBlanksKeepEachValueInItsField)
               "W1XYZ|1804|1296000|SSB|||ARRL-VHF-JUN - In: FN31 Out: FN42 / "
               "VE2ABC/R|1805|10000000|CW|||ARRL-VHF-JUN - In: FN35 Out: FN42 / "
               "W1XYZ|1806|-1|CW|||ARRL-VHF-JUN - In: FN31 Out: FN42 Band: 47G");
-    EXPECT_EQ(CabrilloResult(), QStringLiteral("6 entries added from 'VHF.LOG'.\r\r1 QSO lines were not read: no call "
+    EXPECT_EQ(CabrilloResult(), QStringLiteral("6 entries added from 'vhf.log'.\r\r1 QSO lines were not read: no call "
                                                "stands where the layout of 'ARRL-VHF-JUN' puts it, the first: '") +
                                     bad + "'.");
 }
@@ -960,7 +1021,7 @@ TEST_F(Import, CabrilloSpecialEventCallsAreCalls)
               "YU100|7010|ARRL-DX-CW - In: KW Out: CT / "
               "K100|3505|ARRL-DX-CW - In: 500 Out: CT / "
               "OM800|3506|ARRL-DX-CW - In: 500 Out: CT 599");
-    EXPECT_EQ(CabrilloResult(), QStringLiteral("5 entries added from 'SPECIAL.LOG'.\r\r1 QSO lines were not read: no call "
+    EXPECT_EQ(CabrilloResult(), QStringLiteral("5 entries added from 'special.log'.\r\r1 QSO lines were not read: no call "
                                                "stands where the layout of 'ARRL-DX-CW' puts it, the first: '") +
                                     noCall + "'.");
 }

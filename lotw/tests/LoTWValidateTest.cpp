@@ -1,5 +1,6 @@
 // Whole validation runs: a LoTW file against a small log, in validation and in apply mode.
 
+#include "core/LogWindowLink.h"
 #include "core/TavoInfo.h"
 #include "importexport/MImport.h"
 #include "lotw/MLoTW.h"
@@ -111,18 +112,44 @@ TEST_F(Validate, ApplyWithOneSkipSetsReceivedOnTheAppliedEntries)
     EXPECT_FALSE(Db().TableExists("LOTWReport"));
 }
 
-TEST_F(Validate, StopEndsTheLoopAndStillReports)
+// The conflict editor's Stop, its window closed, or the operator's stop request end the loop: the report
+// still comes, says that the run stopped and how many records of the file were not looked at, and the
+// run does not count as done.
+TEST_F(Validate, StopEndsTheLoopAndSaysHowManyRecordsWereNotLookedAt)
 {
-    ClickingUi ui;
-    Ui::ScopedBackend installed(ui);
-    ui.PushYes();
-    ui.PushOK();
-    ui.clicks = {{"LOTWEdit", "CmdStop"}};
-    EXPECT_TRUE(MLoTW::LoTWDataValidate(file, true));
-    EXPECT_TRUE(ReportLines().contains(" Records found: 2, Not in log: 0, Bad: 0, Conflicts: 1, Applied: 1"))
-        << qPrintable(ReportLines().join('\n'));
-    EXPECT_EQ(Received(), "K1ABC");
-    EXPECT_FALSE(Db().TableExists("LOTWReport"));
+    const struct {
+        const char* what;
+        const char* button;  // pressed on the editor; one it lacks closes its window
+        bool request;        // the operator asks to stop while the editor is open
+        const char* totals;
+        const char* received;
+    } cases[] = {
+        {"Stop", "CmdStop", false, " Records found: 2, Not in log: 0, Bad: 0, Conflicts: 1, Applied: 1", "K1ABC"},
+        {"editor closed", "Closed", false, " Records found: 2, Not in log: 0, Bad: 0, Conflicts: 1, Applied: 1",
+         "K1ABC"},
+        {"stop request", "CmdApply", true, " Records found: 2, Not in log: 0, Bad: 0, Conflicts: 1, Applied: 2",
+         "K1ABC / VE3XY"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClickingUi ui;
+        Ui::ScopedBackend installed(ui);
+        ui.PushYes();
+        ui.PushOK();
+        ui.clicks = {{"LOTWEdit", QString::fromLatin1(c.button)}};
+        if (c.request)
+            ui.work = [](QDialog&) { LogWindowLink::Current().StopRequestSet(true); };
+        EXPECT_FALSE(MLoTW::LoTWDataValidate(file, true));
+        const QStringList lines = ReportLines();
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(c.totals))) << qPrintable(lines.join('\n'));
+        EXPECT_TRUE(lines.contains(" Stopped before the end of the file: 4 more records in it were not looked at"))
+            << qPrintable(lines.join('\n'));
+        EXPECT_EQ(Received(), c.received);
+        EXPECT_FALSE(Db().TableExists("LOTWReport"));
+        MReports::ReportsCloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MReports::Reset();
+    }
 }
 
 // With "back up before import" on and the log changed since its last backup, an apply backs the log up
@@ -147,8 +174,8 @@ TEST_F(Validate, ApplyBacksUpAChangedLogBeforeChangingIt)
         Ui::ScopedBackend installed(ui);
         ui.PushYes();  // apply warning
         ui.PushOK();   // report options
-        ui.clicks = {{"LOTWEdit", "CmdStop"}};
-        EXPECT_TRUE(MLoTW::LoTWDataValidate(file, true)) << qPrintable(ui.Texts().join('\n'));
+        ui.clicks = {{"LOTWEdit", "CmdStop"}};  // stopped at the first conflict: the run is not done
+        EXPECT_FALSE(MLoTW::LoTWDataValidate(file, true)) << qPrintable(ui.Texts().join('\n'));
         EXPECT_EQ(receivedAtBackup.size(), c.backups) << c.beforeImport << c.changed;
         if (c.backups) {
             EXPECT_EQ(receivedAtBackup.value(0), "");
@@ -391,7 +418,7 @@ TEST_F(Validate, QsosOfAnExportInHertzAreFoundByTheirReport)
         if (r.title == QLatin1String("Import ADIF file"))
             results << r.text;
     EXPECT_EQ(results.join('\n'),
-              "5 entries added from 'HZ.ADI'.\r\r5 entries had a frequency outside their band: it was read in kHz or "
+              "5 entries added from 'hz.adi'.\r\r5 entries had a frequency outside their band: it was read in kHz or "
               "Hz where that fits, else the band's frequency was taken; the frequency of the file is in the notes.");
     EXPECT_EQ(Rows("SELECT Call, Frequency, Notes FROM Tavo WHERE TavoIndex > ? ORDER BY TavoIndex", {k3zz}),
               "W1AA|14025|Freq: 14025000 / W1BB|7023|Freq: 7023000 / W1CC|144300|Freq: 144300000 / "
