@@ -729,7 +729,7 @@ TEST_F(Import, NumbersOfTheFileReadTheSameInEveryLocale)
         QLocale::setDefault(QLocale::c());
         EXPECT_TRUE(run);
         EXPECT_EQ(reviewed, QStringList());
-        EXPECT_EQ(Result(), "4 entries added from 'LOCALES.ADI'.");
+        EXPECT_EQ(Result(), "4 entries added from 'locales.adi'.");
         EXPECT_EQ(Rows("SELECT Call, Frequency, Mhz, Power FROM Tavo ORDER BY TavoIndex"),
                   "K1LC|14025|14|0.5 / K2LC|7024|7|0.5 / K3LC|1296200|1296|0.5 / K4LC|14000|14|0.5");
     }
