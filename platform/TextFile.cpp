@@ -57,8 +57,20 @@ std::optional<QString> Utf8(QByteArrayView bytes)
 }
 
 const QByteArray kLineEnd("\r\n");
+}  // namespace
 
-// The run-time error of a write that failed: a full disk, or the system's own words for the cause.
+bool WriteWhole(QFileDevice& file, QByteArrayView bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = file.write(bytes.data() + written, bytes.size() - written);
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
+}
+
 RtError WriteFailure(const QFileDevice& file)
 {
     if (file.error() == QFileDevice::ResourceError)
@@ -67,7 +79,6 @@ RtError WriteFailure(const QFileDevice& file)
     return cause.isEmpty() || cause == QLatin1String("Unknown error") ? RtError::Make(RtErr::DeviceIO)
                                                                        : RtError::Make(RtErr::DeviceIO, cause);
 }
-}  // namespace
 
 QByteArray EncodeCp1252(const QString& text)
 {
@@ -196,7 +207,7 @@ bool AppendLines(const QString& path, const QStringList& lines, RtError* error, 
     for (const QString& line : lines)
         bytes += Encode(line, encoding) + kLineEnd;
     const qint64 before = file.size();
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    if (!WriteWhole(file, bytes) || !file.flush()) {
         if (error)
             *error = WriteFailure(file);
         // Half a line would be glued to the next one appended: the file goes back to what it was.
@@ -247,15 +258,14 @@ void Writer::Write(const QString& text)
 {
     if (!file_ || failed_)
         return;
-    const QByteArray bytes = Encode(text, encoding_);
-    if (file_->write(bytes) != bytes.size())
+    if (!WriteWhole(*file_, Encode(text, encoding_)))
         failed_ = true;
 }
 
 void Writer::WriteLine(const QString& line)
 {
     Write(line);
-    if (file_ && !failed_ && file_->write(kLineEnd) != kLineEnd.size())
+    if (file_ && !failed_ && !WriteWhole(*file_, kLineEnd))
         failed_ = true;
 }
 
