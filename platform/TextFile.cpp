@@ -71,6 +71,14 @@ bool WriteWhole(QFileDevice& file, QByteArrayView bytes)
     return true;
 }
 
+bool FlushWhole(QFileDevice& file)
+{
+    if (file.flush())
+        return true;
+    file.flush();
+    return false;
+}
+
 RtError WriteFailure(const QFileDevice& file)
 {
     if (file.error() == QFileDevice::ResourceError)
@@ -207,7 +215,7 @@ bool AppendLines(const QString& path, const QStringList& lines, RtError* error, 
     for (const QString& line : lines)
         bytes += Encode(line, encoding) + kLineEnd;
     const qint64 before = file.size();
-    if (!WriteWhole(file, bytes) || !file.flush()) {
+    if (!WriteWhole(file, bytes) || !FlushWhole(file)) {
         if (error)
             *error = WriteFailure(file);
         // Half a line would be glued to the next one appended: the file goes back to what it was.
@@ -222,11 +230,13 @@ bool SaveFileCommit(QSaveFile& file, RtError* error, bool writesFailed)
 {
     // What the file still buffers is written and checked before the commit, and the file's error is
     // looked at after it as well.
-    const bool flushed = !writesFailed && file.flush();
+    bool flushed = false;
+    if (writesFailed)
+        file.flush();  // a write cut short may have left the rest buffered: trying it names the cause
+    else
+        flushed = FlushWhole(file);
     const bool ok = flushed && file.commit() && file.error() == QFileDevice::NoError;
     if (!ok) {
-        if (!flushed)
-            file.flush();  // a short write tells no cause; a second try at the rest names it
         if (error)
             *error = WriteFailure(file);
         file.cancelWriting();

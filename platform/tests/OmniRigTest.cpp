@@ -152,7 +152,7 @@ TEST(OmniRigDaemon, SettingsThatCannotBeWrittenSayWhy)
         return 0;
     }, &shown);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(QString::fromUtf8(shown), "OmniRigSetup|Can't write " + ini + ".\r\n(57) File too large.");
+    EXPECT_EQ(shown.toStdString(), ("OmniRigSetup|Can't write " + ini + ".\r\n(57) File too large.").toStdString());
     EXPECT_EQ(TestSupport::ReadBytes(ini), before);
 }
 

@@ -191,7 +191,8 @@ TEST(TextFile, SaveThatRunsOutOfRoomKeepsTheOldFile)
     }
 }
 
-// An append that runs out of room leaves the file as it was, so the next append starts a line of its own.
+// An append that runs out of room names the cause and leaves the file as it was, so the next append
+// starts a line of its own.
 TEST(TextFile, AppendThatRunsOutOfRoomLeavesTheFileAsItWas)
 {
     QTemporaryDir dir;
@@ -199,9 +200,12 @@ TEST(TextFile, AppendThatRunsOutOfRoomLeavesTheFileAsItWas)
     WriteBytes(path, "first\r\n");
     const QString line(100, QLatin1Char('x'));
     const int code = TestSupport::UnderFileSizeLimit(64, [&] {
-        return TextFile::AppendLines(path, {line}) ? 1 : 0;
+        RtError error;
+        if (TextFile::AppendLines(path, {line}, &error))
+            return 1;
+        return error.number == RtErr::DeviceIO && error.description == "File too large" ? 0 : 2;
     });
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, 0) << "1: appended, 2: failed without its cause";
     EXPECT_EQ(ReadBytes(path), QByteArray("first\r\n"));
     ASSERT_TRUE(TextFile::AppendLines(path, {"next"}));
     EXPECT_EQ(ReadBytes(path), QByteArray("first\r\nnext\r\n"));
