@@ -8,19 +8,7 @@ namespace MMsgBox {
 
 QString ErrorMessageText(const QString& message, const RtError* error)
 {
-    QString text = message;
-    const QChar last = text.isEmpty() ? QChar() : text.back();
-    if (last != QLatin1Char(' ') && last != QLatin1Char('.') && last != QLatin1Char('!') && last != QLatin1Char('?'))
-        text += QLatin1Char('.');
-    if (!error)
-        return text;
-    const QString description = error->number == RtErr::DeviceUnavailable
-                                    ? QStringLiteral("The device is not available")
-                                    : error->description;
-    text += QStringLiteral("\r\n(%1) ").arg(error->number) + description;
-    if (!text.endsWith(QLatin1Char('!')) && !text.endsWith(QLatin1Char('.')))
-        text += QLatin1Char('.');
-    return text;
+    return RtError::MessageText(message, error);
 }
 
 void ErrorMessageShow(const QString& message, const RtError* error, const QString& title, int style)

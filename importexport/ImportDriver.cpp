@@ -231,7 +231,8 @@ bool ImportDriver::FileChoose()
 
 bool ImportDriver::Loop()
 {
-    if (TavoInfo::Current().bLogBackupBeforeImport && TavoDB::Get().bChangedSinceBackup && Backup)
+    backupAsked_ = TavoInfo::Current().bLogBackupBeforeImport && TavoDB::Get().bChangedSinceBackup && Backup;
+    if (backupAsked_)
         backupFile_ = Backup();
     LogWindowLink& window = Window();
     window.SetMousePointer(LogWindowLink::PointerBusy);
@@ -487,6 +488,8 @@ QString ImportDriver::ResultText() const
     if (!backupFile_.isEmpty())
         text += kCR + kCR + QStringLiteral("The log as it was before the import is backed up in '") + backupFile_ +
                 QStringLiteral("'.");
+    else if (backupAsked_)
+        text += kCR + kCR + QStringLiteral("No backup of the log was made before the import.");
     if (!writeFailure_.isEmpty()) {
         text += kCR + kCR + QStringLiteral("The import stopped because the log could not be written: ") + writeFailure_;
         if (!text.endsWith(QLatin1Char('.')))

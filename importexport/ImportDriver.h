@@ -155,6 +155,7 @@ private:
     bool readerCut_ = false;   // the reader cut a value of the entry in hand to its field
     QString writeFailure_;     // why a lost batch ended the run
     QString backupFile_;       // the copy of the log made before the import
+    bool backupAsked_ = false;  // the options asked for that copy
     int32_t logQsos_ = 0;      // the QSOs in the log after it
     std::unique_ptr<LogEntry> template_;  // the defaults of every record, taken once per run
 };

@@ -156,7 +156,9 @@ bool ExportWalk(LogRecords& records, const ExportWriter& writer, int iMarking)
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't write file '%1'").arg(path), QString::fromLatin1(kTitle));
     }
 
-    // Nothing is marked unless the file is safely on the disk.
+    // Nothing is marked, and no count of entries written stands on the status line, unless the file is
+    // safely on the disk: a box saying that it is not is never shown under the count.
+    window.LogComment(QString(), 0);
     if (!writer.Close())
         return false;
     if (iMarking == kMarkLoTW)

@@ -247,7 +247,7 @@ bool LabelsServer::LabelFileClose()
     return true;
 }
 
-bool LabelsServer::LabelFileWriteLine(const QString& sText, const QString& sBold)
+bool LabelsServer::LabelFileWriteLine(const QString& sText, const QString& sBold, RtError& error)
 {
     // A value can hold a line break (an imported note or address); the continuation line would be
     // read as a key line and stop every later print run, so a break is written as a blank.
@@ -256,22 +256,9 @@ bool LabelsServer::LabelFileWriteLine(const QString& sText, const QString& sBold
     if (!sBold.isEmpty())
         line += QStringLiteral("||") + sBold;
     line.replace(breaks, QStringLiteral(" "));
-    const QByteArray bytes = line.toUtf8() + "\r\n";
-    // A write cut short says nothing of why; the write of the rest that follows fails with the cause.
-    qint64 written = 0;
-    while (file_ && written < bytes.size()) {
-        const qint64 n = file_->write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0)
-            break;
-        written += n;
-    }
-    if (file_ && written == bytes.size())
+    if (file_ && TextFile::WriteWhole(*file_, line.toUtf8() + "\r\n"))
         return true;
-    RtError error = RtError::Make(RtErr::BadFileName);
-    if (file_)
-        error = RtError::Make(file_->error() == QFileDevice::ResourceError ? RtErr::DiskFull : RtErr::DeviceIO,
-                              file_->errorString());
-    MMsgBox::ErrorMessageShow(QStringLiteral("Can't write to label file"), error, kAddTitle);
+    error = file_ ? TextFile::WriteFailure(*file_) : RtError::Make(RtErr::BadFileName);
     return false;
 }
 
@@ -382,20 +369,25 @@ bool LabelsServer::LabelFileAdd(int iDataSource, const LogEntry* oSourceEntry, i
         return false;
     // A record goes in whole or not at all: a part of one (a line cut in two on a full disk) would be
     // glued to the next label's first line and stop every later print run of the queue. So the first
-    // line that fails (its message says why) ends the record, and the file is cut back to its old end.
+    // line that fails ends the record, and the file is cut back to its old end before the message says
+    // why: a program ended while the message is up leaves the queue whole.
     const qint64 end = file_->size();
     std::vector<Line> lines = RecordLines(layout, entry, iLabelType);
     lines.push_back({QStringLiteral("------"), {}});
+    RtError error;
     bool written = true;
     for (const Line& line : lines)
-        if (!(written = LabelFileWriteLine(line.text, line.bold)))
+        if (!(written = LabelFileWriteLine(line.text, line.bold, error)))
             break;
     if (!written)
         file_->resize(end);
     LabelFileClose();
-    if (!written && !existed && QFileInfo(LabelFilePath(iLabelType)).size() == 0)
+    if (written)
+        return true;
+    if (!existed && QFileInfo(LabelFilePath(iLabelType)).size() == 0)
         QFile::remove(LabelFilePath(iLabelType));
-    return written;
+    MMsgBox::ErrorMessageShow(QStringLiteral("Can't write to label file"), error, kAddTitle);
+    return false;
 }
 
 bool LabelsServer::LabelFileDelete(int iWhichLayout)

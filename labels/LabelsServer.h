@@ -18,6 +18,7 @@
 class LabelInfo;
 class LogEntry;
 class QFile;
+struct RtError;
 
 class LabelsServer {
 public:
@@ -58,7 +59,8 @@ private:
     bool LabelFileOpenRead(int iLabelType);
     bool LabelFileOpenAppend(int iLabelType);
     bool LabelFileClose();
-    bool LabelFileWriteLine(const QString& sText, const QString& sBold);
+    // Appends one line; false, with error saying why, when it could not be written whole.
+    bool LabelFileWriteLine(const QString& sText, const QString& sBold, RtError& error);
 
     std::unique_ptr<QFile> file_;
     bool bPrinting_ = false;

@@ -129,6 +129,7 @@ bool LayoutServer::LayoutDBCreateLayoutsTable()
     QString step = QStringLiteral("opening layouts table");
     try {
         oLayoutsDB->TableDefGet(kTable);
+        IndexProvide(kTable, LayoutsTableDef().indexes.first());
         return true;
     } catch (const RtException& e) {
         if (e.Number() != Dao::Err::ObjectNotFound && e.Number() != Dao::Err::ItemNotFound) {
@@ -148,6 +149,15 @@ bool LayoutServer::LayoutDBCreateLayoutsTable()
     } catch (...) {
         MMsgBox::ErrorMessageShow(QStringLiteral("Can't open custom label layouts table - ") + step, nullptr, kOpenTitle);
         return false;
+    }
+}
+
+void LayoutServer::IndexProvide(const QString& table, const Dao::IndexDef& index)
+{
+    try {
+        if (!oLayoutsDB->TableDefGet(table).HasIndex(index.sName))
+            oLayoutsDB->IndexAppend(table, index);
+    } catch (...) {
     }
 }
 

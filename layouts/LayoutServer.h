@@ -24,6 +24,7 @@ class QListWidget;
 namespace Dao {
 class Database;
 class Recordset;
+struct IndexDef;
 }  // namespace Dao
 
 // One item of a layout.
@@ -138,6 +139,10 @@ private:
     bool LayoutNamesWithNone(QStringList& names, const QString& match, int& row);
     bool LabelsDBOpen(const QString& sTable);
     bool LabelsDBCreateTable(const QString& sTable);
+    // Adds the index of an existing table when it lacks it (a table made on a full disk can be left
+    // without it). The table serves without it, its queries sorting for themselves, so an index that
+    // cannot be added now is left for the next open.
+    void IndexProvide(const QString& table, const Dao::IndexDef& index);
     // Gives the QSO fields of label tables made by older versions (Mode of 6, Frequency of 9 ...) the
     // sizes of the log's fields, keeping their rows; a missing table is left alone.
     bool LabelsTablesResize();

@@ -58,6 +58,13 @@ Dao::TableDef LabelsTableDef(const QString& table)
     return def;
 }
 
+// The print order of a sort table.
+Dao::IndexDef LabelsIndexDef()
+{
+    return Dao::IndexDef::FromFieldList(QStringLiteral("ILabels"), QStringLiteral("Prefix;Call;Date;Time;LabelType"),
+                                        false, false);
+}
+
 QString Text(Dao::Recordset& rs, const QString& field)
 {
     const QVariant v = rs.Value(field);
@@ -122,9 +129,7 @@ bool LayoutServer::LabelsDBCreateTable(const QString& sTable)
             step = QStringLiteral("creating labels fields");
             oLayoutsDB->TableCreate(def);
             step = QStringLiteral("creating labels index");
-            oLayoutsDB->IndexAppend(sTable, Dao::IndexDef::FromFieldList(QStringLiteral("ILabels"),
-                                                                         QStringLiteral("Prefix;Call;Date;Time;LabelType"),
-                                                                         false, false));
+            oLayoutsDB->IndexAppend(sTable, LabelsIndexDef());
             return true;
         } catch (...) {
             MMsgBox::ErrorShowCurrent(QStringLiteral("Problems creating fields for ") + sTable +
@@ -133,6 +138,7 @@ bool LayoutServer::LabelsDBCreateTable(const QString& sTable)
             return false;
         }
     }
+    IndexProvide(sTable, LabelsIndexDef());
     if (found.HasField(QStringLiteral("When")))
         return true;
     try {

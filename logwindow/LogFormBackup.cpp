@@ -117,6 +117,19 @@ bool IsOptionFile(const QString& name)
     return false;
 }
 
+// A working file of this log's backups or of an option file, left by a backup that never ended.
+bool IsStaleWork(const QString& name, const BackupNames& names)
+{
+    const QString target = WorkTarget(name);
+    return !target.isEmpty() && (!names.DayOf(target).isEmpty() || IsOptionFile(target));
+}
+
+// The backup folder the options leave empty.
+QString DefaultLocation()
+{
+    return ProgramOptions::Current().sDataAreaName + QStringLiteral("/Backups");
+}
+
 // Puts a finished working file in its place, over the file there.
 bool PutInPlace(const QString& work, const QString& target)
 {
@@ -195,7 +208,19 @@ private:
 void LogForm::LogBackupPeriodic()
 {
     const TavoInfo& info = TavoInfo::Current();
-    if (Tavo::Get().sCurrentLogPath.isEmpty() || !info.bLogBackupPeriodic || !TavoDB::Get().bChangedSinceBackup)
+    const QString logPath = Tavo::Get().sCurrentLogPath;
+    if (logPath.isEmpty())
+        return;
+    // The working files of a backup killed part-way (as large as the log) go whether or not a backup is
+    // due; never those of the backup that runs now.
+    if (!BackupRun::running) {
+        const QDir folder(info.sLogBackupLocation.isEmpty() ? DefaultLocation() : info.sLogBackupLocation);
+        const BackupNames names(logPath);
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted))
+            if (IsStaleWork(name, names))
+                QFile::remove(folder.filePath(name));
+    }
+    if (!info.bLogBackupPeriodic || !TavoDB::Get().bChangedSinceBackup)
         return;
     QString last;
     if (TavoDB::ValueGet(QStringLiteral("LastBackup"), last) && last.contains(QLatin1Char('-'))) {
@@ -228,7 +253,7 @@ bool LogForm::LogBackup(bool bAsked, QString* sBackupFile)
     StepReported(
         [&] {
             if (info.sLogBackupLocation.isEmpty()) {
-                info.sLogBackupLocation = ProgramOptions::Current().sDataAreaName + QStringLiteral("/Backups");
+                info.sLogBackupLocation = DefaultLocation();
                 info.ConfigWrite();
             }
             const QString location = info.sLogBackupLocation;
@@ -256,10 +281,7 @@ bool LogForm::LogBackup(bool bAsked, QString* sBackupFile)
             std::vector<EarlierBackup> earlier;
             bool dayHasCopy = false;
             for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted)) {
-                // A working file of this log's backups or of an option file, left by a backup that
-                // never ended.
-                const QString stale = WorkTarget(name);
-                if (!stale.isEmpty() && (!names.DayOf(stale).isEmpty() || IsOptionFile(stale))) {
+                if (IsStaleWork(name, names)) {
                     QFile::remove(folder.filePath(name));
                     continue;
                 }

@@ -322,7 +322,7 @@ void LOTWDownload::StreamWrite()
         return;
     const QByteArray bytes = grab_->Bytes();
     if (bytes.size() > written_) {
-        if (file_->write(bytes.constData() + written_, bytes.size() - written_) != bytes.size() - written_) {
+        if (!TextFile::WriteWhole(*file_, QByteArrayView(bytes).sliced(written_))) {
             FileCommit(true);
             grab_->DownloadCancel();
         }

@@ -229,10 +229,12 @@ void Database::BeginTrans()
     conn_->CheckOpen();
     if (conn_->transactionLevel > 0 && sqlite3_get_autocommit(conn_->db))
         conn_->transactionLevel = 0;  // the engine ended it after a failure
-    if (conn_->transactionLevel == 0)
+    if (conn_->transactionLevel == 0) {
+        conn_->transactionUndoneBy = RtError();
         conn_->Exec(conn_->readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
-    else
+    } else {
         conn_->Exec(QStringLiteral("SAVEPOINT dao_trans_%1").arg(conn_->transactionLevel));
+    }
     ++conn_->transactionLevel;
 }
 
@@ -244,6 +246,10 @@ void Database::CommitTrans()
     if (sqlite3_get_autocommit(conn_->db)) {
         conn_->transactionLevel = 0;
         conn_->SchemaChanged();
+        // The caller hears why nothing was stored (a full disk), not only that the engine undid it.
+        const RtError cause = std::exchange(conn_->transactionUndoneBy, RtError());
+        if (cause.IsSet())
+            throw RtException(cause);
         Raise(Err::EngineError, QStringLiteral("the transaction was rolled back after a failure"));
     }
     if (conn_->transactionLevel == 1)

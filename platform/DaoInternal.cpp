@@ -285,6 +285,8 @@ void Connection::Fail(int rc, const QString& subject) const
         RaiseFailure(rc, subject);
     } catch (const RtException& e) {
         lastError = e.Error();
+        if (db && transactionLevel > 0 && sqlite3_get_autocommit(db) && !transactionUndoneBy.IsSet())
+            transactionUndoneBy = lastError;
         throw;
     }
 }

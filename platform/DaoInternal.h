@@ -113,6 +113,9 @@ public:
     // Throws the layer's error for the engine's last failure, and keeps it as lastError.
     [[noreturn]] void Fail(int rc, const QString& subject = QString()) const;
     mutable RtError lastError;
+    // The failure after which the engine undid the open transaction itself (a full disk does that):
+    // what its commit then reports.
+    mutable RtError transactionUndoneBy;
 
     // A statement from the cache (reset and unbound when returned), or a fresh one when the cached
     // statement is in use. Throws on a failure to prepare.

@@ -366,10 +366,11 @@ public:
                 rigs[n].host = hosts_[n]->text().trimmed();
                 rigs[n].port = ports_[n]->value();
             }
-            if (EndpointsWrite(iniPath_, rigs[0], rigs[1]))
+            RtError error;
+            if (EndpointsWrite(iniPath_, rigs[0], rigs[1], &error))
                 accept();
             else
-                Ui::MsgBox(QStringLiteral("Can't write ") + iniPath_, 48, windowTitle());
+                Ui::MsgBox(RtError::MessageText(QStringLiteral("Can't write ") + iniPath_, &error), 48, windowTitle());
         });
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         layout->addWidget(buttons);
@@ -481,7 +482,7 @@ Endpoint EndpointRead(const QString& iniPath, int rigNumber)
     return endpoint;
 }
 
-bool EndpointsWrite(const QString& iniPath, const Endpoint& rig1, const Endpoint& rig2)
+bool EndpointsWrite(const QString& iniPath, const Endpoint& rig1, const Endpoint& rig2, RtError* error)
 {
     QStringList lines;
     int n = 1;
@@ -489,7 +490,7 @@ bool EndpointsWrite(const QString& iniPath, const Endpoint& rig1, const Endpoint
         lines << QStringLiteral("[Rig%1]").arg(n++) << QStringLiteral("Host=") + e->host
               << QStringLiteral("Port=%1").arg(e->port);
     }
-    return TextFile::WriteLines(iniPath, lines);
+    return TextFile::WriteLines(iniPath, lines, error);
 }
 
 std::unique_ptr<Engine> DaemonEngineCreate(const QString& iniPath)

@@ -24,6 +24,7 @@
 #include <memory>
 
 class QWidget;
+struct RtError;
 
 namespace OmniRig {
 
@@ -101,6 +102,7 @@ struct Endpoint {
     int port = 0;
 };
 Endpoint EndpointRead(const QString& iniPath, int rigNumber);
-bool EndpointsWrite(const QString& iniPath, const Endpoint& rig1, const Endpoint& rig2);
+// False, with error saying why, when the file could not be written whole.
+bool EndpointsWrite(const QString& iniPath, const Endpoint& rig1, const Endpoint& rig2, RtError* error = nullptr);
 
 }  // namespace OmniRig

@@ -68,6 +68,22 @@ RtError RtError::FromCurrentException()
     }
 }
 
+QString RtError::MessageText(const QString& message, const RtError* error)
+{
+    QString text = message;
+    const QChar last = text.isEmpty() ? QChar() : text.back();
+    if (last != QLatin1Char(' ') && last != QLatin1Char('.') && last != QLatin1Char('!') && last != QLatin1Char('?'))
+        text += QLatin1Char('.');
+    if (!error)
+        return text;
+    const QString description = error->number == RtErr::DeviceUnavailable ? StandardDescription(RtErr::DeviceUnavailable)
+                                                                          : error->description;
+    text += QStringLiteral("\r\n(%1) ").arg(error->number) + description;
+    if (!text.endsWith(QLatin1Char('!')) && !text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
+}
+
 RtException::RtException(RtError error) : error_(std::move(error))
 {
     what_ = QStringLiteral("(%1) %2").arg(error_.number).arg(error_.description).toUtf8();

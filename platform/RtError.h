@@ -18,6 +18,11 @@ struct RtError {
     // Inside a catch block: the error the exception in flight stands for (7 for memory, 5 for any
     // other failure that carries no number).
     static RtError FromCurrentException();
+
+    // The text a failure is reported with: the message ended with "." unless it already ends in a blank,
+    // ".", "!" or "?"; with an error, a second line "(number) description" ended with "." unless it ends
+    // in "." or "!" (8012 described as "The device is not available").
+    static QString MessageText(const QString& message, const RtError* error);
 };
 
 class RtException : public std::exception {

@@ -57,27 +57,36 @@ std::optional<QString> Utf8(QByteArrayView bytes)
 }
 
 const QByteArray kLineEnd("\r\n");
+}  // namespace
 
-// The system's own words for why a write failed; empty where it gave none.
-QString WriteCause(const QFileDevice& file)
+bool WriteWhole(QFileDevice& file, QByteArrayView bytes)
 {
-    const QString cause = file.error() == QFileDevice::NoError ? QString() : file.errorString();
-    return cause == QLatin1String("Unknown error") ? QString() : cause;
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = file.write(bytes.data() + written, bytes.size() - written);
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
 }
 
-// The run-time error of a write that failed: a full disk, or the system's own words for the cause. A
-// write cut short tells no cause (the system took a part of it); a second try at the rest that the file
-// still holds names it.
-RtError WriteFailure(QFileDevice& file)
+bool FlushWhole(QFileDevice& file)
 {
-    if (file.error() != QFileDevice::ResourceError && WriteCause(file).isEmpty() && file.isOpen())
-        file.flush();
+    if (file.flush())
+        return true;
+    file.flush();
+    return false;
+}
+
+RtError WriteFailure(const QFileDevice& file)
+{
     if (file.error() == QFileDevice::ResourceError)
         return RtError::Make(RtErr::DiskFull);
-    const QString cause = WriteCause(file);
-    return cause.isEmpty() ? RtError::Make(RtErr::DeviceIO) : RtError::Make(RtErr::DeviceIO, cause);
+    const QString cause = file.error() == QFileDevice::NoError ? QString() : file.errorString();
+    return cause.isEmpty() || cause == QLatin1String("Unknown error") ? RtError::Make(RtErr::DeviceIO)
+                                                                       : RtError::Make(RtErr::DeviceIO, cause);
 }
-}  // namespace
 
 QByteArray EncodeCp1252(const QString& text)
 {
@@ -206,7 +215,7 @@ bool AppendLines(const QString& path, const QStringList& lines, RtError* error, 
     for (const QString& line : lines)
         bytes += Encode(line, encoding) + kLineEnd;
     const qint64 before = file.size();
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    if (!WriteWhole(file, bytes) || !FlushWhole(file)) {
         if (error)
             *error = WriteFailure(file);
         // Half a line would be glued to the next one appended: the file goes back to what it was.
@@ -221,7 +230,11 @@ bool SaveFileCommit(QSaveFile& file, RtError* error, bool writesFailed)
 {
     // What the file still buffers is written and checked before the commit, and the file's error is
     // looked at after it as well.
-    const bool flushed = !writesFailed && file.flush();
+    bool flushed = false;
+    if (writesFailed)
+        file.flush();  // a write cut short may have left the rest buffered: trying it names the cause
+    else
+        flushed = FlushWhole(file);
     const bool ok = flushed && file.commit() && file.error() == QFileDevice::NoError;
     if (!ok) {
         if (error)
@@ -255,15 +268,14 @@ void Writer::Write(const QString& text)
 {
     if (!file_ || failed_)
         return;
-    const QByteArray bytes = Encode(text, encoding_);
-    if (file_->write(bytes) != bytes.size())
+    if (!WriteWhole(*file_, Encode(text, encoding_)))
         failed_ = true;
 }
 
 void Writer::WriteLine(const QString& line)
 {
     Write(line);
-    if (file_ && !failed_ && file_->write(kLineEnd) != kLineEnd.size())
+    if (file_ && !failed_ && !WriteWhole(*file_, kLineEnd))
         failed_ = true;
 }
 

@@ -55,6 +55,16 @@ bool WriteLines(const QString& path, const QStringList& lines, RtError* error = 
 bool AppendLines(const QString& path, const QStringList& lines, RtError* error = nullptr,
                  Encoding encoding = Encoding::Utf8);
 
+// Writes every byte to the file. A write cut short (no room for the rest) tells no cause; the write of
+// the rest that follows it fails and leaves the cause in the file's error. False when a byte was not taken.
+bool WriteWhole(QFileDevice& file, QByteArrayView bytes);
+// Puts what the file still buffers on the disk; a flush cut short tells no cause either, and the flush of
+// the rest that follows it names it. False when not every byte went.
+bool FlushWhole(QFileDevice& file);
+// The run-time error of a write to the file that failed: 61 on a full disk, else 57 with the system's own
+// words for the cause when it has any.
+RtError WriteFailure(const QFileDevice& file);
+
 // Puts a QSaveFile that holds a whole new file in place of the old one, only when every byte written to
 // it is on the disk (QSaveFile::commit() alone puts the file in place even when the write of its last
 // buffered bytes fails). writesFailed: an earlier write to it already failed. False, with the old file

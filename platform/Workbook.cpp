@@ -1,6 +1,7 @@
 #include "platform/Workbook.h"
 
 #include "platform/Printer.h"
+#include "platform/TextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -384,7 +385,7 @@ bool Workbook::SaveCopy(const QString& path)
     }
     QByteArray chunk;
     while (!(chunk = source.read(1 << 20)).isEmpty()) {
-        if (target.write(chunk) != chunk.size() || !target.flush()) {
+        if (!TextFile::WriteWhole(target, chunk) || !TextFile::FlushWhole(target)) {
             d.error = target.errorString();
             return false;
         }

@@ -8,8 +8,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <csignal>
 #include <cstdio>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -169,6 +171,38 @@ int WithFileSizeLimit(qint64 limit, const std::function<int(QByteArray&)>& body,
 int UnderFileSizeLimit(qint64 limit, const std::function<int()>& body)
 {
     return WithFileSizeLimit(limit, [&](QByteArray&) { return body(); });
+}
+
+int ProgramUnderFileSizeLimit(qint64 limit, const QString& program, const QStringList& arguments,
+                              const QProcessEnvironment& environment, int timeoutSeconds)
+{
+    // Everything the program is started with is made here: between fork and exec only calls that are
+    // safe in a forked copy of a threaded process are made.
+    std::vector<QByteArray> texts;
+    texts.push_back(QFile::encodeName(program));
+    for (const QString& argument : arguments)
+        texts.push_back(argument.toLocal8Bit());
+    const qsizetype argCount = qsizetype(texts.size());
+    for (const QString& entry : environment.toStringList())
+        texts.push_back(entry.toLocal8Bit());
+    std::vector<char*> argv, envp;
+    for (qsizetype i = 0; i < qsizetype(texts.size()); ++i)
+        (i < argCount ? argv : envp).push_back(texts[size_t(i)].data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    return WithFileSizeLimit(limit, [&](QByteArray&) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const pid_t run = fork();
+        if (run == 0) {
+            alarm(unsigned(timeoutSeconds));
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        int status = 0;
+        if (run < 0 || waitpid(run, &status, 0) != run)
+            return 127;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    });
 }
 
 }  // namespace TestSupport

@@ -8,6 +8,8 @@
 #include <QVariantList>
 #include <functional>
 
+class QProcessEnvironment;
+
 namespace Dao {
 class Database;
 }
@@ -45,6 +47,13 @@ int InChildProcess(const std::function<int()>& body);
 int UnderFileSizeLimit(qint64 limit, const std::function<int()>& body);
 // The same, and what body put in its argument comes back in output.
 int WithFileSizeLimit(qint64 limit, const std::function<int(QByteArray&)>& body, QByteArray* output = nullptr);
+
+// Runs a program in a child process whose files cannot grow past limit bytes, with SIGXFSZ at its default
+// (the program itself must choose to ignore it), and waits for its end, at most timeoutSeconds. Returns its
+// exit code, or 128 plus the number of the signal that ended it, as a shell reports it (153: SIGXFSZ, 142:
+// the time ran out); 127 when it could not be started.
+int ProgramUnderFileSizeLimit(qint64 limit, const QString& program, const QStringList& arguments,
+                              const QProcessEnvironment& environment, int timeoutSeconds = 60);
 
 // A scripted Ui installed for one test: answers pushed, boxes recorded.
 class ScriptedUiScope {

@@ -89,16 +89,23 @@ TEST_F(Export, StopAfter120KeepsWhatWasWrittenAndMarksOnlyThose)
 }
 
 // A file that cannot be written whole (a nearly full disk; here a file-size limit) is a failure: no
-// count of entries written, no QSO marked as sent, and no file left.
+// count of entries written, not even on the status line while the failure's box is up, no QSO marked
+// as sent, and no file left.
 TEST_F(Export, FileThatCannotBeWrittenWholeShowsNoCountAndMarksNothing)
 {
     Store(400);
     const QString path = DataPath(QStringLiteral("out.adi"));
     Answer(QStringLiteral("AllRecords,OptionButton2"), path);
     const int code = TestSupport::UnderFileSizeLimit(32 * 1024, [&] {
+        QString statusAtBox;
+        scope.ui.atBox = [&](const QString&, const QString& text) {
+            if (text.startsWith("Can't write ADIF file"))
+                statusAtBox = window.LastComment();
+        };
         if (MImport::LogExport(MImport::ExportADIF))
             return 1;
-        if (!Boxes().isEmpty() || window.Commented("400 entries written", LogWindowLink::CommentBeep))
+        if (!Boxes().isEmpty() || window.Commented("400 entries written", LogWindowLink::CommentBeep) ||
+            statusAtBox.contains("entries written"))
             return 2;
         return scope.ui.Texts().filter("Can't write ADIF file " + path + ".").size() == 1 ? 0 : 3;
     });

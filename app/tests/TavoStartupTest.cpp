@@ -34,8 +34,8 @@ public:
     QString Data() const { return dir_.path() + QLatin1Char('/') + name_ + QStringLiteral("/data"); }
     QString UiLog() const { return dir_.path() + QLatin1Char('/') + name_ + QStringLiteral("/ui.log"); }
     QString OptionFile() const { return Data() + QStringLiteral("/Tavo.ini"); }
-    // Starts bin/tavo with the arguments and answers; tmpRoot shares another run's temporary folder.
-    void Start(QProcess& process, QStringList arguments, const QStringList& answers, const QString& tmpRoot = {})
+    // The environment of a run with the answers; tmpRoot shares another run's temporary folder.
+    QProcessEnvironment Environment(const QStringList& answers, const QString& tmpRoot = {}) const
     {
         const QString answerFile = dir_.path() + QLatin1Char('/') + name_ + QStringLiteral("/answers.txt");
         TestSupport::WriteBytes(answerFile, answers.join(QLatin1Char('\n')).toUtf8() + "\n");
@@ -50,7 +50,12 @@ public:
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
         env.remove(QStringLiteral("BREVON"));
         env.remove(QStringLiteral("BREVONDATA"));
-        process.setProcessEnvironment(env);
+        return env;
+    }
+    // Starts bin/tavo with the arguments and answers; tmpRoot shares another run's temporary folder.
+    void Start(QProcess& process, QStringList arguments, const QStringList& answers, const QString& tmpRoot = {})
+    {
+        process.setProcessEnvironment(Environment(answers, tmpRoot));
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         if (!arguments.contains(QStringLiteral("-DATA")))
             arguments << QStringLiteral("-DATA") << Data();
@@ -99,6 +104,21 @@ const QString kStationLater =
     QStringLiteral(" Set Station Info\t64\tTo set your Station Info later use the Options/Station Info menu item.");
 
 }  // namespace
+
+// Under a file-size limit (ulimit -f, a service's limits) a write past it fails as on a full disk: the
+// program says so in the writer's box and goes on to its normal end, rather than being ended by the
+// limit's signal with nothing saved.
+TEST(TavoStartup, AWritePastAFileSizeLimitIsReportedAndTheProgramGoesOn)
+{
+    TavoRun run;
+    const int code = TestSupport::ProgramUnderFileSizeLimit(
+        8192, TestSupport::BinDir() + QStringLiteral("/tavo"), {QStringLiteral("-DATA"), run.Data()},
+        run.Environment({QStringLiteral("Quit")}), 120);
+    EXPECT_EQ(code, 0) << "153: ended by SIGXFSZ, 142: did not end in time";
+    EXPECT_TRUE(run.UiLines().contains("Environment File\t48\tCan't write environment file " + run.OptionFile() +
+                                       ".\\n(57) File too large."))
+        << qPrintable(run.UiLines().join('\n'));
+}
 
 TEST(TavoStartup, FirstRunAnsweringNo)
 {

@@ -223,7 +223,7 @@ public:
         lines.removeAll(QString());
         return lines;
     }
-    void Start(QProcess& process, const QStringList& answers, QStringList arguments = {})
+    QProcessEnvironment Environment(const QStringList& answers) const
     {
         TestSupport::WriteBytes(dir_.filePath("answers.txt"), answers.join('\n').toUtf8() + "\n");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -236,7 +236,11 @@ public:
         env.insert(QStringLiteral("BREVON_CW_RECORD"), dir_.filePath("keying.txt"));
         env.remove(QStringLiteral("BREVON"));
         env.remove(QStringLiteral("BREVONDATA"));
-        process.setProcessEnvironment(env);
+        return env;
+    }
+    void Start(QProcess& process, const QStringList& answers, QStringList arguments = {})
+    {
+        process.setProcessEnvironment(Environment(answers));
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(TestSupport::BinDir() + QStringLiteral("/dittar"), arguments << "-DATA" << Data());
     }
@@ -276,6 +280,21 @@ TEST(DittarProgram, FirstRunShowsTheAboutBoxOnceAndQuitWritesTheOptions)
     const int before = int(run.UiLines().size());
     ASSERT_EQ(run.Run({"Quit"}), 0);
     EXPECT_EQ(run.UiLines().size(), before);
+}
+
+// Under a file-size limit smaller than its option file, the rewrite of the option file fails as on a
+// full disk: its box says so and the program comes to its normal end, not ended by the limit's signal.
+TEST(DittarProgram, AnOptionFileWritePastAFileSizeLimitIsReported)
+{
+    DittarRun run;
+    const int code = TestSupport::ProgramUnderFileSizeLimit(
+        512, TestSupport::BinDir() + QStringLiteral("/dittar"), {QStringLiteral("-DATA"), run.Data()},
+        run.Environment({QStringLiteral("OK"), QStringLiteral("Quit")}), 60);
+    EXPECT_EQ(code, 0) << "153: ended by SIGXFSZ, 142: did not end in time";
+    EXPECT_TRUE(run.UiLines().contains("Config Write\t48\tCan't write options file " + run.Ini() +
+                                       ".\\n(57) File too large."))
+        << qPrintable(run.UiLines().join('\n'));
+    EXPECT_FALSE(QFileInfo::exists(run.Ini()));
 }
 
 TEST(DittarProgram, QuitEndsTheProgramWithinASecond)

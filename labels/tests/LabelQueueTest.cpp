@@ -109,7 +109,8 @@ TEST_F(LabelQueue, WhereEachTypeGoesAndDeleting)
 }
 
 // A label that cannot be queued whole (no room for its first line, for part of a line, for its end
-// line) leaves the queue as it was, a queue it would have begun included, and says why once. The labels
+// line) leaves the queue as it was, a queue it would have begun included, and says why once, with the
+// queue already as it was while the box is up (a program ended then leaves no half label). The labels
 // queued before and after it all print.
 TEST_F(LabelQueue, ALabelThatCannotBeWrittenWholeLeavesTheQueueAsItWas)
 {
@@ -132,11 +133,15 @@ TEST_F(LabelQueue, ALabelThatCannotBeWrittenWholeLeavesTheQueueAsItWas)
         const QByteArray before = Bytes(queue);
         QByteArray boxes;
         const int added = TestSupport::WithFileSizeLimit(before.size() + c.room, [&](QByteArray& out) {
+            bool wholeAtBox = false;
+            ui.ui.atBox = [&](const QString&, const QString&) {
+                wholeAtBox = Bytes(queue) == before && QFile::exists(queue) == c.queued;
+            };
             const bool result = LabelsServer::Get().LabelFileAdd(2, &failing, 1);
             out = Boxes().join(QChar(0x1e)).toUtf8();
-            return result ? 1 : 0;
+            return result ? 1 : wholeAtBox ? 0 : 2;
         }, &boxes);
-        EXPECT_EQ(added, 0);
+        EXPECT_EQ(added, 0) << "1: queued, 2: the queue was not as it was while the box was up";
         EXPECT_EQ(QString::fromUtf8(boxes), QStringLiteral("Add Label|Can't write to label file.\r\n(57) File too large."));
         EXPECT_EQ(Bytes(queue), before);
         EXPECT_EQ(QFile::exists(queue), c.queued);

@@ -117,6 +117,21 @@ TEST_F(LabelTables, MadeOnFirstUseWithEveryFieldAndTheIndex)
     EXPECT_TRUE(Boxes().isEmpty());
 }
 
+// A table that a full disk left without its index (made, then no room for the index) gets it at the
+// next use, its labels kept.
+TEST_F(LabelTables, ATableLeftWithoutItsIndexGetsItAtTheNextUse)
+{
+    ASSERT_TRUE(Server().LabelsDBAddLabelRecord(Label("K1A", "01/15/99", "0100")));
+    Dao::Database& db = *Server().Database();
+    db.IndexDelete(QStringLiteral("QSLLabels"), QStringLiteral("ILabels"));
+    ASSERT_TRUE(Server().LabelsDBAddLabelRecord(Label("K1B", "01/15/99", "0200")));
+    const Dao::TableDef def = db.TableDefGet(QStringLiteral("QSLLabels"));
+    ASSERT_TRUE(def.HasIndex(QStringLiteral("ILabels")));
+    EXPECT_EQ(def.Index(QStringLiteral("ILabels")).FieldList(), QStringLiteral("Prefix;Call;Date;Time;LabelType"));
+    EXPECT_EQ(Groups(1), QStringList({"K1A 0100", "K1B 0200"}));
+    EXPECT_TRUE(Boxes().isEmpty());
+}
+
 TEST_F(LabelTables, PrintOrderAndGroups)
 {
     AddLayout(QStringLiteral("Three"), 3);

@@ -85,6 +85,16 @@ TEST_F(LayoutDb, MissingFileIsCreatedWithTableAndIndexSilently)
     EXPECT_FALSE(def.Index("ILayouts").bUnique);
 }
 
+// A layouts table that a full disk left without its index gets it at the next open.
+TEST_F(LayoutDb, ATableLeftWithoutItsIndexGetsItAtTheNextOpen)
+{
+    ASSERT_TRUE(Server().LayoutDBInit());
+    Dao::Database::Open(DataFile("Layouts.mdb"))->IndexDelete("Layouts", "ILayouts");
+    ASSERT_TRUE(Server().LayoutDBInit());
+    EXPECT_TRUE(Dao::Database::Open(DataFile("Layouts.mdb"))->TableDefGet("Layouts").HasIndex("ILayouts"));
+    EXPECT_TRUE(ui.ui.Records().isEmpty());
+}
+
 TEST_F(LayoutDb, OldFileGainsQSONumberAndReadsDefaults)
 {
     {

@@ -152,6 +152,24 @@ TEST_F(LogBackupTest, AnImportBacksUpTheLogAsItIsBeforeTheImport)
     EXPECT_TRUE(scope.ui.Texts().last().endsWith(
         QStringLiteral("The log as it was before the import is backed up in '") + Backups() + QStringLiteral("/MyLog_20240517.log'.")))
         << qPrintable(scope.ui.Texts().last());
+
+    // A backup that fails (its box says why) leaves the import to go on, and its result says that the
+    // log was not backed up.
+    TavoInfo::Current().sLogBackupLocation = DataPath("small.adi");
+    TavoDB::Get().bChangedSinceBackup = true;
+    scope.ui.ClearRecords();
+    for (int page = 0; page < 3; ++page)
+        scope.ui.PushOK();
+    scope.ui.PushYes();
+    const QString more = DataPath("more.adi");
+    TestSupport::WriteBytes(more, "<EOH>\r\n<CALL:4>K3EF <QSO_DATE:8>20240503 <TIME_ON:4>1400 <FREQ:6>21.025 "
+                                  "<MODE:2>CW <EOR>\r\n");
+    scope.ui.PushText(more);
+    EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF)) << qPrintable(scope.ui.Texts().join('|'));
+    const QStringList texts = scope.ui.Texts();
+    EXPECT_EQ(texts.filter("must be a folder").size(), 1) << qPrintable(texts.join('|'));
+    EXPECT_TRUE(texts.last().startsWith("1 entries added from 'MORE.ADI'.")) << qPrintable(texts.last());
+    EXPECT_TRUE(texts.last().endsWith("No backup of the log was made before the import.")) << qPrintable(texts.last());
 }
 
 TEST_F(LogBackupTest, RotationDeletesOnlyTheOldestBackupsOfThisLog)
@@ -283,6 +301,15 @@ TEST_F(LogBackupTest, WorkingFilesOfABackupThatNeverEndedGoWithTheNext)
     expected.sort();
     EXPECT_EQ(Files(Backups()), expected);
     EXPECT_EQ(TestSupport::ReadBytes(Backups() + "/MyLog_20240517.log"), "the day's copy");
+
+    // So does the check at each open of the log when no backup is due, whatever the reason.
+    for (const bool periodic : {true, false}) {
+        TavoInfo::Current().bLogBackupPeriodic = periodic;
+        TavoDB::Get().bChangedSinceBackup = !periodic;
+        TestSupport::WriteBytes(Backups() + "/.MyLog_20240401.log.part", "part of a copy");
+        LogForm::Loaded()->LogBackupPeriodic();
+        EXPECT_EQ(Files(Backups()), expected) << periodic;
+    }
 }
 
 // The status line says a backup is on its way before the copy starts, and how far it is as it goes,

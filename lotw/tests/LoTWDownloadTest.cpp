@@ -195,27 +195,34 @@ TEST_F(Download, FailuresKeepTheDaysReportAndNeverShowThePassword)
 }
 
 // A report that cannot be written whole (here a file-size limit, as on a full disk) is a failure that
-// names the file and its cause, and the day's report stays.
+// names the file and its cause, and the day's report stays: a report that the file's buffer still holds
+// when the room runs out, and one that arrives in a piece larger than that buffer, whose write is cut
+// short with no word of why.
 TEST_F(Download, ReportThatCannotBeWrittenWholeKeepsTheDaysReport)
 {
     FirstReportFetch();
-    QStringList records;
-    for (int i = 0; i < 40; ++i)
-        records << Rec("K1ABC", "20240305", "120100", "14.025", "CW");
-    service.body = LoTWFile(records);
-    ASSERT_GT(service.body.size(), 2048);
-    const int code = TestSupport::UnderFileSizeLimit(2048, [this] {
-        LOTWDownload dialog;
-        if (dialog.DownloadHarvestData())
-            return 1;
-        const QStringList texts = scope.ui.Texts();
-        return texts.size() == 1 && texts[0].startsWith("Can't write LoTW data file '" + Target() + "'.") &&
-                       texts[0].contains("(57) File too large.")
-                   ? 0
-                   : 2;
-    });
-    EXPECT_EQ(code, 0) << "1: reported as written, 2: not the box expected";
-    ExpectFirstReportKept("file-size limit");
+    for (const int count : {40, 2000}) {
+        SCOPED_TRACE(count);
+        QStringList records;
+        for (int i = 0; i < count; ++i)
+            records << Rec("K1ABC", "20240305", "120100", "14.025", "CW");
+        service.body = LoTWFile(records);
+        ASSERT_GT(service.body.size(), 2048);
+        QByteArray shown;
+        const int code = TestSupport::WithFileSizeLimit(2048, [this](QByteArray& out) {
+            LOTWDownload dialog;
+            if (dialog.DownloadHarvestData())
+                return 1;
+            const QStringList texts = scope.ui.Texts();
+            out = texts.join('|').toUtf8();
+            return texts.size() == 1 && texts[0].startsWith("Can't write LoTW data file '" + Target() + "'.") &&
+                           texts[0].contains("(57) File too large.")
+                       ? 0
+                       : 2;
+        }, &shown);
+        EXPECT_EQ(code, 0) << "1: reported as written, 2: not the box expected: " << shown.toStdString();
+        ExpectFirstReportKept("file-size limit");
+    }
 }
 
 TEST_F(Download, CancelDuringTheDownloadKeepsTheDaysReportSilently)

@@ -2,6 +2,7 @@
 
 #include "platform/DaoInternal.h"
 #include "platform/tests/DaoFixture.h"
+#include "testsupport/FullDisk.h"
 #include "testsupport/TestSupport.h"
 
 #include <QDir>
@@ -562,6 +563,34 @@ TEST_F(DaoTables, NestedTransactionsAreSavepoints)
     db->Execute("DELETE FROM Tavo");
     db->Close();
     EXPECT_EQ(CountRows(*Database::Open(path), "SELECT count(*) FROM Tavo"), 2);
+}
+
+// A write the disk has no room for makes the engine undo the whole transaction; the commit that
+// follows says why (the disk is full), not only that it was undone.
+TEST_F(DaoTables, ACommitAfterTheDiskRanFullSaysSo)
+{
+    db->Close();
+    FullDisk disk;
+    db = Database::Open(path);
+    db->BeginTrans();
+    DaoFixture::AddQso(*db, "A1", 1);
+    disk.Fill();
+    long failed = 0;
+    for (int i = 2; i < 500 && !failed; ++i) {
+        try {
+            DaoFixture::AddQso(*db, QStringLiteral("B%1").arg(i), i);
+        } catch (const RtException& e) {
+            failed = e.Number();
+        }
+    }
+    EXPECT_EQ(failed, Err::DiskFull);
+    EXPECT_DAO_ERROR(db->CommitTrans(), Err::DiskFull);
+    disk.Free();
+    EXPECT_EQ(db->TransactionLevel(), 0);
+    db->BeginTrans();
+    DaoFixture::AddQso(*db, "C1", 600);
+    db->CommitTrans();
+    db->Close();
 }
 
 TEST_F(DaoTables, ExecuteRunsOneBoundStatement)

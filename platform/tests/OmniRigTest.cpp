@@ -135,6 +135,27 @@ TEST(OmniRigDaemon, SetupWindowShowsItsCaptionWhole)
     EXPECT_EQ(watcher.faults, QStringList());
 }
 
+// Settings that cannot be saved (here a file-size limit, as on a full disk) say why, and the file stays
+// as it was.
+TEST(OmniRigDaemon, SettingsThatCannotBeWrittenSayWhy)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("OmniRig.ini");
+    ASSERT_TRUE(OmniRig::EndpointsWrite(ini, {QStringLiteral("127.0.0.1"), 4532}, {}));
+    const QByteArray before = TestSupport::ReadBytes(ini);
+    QByteArray shown;
+    const int code = TestSupport::WithFileSizeLimit(0, [&](QByteArray& out) {
+        TestSupport::ScriptedUiScope ui;
+        ui.ui.PushOK();  // the window's OK
+        OmniRig::DaemonEngineCreate(ini)->SetDialogVisible(true);
+        out = ui.ui.Texts().join('|').toUtf8();
+        return 0;
+    }, &shown);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(shown.toStdString(), ("OmniRigSetup|Can't write " + ini + ".\r\n(57) File too large.").toStdString());
+    EXPECT_EQ(TestSupport::ReadBytes(ini), before);
+}
+
 TEST(OmniRigDaemon, ModeNames)
 {
     using namespace OmniRig;

@@ -138,16 +138,18 @@ TEST(TextFile, CancelledWriterKeepsTheOldFile)
 }
 
 // A save that runs out of room (here a file-size limit, as on a full disk) is a failure wherever the
-// write fails: in the last bytes, held back until the commit, as well as part-way. The old file stays
-// byte for byte and no temporary file is left. The limit is the child process's alone.
+// write fails: in the last bytes, held back until the commit, as well as part-way, and each failure
+// names its cause. The old file stays byte for byte and no temporary file is left. The limit is the
+// child process's alone.
 TEST(TextFile, SaveThatRunsOutOfRoomKeepsTheOldFile)
 {
     struct Case {
         const char* name;
         qint64 limit;
-        int lines;  // of 62 bytes each
+        int lines;  // of width + 2 bytes each
         bool whole;  // through WriteLines rather than the Writer
         bool saved;
+        int width = 60;
     };
     const Case cases[] = {
         {"fits", 20000, 100, true, true},
@@ -155,12 +157,14 @@ TEST(TextFile, SaveThatRunsOutOfRoomKeepsTheOldFile)
         {"the last write fails", 20000, 400, false, false},
         {"the first write fails", 4096, 2000, false, false},
         {"no room at all", 0, 10, true, false},
+        // Too long for the write buffer, so written at once, and cut short: that write tells no cause.
+        {"one write longer than the buffer is cut short", 20000, 1, false, false, 40000},
     };
     QByteArray old;
     for (int i = 0; i < 300; ++i)
         old += "Key" + QByteArray::number(i) + "=old value\r\n";
-    const QString line(60, QLatin1Char('x'));
     for (const Case& c : cases) {
+        const QString line(c.width, QLatin1Char('x'));
         QTemporaryDir dir;
         const QString path = dir.filePath("Tavo.ini");
         WriteBytes(path, old);
@@ -187,8 +191,8 @@ TEST(TextFile, SaveThatRunsOutOfRoomKeepsTheOldFile)
     }
 }
 
-// An append that runs out of room leaves the file as it was, so the next append starts a line of its own,
-// and gives the cause that a whole-file write gives when it runs out of room.
+// An append that runs out of room names the cause, the same one a whole-file write gives, and leaves the
+// file as it was, so the next append starts a line of its own.
 TEST(TextFile, AppendThatRunsOutOfRoomLeavesTheFileAsItWas)
 {
     QTemporaryDir dir;
@@ -199,11 +203,13 @@ TEST(TextFile, AppendThatRunsOutOfRoomLeavesTheFileAsItWas)
         RtError appended, written;
         if (TextFile::AppendLines(path, {line}, &appended))
             return 1;
-        if (TextFile::WriteLines(dir.filePath("whole.txt"), {line}, &written))
+        if (appended.number != RtErr::DeviceIO || appended.description == RtError::Make(RtErr::DeviceIO).description)
             return 2;
-        return appended.number == written.number && appended.description == written.description ? 0 : 3;
+        if (TextFile::WriteLines(dir.filePath("whole.txt"), {line}, &written))
+            return 3;
+        return appended.number == written.number && appended.description == written.description ? 0 : 4;
     });
-    EXPECT_EQ(code, 0) << "1: appended, 2: written whole, 3: the append's cause differs";
+    EXPECT_EQ(code, 0) << "1: appended, 2: failed without its cause, 3: written whole, 4: the append's cause differs";
     EXPECT_EQ(ReadBytes(path), QByteArray("first\r\n"));
     ASSERT_TRUE(TextFile::AppendLines(path, {"next"}));
     EXPECT_EQ(ReadBytes(path), QByteArray("first\r\nnext\r\n"));

@@ -29,7 +29,7 @@ void Filled(Workbook& book)
     ASSERT_TRUE(book.Close()) << qPrintable(book.ErrorText());
 }
 
-// A save that fails part-way leaves the previous file as it was and nothing beside it.
+// A save that fails part-way says why and leaves the previous file as it was and nothing beside it.
 TEST(WorkbookTest, FailedSaveKeepsThePreviousFile)
 {
     QTemporaryDir folder;
@@ -54,7 +54,7 @@ TEST(WorkbookTest, FailedSaveKeepsThePreviousFile)
     setrlimit(RLIMIT_FSIZE, &saved);
 
     EXPECT_FALSE(saved1);
-    EXPECT_FALSE(book.ErrorText().isEmpty());
+    EXPECT_EQ(book.ErrorText().toStdString(), "File too large");
     EXPECT_EQ(Bytes(target), QByteArray("the previous workbook"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"Brevon.xlsx"});
 

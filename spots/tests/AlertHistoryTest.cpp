@@ -7,6 +7,7 @@
 #include "spots/Alert.h"
 #include "spots/AlertHistory.h"
 #include "spots/MAlerts.h"
+#include "testsupport/FullDisk.h"
 #include "testsupport/TestSupport.h"
 
 #include <QFileInfo>
@@ -408,6 +409,26 @@ TEST_F(AlertHistoryTest, AFailingAppendShowsOnTheStatusLineOnceAndNoBox)
     EXPECT_TRUE(statusLines.first().startsWith("Can't add to alert history database: Call = 'QC2ABC' "
                                                "Time = '2026-03-10 12:00'"))
         << statusLines.first().toStdString();
+}
+
+// Spots that find the disk full say so on the status line, and so does the batch that could not be
+// stored: the full disk is named, not only that the engine undid the batch.
+TEST_F(AlertHistoryTest, AFullDiskIsNamedOnTheStatusLine)
+{
+    FullDisk disk;
+    ASSERT_TRUE(MAlerts::AlertDatabaseOpen());
+    MAlerts::AlertHistoryAdd(*Spot("QC1ABC"));
+    MAlerts::AlertHistoryFlush();
+    disk.Fill();
+    for (int i = 0; i < 50; ++i)
+        MAlerts::AlertHistoryAdd(*Spot("QC2ABC", i));
+    MAlerts::AlertHistoryFlush();
+    disk.Free();
+    ASSERT_FALSE(statusLines.isEmpty());
+    for (const QString& line : statusLines)
+        EXPECT_TRUE(line.endsWith("(3026) Not enough space on disk.")) << line.toStdString();
+    EXPECT_TRUE(ui.ui.Records().isEmpty());
+    MAlerts::AlertDatabaseClose();
 }
 
 TEST_F(AlertHistoryTest, AFileOfAnotherFormatIsReportedInOneBox)
