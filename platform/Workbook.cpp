@@ -1,5 +1,6 @@
 #include "platform/Workbook.h"
 
+#include "platform/NumericLocale.h"
 #include "platform/Printer.h"
 
 #include <QDir>
@@ -190,6 +191,8 @@ Workbook::~Workbook()
 
 bool Workbook::Create(const QString& sheetName, const QList<Column>& columns, const Font& font, bool keepForPrinting)
 {
+    // The library writes numbers (cells, widths, font sizes) with printf, which follows the locale.
+    const NumericLocale::CNumbersScope cNumbers;
     Discard();
     Impl& d = *d_;
     d = Impl();
@@ -261,6 +264,7 @@ bool Workbook::Create(const QString& sheetName, const QList<Column>& columns, co
 
 bool Workbook::WriteRow(const QList<Cell>& cells)
 {
+    const NumericLocale::CNumbersScope cNumbers;
     Impl& d = *d_;
     if (!d.Writable())
         return false;
@@ -289,6 +293,7 @@ bool Workbook::WriteRow(const QList<Cell>& cells)
 
 bool Workbook::WriteTextRow(const QString& text, int lastColumn, bool bold, bool underline)
 {
+    const NumericLocale::CNumbersScope cNumbers;
     Impl& d = *d_;
     if (!d.Writable())
         return false;
@@ -325,6 +330,7 @@ int32_t Workbook::RowCount() const
 
 bool Workbook::Close()
 {
+    const NumericLocale::CNumbersScope cNumbers;
     Impl& d = *d_;
     if (!d.sheet || d.closed) {
         d.error = QStringLiteral("The workbook is not open");

@@ -8,8 +8,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +30,23 @@ QString Rows(Dao::Database& db, const QString& sql, const QVariantList& params)
         rows << cells.join('|');
     }
     return rows.join(QStringLiteral(" / "));
+}
+
+QString SystemErrorText(int errorNumber)
+{
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+CLibraryLocaleScope::CLibraryLocaleScope(const char* name) : previous_(std::setlocale(LC_ALL, nullptr))
+{
+    ok = std::setlocale(LC_ALL, name) != nullptr;
+    if (!ok)
+        ADD_FAILURE() << "The system has no locale " << name << " (tools/ensure-deps.sh generates it)";
+}
+
+CLibraryLocaleScope::~CLibraryLocaleScope()
+{
+    std::setlocale(LC_ALL, previous_.constData());
 }
 
 QString SourceDir()
