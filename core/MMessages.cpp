@@ -143,8 +143,11 @@ private:
         case Id::Date: return MTime::FormatDateTime(1, src_.EuroDate && src_.EuroDate(), QString());
         case Id::Time: return MTime::FormatDateTime(2, false, QString());
         case Id::TncDate: return Clock::NowLocal().toString(QStringLiteral("yyMMddHHmmss"));
-        case Id::Freq: return RigRead().lFreqHz ? MVal::ThousandthsToText(rig_->lFreqHz, 1) : QStringLiteral("?");
-        case Id::FreqMHz: return RigRead().lFreqHz ? MVal::HzToMHzText(rig_->lFreqHz, 3) : QStringLiteral("?");
+        // The text goes to a cluster node or a keyer, which read "." only.
+        case Id::Freq:
+            return RigRead().lFreqHz ? MVal::ThousandthsToText(rig_->lFreqHz, 1, MVal::Decimal::Point) : QStringLiteral("?");
+        case Id::FreqMHz:
+            return RigRead().lFreqHz ? MVal::HzToMHzText(rig_->lFreqHz, 3, MVal::Decimal::Point) : QStringLiteral("?");
         case Id::Mode: return RigRead().sMode.isEmpty() ? QStringLiteral("?") : rig_->sMode;
         case Id::Him: return Inserted(src_.HimCall);
         case Id::Me: return Inserted(src_.MyCallsign);

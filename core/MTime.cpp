@@ -173,8 +173,9 @@ QString FormatWithMask(const QDateTime& moment, const QString& mask)
             if (minutes) out += k == 1 ? QString::number(time.minute()) : Two(time.minute());
             else if (k == 1) out += QString::number(date.month());
             else if (k == 2) out += Two(date.month());
-            else if (k == 3) out += MonthName(date.month(), true);
-            else out += MonthName(date.month(), false);
+            // Month names in the language of the day names: the locale's.
+            else if (k == 3) out += locale.monthName(date.month(), QLocale::ShortFormat);
+            else out += locale.monthName(date.month(), QLocale::LongFormat);
             i += k;
             lastWasHour = false;
         } else if (lc == QLatin1Char('y')) {

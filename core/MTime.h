@@ -31,6 +31,7 @@ double UniqueTimeKey(int32_t dateNumber, int timeNumber);
 void UniqueTimeKeyReset();
 QString MonthName(int month, bool shortName);
 // Formats a moment with a date mask (d dd ddd dddd, m mm mmm mmmm, yy yyyy, h hh, n nn, s ss, AM/PM ...).
+// Day and month names are the user's locale's, both in one language.
 QString FormatWithMask(const QDateTime& moment, const QString& mask);
 double DateTimeFromText(const QString& date, const QString& time, bool dayFirst);
 double IsoTextToDate(const QString& isoText);

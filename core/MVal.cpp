@@ -281,8 +281,8 @@ QString SingleText(float value)
 }
 
 // value / 10^scale written with the given number of decimals (at most scale), rounded half away
-// from zero as a format mask rounds; the locale's decimal separator.
-QString FormatScaled(int64_t value, int scale, int decimals)
+// from zero as a format mask rounds; the locale's decimal separator and minus sign, or "." and "-".
+QString FormatScaled(int64_t value, int scale, int decimals, Decimal separator)
 {
     static constexpr uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     const uint64_t magnitude = value < 0 ? 0 - uint64_t(value) : uint64_t(value);
@@ -290,7 +290,7 @@ QString FormatScaled(int64_t value, int scale, int decimals)
     uint64_t q = magnitude / divisor;
     if (divisor > 1 && magnitude % divisor >= (divisor + 1) / 2)
         ++q;
-    const QLocale locale;
+    const QLocale locale = separator == Decimal::Locale ? QLocale() : QLocale::c();
     QString text;
     if (value < 0 && q != 0)
         text = locale.negativeSign();
@@ -855,14 +855,14 @@ QString KHzToMHzText(double kHz)
     return QString::number(kHz / 1000.0 + 0.0, 'f', 3);  // + 0.0: no "-0.000"
 }
 
-QString HzToMHzText(int64_t hz, int decimals)
+QString HzToMHzText(int64_t hz, int decimals, Decimal separator)
 {
-    return FormatScaled(hz, 6, decimals >= 0 && decimals <= 6 ? decimals : 3);
+    return FormatScaled(hz, 6, decimals >= 0 && decimals <= 6 ? decimals : 3, separator);
 }
 
-QString ThousandthsToText(int64_t value, int decimals)
+QString ThousandthsToText(int64_t value, int decimals, Decimal separator)
 {
-    return FormatScaled(value, 3, decimals >= 0 && decimals <= 2 ? decimals : 3);
+    return FormatScaled(value, 3, decimals >= 0 && decimals <= 2 ? decimals : 3, separator);
 }
 
 bool GridToLatLon(QString& locator, float& latitude, float& longitude, QString& errorText)

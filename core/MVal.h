@@ -99,10 +99,13 @@ double MHzToKHz(double mhz);
 double MHzTextToKHz(const QString& text);
 // Whole kHz as MHz with three decimals and "." whatever the locale ("24127.790").
 QString KHzToMHzText(double kHz);
-// Hz as MHz with 0-6 decimals (any other count: 3), in the locale's decimal separator.
-QString HzToMHzText(int64_t hz, int decimals);
+// The decimal separator of a number written as text: the user's locale's for what the operator reads
+// and types, "." for what goes to a file, a peer (a cluster node) or a device (a keyer, a rig).
+enum class Decimal { Locale, Point };
+// Hz as MHz with 0-6 decimals (any other count: 3).
+QString HzToMHzText(int64_t hz, int decimals, Decimal separator = Decimal::Locale);
 // value / 1000 with 0-2 decimals (any other count: 3).
-QString ThousandthsToText(int64_t value, int decimals);
+QString ThousandthsToText(int64_t value, int decimals, Decimal separator = Decimal::Locale);
 // The centre of a 4- or 6-character locator; the locator is normalised in place. An 8-character one
 // gives the centre of its first 6: the extended square is finer than any position the program shows.
 // False with the verifier's message for a bad locator, false with an empty message for a 2-character one.

@@ -86,11 +86,16 @@ bool ProgramOptions::OptionsInitialize(const QString& defaultIniName, const QStr
         if (sHistoryName.isEmpty())
             sHistoryName = QStringLiteral("Tavo.his");
 
+        // A folder that names a file would fail later at every file the program opens in it.
         int attributes = 0;
         if (!MFiles::FileAttrGet(sInstallAreaName, attributes, false))
             return Fail(QStringLiteral("Can't access install folder '") + sInstallAreaName + QLatin1Char('\''));
+        if (!(attributes & MFiles::AttrDirectory))
+            return Fail(QStringLiteral("Install folder '") + sInstallAreaName + QStringLiteral("' is a file, not a folder"));
         if (!MFiles::FileAttrGet(sDataAreaName, attributes, false))
             return Fail(QStringLiteral("Can't access data folder '") + sDataAreaName + QLatin1Char('\''));
+        if (!(attributes & MFiles::AttrDirectory))
+            return Fail(QStringLiteral("Data folder '") + sDataAreaName + QStringLiteral("' is a file, not a folder"));
         if (HoldsFolder(sIniFileName))
             return Fail(QStringLiteral("Option file name '") + sIniFileName +
                         QStringLiteral("' cannot include a drive or folder name, please provide a file name only"));

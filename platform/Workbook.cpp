@@ -1,5 +1,6 @@
 #include "platform/Workbook.h"
 
+#include "platform/NumericLocale.h"
 #include "platform/Printer.h"
 #include "platform/TextFile.h"
 
@@ -191,6 +192,8 @@ Workbook::~Workbook()
 
 bool Workbook::Create(const QString& sheetName, const QList<Column>& columns, const Font& font, bool keepForPrinting)
 {
+    // The library writes numbers (cells, widths, font sizes) with printf, which follows the locale.
+    const NumericLocale::CNumbersScope cNumbers;
     Discard();
     Impl& d = *d_;
     d = Impl();
@@ -262,6 +265,7 @@ bool Workbook::Create(const QString& sheetName, const QList<Column>& columns, co
 
 bool Workbook::WriteRow(const QList<Cell>& cells)
 {
+    const NumericLocale::CNumbersScope cNumbers;
     Impl& d = *d_;
     if (!d.Writable())
         return false;
@@ -290,6 +294,7 @@ bool Workbook::WriteRow(const QList<Cell>& cells)
 
 bool Workbook::WriteTextRow(const QString& text, int lastColumn, bool bold, bool underline)
 {
+    const NumericLocale::CNumbersScope cNumbers;
     Impl& d = *d_;
     if (!d.Writable())
         return false;
@@ -326,6 +331,7 @@ int32_t Workbook::RowCount() const
 
 bool Workbook::Close()
 {
+    const NumericLocale::CNumbersScope cNumbers;
     Impl& d = *d_;
     if (!d.sheet || d.closed) {
         d.error = QStringLiteral("The workbook is not open");

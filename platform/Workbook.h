@@ -13,7 +13,8 @@
 // format made of its column's number format and alignment, the sheet's font and the row's bold and
 // underline; one format is kept per distinct combination.
 //
-// The sheet also tells the spreadsheet program not to flag numbers stored as text.
+// The sheet also tells the spreadsheet program not to flag numbers stored as text. Numbers in the file
+// (cells, widths, font sizes) are written with "." whatever the locale of the process.
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,9 @@
-// The one main of every test program: an offscreen QApplication, the C locale for numbers, a scripted
+// The one main of every test program: an offscreen QApplication, the C locale for Qt's numbers and the
+// C library's numbers in the C form as the programs keep them (messages follow the environment), a scripted
 // Ui so that no test can block on a real dialog, and an in-memory secret store so that no test reaches
 // the desktop keyring.
 
+#include "platform/NumericLocale.h"
 #include "platform/ScriptedUi.h"
 #include "platform/Secrets.h"
 
@@ -16,6 +18,7 @@ int main(int argc, char** argv)
     qunsetenv("BREVON_UI_ANSWERS");
     QLocale::setDefault(QLocale::c());
     QApplication app(argc, argv);
+    NumericLocale::UseCNumbers();  // as the programs do
     Ui::ScriptedBackend scripted;
     Ui::Install(&scripted);
     Secrets::MemoryStore secrets;

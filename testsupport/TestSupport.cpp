@@ -9,8 +9,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -29,6 +32,23 @@ QString Rows(Dao::Database& db, const QString& sql, const QVariantList& params)
         rows << cells.join('|');
     }
     return rows.join(QStringLiteral(" / "));
+}
+
+QString SystemErrorText(int errorNumber)
+{
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+CLibraryLocaleScope::CLibraryLocaleScope(const char* name) : previous_(std::setlocale(LC_ALL, nullptr))
+{
+    ok = std::setlocale(LC_ALL, name) != nullptr;
+    if (!ok)
+        ADD_FAILURE() << "The system has no locale " << name << " (tools/ensure-deps.sh generates it)";
+}
+
+CLibraryLocaleScope::~CLibraryLocaleScope()
+{
+    std::setlocale(LC_ALL, previous_.constData());
 }
 
 QString SourceDir()

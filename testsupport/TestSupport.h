@@ -55,6 +55,25 @@ int WithFileSizeLimit(qint64 limit, const std::function<int(QByteArray&)>& body,
 int ProgramUnderFileSizeLimit(qint64 limit, const QString& program, const QStringList& arguments,
                               const QProcessEnvironment& environment, int timeoutSeconds = 60);
 
+// The system's own description of a C library error number (EFBIG ...), in the language the environment
+// sets: what a file's errorString() gives for it.
+QString SystemErrorText(int errorNumber);
+
+// The C library's whole locale (numbers, messages, character classes) switched to a system locale for
+// one test, as the application object switches it from LC_ALL, and put back at the end. A locale the
+// system lacks fails the test (the set-up generates de_DE.UTF-8 and fr_FR.UTF-8): ok tells.
+class CLibraryLocaleScope {
+public:
+    explicit CLibraryLocaleScope(const char* name);
+    ~CLibraryLocaleScope();
+    CLibraryLocaleScope(const CLibraryLocaleScope&) = delete;
+    CLibraryLocaleScope& operator=(const CLibraryLocaleScope&) = delete;
+    bool ok = false;
+
+private:
+    QByteArray previous_;
+};
+
 // A scripted Ui installed for one test: answers pushed, boxes recorded.
 class ScriptedUiScope {
 public:

@@ -58,7 +58,7 @@ public:
     bool Has(const QString& ref) const { return cells.contains(ref); }
     Style StyleOf(const QString& ref) const { return styles.value(cells.value(ref).style); }
 
-private:
+    // One part of the archive as text ("xl/styles.xml"); empty when missing.
     static QString Part(const QString& path, const char* name)
     {
         QProcess unzip;
@@ -66,6 +66,8 @@ private:
         unzip.waitForFinished(30000);
         return QString::fromUtf8(unzip.readAllStandardOutput());
     }
+
+private:
 
     void ReadBook(const QString& xml)
     {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the programs need, when any is missing.
+# Installs the Debian packages the build, the tests and the programs need, when any is missing, and
+# generates the system locales the tests run the C library under (one with a decimal comma).
 set -euo pipefail
 
 packages=(
@@ -8,22 +9,49 @@ packages=(
   libsqlite3-dev libxlsxwriter-dev qtkeychain-qt6-dev libasound2-dev
   libhamlib-utils fonts-liberation2 fonts-wqy-microhei
   googletest libgmock-dev libbenchmark-dev
-  poppler-utils stress-ng unzip
+  poppler-utils stress-ng unzip locales
 )
+# Locales the tests switch the C library to; de_DE writes numbers with a decimal comma.
+locales=(de_DE.UTF-8 fr_FR.UTF-8)
+
+sudo=""
+as_root() {
+  if [[ $(id -u) -ne 0 && -z "$sudo" ]]; then
+    command -v sudo >/dev/null || { echo "Need root or sudo to: $*" >&2; exit 1; }
+    sudo="sudo"
+  fi
+  $sudo "$@"
+}
 
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
-echo "Installing: ${missing[*]}"
-sudo=""
-if [[ $(id -u) -ne 0 ]]; then
-  command -v sudo >/dev/null || { echo "Need root or sudo to install: ${missing[*]}" >&2; exit 1; }
-  sudo="sudo"
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  as_root apt-get update -qq
+  as_root apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# `locale -a` names them in its own spelling (de_DE.utf8), so compare without case and dash.
+have=$(locale -a 2>/dev/null | tr 'A-Z' 'a-z' | tr -d '-')
+absent=()
+for l in "${locales[@]}"; do
+  key=$(tr 'A-Z' 'a-z' <<<"$l" | tr -d '-')
+  grep -qx "$key" <<<"$have" || absent+=("$l")
+done
+if [[ ${#absent[@]} -gt 0 ]]; then
+  echo "Generating locales: ${absent[*]}"
+  for l in "${absent[@]}"; do
+    # Listed in /etc/locale.gen, so that the locales package keeps them when it regenerates.
+    line="$l ${l##*.}"
+    if grep -q "^[# ]*${l//./\\.} " /etc/locale.gen 2>/dev/null; then
+      as_root sed -i "s/^[# ]*${l//./\\.} .*/$line/" /etc/locale.gen
+    else
+      echo "$line" | as_root tee -a /etc/locale.gen >/dev/null
+    fi
+  done
+  as_root locale-gen >/dev/null
+fi

@@ -6,6 +6,7 @@
 #include "core/Tavo.h"
 #include "core/TavoInfo.h"
 #include "platform/Clock.h"
+#include "testsupport/TestSupport.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -65,7 +66,6 @@ TEST_F(Macros, LogFrequencyKeepsEveryDigitAboveSixteenGigahertz)
 
 TEST_F(Macros, NamesMatchInAnyCaseAndTheLongestWins)
 {
-    const QString dp = QLocale().decimalPoint();
     const struct {
         const char* text;
         int flags;
@@ -76,7 +76,7 @@ TEST_F(Macros, NamesMatchInAnyCaseAndTheLongestWins)
         {"#LOGFREQMHZ", 0, "14.200"},
         {"#LOGFREQ kHz", 0, "14200 kHz"},
         {"#logcall in #LOGCOUNTRY", 0, "QX1AB in Serbia"},
-        {"#FREQ / #FREQMHZ", 0, "14025" + dp + "5 / 14" + dp + "026"},
+        {"#FREQ / #FREQMHZ", 0, "14025.5 / 14.026"},
         {"#MSG3", 31, "cw3"},
         {"#MSG3", 30, "pkt3"},
         {"#MSG3", 1, "#MSG3"},
@@ -133,8 +133,7 @@ TEST_F(Macros, OnlyTheExpanderMakesControlCharacters)
 
 TEST_F(Macros, TheRigIsAskedOnceAndOnlyWhenSetUp)
 {
-    const QString dp = QLocale().decimalPoint();
-    EXPECT_EQ(Expand("#FREQ #FREQMHZ #MODE"), "14025" + dp + "5 14" + dp + "026 CW");
+    EXPECT_EQ(Expand("#FREQ #FREQMHZ #MODE"), "14025.5 14.026 CW");
     EXPECT_EQ(rigReads, 1);
     EXPECT_EQ(Expand("no rig macro"), "no rig macro");
     EXPECT_EQ(rigReads, 1);
@@ -146,6 +145,34 @@ TEST_F(Macros, TheRigIsAskedOnceAndOnlyWhenSetUp)
     rigConfigured = true;
     src.RigInfoGet = [](int64_t& hz, QString& mode) { hz = 0, mode.clear(); };
     EXPECT_EQ(Expand("#FREQ #FREQMHZ #MODE"), "? ? ?");
+}
+
+// What the macros insert goes to a cluster node, a keyer or a TNC: numbers keep "." whatever the
+// operator's locale, for Qt's formatting and the C library's alike.
+TEST_F(Macros, NumbersKeepThePointInEveryLocale)
+{
+    Clock::ScopedFixed clock(QDateTime(QDate(2024, 3, 7), QTime(22, 5, 9), Qt::UTC), 0);
+    const QString text = QStringLiteral("DX #FREQ #HIM #FREQMHZ #LOGFREQ #LOGFREQMHZ #DATE #TIME #TNCDATE");
+    const QString sent = QStringLiteral("DX 14025.5 QX1AB 14.026 14200 14.200 03/07/24 2205 240307220509");
+    const struct {
+        QLocale::Language language;
+        QLocale::Territory territory;
+        const char* system;
+    } locales[] = {
+        {QLocale::C, QLocale::AnyTerritory, "C.UTF-8"},
+        {QLocale::German, QLocale::Germany, "de_DE.UTF-8"},
+        {QLocale::French, QLocale::France, "fr_FR.UTF-8"},
+        {QLocale::Russian, QLocale::Russia, "C.UTF-8"},
+        {QLocale::Polish, QLocale::Poland, "C.UTF-8"},
+        {QLocale::Turkish, QLocale::Turkey, "C.UTF-8"},
+    };
+    for (const auto& l : locales) {
+        TestSupport::CLibraryLocaleScope system(l.system);
+        QLocale::setDefault(QLocale(l.language, l.territory));
+        const QString expanded = Expand(text);
+        QLocale::setDefault(QLocale::c());
+        EXPECT_EQ(expanded, sent) << qPrintable(QLocale(l.language, l.territory).name());
+    }
 }
 
 TEST_F(Macros, OneExpansionStopsAfterTheHundredAndFirstMacro)

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -64,6 +65,29 @@ TEST_F(ClockTest, LocalOrUtcTextWithOneBlankEachSide)
     EXPECT_EQ(MStatBar::ClockText(), " Sat Mar 09 - 23:05 ");
     info.sClockFormat = "yyyy-mm-dd hh:nn";
     EXPECT_EQ(MStatBar::ClockText(), " 2024-03-09 23:05 ");
+}
+
+// The day and the month are named in one language, the operator's.
+TEST_F(ClockTest, DayAndMonthInTheLocalesLanguage)
+{
+    TavoInfo& info = TavoInfo::Current();
+    info.sClockFormat = "ddd mmm dd - hh:mm / dddd mmmm";
+    info.bClockUTC = true;
+    const struct {
+        QLocale locale;
+        const char* text;
+    } cases[] = {
+        {QLocale::c(), " Sat Mar 09 - 22:05 / Saturday March "},
+        {QLocale(QLocale::French, QLocale::France), " sam. mars 09 - 22:05 / samedi mars "},
+        {QLocale(QLocale::German, QLocale::Germany), " Sa. März 09 - 22:05 / Samstag März "},
+        {QLocale(QLocale::Turkish, QLocale::Turkey), " Cmt Mar 09 - 22:05 / Cumartesi Mart "},
+    };
+    for (const auto& c : cases) {
+        QLocale::setDefault(c.locale);
+        const QString text = MStatBar::ClockText();
+        QLocale::setDefault(QLocale::c());
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << qPrintable(c.locale.name());
+    }
 }
 
 TEST_F(ClockTest, StartupTextInPanelOne)

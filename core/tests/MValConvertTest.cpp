@@ -172,12 +172,17 @@ TEST(MValConvert, HzAndThousandthsToText)
             << c.value << "/" << c.decimals;
     }
 
+    // The operator reads the locale's separator; a peer or a device gets "." in any locale.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const QString mhz = MVal::HzToMHzText(14025600, 3);
     const QString khz = MVal::ThousandthsToText(14025600, 1);
+    const QString mhzPoint = MVal::HzToMHzText(14025600, 3, MVal::Decimal::Point);
+    const QString khzPoint = MVal::ThousandthsToText(-14025600, 1, MVal::Decimal::Point);
     QLocale::setDefault(QLocale::c());
     EXPECT_EQ(mhz, "14,026");
     EXPECT_EQ(khz, "14025,6");
+    EXPECT_EQ(mhzPoint, "14.026");
+    EXPECT_EQ(khzPoint, "-14025.6");
 }
 
 TEST(MValConvert, GridToLatLonGivesTheCentre)

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -131,6 +132,37 @@ TEST_F(ProgramOptionsTest, RefusedLinesShowOneBoxAndFail)
         EXPECT_EQ(scope.ui.Records()[0].title, "Initialize Options");
         EXPECT_EQ(scope.ui.Records()[0].style, 48);
         EXPECT_EQ(scope.ui.Records()[0].text, QString::fromUtf8(c.text));
+        EXPECT_FALSE(o.bRunningAsExe);
+    }
+}
+
+// A folder that names a file stops start-up with one box, as a missing folder does, before any file in
+// it is opened.
+TEST_F(ProgramOptionsTest, AFolderThatNamesAFileStopsStartUp)
+{
+    const QString file = Path("data/Tavo.ini");
+    TestSupport::WriteBytes(file, "[Brevon]\r\n");
+    const struct {
+        QStringList args;
+        const char* environment;
+        QString text;
+    } cases[] = {
+        {{}, "BREVONDATA", "Data folder '" + file + "' is a file, not a folder."},
+        {{"-DATA", file}, nullptr, "Data folder '" + file + "' is a file, not a folder."},
+        {{}, "BREVON", "Install folder '" + file + "' is a file, not a folder."},
+        {{"-INSTALL", file, "-DATA", Path("data")}, nullptr, "Install folder '" + file + "' is a file, not a folder."},
+    };
+    for (const auto& c : cases) {
+        scope.ui.ClearRecords();
+        qunsetenv("BREVON");
+        qunsetenv("BREVONDATA");
+        if (c.environment)
+            qputenv(c.environment, QFile::encodeName(file));
+        ProgramOptions o;
+        EXPECT_FALSE(o.OptionsInitialize("Tavo.ini", c.args)) << qPrintable(c.text);
+        ASSERT_EQ(scope.ui.Records().size(), 1) << qPrintable(c.text);
+        EXPECT_EQ(scope.ui.Records()[0].title, "Initialize Options");
+        EXPECT_EQ(scope.ui.Records()[0].text, c.text);
         EXPECT_FALSE(o.bRunningAsExe);
     }
 }

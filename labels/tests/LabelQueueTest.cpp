@@ -2,12 +2,15 @@
 // labels go, deleting, and the messages of a bad queue line.
 
 #include "labels/tests/LabelsFixture.h"
+#include "testsupport/TestSupport.h"
 
 #include "callbook/LookupForm.h"
 
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+
+#include <cerrno>
 
 namespace {
 
@@ -142,7 +145,9 @@ TEST_F(LabelQueue, ALabelThatCannotBeWrittenWholeLeavesTheQueueAsItWas)
             return result ? 1 : wholeAtBox ? 0 : 2;
         }, &boxes);
         EXPECT_EQ(added, 0) << "1: queued, 2: the queue was not as it was while the box was up";
-        EXPECT_EQ(QString::fromUtf8(boxes), QStringLiteral("Add Label|Can't write to label file.\r\n(57) File too large."));
+        EXPECT_EQ(QString::fromUtf8(boxes), QStringLiteral("Add Label|Can't write to label file.
+(57) ") +
+                                                TestSupport::SystemErrorText(EFBIG) + QLatin1Char('.'));
         EXPECT_EQ(Bytes(queue), before);
         EXPECT_EQ(QFile::exists(queue), c.queued);
 

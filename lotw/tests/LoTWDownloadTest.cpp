@@ -5,6 +5,7 @@
 #include "lotw/MLoTW.h"
 #include "lotw/NetGrab.h"
 #include "lotw/tests/LoTWFixture.h"
+#include "testsupport/TestSupport.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +13,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <cerrno>
 
 namespace LoTWTest {
 namespace {
@@ -216,7 +219,7 @@ TEST_F(Download, ReportThatCannotBeWrittenWholeKeepsTheDaysReport)
             const QStringList texts = scope.ui.Texts();
             out = texts.join('|').toUtf8();
             return texts.size() == 1 && texts[0].startsWith("Can't write LoTW data file '" + Target() + "'.") &&
-                           texts[0].contains("(57) File too large.")
+                           texts[0].endsWith("\r\n(57) " + TestSupport::SystemErrorText(EFBIG) + ".")
                        ? 0
                        : 2;
         }, &shown);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <unistd.h>
 
 using TestSupport::ReadBytes;
@@ -183,7 +184,7 @@ TEST(TextFile, SaveThatRunsOutOfRoomKeepsTheOldFile)
             }
             if (saved)
                 return error.IsSet() ? 4 : 0;
-            return error.number == RtErr::DeviceIO && error.description == "File too large" ? 1 : 2;
+            return error.number == RtErr::DeviceIO && error.description == TestSupport::SystemErrorText(EFBIG) ? 1 : 2;
         });
         EXPECT_EQ(code, c.saved ? 0 : 1) << c.name << " (0: saved, 1: failed with its cause, 2: another error)";
         EXPECT_EQ(ReadBytes(path), c.saved ? QString(line + "\r\n").repeated(c.lines).toLatin1() : old) << c.name;

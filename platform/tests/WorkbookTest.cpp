@@ -1,11 +1,14 @@
 #include "platform/Workbook.h"
+#include "testsupport/TestSupport.h"
 #include "testsupport/WorkbookReader.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -54,7 +57,7 @@ TEST(WorkbookTest, FailedSaveKeepsThePreviousFile)
     setrlimit(RLIMIT_FSIZE, &saved);
 
     EXPECT_FALSE(saved1);
-    EXPECT_EQ(book.ErrorText().toStdString(), "File too large");
+    EXPECT_EQ(book.ErrorText(), TestSupport::SystemErrorText(EFBIG));
     EXPECT_EQ(Bytes(target), QByteArray("the previous workbook"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"Brevon.xlsx"});
 
@@ -85,6 +88,49 @@ TEST(WorkbookTest, WritesOnlyInOrderAndNotAfterClose)
     WorkbookReader read(book.ClosedPath());
     EXPECT_EQ(read.Text("A3"), "text");
     EXPECT_TRUE(read.merges.isEmpty());
+}
+
+// Numbers in the file (cell values, column widths, font sizes) are written with "." whatever the C
+// library's locale: a spreadsheet program reads "50,142" as no number at all.
+TEST(WorkbookTest, NumbersKeepThePointInEveryLocale)
+{
+    // The sheet and its styles as written under a locale.
+    auto written = [](const char* name) {
+        TestSupport::CLibraryLocaleScope locale(name);
+        QStringList parts;
+        if (!locale.ok)
+            return parts;
+        Workbook::Column time{"Time", "HHMM"};
+        time.xWidth = 8.140625;
+        Workbook::Column freq{"Frequency", "0.000"};
+        freq.bAutoFit = true;
+        Workbook::Font font;
+        font.xSize = 10.5;
+        Workbook book;
+        EXPECT_TRUE(book.Create("Brevon", {time, freq}, font, false));
+        EXPECT_TRUE(book.WriteRow({Workbook::Cell{Workbook::Cell::Number, 0.5826388888888889, "13:59"},
+                                   Workbook::Cell{Workbook::Cell::Number, 50.142, "50.142"}}));
+        EXPECT_TRUE(book.Close()) << qPrintable(book.ErrorText());
+        WorkbookReader read(book.ClosedPath());
+        EXPECT_EQ(read.Text("A2"), "0.5826388888888889") << name;
+        EXPECT_EQ(read.Text("B2"), "50.142") << name;
+        EXPECT_EQ(read.StyleOf("B2").size, 10.5) << name;
+        for (const char* part : {"xl/worksheets/sheet1.xml", "xl/styles.xml"})
+            parts << WorkbookReader::Part(book.ClosedPath(), part);
+        return parts;
+    };
+
+    const QStringList c = written("C.UTF-8");
+    ASSERT_EQ(c.size(), 2);
+    ASSERT_FALSE(c[0].isEmpty());
+    const QRegularExpression decimalComma(QStringLiteral("\\d,\\d"));
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        const QStringList other = written(name);
+        ASSERT_EQ(other.size(), 2) << name;
+        for (const QString& xml : other)
+            EXPECT_FALSE(decimalComma.match(xml).hasMatch()) << name << ": " << qPrintable(decimalComma.match(xml).captured());
+        EXPECT_EQ(other, c) << name;
+    }
 }
 
 }  // namespace
