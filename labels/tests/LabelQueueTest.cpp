@@ -145,8 +145,7 @@ TEST_F(LabelQueue, ALabelThatCannotBeWrittenWholeLeavesTheQueueAsItWas)
             return result ? 1 : wholeAtBox ? 0 : 2;
         }, &boxes);
         EXPECT_EQ(added, 0) << "1: queued, 2: the queue was not as it was while the box was up";
-        EXPECT_EQ(QString::fromUtf8(boxes), QStringLiteral("Add Label|Can't write to label file.
-(57) ") +
+        EXPECT_EQ(QString::fromUtf8(boxes), QStringLiteral("Add Label|Can't write to label file.\r\n(57) ") +
                                                 TestSupport::SystemErrorText(EFBIG) + QLatin1Char('.'));
         EXPECT_EQ(Bytes(queue), before);
         EXPECT_EQ(QFile::exists(queue), c.queued);
