@@ -168,7 +168,7 @@ TEST_F(LogBackupTest, AnImportBacksUpTheLogAsItIsBeforeTheImport)
     EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF)) << qPrintable(scope.ui.Texts().join('|'));
     const QStringList texts = scope.ui.Texts();
     EXPECT_EQ(texts.filter("must be a folder").size(), 1) << qPrintable(texts.join('|'));
-    EXPECT_TRUE(texts.last().startsWith("1 entries added from 'MORE.ADI'.")) << qPrintable(texts.last());
+    EXPECT_TRUE(texts.last().startsWith("1 entries added from 'more.adi'.")) << qPrintable(texts.last());
     EXPECT_TRUE(texts.last().endsWith("No backup of the log was made before the import.")) << qPrintable(texts.last());
 }
 
