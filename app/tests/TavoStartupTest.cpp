@@ -5,6 +5,7 @@
 #include "platform/Dao.h"
 #include "testsupport/TestSupport.h"
 
+#include <cerrno>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -116,7 +117,7 @@ TEST(TavoStartup, AWritePastAFileSizeLimitIsReportedAndTheProgramGoesOn)
         run.Environment({QStringLiteral("Quit")}), 120);
     EXPECT_EQ(code, 0) << "153: ended by SIGXFSZ, 142: did not end in time";
     EXPECT_TRUE(run.UiLines().contains("Environment File\t48\tCan't write environment file " + run.OptionFile() +
-                                       ".\\n(57) File too large."))
+                                       ".\\n(57) " + TestSupport::SystemErrorText(EFBIG) + "."))
         << qPrintable(run.UiLines().join('\n'));
 }
 

@@ -14,6 +14,7 @@
 #include "dittar/MDittar.h"
 #include "testsupport/TestSupport.h"
 
+#include <cerrno>
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
@@ -292,7 +293,7 @@ TEST(DittarProgram, AnOptionFileWritePastAFileSizeLimitIsReported)
         run.Environment({QStringLiteral("OK"), QStringLiteral("Quit")}), 60);
     EXPECT_EQ(code, 0) << "153: ended by SIGXFSZ, 142: did not end in time";
     EXPECT_TRUE(run.UiLines().contains("Config Write\t48\tCan't write options file " + run.Ini() +
-                                       ".\\n(57) File too large."))
+                                       ".\\n(57) " + TestSupport::SystemErrorText(EFBIG) + "."))
         << qPrintable(run.UiLines().join('\n'));
     EXPECT_FALSE(QFileInfo::exists(run.Ini()));
 }

@@ -9,6 +9,7 @@
 #include "testsupport/TestSupport.h"
 #include "testsupport/WindowLayout.h"
 
+#include <cerrno>
 #include <QApplication>
 #include <QDialog>
 #include <QTemporaryDir>
@@ -152,7 +153,7 @@ TEST(OmniRigDaemon, SettingsThatCannotBeWrittenSayWhy)
         return 0;
     }, &shown);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(shown.toStdString(), ("OmniRigSetup|Can't write " + ini + ".\r\n(57) File too large.").toStdString());
+    EXPECT_EQ(QString::fromUtf8(shown), "OmniRigSetup|Can't write " + ini + ".\r\n(57) " + TestSupport::SystemErrorText(EFBIG) + ".");
     EXPECT_EQ(TestSupport::ReadBytes(ini), before);
 }
 
