@@ -166,8 +166,6 @@ std::optional<QString> ScriptedBackend::TakeText()
 int ScriptedBackend::MessageBox(const QString& text, int style, const QString& title)
 {
     Note(title, style, text);
-    if (atBox)
-        atBox(title, text);
     const QList<int> buttons = ButtonsOfStyle(style);
     auto answer = Take();
     if (!answer)

@@ -49,10 +49,6 @@ public:
 
     void SetLogFile(const QString& path) { logPath_ = path; }
 
-    // Runs as each message box comes up, before it is answered (tests: what the program did before
-    // the box, and what stands on the disk or the screen while it is up).
-    std::function<void(const QString& title, const QString& text)> atBox;
-
     const QList<Record>& Records() const { return records_; }
     QStringList Texts() const;
     void ClearRecords() { records_.clear(); }

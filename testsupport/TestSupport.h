@@ -74,11 +74,25 @@ private:
     QByteArray previous_;
 };
 
+// The scripted Ui with a look at each message box as it comes up, before it is answered: what the
+// program did before the box, and what stands on the disk or the screen while it is up.
+class ObservedBackend : public Ui::ScriptedBackend {
+public:
+    std::function<void(const QString& title, const QString& text)> atBox;
+
+    int MessageBox(const QString& text, int style, const QString& title) override
+    {
+        if (atBox)
+            atBox(title, text);
+        return ScriptedBackend::MessageBox(text, style, title);
+    }
+};
+
 // A scripted Ui installed for one test: answers pushed, boxes recorded.
 class ScriptedUiScope {
 public:
     ScriptedUiScope() : scope_(ui) {}
-    Ui::ScriptedBackend ui;
+    ObservedBackend ui;
 
 private:
     Ui::ScopedBackend scope_;

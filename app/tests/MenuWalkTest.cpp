@@ -553,7 +553,12 @@ protected:
         return QStringLiteral("%1 rows: ").arg(model->rowCount()) + rows.join(QLatin1Char('\n'));
     }
 
-    const Ui::ScriptedBackend& Scripted() const { return chooser_ ? *chooser_ : scope.ui; }
+    const Ui::ScriptedBackend& Scripted() const
+    {
+        if (chooser_)
+            return *chooser_;
+        return scope.ui;
+    }
 
     struct Result {
         QStringList background;  // what changed while nothing was chosen
