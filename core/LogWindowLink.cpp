@@ -1,5 +1,6 @@
 #include "core/LogWindowLink.h"
 
+#include "core/LongWork.h"
 #include "core/MMsgBox.h"
 #include "core/MStatBar.h"
 #include "core/Tavo.h"
@@ -77,7 +78,8 @@ bool LogWindowLink::StopRequested()
 
 void LogWindowLink::StopRequestSet(bool requested)
 {
-    Tavo::Get().bStopRequested = requested;
+    // A run clears the request at its start; a close that waits for the work keeps it set.
+    Tavo::Get().bStopRequested = requested || LongWork::CloseWaiting();
 }
 
 LogWindowLink& LogWindowLink::Current()

@@ -2,6 +2,7 @@
 
 #include "core/FormControls.h"
 #include "core/LogWindowLink.h"
+#include "core/LongWork.h"
 #include "core/MFiles.h"
 #include "core/MHelp.h"
 #include "core/MMsgBox.h"
@@ -216,6 +217,7 @@ QString CSVOut::ValueText(int kind, const QVariant& value)
 
 bool CSVOut::ExportCSV()
 {
+    const LongWork::Scope work;  // a close meanwhile stops the export as Stop does, then closes
     CSVInfo info;
     info.Initialize();
     if (!info.ConfigRead())

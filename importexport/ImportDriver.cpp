@@ -2,6 +2,7 @@
 
 #include "core/LogEntryDefaults.h"
 #include "core/LogWindowLink.h"
+#include "core/LongWork.h"
 #include "core/MFiles.h"
 #include "core/MMsgBox.h"
 #include "core/MStrings.h"
@@ -131,6 +132,8 @@ QString ImportDriver::TypeHeading(int iImportType)
 
 bool ImportDriver::Run()
 {
+    // A close of the main window meanwhile stops the run as Stop does; the window closes after the result box.
+    const LongWork::Scope work;
     TavoDB::Get().lFirstSavedIndex = 0;
     sImportFileName.clear();
     sContestName.clear();

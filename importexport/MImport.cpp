@@ -1,6 +1,7 @@
 #include "importexport/MImport.h"
 
 #include "core/LogWindowLink.h"
+#include "core/LongWork.h"
 #include "core/MFiles.h"
 #include "core/MMsgBox.h"
 #include "core/MTime.h"
@@ -244,6 +245,7 @@ bool LogExport(int iExportType)
 {
     if ((iExportType != ExportADIF && iExportType != ExportText) || !Seams().ReportRun)
         return false;
+    const LongWork::Scope work;  // a close meanwhile stops the export as Stop does, then closes
     MonthFirst monthFirst;
     ExportRequest request = ADIFRequest();
     if (iExportType == ExportText) {

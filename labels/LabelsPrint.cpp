@@ -6,9 +6,10 @@
 
 #include "core/FontInfo.h"
 #include "core/LayoutPageInfo.h"
+#include "core/LogWindowLink.h"
+#include "core/LongWork.h"
 #include "core/MMsgBox.h"
 #include "core/MStatBar.h"
-#include "core/Tavo.h"
 #include "core/TavoInfo.h"
 #include "labels/LabelsStart.h"
 #include "layouts/LabelInfo.h"
@@ -32,7 +33,8 @@ namespace {
 
 const QString kPrintTitle = QStringLiteral("Print Labels");
 
-bool& Stop() { return Tavo::Get().bStopRequested; }
+bool Stop() { return LogWindowLink::Current().StopRequested(); }
+void StopClear() { LogWindowLink::Current().StopRequestSet(false); }
 
 // Standard label text is set in from the label's edge, clear of the edge itself and of the unprintable
 // border of most printers: 0.2 in across and 0.1 in down. A label less than three quarters of an inch
@@ -51,7 +53,7 @@ bool LabelsServer::QueueRead(int iLabelType, std::vector<LabelInfo>& labels, boo
     const QStringList lines = TextFile::SplitLines(TextFile::Decode(file_->readAll()));
     qsizetype next = 0;
     std::optional<LabelInfo> pending;  // stored on the pass after it was read, unless a stop came first
-    Stop() = false;
+    StopClear();
     for (int pass = 1;; ++pass) {
         if (Stop()) {
             bStopped = true;
@@ -196,7 +198,7 @@ bool LabelsServer::PrintRun(int iLabelType, int iEffectiveType, bool& bStopped)
     const QString byCall = QStringLiteral("[Call] = ?");
 
     QString lastCall = QStringLiteral("123456");
-    Stop() = false;
+    StopClear();
     for (int count = 1; !Stop(); ++count) {
         if (count % 20 == 0)
             QCoreApplication::processEvents();
@@ -235,6 +237,7 @@ bool LabelsServer::LabelPrintAll(int iLabelType)
 {
     if (bPrinting_)
         return false;
+    const LongWork::Scope work;  // a close meanwhile stops the printing as Stop does
     LogForm* form = LogForm::Loaded();
     const QLabel* panel = form ? MStatBar::Panel(form, 1) : nullptr;
     const QString status = panel ? panel->text() : QString();

@@ -4,6 +4,7 @@
 #include "logwindow/LogForm.h"
 
 #include "core/FontInfo.h"
+#include "core/LongWork.h"
 #include "core/MCommon.h"
 #include "core/MFiles.h"
 #include "core/MFormSetup.h"
@@ -202,7 +203,17 @@ void LogForm::DefaultLogOpen()
 
 void LogForm::closeEvent(QCloseEvent* event)
 {
-    // Closing always proceeds; the shut-down runs once.
+    // Work that lets events in while it runs (an import, a report, a backup ...) still uses the log the
+    // shut-down closes. It is stopped as its own Stop stops it (an entry waiting for review too), says
+    // what it did, and the window closes once the last of it has ended.
+    if (!bShutDownDone_ && LongWork::CloseWhenDone(this)) {
+        event->ignore();
+        MenuFileClick(10);  // File > Stop
+        if (iLogMode == 7)
+            CommandCancelClick();
+        return;
+    }
+    // Closing then always proceeds; the shut-down runs once.
     event->accept();
     if (bShutDownDone_)
         return;

@@ -16,6 +16,7 @@
 
 #include "logwindow/LogForm.h"
 
+#include "core/LongWork.h"
 #include "core/MFiles.h"
 #include "core/MMsgBox.h"
 #include "core/MStatBar.h"
@@ -164,38 +165,17 @@ bool FileCopyKeepingMode(const QString& from, const QDir& folder, const QString&
 }
 
 // One backup at its run: no second one starts meanwhile (a timer firing between the steps of the copy
-// may ask for one), and closing the main window waits for its end, since the log must stay open until
-// the copy is done; the window then closes at the next turn of the message loop.
-class BackupRun : public QObject {
+// may ask for one), and closing the main window waits for its end (long work), since the log must stay
+// open until the copy is done; the window then closes at the next turn of the message loop.
+class BackupRun {
 public:
-    explicit BackupRun(QWidget* window) : window_(window)
-    {
-        running = true;
-        window_->installEventFilter(this);
-    }
-    ~BackupRun() override
-    {
-        running = false;
-        window_->removeEventFilter(this);
-        if (closeAsked_)
-            QMetaObject::invokeMethod(window_, &QWidget::close, Qt::QueuedConnection);
-    }
+    BackupRun() { running = true; }
+    ~BackupRun() { running = false; }
 
     static inline bool running = false;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != window_ || event->type() != QEvent::Close)
-            return false;
-        closeAsked_ = true;
-        event->ignore();
-        return true;
-    }
-
 private:
-    QWidget* window_;
-    bool closeAsked_ = false;
+    const LongWork::Scope work_;
 };
 
 [[noreturn]] void Fail(long number)
@@ -239,7 +219,7 @@ bool LogForm::LogBackup(bool bAsked, QString* sBackupFile)
     const QString logPath = Tavo::Get().sCurrentLogPath;
     if (logPath.isEmpty() || !db.oLogDatabase || BackupRun::running)
         return false;
-    const BackupRun run(this);
+    const BackupRun run;
 
     QLabel* panel = MStatBar::Panel(this, 1);
     QString remembered = panel ? panel->text() : QString();

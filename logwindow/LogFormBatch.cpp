@@ -1,9 +1,9 @@
 #include "logwindow/LogFormBatch.h"
 
+#include "core/LogWindowLink.h"
 #include "core/MMsgBox.h"
 #include "core/MVal.h"
 #include "core/StationInfo.h"
-#include "core/Tavo.h"
 #include "core/TavoInfo.h"
 #include "logdb/LogEntry.h"
 #include "logdb/LogRecords.h"
@@ -92,10 +92,11 @@ struct Walk {
 
     Ended Run()
     {
-        Tavo::Get().bStopRequested = false;
+        LogWindowLink& window = LogWindowLink::Current();
+        window.StopRequestSet(false);
         if (!records.MoveFirst())
             return Ended::MoveFailed;
-        while (!Tavo::Get().bStopRequested && !records.IsEOF()) {
+        while (!window.StopRequested() && !records.IsEOF()) {
             ++scanned;
             if (yields && scanned % 20 == 0)
                 QCoreApplication::processEvents();

@@ -3,6 +3,7 @@
 
 #include "logwindow/LogForm.h"
 
+#include "core/LongWork.h"
 #include "core/MMsgBox.h"
 #include "core/TavoInfo.h"
 #include "logdb/LogEntry.h"
@@ -88,6 +89,7 @@ void LogForm::EntriesDeleteAll()
     const QString question = QStringLiteral("Delete all currently selected entries?\n(%1 entries)").arg(selection.lRecordMax);
     if (Ui::MsgBox(question, Ui::OKCancel | Ui::Question | Ui::DefaultButton2, QStringLiteral("Delete Entry")) != Ui::OK)
         return;
+    const LongWork::Scope work;  // a close meanwhile stops the deleting as Stop does
     LogModeSwitch(11);
     SetMousePointer(11);
     repaint();

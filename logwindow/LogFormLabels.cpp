@@ -4,11 +4,12 @@
 
 #include "logwindow/LogForm.h"
 
+#include "core/LogWindowLink.h"
+#include "core/LongWork.h"
 #include "core/MMsgBox.h"
 #include "core/MStatBar.h"
 #include "core/MStrings.h"
 #include "core/MTime.h"
-#include "core/Tavo.h"
 #include "core/TavoInfo.h"
 #include "logdb/LogEntry.h"
 #include "logdb/LogRecords.h"
@@ -67,10 +68,10 @@ bool LogForm::SelectionWalk(const std::function<bool(LogEntry&)>& visit, QString
     LogRecords& selection = *held;
     if (!selection.BookmarkGet(bookmark) || !selection.MoveFirst())
         return false;
-    bool& stop = Tavo::Get().bStopRequested;
-    stop = false;
+    LogWindowLink& window = LogWindowLink::Current();
+    window.StopRequestSet(false);
     LogEntry entry;
-    for (int counted = 1; !stop && !selection.IsEOF(); ++counted) {
+    for (int counted = 1; !window.StopRequested() && !selection.IsEOF(); ++counted) {
         // Stop and Esc are seen while the run goes on.
         if (counted % 20 == 0)
             QCoreApplication::processEvents();
@@ -102,6 +103,7 @@ void LogForm::LabelMailingAdd()
 
 void LogForm::LabelsQSLAddAll()
 {
+    const LongWork::Scope work;  // a close meanwhile stops the run as Stop does
     const QString title = QStringLiteral("Add QSL Labels");
     const QLabel* panel = MStatBar::Panel(this, 1);
     const QString remembered = panel ? panel->text() : QString();
@@ -147,6 +149,7 @@ void LogForm::LabelsQSLAddAll()
 
 void LogForm::LabelsMailingAddAll()
 {
+    const LongWork::Scope work;  // a close meanwhile stops the run as Stop does
     const QString title = QStringLiteral("Add Mailing Labels");
     StepReported(
         [&] {

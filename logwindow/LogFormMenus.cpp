@@ -8,6 +8,7 @@
 #include "core/ClockEnv.h"
 #include "core/ColorEnv.h"
 #include "core/LogEntryDefaults.h"
+#include "core/LogWindowLink.h"
 #include "core/MCommon.h"
 #include "core/MFiles.h"
 #include "core/MFormSetup.h"
@@ -532,7 +533,7 @@ void LogForm::MenuFileClick(int index)
     case 7: TavoDB::LogCompact(); break;
     case 8: TavoDB::LogRepair(); break;
     case 10:
-        Tavo::Get().bStopRequested = true;
+        LogWindowLink::Current().StopRequestSet(true);
         MenuItem(QStringLiteral("ReqFile(10)"))->setEnabled(false);
         break;
     case 12:

@@ -1,6 +1,7 @@
 // The download-and-validate command and the check of a downloaded report.
 
 #include "core/LogWindowLink.h"
+#include "core/LongWork.h"
 #include "core/MMsgBox.h"
 #include "core/TavoInfo.h"
 #include "lotw/LOTWDownload.h"
@@ -48,6 +49,7 @@ bool DownloadCheck(const QString& sPath)
 
 bool LoTWDownloadValidate()
 {
+    const LongWork::Scope work;  // a close meanwhile stops the run as Stop does
     LogWindowLink& main = LogWindowLink::Current();
     bool result = false;
     try {

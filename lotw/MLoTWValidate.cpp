@@ -2,6 +2,7 @@
 // confirmations into it.
 
 #include "core/LogWindowLink.h"
+#include "core/LongWork.h"
 #include "core/MMsgBox.h"
 #include "core/MVerify.h"
 #include "core/Tavo.h"
@@ -277,6 +278,7 @@ Links& Seams()
 
 bool LoTWDataValidate(QString& sFileName, bool bApply)
 {
+    const LongWork::Scope work;  // a close meanwhile stops the run as Stop does; the report comes first
     if (Tavo::Get().sCurrentLogPath.isEmpty() || !TavoDB::Get().oLogDatabase) {
         MMsgBox::ErrorMessageShow(QStringLiteral("Can't validate or apply LoTW data, no log open"), nullptr,
                                   QLatin1String(kTitle));

@@ -1,6 +1,7 @@
 #include "reports/ReportOptions.h"
 
 #include "core/LogWindowLink.h"
+#include "core/LongWork.h"
 #include "core/MMsgBox.h"
 #include "logdb/LogRecords.h"
 #include "logdb/LogSQL.h"
@@ -33,6 +34,8 @@ ReportOptions::ReportOptions()
 {
     ResetOptions();
 }
+
+ReportOptions::~ReportOptions() = default;
 
 void ReportOptions::ResetOptions()
 {
@@ -144,6 +147,8 @@ bool ReportOptions::GetOptions(std::shared_ptr<LogRecords>& oReportRecords)
             return false;
     }
     LogWindowLink& main = LogWindowLink::Current();
+    if (!work_)
+        work_ = std::make_unique<LongWork::Scope>();
     iSavedLogMode_ = main.LogMode();
     main.LogModeSwitch(iSetLogMode);
     main.LogComment(sTitlePrefix + QLatin1Char(' ') + sTitle + QStringLiteral("..."), 0);

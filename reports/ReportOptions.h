@@ -7,7 +7,9 @@
 // report's mode (12, report running, unless iSetLogMode says otherwise) and the entries are selected.
 // The owner then writes its lines into a writer (MReports::ReportFormCreate) and at the end calls
 // ReportFinished, also after a GetOptions that gave false, which puts the main window back into the
-// mode, on the entry and with the pointer it had.
+// mode, on the entry and with the pointer it had. From GetOptions on until the request is destroyed the
+// report is long work (LongWork): a close of the main window meanwhile stops it as Stop does, and the
+// window closes after the owner is done.
 //
 // Record choice (iRecordsSelect): 0 no entries, 2 a new selection of the four-table join followed by
 // sSourceSQL and the sort of sSourceSortBy, 4 the main window's own selection.
@@ -23,6 +25,9 @@
 #include <memory>
 
 class LogRecords;
+namespace LongWork {
+class Scope;
+}
 
 class ReportOptions {
 public:
@@ -48,6 +53,7 @@ public:
     int32_t lBandsModesSelected = 0;
 
     ReportOptions();
+    ~ReportOptions();
 
     void ResetOptions();
 
@@ -101,4 +107,5 @@ private:
     int iSavedLogMode_ = 0;
     QString sSavedBookmark_;
     bool bOptionsGiven_ = false;
+    std::unique_ptr<LongWork::Scope> work_;  // held from GetOptions on
 };
