@@ -3,7 +3,6 @@
 #include "callbook/CallbookInfo.h"
 #include "core/MMsgBox.h"
 #include "core/TavoInfo.h"
-#include "platform/Clock.h"
 
 namespace {
 // What the operator has to do before the first look-up.
@@ -42,8 +41,8 @@ bool HamQTHLookup::CBLookup(QString& sCall, CallbookInfo& oCallInfo)
         return false;
     Progress progress(service_);
     try {
-        bool newLogin = sessionId_.isEmpty() || !sessionStart_.isValid() ||
-                        MinutesBetween(sessionStart_, Clock::NowLocal()) > kSessionMinutes;
+        bool newLogin = sessionId_.isEmpty() || !session_.IsValid() ||
+                        MinutesBetween(session_.Started(), session_.Now()) > kSessionMinutes;
         QString error;
         for (int tries = 1; tries <= 2; ++tries) {
             if (newLogin) {
@@ -57,7 +56,7 @@ bool HamQTHLookup::CBLookup(QString& sCall, CallbookInfo& oCallInfo)
                     ServiceError(oCallInfo, loginError);
                     return true;
                 }
-                sessionStart_ = Clock::NowLocal();
+                session_.Start();
             }
             const QUrl url = XmlDocument::BuildUrl(
                 Address(), QString(), {{"id", sessionId_}, {"callsign", sCall}, {"prg", QStringLiteral("Brevon")}},

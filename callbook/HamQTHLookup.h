@@ -5,7 +5,6 @@
 
 #include "callbook/XmlLookup.h"
 
-#include <QDateTime>
 
 class HamQTHLookup : public XmlLookup {
 public:
@@ -22,5 +21,5 @@ private:
     QString Address() const;
 
     QString sessionId_;
-    QDateTime sessionStart_;
+    SessionClock session_;
 };

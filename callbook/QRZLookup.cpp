@@ -3,7 +3,6 @@
 #include "callbook/CallbookInfo.h"
 #include "core/MMsgBox.h"
 #include "core/TavoInfo.h"
-#include "platform/Clock.h"
 
 #include <map>
 
@@ -45,8 +44,8 @@ bool QRZLookup::CBLookup(QString& sCall, CallbookInfo& oCallInfo)
         return false;
     Progress progress(service_);
     try {
-        bool newLogin = sessionKey_.isEmpty() || !sessionStart_.isValid() ||
-                        HoursBetween(sessionStart_, Clock::NowLocal()) > kSessionHours;
+        bool newLogin = sessionKey_.isEmpty() || !session_.IsValid() ||
+                        HoursBetween(session_.Started(), session_.Now()) > kSessionHours;
         for (int tries = 1; tries <= 2; ++tries) {
             if (newLogin) {
                 sessionKey_.clear();
@@ -57,7 +56,7 @@ bool QRZLookup::CBLookup(QString& sCall, CallbookInfo& oCallInfo)
                 SessionParse();
                 if (!ErrorCheck(oCallInfo))
                     return true;
-                sessionStart_ = Clock::NowLocal();
+                session_.Start();
             }
             const QUrl url = XmlDocument::BuildUrl(Address(), QString(), {{"s", sessionKey_}, {"callsign", sCall}},
                                                    QLatin1Char(';'));

@@ -5,7 +5,6 @@
 
 #include "callbook/XmlLookup.h"
 
-#include <QDateTime>
 
 class QRZLookup : public XmlLookup {
 public:
@@ -23,7 +22,7 @@ private:
     QString Address() const;
 
     QString sessionKey_;
-    QDateTime sessionStart_;
+    SessionClock session_;
     QString serviceError_;
     QString alertText_;
 };

@@ -3,8 +3,11 @@
 // window's status line, the reading of a failed load into record messages, the walk over a reply's
 // elements and the building of the address lines.
 
+#include "platform/Clock.h"
+#include "platform/Stopwatch.h"
 #include "platform/XmlDocument.h"
 
+#include <QDateTime>
 #include <QDomElement>
 #include <QString>
 #include <QStringList>
@@ -31,6 +34,26 @@ protected:
     private:
         QString saved_;
         bool shown_ = false;
+    };
+
+    // When a service's session began. Its age counts in the local clock's boundaries (hours, minutes)
+    // passed since the login, as far as time has passed: a clock set back while the session lasts does
+    // not make it younger.
+    class SessionClock {
+    public:
+        void Start()
+        {
+            started_ = Clock::NowLocal();
+            age_.Start();
+        }
+        bool IsValid() const { return age_.IsValid(); }
+        QDateTime Started() const { return started_; }
+        // The local time the age counts to: the login's local time and the time passed since.
+        QDateTime Now() const { return started_.addMSecs(age_.ElapsedMs()); }
+
+    private:
+        QDateTime started_;
+        Clock::Stopwatch age_;
     };
 
     // The service's address from its setting, else its own; no trailing "/".

@@ -374,7 +374,7 @@ bool SendFileStart(QString& path, QWidget* dialogOwner)
     st.sSendFileName = path;
     st.sSendFilePath = fullPath;
     st.iPacketFlags |= FlagSending;
-    st.dLastSendTime = QDateTime();
+    st.oLastSend.Invalidate();
     return SendFileStep();
 }
 
@@ -383,15 +383,14 @@ bool SendFileStep()
     State& st = Get();
     if (st.sSendFileName.isEmpty())
         return true;
-    const QDateTime now = Clock::NowUtc();
-    if (st.dLastSendTime.isValid() && st.dLastSendTime.msecsTo(now) < qint64(Info().iPktSendPause) * 1000)
+    if (st.oLastSend.IsValid() && st.oLastSend.ElapsedMs() < qint64(Info().iPktSendPause) * 1000)
         return true;
     if (st.sendNext >= st.sendLines.size()) {
         SendFileStop(QStringLiteral("Send: Done"));
         return true;
     }
     const QString line = st.sendLines.at(st.sendNext++);
-    st.dLastSendTime = now;
+    st.oLastSend.Start();
     PacketSend(line + QLatin1Char('\r'));
     return true;
 }
@@ -567,7 +566,10 @@ int KeepAliveMinutes()
 void KeepAliveRestart()
 {
     const int minutes = KeepAliveMinutes();
-    Get().dKeepAliveDue = minutes > 0 ? Clock::NowUtc().addSecs(qint64(minutes) * 60) : QDateTime();
+    if (minutes > 0)
+        Get().oKeepAliveDue.SetIn(qint64(minutes) * 60000);
+    else
+        Get().oKeepAliveDue.Clear();
 }
 
 void PacketPortEvent(int, int kind, const QString& text)
@@ -577,14 +579,14 @@ void PacketPortEvent(int, int kind, const QString& text)
     try {
         switch (kind) {
         case 1:
-            st.dKeepAliveDue = QDateTime();
+            st.oKeepAliveDue.Clear();
             step = QStringLiteral("Connect/SetMessage");
             Message(QStringLiteral("Connected to ") + text);
             step = QStringLiteral("Connect/NodeCheck");
             MNodes::NodeCheck(QString());
             break;
         case 2:
-            st.dKeepAliveDue = QDateTime();
+            st.oKeepAliveDue.Clear();
             step = QStringLiteral("Disconnect/NodeEnd");
             MNodes::NodeEnd();
             step = QStringLiteral("Disconnect/DisplayLine");

@@ -9,7 +9,8 @@
 // belongs to that window: when it is destroyed (even during the connect wait) the session ends, and data
 // arriving afterwards is dropped.
 
-#include <QDateTime>
+#include "platform/Stopwatch.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -32,10 +33,10 @@ struct State {
     QString sSendFilePath;
     QStringList sendLines;      // its lines, read when the send started
     int sendNext = 0;
-    QDateTime dLastSendTime;    // null: the next line goes at once
+    Clock::Stopwatch oLastSend; // since the last line went; invalid: the next line goes at once
     QString sRecordFileName;    // recording's file name without folder; empty when not recording
     QString sRecordFilePath;
-    QDateTime dKeepAliveDue;    // null: none
+    Clock::Deadline oKeepAliveDue;  // not set: none
 };
 State& Get();
 void Reset();

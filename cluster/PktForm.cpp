@@ -243,7 +243,7 @@ bool PktForm::InitializeBegin()
         }
     d->message.clear();
     d->fadeMessage.clear();
-    d->fadeStart = QDateTime();
+    d->fadeShown.Invalidate();
     d->screen.Reset();
     FontTake();
     for (int i = 1; i <= 8; ++i) {
@@ -514,19 +514,18 @@ void PktForm::PacketTimerTick()
 void PktForm::StatusPanelsUpdate(bool force)
 {
     bool changed = force;
-    const QDateTime now = Clock::NowUtc();
     if (!d->fadeMessage.isEmpty()) {
         if (d->fadeMessage != d->shownFade) {
-            d->fadeStart = now;
+            d->fadeShown.Start();
             d->shownFade = d->fadeMessage;
             changed = true;
-        } else if (!d->fadeStart.isValid()) {
-            d->fadeStart = now;
+        } else if (!d->fadeShown.IsValid()) {
+            d->fadeShown.Start();
             changed = true;
-        } else if (d->fadeStart.msecsTo(now) > 7000) {
+        } else if (d->fadeShown.ElapsedMs() > 7000) {
             d->fadeMessage.clear();
             d->shownFade.clear();
-            d->fadeStart = QDateTime();
+            d->fadeShown.Invalidate();
             changed = true;
         }
     }
@@ -564,21 +563,20 @@ void PktForm::KeepAliveDuty()
 {
     const TavoInfo& info = Info();
     MPacket::State& st = MPacket::Get();
-    if (info.iPktPortType != 1 || st.dKeepAliveDue.isNull())
+    if (info.iPktPortType != 1 || !st.oKeepAliveDue.IsSet())
         return;
     int state = 0, in = 0, out = 0;
     PktInternet& net = PktInternet::Current();
     if (!net.GetStatus(state, in, out) || state != 3)
         return;
-    const QDateTime now = Clock::NowUtc();
-    if (now < st.dKeepAliveDue)
+    if (!st.oKeepAliveDue.HasPassed())
         return;
     if (info.bPktKeepAliveEnabled && info.iPktKeepAliveMinutes > 0) {
-        st.dKeepAliveDue = now.addSecs(qint64(info.iPktKeepAliveMinutes) * 60);
+        st.oKeepAliveDue.SetIn(qint64(info.iPktKeepAliveMinutes) * 60000);
         MPacket::PacketSend(info.sPktKeepAliveCommand + QLatin1Char('\r'));
     } else if (info.bPktKeepAliveEnabled2 && info.iPktKeepAliveMinutes2 > 0) {
         // The deadline moves first: ticks during the connect wait must not start a second attempt.
-        st.dKeepAliveDue = now.addSecs(qint64(info.iPktKeepAliveMinutes2) * 60);
+        st.oKeepAliveDue.SetIn(qint64(info.iPktKeepAliveMinutes2) * 60000);
         const QString address = info.sPktNetPortAddress.trimmed();
         if (address.isEmpty())
             return;

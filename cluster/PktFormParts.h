@@ -3,6 +3,7 @@
 
 #include "cluster/PktPick.h"
 #include "cluster/PktScreen.h"
+#include "platform/Stopwatch.h"
 
 #include <QAction>
 #include <QColor>
@@ -58,7 +59,7 @@ struct PktForm::Parts {
     QString fadeMessage;
     QString shownFade;
     QString shownMessage;
-    QDateTime fadeStart;
+    Clock::Stopwatch fadeShown;  // since the fade message came up
     int shownFlags = -1;
     int shownSpeed = 0;
 

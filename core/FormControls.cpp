@@ -6,9 +6,11 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpacerItem>
 
 namespace FormControls {
 
@@ -83,6 +85,15 @@ QHBoxLayout* CentredRow(std::initializer_list<QWidget*> widgets)
 void WidthForTitle(QWidget* window)
 {
     const int need = Ui::TitleBarWidth(window->windowTitle());
+    QLayout* layout = window->layout();
+    if (layout && layout->sizeConstraint() == QLayout::SetFixedSize) {
+        // Such a layout gives the window its own size and drops any minimum set on the window: the room
+        // for the caption goes into the layout.
+        const QMargins margins = layout->contentsMargins();
+        layout->addItem(new QSpacerItem(need - margins.left() - margins.right(), 0, QSizePolicy::Fixed,
+                                        QSizePolicy::Minimum));
+        return;
+    }
     if (window->minimumWidth() < need)
         window->setMinimumWidth(need);
 }

@@ -25,7 +25,7 @@ QPushButton* HelpButton(QWidget* parent, int helpContext, const QString& objectN
 QHBoxLayout* CentredRow(std::initializer_list<QWidget*> widgets);
 
 // Widens a window, when needed, so that its title bar holds its whole caption beside the window
-// manager's icon and buttons (Ui::TitleBarWidth). Call it after the caption is set.
+// manager's icon and buttons (Ui::TitleBarWidth). Call it after the caption and the layout are set.
 void WidthForTitle(QWidget* window);
 
 // A scripted answer to a form of check boxes and option buttons: comma-separated names, each ticking

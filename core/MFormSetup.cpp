@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 #include <QTextEdit>
@@ -77,15 +78,6 @@ void InnerPlace(QWidget* form, const QPoint& corner)
     form->setGeometry(QRect(corner, form->size()));
     if (!sized)
         form->setAttribute(Qt::WA_Resized, false);
-}
-
-void InnerMoveTo(QWidget* form, int32_t top, int32_t left)
-{
-    if (!form->isWindow()) {
-        MoveTo(form, top, left);
-        return;
-    }
-    InnerPlace(form, QPoint(Twips::ToPixelsX(left), Twips::ToPixelsY(top)));
 }
 
 QMargins FrameMargins(const QWidget* w)
@@ -275,6 +267,100 @@ void PaintChildren(QWidget* parent, const QColor& fore, const QColor& back, cons
 }
 }  // namespace
 
+namespace {
+// The frame a window is taken to have for keeping it on the screen: its own or that of a shown window
+// like it; before any window is framed, one like the style draws around a window inside a window.
+QMargins FrameForScreen(const QWidget* form, const QWidget* like, bool& known)
+{
+    const QMargins frame = FrameExpected(form, like);
+    known = !frame.isNull();
+    if (known)
+        return frame;
+    const QStyle* style = QApplication::style();
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    return QMargins(border, border + style->pixelMetric(QStyle::PM_TitleBarHeight), border, border);
+}
+
+// The screen's area a window at a place (pixels) is on: that of the screen holding the place, else the
+// primary screen's (a null place: the primary screen, where a window without a usable place opens).
+QRect ScreenAreaAt(const QPoint& place)
+{
+    QScreen* screen = place.isNull() ? nullptr : QGuiApplication::screenAt(place);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(QPoint(0, 0), VirtualPixels());
+}
+
+// A window's frame moved onto an area, its top-left corner first where it is larger: the title bar and
+// the close button are then on the screen.
+QRect MovedOnto(const QRect& frame, const QRect& area)
+{
+    QRect moved = frame;
+    moved.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+    moved.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+    return moved;
+}
+
+// Gives a window a saved size, cut to what the screen it opens on (at a place, see ScreenAreaAt) holds
+// with its frame.
+void SizeWithin(QWidget* form, const QSize& size, const QPoint& place, const QWidget* like)
+{
+    if (!form->isWindow()) {
+        form->resize(size);
+        return;
+    }
+    bool known = false;
+    const QMargins frame = FrameForScreen(form, like, known);
+    const QSize room = ScreenAreaAt(place).size().shrunkBy(frame);
+    form->resize(std::min(size.width(), room.width()), std::min(size.height(), room.height()));
+}
+
+// Puts a window's inner area at a saved place (pixels), or as near to it as keeps the whole frame on the
+// screen that holds the place: a place saved on a larger screen, or written by hand, must not leave the
+// title bar and the close button out of reach. A window whose frame is not known yet, placed elsewhere
+// than saved, is moved by its frame's corner: the window system then puts the title bar there.
+void KeptOnScreenPlace(QWidget* form, const QPoint& inner, const QWidget* like)
+{
+    bool known = false;
+    const QMargins frame = FrameForScreen(form, like, known);
+    const QRect framed = QRect(inner, form->size()).marginsAdded(frame);
+    const QRect kept = MovedOnto(framed, ScreenAreaAt(inner));
+    if (kept == framed)
+        InnerPlace(form, inner);
+    else if (known)
+        InnerPlace(form, kept.topLeft() + QPoint(frame.left(), frame.top()));
+    else
+        form->move(kept.topLeft());
+}
+
+constexpr const char* kKeeperName = "OnScreenKeeper";
+
+// Keeps a window's frame on the screen as it is first shown, before it reaches the screen: windows lay
+// themselves out after their set-up, so only then is the size the frame is judged by their own.
+class OnScreenKeeper : public QObject {
+public:
+    OnScreenKeeper(QWidget* form, const QWidget* like) : QObject(form), like_(like)
+    {
+        setObjectName(QLatin1String(kKeeperName));
+        form->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            auto* form = static_cast<QWidget*>(watched);
+            KeptOnScreenPlace(form, form->geometry().topLeft(), like_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<const QWidget> like_;
+};
+}  // namespace
+
 static qint64 CoveredArea(const QRect& frame, const QRect& other)
 {
     const QRect covered = frame.intersected(other);
@@ -326,18 +412,21 @@ void FormPlace(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t
 {
     if (!form)
         return;
-    if (height > 0)
-        form->resize(Twips::ToPixelsX(width), Twips::ToPixelsY(height));
-    else
-        DesignSizeSettle(form);
-
     const bool usable = top >= 0 && std::max(left, int32_t(0)) <= VirtualScreenWidth() && top <= VirtualScreenHeight();
     int32_t newTop = top;
     int32_t newLeft = std::max(left, int32_t(0));
+    const QPoint inner(Twips::ToPixelsX(newLeft), Twips::ToPixelsY(newTop));
+    if (height > 0)
+        SizeWithin(form, QSize(Twips::ToPixelsX(width), Twips::ToPixelsY(height)), usable ? inner : QPoint(), clearOf);
+    else
+        DesignSizeSettle(form);
+
     // A place chosen earlier and not yet taken gives way to this one.
-    for (QObject* placer : form->findChildren<QObject*>(QLatin1String(kPlacerName), Qt::FindDirectChildrenOnly)) {
-        form->removeEventFilter(placer);
-        delete placer;
+    for (const char* name : {kPlacerName, kKeeperName}) {
+        for (QObject* placer : form->findChildren<QObject*>(QLatin1String(name), Qt::FindDirectChildrenOnly)) {
+            form->removeEventFilter(placer);
+            delete placer;
+        }
     }
     if (!usable) {
         // The whole frame is centred, and kept on the screen where it is larger.
@@ -354,7 +443,15 @@ void FormPlace(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t
         }
         return;
     }
-    InnerMoveTo(form, newTop, newLeft);
+    if (!form->isWindow()) {
+        MoveTo(form, newTop, newLeft);
+        return;
+    }
+    InnerPlace(form, inner);
+    if (form->isVisible())
+        KeptOnScreenPlace(form, inner, clearOf);
+    else
+        new OnScreenKeeper(form, clearOf);
 }
 
 int32_t FormTop(const QWidget* form)

@@ -22,7 +22,10 @@ namespace MFormSetup {
 constexpr int kColorsApply = 8;
 
 // Places and sizes a window: a height above 0 sets height and width; the saved top-left is kept when the
-// top is not negative and the corner lies on the virtual screen (a negative left becomes 0). Otherwise a
+// top is not negative and the corner lies on the virtual screen (a negative left becomes 0). A top-level
+// window keeps its whole frame on the screen that holds its corner: a saved size is cut to that screen,
+// and a place that would leave part of the frame (the title bar, the close button) off it is moved as
+// little as brings it on; where the design size is larger, the top-left corner is on it. Otherwise a
 // window with a place of its own to keep opens clear of the shown window clearOf (the main window), on the
 // screen beside it, so that it is not opened hidden under it, and as far as the screen allows clear of the
 // program's other shown windows too; without clearOf it is centred on the primary screen, as dialogs are.

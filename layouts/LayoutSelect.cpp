@@ -1,5 +1,6 @@
 #include "layouts/LayoutSelect.h"
 
+#include "core/FormControls.h"
 #include "core/MCommon.h"
 #include "core/MHelp.h"
 #include "core/MMsgBox.h"
@@ -114,6 +115,7 @@ LayoutSelect::LayoutSelect()
     layout->addWidget(frame);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    FormControls::WidthForTitle(this);
 
     connect(LayoutNames, &QComboBox::activated, this, [this] { ButtonsEnable(); });
     connect(CmdModify, &QPushButton::clicked, this, [this] { LayoutModify(); });

@@ -1,7 +1,10 @@
 #include "platform/Clock.h"
+#include "platform/Stopwatch.h"
 
+#include <QElapsedTimer>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <ctime>
 
 namespace Clock {
@@ -10,7 +13,24 @@ namespace {
 bool gFixed = false;
 QDateTime gUtc;
 int gOffset = 0;
+qint64 gMonotonicPinned = 0;  // the monotonic clock while pinned
+qint64 gMonotonicAhead = 0;   // how far the monotonic clock runs ahead of the system's since a pin
+
+qint64 SystemMonotonicMs()
+{
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return started.elapsed();
+}
 }  // namespace
+
+qint64 MonotonicMs()
+{
+    return gFixed ? gMonotonicPinned : SystemMonotonicMs() + gMonotonicAhead;
+}
 
 QDateTime NowUtc()
 {
@@ -59,13 +79,20 @@ int UtcOffsetSecondsAt(const QDateTime& utc)
 
 void SetFixed(const QDateTime& utc, int offsetSeconds)
 {
+    const QDateTime to = utc.toUTC();
+    if (!gFixed)
+        gMonotonicPinned = MonotonicMs();
+    else if (gUtc.isValid() && to > gUtc)
+        gMonotonicPinned += gUtc.msecsTo(to);
     gFixed = true;
-    gUtc = utc.toUTC();
+    gUtc = to;
     gOffset = offsetSeconds;
 }
 
 void Reset()
 {
+    if (gFixed)
+        gMonotonicAhead = std::max(gMonotonicAhead, gMonotonicPinned - SystemMonotonicMs());
     gFixed = false;
 }
 

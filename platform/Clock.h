@@ -1,5 +1,7 @@
 #pragma once
-// The clock: local time, UTC and the current UTC offset. Tests pin it to a fixed moment.
+// The clock: local time, UTC and the current UTC offset. Tests pin it to a fixed moment. The wall clock
+// is for what is shown or stored; time that passes (waits, intervals, ages) is measured with the
+// monotonic clock of Stopwatch.h, which pinning moves on as far as the pinned moment moves forward.
 
 #include <QDateTime>
 

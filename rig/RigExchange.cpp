@@ -12,6 +12,7 @@
 #include "rig/RigCodec.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -107,8 +108,8 @@ void RigExchange::SerialDrainClose(QSerialPort& port)
     if (!port.isOpen())
         return;
     // Let what is still queued go out, but never hang on a port that does not drain.
-    const QDateTime start = QDateTime::currentDateTime();
-    while (port.bytesToWrite() > 0 && port.isOpen() && start.msecsTo(QDateTime::currentDateTime()) <= 3000) {
+    const QDeadlineTimer deadline(3000);
+    while (port.bytesToWrite() > 0 && port.isOpen() && !deadline.hasExpired()) {
         port.flush();
         if (port.bytesToWrite() > 0)
             MTimer::Pause(0.05f);

@@ -2,7 +2,8 @@
 // One spot on the map: the spot record, its key in the spot list, the strip it belongs to, the cells
 // it holds in that strip's placement grid and the box its label is drawn in (twips).
 
-#include <QDateTime>
+#include "platform/Stopwatch.h"
+
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -14,7 +15,7 @@ class Spot {
 public:
     bool bHighLight = false;
     std::shared_ptr<Alert> oAlert;
-    QDateTime dAgeFrom;      // UTC; the moment its age on the map counts from (SpotMap::AgeStart)
+    Clock::Stopwatch oAge;   // its age on the map, from the moment SpotMap::AgeStart names
     QString sKey;            // "1" to "999999", its key in the spot list and its mark in the grid
     int iBandIndex = 0;      // band index of its strip; 0 none
     int iDisplayIndex = 0;   // position of its strip in the strip list; 0 none

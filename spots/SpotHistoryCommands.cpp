@@ -54,6 +54,15 @@ bool CallMatches(const QString& cell, const QString& pattern)
     return cell == pattern;
 }
 
+// Selects a whole row and keeps the chosen cell current. Selecting the row alone makes its first shown
+// cell current, and Enter would then act on that cell (the date), not on the one clicked or found.
+void RowSelect(QTableView* grid, int row, int column)
+{
+    const QModelIndex cell = grid->model()->index(row, column);
+    grid->selectRow(row);
+    grid->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+}
+
 Ui::MenuLine& Line(QList<Ui::MenuLine>& lines, const QString& name)
 {
     for (Ui::MenuLine& line : lines)
@@ -161,8 +170,7 @@ bool SpotHistory::FindCall(const QString& text, bool fromEnd)
         if (!CallMatches(model_->Cell(row, ColCall).toUpper(), pattern))
             continue;
         model_->SetFoundRow(row);
-        grid_->setCurrentIndex(model_->index(row, ColCall));
-        grid_->selectRow(row);
+        RowSelect(grid_, row, ColCall);
         grid_->scrollTo(model_->index(row, ColCall), QAbstractItemView::PositionAtTop);
         return true;
     }
@@ -201,7 +209,7 @@ void SpotHistory::GridClick(int row, int column)
         GridSort(model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
         return;
     }
-    grid_->selectRow(row);
+    RowSelect(grid_, row, column);
     if (column != ColCall)
         return;
     const QString call = model_->Cell(row, ColCall).trimmed();
@@ -219,7 +227,7 @@ void SpotHistory::GridDoubleClick(int row, int column)
 {
     if (row < 0 || row >= model_->rowCount())
         return;
-    grid_->selectRow(row);
+    RowSelect(grid_, row, column);
     const SpotActionLinks& actions = SpotActions();
     switch (column) {
     case ColCall:
@@ -379,13 +387,11 @@ bool SpotHistory::eventFilter(QObject* watched, QEvent* event)
         StatusWidthFit();
     if (watched == grid_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        // Enter on a row does what a double-click on its current cell does; the cell stays current, so
-        // that the arrows go on from it.
+        // Enter on a row does what a double-click on its current cell does; the cell stays current.
         const QModelIndex current = grid_->currentIndex();
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && current.isValid()) {
             GridDoubleClick(current.row(), current.column());
-            grid_->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
             return true;
         }
         int keyCode = 0;

@@ -321,6 +321,13 @@ QDateTime SpotMap::AgeStart(const QDateTime& stamp, const QDateTime& now)
     return std::min(now, stamp.addSecs(60));
 }
 
+// The age runs on the monotonic clock from the moment AgeStart names: a wall clock set back while the
+// spot is on the map does not keep it there past its lifetime.
+void SpotMap::AgeRestart(Spot& spot, const QDateTime& now)
+{
+    spot.oAge.Start(AgeStart(spot.oAlert ? spot.oAlert->dWhen : QDateTime(), now).msecsTo(now));
+}
+
 bool SpotMap::SpotAdd(const AlertRef& oAlert)
 {
     try {
@@ -339,7 +346,7 @@ bool SpotMap::SpotAdd(const AlertRef& oAlert)
                 // While the dispatch replays the ring, the earlier record takes the replayed record's time.
                 const QDateTime now = MAlerts::NowUTC();
                 spot->oAlert->dWhen = MSpotWindows::Replaying() ? oAlert->dWhen : now;
-                spot->dAgeFrom = AgeStart(spot->oAlert->dWhen, now);
+                AgeRestart(*spot, now);
                 return true;
             }
             if (apart < 100000) {
@@ -354,7 +361,7 @@ bool SpotMap::SpotAdd(const AlertRef& oAlert)
         const SpotRef spot = spots.AddSpot(QString::number(gSpotKeyLast), oAlert, oSpotDisplays);
         if (!spot)
             return false;
-        spot->dAgeFrom = AgeStart(oAlert->dWhen, MAlerts::NowUTC());
+        AgeRestart(*spot, MAlerts::NowUTC());
         if (spot->iDisplayIndex > 0)
             oSpotDisplays.Item(spot->iDisplayIndex)->DisplaySpotAdd(*spot);
         return true;
@@ -387,11 +394,10 @@ void SpotMap::TimerTick()
     try {
         const SpotMapInfo& info = SpotMapObjects::oSpotMapInfo();
         Spots& spots = SpotMapObjects::oSpots();
-        const QDateTime now = MAlerts::NowUTC();
         int i = 1;
         while (i <= spots.Count()) {
             const SpotRef spot = spots.Item(i);
-            const int64_t age = spot->dAgeFrom.isValid() ? spot->dAgeFrom.secsTo(now) : 0;
+            const int64_t age = spot->oAge.ElapsedMs() / 1000;
             if (spot->iDisplayIndex > 0 && spot->iDisplayIndex <= oSpotDisplays.Count()) {
                 SpotDisplay& strip = *oSpotDisplays.Item(spot->iDisplayIndex);
                 if (age > info.lSpotLifetime)

@@ -44,6 +44,8 @@ public:
     // minute, or from the arrival when that is earlier, so that no spot is old on arrival because of the
     // stamp's resolution, and a spot relayed late still ages from its own minute.
     static QDateTime AgeStart(const QDateTime& stamp, const QDateTime& now);
+    // Starts a spot's age from that moment, its record's stamp and the time now.
+    static void AgeRestart(Spot& spot, const QDateTime& now);
     bool SpotDelete(const SpotRef& oSpot);
     // Lays out the strips for the window's size and draws every spot again.
     bool SpotsRedrawAll();

@@ -466,7 +466,7 @@ bool WorldMapForm::MapDrawOnce(int flags, const QDateTime& date)
                 toolbarTime_->setText(when.toString(QStringLiteral("HH:mm")));
                 // The update interval runs from this build of the layer: redraws for a new path copy the
                 // layer as it is and leave the time it shows alone.
-                lastGrayLineTime_ = Clock::NowLocal();
+                GrayLineBuilt();
             }
             if (flags & kDrawBase) {
                 mapLayer_.fill(Qt::white);
@@ -727,7 +727,7 @@ void WorldMapForm::ToolbarEnableClick()
             palette.setColor(QPalette::Window, QColor(0, 255, 0));
             control->setPalette(palette);
         }
-        lastGrayLineTime_ = Clock::NowLocal();
+        GrayLineBuilt();
         const QTime now = Clock::NowUtc().time();
         const int quarter = now.hour() * 4 + now.minute() / 15;
         if (toolbarScroll_->value() == quarter)
@@ -772,6 +772,21 @@ void WorldMapForm::resizeEvent(QResizeEvent* event)
     }
 }
 
+void WorldMapForm::GrayLineBuilt()
+{
+    grayLineAge_.Start();
+    grayLineBuiltUtc_ = Clock::NowUtc();
+}
+
+// The layer is due once the interval has passed since its build. A wall clock set back since (a time
+// server's step) makes it due at once: the layer shows a time that has not come yet.
+bool WorldMapForm::GrayLineDue(int intervalMinutes) const
+{
+    if (!grayLineAge_.IsValid())
+        return false;
+    return grayLineAge_.ElapsedMs() / 1000 > qint64(intervalMinutes) * 60 || Clock::NowUtc() < grayLineBuiltUtc_;
+}
+
 void WorldMapForm::TimerTick()
 {
     if (!timerArmed_)
@@ -790,8 +805,7 @@ void WorldMapForm::TimerTick()
             if (ToTwipsX(width()) != lastWidth_ || ToTwipsY(height()) != lastHeight_)
                 MapDraw(kDrawPath | kDrawBase | kDrawGrayLine);
         }
-    } else if (info.bWorldMapShowGrayLine && lastGrayLineTime_.isValid() &&
-               lastGrayLineTime_.secsTo(Clock::NowLocal()) > qint64(info.iWorldMapUpdateInterval) * 60) {
+    } else if (info.bWorldMapShowGrayLine && GrayLineDue(info.iWorldMapUpdateInterval)) {
         if (toolbarEnable_->isChecked() && info.bWorldMapDisplayToolbar)
             toolbarEnable_->setChecked(false);  // redraws for the current time
         else

@@ -17,6 +17,7 @@
 // "ToolbarPrefixLabel", "ToolbarCommandOptions", "ToolbarCommandHelp", "ToolbarFocus".
 
 #include "core/WindowRegistry.h"
+#include "platform/Stopwatch.h"
 #include "platform/Ui.h"
 #include "worldmap/GrayLine.h"
 #include "worldmap/MapProjection.h"
@@ -108,6 +109,8 @@ private:
     bool SunDraw();
     void CaptionSet();
     void ToolbarEnableClick();
+    void GrayLineBuilt();
+    bool GrayLineDue(int intervalMinutes) const;
     void ToolbarPrefixChange();
     void ToolbarFocusTake();
     void MapMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& at, const QPoint& globalAt);
@@ -149,7 +152,9 @@ private:
 
     float subSolarLatitude_ = 0;
     float subSolarLongitude_ = 0;
-    QDateTime lastGrayLineTime_;
+    // The last build of the grey line layer: the time passed since it, and the wall clock's UTC then.
+    Clock::Stopwatch grayLineAge_;
+    QDateTime grayLineBuiltUtc_;
     float lastWidth_ = 0;  // twips
     float lastHeight_ = 0;
     float borderWidth_ = 0;

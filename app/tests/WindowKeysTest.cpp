@@ -7,11 +7,15 @@
 #include "core/MHelp.h"
 #include "cw/CWKBForm.h"
 #include "cw/CWLibrary.h"
+#include "spots/SpotHistory.h"
+#include "spots/SpotHistoryModel.h"
 #include "testsupport/ClusterSim.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QShortcut>
+#include <QTableView>
+#include <QWindow>
 #include <QTest>
 
 namespace {
@@ -97,6 +101,71 @@ TEST_F(WindowKeys, NoWindowBindsAKeyTwice)
     }
     for (const char* name : {"LogForm", "PktForm", "SpotMap", "SpotHistory", "QSOsForm", "WorldMapForm", "CWKBForm"})
         EXPECT_TRUE(windows.contains(QString::fromLatin1(name))) << windows.join(", ").toStdString();
+}
+
+// Enter on a spot history row, in the program connected to a node, opens what a double-click on the same
+// cell opens (here the callbook's word that none is set up), whether the row was chosen by a click, by
+// Find or by a click and then Tab, with Return or the keypad's Enter; the Enter goes to no node. The keys
+// come through the window, as the desktop hands them over.
+TEST_F(WindowKeys, EnterOnASpotHistoryRowOpensWhatADoubleClickOpens)
+{
+    ClusterSim sim;
+    ASSERT_TRUE(Start());
+    TavoInfo& info = TavoInfo::Current();
+    info.bPktSpotHistoryDisplay = true;
+    info.lSpotsSaved = 500;
+    ClusterWindowOpen(sim);
+    ASSERT_TRUE(sim.WaitForClient());
+    auto* history = dynamic_cast<SpotHistory*>(MSpotWindows::SpotHistory());
+    ASSERT_NE(history, nullptr);
+    sim.Send("\r\n"  // ends the node's login prompt
+             "DX de W3LPL:     14025.0  K1ABC        CQ up 2                        1132Z\r\n"
+             "DX de VE3EJ:      7012.2  W2XYZ        599 tnx                        1133Z\r\n");
+    ASSERT_TRUE(WaitFor([&] { return history->Model().rowCount() == 2; }));
+    history->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(history));
+    QTableView* grid = history->Grid();
+    QWindow* desktop = history->windowHandle();
+    const auto cell = [&](int row, int column) { return grid->visualRect(history->Model().index(row, column)).center(); };
+
+    // As the desktop delivers a double-click: a click, then the double click.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell(0, SpotHistoryRows::ColCall));
+    scope.ui.ClearRecords();
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell(0, SpotHistoryRows::ColCall));
+    const QStringList opened = Boxes();
+    ASSERT_FALSE(opened.isEmpty());
+    const qsizetype linesSent = sim.Received().count('\r');
+
+    const struct {
+        const char* way;
+        std::function<void()> choose;
+    } ways[] = {
+        {"click", [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell(1, SpotHistoryRows::ColCall)); }},
+        {"Find",
+         [&] {
+             scope.ui.PushText(QStringLiteral("W2XYZ"));
+             QTest::keyClick(desktop, Qt::Key_F, Qt::ControlModifier);
+             scope.ui.ClearRecords();
+         }},
+        {"click and Tab",
+         [&] {
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell(0, SpotHistoryRows::ColCall));
+             QTest::keyClick(desktop, Qt::Key_Tab);
+         }},
+    };
+    for (const auto& way : ways) {
+        for (const Qt::KeyboardModifiers keypad : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
+            SCOPED_TRACE(std::string(way.way) + (keypad ? " keypad Enter" : " Return"));
+            way.choose();
+            const QModelIndex chosen = grid->currentIndex();
+            ASSERT_EQ(chosen.column(), SpotHistoryRows::ColCall);
+            scope.ui.ClearRecords();
+            QTest::keyClick(desktop, keypad ? Qt::Key_Enter : Qt::Key_Return, keypad);
+            EXPECT_EQ(Boxes(), opened);
+            EXPECT_EQ(grid->currentIndex(), chosen);
+        }
+    }
+    EXPECT_EQ(sim.Received().count('\r'), linesSent) << "Enter went to the node";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/tests/ComposedTavo.h"
 #include "callbook/LookupForm.h"
 #include "core/MCommon.h"
+#include "core/MFormSetup.h"
 #include "cw/CWKBForm.h"
 #include "spots/SpotMapInfo.h"
 #include "worldmap/WorldMapForm.h"
@@ -104,9 +105,9 @@ protected:
 
 TEST_F(WindowPlaces, TheMainWindowOpensAtItsSavedPlaceAndSavesWhereItStands)
 {
-    OptionLines(QStringLiteral("Log Window"), QStringLiteral("LogTop=1500\r\nLogLeft=3000"));
+    OptionLines(QStringLiteral("Log Window"), QStringLiteral("LogTop=1500\r\nLogLeft=1500"));
     ASSERT_TRUE(Start());
-    EXPECT_EQ(Inner(&Main()), Pixels(1500, 3000));
+    EXPECT_EQ(Inner(&Main()), Pixels(1500, 1500));
 
     // The operator drags it elsewhere and ends the program.
     Main().move(Main().pos() + QPoint(37, 23));
@@ -114,6 +115,32 @@ TEST_F(WindowPlaces, TheMainWindowOpensAtItsSavedPlaceAndSavesWhereItStands)
     Main().close();
     const TavoInfo& info = TavoInfo::Current();
     EXPECT_EQ(Pixels(info.lLogWindowTop, info.lLogWindowLeft), inner);
+}
+
+// Places saved on a larger screen (or written by hand) near this screen's corner, and saved sizes larger
+// than this screen: the windows open with their whole frame on it, the title bar and close button too.
+TEST_F(WindowPlaces, WindowsRestoredPastTheScreensEdgeComeBackOnIt)
+{
+    const int32_t height = MFormSetup::ScreenHeight(), width = MFormSetup::ScreenWidth();
+    OptionLines(QStringLiteral("Log Window"), QStringLiteral("LogTop=%1\r\nLogLeft=%2").arg(height - 75).arg(width - 75));
+    OptionLines(QStringLiteral("QSO Display Window"), QStringLiteral("DisplayQSOsTop=600\r\nDisplayQSOsLeft=600\r\n"
+                                                                     "DisplayQSOsHeight=30000\r\nDisplayQSOsWidth=4500"));
+    OptionLines(QStringLiteral("CW"), QStringLiteral("CWPort=None\r\nCWKBTop=600\r\nCWKBLeft=600\r\nCWKBHeight=3000\r\n"
+                                                     "CWKBWidth=99999"));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+    const QRect screen = Main().screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(Main().frameGeometry())) << "screen " << Text(screen) << " main " << Text(Main().frameGeometry());
+    for (const auto& row : PlacedWindows()) {
+        if (row.name != std::string("QSOs") && row.name != std::string("CW keyboard"))
+            continue;
+        SCOPED_TRACE(row.name);
+        const QWidget* window = Open(row);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(screen.contains(window->frameGeometry())) << "screen " << Text(screen) << " window "
+                                                              << Text(window->frameGeometry());
+        Close(row);
+    }
 }
 
 TEST_F(WindowPlaces, EveryOtherWindowOpensWhereItClosed)
@@ -125,8 +152,11 @@ TEST_F(WindowPlaces, EveryOtherWindowOpensWhereItClosed)
         SCOPED_TRACE(row.name);
         QWidget* window = Open(row);
         ASSERT_NE(window, nullptr);
-        // The operator drags it elsewhere and closes it; it saves where its inner area stood.
-        window->move(window->pos() + QPoint(37, 23));
+        // The operator drags it elsewhere on the screen (towards its middle) and closes it; it saves where
+        // its inner area stood.
+        const QPoint middle = window->screen()->availableGeometry().center();
+        const QPoint centre = window->frameGeometry().center();
+        window->move(window->pos() + QPoint(centre.x() < middle.x() ? 37 : -37, centre.y() < middle.y() ? 23 : -23));
         const QPoint inner = Inner(window);
         Close(row);
         EXPECT_EQ(row.saved(), inner);

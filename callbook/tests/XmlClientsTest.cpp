@@ -324,6 +324,15 @@ TEST_F(XmlClientsTest, HamQTHSessionsAndFields)
     Clock::SetFixed(QDateTime(QDate(2024, 5, 1), QTime(11, 21), Qt::UTC));
     Lookup("OK1ABE");
     EXPECT_EQ(Count("u="), 2);
+    // The clock set back an hour just after that login (a time server's step): the session still ends
+    // 51 minute boundaries of passing time after it.
+    Clock::SetFixed(QDateTime(QDate(2024, 5, 1), QTime(10, 21), Qt::UTC));
+    Clock::SetFixed(QDateTime(QDate(2024, 5, 1), QTime(10, 51), Qt::UTC));
+    Lookup("OK1ABG");
+    EXPECT_EQ(Count("u="), 2);
+    Clock::SetFixed(QDateTime(QDate(2024, 5, 1), QTime(11, 12), Qt::UTC));
+    Lookup("OK1ABH");
+    EXPECT_EQ(Count("u="), 3);
 
     // Expired right after a new login too: the service's message, and nothing kept.
     server.requests.clear();

@@ -59,8 +59,11 @@ TEST_F(PacketOverTelnet, FileLinesGoOutPausedThenSendDone)
     ASSERT_TRUE(MPacket::SendFileStart(name, nullptr));
     EXPECT_TRUE(MPacket::Get().iPacketFlags & MPacket::FlagSending);
     QStringList sentAt{QStringLiteral("0=") + terminal->echoed.trimmed()};
+    // An hour set back (a time server's step) after the first line: the pause is the time that passes.
+    const QDateTime back = t0.addSecs(-3600);
+    Clock::SetFixed(back);
     for (int tenths = 1; tenths <= 60; ++tenths) {
-        Clock::SetFixed(t0.addMSecs(tenths * 100));
+        Clock::SetFixed(back.addMSecs(tenths * 100));
         const QString before = terminal->echoed;
         MPacket::SendFileStep();
         if (terminal->echoed != before)

@@ -370,22 +370,54 @@ TEST_F(Window, MessageCaptionsAndLogEntryWithoutHim)
     EXPECT_TRUE(Panel1().startsWith(QLatin1String("Can't create log entry, #him not set"))) << Panel1().toStdString();
 }
 
+// A passing message stays on the status line for seven seconds of the time that passes, also when the
+// wall clock is set back an hour (a time server's step) while it shows.
+TEST_F(Window, APassingMessageLeavesAfterSevenSeconds)
+{
+    Clock::ScopedFixed clock(QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC));
+    for (const int step : {0, -3600}) {
+        SCOPED_TRACE(step);
+        form->SetFadeMessage(QStringLiteral("CW Speed 25"));
+        form->PacketTimerTick();
+        ASSERT_TRUE(Panel1().startsWith(QLatin1String("CW Speed 25"))) << Panel1().toStdString();
+        const QDateTime shown = Clock::NowUtc().addSecs(step);
+        Clock::SetFixed(shown);
+        form->PacketTimerTick();
+        Clock::SetFixed(shown.addSecs(7));
+        form->PacketTimerTick();
+        EXPECT_TRUE(Panel1().startsWith(QLatin1String("CW Speed 25"))) << Panel1().toStdString();
+        Clock::SetFixed(shown.addSecs(8));
+        form->PacketTimerTick();
+        EXPECT_FALSE(Panel1().contains(QLatin1String("CW Speed 25"))) << Panel1().toStdString();
+    }
+}
+
+// The quiet minutes are the time that passes: a wall clock set back an hour (a time server's step) after
+// the last line holds nothing back.
 TEST_F(Window, KeepAliveGoesOutAfterFiveQuietMinutes)
 {
     TavoInfo& info = TavoInfo::Current();
     info.bPktKeepAliveEnabled = true;
     info.iPktKeepAliveMinutes = 5;
     info.sPktKeepAliveCommand = QStringLiteral("sh/time");
-    const QDateTime start = QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC);
-    Clock::ScopedFixed clock(start);
-    sim.Send("hello\r\n");
-    ASSERT_TRUE(WaitForLine(QStringLiteral("hello")));
-    form->PacketTimerTick();
-    EXPECT_FALSE(sim.Received().contains("sh/time"));
-    for (int minutes : {5, 10}) {
-        Clock::SetFixed(start.addSecs(minutes * 60 + 1));
+    Clock::ScopedFixed clock(QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC));
+    int sent = 0;
+    for (const int step : {0, -3600}) {
+        SCOPED_TRACE(step);
+        const QString line = QStringLiteral("hello %1").arg(step);
+        sim.Send(line.toLatin1() + "\r\n");
+        ASSERT_TRUE(WaitForLine(line));
+        const QDateTime heard = Clock::NowUtc().addSecs(step);
+        Clock::SetFixed(heard);
         form->PacketTimerTick();
-        EXPECT_TRUE(WaitFor([&] { return sim.Received().count("sh/time\r\n") == minutes / 5; }, 2000)) << minutes;
+        EXPECT_EQ(sim.Received().count("sh/time"), sent);
+        for (int minutes : {5, 10}) {
+            Clock::SetFixed(heard.addSecs(minutes * 60 + 1));
+            form->PacketTimerTick();
+            EXPECT_TRUE(WaitFor([&] { return sim.Received().count("sh/time\r\n") == sent + minutes / 5; }, 2000))
+                << minutes;
+        }
+        sent += 2;
     }
 }
 

@@ -68,7 +68,6 @@ TEST_F(FormPlaceTest, SavedPlacesKeptOrCentred)
         {300, W + 15, 0, 0, ch, cw, 1500, 3000, "left beyond the virtual screen"},
         {H + 15, 300, 0, 0, ch, cw, 1500, 3000, "top beyond the virtual screen"},
         {300, 300, 0, 5000, 300, 300, 1500, 3000, "height 0 keeps the size"},
-        {H - 150, W - 150, 0, 0, H - 150, W - 150, 1500, 3000, "only the corner is tested"},
     };
     for (const auto& c : cases) {
         auto w = Window(200, 100);
@@ -108,6 +107,50 @@ TEST_F(FormPlaceTest, ASavedPlaceIsTheInnerCornerBeforeAndAfterTheWindowIsFramed
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     EXPECT_EQ(w->geometry().topLeft(), inner);
     EXPECT_EQ(w->size(), QSize(200, 100));
+}
+
+// A saved place or size that would leave part of a window off the screen (saved on a larger screen, or
+// written by hand) brings the whole frame onto it, the title bar and its close button first; a place that
+// fits is kept to the pixel. So before any window is framed (the title bar's height is not known yet) and
+// after.
+TEST_F(FormPlaceTest, ARestoredWindowKeepsItsWholeFrameOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        int top, left, height, width;
+        bool kept;
+        const char* why;
+    } cases[] = {
+        {600, 900, 0, 0, true, "fits"},
+        {600, 900, 3000, 4500, true, "fits with its saved size"},
+        {H - 150, W - 150, 0, 0, false, "corner near the bottom right"},
+        {H - 60, 900, 0, 0, false, "no more than a title bar above the bottom"},
+        {15, 15, 0, 0, false, "the title bar above the top edge"},
+        {600, 900, 30000, 3000, false, "taller than the screen"},
+        {600, 900, 1500, 99999, false, "wider than the screen"},
+        {0, 0, 30000, 99999, false, "larger both ways"},
+    };
+    for (const bool framedFirst : {false, true}) {
+        std::unique_ptr<QWidget> other;
+        if (framedFirst) {
+            other = Window(100, 50, "LogForm");
+            other->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(other.get()));
+        }
+        for (const auto& c : cases) {
+            const std::string why = std::string(c.why) + (framedFirst ? ", another window framed" : "");
+            auto w = Window(200, 100);
+            MFormSetup::FormPlace(w.get(), c.top, c.left, c.height, c.width);
+            w->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get())) << why;
+            const QRect frame = w->frameGeometry();
+            EXPECT_TRUE(screen.contains(frame)) << why << ": " << frame.x() << "," << frame.y() << " " << frame.width()
+                                                << "x" << frame.height();
+            if (c.kept) {
+                EXPECT_EQ(w->geometry().topLeft(), QPoint(Twips::ToPixelsX(c.left), Twips::ToPixelsY(c.top))) << why;
+            }
+        }
+    }
 }
 
 TEST_F(FormPlaceTest, WindowLargerThanTheScreenSitsAtTheCorner)

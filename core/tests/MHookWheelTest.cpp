@@ -95,6 +95,26 @@ TEST_F(HookTest, RightClickOpensTheFieldPopup)
     QTest::keyClick(log.call, Qt::Key_F10);  // F10 alone is not the request
     EXPECT_EQ(popups, QStringList({"CALLTEXT -1", "ADDRESS 2", "ADDRESS 2", "CALLTEXT -1"}));
 
+    // Shift+F10 opens the menu at the field's caret, on the screen: before the first letter, after the last.
+    log.window.move(300, 200);
+    log.call->resize(200, 24);
+    log.call->setText("W1AW/QRP");
+    const QRect field(log.call->mapToGlobal(QPoint(0, 0)), log.call->size());
+    const int textWidth = log.call->fontMetrics().horizontalAdvance(log.call->text());
+    for (const int position : {0, 8}) {
+        log.call->setCursorPosition(position);
+        QTest::keyClick(log.call, Qt::Key_F10, Qt::ShiftModifier);
+        const QPoint at = places.last();
+        EXPECT_TRUE(field.contains(at)) << position << ": " << at.x() << "," << at.y();
+        const int fromLeft = at.x() - field.left();
+        if (position == 0) {
+            EXPECT_LT(fromLeft, 10);
+        } else {
+            EXPECT_GE(fromLeft, textWidth);
+        }
+    }
+    popups.resize(4);
+
     MHookForm::ControlUnhookAll();
     EXPECT_EQ(MHookForm::ControlCount(), 0);
     RightRelease(log.call);

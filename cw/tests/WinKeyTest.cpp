@@ -281,7 +281,8 @@ TEST_F(WinKeyDriverTest, AFailedKeyerIsLetGoBeforeItsBox)
 
 // A keyer that fails while the operator types: from its one box on, the text still in the input box and
 // what is typed after stays there, nothing taken off as if sent, while spot announcements (the
-// sidetone's, no keyer needed) go on. Opened again, the keyer is handed the box's text.
+// sidetone's, no keyer needed) go on. Opened again, the keyer is handed the box's text. Failing again
+// with nothing on its way, text queued for it (a macro's) stays in its queue the same way.
 TEST_F(WinKeyDriverTest, TextWaitsInTheInputBoxWhileTheKeyerIsStopped)
 {
     QWidget window;
@@ -329,6 +330,15 @@ TEST_F(WinKeyDriverTest, TextWaitsInTheInputBoxWhileTheKeyerIsStopped)
         ticks(1);
     Settle();
     EXPECT_EQ(keyer->Received(), (left + QStringLiteral(" K")).toLatin1());
+
+    ticks(3);
+    keyer->CloseLine();
+    for (int i = 0; i < 20 && scripted.ui.Records().size() < 2; ++i)
+        ticks(1);
+    ASSERT_FALSE(Form().bKeyerRunning);
+    MCWSubs::CWQueueText(QStringLiteral("TU"), 3);
+    ticks(6);
+    EXPECT_EQ(MCWSubs::QueueText(3), QStringLiteral("TU")) << "queued for the keyer, dropped";
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -117,6 +118,24 @@ TEST_F(DittarStubs, TypedTextIsKeyedAndTheCloseWritesTheOptions)
             events << line.section(QLatin1Char(' '), 1);
     EXPECT_TRUE(events.startsWith(QStringLiteral("OPEN COM3"))) << keying.toStdString();
     EXPECT_EQ(events.count(QStringLiteral("DTR 1")), 8) << keying.toStdString();
+}
+
+// A keyboard window saved wider than this screen (on a larger one, or by hand) opens within the screen,
+// its title bar and close button on it.
+TEST_F(DittarStubs, AKeyboardWindowSavedWiderThanTheScreenOpensWithinIt)
+{
+    CWConfigInfo& info = CWConfigInfo::Current();
+    info.lCWKBWindowTop = 600;
+    info.lCWKBWindowLeft = 600;
+    info.lCWKBWindowHeight = 3000;
+    info.lCWKBWindowWidth = 99999;
+    ASSERT_TRUE(CWKBForm::Load());
+    CWKBForm* form = CWKBForm::Loaded();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    const QRect screen = form->screen()->availableGeometry();
+    const QRect frame = form->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                        << frame.height();
 }
 
 // With the default CW port "None" nothing is keyed: typed text says so once, and where to set the port;

@@ -5,6 +5,7 @@
 #include "layouts/LayoutServer.h"
 #include "platform/Dao.h"
 #include "testsupport/TestSupport.h"
+#include "testsupport/WindowLayout.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -88,6 +89,8 @@ TEST_F(Chooser, EmptyListOffersOnlyNew)
 {
     LayoutSelect* chooser = Open();
     EXPECT_EQ(chooser->windowTitle(), " Create/Modify Custom Layout");
+    EXPECT_TRUE(TestSupport::TitleFits(chooser)) << chooser->width() << " < "
+                                                 << Ui::TitleBarWidth(chooser->windowTitle());
     EXPECT_EQ(Items(chooser), "(None) @(None)");
     EXPECT_EQ(Enabled(chooser), "0001");
     chooser->close();

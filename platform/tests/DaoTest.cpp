@@ -566,30 +566,42 @@ TEST_F(DaoTables, NestedTransactionsAreSavepoints)
 }
 
 // A write the disk has no room for makes the engine undo the whole transaction; the commit that
-// follows says why (the disk is full), not only that it was undone.
+// follows says why (the disk is full), not only that it was undone. A transaction so undone and rolled
+// back by its caller leaves no cause behind for a later one that ends otherwise.
 TEST_F(DaoTables, ACommitAfterTheDiskRanFullSaysSo)
 {
     db->Close();
     FullDisk disk;
     db = Database::Open(path);
-    db->BeginTrans();
-    DaoFixture::AddQso(*db, "A1", 1);
-    disk.Fill();
-    long failed = 0;
-    for (int i = 2; i < 500 && !failed; ++i) {
-        try {
-            DaoFixture::AddQso(*db, QStringLiteral("B%1").arg(i), i);
-        } catch (const RtException& e) {
-            failed = e.Number();
+    const auto fillUp = [&] {
+        db->BeginTrans();
+        DaoFixture::AddQso(*db, "A1", 1);
+        disk.Fill();
+        long failed = 0;
+        for (int i = 2; i < 500 && !failed; ++i) {
+            try {
+                DaoFixture::AddQso(*db, QStringLiteral("B%1").arg(i), i);
+            } catch (const RtException& e) {
+                failed = e.Number();
+            }
         }
-    }
-    EXPECT_EQ(failed, Err::DiskFull);
+        EXPECT_EQ(failed, Err::DiskFull);
+    };
+    fillUp();
     EXPECT_DAO_ERROR(db->CommitTrans(), Err::DiskFull);
     disk.Free();
     EXPECT_EQ(db->TransactionLevel(), 0);
     db->BeginTrans();
     DaoFixture::AddQso(*db, "C1", 600);
     db->CommitTrans();
+
+    fillUp();
+    db->Rollback();
+    disk.Free();
+    db->BeginTrans();
+    DaoFixture::AddQso(*db, "C2", 601);
+    db->Execute("ROLLBACK");  // ended by a statement of its own, not by a failure
+    EXPECT_DAO_ERROR(db->CommitTrans(), Err::EngineError);
     db->Close();
 }
 

@@ -193,27 +193,41 @@ TEST(TextFile, SaveThatRunsOutOfRoomKeepsTheOldFile)
 }
 
 // An append that runs out of room names the cause, the same one a whole-file write gives, and leaves the
-// file as it was, so the next append starts a line of its own.
+// file as it was, so the next append starts a line of its own: whether the buffered line fails at the
+// flush, or a line longer than the buffer goes straight to the file and the write itself is cut short.
 TEST(TextFile, AppendThatRunsOutOfRoomLeavesTheFileAsItWas)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("record.txt");
-    WriteBytes(path, "first\r\n");
-    const QString line(100, QLatin1Char('x'));
-    const int code = TestSupport::UnderFileSizeLimit(64, [&] {
-        RtError appended, written;
-        if (TextFile::AppendLines(path, {line}, &appended))
-            return 1;
-        if (appended.number != RtErr::DeviceIO || appended.description == RtError::Make(RtErr::DeviceIO).description)
-            return 2;
-        if (TextFile::WriteLines(dir.filePath("whole.txt"), {line}, &written))
-            return 3;
-        return appended.number == written.number && appended.description == written.description ? 0 : 4;
-    });
-    EXPECT_EQ(code, 0) << "1: appended, 2: failed without its cause, 3: written whole, 4: the append's cause differs";
-    EXPECT_EQ(ReadBytes(path), QByteArray("first\r\n"));
-    ASSERT_TRUE(TextFile::AppendLines(path, {"next"}));
-    EXPECT_EQ(ReadBytes(path), QByteArray("first\r\nnext\r\n"));
+    const struct {
+        const char* name;
+        qint64 limit;
+        int width;
+    } cases[] = {
+        {"buffered, the flush fails", 64, 100},
+        {"longer than the buffer, the write is cut short", 20000, 40000},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("record.txt");
+        WriteBytes(path, "first\r\n");
+        const QString line(c.width, QLatin1Char('x'));
+        const int code = TestSupport::UnderFileSizeLimit(c.limit, [&] {
+            RtError appended, written;
+            if (TextFile::AppendLines(path, {line}, &appended))
+                return 1;
+            if (appended.number != RtErr::DeviceIO ||
+                appended.description == RtError::Make(RtErr::DeviceIO).description)
+                return 2;
+            if (TextFile::WriteLines(dir.filePath("whole.txt"), {line}, &written))
+                return 3;
+            return appended.number == written.number && appended.description == written.description ? 0 : 4;
+        });
+        EXPECT_EQ(code, 0) << c.name
+                           << " (1: appended, 2: failed without its cause, 3: written whole, 4: the append's "
+                              "cause differs)";
+        EXPECT_EQ(ReadBytes(path), QByteArray("first\r\n")) << c.name;
+        ASSERT_TRUE(TextFile::AppendLines(path, {"next"}));
+        EXPECT_EQ(ReadBytes(path), QByteArray("first\r\nnext\r\n")) << c.name;
+    }
 }
 
 // A file or a folder that may not be written says so at the open, not that a device failed.

@@ -157,27 +157,36 @@ TEST_F(SpotMapTest, CapRemovesTheOldestAndKeysWrap)
     EXPECT_EQ(List().Item(3)->iDisplayIndex, 0);
 }
 
+// The ages count the time that passes: a wall clock set back an hour (a time server's step) just after
+// the spots came changes neither when they lose their highlight nor when they go.
 TEST_F(SpotMapTest, TickUnhighlightsThenRemovesOnlyAfterTheLifetime)
 {
     WriteSettings({"SpotsDuration=30", "SpotsHighlight=3"});
     Open();
-    ASSERT_TRUE(map->SpotAdd(Spotted("A1A", 14100000)));
-    ASSERT_TRUE(map->SpotAdd(Spotted("E1E", 7010000)));  // on no strip
-    EXPECT_TRUE(map->SpotTimer()->isActive());
-    EXPECT_EQ(map->SpotTimer()->interval(), SpotMap::kTickMs);
-    NowSet(now.addSecs(3));
-    map->TimerTick();
-    EXPECT_TRUE(List().Item(1)->bHighLight);
-    NowSet(now.addSecs(1));
-    map->TimerTick();
-    EXPECT_FALSE(List().Item(1)->bHighLight);
-    NowSet(kNow.addSecs(30));
-    map->TimerTick();
-    EXPECT_EQ(List().Count(), 2);
-    NowSet(kNow.addSecs(31));
-    map->TimerTick();
-    EXPECT_EQ(List().Count(), 0);
-    EXPECT_TRUE(map->SpotTimer()->isActive());
+    for (const int step : {0, -3600}) {
+        SCOPED_TRACE(step);
+        NowSet(kNow);
+        ASSERT_TRUE(map->SpotAdd(Spotted("A1A", 14100000)));
+        ASSERT_TRUE(map->SpotAdd(Spotted("E1E", 7010000)));  // on no strip
+        EXPECT_TRUE(map->SpotTimer()->isActive());
+        EXPECT_EQ(map->SpotTimer()->interval(), SpotMap::kTickMs);
+        const QDateTime stepped = kNow.addSecs(step);
+        NowSet(stepped);
+        map->TimerTick();
+        NowSet(stepped.addSecs(3));
+        map->TimerTick();
+        EXPECT_TRUE(List().Item(1)->bHighLight);
+        NowSet(stepped.addSecs(4));
+        map->TimerTick();
+        EXPECT_FALSE(List().Item(1)->bHighLight);
+        NowSet(stepped.addSecs(30));
+        map->TimerTick();
+        EXPECT_EQ(List().Count(), 2);
+        NowSet(stepped.addSecs(31));
+        map->TimerTick();
+        EXPECT_EQ(List().Count(), 0);
+        EXPECT_TRUE(map->SpotTimer()->isActive());
+    }
 }
 
 // With the shipped settings a spot stays its whole lifetime from its arrival, whatever second of its stamp's

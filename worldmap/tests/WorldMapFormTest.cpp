@@ -329,6 +329,26 @@ TEST_F(WorldMapTest, TypedCallsDoNotHoldTheGreyLineBack)
     EXPECT_EQ(shown, (QStringList{"20:51", "21:07", "21:23"}));
 }
 
+// A clock set back an hour (a time server's step) brings the grey line to the new time at once, and the
+// update interval goes on counting the time that passes, not waiting for the clock to catch up.
+TEST_F(WorldMapTest, TheGreyLineFollowsAClockSetBack)
+{
+    WorldMapForm* form = OpenSettled();
+    ASSERT_NE(form, nullptr);
+    auto* time = form->findChild<QLabel*>("ToolbarTime");
+    ASSERT_EQ(time->text(), "20:51");
+    const QDateTime back(QDate(2024, 6, 20), QTime(19, 52), Qt::UTC);
+    Clock::SetFixed(back);
+    form->TimerTick();
+    EXPECT_EQ(time->text(), "19:52");
+    Clock::SetFixed(back.addSecs(15 * 60));
+    form->TimerTick();
+    EXPECT_EQ(time->text(), "19:52");
+    Clock::SetFixed(back.addSecs(16 * 60));
+    form->TimerTick();
+    EXPECT_EQ(time->text(), "20:08");
+}
+
 TEST_F(WorldMapTest, OptionsAppliedRedrawInTheOtherProjection)
 {
     WorldMapForm* form = Open();
