@@ -56,6 +56,7 @@
 #include "reports/ReportOptions.h"
 #include "rig/RigPort.h"
 #include "cw/MCWSubs.h"
+#include "platform/LibraryHooks.h"
 #include "rig/RotorPort.h"
 #include "spots/Alert.h"
 #include "spots/AlertHistory.h"
@@ -367,7 +368,12 @@ void LinksInstall()
     // The cluster window registers its terminal; until then the toggle has nothing to open.
     WindowRegistry::Current().PacketStart = [] { return MPacket::Seams().TerminalCreate && MPacket::PacketStart(); };
     WindowRegistry::Current().PacketEnd = [] { MPacket::PacketEnd(); };
-    MPacket::Seams().CWPortOpen = [] { MCWSubs::CWPortOpen(); };
+    // The cluster window opens the CW port as it starts, whether or not CW is sent from it: a sidetone
+    // that cannot open is said on its status line, not in a box at every start.
+    MPacket::Seams().CWPortOpen = [] {
+        const LibraryHooks::ReceivedTextScope statusLine;
+        MCWSubs::CWPortOpen();
+    };
     MPacket::Seams().CWPortClose = MCWSubs::CWPortClose;
     MPacket::Seams().AlertDatabaseOpen = [] { MAlerts::AlertDatabaseOpen(); };
     MPacket::Seams().AlertDatabaseClose = [] { MAlerts::AlertDatabaseClose(); };

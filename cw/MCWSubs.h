@@ -20,8 +20,9 @@
 //
 // Announcements come from received spots: what the library reports while it sends them (a sound device
 // that will not open) goes to the status line (platform/LibraryHooks.h), never into a box, and a sidetone
-// that failed for them is not selected for them again until the port is opened again. What the operator
-// sends himself keeps the library's boxes.
+// that failed for them is not selected for them again until the port is opened again. Everywhere else the
+// library's boxes stay: the sidetone opens as the port's open selects it, so a device that cannot open is
+// said then, before anything is typed or sent.
 //
 // Everything runs on the window thread; the windows' timers call CWTimerTick.
 

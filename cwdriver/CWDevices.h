@@ -1,8 +1,8 @@
 #pragma once
-// What the keying core drives: the port lines, the three sidetone devices, the element clock and the
-// place failure messages go. The core (CWDriver.h) holds all the logic; these are thin. The shared
-// library fills them with the Linux drivers, the tests with recorders, the benchmark with the recording
-// lines and the real clock.
+// What the keying core drives: the port lines, the three sidetone devices, the element clock, the place
+// failure messages go and the worker that opens sound devices. The core (CWDriver.h) holds all the
+// logic; these are thin. The shared library fills them with the Linux drivers, the tests with recorders,
+// the benchmark with the recording lines and the real clock.
 //
 // Status numbers: port opens answer 0 or a system error number in the numbering the callers' messages
 // expect (2 not found, 5 access denied, ...); sound devices answer 0 or a sound-device error number
@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace cwdriver {
@@ -82,6 +83,18 @@ public:
     virtual void Show(const std::string& text, const std::string& title) = 0;
 };
 
+// Runs the opening of a sound device away from the callers' thread and the clock's, so that a device
+// whose open hangs (a sound server that does not answer, a plugin writing into a pipe nobody reads)
+// holds up neither the window nor the keying. Jobs run one at a time in the order given. Run never waits;
+// it answers whether the job starts at once, with no job before it still running. WaitIdle waits at
+// most ms for every job given so far to end and answers whether they did.
+class Worker {
+public:
+    virtual ~Worker() = default;
+    virtual bool Run(std::function<void()> job) = 0;
+    virtual bool WaitIdle(uint32_t ms) = 0;
+};
+
 struct Devices {
     Lines* lines = nullptr;
     Speaker* speaker = nullptr;
@@ -89,6 +102,7 @@ struct Devices {
     Wave* wave = nullptr;
     Clock* clock = nullptr;
     Messages* messages = nullptr;
+    Worker* worker = nullptr;  // none: sound devices open on the caller's thread
 };
 
 }  // namespace cwdriver

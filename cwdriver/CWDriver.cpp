@@ -14,6 +14,9 @@ constexpr int kSerialMax = 16;
 constexpr uint16_t kLpt1Base = 0x378;
 constexpr uint16_t kLpt2Base = 0x278;
 constexpr int64_t kNsPerMs = 1000000;
+// How long a call that selected a sound device waits for its open: long enough for a device that is
+// there or plainly absent, short enough not to be felt when one hangs.
+constexpr uint32_t kOpenWaitMs = 500;
 }  // namespace
 
 CWDriver::CWDriver(const Devices& devices) : dev_(devices) {}
@@ -26,13 +29,33 @@ CWDriver::~CWDriver()
 
 int16_t CWDriver::Func(int32_t code, int32_t a, int32_t b)
 {
+    // What there is to say goes before the first element of a message.
+    if (int16_t(code) == 5 && Idle())
+        ShowPendingMessages();
     int16_t status;
+    bool waitForOpen = false;
     {
         std::lock_guard guard(lock_);
         status = Dispatch(int16_t(code), int16_t(a), int16_t(b));
+        if (openWanted_ != 0) {
+            const int16_t device = std::exchange(openWanted_, int16_t(0));
+            const uint32_t generation = openWantedGeneration_;
+            waitForOpen = dev_.worker->Run([this, device, generation] { OpenJob(device, generation); });
+        }
     }
-    ShowPendingMessages();
+    // A call that started an open waits a little for it. Behind an open that still hangs a new one would
+    // only wait as long: that call returns at once.
+    if (waitForOpen)
+        dev_.worker->WaitIdle(kOpenWaitMs);
+    if (Idle())
+        ShowPendingMessages();
     return status;
+}
+
+// Nothing queued and nothing being sent.
+bool CWDriver::Idle() const
+{
+    return Backlog() == 0;
 }
 
 void CWDriver::HoldingCallLock(const std::function<void()>& whileHeld)
@@ -84,6 +107,7 @@ int16_t CWDriver::DispatchToLines(int16_t code, int16_t a, int16_t b)
         if (sidetoneOpen_ && device != device_)
             SidetoneClose();
         device_ = device;
+        SidetoneOpen();
         return 0;
     }
     case 8:
@@ -305,6 +329,7 @@ void CWDriver::TickLines(bool elementEnded)
 
 void CWDriver::SoundErrorShow(const std::string& message, int32_t status, const std::string& title)
 {
+    std::lock_guard guard(messagesLock_);
     pending_.push_back(Message{SoundErrorText(message, status), title});
 }
 
@@ -312,7 +337,7 @@ void CWDriver::ShowPendingMessages()
 {
     std::vector<Message> messages;
     {
-        std::lock_guard guard(lock_);
+        std::lock_guard guard(messagesLock_);
         messages.swap(pending_);
     }
     for (const Message& m : messages) {

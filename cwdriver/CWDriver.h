@@ -26,7 +26,15 @@
 //   The tick takes it only on ticks that change something (an element starts or ends, PTT), a call only
 //   around its own line or sound action; a call holding it when the tick needs it runs on at the
 //   clock's priority until it lets go.
-// Message boxes are held back until the call has let go of lock_.
+// Message boxes are held back until the call has let go of lock_, and until nothing is being sent: what
+// there is to say comes before a message's first element or after its last, never between the elements
+// of a character, where a box that the operator reads would stop the keying in mid-character.
+//
+// A sidetone device opens as soon as it is selected (code 7), so that a device that cannot open says so
+// when the port is set up, before anything is typed. With a worker (CWDevices.h) the open runs there: the
+// call waits a little for it, so that a device that fails at once is said in that call, and then returns
+// with the device still opening if it takes longer; keying goes on meanwhile, the sidetone silent until
+// the device is open. A device let go while it opened is closed again as soon as its open returns.
 
 #include "cwdriver/CWDevices.h"
 #include "cwdriver/PiMutex.h"
@@ -89,6 +97,7 @@ private:
     };
 
     int16_t Dispatch(int16_t code, int16_t a, int16_t b);
+    bool Idle() const;
     int16_t DispatchToLines(int16_t code, int16_t a, int16_t b);
     int16_t Backlog() const;
     int16_t PortOpen(int16_t port);
@@ -111,8 +120,11 @@ private:
     void SidetoneOff();
     void SidetoneClose();
     void MidiOpen();
+    void MidiOpened(int status);
     void MidiClose();
     void WaveOpen();
+    void WaveOpened(int status);
+    void OpenJob(int16_t device, uint32_t generation);
     void WaveClose();
     void WaveBuild();
     void WaveOn();
@@ -157,6 +169,7 @@ private:
     // Sidetone, under lines_.
     int16_t device_ = 0;
     bool sidetoneOpen_ = false;
+    uint32_t soundGeneration_ = 0;  // counts the devices let go: an open for an earlier one is not wanted
     int16_t tone_ = 0;
     uint16_t speakerDivisor_ = 0;
     bool midiOpen_ = false;
@@ -170,7 +183,13 @@ private:
         std::string text;
         std::string title;
     };
-    std::vector<Message> pending_;  // under lock_
+    std::mutex messagesLock_;
+    std::vector<Message> pending_;  // under messagesLock_: the worker adds to it too
+
+    // The open the call under way asked the worker for (a device, 0 for none), and the generation it is
+    // for; under lock_.
+    int16_t openWanted_ = 0;
+    uint32_t openWantedGeneration_ = 0;
 };
 
 }  // namespace cwdriver

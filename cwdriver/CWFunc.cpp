@@ -4,6 +4,7 @@
 #include "cwdriver/LinuxSound.h"
 #include "cwdriver/PosixClock.h"
 #include "cwdriver/RecordingLines.h"
+#include "cwdriver/SoundWorker.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,8 +46,15 @@ struct Library {
     {
         driver.Func(2, 0, 0);
         clock.Shutdown();
-        midi.Close();
-        wave.Close();
+        if (!worker.Shutdown(1000)) {
+            // A device open still hangs on the worker: the devices and ALSA's configuration stay as they
+            // are for it, and go with the process.
+            (void)midi.release();
+            (void)wave.release();
+            return;
+        }
+        midi->Close();
+        wave->Close();
         AlsaConfigRelease();
     }
 
@@ -55,19 +63,21 @@ struct Library {
         Devices devices;
         devices.lines = recording ? static_cast<Lines*>(recording.get()) : &lines;
         devices.speaker = &speaker;
-        devices.midi = &midi;
-        devices.wave = &wave;
+        devices.midi = midi.get();
+        devices.wave = wave.get();
         devices.clock = &clock;
         devices.messages = &messages;
+        devices.worker = &worker;
         return devices;
     }
 
     std::unique_ptr<RecordingLines> recording = RecordingFromEnvironment();
     LinuxLines lines;
     LinuxSpeaker speaker;
-    AlsaMidi midi;
-    AlsaWave wave;
+    std::unique_ptr<AlsaMidi> midi = std::make_unique<AlsaMidi>();
+    std::unique_ptr<AlsaWave> wave = std::make_unique<AlsaWave>();
     HookMessages messages;
+    ThreadWorker worker;
     PosixClock clock{[this](uint32_t id, int64_t dueNs) { driver.Tick(id, dueNs); }};
     CWDriver driver{Wiring()};
 };

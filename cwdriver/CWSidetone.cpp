@@ -86,15 +86,48 @@ void CWDriver::ToneSet(int16_t hz)
     SidetoneToneSet();
 }
 
+// Under lock_ and lines_.
 void CWDriver::SidetoneOpen()
 {
     if (sidetoneOpen_)
         return;
     sidetoneOpen_ = true;  // also when the open fails: a failed device is not retried until reselected
-    if (device_ == 3)
+    if (device_ != 3 && device_ != 4)
+        return;
+    if (dev_.worker) {
+        openWanted_ = device_;  // handed to the worker once the call lets go of its locks
+        openWantedGeneration_ = soundGeneration_;
+    } else if (device_ == 3) {
         MidiOpen();
-    else if (device_ == 4)
+    } else {
         WaveOpen();
+    }
+}
+
+// On the worker: opens the device, then, unless it was let go meanwhile, takes it up as the sidetone.
+void CWDriver::OpenJob(int16_t device, uint32_t generation)
+{
+    Midi* const midi = device == 3 ? dev_.midi : nullptr;
+    Wave* const wave = device == 4 ? dev_.wave : nullptr;
+    if (!midi && !wave)
+        return;
+    const int status = midi ? midi->Open() : wave->Open();
+    bool wanted = false;
+    {
+        std::lock_guard lines(lines_);
+        wanted = generation == soundGeneration_ && device == device_;
+        if (wanted && midi)
+            MidiOpened(status);
+        else if (wanted)
+            WaveOpened(status);
+    }
+    // Let go while it opened: closed again without a word, as a close of a device not in use.
+    if (!wanted && status == 0) {
+        if (midi)
+            midi->Close();
+        else
+            wave->Close();
+    }
 }
 
 void CWDriver::SidetoneToneSet()
@@ -165,13 +198,19 @@ void CWDriver::SidetoneClose()
         WaveClose();
     sidetoneOpen_ = false;
     device_ = 0;
+    ++soundGeneration_;
 }
 
 void CWDriver::MidiOpen()
 {
     if (midiOpen_ || !dev_.midi)
         return;
-    const int status = dev_.midi->Open();
+    MidiOpened(dev_.midi->Open());
+}
+
+// Under lines_: the device's open answered status.
+void CWDriver::MidiOpened(int status)
+{
     if (status != 0) {
         SoundErrorShow("Couldn't open MIDI device", status, kOpenTitle);
         return;
@@ -197,7 +236,12 @@ void CWDriver::WaveOpen()
 {
     if (waveOpen_ || !dev_.wave)
         return;
-    const int status = dev_.wave->Open();
+    WaveOpened(dev_.wave->Open());
+}
+
+// Under lines_: the device's open answered status.
+void CWDriver::WaveOpened(int status)
+{
     if (status != 0) {
         SoundErrorShow("Couldn't open wave device", status, kOpenTitle);
         return;

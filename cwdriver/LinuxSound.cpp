@@ -186,18 +186,19 @@ int AlsaWave::Open()
     SilenceAlsa();
     if (pcm_)
         return 0;
-    int err = snd_pcm_open(&pcm_, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
-    if (err < 0) {
-        pcm_ = nullptr;
+    // The device is kept only once it is set up: until then (a plugin may take long over it) a close
+    // finds nothing to close.
+    snd_pcm_t* pcm = nullptr;
+    int err = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+    if (err < 0)
         return SoundErrorOf(-err);
-    }
     // One second of buffer holds the longest burst.
-    err = snd_pcm_set_params(pcm_, SND_PCM_FORMAT_U8, SND_PCM_ACCESS_RW_INTERLEAVED, 1, 8000, 1, 1000000);
+    err = snd_pcm_set_params(pcm, SND_PCM_FORMAT_U8, SND_PCM_ACCESS_RW_INTERLEAVED, 1, 8000, 1, 1000000);
     if (err < 0) {
-        snd_pcm_close(pcm_);
-        pcm_ = nullptr;
+        snd_pcm_close(pcm);
         return SoundErrorOf(-err);
     }
+    pcm_ = pcm;
     return 0;
 }
 

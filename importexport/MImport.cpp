@@ -220,7 +220,7 @@ bool LogImport(int iImportType)
     driver.Backup = [] {
         LogForm* form = LogForm::Loaded();
         QString file;
-        return form && form->LogBackup(true, &file) ? file : QString();
+        return form && form->LogBackupBeforeImport(&file) ? file : QString();
     };
     return driver.Run();
 }

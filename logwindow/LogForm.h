@@ -184,11 +184,15 @@ public:
 
     // --- log backups --------------------------------------------------------------------------------------
     // Makes today's dated copy of the open log in the backup folder, with copies of the option files, and
-    // deletes the oldest copies beyond the kept count. True when a copy was made. The periodic backup
-    // (bAsked false) makes at most one copy a day and quietly makes none when today's exists; a backup
-    // asked for (File > Backup Log, before an import or a LoTW apply) is always made, replacing today's
-    // copy with the log as it is now, and the status line names the file that holds it.
-    bool LogBackup(bool bAsked, QString* sBackupFile = nullptr);
+    // deletes the oldest copies beyond the kept count. True when a copy was made. A day's copy is never
+    // replaced: when today's exists no copy is made, and bExistsMsg (File > Backup Log) says so; the
+    // periodic backup (bExistsMsg false) makes none without a word.
+    bool LogBackup(bool bExistsMsg, QString* sBackupFile = nullptr);
+    // The backup before an import or a LoTW apply, which changes the log in bulk: the log as it is now is
+    // always copied, as today's copy when the day has none, else as a further copy of the day beside the
+    // ones it has ("MyLog_20240517_2.log"), so that no earlier copy is lost. The status line names the
+    // file that holds it.
+    bool LogBackupBeforeImport(QString* sBackupFile = nullptr);
     // Backs up the open log when periodic backups are on, it changed since its last backup and the
     // period has passed since then.
     void LogBackupPeriodic();
@@ -239,6 +243,10 @@ private:
     // False.
     static bool StepReported(const std::function<void()>& step, const std::function<QString()>& message,
                              const QString& title, bool show = true);
+
+    // One backup of the open log, as the periodic check, the operator or an import asks for it.
+    enum class BackupKind { Periodic, Asked, BeforeImport };
+    bool BackupMake(BackupKind kind, QString* sBackupFile);
 
     // Start and shut-down.
     void StartSequence();

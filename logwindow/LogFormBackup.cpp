@@ -1,8 +1,9 @@
 // Dated backups of the open log: one copy a day in the backup folder, named after the log with the day
 // ("MyLog_20240517.log"), the oldest deleted beyond the kept count, and copies of the program's option
-// and settings files beside them. The periodic backup leaves a copy of the day as it is; one the operator
-// or an import asks for replaces it with the log as it is now, so that what was logged since is never
-// left without a copy.
+// and settings files beside them. A copy is never replaced: the periodic backup and File > Backup Log
+// make none on a day that has its copy (the menu's says so). The backup before an import or a LoTW apply
+// always copies the log as it is, on such a day as a further copy of the day ("MyLog_20240517_2.log"):
+// the day's first copy may be the only one of the log as it was before an earlier import.
 //
 // The copy is taken from the open log through the database's online backup, so the log stays open and
 // the window keeps its selection; the log counts as backed up only once the copy is complete, checked
@@ -35,7 +36,9 @@
 #include <QLabel>
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -47,7 +50,8 @@ const char* const kOptionFiles[] = {"tavo.ini",     "dxcalls.ini", "histinfo.ini
 
 const QString kBackupTitle = QStringLiteral("Backup Log");
 
-// How the backups of one log are named: its base name, "_" and the day as yyyymmdd, then its extension.
+// How the backups of one log are named: its base name, "_" and the day as yyyymmdd, then its extension;
+// further copies of a day made before imports have "_2", "_3", ... after the day.
 struct BackupNames {
     QString base;
     QString extension;  // with its "."; empty for a log named without one
@@ -61,28 +65,55 @@ struct BackupNames {
             extension = QLatin1Char('.') + ext;
     }
 
-    QString For(const QDate& day) const { return base + QLatin1Char('_') + day.toString(QStringLiteral("yyyyMMdd")) + extension; }
+    // The name of the day's copy number n; 1 is the day's own copy.
+    QString For(const QDate& day, int n = 1) const
+    {
+        QString name = base + QLatin1Char('_') + day.toString(QStringLiteral("yyyyMMdd"));
+        if (n > 1)
+            name += QLatin1Char('_') + QString::number(n);
+        return name + extension;
+    }
 
-    // The day of a backup of this log named in any letter case ("20240517"), empty for any other name.
-    // Only names made exactly as For makes them count, so no other file is ever taken for a backup.
-    QString DayOf(const QString& fileName) const
+    // The day of a backup of this log named in any letter case ("20240517"), and which copy of the day it
+    // is; an empty day for any other name. Only names made exactly as For makes them count, so no other
+    // file is ever taken for a backup.
+    QString DayOf(const QString& fileName, int* copy = nullptr) const
     {
         const int dayAt = int(base.size()) + 1;
-        if (fileName.size() != dayAt + 8 + extension.size() || !fileName.startsWith(base, Qt::CaseInsensitive) ||
+        const int restAt = dayAt + 8;
+        const int extensionAt = int(fileName.size()) - int(extension.size());
+        if (extensionAt < restAt || !fileName.startsWith(base, Qt::CaseInsensitive) ||
             fileName[dayAt - 1] != QLatin1Char('_') || !fileName.endsWith(extension, Qt::CaseInsensitive))
             return QString();
         const QString day = fileName.mid(dayAt, 8);
-        if (!day.startsWith(QLatin1String("20")))
+        if (!day.startsWith(QLatin1String("20")) || !AllDigits(day))
             return QString();
-        for (const QChar c : day)
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+        int n = 1;
+        if (extensionAt > restAt) {
+            // "_n": a further copy of the day, n from 2 on, written without leading zeros.
+            const QString number = fileName.mid(restAt + 1, extensionAt - restAt - 1);
+            if (fileName[restAt] != QLatin1Char('_') || number.isEmpty() || number.size() > 4 || !AllDigits(number) ||
+                number.startsWith(QLatin1Char('0')) || (n = number.toInt()) < 2)
                 return QString();
+        }
+        if (copy)
+            *copy = n;
         return day;
+    }
+
+private:
+    static bool AllDigits(const QString& text)
+    {
+        for (const QChar c : text)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        return true;
     }
 };
 
 struct EarlierBackup {
     QString day;
+    int copy;
     QString name;
 };
 
@@ -135,6 +166,14 @@ QString DefaultLocation()
 bool PutInPlace(const QString& work, const QString& target)
 {
     return std::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) == 0;
+}
+
+// Puts a finished copy of the log in its place, which no file may hold: a copy is never replaced, not
+// even by one that another program put there meanwhile.
+bool PutInNewPlace(const QString& work, const QString& target)
+{
+    return ::renameat2(AT_FDCWD, QFile::encodeName(work).constData(), AT_FDCWD, QFile::encodeName(target).constData(),
+                       RENAME_NOREPLACE) == 0;
 }
 
 // Copies a file whole into a folder, replacing the file of that name only once the copy is written
@@ -209,10 +248,20 @@ void LogForm::LogBackupPeriodic()
         if (days < info.iLogBackupPeriod)
             return;
     }
-    LogBackup(false);
+    BackupMake(BackupKind::Periodic, nullptr);
 }
 
-bool LogForm::LogBackup(bool bAsked, QString* sBackupFile)
+bool LogForm::LogBackup(bool bExistsMsg, QString* sBackupFile)
+{
+    return BackupMake(bExistsMsg ? BackupKind::Asked : BackupKind::Periodic, sBackupFile);
+}
+
+bool LogForm::LogBackupBeforeImport(QString* sBackupFile)
+{
+    return BackupMake(BackupKind::BeforeImport, sBackupFile);
+}
+
+bool LogForm::BackupMake(BackupKind kind, QString* sBackupFile)
 {
     TavoInfo& info = TavoInfo::Current();
     TavoDB::State& db = TavoDB::Get();
@@ -252,31 +301,42 @@ bool LogForm::LogBackup(bool bAsked, QString* sBackupFile)
             }
 
             const QDate today = Clock::NowLocal().date();
+            const QString todayDigits = today.toString(QStringLiteral("yyyyMMdd"));
             const BackupNames names(logPath);
-            const QString backupName = names.For(today);
+            QString backupName = names.For(today);
             target = location + QLatin1Char('/') + backupName;
 
             step = QStringLiteral("computing backup count");
             const QDir folder(location);
             std::vector<EarlierBackup> earlier;
-            bool dayHasCopy = false;
+            int todaysCopies = 0;  // the day's copies already there
+            int lastCopy = 0;      // the highest number among them
             for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted)) {
                 if (IsStaleWork(name, names)) {
                     QFile::remove(folder.filePath(name));
                     continue;
                 }
-                if (name.compare(backupName, Qt::CaseInsensitive) == 0) {
-                    // Today's copy is replaced under the name it has.
-                    dayHasCopy = true;
-                    target = folder.filePath(name);
-                    continue;
+                int copy = 0;
+                const QString day = names.DayOf(name, &copy);
+                if (day == todayDigits) {
+                    ++todaysCopies;
+                    lastCopy = std::max(lastCopy, copy);
+                } else if (!day.isEmpty() && earlier.size() < 100) {
+                    earlier.push_back({day, copy, name});
                 }
-                const QString day = names.DayOf(name);
-                if (!day.isEmpty() && earlier.size() < 100)
-                    earlier.push_back({day, name});
             }
-            if (dayHasCopy && !bAsked)
-                return;
+            if (!RealName(folder, backupName).isEmpty()) {
+                // Today's copy is there and stays as it is.
+                if (kind == BackupKind::Asked)
+                    MMsgBox::ErrorMessageShow(QStringLiteral("No backup performed, a backup for today already exists"),
+                                              nullptr, kBackupTitle, 48);
+                if (kind != BackupKind::BeforeImport)
+                    return;
+            }
+            // Before an import on a day that has copies: the next copy of the day, beside them.
+            for (int n = lastCopy + 1; !RealName(folder, backupName).isEmpty(); ++n)
+                backupName = names.For(today, n);
+            target = folder.filePath(backupName);
 
             step = QStringLiteral("copying log file");
             holdsRemembered = false;
@@ -293,8 +353,8 @@ bool LogForm::LogBackup(bool bAsked, QString* sBackupFile)
                 }
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             });
-            if (!PutInPlace(work, target))
-                Fail(RtErr::PathFileAccess);
+            if (!PutInNewPlace(work, target))
+                Fail(errno == EEXIST ? RtErr::FileExists : RtErr::PathFileAccess);
             work.clear();
             made = true;
             if (sBackupFile)
@@ -305,13 +365,16 @@ bool LogForm::LogBackup(bool bAsked, QString* sBackupFile)
             if (TavoDB::ValueSet(QStringLiteral("ChangedSinceBackup"), QStringLiteral("False")))
                 db.bChangedSinceBackup = false;
             TavoDB::ValueSet(QStringLiteral("LastBackup"), today.toString(QStringLiteral("yyyy-MM-dd")));
-            LogComment(bAsked ? QStringLiteral("Log backed up to ") + target : QString(), 8);
+            LogComment(kind != BackupKind::Periodic ? QStringLiteral("Log backed up to ") + target : QString(), 8);
 
-            // The oldest go first: the day decides, whatever the letter case of the names.
+            // The oldest go first: the day decides, whatever the letter case of the names, then the copy
+            // of the day. The day's own copies are never among them; they count towards those kept.
             std::sort(earlier.begin(), earlier.end(), [](const EarlierBackup& a, const EarlierBackup& b) {
-                return a.day != b.day ? a.day < b.day : a.name < b.name;
+                if (a.day != b.day)
+                    return a.day < b.day;
+                return a.copy != b.copy ? a.copy < b.copy : a.name < b.name;
             });
-            const size_t keepEarlier = size_t(std::max(info.iLogBackupCount - 1, 0));
+            const size_t keepEarlier = size_t(std::max(info.iLogBackupCount - 1 - todaysCopies, 0));
             for (size_t i = 0; i + keepEarlier < earlier.size(); ++i)
                 QFile::remove(folder.filePath(earlier[i].name));
 

@@ -372,10 +372,18 @@ void LOTWDownload::Failed(int32_t number, const QString& description)
 {
     if (!running_ || abort_)
         return;
-    // The description names the server's status where there is one; the number adds nothing to it.
-    Q_UNUSED(number);
-    abortMessage_ = QStringLiteral("Error: ") + description;
     abort_ = true;
+    // A read that no data came for is the wait's own limit, reached first by the transfer's: nobody
+    // cancelled anything.
+    if (grab_->TimedOut()) {
+        abortMessage_ = QStringLiteral("No response from ARRL site");
+        return;
+    }
+    // A server's status is named in the description, where its number adds nothing.
+    abortMessage_ = QStringLiteral("Error: ");
+    if (number != 0 && !description.startsWith(QLatin1String("Server replied")))
+        abortMessage_ += QString::number(number) + QStringLiteral(", ");
+    abortMessage_ += description;
 }
 
 bool LOTWDownload::DownloadHarvestData()

@@ -51,8 +51,9 @@ QString OwnCallStrip(const LogEntry& oRecord);
 // What the commands reach in the composition root. Empty functions fall back to the main window's
 // own operations where there are any.
 struct Links {
-    // The dated backup of the open log before applying, made whatever the day already holds (true).
-    std::function<bool(bool bAsked)> LogBackup;
+    // The dated backup of the open log before applying, made whatever the day already holds, beside the
+    // day's copies and never over one (true when made).
+    std::function<bool()> LogBackup;
 };
 Links& Seams();
 

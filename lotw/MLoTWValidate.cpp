@@ -127,9 +127,9 @@ void ChoicesWrite(LogEntry& entry, int32_t problems, const QString& prefix, cons
 bool BackupBeforeApply()
 {
     if (Seams().LogBackup)
-        return Seams().LogBackup(true);
+        return Seams().LogBackup();
     if (LogForm* form = LogForm::Loaded())
-        return form->LogBackup(true);
+        return form->LogBackupBeforeImport();
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -10,8 +11,6 @@
 #include <QUrl>
 
 namespace {
-
-constexpr int kTransferTimeoutMs = 120000;
 
 // A millisecond tick count that never reads 0 and never wraps.
 qint64 Tick()
@@ -23,6 +22,12 @@ qint64 Tick()
 }
 
 }  // namespace
+
+int& NetGrab::TransferTimeoutMs()
+{
+    static int ms = 120000;
+    return ms;
+}
 
 NetGrab::NetGrab(QObject* parent) : QObject(parent)
 {
@@ -82,6 +87,7 @@ void NetGrab::DownloadStart(const QUrl& url, int32_t mode)
     if (startTime_ != 0)
         DownloadCancel();
     duration_ = 0;
+    timedOut_ = false;
     startTime_ = Tick();
     data_.clear();
     if (!AddressAllowed(url)) {
@@ -92,7 +98,7 @@ void NetGrab::DownloadStart(const QUrl& url, int32_t mode)
         return;
     }
     QNetworkRequest request(url);
-    request.setTransferTimeout(kTransferTimeoutMs);
+    request.setTransferTimeout(TransferTimeoutMs());
     if (mode & kForceUpdate)
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     reply_ = manager_->get(request);
@@ -140,18 +146,37 @@ void NetGrab::ReplyFinished()
     reply->deleteLater();
     duration_ = int32_t(qMin<qint64>(Tick() - startTime_, INT32_MAX));
     startTime_ = 0;
-    if (reply->error() != QNetworkReply::NoError) {
+    if (reply->isOpen())
+        data_ += reply->readAll();
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::OperationCanceledError) {
+        // Only the transfer time-out aborts a read that is still ours: a cancel lets go of it first.
+        timedOut_ = true;
+        emit DownloadFailed(0, QStringLiteral("No data came within the transfer's time-out"));
+        return;
+    }
+    // A failed reply shorter than its server announced was cut, whatever the status it began with. (A
+    // whole reply may be shorter: the announced length is that of the compressed body.)
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (error != QNetworkReply::NoError && announced.isValid() && data_.size() < announced.toLongLong()) {
+        emit DownloadFailed(kCutNumber, QStringLiteral("The transfer was cut: %1 of %2 bytes received")
+                                            .arg(QLocale(QLocale::English).toString(qlonglong(data_.size())),
+                                                 QLocale(QLocale::English).toString(announced.toLongLong())));
+        return;
+    }
+    if (error != QNetworkReply::NoError) {
         // The network library's own error numbers look like the server's statuses (its 401 is a server's
-        // 500): only the server's status is passed on, or none.
+        // 500): only the server's status is passed on, or none. A status that says the request succeeded
+        // does not describe the failure.
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const bool serverFailed = status.isValid() && (status.toInt() < 200 || status.toInt() >= 300);
         QString description = reply->errorString();
-        if (status.isValid())
+        if (serverFailed)
             description = QStringLiteral("Server replied %1 %2")
                               .arg(status.toInt())
                               .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
-        emit DownloadFailed(status.isValid() ? int32_t(status.toInt()) : 0, SafeDescription(description).trimmed());
+        emit DownloadFailed(serverFailed ? int32_t(status.toInt()) : 0, SafeDescription(description).trimmed());
         return;
     }
-    data_ += reply->readAll();
     emit DownloadComplete(int32_t(data_.size()));
 }

@@ -5,6 +5,10 @@
 //
 // Only https is fetched, except plain http to a loopback address (local test servers). A failure's
 // description never holds the request's address: the LoTW request carries the password in its query.
+//
+// A read that stops for the transfer time-out (no data for that long) ends as a failure that TimedOut
+// tells apart: nobody cancelled it. A reply that ends before the length its server announced ends as a
+// failure that says so, however the server closed it.
 
 #include <QByteArray>
 #include <QObject>
@@ -23,6 +27,10 @@ public:
     static constexpr int32_t kForceUpdate = 16;
     // The most a reply may bring; a larger one fails.
     static constexpr qint64 kMaxBytes = 512LL * 1024 * 1024;
+    // The network library's number for a connection its server closed, given with a reply cut short.
+    static constexpr int32_t kCutNumber = 2;
+    // How long a read may go without any data before it fails (tests shorten it).
+    static int& TransferTimeoutMs();
 
     explicit NetGrab(QObject* parent = nullptr);
     ~NetGrab() override;
@@ -36,6 +44,8 @@ public:
     // Milliseconds of the last finished read; 0 from the start of a read until its end.
     int32_t Duration() const { return duration_; }
     bool Busy() const { return startTime_ != 0; }
+    // The last read failed because no data came within the transfer time-out.
+    bool TimedOut() const { return timedOut_; }
 
     // A description of a failure with every URL in it cut back to its scheme, host and path.
     static QString SafeDescription(const QString& text);
@@ -59,4 +69,5 @@ private:
     QByteArray data_;
     qint64 startTime_ = 0;  // the tick count when the running read started; 0 when idle
     int32_t duration_ = 0;
+    bool timedOut_ = false;
 };

@@ -7,7 +7,8 @@
 // himself. A call made for text received from outside (a spot's CW announcement) runs inside a
 // ReceivedTextScope instead: received text never opens a box, so its failures go to the status line
 // that app/ fills here (the cluster window's), as one line. The scope also tells its maker that a
-// message came, so that the caller can stop asking for what failed.
+// message came, so that the caller can stop asking for what failed. The cluster window's own opening of
+// the CW port runs inside one too, so that what it has to say stands on that window's status line.
 
 #include <QString>
 #include <functional>

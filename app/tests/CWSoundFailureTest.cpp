@@ -1,8 +1,8 @@
 // Tavo as start-up composes it, the sidetone on a wave device that cannot open (a stand-in library that
-// fails as the real one does with no sound device, and reports through the program's exported hook): a
-// needed spot's CW announcement says so on the cluster window's status line and opens no box; the CW
-// keyboard's sending shows the library's box, once. (The real library is process-wide and keeps the
-// lines it started with; the CW tests drive it without a sound device.)
+// fails as the real one does with no sound device, and reports through the program's exported hook): the
+// cluster window says so on its status line as it opens the CW port, and its announcements open no box;
+// the CW keyboard says it in the library's box, once, as it opens. And with the real library keying its
+// recording lines and no sound device, what is typed into the CW keyboard is keyed whole.
 
 #include "app/tests/ComposedTavo.h"
 
@@ -15,7 +15,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <cstdlib>
 #include <dlfcn.h>
 
 namespace {
@@ -23,9 +26,9 @@ namespace {
 const QString kOpenTitle = QStringLiteral("Brevon - Initialize sound card");
 const QString kOpenFailure = QStringLiteral("Couldn't open wave device, status = ");
 
-// The library's sidetone with no sound device: the first element queued after a device is selected
-// opens it, which fails and is reported through the program's hook; the device then stays marked open
-// (and silent) until code 1 or 2 closes it or code 7 selects another. Elements are sent at once.
+// The library's sidetone with no sound device: a device opens as it is selected, which fails and is
+// reported through the program's hook; the device then stays marked open (and silent) until code 1 or 2
+// closes it or code 7 selects another. Elements are sent at once.
 class NoSoundLibrary {
 public:
     int16_t operator()(int32_t code, int32_t, int32_t b)
@@ -41,8 +44,6 @@ public:
             if (open_ && (b == 2 ? 1 : b) != device_)
                 open_ = false;
             device_ = b == 2 ? 1 : b;
-            break;
-        case 5:
             if (!open_ && device_ == 4) {
                 auto hook = reinterpret_cast<Hook>(dlsym(RTLD_DEFAULT, "BrevonLibraryMessageBox"));
                 if (hook)
@@ -102,7 +103,7 @@ protected:
     }
 };
 
-TEST_F(CWSoundFailure, AnnouncedSpotsSayItOnTheClusterStatusLineWithoutABox)
+TEST_F(CWSoundFailure, TheClusterWindowSaysItOnItsStatusLineAndItsSpotsOpenNoBox)
 {
     ClusterSim sim;
     ASSERT_TRUE(StartWithWaveSidetone());
@@ -123,12 +124,15 @@ TEST_F(CWSoundFailure, AnnouncedSpotsSayItOnTheClusterStatusLineWithoutABox)
     EXPECT_TRUE(scope.ui.Records().isEmpty()) << Boxes().join('\n').toStdString();
 }
 
-TEST_F(CWSoundFailure, KeyboardSendingShowsTheLibrarysBoxOnce)
+TEST_F(CWSoundFailure, TheKeyboardSaysItOnceAsItOpens)
 {
     ASSERT_TRUE(StartWithWaveSidetone());
     Choose(QStringLiteral("ReqShowKeyboard"));
     CWKBForm* keyboard = CWKBForm::Loaded();
     ASSERT_NE(keyboard, nullptr);
+    ASSERT_EQ(scope.ui.Records().size(), 1) << Boxes().join('\n').toStdString();
+    EXPECT_EQ(scope.ui.Records()[0].title, kOpenTitle);
+    EXPECT_TRUE(scope.ui.Records()[0].text.startsWith(kOpenFailure)) << scope.ui.Records()[0].text.toStdString();
     auto* inBox = keyboard->findChild<QLineEdit*>(QStringLiteral("InBox"));
     ASSERT_NE(inBox, nullptr);
     const auto sent = [inBox] { return inBox->text().isEmpty() && MCWSubs::CWPendingCount(1) == 0; };
@@ -136,12 +140,67 @@ TEST_F(CWSoundFailure, KeyboardSendingShowsTheLibrarysBoxOnce)
         QTest::keyClicks(inBox, text);
         EXPECT_TRUE(WaitFor(sent, 30000));
     }
-    // Besides the one note that no keying port is set.
+    // Then only the note that no keying port is set.
     ASSERT_EQ(scope.ui.Records().size(), 2) << Boxes().join('\n').toStdString();
-    EXPECT_EQ(scope.ui.Records()[0].title, QStringLiteral("Select CW Port"));
-    EXPECT_EQ(scope.ui.Records()[1].title, kOpenTitle);
-    EXPECT_TRUE(scope.ui.Records()[1].text.startsWith(kOpenFailure)) << scope.ui.Records()[1].text.toStdString();
+    EXPECT_EQ(scope.ui.Records()[1].title, QStringLiteral("Select CW Port"));
     Choose(QStringLiteral("ReqShowKeyboard"));
+}
+
+// The real library, keying its recording lines on COM5, with no sound device. The operator types PARIS a
+// character at a time and reads each box that comes up for a second, during which what he types goes to
+// the box, not to the keyboard. The box comes as the keyboard opens, before anything is typed: every
+// character is typed into the keyboard and keyed whole.
+TEST_F(CWSoundFailure, TheKeyboardKeysWhatIsTypedWholeWithNoSoundDevice)
+{
+    QTemporaryDir alsa;
+    const QString config = alsa.filePath(QStringLiteral("asound.conf"));
+    TestSupport::WriteBytes(config, "");
+    setenv("ALSA_CONFIG_PATH", config.toUtf8().constData(), 1);
+    const QString record = QString::fromLocal8Bit(qgetenv("BREVON_CW_RECORD"));
+    ASSERT_FALSE(record.isEmpty());
+    QFile::remove(record);  // what earlier tests keyed
+    CWLibrary::Replace({});
+    ASSERT_TRUE(StartWithWaveSidetone());
+    TavoInfo& info = TavoInfo::Current();
+    info.sCWPort = QStringLiteral("COM5");
+    info.iCWPortNum = 5;
+
+    bool boxUp = false;
+    scope.ui.atBox = [&boxUp](const QString&, const QString&) {
+        boxUp = true;
+        QTest::qWait(1000);
+        boxUp = false;
+    };
+    Choose(QStringLiteral("ReqShowKeyboard"));
+    CWKBForm* keyboard = CWKBForm::Loaded();
+    ASSERT_NE(keyboard, nullptr);
+    auto* inBox = keyboard->findChild<QLineEdit*>(QStringLiteral("InBox"));
+    ASSERT_NE(inBox, nullptr);
+
+    const QString text = QStringLiteral("PARIS");
+    QString intoBoxes;  // what was typed while a box was up
+    int typed = 0;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        if (typed == text.size())
+            return typist.stop();
+        const QChar c = text.at(typed++);
+        if (boxUp)
+            intoBoxes += c;
+        else
+            QTest::keyClicks(inBox, QString(c));
+    });
+    typist.start(300);
+    EXPECT_TRUE(WaitFor([&] { return !typist.isActive() && inBox->text().isEmpty() && MCWSubs::CWPendingCount(1) == 0; },
+                        30000));
+    scope.ui.atBox = nullptr;
+    Choose(QStringLiteral("ReqShowKeyboard"));  // the port closes: the library writes down what it keyed
+    unsetenv("ALSA_CONFIG_PATH");
+
+    EXPECT_EQ(intoBoxes, QString()) << "typed while a box was up";
+    ASSERT_EQ(scope.ui.Records().size(), 1) << Boxes().join('\n').toStdString();
+    EXPECT_TRUE(scope.ui.Records()[0].text.startsWith(kOpenFailure)) << scope.ui.Records()[0].text.toStdString();
+    EXPECT_EQ(MarksPerCharacterKeyed(QString::fromUtf8(TestSupport::ReadBytes(record))), MarksPerCharacter(text));
 }
 
 }  // namespace

@@ -109,43 +109,6 @@ public:
 };
 testing::Environment* const kCWRecording = testing::AddGlobalTestEnvironment(new CWRecording);
 
-// The marks (key-downs) of each character of the text, as the sending engine keys it.
-QList<int> MarksPerCharacter(const QString& text)
-{
-    QList<int> marks;
-    for (QChar c : text) {
-        const QString elements = MCWSubs::ElementString(c);
-        int down = 0;
-        for (int i = 0; i < elements.size(); i += 2)
-            down += elements.at(i).unicode() == 0 ? 1 : 0;
-        if (down > 0)
-            marks << down;
-    }
-    return marks;
-}
-
-// The marks of each character the recorded key line ("<ns> DTR 1|0" lines) keyed, read from the order of
-// the changes alone: a single key-up lies between the marks of one character, more end the character.
-// Times are not looked at (a busy machine stretches them), and a late typist may add key-ups between
-// characters, never inside one.
-QList<int> MarksPerCharacterKeyed(const QString& recording)
-{
-    QList<int> marks;
-    int ups = 2;
-    for (const QString& line : recording.split(QLatin1Char('\n'))) {
-        const QString change = line.section(QLatin1Char(' '), 1);
-        if (change == QLatin1String("DTR 0")) {
-            ++ups;
-        } else if (change == QLatin1String("DTR 1")) {
-            if (ups >= 2)
-                marks << 0;
-            ++marks.last();
-            ups = 0;
-        }
-    }
-    return marks;
-}
-
 }  // namespace
 
 TEST_F(ComposedTavo, StartUpFillsEveryLink)

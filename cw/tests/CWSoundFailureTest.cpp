@@ -1,6 +1,7 @@
 // The engine with the real CW library and no sound device (an ALSA configuration that has none): the
-// wave sidetone cannot open. A spot's announcement says so on the status line, once, never in a box;
-// what the operator sends himself gets the library's box, once.
+// wave sidetone cannot open. With the sidetone on, the port's open says so in the library's box, once,
+// before anything is sent; with it off, a spot's announcement, which selects the device for itself, says
+// so on the status line, once, never in a box.
 #include "cw/MCWSubs.h"
 #include "cw/tests/CWTestSettings.h"
 #include "platform/LibraryHooks.h"
@@ -67,35 +68,44 @@ protected:
 
 // With the sidetone off, each announcement selects the device for itself and lets it go after: the
 // device that failed must not be selected for every spot. Opening the port again tries it afresh.
-TEST_F(CWSoundFailure, SpotAnnouncementsSayItOnceOnTheStatusLineAndOpenNoBox)
+TEST_F(CWSoundFailure, SpotAnnouncementsNeverOpenABox)
 {
     for (const bool sidetone : {true, false}) {
         SCOPED_TRACE(sidetone ? "sidetone on" : "sidetone off");
         settings.bCWSidetoneEnable = sidetone;
         statusLines.clear();
+        scripted.ui.ClearRecords();
         ASSERT_TRUE(MCWSubs::CWPortOpen());
+        // The port's open says it when the sidetone is on.
+        ASSERT_EQ(scripted.ui.Records().size(), sidetone ? 1 : 0) << scripted.ui.Texts().join('\n').toStdString();
         for (int spot = 0; spot < 3; ++spot)
             Send(QStringLiteral("E"), 2);
-        ASSERT_EQ(statusLines.size(), 1) << statusLines.join('\n').toStdString();
-        EXPECT_TRUE(statusLines[0].startsWith(kOpenTitle + QStringLiteral(": ") + kOpenFailure))
-            << statusLines[0].toStdString();
-        EXPECT_FALSE(statusLines[0].contains(QLatin1Char('\n')));
-        EXPECT_TRUE(scripted.ui.Records().isEmpty()) << scripted.ui.Texts().join('\n').toStdString();
+        EXPECT_EQ(scripted.ui.Records().size(), sidetone ? 1 : 0) << scripted.ui.Texts().join('\n').toStdString();
+        if (sidetone) {
+            EXPECT_TRUE(scripted.ui.Records()[0].text.startsWith(kOpenFailure));
+            EXPECT_TRUE(statusLines.isEmpty()) << statusLines.join('\n').toStdString();
+        } else {
+            ASSERT_EQ(statusLines.size(), 1) << statusLines.join('\n').toStdString();
+            EXPECT_TRUE(statusLines[0].startsWith(kOpenTitle + QStringLiteral(": ") + kOpenFailure))
+                << statusLines[0].toStdString();
+            EXPECT_FALSE(statusLines[0].contains(QLatin1Char('\n')));
+        }
         MCWSubs::CWPortClose();
     }
 }
 
-TEST_F(CWSoundFailure, TheOperatorsOwnSendingShowsTheBoxOnce)
+TEST_F(CWSoundFailure, ThePortsOpenShowsTheBoxOnceBeforeAnythingIsSent)
 {
     settings.bCWSidetoneEnable = true;
     ASSERT_TRUE(MCWSubs::CWPortOpen());
+    ASSERT_EQ(scripted.ui.Records().size(), 1) << scripted.ui.Texts().join('\n').toStdString();
+    EXPECT_EQ(scripted.ui.Records()[0].title, kOpenTitle);
+    EXPECT_TRUE(scripted.ui.Records()[0].text.startsWith(kOpenFailure)) << scripted.ui.Records()[0].text.toStdString();
     Send(QStringLiteral("E"), 1);
     Send(QStringLiteral("E"), 4);
-    // Besides the one note that no keying port is set.
+    // Then only the note that no keying port is set.
     ASSERT_EQ(scripted.ui.Records().size(), 2) << scripted.ui.Texts().join('\n').toStdString();
-    EXPECT_EQ(scripted.ui.Records()[0].title, QStringLiteral("Select CW Port"));
-    EXPECT_EQ(scripted.ui.Records()[1].title, kOpenTitle);
-    EXPECT_TRUE(scripted.ui.Records()[1].text.startsWith(kOpenFailure)) << scripted.ui.Records()[1].text.toStdString();
+    EXPECT_EQ(scripted.ui.Records()[1].title, QStringLiteral("Select CW Port"));
     EXPECT_TRUE(statusLines.isEmpty());
 }
 

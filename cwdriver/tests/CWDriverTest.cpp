@@ -1,12 +1,17 @@
 // The keying core driven by hand: every tick is called by the test, every device only notes what it is
 // asked to do.
 #include "cwdriver/CWDriver.h"
+#include "cwdriver/SoundWorker.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,19 +29,27 @@ public:
     std::vector<std::pair<std::string, std::string>> boxes;  // text, title
     int openStatus = 0;
     int midiOpenStatus = 0;
+    int waveOpenStatus = 0;
     uint32_t clockId = 0;
     uint32_t lastId = 0;
     uint32_t clockPeriod = 0;
     std::vector<uint8_t> lastBurst;
 
+    // Sound devices may be opened on a worker's thread.
+    std::mutex noting;
     void Note(const char* format, int x = 0, int y = 0, int z = 0)
     {
         char text[64];
         std::snprintf(text, sizeof text, format, x, y, z);
+        std::lock_guard guard(noting);
         events.emplace_back(text);
     }
     // The events since the last call, and forget them.
-    std::vector<std::string> Take() { return std::exchange(events, {}); }
+    std::vector<std::string> Take()
+    {
+        std::lock_guard guard(noting);
+        return std::exchange(events, {});
+    }
 
     int OpenSerial(int n) override { Note("OPEN COM%d", n); return openStatus; }
     int OpenParallel(int n) override { Note("OPEN LPT%d", n); return openStatus; }
@@ -108,13 +121,56 @@ private:
 class WaveSide : public cwdriver::Wave {
 public:
     explicit WaveSide(FakeDevices& d) : d_(d) {}
-    int Open() override { d_.Note("WAVE open"); return 0; }
+    // While hung, an open waits until Release (a plugin writing into a pipe nobody reads).
+    void Hang()
+    {
+        std::lock_guard guard(lock_);
+        hung_ = true;
+    }
+    void Release()
+    {
+        std::lock_guard guard(lock_);
+        hung_ = false;
+        released_.notify_all();
+    }
+    int Open() override
+    {
+        d_.Note("WAVE open");
+        std::unique_lock guard(lock_);
+        released_.wait(guard, [this] { return !hung_; });
+        return d_.waveOpenStatus;
+    }
     void Reset() override { d_.Reset(); }
     void Write(const uint8_t* s, size_t n) override { d_.Write(s, n); }
     int Close() override { d_.Note("WAVE close"); return 0; }
 
 private:
     FakeDevices& d_;
+    std::mutex lock_;
+    std::condition_variable released_;
+    bool hung_ = false;
+};
+
+// A worker whose jobs run only when the test says: a device whose open takes as long as the test wants.
+class HeldWorker : public cwdriver::Worker {
+public:
+    bool Run(std::function<void()> job) override
+    {
+        jobs_.push_back(std::move(job));
+        return jobs_.size() == 1;
+    }
+    bool WaitIdle(uint32_t) override { return jobs_.empty(); }
+    void RunAll()
+    {
+        while (!jobs_.empty()) {
+            auto job = std::move(jobs_.front());
+            jobs_.pop_front();
+            job();
+        }
+    }
+
+private:
+    std::deque<std::function<void()>> jobs_;
 };
 
 class CWDriverTest : public ::testing::Test {
@@ -133,6 +189,13 @@ protected:
         d.wave = &wave;
         d.clock = &fake;
         d.messages = &fake;
+        return d;
+    }
+    // The devices with a worker that opens the sound devices.
+    cwdriver::Devices WithWorker(cwdriver::Worker& worker)
+    {
+        cwdriver::Devices d = Devices();
+        d.worker = &worker;
         return d;
     }
     int16_t Call(int code, int a = 0, int b = 0) { return driver.Func(code, a, b); }
@@ -348,7 +411,8 @@ TEST_F(CWDriverTest, CloseBringsKeyUpAndPttOffToTheLinesThenLetsGo)
     Call(6, 0, 0);
     fake.Take();
     EXPECT_EQ(Call(2), 0);
-    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"DTR 0", "RTS 0", "CLOSE"}));
+    // The sidetone that sounded with the key goes quiet, and its device is let go.
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"DTR 0", "MIDI 80 74 0", "RTS 0", "MIDI close", "CLOSE"}));
     EXPECT_EQ(driver.SidetoneDevice(), 0);
     Call(13, 1);
     EXPECT_TRUE(fake.Take().empty());
@@ -497,22 +561,25 @@ TEST_F(CWDriverTest, WaveBurstIsOneTickForADotAndThreeForLongerMarks)
     }
 }
 
-TEST_F(CWDriverTest, MidiOpensOnTheFirstElementAndFailuresAreShownOnce)
+// A device opens as it is selected, so that one that cannot open says so before anything is sent.
+TEST_F(CWDriverTest, MidiOpensWhenSelectedAndItsFailureIsShownOnceBeforeAnyElement)
 {
     ASSERT_EQ(Call(1, 0, 3), 0);
     Call(10, 0, 50);
-    Call(7, 0, 3);
-    Call(8, 0, 600);
     fake.Take();
+    Call(7, 0, 3);
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"MIDI open", "MIDI B0 121 0", "MIDI C0 80 0", "MIDI B0 73 0",
+                                                     "MIDI B0 72 0"}));
+    Call(8, 0, 600);
     Queue({{0, 1}});
     Tick();
     Tick();
-    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"MIDI open", "MIDI B0 121 0", "MIDI C0 80 0", "MIDI B0 73 0",
-                                                     "MIDI B0 72 0", "MIDI 90 74 127", "MIDI 80 74 0"}));
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"MIDI 90 74 127", "MIDI 80 74 0"}));
 
     fake.midiOpenStatus = 4;
     Call(7, 0, 0);
     Call(7, 0, 3);
+    ASSERT_EQ(fake.boxes.size(), 1u) << "said as the device is selected";
     Queue({{0, 1}, {0, 1}});
     ASSERT_EQ(fake.boxes.size(), 1u);
     EXPECT_EQ(fake.boxes[0].first, "Couldn't open MIDI device, status = 4.\nDevice already in use.");
@@ -533,9 +600,8 @@ TEST_F(CWDriverTest, ChangingDeviceClosesTheOpenOneAlsoAfterDeviceZero)
 
     Call(7, 0, 3);
     Call(8, 0, 700);
-    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"WAVE reset", "WAVE close"}));
-    Queue({{128, 1}});
-    EXPECT_EQ(fake.Take().front(), "MIDI open");
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"WAVE reset", "WAVE close", "MIDI open", "MIDI B0 121 0",
+                                                     "MIDI C0 80 0", "MIDI B0 73 0", "MIDI B0 72 0"}));
 
     // Announcements switch the sidetone off and on again: the flag of device 0 must not keep wave shut.
     Call(7, 0, 0);
@@ -559,6 +625,80 @@ TEST_F(CWDriverTest, ToneChangeSilencesTheSoundingNoteFirst)
     Call(13, 1);
     Call(7, 0, 0);  // switching away while sounding
     EXPECT_EQ(fake.Take(), (std::vector<std::string>{"DTR 1", "MIDI 90 77 127", "MIDI 80 77 0", "MIDI close"}));
+}
+
+// A failure that becomes known while a character is being sent is said once nothing is being sent, never
+// between the elements of the character: a box there would hold the rest of the character back.
+TEST_F(CWDriverTest, AFailureKnownWhileSendingIsSaidOnceNothingIsSent)
+{
+    HeldWorker worker;
+    CWDriver sending{WithWorker(worker)};
+    const auto call = [&sending](int code, int a = 0, int b = 0) { return sending.Func(code, a, b); };
+    ASSERT_EQ(call(1, 0, 3), 0);
+    call(6, 0, 1);
+    call(10, 0, 50);
+    fake.waveOpenStatus = 6;
+    call(7, 0, 4);
+    call(8, 0, 700);
+    // "P": .--.
+    const std::pair<int, int> p[] = {{0, 1}, {128, 1}, {0, 3}, {128, 1}, {0, 3}, {128, 1}, {0, 1}, {128, 1}, {128, 2}};
+    call(5, p[0].first, p[0].second);
+    worker.RunAll();  // the device's open fails now
+    for (size_t i = 1; i < std::size(p); ++i)
+        ASSERT_EQ(call(5, p[i].first, p[i].second), 0);
+    int ticks = 0;
+    while (call(4) > 0 && ticks++ < 100) {
+        EXPECT_TRUE(fake.boxes.empty()) << "said inside the character";
+        sending.Tick(fake.clockId);
+    }
+    ASSERT_EQ(call(4), 0);
+    ASSERT_EQ(fake.boxes.size(), 1u);
+    EXPECT_EQ(fake.boxes[0].first, "Couldn't open wave device, status = 6.\nNo driver loaded for device.");
+    call(2);
+}
+
+// An open that hangs holds up neither the calls nor the keying; the device sounds once it is open. A
+// device let go while it opened is closed again when its open returns, without a word.
+TEST_F(CWDriverTest, AnOpenThatHangsHoldsUpNeitherTheCallsNorTheKeying)
+{
+    cwdriver::ThreadWorker worker;
+    CWDriver sending{WithWorker(worker)};
+    const auto call = [&sending](int code, int a = 0, int b = 0) { return sending.Func(code, a, b); };
+    const auto tick = [&] { sending.Tick(fake.clockId); };
+    ASSERT_EQ(call(1, 0, 3), 0);
+    call(6, 0, 1);
+    call(10, 0, 50);
+    fake.Take();
+    wave.Hang();
+    const auto start = std::chrono::steady_clock::now();
+    call(7, 0, 4);
+    call(8, 0, 700);
+    ASSERT_EQ(call(5, 0, 1), 0);
+    ASSERT_EQ(call(5, 128, 1), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    tick();
+    tick();
+    tick();
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"WAVE open", "DTR 1", "DTR 0", "DTR 0"}));
+
+    wave.Release();
+    ASSERT_TRUE(worker.WaitIdle(5000));
+    ASSERT_EQ(call(5, 0, 3), 0);
+    tick();
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"DTR 1", "WAVE reset", "WAVE 1200"}));
+    for (int i = 0; i < 3; ++i)
+        tick();
+    fake.Take();
+
+    call(7, 0, 0);
+    wave.Hang();
+    call(7, 0, 4);
+    call(7, 0, 0);
+    wave.Release();
+    ASSERT_TRUE(worker.WaitIdle(5000));
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"WAVE reset", "WAVE close", "WAVE open", "WAVE close"}));
+    EXPECT_TRUE(fake.boxes.empty());
+    call(2);
 }
 
 TEST(SoundErrorText, ReasonFollowsTheLowFiveBits)

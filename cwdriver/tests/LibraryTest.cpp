@@ -4,6 +4,7 @@
 #include "testsupport/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -11,6 +12,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -278,6 +284,76 @@ QList<std::pair<qint64, bool>> KeyEdges(const QString& record)
         if (line.section(QLatin1Char(' '), 1, 1) == QLatin1String("DTR"))
             edges.append({line.section(QLatin1Char(' '), 0, 0).toLongLong(), line.section(QLatin1Char(' '), 2) == "1"});
     return edges;
+}
+
+// A wave device whose open hangs (ALSA's file plugin writing into a pipe that nobody reads yet): selecting
+// it and sending hold the caller up half a second at most, the message is keyed meanwhile, and once a
+// reader comes the device opens and the library goes on.
+TEST(BrevCW32, AWaveDeviceWhoseOpenHangsHoldsUpNeitherTheCallsNorTheKeying)
+{
+    QTemporaryDir dir;
+    const QByteArray fifo = dir.filePath(QStringLiteral("sidetone.fifo")).toUtf8();
+    ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+    const QString config = dir.filePath(QStringLiteral("asound.conf"));
+    TestSupport::WriteBytes(config, "pcm.!default {\n type file\n slave.pcm { type null }\n file \"" + fifo +
+                                        "\"\n format \"raw\"\n}\n");
+    setenv("ALSA_CONFIG_PATH", config.toUtf8().constData(), 1);
+    const QString record = dir.filePath(QStringLiteral("keying.txt"));
+    setenv("BREVON_CW_RECORD", record.toUtf8().constData(), 1);
+
+    // The reader comes when the test is done with the hang, or after a few seconds whatever happens.
+    std::mutex lock;
+    std::condition_variable come;
+    bool readerDue = false;
+    std::thread reader([&] {
+        {
+            std::unique_lock guard(lock);
+            come.wait_for(guard, std::chrono::seconds(4), [&] { return readerDue; });
+        }
+        const int fd = open(fifo.constData(), O_RDONLY);
+        char buffer[4096];
+        while (fd >= 0 && read(fd, buffer, sizeof buffer) > 0) {
+        }
+        if (fd >= 0)
+            close(fd);
+    });
+    const auto readerNow = [&] {
+        std::lock_guard guard(lock);
+        readerDue = true;
+        come.notify_all();
+    };
+
+    TestSupport::ScriptedUiScope scripted;
+    {
+        LoadedLibrary library(QStringLiteral("hang.so"));
+        ASSERT_TRUE(library.Loaded());
+        ASSERT_EQ(library(1, 0, 3), 0);
+        unsetenv("BREVON_CW_RECORD");
+        library(6, 0, 1);
+        library(10, 0, 10);
+        QElapsedTimer took;
+        took.start();
+        library(7, 0, 4);
+        library(8, 0, 700);
+        for (auto [key, length] : {std::pair{0, 1}, {128, 1}, {0, 3}, {128, 3}})
+            ASSERT_EQ(library(5, key, length), 0);
+        for (int wait = 0; wait < 300 && library(4) > 0; ++wait)
+            QThread::msleep(5);
+        const qint64 keyedIn = took.elapsed();
+        EXPECT_EQ(library(4), 0);
+        EXPECT_LT(keyedIn, 2500) << "the calls waited for the device";
+        readerNow();
+        library(11);
+        library(2);
+        reader.join();  // the device's open has returned and it is closed: the library can go
+        // The message, then the key up of the close.
+        QList<bool> downs;
+        for (const auto& edge : KeyEdges(record))
+            downs << edge.second;
+        EXPECT_EQ(downs, (QList<bool>{true, false, true, false, false, false}));
+    }
+    EXPECT_TRUE(scripted.ui.Records().isEmpty()) << scripted.ui.Texts().join('\n').toStdString();
+    unsetenv("ALSA_CONFIG_PATH");
 }
 
 // A speed change stops the clock and starts it at the new period, as the engine does it. The element

@@ -57,10 +57,10 @@ protected:
 
     QString Backups() const { return DataPath("Backups"); }
 
-    // The QSOs today's backup holds.
-    int BackupQsos() const
+    // The QSOs today's backup (or another file of the backup folder) holds.
+    int BackupQsos(const QString& name = "MyLog_20240517.log") const
     {
-        auto copy = Dao::Database::Open(Backups() + "/MyLog_20240517.log", false, true);
+        auto copy = Dao::Database::Open(Backups() + "/" + name, false, true);
         return copy->OpenRecordset("SELECT count(*) FROM [Tavo]", Dao::RecordsetType::Snapshot)->Value(0).toInt();
     }
 
@@ -94,9 +94,9 @@ TEST_F(LogBackupTest, ADatedCopyOfTheOpenLogWhileItStaysOpen)
     EXPECT_EQ(copy->OpenRecordset("SELECT count(*) FROM [Tavo]", Dao::RecordsetType::Snapshot)->Value(0).toInt(), 12);
 }
 
-// The periodic backup makes one copy a day; one the operator asks for is always made, replacing the
-// day's copy with the log as it is now.
-TEST_F(LogBackupTest, TheOperatorsBackupReplacesTheDaysCopy)
+// A day's copy is never replaced: the periodic backup and File > Backup Log make none on a day that has
+// one (the menu's says so); the backup before an import copies the log beside the day's copies.
+TEST_F(LogBackupTest, TheDaysCopyIsNeverReplaced)
 {
     LoadWithLog();
     LogForm::Loaded()->LogBackupPeriodic();
@@ -105,21 +105,45 @@ TEST_F(LogBackupTest, TheOperatorsBackupReplacesTheDaysCopy)
     TavoDB::Get().oLogDatabase->Execute("DELETE FROM [Tavo] WHERE [Call] = 'K1' OR [Call] = 'K2'");
     TavoDB::Get().bChangedSinceBackup = true;
     TavoDB::ValueSet("LastBackup", "2024-01-01");
-    EXPECT_FALSE(LogForm::Loaded()->LogBackup(false));  // the periodic one: the day has its copy
-    EXPECT_EQ(BackupQsos(), 12);
-    EXPECT_TRUE(TavoDB::Get().bChangedSinceBackup);
+    EXPECT_FALSE(LogForm::Loaded()->LogBackup(false));  // the periodic one, silent
+    EXPECT_TRUE(scope.ui.Records().isEmpty());
+    const QString before = Status();
 
     Choose("ReqFile(5)");
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_EQ(scope.ui.Records()[0].title, "Backup Log");
+    EXPECT_EQ(scope.ui.Records()[0].text, "No backup performed, a backup for today already exists.");
+    EXPECT_EQ(Files(Backups()), QStringList{"MyLog_20240517.log"});
+    EXPECT_EQ(BackupQsos(), 12);
+    EXPECT_TRUE(TavoDB::Get().bChangedSinceBackup);
+    EXPECT_EQ(StoredValue("LastBackup"), "2024-01-01");
+    EXPECT_EQ(Status(), before);
+
+    // Before imports: the next copies of the day, each of the log as it is then.
+    scope.ui.ClearRecords();
+    QString file;
+    ASSERT_TRUE(LogForm::Loaded()->LogBackupBeforeImport(&file));
+    EXPECT_EQ(file, Backups() + "/MyLog_20240517_2.log");
+    TavoDB::Get().oLogDatabase->Execute("DELETE FROM [Tavo] WHERE [Call] = 'K3'");
+    ASSERT_TRUE(LogForm::Loaded()->LogBackupBeforeImport(&file));
+    EXPECT_EQ(file, Backups() + "/MyLog_20240517_3.log");
     EXPECT_TRUE(scope.ui.Records().isEmpty());
-    EXPECT_EQ(Files(Backups()), QStringList{"MyLog_20240517.log"});  // replaced, nothing left beside it
-    EXPECT_EQ(BackupQsos(), 10);
+    EXPECT_EQ(Files(Backups()), QStringList({"MyLog_20240517.log", "MyLog_20240517_2.log", "MyLog_20240517_3.log"}));
+    EXPECT_EQ(BackupQsos(), 12);
+    EXPECT_EQ(BackupQsos("MyLog_20240517_2.log"), 10);
+    EXPECT_EQ(BackupQsos("MyLog_20240517_3.log"), 9);
     EXPECT_FALSE(TavoDB::Get().bChangedSinceBackup);
     EXPECT_EQ(StoredValue("LastBackup"), "2024-05-17");
-    EXPECT_EQ(Status(), "Logfile MyLog - No entries selected - Log backed up to " + Backups() + "/MyLog_20240517.log");
+    EXPECT_EQ(Status(), "Logfile MyLog - No entries selected - Log backed up to " + file);
+
+    // File > Backup Log still finds the day's copy.
+    TavoDB::Get().bChangedSinceBackup = true;
+    EXPECT_FALSE(LogForm::Loaded()->LogBackup(true));
+    EXPECT_EQ(scope.ui.Texts(), QStringList{"No backup performed, a backup for today already exists."});
 }
 
-// An import with "back up before import" on backs up the log as it is before it stores anything, even
-// when the day has a copy already.
+// An import with "back up before import" on backs up the log as it is before it stores anything, beside
+// the day's copy when there is one.
 TEST_F(LogBackupTest, AnImportBacksUpTheLogAsItIsBeforeTheImport)
 {
     TavoInfo& info = TavoInfo::Current();
@@ -148,9 +172,10 @@ TEST_F(LogBackupTest, AnImportBacksUpTheLogAsItIsBeforeTheImport)
                   ->Value(0)
                   .toInt(),
               13);
-    EXPECT_EQ(BackupQsos(), 11);
-    EXPECT_TRUE(scope.ui.Texts().last().endsWith(
-        QStringLiteral("The log as it was before the import is backed up in '") + Backups() + QStringLiteral("/MyLog_20240517.log'.")))
+    EXPECT_EQ(BackupQsos(), 12);
+    EXPECT_EQ(BackupQsos("MyLog_20240517_2.log"), 11);
+    EXPECT_TRUE(scope.ui.Texts().last().endsWith(QStringLiteral("The log as it was before the import is backed up in '") +
+                                                 Backups() + QStringLiteral("/MyLog_20240517_2.log'.")))
         << qPrintable(scope.ui.Texts().last());
 
     // A backup that fails (its box says why) leaves the import to go on, and its result says that the
@@ -176,18 +201,28 @@ TEST_F(LogBackupTest, RotationDeletesOnlyTheOldestBackupsOfThisLog)
 {
     QDir().mkpath(Backups());
     // The oldest go by their day, whatever the letter case of their names.
-    const QStringList earlier = {"MyLog_20231201.log", "MyLog_20240101.log", "MyLog_20240201.log",
-                                 "MYLOG_20240301.LOG", "mylog_20240401.log", "MyLog_20240501.log"};
-    const QStringList others = {"Other_20230101.log", "MyLog_2023.log",         "MyLog_20230101.log.bak",
-                                "MyLog_20230101",     "MyLog_x20230101.log",    "MyLog_19991231.log",
-                                "MyLog_2023010A.log", "MyLog_202301011.log"};
+    // The oldest go by their day, whatever the letter case of their names, then by the copy of the day.
+    const QStringList earlier = {"MyLog_20231201.log", "MyLog_20231201_2.log", "MyLog_20240101.log",
+                                 "MyLog_20240201.log", "MYLOG_20240301.LOG",   "mylog_20240401.log",
+                                 "MyLog_20240401_2.log", "MyLog_20240501.log"};
+    const QStringList others = {"Other_20230101.log",   "MyLog_2023.log",        "MyLog_20230101.log.bak",
+                                "MyLog_20230101",       "MyLog_x20230101.log",   "MyLog_19991231.log",
+                                "MyLog_2023010A.log",   "MyLog_202301011.log",   "MyLog_20230101_1.log",
+                                "MyLog_20230101_02.log", "MyLog_20230101_.log",  "MyLog_20230101_2x.log"};
     for (const QString& name : earlier + others)
         TestSupport::WriteBytes(Backups() + "/" + name, "old");
     LoadWithLog();
     TavoInfo::Current().iLogBackupCount = 5;
 
     ASSERT_TRUE(LogForm::Loaded()->LogBackup(true));
-    QStringList expected = earlier.mid(2) + others + QStringList{"MyLog_20240517.log"};
+    QStringList expected = earlier.mid(4) + others + QStringList{"MyLog_20240517.log"};
+    expected.sort();
+    EXPECT_EQ(Files(Backups()), expected);
+
+    // The day's copies count towards those kept, and are never among those deleted.
+    TavoInfo::Current().iLogBackupCount = 2;
+    ASSERT_TRUE(LogForm::Loaded()->LogBackupBeforeImport());
+    expected = others + QStringList{"MyLog_20240517.log", "MyLog_20240517_2.log"};
     expected.sort();
     EXPECT_EQ(Files(Backups()), expected);
 }

@@ -162,7 +162,7 @@ TEST_F(Download, FailuresKeepTheDaysReportAndNeverShowThePassword)
     EXPECT_EQ(scope.ui.Texts(), QStringList{"Error: Server replied 500 Internal Server Error."});
     ExpectFirstReportKept("server error");
 
-    // Half the report, and then the connection ends.
+    // Half the report, and then the connection ends: the server's "200 OK" does not describe that.
     service.answer = FakeService::Cut;
     scope.ui.ClearRecords();
     {
@@ -170,7 +170,9 @@ TEST_F(Download, FailuresKeepTheDaysReportAndNeverShowThePassword)
         EXPECT_FALSE(dialog.DownloadHarvestData());
     }
     ASSERT_EQ(scope.ui.Records().size(), 1);
-    EXPECT_TRUE(scope.ui.Records()[0].text.startsWith("Error: ")) << qPrintable(scope.ui.Records()[0].text);
+    EXPECT_EQ(scope.ui.Records()[0].text, QStringLiteral("Error: 2, The transfer was cut: %1 of %2 bytes received.")
+                                              .arg(service.body.size() / 2)
+                                              .arg(service.body.size()));
     ExpectFirstReportKept("cut");
 
     // Half the report, and then nothing: the time limit.
@@ -225,6 +227,30 @@ TEST_F(Download, ReportThatCannotBeWrittenWholeKeepsTheDaysReport)
         }, &shown);
         EXPECT_EQ(code, 0) << "1: reported as written, 2: not the box expected: " << shown.toStdString();
         ExpectFirstReportKept("file-size limit");
+    }
+}
+
+// The transfer's own time-out, which may come before the wait's limit, is the same "no response": nobody
+// cancelled anything. Whether the server said nothing at all or stopped half way.
+TEST_F(Download, ATransferThatTimesOutIsNoResponse)
+{
+    FirstReportFetch();
+    const struct Restore {
+        int ms;
+        ~Restore() { NetGrab::TransferTimeoutMs() = ms; }
+    } restore{NetGrab::TransferTimeoutMs()};
+    NetGrab::TransferTimeoutMs() = 300;
+    for (const FakeService::Answer answer : {FakeService::Silent, FakeService::Stall}) {
+        SCOPED_TRACE(answer == FakeService::Silent ? "silent" : "stalled");
+        service.answer = answer;
+        scope.ui.ClearRecords();
+        {
+            LOTWDownload dialog;
+            EXPECT_FALSE(dialog.DownloadHarvestData());
+            EXPECT_EQ(dialog.StatusText(), "Download aborted...");
+        }
+        EXPECT_EQ(scope.ui.Texts(), QStringList{"No response from ARRL site."});
+        ExpectFirstReportKept("time-out");
     }
 }
 

@@ -162,7 +162,7 @@ TEST_F(Validate, ApplyBacksUpAChangedLogBeforeChangingIt)
         int backups;
     } cases[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}};
     QStringList receivedAtBackup;
-    MLoTW::Seams().LogBackup = [&](bool) {
+    MLoTW::Seams().LogBackup = [&] {
         receivedAtBackup << Received();
         return true;
     };

@@ -1,0 +1,89 @@
+#include "cwdriver/SoundWorker.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace cwdriver {
+
+// What the thread and its owner share; the thread keeps it alive when it is left to end by itself.
+struct ThreadWorker::Shared {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::function<void()>> jobs;
+    bool running = false;  // a job is under way
+    bool stop = false;
+    bool ended = false;    // the thread has left its loop
+    std::thread thread;
+
+    void Loop()
+    {
+        std::unique_lock guard(lock);
+        for (;;) {
+            changed.wait(guard, [this] { return stop || !jobs.empty(); });
+            if (stop)
+                break;
+            std::function<void()> job = std::move(jobs.front());
+            jobs.pop_front();
+            running = true;
+            guard.unlock();
+            job();
+            guard.lock();
+            running = false;
+            changed.notify_all();
+        }
+        ended = true;
+        changed.notify_all();
+    }
+};
+
+ThreadWorker::ThreadWorker() : shared_(std::make_shared<Shared>()) {}
+
+ThreadWorker::~ThreadWorker()
+{
+    Shutdown(0);
+}
+
+bool ThreadWorker::Run(std::function<void()> job)
+{
+    std::lock_guard guard(shared_->lock);
+    if (shared_->stop)
+        return false;
+    if (!shared_->thread.joinable())
+        shared_->thread = std::thread([shared = shared_] { shared->Loop(); });
+    const bool atOnce = !shared_->running && shared_->jobs.empty();
+    shared_->jobs.push_back(std::move(job));
+    shared_->changed.notify_all();
+    return atOnce;
+}
+
+bool ThreadWorker::WaitIdle(uint32_t ms)
+{
+    std::unique_lock guard(shared_->lock);
+    return shared_->changed.wait_for(guard, std::chrono::milliseconds(ms),
+                                     [this] { return !shared_->running && shared_->jobs.empty(); });
+}
+
+bool ThreadWorker::Shutdown(uint32_t ms)
+{
+    std::unique_lock guard(shared_->lock);
+    shared_->stop = true;
+    shared_->jobs.clear();
+    shared_->changed.notify_all();
+    if (!shared_->thread.joinable())
+        return true;
+    // A thread between jobs ends at once; one in a job is given ms to finish it.
+    const bool ended = !shared_->running ||
+                       shared_->changed.wait_for(guard, std::chrono::milliseconds(ms), [this] { return shared_->ended; });
+    std::thread thread = std::move(shared_->thread);
+    guard.unlock();
+    if (ended)
+        thread.join();
+    else
+        thread.detach();
+    return ended;
+}
+
+}  // namespace cwdriver
