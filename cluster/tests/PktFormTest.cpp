@@ -9,6 +9,7 @@
 #include "cw/CWSettings.h"
 #include "platform/Printer.h"
 #include "testsupport/ClusterSim.h"
+#include "testsupport/FakePrintSystem.h"
 #include "testsupport/FakeRadio.h"
 
 #include <QAction>
@@ -235,6 +236,15 @@ TEST_F(Window, PrintShowsTheHeadingAndTheRows)
     Printer::Current().SetOutputFile(QString());
     EXPECT_EQ(BoxTexts(), QStringList{"Can't print Packet Window.\r\n(482) Printer error: /dev/full could not be "
                                       "written whole; the disk may be full."});
+
+    // Nor is a job that the print system did not take: the print says so, with the print server's reason.
+    ui.ui.ClearRecords();
+    TestSupport::FakePrintSystem system(QStringLiteral("Office"));
+    system.Refuse(QStringLiteral("Destination \"Office\" is not accepting jobs."));
+    form->WindowPrint();
+    EXPECT_EQ(system.submitted, 1);
+    EXPECT_EQ(BoxTexts(), QStringList{"Can't print Packet Window.\r\n(482) Printer error: the print system did not "
+                                      "take the job for \"Office\": Destination \"Office\" is not accepting jobs."});
 }
 
 TEST_F(Window, AClickOnACallSetsTheHimCall)
