@@ -330,6 +330,43 @@ void Printer::Print(const QString& text, bool endLine)
     }
 }
 
+QStringList Printer::Wrap(const QString& text, const QString& indent, const std::function<bool(const QString&)>& fits)
+{
+    QStringList pieces;
+    QString lead;
+    QString rest = text;
+    while (!rest.isEmpty() && !fits(lead + rest)) {
+        // The longest start of the rest that fits after the lead (at least one character, so that
+        // the rest always gets shorter).
+        qsizetype low = 1, high = rest.size() - 1;
+        while (low < high) {
+            const qsizetype mid = (low + high + 1) / 2;
+            if (fits(lead + rest.left(mid)))
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        const qsizetype room = low;
+        qsizetype cut = rest.lastIndexOf(QLatin1Char(' '), room);
+        if (cut < room / 2)
+            cut = room;  // no blank in the second half: the line is cut at the edge
+        pieces << lead + rest.left(cut);
+        rest = rest.mid(cut);
+        while (rest.startsWith(QLatin1Char(' ')))
+            rest.remove(0, 1);
+        lead = indent;
+    }
+    if (!rest.isEmpty() || pieces.isEmpty())
+        pieces << lead + rest;
+    return pieces;
+}
+
+void Printer::LineRoomEnsure()
+{
+    if (xCurrentY > 0 && xCurrentY + TextHeight(QStringLiteral("0")) > ScaleHeight())
+        NewPage();
+}
+
 void Printer::PrintWidget(QWidget* widget)
 {
     if (!widget)

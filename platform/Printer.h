@@ -7,6 +7,8 @@
 // and must take it for the job to count as printed. Tests point it at a PDF file with SetOutputFile.
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -61,6 +63,14 @@ public:
     void Print(const QString& text, bool endLine);
     double xCurrentX = 0;
     double xCurrentY = 0;
+
+    // The pieces a line is printed as when it does not fit on one line: each piece as long as `fits`
+    // allows, cut after its last blank when that blank lies in the piece's second half, else at the
+    // edge; the blanks at a cut are dropped, and the pieces after the first begin with `indent`.
+    static QStringList Wrap(const QString& text, const QString& indent, const std::function<bool(const QString&)>& fits);
+    // Starts a new page when a line would not fit below the current position: the painter draws past
+    // the page's end without a word, so such a line would be lost.
+    void LineRoomEnsure();
 
     // An image of a window scaled into the printable area of one page, as a job of its own. Throws
     // RtException 482 when the job cannot be finished.
