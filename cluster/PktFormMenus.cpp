@@ -455,8 +455,16 @@ void PktForm::WindowPrint()
         printer.Print(QStringLiteral("Brevon Packet Window - ") + MTime::FormatDateTime(5, Info().bEuroDate, QString()), true);
         printer.xCurrentX = 0;
         printer.xCurrentY = 2 * lineHeight;
-        for (const QString& line : d->screen.ShownLines())
-            printer.Print(line, true);
+        // A line wider than the page goes on over the lines below it, and lines that reach the page's
+        // end go on on the next page: nothing is cut off.
+        const double width = printer.ScaleWidth();
+        const auto fits = [&](const QString& piece) { return printer.TextWidth(piece) <= width; };
+        for (const QString& line : d->screen.ShownLines()) {
+            for (const QString& piece : Printer::Wrap(line, QString(), fits)) {
+                printer.LineRoomEnsure();
+                printer.Print(piece, true);
+            }
+        }
         RtError unfinished;
         if (!printer.EndDoc(&unfinished))
             throw RtException(unfinished);

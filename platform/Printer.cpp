@@ -1,14 +1,18 @@
 #include "platform/Printer.h"
 
 #include "platform/AppExit.h"
+#include "platform/PrintSystem.h"
 #include "platform/RtError.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QWidget>
 
 namespace {
@@ -50,6 +54,31 @@ bool PdfWhole(const QString& path)
     if (!ok || table < 0 || table >= size || !file.seek(table))
         return false;
     return file.read(4) == "xref";
+}
+
+// The job attributes that carry the device's settings to the print server, as the device's own print
+// engine would pass them when it handed the job over itself.
+QList<QPair<QByteArray, QByteArray>> JobOptions(const QPrinter& device)
+{
+    QList<QPair<QByteArray, QByteArray>> options;
+    const auto add = [&options](const QByteArray& name, const QByteArray& value) { options.append({name, value}); };
+    const QPageLayout layout = device.pageLayout();
+    add("media", layout.pageSize().key().toUtf8());
+    if (device.copyCount() > 1) {
+        add("copies", QByteArray::number(device.copyCount()));
+        if (device.collateCopies())
+            add("Collate", "True");
+    }
+    const bool portrait = layout.orientation() == QPageLayout::Portrait;
+    switch (device.duplex()) {
+    case QPrinter::DuplexNone: add("sides", "one-sided"); break;
+    case QPrinter::DuplexAuto: add("sides", portrait ? "two-sided-long-edge" : "two-sided-short-edge"); break;
+    case QPrinter::DuplexLongSide: add("sides", "two-sided-long-edge"); break;
+    case QPrinter::DuplexShortSide: add("sides", "two-sided-short-edge"); break;
+    }
+    if (!portrait)
+        add("landscape", "");
+    return options;
 }
 
 }  // namespace
@@ -103,10 +132,14 @@ QPainter& Printer::Painter()
     // leave the device marked busy, and no later set-up could change it.
     if (!HasDestination())
         throw RtException(kPrinterError, FailureText());
+    if (!SpoolStart())
+        throw RtException(kPrinterError, QStringLiteral("Printer error: can't write a print file in ") + QDir::tempPath());
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(printer_.get())) {
         painter_.reset();
-        throw RtException(kPrinterError, FailureText());
+        const QString why = FailureText();
+        SpoolEnd();
+        throw RtException(kPrinterError, why);
     }
     painter_->setFont(*font_);
     page_ = 1;
@@ -118,16 +151,44 @@ QPainter& Printer::Painter()
 bool Printer::HasDestination() const
 {
     // Without a system printer the device falls back to PDF, which needs a file name.
-    return printer_->outputFormat() == QPrinter::NativeFormat || !printer_->outputFileName().isEmpty();
+    return !PrintSystem::Current().QueueOf(*printer_).isEmpty() || !printer_->outputFileName().isEmpty();
 }
 
 QString Printer::FailureText() const
 {
     if (!HasDestination())
         return QStringLiteral("No printer is set up: in Print Setup, choose a printer or \"Print to File (PDF)\"");
-    if (printer_->outputFormat() == QPrinter::PdfFormat)
+    if (spool_ || printer_->outputFormat() == QPrinter::PdfFormat)
         return QStringLiteral("Printer error: can't write ") + printer_->outputFileName();
     return QStringLiteral("Printer error");
+}
+
+// A job for a queue of the print system is drawn into a spool file of its own and handed over when it
+// ends: the device's print engine would hand it over itself, but it keeps the print system's answer to
+// itself. The spool file's name must not end in ".pdf": such a name turns the device from its printer
+// to a PDF file.
+bool Printer::SpoolStart()
+{
+    queue_ = PrintSystem::Current().QueueOf(*printer_);
+    if (queue_.isEmpty())
+        return true;
+    auto spool = std::make_unique<QTemporaryDir>();
+    if (!spool->isValid()) {
+        queue_.clear();
+        return false;
+    }
+    printer_->setOutputFileName(spool->filePath(QStringLiteral("job.prn")));
+    spool_ = std::move(spool);
+    return true;
+}
+
+void Printer::SpoolEnd()
+{
+    if (!spool_)
+        return;
+    printer_->setOutputFileName(QString());
+    spool_.reset();
+    queue_.clear();
 }
 
 bool Printer::JobActive() const
@@ -137,25 +198,45 @@ bool Printer::JobActive() const
 
 bool Printer::EndDoc(RtError* error)
 {
-    bool finished = true;
+    std::optional<RtError> failure;
     if (JobActive()) {
         *font_ = painter_->font();
-        finished = painter_->end() && printer_->printerState() != QPrinter::Error;
-        if (finished && printer_->outputFormat() == QPrinter::PdfFormat)
-            finished = PdfWhole(printer_->outputFileName());
+        failure = JobFinish();
     }
     painter_.reset();
+    SpoolEnd();
     page_ = 0;
     xCurrentX = 0;
     xCurrentY = 0;
-    if (!finished && error) {
-        if (printer_->outputFormat() == QPrinter::PdfFormat)
-            *error = RtError::Make(kPrinterError, QStringLiteral("Printer error: ") + printer_->outputFileName() +
-                                                      QStringLiteral(" could not be written whole; the disk may be full"));
-        else
-            *error = RtError::Make(kPrinterError, QStringLiteral("Printer error"));
+    if (failure && error)
+        *error = *failure;
+    return !failure;
+}
+
+std::optional<RtError> Printer::JobFinish()
+{
+    // The PDF file of the job: the operator's, or the spool file of a job for a queue.
+    const bool toFile = spool_ || printer_->outputFormat() == QPrinter::PdfFormat;
+    const QString file = printer_->outputFileName();
+    const bool ended = painter_->end() && printer_->printerState() != QPrinter::Error;
+    if (!ended || (toFile && !PdfWhole(file))) {
+        if (!toFile)
+            return RtError::Make(kPrinterError, QStringLiteral("Printer error"));
+        return RtError::Make(kPrinterError, QStringLiteral("Printer error: ") + file +
+                                                QStringLiteral(" could not be written whole; the disk may be full"));
     }
-    return finished;
+    if (!spool_)
+        return std::nullopt;
+    PrintSystem::Job job;
+    job.queue = queue_;
+    job.file = file;
+    job.title = printer_->docName().isEmpty() ? QCoreApplication::applicationName() : printer_->docName();
+    job.options = JobOptions(*printer_);
+    const PrintSystem::Submission answer = PrintSystem::Current().Submit(job);
+    if (answer.Taken())
+        return std::nullopt;
+    return RtError::Make(kPrinterError, QStringLiteral("Printer error: the print system did not take the job for \"") +
+                                            queue_ + QStringLiteral("\": ") + answer.reason);
 }
 
 void Printer::NewPage()
@@ -247,6 +328,43 @@ void Printer::Print(const QString& text, bool endLine)
     } else {
         xCurrentX += TextWidth(text);
     }
+}
+
+QStringList Printer::Wrap(const QString& text, const QString& indent, const std::function<bool(const QString&)>& fits)
+{
+    QStringList pieces;
+    QString lead;
+    QString rest = text;
+    while (!rest.isEmpty() && !fits(lead + rest)) {
+        // The longest start of the rest that fits after the lead (at least one character, so that
+        // the rest always gets shorter).
+        qsizetype low = 1, high = rest.size() - 1;
+        while (low < high) {
+            const qsizetype mid = (low + high + 1) / 2;
+            if (fits(lead + rest.left(mid)))
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        const qsizetype room = low;
+        qsizetype cut = rest.lastIndexOf(QLatin1Char(' '), room);
+        if (cut < room / 2)
+            cut = room;  // no blank in the second half: the line is cut at the edge
+        pieces << lead + rest.left(cut);
+        rest = rest.mid(cut);
+        while (rest.startsWith(QLatin1Char(' ')))
+            rest.remove(0, 1);
+        lead = indent;
+    }
+    if (!rest.isEmpty() || pieces.isEmpty())
+        pieces << lead + rest;
+    return pieces;
+}
+
+void Printer::LineRoomEnsure()
+{
+    if (xCurrentY > 0 && xCurrentY + TextHeight(QStringLiteral("0")) > ScaleHeight())
+        NewPage();
 }
 
 void Printer::PrintWidget(QWidget* widget)

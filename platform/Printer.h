@@ -2,16 +2,21 @@
 // The program's one printer: a QPrinter with a painter that is opened by the first drawing of a job,
 // a current position and every measure in twips (1440 a inch), a page counter, and the orientation
 // (1 portrait, 2 landscape) and paper size. The line printer of the reports and the label batches draw
-// through it; the print set-up dialog (Ui::AskPrinter) changes the same QPrinter. Tests point it at a
-// PDF file with SetOutputFile.
+// through it; the print set-up dialog (Ui::AskPrinter) changes the same QPrinter. A job goes to a PDF
+// file or to a queue of the print system (PrintSystem.h), which gets the finished document as a whole
+// and must take it for the job to count as printed. Tests point it at a PDF file with SetOutputFile.
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QFont;
 class QPainter;
 struct RtError;
 class QPrinter;
+class QTemporaryDir;
 class QWidget;
 
 class Printer {
@@ -31,8 +36,9 @@ public:
     QPainter& Painter();
     bool JobActive() const;
     // Ends the job (the document is sent or written); nothing happens when no job runs. False, with the
-    // reason in error, when the job could not be finished: the printer refused it, or a PDF file on a
-    // full disk was left cut short (such a file cannot be opened).
+    // reason in error, when the job could not be finished: the print system did not take it (a queue
+    // that rejects jobs or is gone, a print server that does not answer), or a PDF file on a full disk
+    // was left cut short (such a file cannot be opened).
     bool EndDoc(RtError* error = nullptr);
     // Starts a new page of the running job; the position goes to the top left corner.
     void NewPage();
@@ -58,6 +64,14 @@ public:
     double xCurrentX = 0;
     double xCurrentY = 0;
 
+    // The pieces a line is printed as when it does not fit on one line: each piece as long as `fits`
+    // allows, cut after its last blank when that blank lies in the piece's second half, else at the
+    // edge; the blanks at a cut are dropped, and the pieces after the first begin with `indent`.
+    static QStringList Wrap(const QString& text, const QString& indent, const std::function<bool(const QString&)>& fits);
+    // Starts a new page when a line would not fit below the current position: the painter draws past
+    // the page's end without a word, so such a line would be lost.
+    void LineRoomEnsure();
+
     // An image of a window scaled into the printable area of one page, as a job of its own. Throws
     // RtException 482 when the job cannot be finished.
     void PrintWidget(QWidget* widget);
@@ -69,11 +83,19 @@ private:
     // False when no job can start: there is no system printer and no PDF file was chosen.
     bool HasDestination() const;
     QString FailureText() const;
+    // Points the device at a spool file when its jobs go to a queue of the print system; false when no
+    // spool file can be made.
+    bool SpoolStart();
+    void SpoolEnd();
+    // Ends the painter and sees the document to its receiver; the reason when it did not get there.
+    std::optional<RtError> JobFinish();
     double DeviceDpi();
     double ToDevice(double twips);
 
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
     std::unique_ptr<QFont> font_;
+    std::unique_ptr<QTemporaryDir> spool_;  // the running job's spool folder, for a queue
+    QString queue_;                         // the running job's queue
     int page_ = 0;
 };

@@ -64,32 +64,7 @@ QStringList Pieces(const QString& text)
     if (fit <= 0 || text.size() <= fit)
         return {text};
     const QString indent(std::clamp(state.iSplitColumn, 0, fit / 2), QLatin1Char(' '));
-    QStringList pieces;
-    QString lead;
-    QString rest = text;
-    while (lead.size() + rest.size() > fit) {
-        const int room = fit - int(lead.size());
-        int cut = int(rest.lastIndexOf(QLatin1Char(' '), room));
-        if (cut < room / 2)
-            cut = room;  // no blank in the second half: the line is cut at the page's edge
-        pieces << lead + rest.left(cut);
-        rest = rest.mid(cut);
-        while (rest.startsWith(QLatin1Char(' ')))
-            rest.remove(0, 1);
-        lead = indent;
-    }
-    if (!rest.isEmpty())
-        pieces << lead + rest;
-    return pieces;
-}
-
-// Starts a new page when the next line would not fit on this one: the painter draws past the page end
-// without a word, so a line that does not fit would be lost.
-void LineRoomEnsure(Printer& printer)
-{
-    const double height = printer.TextHeight(QStringLiteral("0"));
-    if (printer.xCurrentY > 0 && printer.xCurrentY + height > printer.ScaleHeight())
-        printer.NewPage();
+    return Printer::Wrap(text, indent, [fit](const QString& piece) { return piece.size() <= fit; });
 }
 
 void LineInColumns(Printer& printer, const QString& text, int split, double column)
@@ -107,7 +82,7 @@ void PrintOne(const QString& text, const FontInfo& font)
     State& state = Get();
     Printer& printer = Printer::Current();
     ++state.lLineCount;
-    LineRoomEnsure(printer);
+    printer.LineRoomEnsure();
     if (text.isEmpty())
         printer.Print(QString(), true);
     else if (font.bFontFixed || font.xFontColumn <= 0)  // a font never measured has no columns to set

@@ -1,6 +1,7 @@
 // Printing from the main window on a machine whose only printer is the PDF file chosen in Print Setup:
 // the choice holds for the reports and the label lists that follow, and File > Print says why it
-// cannot print before a printer is set up.
+// cannot print before a printer is set up. On a machine with a system printer, a print that the print
+// system did not take says why.
 
 #include "app/TavoStartup.h"
 #include "labels/LabelsServer.h"
@@ -11,6 +12,7 @@
 #include "refdata/MBandsModes.h"
 #include "reports/MPrinter.h"
 #include "reports/MReports.h"
+#include "testsupport/FakePrintSystem.h"
 
 #include <QFile>
 #include <QPageSize>
@@ -125,6 +127,41 @@ TEST_F(PrintingMenuTest, FilePrintSaysWhyBeforeAPrinterIsSetUp)
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5) == "%PDF-");
+}
+
+// A queue that does not take jobs (rejecting them, deleted, or its print server stopped): File > Print,
+// a report and the label list each say why nothing was printed, and the label list is not offered for
+// erasing.
+TEST_F(PrintingMenuTest, APrintThePrintSystemDidNotTakeSaysWhy)
+{
+    TestSupport::FakePrintSystem system(QStringLiteral("Office"));
+    system.Refuse(QStringLiteral("Destination \"Office\" is not accepting jobs."));
+    LoadWithQsos(3);
+    Printer::Current().Device().setPageSize(QPageSize(QPageSize::Letter));  // the label sheets' paper
+    const QString why = QStringLiteral("\r\n(482) Printer error: the print system did not take the job for \"Office\": "
+                                       "Destination \"Office\" is not accepting jobs.");
+
+    Choose(QStringLiteral("ReqFile(12)"));
+    EXPECT_EQ(Boxes(), QStringList{"Log Window/Print|Can't print Log Window." + why});
+
+    scope.ui.ClearRecords();
+    scope.ui.PushText(QStringLiteral("-Screen,Printer"));
+    Choose(QStringLiteral("ReqShort"));
+    EXPECT_EQ(Boxes(), QStringList{"Print Report|Can't print report." + why});
+
+    LogEntry entry;
+    entry.x_callsign = QStringLiteral("K9Q");
+    entry.x_qsodate = QStringLiteral("03/01/24");
+    entry.x_qsotime = QStringLiteral("1200");
+    ASSERT_TRUE(LabelsServer::Get().LabelFileAdd(2, &entry, 1));
+    const QByteArray queued = TestSupport::ReadBytes(DataPath(QStringLiteral("Labels.out")));
+    ASSERT_FALSE(queued.isEmpty());
+    scope.ui.ClearRecords();
+    scope.ui.PushYes();  // what an erase question would be answered
+    Choose(QStringLiteral("ReqPrintLabels"));
+    EXPECT_EQ(Boxes(), QStringList{"Print Labels|Can't print label." + why});
+    EXPECT_EQ(TestSupport::ReadBytes(DataPath(QStringLiteral("Labels.out"))), queued);
+    EXPECT_EQ(system.submitted, 3);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "cw/CWSettings.h"
 #include "platform/Printer.h"
 #include "testsupport/ClusterSim.h"
+#include "testsupport/FakePrintSystem.h"
 #include "testsupport/FakeRadio.h"
 
 #include <QAction>
@@ -16,7 +17,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -235,6 +240,53 @@ TEST_F(Window, PrintShowsTheHeadingAndTheRows)
     Printer::Current().SetOutputFile(QString());
     EXPECT_EQ(BoxTexts(), QStringList{"Can't print Packet Window.\r\n(482) Printer error: /dev/full could not be "
                                       "written whole; the disk may be full."});
+
+    // Nor is a job that the print system did not take: the print says so, with the print server's reason.
+    ui.ui.ClearRecords();
+    TestSupport::FakePrintSystem system(QStringLiteral("Office"));
+    system.Refuse(QStringLiteral("Destination \"Office\" is not accepting jobs."));
+    form->WindowPrint();
+    EXPECT_EQ(system.submitted, 1);
+    EXPECT_EQ(BoxTexts(), QStringList{"Can't print Packet Window.\r\n(482) Printer error: the print system did not "
+                                      "take the job for \"Office\": Destination \"Office\" is not accepting jobs."});
+}
+
+// Lines wider than the page are printed whole over as many lines as they need: a line of words goes on
+// after a blank, one without blanks at the page's edge (250 characters on an A4 portrait page).
+TEST_F(Window, PrintWrapsLinesWiderThanThePage)
+{
+    QString words;
+    for (int n = 1; n <= 50; ++n)
+        words += QStringLiteral("W%1 ").arg(n, 3, 10, QLatin1Char('0'));
+    words.chop(1);
+    QString solid;
+    for (int n = 0; n < 250; ++n)
+        solid += QChar(u'A' + n % 26);
+    sim.Send((words + QStringLiteral("\r\n") + solid + QStringLiteral("\r\n")).toLatin1());
+    ASSERT_TRUE(WaitForLine(solid));
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("window.pdf"));
+    Printer::Reset();
+    Printer::Current().SetOutputFile(pdf);
+    Printer::Current().Device().setPageSize(QPageSize(QPageSize::A4));
+    Printer::Current().Device().setPageOrientation(QPageLayout::Portrait);
+    form->findChild<QAction*>(QStringLiteral("ReqPrint"))->trigger();
+    Printer::Reset();
+    EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join('|').toStdString();
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(10000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"[0-9.]+\" "
+                                                        "xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    QString printed;
+    for (const QRegularExpressionMatch& m : word.globalMatch(page)) {
+        EXPECT_LE(m.captured(1).toDouble(), 595.3) << "beyond the page: " << m.captured(2).toStdString();
+        printed += m.captured(2);
+    }
+    EXPECT_TRUE(printed.contains(QString(words).remove(QLatin1Char(' ')))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(solid)) << printed.toStdString();
 }
 
 TEST_F(Window, AClickOnACallSetsTheHimCall)

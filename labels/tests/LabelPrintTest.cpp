@@ -5,6 +5,7 @@
 #include "labels/LabelLibrary.h"
 #include "labels/LabelsStart.h"
 #include "labels/tests/LabelsFixture.h"
+#include "testsupport/FakePrintSystem.h"
 
 #include <QApplication>
 #include <QFile>
@@ -316,4 +317,44 @@ TEST_F(LabelPrint, APrintFileThatCannotBeWrittenKeepsTheList)
     EXPECT_EQ(Boxes(), QStringList{"Print Labels|Can't print label.\r\n(482) Printer error: /dev/full could not be "
                                    "written whole; the disk may be full."});
     EXPECT_EQ(TestSupport::ReadBytes(DataFile("Labels.out")), queued);
+}
+
+// Labels for a queue of the print system are sent when the print system took the job: only then is the
+// list offered for erasing. A job it did not take (a queue that rejects jobs, one that was deleted, a
+// print server that does not answer) printed nothing: the run says why, asks nothing, and the list stays.
+TEST_F(LabelPrint, OnlyAJobThePrintSystemTookOffersToEraseTheList)
+{
+    struct Case {
+        const char* refusal;
+        QStringList boxes;
+        bool listKept;
+    };
+    const QString refused = QStringLiteral(
+        "Print Labels|Can't print label.\r\n(482) Printer error: the print system did not take the job for \"Office\": ");
+    const Case cases[] = {
+        {"", {kErase}, false},
+        {"Destination \"Office\" is not accepting jobs.", {refused + "Destination \"Office\" is not accepting jobs."}, true},
+        {"The printer or class does not exist.", {refused + "The printer or class does not exist."}, true},
+        {"the print server (/run/cups/cups.sock) does not answer",
+         {refused + "the print server (/run/cups/cups.sock) does not answer."}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        ui.ui.ClearRecords();
+        Queue(QStringLiteral("K1A"), QStringLiteral("0100"));
+        const QByteArray queued = TestSupport::ReadBytes(DataFile("Labels.out"));
+        TestSupport::FakePrintSystem system(QStringLiteral("Office"));
+        system.Refuse(QString::fromUtf8(c.refusal));
+        Printer::Current().SetOutputFile(QString());
+        ui.ui.PushYes();  // what the erase question is answered
+        EXPECT_EQ(LabelsServer::Get().LabelPrintAll(1), !c.listKept);
+        EXPECT_EQ(system.submitted, 1);
+        EXPECT_EQ(Boxes(), c.boxes);
+        if (c.listKept) {
+            EXPECT_EQ(TestSupport::ReadBytes(DataFile("Labels.out")), queued);
+        } else {
+            EXPECT_FALSE(QFile::exists(DataFile("Labels.out")));
+        }
+        QFile::remove(DataFile("Labels.out"));
+    }
 }

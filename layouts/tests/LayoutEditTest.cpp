@@ -10,6 +10,7 @@
 #include "platform/Dao.h"
 #include "platform/Printer.h"
 #include "reports/MPrinter.h"
+#include "testsupport/FakePrintSystem.h"
 #include "testsupport/TestSupport.h"
 
 #include <QCheckBox>
@@ -585,6 +586,16 @@ TEST_F(LayoutEditor, PrintTestPrintsTheSampleQsosAsOneJob)
     Button(e, "CmdTest")->click();
     EXPECT_EQ(Texts(), QStringList{"Can't print layout.\r\n(482) Printer error: /dev/full could not be written "
                                    "whole; the disk may be full."});
+    EXPECT_FALSE(MPrinter::Get().bPrinterBusy);
+
+    // Nor is a job that the print system did not take: the test print says why.
+    ui.ui.ClearRecords();
+    TestSupport::FakePrintSystem system(QStringLiteral("Office"));
+    system.Refuse(QStringLiteral("The printer or class does not exist."));
+    Printer::Current().SetOutputFile(QString());
+    Button(e, "CmdTest")->click();
+    EXPECT_EQ(Texts(), QStringList{"Can't print layout.\r\n(482) Printer error: the print system did not take the job "
+                                   "for \"Office\": The printer or class does not exist."});
     EXPECT_FALSE(MPrinter::Get().bPrinterBusy);
 }
 

@@ -1,13 +1,18 @@
-// The printer's jobs to a PDF file: a file that a full disk left cut short is no printed page.
+// The printer's jobs to a PDF file and to a queue of the print system: a file that a full disk left cut
+// short is no printed page, and a job the print system did not take is no print.
 
 #include "platform/Printer.h"
 #include "platform/RtError.h"
+#include "testsupport/FakePrintSystem.h"
 #include "testsupport/TestSupport.h"
 
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPixmap>
+#include <QPrinter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -41,5 +46,60 @@ TEST(Printer, AJobCutShortOnAFullDiskFails)
     });
     EXPECT_EQ(cut, 0) << "1: reported as printed, 2: another error";
     EXPECT_EQ(QFileInfo(pdf).size(), 4096);
+    Printer::Reset();
+}
+
+// A job for a system printer reaches the print system as one whole document with the device's settings
+// (paper, copies, sides, orientation) and counts only when the print system took it: a refusal comes
+// back with the server's reason, for drawn jobs and window prints alike. "Print to File (PDF)" still
+// writes its file and sends nothing.
+TEST(Printer, AJobForAQueueCountsOnlyWhenThePrintSystemTakesIt)
+{
+    TestSupport::FakePrintSystem system(QStringLiteral("Office"));
+    Printer::Reset();
+    Printer& printer = Printer::Current();
+    QPrinter& device = printer.Device();
+    device.setPageSize(QPageSize(QPageSize::Letter));
+    device.setPageOrientation(QPageLayout::Landscape);
+    device.setCopyCount(2);
+    device.setCollateCopies(true);
+    printer.Print(QStringLiteral("Taken"), true);
+    RtError error;
+    ASSERT_TRUE(printer.EndDoc(&error)) << error.description.toStdString();
+    ASSERT_EQ(system.taken.size(), 1u);
+    const TestSupport::FakePrintSystem::Taken& job = system.taken[0];
+    EXPECT_EQ(job.job.queue, QStringLiteral("Office"));
+    EXPECT_TRUE(job.document.startsWith("%PDF")) << job.document.left(16).toStdString();
+    EXPECT_TRUE(job.document.trimmed().endsWith("%%EOF"));
+    const QList<QPair<QByteArray, QByteArray>> settings{
+        {"media", "Letter"}, {"copies", "2"}, {"Collate", "True"}, {"sides", "one-sided"}, {"landscape", ""}};
+    EXPECT_EQ(job.job.options, settings);
+    EXPECT_FALSE(QFileInfo::exists(job.job.file)) << "the spool file outlived the job";
+
+    const QString refusal = QStringLiteral("Destination \"Office\" is not accepting jobs.");
+    const QString refused =
+        QStringLiteral("Printer error: the print system did not take the job for \"Office\": ") + refusal;
+    system.Refuse(refusal);
+    printer.Print(QStringLiteral("Refused"), true);
+    EXPECT_FALSE(printer.EndDoc(&error));
+    EXPECT_EQ(error.number, 482);
+    EXPECT_EQ(error.description, refused);
+    EXPECT_FALSE(printer.JobActive());
+    QLabel window(QStringLiteral("Refused window"));
+    try {
+        printer.PrintWidget(&window);
+        ADD_FAILURE() << "a refused window print was taken as printed";
+    } catch (const RtException& e) {
+        EXPECT_EQ(e.Description(), refused);
+    }
+    EXPECT_EQ(system.submitted, 3);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("file.pdf"));
+    printer.SetOutputFile(pdf);
+    printer.Print(QStringLiteral("To a file"), true);
+    EXPECT_TRUE(printer.EndDoc(&error)) << error.description.toStdString();
+    EXPECT_EQ(system.submitted, 3);
+    EXPECT_TRUE(TestSupport::ReadBytes(pdf).startsWith("%PDF"));
     Printer::Reset();
 }

@@ -3,6 +3,7 @@
 
 #include "core/FontInfo.h"
 #include "reports/MPrintSetup.h"
+#include "testsupport/FakePrintSystem.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -273,20 +274,37 @@ TEST_F(PrinterFixture, CancelledSetupKeepsThePrinter)
     EXPECT_EQ(device.pageLayout().pageSize().id(), QPageSize::Letter);
 }
 
-// A report printed to a file that cannot be written (a PDF on a disk with no room left) is no printed
-// report: the print says so.
-TEST_F(PrinterFixture, AReportPrintedToAFileThatCannotBeWrittenSaysSo)
+// A report printed to a file that cannot be written (a PDF on a disk with no room left), or sent to a
+// queue of the print system that did not take the job, is no printed report: the print says why.
+TEST_F(PrinterFixture, AReportThatReachedNoPrinterSaysWhy)
 {
-    Printer::Current().SetOutputFile(QStringLiteral("/dev/full"));
-    ReportOptions request;
-    request.bCreateScreen = false;
-    ReportForm* form = MReports::ReportFormCreate();
-    ASSERT_TRUE(form->Setup(request, 40, 40));
-    for (int i = 1; i <= 20; ++i)
-        form->AddData(QStringLiteral("Line%1").arg(i));
-    EXPECT_FALSE(form->ReportPrint());
-    EXPECT_EQ(scope.ui.Texts(), QStringList{"Can't print report.\r\n(482) Printer error: /dev/full could not be written "
-                                            "whole; the disk may be full."});
-    EXPECT_FALSE(MPrinter::Get().bPrinterBusy);
-    form->Completed(false);
+    struct Case {
+        const char* file;      // the PDF file printed to; none: the system printer
+        const char* refusal;   // the print system's reason for not taking the job
+        const char* box;
+    };
+    const Case cases[] = {
+        {"/dev/full", "", "Can't print report.\r\n(482) Printer error: /dev/full could not be written whole; the disk may "
+                          "be full."},
+        {"", "Destination \"Office\" is not accepting jobs.",
+         "Can't print report.\r\n(482) Printer error: the print system did not take the job for \"Office\": "
+         "Destination \"Office\" is not accepting jobs."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        scope.ui.ClearRecords();
+        TestSupport::FakePrintSystem system(QStringLiteral("Office"));
+        system.Refuse(QString::fromUtf8(c.refusal));
+        Printer::Current().SetOutputFile(QString::fromUtf8(c.file));
+        ReportOptions request;
+        request.bCreateScreen = false;
+        ReportForm* form = MReports::ReportFormCreate();
+        ASSERT_TRUE(form->Setup(request, 40, 40));
+        for (int i = 1; i <= 20; ++i)
+            form->AddData(QStringLiteral("Line%1").arg(i));
+        EXPECT_FALSE(form->ReportPrint());
+        EXPECT_EQ(scope.ui.Texts(), QStringList{QString::fromUtf8(c.box)});
+        EXPECT_FALSE(MPrinter::Get().bPrinterBusy);
+        form->Completed(false);
+    }
 }
