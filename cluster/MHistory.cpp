@@ -117,7 +117,7 @@ bool HistoryLoad()
         return true;
     QString text;
     RtError error;
-    if (!TextFile::ReadText(path, text, &error, TextFile::Encoding::Latin1)) {
+    if (!TextFile::ReadText(path, text, &error, TextFile::Encoding::Bytes)) {
         if (error.number == RtErr::FileNotFound)
             return true;
         MMsgBox::ErrorMessageShow(QStringLiteral("Can't open history file ") + path, error, kReadTitle);
@@ -140,7 +140,7 @@ bool HistorySave(const QString& partialLine)
     if (s.lHistoryCount == 0 || !Sized())
         return true;
     const QString path = HistoryPath();
-    TextFile::Writer writer(TextFile::Encoding::Latin1);
+    TextFile::Writer writer(TextFile::Encoding::Bytes);
     RtError error;
     if (!writer.Open(path, &error)) {
         MMsgBox::ErrorMessageShow(QStringLiteral("Can't create history file ") + path, error, kWriteTitle);

@@ -6,8 +6,8 @@
 // Slots run 1..lHistorySize and wrap; indexes run 1 (oldest line held) .. lHistoryCount (newest, in slot
 // lHistoryLast). Each line keeps an attribute word that is stored and handed back unchanged (the terminal's
 // highlight: start column * 256 + length, 0 none). The file holds the lines oldest first, CR LF after each,
-// no attributes, in Latin-1: a line holds a character per byte received, and the file holds those bytes,
-// so the next run shows what this one showed. The ring is unsized until HistoryLoad, and after
+// no attributes, as received bytes: a line holds a character per byte received (read as Windows-1252),
+// and the file holds those bytes, so the next run shows what this one showed. The ring is unsized until HistoryLoad, and after
 // HistoryReset until the next load.
 
 #include <QString>

@@ -501,7 +501,7 @@ void PacketRecordAdd(const QString& line)
     const State& st = Get();
     if (st.sRecordFileName.isEmpty())
         return;
-    TextFile::AppendLines(st.sRecordFilePath, {line}, nullptr, TextFile::Encoding::Latin1);
+    TextFile::AppendLines(st.sRecordFilePath, {line}, nullptr, TextFile::Encoding::Bytes);
 }
 
 void RecordStop()

@@ -69,7 +69,7 @@ void SendPacketMessage(int number);
 void SendTNCEscape();
 
 void RecordStart();
-// Appends a received line to the recording as the bytes it was received as (Latin-1), CR LF after it.
+// Appends a received line to the recording as the bytes it was received as, CR LF after it.
 void PacketRecordAdd(const QString& line);
 void RecordStop();
 

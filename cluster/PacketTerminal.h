@@ -1,8 +1,9 @@
 #pragma once
 // What the connection control needs of the cluster terminal window: the window registers a factory
 // (MPacket::Seams().TerminalCreate) that makes one, and the connection control drives it through this
-// interface. Received bytes arrive one byte per character (DisplayString with spot checking on); sent
-// text is echoed with spot checking off; status texts go to its status line.
+// interface. Received bytes arrive one character per byte, each read as Windows-1252, the code page text
+// is sent in (DisplayString with spot checking on); sent text is echoed with spot checking off; status
+// texts go to its status line.
 
 #include <QString>
 

@@ -3,6 +3,7 @@
 #include "core/MMsgBox.h"
 #include "core/MTimer.h"
 #include "platform/AppExit.h"
+#include "platform/NetHost.h"
 #include "platform/TextFile.h"
 
 #include <QCoreApplication>
@@ -73,16 +74,27 @@ QString PktInternet::SocketErrorText(int number)
 
 bool PktInternet::AddressSplit(const QString& address, QString& host, int& port, QString& problem)
 {
-    qsizetype cut = address.indexOf(QLatin1Char(' '));
-    if (cut < 0)
-        cut = address.indexOf(QLatin1Char(':'));
-    if (cut < 0) {
-        host = address.trimmed();
-        port = 23;
-        return true;
+    const QString text = address.trimmed();
+    QString portText, rest;
+    bool portGiven = false;
+    if (NetHost::Bracketed(text, host, rest)) {
+        // "[address]", "[address]:port" or "[address] port"
+        portText = rest.trimmed();
+        portGiven = !portText.isEmpty();
+        if (portText.startsWith(QLatin1Char(':')))
+            portText = portText.mid(1).trimmed();
+    } else {
+        // A blank separates the port; else a colon, unless there are several: that is an IPv6 address.
+        qsizetype cut = text.indexOf(QLatin1Char(' '));
+        if (cut < 0 && text.count(QLatin1Char(':')) == 1)
+            cut = text.indexOf(QLatin1Char(':'));
+        portGiven = cut >= 0;
+        host = portGiven ? text.left(cut).trimmed() : text;
+        portText = portGiven ? text.mid(cut + 1).trimmed() : QString();
     }
-    host = address.left(cut).trimmed();
-    const QString portText = address.mid(cut + 1).trimmed();
+    port = 23;
+    if (!portGiven)
+        return true;
     bool numeric = false;
     const double value = portText.toDouble(&numeric);
     if (!numeric || !std::isfinite(value)) {
@@ -235,7 +247,7 @@ bool PktInternet::GetData()
         if (!replies.isEmpty())
             socket->write(replies);
         if (!data.isEmpty())
-            Report(PktPortEvent::Data, QString::fromLatin1(data));
+            Report(PktPortEvent::Data, TextFile::DecodeCp1252(data));
     }
     --readDepth_;
     return ok;

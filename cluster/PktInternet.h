@@ -31,7 +31,9 @@ public:
 
     // The error's own text on a new line, for the error numbers the operator can act on; else empty.
     static QString SocketErrorText(int number);
-    // Splits "host", "host port" or "host:port". False with the message to show when the port is bad.
+    // Splits "host", "host port" or "host:port", where host may be an IPv6 address, bare ("::1", port
+    // 23) or in brackets ("[::1]", "[::1]:7300", "[::1] 7300"). False with the message to show when the
+    // port is bad.
     static bool AddressSplit(const QString& address, QString& host, int& port, QString& problem);
 
     static PktInternet& Current();

@@ -7,8 +7,9 @@
 // bytes; Display shows a socket error in the terminal; KeepAliveRestart sets the keep-alive deadline after
 // a connect. The connection control fills them (MPacket); tests put recorders in.
 //
-// Received text holds one byte per character (0-255, Latin-1 code points); sent text is encoded as
-// Windows-1252.
+// Text goes both ways in Windows-1252: received text holds one character per byte, each byte read as
+// its Windows-1252 character (so a node's “ ” – € are those characters, and no byte from 0x80 up is a
+// control); sent text is encoded as Windows-1252.
 
 #include <QString>
 #include <functional>
@@ -27,7 +28,8 @@ struct PktPortSinks {
 class PktPort {
 public:
     virtual ~PktPort() = default;
-    // The telnet driver takes "host", "host port" or "host:port"; the serial one ignores the address.
+    // The telnet driver takes "host", "host port" or "host:port", an IPv6 address bare or in brackets
+    // ("::1", "[::1]:7300"); the serial one ignores the address.
     virtual bool PortOpen(const QString& address) = 0;
     virtual bool PortClose() = 0;
     virtual bool PutData(const QString& text) = 0;

@@ -111,6 +111,8 @@ void PktScreen::Reset()
     logical_.clear();
     partialWidth_ = 0;
     ResetLine();
+    ownEnds_ = {};
+    nodeEnds_ = {};
     displaySlot_ = MHistory::Get().lHistoryLast;
     scrolledBack_ = false;
     markSlot_ = 0;
@@ -120,9 +122,6 @@ void PktScreen::Reset()
 void PktScreen::ResetLine()
 {
     logical_.clear();
-    pieceFrom_ = 0;
-    lastPieceFrom_ = 0;
-    lastPieceTo_ = 0;
     splitLength_ = 0;
     escState_ = 0;
     escKind_ = 0;
@@ -234,7 +233,15 @@ void PktScreen::Fail(const QString& description)
 void PktScreen::Consume(QChar c, bool alertCheck)
 {
     stepName_ = "Check escape state";
-    const int code = c.unicode() & 0x7F;
+    const char16_t code = c.unicode();
+    // A line end run goes on over NULs (telnet's CR NUL); the program's own text never breaks a run of the
+    // node's, so the line it puts between a node's CR and LF (a spot's alert line) leaves the pair whole.
+    LineEnds& ends = fromNode_ ? nodeEnds_ : ownEnds_;
+    if (code != 0 && code != '\r' && code != '\n') {
+        ends = {};
+        if (fromNode_)
+            ownEnds_ = {};
+    }
     switch (escState_) {
     case 2:
         escState_ = code == '[' ? 3 : 0;
@@ -261,9 +268,6 @@ void PktScreen::Consume(QChar c, bool alertCheck)
     switch (code) {
     case 0:
         return;
-    case 13:
-        PieceEnd();
-        return;
     case 7:
         stepName_ = "asc_bell";
         if (Info().bPktBeep && sinks_.Beep)
@@ -278,9 +282,13 @@ void PktScreen::Consume(QChar c, bool alertCheck)
         stepName_ = "asc_bs";
         Backspace();
         return;
+    case 13:
+        stepName_ = "asc_cr";
+        LineEndIn(ends, false, alertCheck);
+        return;
     case 10:
         stepName_ = "asc_lf";
-        LineEnd(alertCheck);
+        LineEndIn(ends, true, alertCheck);
         return;
     default:
         stepName_ = "asc_other";
@@ -291,24 +299,18 @@ void PktScreen::Consume(QChar c, bool alertCheck)
     }
 }
 
-// A carriage return sends a terminal back to the line's first column: what follows is written over what
-// stood there, as a node does when it writes a spot over its prompt. The line keeps both for the
-// display, the recording and node scripts; the spot parse reads only the last piece that holds text.
-void PktScreen::PieceEnd()
+// CR, LF, CR LF and LF CR each end one line: a TNC with its line feed off, and some nodes, end lines
+// with CR alone. In a run of line ends, each LF after the first line end ends one more (empty) line, so
+// "CR LF CR LF" leaves an empty line and "CR CR LF" none.
+void PktScreen::LineEndIn(LineEnds& ends, bool lineFeed, bool alertCheck)
 {
-    const qsizetype end = logical_.size();
-    if (!QStringView(logical_).mid(pieceFrom_).trimmed().isEmpty()) {
-        lastPieceFrom_ = pieceFrom_;
-        lastPieceTo_ = end;
+    if (!ends.open) {
+        ends = {true, 1, lineFeed ? 1 : 0};
+        LineEnd(alertCheck);
+    } else if (lineFeed && ++ends.feeds > ends.ended) {
+        ++ends.ended;
+        LineEnd(alertCheck);
     }
-    pieceFrom_ = end;
-}
-
-QString PktScreen::SpotText() const
-{
-    if (!QStringView(logical_).mid(pieceFrom_).trimmed().isEmpty())
-        return logical_.mid(pieceFrom_);
-    return lastPieceTo_ > lastPieceFrom_ ? logical_.mid(lastPieceFrom_, lastPieceTo_ - lastPieceFrom_) : logical_;
 }
 
 void PktScreen::Backspace()
@@ -345,7 +347,7 @@ void PktScreen::LineEnd(bool alertCheck)
     if (alertCheck && sinks_.SpotParse) {
         stepName_ = "SetInfoFromSpot";
         PktSpot spot;
-        if (sinks_.SpotParse(SpotText(), spot)) {
+        if (sinks_.SpotParse(logical_, spot)) {
             stepName_ = "DisplayAlert";
             DisplayAlert(spot);
             stepName_ = "Add alert status";

@@ -4,9 +4,9 @@
 // DisplayString runs text through the receive pipeline: control characters (BEL, BS, CR, LF, NUL), the
 // two reverse-video sequences ESC "[7m" / ESC "[0m", line assembly and splitting of long rows, and at each
 // line end the ordered work of a line (spot parse and alert, announcement, highlight, history, recording,
-// node script). Characters are classified by their low seven bits and kept as received. A line feed ends
-// a line; a carriage return only starts it over for the spot parse, which reads the text written after it
-// (a spot a node writes over its prompt), or the text before it when nothing follows (CR LF line ends).
+// node script). Received text holds one character per byte, read as Windows-1252 (the drivers decode it):
+// only characters below U+0020 act as controls, every other one is text and is kept as received. CR, LF,
+// CR LF and LF CR each end one line.
 // Received text is the text shown with alertCheck on. Only a line ended by received text reaches a node
 // script: the program's own echo of what it sent, its alert lines and its notices never move one on.
 //
@@ -137,8 +137,12 @@ private:
     void AppendChar(QChar c);
     bool RowFull() const;
     void LineEnd(bool alertCheck);
-    void PieceEnd();
-    QString SpotText() const;
+    struct LineEnds {
+        bool open = false;  // the last characters of this origin were line ends
+        int ended = 0;      // lines they ended
+        int feeds = 0;      // LFs among them
+    };
+    void LineEndIn(LineEnds& ends, bool lineFeed, bool alertCheck);
     void SplitRow(bool alertCheck);
     void HistoryPut(uint16_t attribute);
     void DisplayAlert(const PktSpot& spot);
@@ -153,9 +157,8 @@ private:
     int depth_ = 0;
     QString partial_;
     QString logical_;
-    qsizetype pieceFrom_ = 0;      // where the text after the line's last carriage return begins
-    qsizetype lastPieceFrom_ = 0;  // the last piece before it that holds text
-    qsizetype lastPieceTo_ = 0;
+    LineEnds nodeEnds_;  // the run of line ends of received text
+    LineEnds ownEnds_;   // of the program's own text
     int partialWidth_ = 0;
     int escState_ = 0;
     int escKind_ = 0;

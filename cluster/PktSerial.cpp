@@ -133,7 +133,7 @@ bool PktSerial::GetData()
         if (bytes.isEmpty())
             break;
         if (Sinks().Event)
-            Sinks().Event(PktPortEvent::Serial, PktPortEvent::Data, QString::fromLatin1(bytes));
+            Sinks().Event(PktPortEvent::Serial, PktPortEvent::Data, TextFile::DecodeCp1252(bytes));
     }
     --readDepth_;
     if (IsOpen() && SerialLines::DeviceLost(port_->error())) {

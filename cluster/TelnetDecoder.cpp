@@ -18,6 +18,7 @@ void TelnetDecoder::Reset()
 {
     carry_.clear();
     inSub_ = false;
+    sub_.clear();
 }
 
 QByteArray TelnetDecoder::Escape(const QByteArray& data)
@@ -36,25 +37,39 @@ QByteArray TelnetDecoder::Escape(const QByteArray& data)
 
 QByteArray TelnetDecoder::Feed(const QByteArray& block, QByteArray& replies)
 {
-    const QByteArray bytes = carry_.isEmpty() ? block : carry_ + block;
+    QByteArray bytes = carry_.isEmpty() ? block : carry_ + block;
     carry_.clear();
     QByteArray out;
     out.reserve(bytes.size());
-    const qsizetype n = bytes.size();
+    qsizetype n = bytes.size();
     const auto at = [&](qsizetype i) { return static_cast<unsigned char>(bytes.at(i)); };
     qsizetype i = 0;
     while (i < n) {
         const unsigned char b = at(i);
         if (inSub_) {
-            if (b != IAC) {
+            if (b == IAC) {
+                if (i + 1 >= n)
+                    break;
+                if (at(i + 1) == SE) {
+                    inSub_ = false;
+                    sub_.clear();
+                    i += 2;
+                    continue;
+                }
+                sub_.append(bytes.sliced(i, 2));
+                i += 2;
+            } else {
+                sub_.append(char(b));
                 ++i;
-                continue;
             }
-            if (i + 1 >= n)
-                break;
-            if (at(i + 1) == SE)
+            if (sub_.size() > kSubnegotiationMost) {
+                // No end in sight: what followed its first byte is the node's data, read again as such.
+                bytes = sub_.sliced(1) + bytes.sliced(i);
+                n = bytes.size();
+                i = 0;
                 inSub_ = false;
-            i += 2;
+                sub_.clear();
+            }
             continue;
         }
         if (b != IAC) {

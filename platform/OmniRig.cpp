@@ -1,5 +1,6 @@
 #include "platform/OmniRig.h"
 
+#include "platform/NetHost.h"
 #include "platform/RtError.h"
 #include "platform/TextFile.h"
 #include "platform/Ui.h"
@@ -475,7 +476,7 @@ Endpoint EndpointRead(const QString& iniPath, int rigNumber)
         const QString key = line.left(equals).trimmed();
         const QString value = line.mid(equals + 1).trimmed();
         if (key.compare(QLatin1String("Host"), Qt::CaseInsensitive) == 0 && !value.isEmpty())
-            endpoint.host = value;
+            endpoint.host = NetHost::Unbracketed(value);
         else if (key.compare(QLatin1String("Port"), Qt::CaseInsensitive) == 0)
             endpoint.port = qBound(0, value.toInt(), 65535);
     }

@@ -4,8 +4,8 @@
 // its type, status, receive frequency, frequency A and mode bits.
 //
 // The engine here stands on Hamlib's rig daemon: each rig is one rigctld endpoint, kept in "OmniRig.ini"
-// in the data folder ("[Rig1]" / "[Rig2]" with "Host=127.0.0.1" and "Port=4532"; a rig without a port is
-// not configured). Each rig keeps one socket with at most one command outstanding, polls frequency and
+// in the data folder ("[Rig1]" / "[Rig2]" with "Host=127.0.0.1" and "Port=4532"; an IPv6 host bare or in
+// brackets, "Host=::1" or "Host=[::1]"; a rig without a port is not configured). Each rig keeps one socket with at most one command outstanding, polls frequency and
 // mode about every 500 ms into a cache, queues writes ahead of the polls, takes a rig that does not
 // answer within two seconds off line and reconnects every few seconds. The events come from the poll.
 // Reads answer from the cache at once. A write returns once the daemon has acknowledged it, the events

@@ -17,9 +17,9 @@ constexpr char16_t kHigh[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-char EncodeOne(char16_t u, bool latin1)
+char EncodeOne(char16_t u, bool bytes)
 {
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF) || (latin1 && u <= 0xFF))
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF) || (bytes && u <= 0xFF))
         return char(u);
     for (int i = 0; i < 32; ++i)
         if (kHigh[i] == u)
@@ -27,7 +27,7 @@ char EncodeOne(char16_t u, bool latin1)
     return '?';
 }
 
-QByteArray Encode8(const QString& text, bool latin1)
+QByteArray Encode8(const QString& text, bool bytes)
 {
     QByteArray out;
     out.reserve(text.size());
@@ -36,14 +36,14 @@ QByteArray Encode8(const QString& text, bool latin1)
         // A surrogate pair is one character outside the code page: one "?".
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             ++i;
-        out.append(EncodeOne(c.unicode(), latin1));
+        out.append(EncodeOne(c.unicode(), bytes));
     }
     return out;
 }
 
 QByteArray Encode(const QString& text, Encoding encoding)
 {
-    return encoding == Encoding::Latin1 ? Encode8(text, true) : text.toUtf8();
+    return encoding == Encoding::Bytes ? Encode8(text, true) : text.toUtf8();
 }
 
 // The bytes as UTF-8, or nothing when they are not valid UTF-8.
@@ -180,7 +180,7 @@ bool ReadText(const QString& path, QString& text, RtError* error, Encoding encod
         return false;
     }
     const QByteArray bytes = file.readAll();
-    text = encoding == Encoding::Latin1 ? QString::fromLatin1(bytes) : Decode(bytes);
+    text = encoding == Encoding::Bytes ? DecodeCp1252(bytes) : Decode(bytes);
     return true;
 }
 

@@ -6,12 +6,14 @@
 // earlier build began and this one appended to is read line by line by the same rule. Whole rewrites
 // go through QSaveFile.
 //
-// Text received from a line (the cluster terminal) holds one character per byte received, U+0000 to
-// U+00FF. The files that keep such text (the terminal history, the session recording) are Latin-1:
-// each character up to U+00FF is written as the byte of its code, so every received byte goes back
-// unchanged, and each byte is read back as that character, whatever else the file looks like. A
-// character above U+00FF (typed text the terminal echoed) is written as its Windows-1252 code, the byte
-// that went out for it, else "?".
+// Text received from a line (the cluster terminal) holds one character per byte received, each byte
+// read as its Windows-1252 character (DecodeCp1252; the five bytes that code page leaves undefined as
+// U+0081, U+008D, U+008F, U+0090 and U+009D). The files that keep such text (the terminal history, the
+// session recording) hold those bytes (Encoding::Bytes): each such character is written as the byte it
+// was read from, so every received byte goes back unchanged, and each byte is read back as that
+// character, whatever else the file looks like. Any other character up to U+00FF is written as the byte
+// of its code; above (typed text the terminal echoed) as its Windows-1252 code, the byte that went out
+// for it, else "?".
 
 #include "platform/RtError.h"
 
@@ -26,8 +28,8 @@ class QFile;
 
 namespace TextFile {
 
-// Utf8: written as UTF-8, read as Decode does. Latin1: one byte one character (see above).
-enum class Encoding { Utf8, Latin1 };
+// Utf8: written as UTF-8, read as Decode does. Bytes: one byte one character (see above).
+enum class Encoding { Utf8, Bytes };
 
 // Windows-1252, for what only knows that code page (text sent on a cluster line, the callbook libraries
 // on a drive); a character outside it becomes "?".
@@ -42,7 +44,7 @@ QStringList SplitLines(const QString& text);
 // The run-time error that a failed open of the path stands for (53 not found, 70 denied, 76 no folder ...).
 RtError OpenError(const QString& path, bool forWrite, QFileDevice::FileError failure);
 
-// Reads a whole file (Latin1: one byte one character; otherwise as Decode does). On failure returns
+// Reads a whole file (Bytes: one byte one character; otherwise as Decode does). On failure returns
 // false and fills error.
 bool ReadText(const QString& path, QString& text, RtError* error = nullptr, Encoding encoding = Encoding::Utf8);
 bool ReadLines(const QString& path, QStringList& lines, RtError* error = nullptr,

@@ -7,11 +7,11 @@
 #include <QTcpSocket>
 #include <QThread>
 
-ClusterSim::ClusterSim()
+ClusterSim::ClusterSim(QHostAddress::SpecialAddress where)
 {
     greeting_ = Negotiation() + QByteArrayLiteral("login: ");
     server_ = new QTcpServer(this);
-    server_->listen(QHostAddress::LocalHost, 0);
+    server_->listen(where, 0);
     connect(server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = server_->nextPendingConnection()) {
             client_ = socket;
@@ -31,6 +31,11 @@ ClusterSim::~ClusterSim()
 quint16 ClusterSim::Port() const
 {
     return server_->serverPort();
+}
+
+bool ClusterSim::IsListening() const
+{
+    return server_->isListening();
 }
 
 void ClusterSim::StopListening()

@@ -1,5 +1,5 @@
 #pragma once
-// A DX cluster node on 127.0.0.1 (a free port), for the cluster connection tests. On each connection it
+// A DX cluster node on 127.0.0.1 (or ::1; a free port), for the cluster connection tests. On each connection it
 // sends its greeting (by default the negotiation WILL ECHO, DO TTYPE, DO NAWS and a login prompt without
 // a line end), records every byte the client sends, and streams what the test gives it: whole, byte by
 // byte, or cut at given offsets (each piece flushed and a few milliseconds apart, so that the client
@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QHostAddress>
 #include <QStringList>
 
 class QTcpServer;
@@ -17,10 +18,11 @@ class QTcpServer;
 class ClusterSim : public QObject {
     Q_OBJECT
 public:
-    ClusterSim();
+    explicit ClusterSim(QHostAddress::SpecialAddress where = QHostAddress::LocalHost);
     ~ClusterSim() override;
 
     quint16 Port() const;
+    bool IsListening() const;
     // Stops listening: the next connection is refused.
     void StopListening();
 

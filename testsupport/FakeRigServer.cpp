@@ -9,7 +9,7 @@
 #include <memory>
 #include <utility>
 
-FakeRigServer::FakeRigServer() : server_(new QTcpServer(this))
+FakeRigServer::FakeRigServer(QHostAddress::SpecialAddress where) : server_(new QTcpServer(this)), where_(where)
 {
     connect(server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = server_->nextPendingConnection()) {
@@ -30,7 +30,7 @@ FakeRigServer::FakeRigServer() : server_(new QTcpServer(this))
             });
         }
     });
-    server_->listen(QHostAddress::LocalHost, 0);
+    server_->listen(where_, 0);
     port_ = server_->serverPort();
 }
 
@@ -56,7 +56,7 @@ void FakeRigServer::Stop()
 
 bool FakeRigServer::Start()
 {
-    return server_->isListening() || server_->listen(QHostAddress::LocalHost, port_);
+    return server_->isListening() || server_->listen(where_, port_);
 }
 
 void FakeRigServer::Take(QTcpSocket* socket, const QByteArray& line)

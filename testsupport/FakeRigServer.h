@@ -1,5 +1,5 @@
 #pragma once
-// A rig server for the tests of the rig-server client: one rig on 127.0.0.1 (a free port) speaking the
+// A rig server for the tests of the rig-server client: one rig on 127.0.0.1 (or ::1; a free port) speaking the
 // rig daemon's extended replies. It answers frequency, mode and capability questions from its state,
 // takes frequency and mode sets into it, and records every command line. It can go quiet (reads, does
 // not answer), stall (holds what it reads, as a daemon stopped by a signal, and carries it out when it
@@ -7,6 +7,7 @@
 // be started again on the same port. A mode it is told to refuse is answered "RPRT -11".
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -18,7 +19,7 @@ class QTcpSocket;
 class FakeRigServer : public QObject {
     Q_OBJECT
 public:
-    FakeRigServer();
+    explicit FakeRigServer(QHostAddress::SpecialAddress where = QHostAddress::LocalHost);
     ~FakeRigServer() override;
 
     quint16 Port() const { return port_; }
@@ -46,6 +47,7 @@ private:
     QList<QPair<QPointer<QTcpSocket>, QByteArray>> held_;
 
     QTcpServer* server_ = nullptr;
+    QHostAddress::SpecialAddress where_;
     quint16 port_ = 0;
     QList<QPointer<QTcpSocket>> clients_;
 };

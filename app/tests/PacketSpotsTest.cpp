@@ -49,22 +49,39 @@ TEST_F(PacketSpots, SpotLinesReachTheRingTheHistoryAndBothWindows)
     ASSERT_NE(history, nullptr);
     ASSERT_NE(MSpotWindows::SpotMap(), nullptr);
 
-    // The first spot comes while the node's prompt waits: a bell and a carriage return write it over the prompt.
+    // The first spot comes while the node's prompt waits: a bell and a carriage return end the prompt's line.
     sim.Send("K1XX de QB9NODE 10-Mar-2026 1131Z dxnode >\a\r"
              "DX de W3LPL:     14025.0  K1ABC        CQ up 2                        1132Z\r\n"
              "DX de VE3EJ:      7012.2  W2XYZ        599 tnx                        1133Z\r\n");
     ASSERT_TRUE(WaitFor([] { return MAlerts::Recent().iRecentCount == 2; }));
     EXPECT_EQ(history->Model().rowCount(), 2) << qPrintable(scope.ui.Texts().join('\n'));
 
+    // Lines ended by CR alone, and comments in Windows-1252 (and one node's UTF-8): each spot whole, its
+    // comment as the node meant it, or at least every byte as a character.
+    const auto spot = [](const QByteArray& head, const QByteArray& comment, const QByteArray& time) {
+        return head.leftJustified(39, ' ') + comment.leftJustified(31, ' ') + time;
+    };
+    sim.Send(spot("DX de OK1AA:     14030.0  OK2ZZ", "d\xC4\x9Bkuji \x93Hi\x94 \x96 \x80", "1134Z\r") +
+             spot("DX de SP5AA:      7010.0  SP9ZZ", "\x8Akoda 599", "1135Z\r") +
+             spot("DX de W1AW:      21030.0  W1ABC", "\xD1\x8A tnx", "1136Z\r\n"));
+    ASSERT_TRUE(WaitFor([] { return MAlerts::Recent().iRecentCount == 5; }));
+    EXPECT_EQ(history->Model().rowCount(), 5);
+
     MPacket::PacketEnd();
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(DataPath("Alerts.mdb").toUtf8().constData(), &raw), SQLITE_OK);
-    sqlite3_stmt* count = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT count(*) FROM Alerts", -1, &count, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(count, 0), 2);
-    sqlite3_finalize(count);
+    sqlite3_stmt* rows = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT Callsign, Comment FROM Alerts ORDER BY AlertNumber", -1, &rows, nullptr),
+              SQLITE_OK);
+    QStringList stored;
+    while (sqlite3_step(rows) == SQLITE_ROW)
+        stored << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0))) + QLatin1Char('|') +
+                      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, 1)));
+    sqlite3_finalize(rows);
     sqlite3_close(raw);
+    EXPECT_EQ(stored, (QStringList{"K1ABC|CQ up 2", "W2XYZ|599 tnx",
+                                   QStringLiteral("OK2ZZ|d\u00C4\u203Akuji \u201CHi\u201D \u2013 \u20AC"),
+                                   QStringLiteral("SP9ZZ|\u0160koda 599"), QStringLiteral("W1ABC|\u00D1\u0160 tnx")}));
 }
 
 }  // namespace

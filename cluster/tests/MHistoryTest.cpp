@@ -1,6 +1,7 @@
 #include "cluster/MHistory.h"
 #include "core/ProgramOptions.h"
 #include "core/TavoInfo.h"
+#include "platform/TextFile.h"
 #include "testsupport/TestSupport.h"
 
 #include <QFile>
@@ -86,9 +87,9 @@ TEST_F(History, SaveAndLoadKeepTheLinesThePartialLineAndBlankCtrlZ)
     EXPECT_EQ(MHistory::HistoryLineGet(MHistory::HistoryIndexToSlot(3)), QStringLiteral("login: "));
 }
 
-// The terminal keeps a received byte as the character of the same code. The file gets every byte back
-// as it came, and the next run reads the same characters, also those of 0x80-0x9F, which Windows-1252
-// has no character for, and those of a file that happens to be valid UTF-8.
+// The terminal keeps a received byte as its Windows-1252 character. The file gets every byte back as it
+// came, and the next run reads the same characters, also those of the five bytes Windows-1252 has no
+// character for, and those of a file that happens to be valid UTF-8.
 TEST_F(History, ReceivedBytesGoToTheFileUnchangedAndComeBackAsTheSameCharacters)
 {
     QByteArray every;
@@ -96,23 +97,23 @@ TEST_F(History, ReceivedBytesGoToTheFileUnchangedAndComeBackAsTheSameCharacters)
         every += char(b);
     const QByteArray utf8 = QStringLiteral("R3ABC: Gr\u00FC\u00DFe \u20AC \u0416\u0443\u043A \u00C4").toUtf8();
     ASSERT_TRUE(MHistory::HistoryLoad());
-    MHistory::HistoryAdd(QString::fromLatin1(utf8), 0);
-    MHistory::HistoryAdd(QString::fromLatin1(every), 0);
-    ASSERT_TRUE(MHistory::HistorySave(QString::fromLatin1(utf8)));  // the unfinished line as well
+    MHistory::HistoryAdd(TextFile::DecodeCp1252(utf8), 0);
+    MHistory::HistoryAdd(TextFile::DecodeCp1252(every), 0);
+    ASSERT_TRUE(MHistory::HistorySave(TextFile::DecodeCp1252(utf8)));  // the unfinished line as well
     EXPECT_EQ(TestSupport::ReadBytes(Path()), utf8 + "\r\n" + every + "\r\n" + utf8 + "\r\n");
 
     MHistory::HistoryReset();
     ASSERT_TRUE(MHistory::HistoryLoad());
     ASSERT_EQ(MHistory::Get().lHistoryCount, 3);
     const auto line = [](int index) { return MHistory::HistoryLineGet(MHistory::HistoryIndexToSlot(index)); };
-    EXPECT_EQ(line(1), QString::fromLatin1(utf8));
-    EXPECT_EQ(line(2), QString::fromLatin1(every));
-    EXPECT_EQ(line(3), QString::fromLatin1(utf8));
+    EXPECT_EQ(line(1), TextFile::DecodeCp1252(utf8));
+    EXPECT_EQ(line(2), TextFile::DecodeCp1252(every));
+    EXPECT_EQ(line(3), TextFile::DecodeCp1252(utf8));
 
     // A file of UTF-8 alone reads as its bytes too: the window showed them so before the restart.
     TestSupport::WriteBytes(Path(), utf8 + "\r\n");
     ASSERT_TRUE(MHistory::HistoryLoad());
-    EXPECT_EQ(line(1), QString::fromLatin1(utf8));
+    EXPECT_EQ(line(1), TextFile::DecodeCp1252(utf8));
 }
 
 TEST_F(History, ALongFileKeepsItsLastLines)

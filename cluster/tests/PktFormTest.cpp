@@ -8,6 +8,7 @@
 #include "core/StationInfo.h"
 #include "cw/CWSettings.h"
 #include "platform/Printer.h"
+#include "platform/TextFile.h"
 #include "testsupport/ClusterSim.h"
 #include "testsupport/FakePrintSystem.h"
 #include "testsupport/FakeRadio.h"
@@ -359,8 +360,8 @@ TEST_F(Window, OnlyNumbersUpTo450AreHeadingsWhateverTheirSize)
 }
 
 // What the node sends comes back unchanged from the history file and the recording, and the next
-// session shows the same text. The bytes whose low seven bits are NUL, BEL, BS, LF, CR or ESC act as
-// those in the terminal, so the line of every byte leaves them out.
+// session shows the same text. Every byte from 0x20 up is text, shown as its Windows-1252 character;
+// lines end in CR LF, a lone CR, a lone LF or LF CR, and each is one line.
 TEST_F(Window, ReceivedBytesComeBackUnchangedFromTheHistoryTheRecordingAndARestart)
 {
     const QString recording = data.filePath(QStringLiteral("session.txt"));
@@ -368,17 +369,18 @@ TEST_F(Window, ReceivedBytesComeBackUnchangedFromTheHistoryTheRecordingAndAResta
     MPacket::RecordStart();
     QList<QByteArray> lines = {QStringLiteral("R3ABC: Gr\u00FC\u00DFe \u20AC \u0416\u0443\u043A \u00C4").toUtf8()};
     for (int b = 0x20; b <= 0xFF; ++b) {
-        if (QByteArrayView("\x00\x07\x08\x0A\x0D\x1B", 6).contains(char(b & 0x7F)))
-            continue;
         if (lines.size() == 1 || lines.back().size() == 16)
             lines << QByteArray();
         lines.back() += char(b);
     }
-    QByteArray block;
-    for (const QByteArray& line : lines)
-        block += line + "\r\n";
+    const QByteArray ends[] = {"\r\n", "\r", "\n", "\n\r"};
+    QByteArray block, stored;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        block += lines[i] + ends[i % 4];
+        stored += lines[i] + "\r\n";
+    }
     sim.Send(QByteArray(block).replace("\xFF", "\xFF\xFF"));  // a data byte 255 is doubled on telnet
-    ASSERT_TRUE(WaitForLine(QString::fromLatin1(lines.back())));
+    ASSERT_TRUE(WaitForLine(TextFile::DecodeCp1252(lines.back())));
     const auto shown = [this] {
         QStringList texts;
         for (const PktScreen::Row& row : form->Screen().Rows())
@@ -389,13 +391,15 @@ TEST_F(Window, ReceivedBytesComeBackUnchangedFromTheHistoryTheRecordingAndAResta
     const QStringList before = shown();
     ASSERT_EQ(before.size(), lines.size() + 1);  // under the session's first line
     for (qsizetype i = 0; i < lines.size(); ++i)
-        EXPECT_EQ(before[i + 1], QString::fromLatin1(lines[i]));
+        EXPECT_EQ(before[i + 1], TextFile::DecodeCp1252(lines[i]));
+    EXPECT_TRUE(before.contains(QStringLiteral("\u20AC\u0081\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160"
+                                               "\u2039\u0152\u008D\u017D\u008F")));
     MPacket::RecordStop();
-    EXPECT_EQ(TestSupport::ReadBytes(recording), block);
+    EXPECT_EQ(TestSupport::ReadBytes(recording), stored);
 
     MPacket::PacketEnd();
     const QByteArray history = TestSupport::ReadBytes(data.filePath(QStringLiteral("Tavo.his")));
-    EXPECT_TRUE(history.endsWith("\r\n" + block)) << history.toHex().toStdString();
+    EXPECT_TRUE(history.endsWith("\r\n" + stored)) << history.toHex().toStdString();
 
     MPacket::Reset();
     ASSERT_TRUE(MPacket::PacketStart());

@@ -4,6 +4,7 @@
 #include "cluster/MPacket.h"
 #include "cluster/PktScreen.h"
 #include "core/TavoInfo.h"
+#include "platform/TextFile.h"
 #include "refdata/MBandsModes.h"
 
 #include <QElapsedTimer>
@@ -107,9 +108,12 @@ TEST_F(Screen, BackspaceShortensTheRowButNotTheLineTheRecordingAndScriptSee)
     EXPECT_EQ(screen.OutPartial(), "x");
 }
 
-TEST_F(Screen, ControlCharactersAreClassifiedByTheirLowSevenBits)
+// The drivers hand over each received byte as its Windows-1252 character. Only the characters below
+// U+0020 act (NUL, BEL, BS, LF, CR, ESC); the bytes from 0x80 up are text, whatever their low seven bits.
+TEST_F(Screen, OnlyCharactersBelowBlankAreControls)
 {
     TavoInfo::Current().bPktBeep = true;
+    const auto node = [](const char* bytes) { return TextFile::DecodeCp1252(QByteArray(bytes)); };
     const struct {
         QString input;
         QStringList history;
@@ -117,10 +121,13 @@ TEST_F(Screen, ControlCharactersAreClassifiedByTheirLowSevenBits)
         int beeps;
     } cases[] = {
         {QStringLiteral("\x1b[32m"), {}, QStringLiteral("2m"), 0},
-        {QStringLiteral("ab") + QChar(0x8A) + QStringLiteral("c"), {"ab"}, QStringLiteral("c"), 0},
-        {QStringLiteral("a") + QChar(0x8D) + QChar(0x87) + QChar(0x80) + QStringLiteral("b"), {}, QStringLiteral("ab"), 1},
-        {QStringLiteral("ab") + QChar(0x88), {}, QStringLiteral("a"), 0},
-        {QChar(0x9B) + QStringLiteral("[7mX") + QChar(0xE9), {}, QStringLiteral("X") + QChar(0xE9), 0},
+        {QStringLiteral("a\x07\x00" "b\bc"), {}, QStringLiteral("ac"), 1},
+        {node("ab\x8A" "c"), {}, QStringLiteral("ab\u0160c"), 0},
+        {node("a\x8D\x87\x80" "b"), {}, QStringLiteral("a\u008D\u2021\u20AC" "b"), 0},
+        {node("ab\x88"), {}, QStringLiteral("ab\u02C6"), 0},
+        {node("\x9B[7mX\xE9"), {}, QStringLiteral("\u203A[7mX\u00E9"), 0},
+        {node("\x93" "d\xC4\x9Bkuji\x94 \xD1\x8A \x96 \x80\n"),
+         {QStringLiteral("\u201C" "d\u00C4\u203Akuji\u201D \u00D1\u0160 \u2013 \u20AC")}, QString(), 0},
     };
     for (const auto& c : cases) {
         MHistory::HistoryAllocate();
@@ -176,33 +183,47 @@ TEST_F(Screen, ASpotIsAlertedOnceAtItsLineFeedAndAnnouncedOnQueueTwo)
     EXPECT_EQ(parses, 0);
 }
 
-// A spot must begin the text the parse reads. Nodes put bells and carriage returns around their lines
-// and may write a spot over the prompt left on the line: the parse reads what follows the last carriage
-// return (what stays on a terminal's line), or the text before it when nothing follows. The history, the
-// recording and node scripts keep the whole line.
-TEST_F(Screen, TheSpotParseReadsTheLineFromItsLastCarriageReturn)
+// CR, LF, CR LF and LF CR each end one line (a TNC with its line feed off, some nodes): every spot is
+// its own line, parsed, stored and recorded whole, also when a pair is cut between two blocks.
+TEST_F(Screen, EachKindOfLineEndEndsOneLine)
 {
     const QString prompt = QStringLiteral("QA9ZZ de QB9NODE 10-Mar-2026 1200Z dxnode >");
+    const QString spot2 = QStringLiteral("DX de QB2BB:      7012.2  QA2EEE       599                    1201Z");
     const struct {
-        QString received;
-        QString parsed;
-        QString recorded;
+        QStringList blocks;
+        QStringList lines;
     } cases[] = {
-        {kSpot + "\r\n", kSpot, kSpot},
-        {"\a\a" + kSpot + "\r\n", kSpot, kSpot},
-        {kSpot + "\n\r", kSpot, kSpot},
-        {prompt + "\a\r" + kSpot + "\r\n", kSpot, prompt + kSpot},
-        {prompt + "\r" + QString(10, ' ') + "\r" + kSpot + "\r\r\n", kSpot, prompt + QString(10, ' ') + kSpot},
-        {"\r\n", "", ""},
+        {{kSpot + "\r" + spot2 + "\r" + "next\n"}, {kSpot, spot2, "next"}},
+        {{"a\r\nb\n\rc\rd\n"}, {"a", "b", "c", "d"}},
+        {{"a\r\n\r\nb\n\r\n\rc\r\r\n"}, {"a", "", "b", "", "c"}},
+        {{"\a\a" + kSpot + "\r\n"}, {kSpot}},
+        {{prompt + "\a\r" + kSpot + "\r\n"}, {prompt, kSpot}},
+        {{kSpot + "\r", "\n" + spot2 + "\n", "\r" "end\r", QString(QChar(0)) + "\n"}, {kSpot, spot2, "end"}},
+        {{"\r\n"}, {""}},
     };
     for (const auto& c : cases) {
+        MHistory::HistoryAllocate();
+        MHistory::Get().lHistoryCount = MHistory::Get().lHistoryLast = 0;
+        screen.Reset();
         parsed.clear();
         recorded.clear();
-        screen.DisplayString(c.received, true);
-        ASSERT_FALSE(parsed.isEmpty()) << c.received.toStdString();
-        EXPECT_EQ(parsed.first(), c.parsed) << c.received.toStdString();
-        EXPECT_EQ(recorded.first(), c.recorded) << c.received.toStdString();
+        accepted.clear();
+        for (const QString& block : c.blocks)
+            screen.DisplayString(block, true);
+        const std::string name = c.blocks.join(QStringLiteral("|")).toStdString();
+        EXPECT_EQ(History(), c.lines) << name;
+        EXPECT_EQ(recorded, c.lines) << name;
+        EXPECT_EQ(parsed, c.lines) << name;
+        EXPECT_EQ(accepted.size(), c.lines.filter(QStringLiteral("DX de")).size()) << name;
     }
+
+    // The alert line that follows a spot comes between the node's CR and its LF: the pair stays one end.
+    alertMessage = QStringLiteral("Needed: 20 CW");
+    MHistory::Get().lHistoryCount = MHistory::Get().lHistoryLast = 0;
+    screen.DisplayString(kSpot + "\r", true);
+    screen.DisplayString(QStringLiteral("\n") + spot2 + "\r", true);
+    screen.DisplayString(QStringLiteral("\n"), true);
+    EXPECT_EQ(History(), (QStringList{kSpot, "QA1DDD Needed: 20 CW", spot2, "QA2EEE Needed: 20 CW"}));
 }
 
 TEST_F(Screen, TheAlertMessageFollowsTheSpotBeforeLaterText)

@@ -2,6 +2,7 @@
 #include "core/ProgramOptions.h"
 #include "core/TavoInfo.h"
 #include "platform/SerialLines.h"
+#include "platform/TextFile.h"
 #include "testsupport/FakeRadio.h"
 #include "testsupport/TestSupport.h"
 
@@ -75,7 +76,7 @@ TEST_F(TncLink, PassesEveryByteBothWaysUnchanged)
         all.append(char(b));
     tnc.Inject(all);
     ASSERT_TRUE(WaitForReceived(256));
-    EXPECT_EQ(received.toLatin1(), all);
+    EXPECT_EQ(received, TextFile::DecodeCp1252(all)) << "each byte read as its Windows-1252 character";
 
     // Sent text is Windows-1252: the first 128 codes go out as they are.
     const QString ascii = QString::fromLatin1(all.left(128));

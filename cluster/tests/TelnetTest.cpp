@@ -47,6 +47,7 @@ TEST(TelnetDecoder, AnswersNegotiationWholeAndAtEverySplit)
         {"A" + H("ffff") + "B", "A\xff" "B", {}},
         {H("fffa1f00500018fff0") + "login: ", "login: ", {}},  // window size skipped whole
         {"ok\r\n" + H("fffb00") + "\r\n", "ok\r\n\r\n", H("fffd00")},
+        {H("fffa27") + QByteArray(TelnetDecoder::kSubnegotiationMost, 'v') + H("fff0") + "ok", "ok", {}},
     };
     for (const Case& c : cases) {
         for (qsizetype cut = 0; cut <= c.in.size(); ++cut) {
@@ -54,6 +55,22 @@ TEST(TelnetDecoder, AnswersNegotiationWholeAndAtEverySplit)
             EXPECT_EQ(d.data, c.data) << c.in.toHex().constData() << " cut " << cut;
             EXPECT_EQ(d.replies, c.replies) << c.in.toHex().constData() << " cut " << cut;
         }
+    }
+}
+
+// A sub-negotiation whose IAC SE never comes does not silence the session: past its bound, the bytes
+// after SB, the option and one more byte are data again, and the commands among them are answered.
+TEST(TelnetDecoder, ASubnegotiationWithoutItsEndGivesWayToTheData)
+{
+    const QByteArray spots = "DX de W3LPL:     14025.0  K1ABC        CQ up 2                        1132Z\r\n"
+                             "DX de VE3EJ:      7012.2  W2XYZ        599 tnx                        1133Z\r\n"
+                             "DX de DL1AA:     21025.0  JA1XYZ       " + H("ffff") + "                  1134Z\r\n";
+    const QByteArray in = H("fffa1f00500018") + spots + H("fffb01") + "end\r\n";
+    const QByteArray data = QByteArray("P\x00\x18", 3) + QByteArray(spots).replace("\xff\xff", "\xff") + "end\r\n";
+    for (qsizetype cut = 0; cut <= in.size(); ++cut) {
+        const Decoded d = DecodeInTwo(in, cut);
+        EXPECT_EQ(d.data, data) << "cut " << cut;
+        EXPECT_EQ(d.replies, H("fffd01")) << "cut " << cut;
     }
 }
 
@@ -79,6 +96,14 @@ TEST(TelnetAddress, SplitsHostAndPort)
         {"host abc", false, "", 0, "Bad network port address 'abc'"},
         {"host 70000", false, "", 0, "Network port address too large '70000'"},
         {"host:-1", false, "", 0, "Network port address too large '-1'"},
+        {"::1", true, "::1", 23, ""},
+        {"::1 24001", true, "::1", 24001, ""},
+        {"[::1]:24001", true, "::1", 24001, ""},
+        {"[::1] 24001", true, "::1", 24001, ""},
+        {" [fe80::1%eth0] ", true, "fe80::1%eth0", 23, ""},
+        {"2001:db8::7", true, "2001:db8::7", 23, ""},
+        {"[::1]:x", false, "", 0, "Bad network port address 'x'"},
+        {"[::1]:99999", false, "", 0, "Network port address too large '99999'"},
     };
     for (const Case& c : cases) {
         QString host, problem;
@@ -166,6 +191,23 @@ TEST_F(TelnetLink, ConnectsAnswersTheNodeAndSendsLines)
     sim.SendCut(text, {32, 33, 36});
     ASSERT_TRUE(WaitFor([&] { return received.endsWith(QLatin1String("next\r\n")); }));
     EXPECT_EQ(received, QString::fromLatin1("DX de W3LPL:     14025.0  K1ABC\xff\r\nnext\r\n"));
+}
+
+// A node on the IPv6 loopback, its address written in brackets with a colon or a blank before the port.
+TEST_F(TelnetLink, ConnectsToABracketedIPv6Address)
+{
+    ClusterSim six(QHostAddress::LocalHostIPv6);
+    if (!six.IsListening())
+        GTEST_SKIP() << "no IPv6 loopback here";
+    for (const QString& address : {QStringLiteral("[::1]:%1"), QStringLiteral("[::1] %1")}) {
+        PktInternet& net = PktInternet::Current();
+        events.clear();
+        received.clear();
+        ASSERT_TRUE(net.PortOpen(address.arg(six.Port()))) << address.toStdString();
+        EXPECT_EQ(events.value(0), QStringLiteral("3:Connecting to: ::1 %1").arg(six.Port()));
+        ASSERT_TRUE(WaitFor([&] { return received.endsWith(QLatin1String("login: ")); }));
+        net.PortClose();
+    }
 }
 
 TEST_F(TelnetLink, ReportsARemoteCloseAndAnExplicitClose)

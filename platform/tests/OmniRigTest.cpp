@@ -106,6 +106,22 @@ TEST(OmniRigDaemon, CacheHoldsOnlyWhatTheDaemonReported)
     EXPECT_FALSE(daemon.commands.mid(commandsWhileStopped).contains("+F 14100000"));
 }
 
+// A daemon on the IPv6 loopback, its host written bare or in brackets as in a URL.
+TEST(OmniRigDaemon, AnIPv6HostBareOrInBracketsComesOnLine)
+{
+    FakeRigServer daemon(QHostAddress::LocalHostIPv6);
+    if (!daemon.IsListening())
+        GTEST_SKIP() << "no IPv6 loopback here";
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("OmniRig.ini");
+    for (const QByteArray host : {"::1", "[::1]"}) {
+        TestSupport::WriteBytes(ini, "[Rig1]\r\nHost=" + host + "\r\nPort=" + QByteArray::number(daemon.Port()) + "\r\n");
+        EXPECT_EQ(OmniRig::EndpointRead(ini, 1).host, "::1") << host.constData();
+        std::unique_ptr<OmniRig::Engine> engine = OmniRig::DaemonEngineCreate(ini);
+        EXPECT_TRUE(WaitFor([&] { return engine->Rig1()->Status() == OmniRig::StOnline; })) << host.constData();
+    }
+}
+
 // The engine's set-up window, as it shows: wide enough for its caption, every control readable.
 TEST(OmniRigDaemon, SetupWindowShowsItsCaptionWhole)
 {

@@ -73,9 +73,10 @@ TEST(TextFile, RoundTripOfEveryByte)
     EXPECT_EQ(TextFile::EncodeCp1252(TextFile::DecodeCp1252(all)), all);
 }
 
-// Text that stands for received bytes: each character up to U+00FF is its byte, written and read back
-// whole by every way in (a valid UTF-8 file too); a typed character above goes as its Windows-1252 code.
-TEST(TextFile, Latin1FilesKeepEveryByte)
+// Text that stands for received bytes holds each byte as its Windows-1252 character: written and read
+// back as the same bytes by every way in (a valid UTF-8 file too); a typed character goes as its
+// Windows-1252 code.
+TEST(TextFile, ReceivedBytesFilesKeepEveryByte)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("bytes.txt");
@@ -83,23 +84,23 @@ TEST(TextFile, Latin1FilesKeepEveryByte)
     for (int b = 1; b < 256; ++b)
         if (b != '\r' && b != '\n')
             all.append(char(b));
-    const QString received = QString::fromLatin1(all);
+    const QString received = TextFile::DecodeCp1252(all);
     const QByteArray utf8("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
 
-    TextFile::Writer writer(TextFile::Encoding::Latin1);
+    TextFile::Writer writer(TextFile::Encoding::Bytes);
     ASSERT_TRUE(writer.Open(path));
     writer.WriteLine(received);
     ASSERT_TRUE(writer.Commit());
-    ASSERT_TRUE(TextFile::AppendLines(path, {QString::fromLatin1(utf8), QString::fromUtf8("€ 日")}, nullptr,
-                                      TextFile::Encoding::Latin1));
+    ASSERT_TRUE(TextFile::AppendLines(path, {TextFile::DecodeCp1252(utf8), QString::fromUtf8("€ 日")}, nullptr,
+                                      TextFile::Encoding::Bytes));
     EXPECT_EQ(ReadBytes(path), all + "\r\n" + utf8 + "\r\n\x80 ?\r\n");
 
     QStringList lines;
-    ASSERT_TRUE(TextFile::ReadLines(path, lines, nullptr, TextFile::Encoding::Latin1));
-    EXPECT_EQ(lines, QStringList({received, QString::fromLatin1(utf8), QStringLiteral("\u0080 ?")}));
+    ASSERT_TRUE(TextFile::ReadLines(path, lines, nullptr, TextFile::Encoding::Bytes));
+    EXPECT_EQ(lines, QStringList({received, TextFile::DecodeCp1252(utf8), QStringLiteral("€ ?")}));
     WriteBytes(path, utf8);
-    ASSERT_TRUE(TextFile::ReadLines(path, lines, nullptr, TextFile::Encoding::Latin1));
-    EXPECT_EQ(lines, QStringList({QString::fromLatin1(utf8)}));
+    ASSERT_TRUE(TextFile::ReadLines(path, lines, nullptr, TextFile::Encoding::Bytes));
+    EXPECT_EQ(lines, QStringList({TextFile::DecodeCp1252(utf8)}));
 }
 
 TEST(TextFile, FailuresCarryRuntimeNumbers)

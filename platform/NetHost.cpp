@@ -1,0 +1,26 @@
+#include "platform/NetHost.h"
+
+namespace NetHost {
+
+bool Bracketed(const QString& text, QString& host, QString& rest)
+{
+    const QString trimmed = text.trimmed();
+    if (!trimmed.startsWith(QLatin1Char('[')))
+        return false;
+    const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
+    if (close < 0)
+        return false;
+    host = trimmed.mid(1, close - 1).trimmed();
+    rest = trimmed.mid(close + 1);
+    return true;
+}
+
+QString Unbracketed(const QString& text)
+{
+    QString host, rest;
+    if (Bracketed(text, host, rest) && rest.isEmpty())
+        return host;
+    return text.trimmed();
+}
+
+}  // namespace NetHost
