@@ -198,7 +198,7 @@ bool FrequencyVerify(QString& frequency, QString& message)
     // The text becomes the whole kHz the log will store, so that what the field shows is what is kept.
     double value = 0;
     if (MVal::DoubleParse(frequency, value, 0, 30000)) {
-        frequency = MVal::KHzToMHzText(MVal::MHzToKHz(value));
+        frequency = MVal::KHzToMHzText(MVal::MHzTextToKHz(frequency));
         return true;
     }
     message = QStringLiteral("Frequency must be 0-30000.000");

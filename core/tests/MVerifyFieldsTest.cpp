@@ -84,7 +84,12 @@ TEST(MVerifyFields, FrequencyVerifyAndFormat)
 {
     Check({{"30000", true, "30000.000", ""},
            {"14.025", true, "14.025", ""},
-           {"14,025", true, "14.025", ""},  // a typed decimal comma is read as the point
+           {"14,02", true, "14.020", ""},  // a typed decimal comma is read as the point
+           {"14,025", true, "14025.000", ""},  // but where "," groups thousands, before three digits it does
+           // the whole kHz of the decimal text, halves to even wherever its double lies
+           {"8.1375", true, "8.138", ""},
+           {"2.0005", true, "2.000", ""},
+           {"4.0135", true, "4.014", ""},
            {"0", true, "0.000", ""},
            {"7", true, "7.000", ""},
            // the whole kHz the log stores, read in double precision (a single gave 24127.789)
@@ -101,6 +106,7 @@ TEST(MVerifyFields, FrequencyVerifyAndFormat)
     EXPECT_EQ(MVerify::FrequencyFormat("14,2"), "14.200");
     EXPECT_EQ(MVerify::FrequencyFormat("24236.3"), "24236.300");
     EXPECT_EQ(MVerify::FrequencyFormat("47088.2"), "47088.200");
+    EXPECT_EQ(MVerify::FrequencyFormat("8.1375"), "8.138");
     EXPECT_EQ(MVerify::FrequencyFormat("abc"), "0.000");
     EXPECT_EQ(MVerify::FrequencyFormat(""), "0.000");
 }
