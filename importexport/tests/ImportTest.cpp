@@ -735,6 +735,89 @@ TEST_F(Import, NumbersOfTheFileReadTheSameInEveryLocale)
     }
 }
 
+// A FREQ is read whole by the file's own number rules, under every locale: each text below is stored as
+// the same value written plainly ("?": no value the log can hold). The log then goes out and comes back
+// unchanged: an export imported into an empty log stores the same QSOs, and exports to the same records,
+// however the notes came to hold a frequency, a band or a text with a key in it.
+TEST_F(Import, FrequencyTextsStoreTheirPlainValueAndRoundTripsChangeNothing)
+{
+    const struct {
+        const char* freq;
+        const char* band;
+        const char* plain;
+    } cases[] = {
+        {"000014074000", "", "14074000"},   {"1.4074e+07", "", "14074000"},  {"0000000144300", "", "144300"},
+        {".15205203e7", "", "1520520.3"},   {"10368,1006", "", "10368.1006"}, {"14074e-00400", "", "0"},
+        {"14074e+00400", "", "?"},          {"14,079.", "", "?"},              {"14\t074", "", "?"},
+        {"&h27", "", "?"},                  {"0d-4", "", "?"},                 {"8.1375e0", "", "8.1375"},
+        {"000014074000", "20m", "14.074"},  {"14025.5", "20m", "14.0255"},     {"47088.1234", "6mm", "47088.1234"},
+        {"MODE:FM", "20m", "-"},            {"x IN:5 MODE:FM", "", "?"},        {"", "30m old", ""},
+    };
+    const auto file = [&](bool plain) {
+        QByteArray bytes = "Frequencies\r\n<EOH>\r\n";
+        for (size_t n = 0; n < std::size(cases); ++n) {
+            const QByteArray freq = plain ? cases[n].plain : cases[n].freq;
+            bytes += Item("CALL", "K" + QByteArray::number(n) + "FQ") + " <QSO_DATE:8>20240501 <TIME_ON:4>1200 " +
+                     (freq.isEmpty() ? QByteArray() : Item("FREQ", freq) + ' ') +
+                     (*cases[n].band ? Item("BAND", cases[n].band) + ' ' : QByteArray()) + "<MODE:2>CW <EOR>\r\n";
+        }
+        return bytes;
+    };
+    const QString odd = WriteFile(QStringLiteral("odd.adi"), file(false));
+    const QString plain = WriteFile(QStringLiteral("plain.adi"), file(true));
+    // The QSOs of the log after an import of a file into the emptied log, none sent to review.
+    const auto import = [&](const QString& path) {
+        Db().Execute(QStringLiteral("DELETE FROM Tavo"));
+        scope.ui.ClearRecords();
+        QStringList reviewed;
+        ImportDriver driver(ImportDriver::TypeADIF);
+        driver.Review = [&](LogEntry& entry) {
+            reviewed << entry.x_callsign + ": " + window.LastComment();
+            return int(ImportDriver::ReviewSkip);
+        };
+        Answer(path);
+        EXPECT_TRUE(driver.Run());
+        EXPECT_EQ(reviewed, QStringList());
+        return Rows("SELECT Call, Frequency, Mhz, Notes, SatelliteMode, ContestIn FROM Tavo ORDER BY Call");
+    };
+    // The records of an export of the log, after its header.
+    const auto exported = [&](const QString& name) {
+        const QString path = DataPath(name);
+        LogRecords all;
+        EXPECT_TRUE(all.SelectRecordsAll(&Db(), LogRecords::SelectSnapshot));
+        ADIFOut writer;
+        QString chosen = path;
+        EXPECT_TRUE(writer.ADIFOpenFile(chosen, QStringLiteral("ADIF Filename")));
+        LogEntry e;
+        for (bool ok = all.MoveFirst(); ok && !all.IsEOF(); ok = all.MoveNext())
+            EXPECT_TRUE(all.EntryLoadCurrent(e) && writer.ADIFExportNext(e));
+        EXPECT_TRUE(writer.ADIFCloseFile());
+        const QByteArray bytes = TestSupport::ReadBytes(path);
+        return bytes.mid(bytes.indexOf("<EOH>"));
+    };
+    const auto columns = [](const QString& rows, int count) {
+        QStringList kept;
+        for (const QString& row : rows.split(QStringLiteral(" / ")))
+            kept << row.section(QLatin1Char('|'), 0, count - 1);
+        return kept;
+    };
+    QString first;
+    for (const char* locale : {"C", "de_DE", "fr_FR"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        const QString plainRows = import(plain);
+        const QString rows = import(odd);
+        EXPECT_EQ(columns(rows, 3), columns(plainRows, 3));  // call, kHz, MHz
+        if (first.isEmpty())
+            first = rows;
+        EXPECT_EQ(rows, first);
+        const QByteArray once = exported(QStringLiteral("once.adi"));
+        EXPECT_EQ(import(DataPath(QStringLiteral("once.adi"))), rows);
+        EXPECT_EQ(exported(QStringLiteral("twice.adi")), once);
+    }
+}
+
 TEST_F(Import, DuplicatesMatchOnWholeKilohertzAndSsbFindsSidebands)
 {
     Save(Qso(QStringLiteral("K1AB"), QStringLiteral("05/01/24"), QStringLiteral("1200"), QStringLiteral("14.025"),
