@@ -130,6 +130,36 @@ protected:
         return results.isEmpty() ? QString() : results.last();
     }
     QString CabrilloResult() const { return Result(QStringLiteral("Import Cabrillo file")); }
+
+    // Imports a file into the emptied log; the entries sent to review (and skipped), with their reason.
+    QStringList ImportIntoEmptyLog(const QString& path)
+    {
+        Db().Execute(QStringLiteral("DELETE FROM Tavo"));
+        scope.ui.ClearRecords();
+        QStringList reviewed;
+        ImportDriver driver(ImportDriver::TypeADIF);
+        driver.Review = [&](LogEntry& entry) {
+            reviewed << entry.x_callsign + ": " + window.LastComment();
+            return int(ImportDriver::ReviewSkip);
+        };
+        Answer(path);
+        EXPECT_TRUE(driver.Run());
+        return reviewed;
+    }
+
+    // Exports every QSO of the log to a file.
+    void ExportLog(const QString& path)
+    {
+        LogRecords all;
+        ASSERT_TRUE(all.SelectRecordsAll(&Db(), LogRecords::SelectSnapshot));
+        ADIFOut writer;
+        QString name = path;
+        ASSERT_TRUE(writer.ADIFOpenFile(name, QStringLiteral("ADIF Filename")));
+        LogEntry e;
+        for (bool ok = all.MoveFirst(); ok && !all.IsEOF(); ok = all.MoveNext())
+            ASSERT_TRUE(all.EntryLoadCurrent(e) && writer.ADIFExportNext(e));
+        ASSERT_TRUE(writer.ADIFCloseFile());
+    }
 };
 
 // The result and the questions name the file as it is called: two names that differ in case are two files.
@@ -666,22 +696,13 @@ TEST_F(Import, FrequenciesKeepOneValueThroughImportExportAndImportAgain)
     EXPECT_EQ(Rows("SELECT Call, Frequency, Notes FROM Tavo ORDER BY TavoIndex"), stored.join(" / "));
 
     const QString out = DataPath(QStringLiteral("export.adi"));
-    {
-        LogRecords all;
-        ASSERT_TRUE(all.SelectRecordsAll(&Db(), LogRecords::SelectSnapshot));
-        ADIFOut writer;
-        QString name = out;
-        ASSERT_TRUE(writer.ADIFOpenFile(name, QStringLiteral("ADIF Filename")));
-        LogEntry e;
-        for (bool ok = all.MoveFirst(); ok && !all.IsEOF(); ok = all.MoveNext())
-            ASSERT_TRUE(all.EntryLoadCurrent(e) && writer.ADIFExportNext(e));
-        ASSERT_TRUE(writer.ADIFCloseFile());
-    }
+    ExportLog(out);
     QStringList written;
     for (const LogEntry& e : ReadAll(out).records) {
         written << e.x_callsign + '|' + e.x_frequency;
-        if (e.x_callsign == "K0BIG")  // its FREQ and BAND written from the notes add no second note
+        if (e.x_callsign == "K0BIG") {  // its FREQ and BAND written from the notes add no second note
             EXPECT_EQ(e.x_notes, "Freq: 47088.2");
+        }
     }
     written.sort();
     exported.sort();
@@ -715,19 +736,9 @@ TEST_F(Import, NumbersOfTheFileReadTheSameInEveryLocale)
     const QString path = WriteFile(QStringLiteral("locales.adi"), file);
     for (const char* name : {"C", "fr_FR", "ru_RU", "pl_PL", "de_DE", "tr_TR"}) {
         SCOPED_TRACE(name);
-        Db().Execute(QStringLiteral("DELETE FROM Tavo"));
-        scope.ui.ClearRecords();
-        QStringList reviewed;
-        ImportDriver driver(ImportDriver::TypeADIF);
-        driver.Review = [&](LogEntry& entry) {
-            reviewed << entry.x_callsign + ": " + window.LastComment();
-            return int(ImportDriver::ReviewSkip);
-        };
-        Answer(path);
         QLocale::setDefault(QLocale(QString::fromLatin1(name)));
-        const bool run = driver.Run();
+        const QStringList reviewed = ImportIntoEmptyLog(path);
         QLocale::setDefault(QLocale::c());
-        EXPECT_TRUE(run);
         EXPECT_EQ(reviewed, QStringList());
         EXPECT_EQ(Result(), "4 entries added from 'locales.adi'.");
         EXPECT_EQ(Rows("SELECT Call, Frequency, Mhz, Power FROM Tavo ORDER BY TavoIndex"),
@@ -767,31 +778,13 @@ TEST_F(Import, FrequencyTextsStoreTheirPlainValueAndRoundTripsChangeNothing)
     const QString plain = WriteFile(QStringLiteral("plain.adi"), file(true));
     // The QSOs of the log after an import of a file into the emptied log, none sent to review.
     const auto import = [&](const QString& path) {
-        Db().Execute(QStringLiteral("DELETE FROM Tavo"));
-        scope.ui.ClearRecords();
-        QStringList reviewed;
-        ImportDriver driver(ImportDriver::TypeADIF);
-        driver.Review = [&](LogEntry& entry) {
-            reviewed << entry.x_callsign + ": " + window.LastComment();
-            return int(ImportDriver::ReviewSkip);
-        };
-        Answer(path);
-        EXPECT_TRUE(driver.Run());
-        EXPECT_EQ(reviewed, QStringList());
+        EXPECT_EQ(ImportIntoEmptyLog(path), QStringList());
         return Rows("SELECT Call, Frequency, Mhz, Notes, SatelliteMode, ContestIn FROM Tavo ORDER BY Call");
     };
     // The records of an export of the log, after its header.
     const auto exported = [&](const QString& name) {
         const QString path = DataPath(name);
-        LogRecords all;
-        EXPECT_TRUE(all.SelectRecordsAll(&Db(), LogRecords::SelectSnapshot));
-        ADIFOut writer;
-        QString chosen = path;
-        EXPECT_TRUE(writer.ADIFOpenFile(chosen, QStringLiteral("ADIF Filename")));
-        LogEntry e;
-        for (bool ok = all.MoveFirst(); ok && !all.IsEOF(); ok = all.MoveNext())
-            EXPECT_TRUE(all.EntryLoadCurrent(e) && writer.ADIFExportNext(e));
-        EXPECT_TRUE(writer.ADIFCloseFile());
+        ExportLog(path);
         const QByteArray bytes = TestSupport::ReadBytes(path);
         return bytes.mid(bytes.indexOf("<EOH>"));
     };
