@@ -62,7 +62,8 @@ TEST_F(SearchSyntax, NumericDateAndTimeFields)
         {"FrequencyMHz", "14", "([Mhz]=14)"},
         {"FrequencyMHz", "14.0", "([Frequency]=14000)"},
         {"FrequencyMHz", "14.025", "([Frequency]=14025)"},
-        {"FrequencyMHz", "14,025", "([Frequency]=14025)"},
+        {"FrequencyMHz", "14,02", "([Frequency]=14020)"},
+        {"FrequencyMHz", "14,025", "([Frequency]=14025000)"},  // "," groups thousands here
         {"FrequencyMHz", "14,", "([Mhz]=14 AND ([Mhz]=-2 OR [Mhz] IS NULL))"},
         {"FrequencyMHz", "?", "([Mhz]=-1)"},
         {"FrequencyMHz", "1.8385", "([Frequency]=1838.5)"},
@@ -329,7 +330,7 @@ TEST_F(SearchSyntax, ConditionsSelectTheRightQsos)
         {"QSLRcvd", "?", "4/XX1XX"},
         {"FrequencyMHz", "20M;40M", "XX1XX,4/XX1XX"},
         {"FrequencyMHz", "14", "XX1XX"},
-        {"FrequencyMHz", "7,010", "4/XX1XX"},
+        {"FrequencyMHz", "7,01", "4/XX1XX"},
         {"FrequencyMHz", "?", "XX3XX"},
         {"FrequencyMHz", "<>20M,<>40M", "XX2XX,XX3XX"},
     };
