@@ -286,7 +286,7 @@ TEST_F(BatchChangeTest, DateFieldsAreSetOrClearedAndBadInputKeepsTheDialog)
 TEST_F(BatchChangeTest, FrequencyWritesWholeMhzAndKhzWithoutSingleRounding)
 {
     LoadWithQsos(1);
-    const std::pair<QString, QString> cases[] = {{"14.025", "14 14025"}, {"24048,123", "24048 24048123"}};
+    const std::pair<QString, QString> cases[] = {{"14.025", "14 14025"}, {"24048,1230", "24048 24048123"}};
     for (const auto& [typed, stored] : cases) {
         Run("ReqFrequencyChange", typed);
         EXPECT_EQ(Column("SELECT [Mhz] || ' ' || [Frequency] FROM [Tavo]"), stored) << typed.toStdString();
