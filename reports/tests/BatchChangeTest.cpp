@@ -247,8 +247,9 @@ TEST_F(BatchChangeTest, KeysStayWhereDateAndTimeStayAndNeverRepeat)
             const Qso& was = before.value(q.key());
             const std::string what = std::string(c.item) + " " + c.answer + ", QSO " + std::to_string(q.key());
             EXPECT_EQ(std::floor(q->key), double(q->date) * 100000 + q->time) << what;  // of its minute
-            if (q->date == was.date && q->time == was.time)
+            if (q->date == was.date && q->time == was.time) {
                 EXPECT_EQ(q->key, was.key) << what;
+            }
             EXPECT_FALSE(thousandths.contains(std::llround(q->key * 1000))) << what << ": a key another QSO holds";
             thousandths.insert(std::llround(q->key * 1000));
         }
