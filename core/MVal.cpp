@@ -8,12 +8,14 @@
 
 #include <QLocale>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
 #include <string>
+#include <type_traits>
 
 namespace MVal {
 
@@ -141,16 +143,20 @@ using Separators = QVarLengthArray<Separator, 8>;
 
 // Where the decimal point falls in digits read with the given separators (npos: a whole number), or
 // false when the separators do not make a number. One decimal mark alone is the point, also where the
-// locale groups with it ("1.000" is 1 in every locale). Otherwise the separators must be the locale's
-// grouping of whole thousands, at most one decimal mark after it: "10.368,1" under a locale that groups
-// with "." is 10368.1, and "14.025.5" is no number at all, rather than 14.025.
+// locale groups with it ("1.000" is 1 in every locale), except a "," followed by exactly three digits
+// where the locale groups with ",": there "1,500" is 1500, as the operator of that locale means it, and
+// "1,5" or "1,5000" stay decimal commas. Otherwise the separators must be the locale's grouping of
+// whole thousands, at most one decimal mark after it: "10.368,1" under a locale that groups with "." is
+// 10368.1, and "14.025.5" is no number at all, rather than 14.025.
 bool DecimalPlace(const Separators& separators, size_t digits, const NumberMarks& marks, size_t& point)
 {
     point = std::string::npos;
     if (separators.empty())
         return true;
-    if (separators.size() == 1 && marks.IsDecimal(separators[0].mark)) {
-        point = separators[0].at;
+    const Separator& first = separators[0];
+    const bool commaGroup = first.mark == QLatin1Char(',') && marks.IsGroup(first.mark) && digits - first.at == 3;
+    if (separators.size() == 1 && marks.IsDecimal(first.mark) && !commaGroup) {
+        point = first.at;
         return true;
     }
     qsizetype groups = 0;
@@ -173,10 +179,11 @@ bool DecimalPlace(const Separators& separators, size_t digits, const NumberMarks
     return wholeEnd - separators[groups - 1].at == 3;
 }
 
-// Checks numeric text written with the given marks and gives its value. Text whose value does not fit
-// a double is not numeric text (the platform's test converts to see), but reports the overflow so that
-// a conversion can say why it failed.
-Scan ScanNumeric(const QString& text, const NumberMarks& marks, double& value)
+// Checks numeric text written with the given marks and gives its value, and where asked its plain
+// decimal form ("-12.5e3"), from which a rounding takes the digits as written. Text whose value does not
+// fit a double is not numeric text (the platform's test converts to see), but reports the overflow so
+// that a conversion can say why it failed.
+Scan ScanNumeric(const QString& text, const NumberMarks& marks, double& value, std::string* plain = nullptr)
 {
     const QString s = text.trimmed();
     if (s.isEmpty())
@@ -192,6 +199,8 @@ Scan ScanNumeric(const QString& text, const NumberMarks& marks, double& value)
         if (!ok || raw > 0xFFFFFFFFull)
             return Scan::Overflow;
         value = RadixLiteralValue(s.mid(2), radix, false);
+        if (plain)
+            *plain = std::to_string(int64_t(value));
         return Scan::Numeric;
     }
 
@@ -237,7 +246,11 @@ Scan ScanNumeric(const QString& text, const NumberMarks& marks, double& value)
     }
     if (i != s.size())
         return Scan::NotNumeric;
-    return DecimalToDouble(number, value) == Conversion::Ok ? Scan::Numeric : Scan::Overflow;
+    if (DecimalToDouble(number, value) != Conversion::Ok)
+        return Scan::Overflow;
+    if (plain)
+        *plain = std::move(number);
+    return Scan::Numeric;
 }
 
 // Integer conversion to 64 bits (halves to even; beyond 64 bits is an overflow).
@@ -305,7 +318,9 @@ QString FormatScaled(int64_t value, int scale, int decimals, Decimal separator)
 
 // --- shared rules --------------------------------------------------------------------------------
 
-double LeadingNumberValue(const QString& text)
+namespace {
+// The leading-number value, and where asked its plain decimal form.
+double LeadingNumber(const QString& text, std::string* plain)
 {
     QString s;
     s.reserve(text.size());
@@ -321,8 +336,13 @@ double LeadingNumberValue(const QString& text)
             while (i < s.size() && (radix == 16 ? IsHexDigit(s[i]) : IsOctDigit(s[i])))
                 ++i;
             const bool longMark = i < s.size() && s[i] == QLatin1Char('&');
-            return RadixLiteralValue(s.mid(2, i - 2), radix, longMark);
+            const double value = RadixLiteralValue(s.mid(2, i - 2), radix, longMark);
+            if (plain)
+                *plain = std::to_string(int64_t(value));
+            return value;
         }
+        if (plain)
+            *plain = "0";
         return 0;
     }
 
@@ -347,8 +367,11 @@ double LeadingNumberValue(const QString& text)
             break;
         }
     }
-    if (!digits)
+    if (!digits) {
+        if (plain)
+            *plain = "0";
         return 0;
+    }
     if (i < s.size() && (s[i].toUpper() == QLatin1Char('E') || s[i].toUpper() == QLatin1Char('D'))) {
         std::string exponent = "e";
         qsizetype j = i + 1;
@@ -362,7 +385,31 @@ double LeadingNumberValue(const QString& text)
         if (expDigits)
             number += exponent;
     }
-    return ParseDecimal(number);
+    const double value = ParseDecimal(number);
+    if (plain)
+        *plain = std::move(number);
+    return value;
+}
+
+// ValDouble's reading, and the plain decimal form of what it read.
+double ValDecimal(const QString& text, std::string* plain)
+{
+    // Numeric text has one value, the one its test read. Other text gives its leading number, a
+    // decimal comma typed by the user counting as the point.
+    double value = 0;
+    if (ScanNumeric(text, TypedMarks(), value, plain) == Scan::Numeric)
+        return value;
+    QString s = text;
+    const qsizetype comma = s.indexOf(QLatin1Char(','));
+    if (comma >= 0)
+        s[comma] = QLatin1Char('.');
+    return LeadingNumber(s, plain);
+}
+}  // namespace
+
+double LeadingNumberValue(const QString& text)
+{
+    return LeadingNumber(text, nullptr);
 }
 
 bool IsNumericText(const QString& text)
@@ -408,16 +455,7 @@ int32_t ValLongOrDefault(const QString& text, int32_t defaultValue)
 
 double ValDouble(const QString& text)
 {
-    // Numeric text has one value, the one its test read. Other text gives its leading number, a
-    // decimal comma typed by the user counting as the point.
-    double value = 0;
-    if (ScanNumeric(text, TypedMarks(), value) == Scan::Numeric)
-        return value;
-    QString s = text;
-    const qsizetype comma = s.indexOf(QLatin1Char(','));
-    if (comma >= 0)
-        s[comma] = QLatin1Char('.');
-    return LeadingNumberValue(s);
+    return ValDecimal(text, nullptr);
 }
 
 // The range parsers read numeric text as its test does; the value is converted to the parser's type,
@@ -845,9 +883,168 @@ double MHzToKHz(double mhz)
     return std::nearbyint(mhz * 1000.0);
 }
 
-double MHzTextToKHz(const QString& text)
+double MHzTextToKHz(const QString& text, double* mhz)
 {
-    return MHzToKHz(ValDouble(text));
+    std::string plain;
+    const double value = ValDecimal(text, &plain);
+    if (mhz)
+        *mhz = value;
+    PlainNumber number;
+    return number.Read(plain) ? number.Rounded(3) : MHzToKHz(value);
+}
+
+namespace {
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr uint64_t kIntegerPowers[] = {1ull,
+                                       10ull,
+                                       100ull,
+                                       1000ull,
+                                       10000ull,
+                                       100000ull,
+                                       1000000ull,
+                                       10000000ull,
+                                       100000000ull,
+                                       1000000000ull,
+                                       10000000000ull,
+                                       100000000000ull,
+                                       1000000000000ull,
+                                       10000000000000ull,
+                                       100000000000000ull,
+                                       1000000000000000ull,
+                                       10000000000000000ull,
+                                       100000000000000000ull,
+                                       1000000000000000000ull,
+                                       10000000000000000000ull};
+constexpr int kKeptDigits = 19;         // 10^19 - 1 still fits 64 bits
+constexpr int kExponentLimit = 100000;  // far beyond any double, and no overflow of an int
+constexpr uint64_t kExactMantissa = uint64_t(1) << 53;
+
+template <class Char>
+char16_t Unit(Char c)
+{
+    return char16_t(static_cast<std::make_unsigned_t<Char>>(c));
+}
+
+bool IsPlainBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t';
+}
+}  // namespace
+
+bool PlainNumber::Read(QStringView text)
+{
+    return ReadChars(text.utf16(), text.size());
+}
+
+bool PlainNumber::Read(std::string_view bytes)
+{
+    return ReadChars(bytes.data(), qsizetype(bytes.size()));
+}
+
+template <class Char>
+bool PlainNumber::ReadChars(const Char* text, qsizetype size)
+{
+    *this = PlainNumber();
+    qsizetype i = 0;
+    qsizetype end = size;
+    while (i < end && IsPlainBlank(Unit(text[i])))
+        ++i;
+    while (end > i && IsPlainBlank(Unit(text[end - 1])))
+        --end;
+    const qsizetype start = i;
+    if (i < end && (Unit(text[i]) == u'+' || Unit(text[i]) == u'-')) {
+        negative_ = Unit(text[i]) == u'-';
+        ++i;
+    }
+    bool mark = false;
+    bool comma = false;
+    int digits = 0;  // significant digits met
+    qsizetype mantissa = 0;
+    for (; i < end; ++i) {
+        const char16_t c = Unit(text[i]);
+        if (c >= u'0' && c <= u'9') {
+            ++mantissa;
+            const int d = c - u'0';
+            if (digits == 0 && d == 0) {
+                exponent_ -= mark ? 1 : 0;
+            } else if (digits < kKeptDigits) {
+                digits_ = digits_ * 10 + uint64_t(d);
+                ++digits;
+                exponent_ -= mark ? 1 : 0;
+            } else {
+                sticky_ = sticky_ || d != 0;
+                exponent_ += mark ? 0 : 1;
+            }
+        } else if ((c == u'.' || c == u',') && !mark) {
+            mark = true;
+            comma = c == u',';
+        } else {
+            break;
+        }
+    }
+    if (mantissa == 0)
+        return false;
+    bool exponentGiven = false;
+    if (i < end && (Unit(text[i]) == u'e' || Unit(text[i]) == u'E')) {
+        exponentGiven = true;
+        ++i;
+        bool minus = false;
+        if (i < end && (Unit(text[i]) == u'+' || Unit(text[i]) == u'-'))
+            minus = Unit(text[i++]) == u'-';
+        int exponent = 0;
+        qsizetype exponentDigits = 0;
+        for (; i < end && Unit(text[i]) >= u'0' && Unit(text[i]) <= u'9'; ++i, ++exponentDigits)
+            exponent = std::min(exponent * 10 + (Unit(text[i]) - u'0'), kExponentLimit);
+        if (exponentDigits == 0)
+            return false;
+        exponent_ = std::clamp(exponent_ + (minus ? -exponent : exponent), -kExponentLimit, kExponentLimit);
+    }
+    if (i != end)
+        return false;
+    simple_ = !negative_ && !comma && !exponentGiven && Unit(text[start]) != u'+';
+    if (digits_ == 0) {
+        value_ = 0;
+        return true;
+    }
+    // A mantissa of up to 53 bits times or over an exact power of ten is one correctly rounded
+    // operation, the double nearest the text; anything else goes to the C library's conversion.
+    if (!sticky_ && digits_ <= kExactMantissa && exponent_ >= -22 && exponent_ <= 22) {
+        const double mantissaValue = double(digits_);
+        value_ = exponent_ >= 0 ? mantissaValue * kExactPowers[exponent_] : mantissaValue / kExactPowers[-exponent_];
+    } else {
+        std::string plain;
+        plain.reserve(size_t(end - start));
+        for (qsizetype j = start; j < end; ++j)
+            plain += Unit(text[j]) == u',' ? '.' : char(Unit(text[j]));
+        double converted = 0;
+        if (DecimalToDouble(plain, converted) != Conversion::Ok)
+            return false;
+        value_ = std::fabs(converted);
+    }
+    if (negative_)
+        value_ = -value_;
+    return true;
+}
+
+double PlainNumber::Rounded(int power) const
+{
+    if (digits_ == 0)
+        return 0;
+    const int shift = exponent_ + power;
+    double whole = 0;
+    if (shift >= 0) {
+        whole = digits_ <= kExactMantissa && shift <= 22 ? double(digits_) * kExactPowers[shift]
+                                                         : std::fabs(value_) * std::pow(10.0, power);
+    } else if (-shift <= kKeptDigits) {
+        const uint64_t unit = kIntegerPowers[-shift];
+        const uint64_t quotient = digits_ / unit;
+        const uint64_t rest = digits_ % unit;
+        const uint64_t half = unit / 2;
+        const bool up = rest > half || (rest == half && (sticky_ || quotient % 2 == 1));
+        whole = double(quotient + (up ? 1 : 0));
+    }
+    return negative_ ? -whole : whole;
 }
 
 QString KHzToMHzText(double kHz)

@@ -6,9 +6,11 @@
 // - numeric text: a number as typed (blanks around it, a sign, digits, an exponent, or an &H / &O
 //   literal). "." is the decimal point in every locale and a lone "," the decimal comma; the locale adds
 //   its own decimal mark and its grouping of whole thousands ("10.368,1" where "." groups, "10 368,1"
-//   where a blank does). A text has one value: a grouping that does not fit ("14.025.5") is no number,
-//   never a part of itself; a value too large for a double is not numeric text either. Text without
-//   grouping, as programs write numbers, reads the same in every locale;
+//   where a blank does). Where the locale groups with "," (en_US, C), a "," followed by exactly three
+//   digits is that grouping ("1,500" is 1500, "1,5" still 1.5). A text has one value: a grouping that
+//   does not fit ("14.025.5", "1234,567" where "," groups) is no number, never a part of itself; a value
+//   too large for a double is not numeric text either. Numbers as programs write them into files have
+//   their own reader, PlainNumber, which no locale changes;
 // - leading-number value: the longest number at the start of a text, whatever the locale ("." is the
 //   decimal point; blanks, tabs and line feeds are skipped; &H / &O literals: 16 bits with up to four
 //   hex digits, else or with a trailing "&" 32 bits), 0 without digits; beyond a double throws 6;
@@ -18,7 +20,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <cstdint>
+#include <string_view>
 
 namespace MVal {
 
@@ -94,9 +98,41 @@ int64_t MHzTextToHz(const QString& text, bool kHz);
 // (a single holds about seven digits, and 24048.123 MHz would become 24048124 kHz), rounded with halves
 // to even. The entry field, import, batch change, duplicate search, LoTW match and export all go
 // through it, so one text always gives one stored value. MHzTextToKHz reads the text as ValDouble does
-// (a decimal comma accepted; throws 6 beyond a double).
+// (a decimal comma accepted; throws 6 beyond a double) and rounds its decimal digits, not the double
+// nearest them: a text halfway between two kHz goes to the even one whichever side its double lies
+// (8.1375 is 8138, 2.0005 is 2000); mhz, where given, receives the value read. MHzToKHz is for values
+// that are no text (a sum, a product).
 double MHzToKHz(double mhz);
-double MHzTextToKHz(const QString& text);
+double MHzTextToKHz(const QString& text, double* mhz = nullptr);
+// A number as programs write it into files, read the same in every locale: blanks around it, a sign,
+// digits with at most one "." or a lone "," as the decimal point, and an exponent (E, a sign, digits).
+// Grouping, a radix literal and a D exponent are no part of it. The digits are kept as written, so that
+// rounding to whole units rounds the decimal text: 8.1375 MHz is 8138 kHz (halves to even, as
+// MHzTextToKHz).
+class PlainNumber {
+public:
+    // False for text of any other form and for a value beyond a double (a value too small to show
+    // reads as 0). Bytes are ASCII; any other byte is no part of a number.
+    bool Read(QStringView text);
+    bool Read(std::string_view bytes);
+    double Value() const { return value_; }
+    // Written as digits with at most one "." alone: no sign, comma or exponent.
+    bool Simple() const { return simple_; }
+    // The value times 10^power rounded to a whole number, halves to even (MHz to whole kHz: 3).
+    double Rounded(int power) const;
+
+private:
+    template <class Char>
+    bool ReadChars(const Char* text, qsizetype size);
+
+    uint64_t digits_ = 0;  // the first 19 significant digits
+    int exponent_ = 0;     // the value is digits_ times 10^exponent_, and a little more when sticky_
+    bool sticky_ = false;  // a digit past the first 19 was not 0
+    bool negative_ = false;
+    bool simple_ = false;
+    double value_ = 0;
+};
+
 // Whole kHz as MHz with three decimals and "." whatever the locale ("24127.790").
 QString KHzToMHzText(double kHz);
 // The decimal separator of a number written as text: the user's locale's for what the operator reads

@@ -4,6 +4,7 @@
 #include "core/MVal.h"
 #include "platform/RtError.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace MVerify {
@@ -68,9 +69,11 @@ bool AngleVerify(const AngleWords& w, const QString& text, int& position, float&
         return false;
     }
     degrees = std::trunc(degrees);
+    // The angle as a whole goes no further than the pole or the antimeridian: at the last degree no
+    // minutes remain, and the seconds only what the minutes leave.
     float minutes = 0;
     if (!StoredWholeDegree(text, position, degrees, w.maxDegrees)) {
-        minutes = MVal::TokenNextSingle(text, position, 0, 59.99f, error);
+        minutes = MVal::TokenNextSingle(text, position, 0, degrees < w.maxDegrees ? 59.99f : 0.0f, error);
         if (!error.isEmpty()) {
             message = "Bad " + name + " minutes value: " + error;
             return false;
@@ -81,12 +84,13 @@ bool AngleVerify(const AngleWords& w, const QString& text, int& position, float&
     int next = position;
     QString item = MVal::TokenNext(text, next, QStringLiteral(" "));
     if (MVal::IsNumericText(item)) {
-        const float seconds = MVal::TokenNextSingle(text, position, 0, 59.99f, error);
+        const double room = std::round(((double(w.maxDegrees) - degrees) * 3600 - double(minutes) * 60) * 100) / 100;
+        const float seconds = MVal::TokenNextSingle(text, position, 0, float(std::min(room, 59.99)), error);
         if (!error.isEmpty()) {
             message = "Bad " + name + " seconds value: " + error;
             return false;
         }
-        value += seconds / 3600;
+        value = std::min(value + seconds / 3600, w.maxDegrees);
         next = position;
         item = MVal::TokenNext(text, next, QStringLiteral(" "));
     }
@@ -194,7 +198,7 @@ bool FrequencyVerify(QString& frequency, QString& message)
     // The text becomes the whole kHz the log will store, so that what the field shows is what is kept.
     double value = 0;
     if (MVal::DoubleParse(frequency, value, 0, 30000)) {
-        frequency = MVal::KHzToMHzText(MVal::MHzToKHz(value));
+        frequency = MVal::KHzToMHzText(MVal::MHzTextToKHz(frequency));
         return true;
     }
     message = QStringLiteral("Frequency must be 0-30000.000");

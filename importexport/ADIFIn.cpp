@@ -121,23 +121,12 @@ void LinesAppend(const QString& value, QStringList& lines, bool& cut)
     }
 }
 
-// A FREQ value as the frequency field holds it. One with more decimals than the field has room for is
-// rounded to the kHz the log keeps, not cut: 10368.099900 is 10368.100, not 10368.099.
+// The frequency field's size. A FREQ longer than that, or of another form than digits and one ".", is
+// kept as the whole kHz it makes (10368.099900 is 10368.100), never cut.
 constexpr qsizetype kFrequencySize = 9;
 
-QString FrequencyField(const QString& value, bool& cut)
-{
-    if (value.size() <= kFrequencySize)
-        return value;
-    bool number = false;
-    const double mhz = value.toDouble(&number);
-    if (number) {
-        const QString rounded = MVal::KHzToMHzText(MVal::MHzToKHz(mhz));
-        if (rounded.size() <= kFrequencySize)
-            return rounded;
-    }
-    return Cut(value, kFrequencySize, cut);
-}
+// The highest frequency the log holds, in MHz.
+constexpr double kLogMHz = 30000;
 
 // A power with its unit as some programs write it ("50w", "50W", "6 w") as the watts the log keeps;
 // any other text as it stands, for the checks to judge.
@@ -159,76 +148,34 @@ QString PowerWatts(const QString& value)
     return digit && points <= 1 ? number : value;
 }
 
-// A frequency given as a number above what the log holds (30 GHz). Nearly every frequency is plain
-// digits with at most four before the point, which is no such number: those are not parsed.
-bool FrequencyBeyondLog(const QString& frequency)
+// The units a FREQ may be written in: MHz as ADIF has it, and the kHz and Hz other programs write. Each
+// is the power of ten that takes a value in it to whole kHz.
+enum Unit { InMHz = 3, InKHz = 0, InHz = -3 };
+
+// A FREQ read in a unit, as MHz.
+double MHzOf(const MVal::PlainNumber& frequency, Unit unit)
 {
-    qsizetype whole = 0;
-    for (QChar c : frequency) {
-        if (c == QLatin1Char('.'))
-            break;
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            whole = -1;
-            break;
-        }
-        ++whole;
-    }
-    if (whole >= 0 && whole <= 4)
-        return false;
-    double mhz = 0;
-    return !MVal::DoubleParse(frequency, mhz, 0, 30000) && mhz > 30000;
+    return unit == InMHz ? frequency.Value() : unit == InKHz ? frequency.Value() / 1e3 : frequency.Value() / 1e6;
 }
 
-// A FREQ value as a number (a decimal comma read as the point); number is false for text that is none.
-double FrequencyNumber(const QString& value, bool& number)
+// Whether a FREQ read in a unit lies in the log's range and in a band's whole-kHz edges.
+bool InBand(const MVal::PlainNumber& frequency, Unit unit, const ADIFFormat::BandDefault& band)
 {
-    return QString(value).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&number);
-}
-
-// A FREQ value of plain digits with at most one point ("14.025", "7", ".136"), read as MHz straight from
-// its bytes; false for any other form (a comma, a sign, an exponent), which is read from its text. The
-// digits make an exact whole number and the point a power of ten, so the one division gives the double
-// nearest the text, as any other reading of it does.
-bool PlainFrequency(std::string_view bytes, double& mhz)
-{
-    static constexpr double kPowers[] = {1,   1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    uint64_t digits = 0;
-    int count = 0;
-    int decimals = -1;
-    for (char c : bytes) {
-        if (c >= '0' && c <= '9') {
-            digits = digits * 10 + uint64_t(c - '0');
-            ++count;
-            if (decimals >= 0)
-                ++decimals;
-        } else if (c == '.' && decimals < 0) {
-            decimals = 0;
-        } else {
-            return false;
-        }
-    }
-    if (count == 0 || count > 15)
+    const double mhz = MHzOf(frequency, unit);
+    if (!(mhz > 0 && mhz <= kLogMHz))
         return false;
-    mhz = double(digits) / kPowers[decimals < 0 ? 0 : decimals];
-    return true;
-}
-
-// Whether a frequency in MHz lies in the log's range and in a band's whole-kHz edges.
-bool InBand(double mhz, const ADIFFormat::BandDefault& band)
-{
-    if (!(mhz > 0 && mhz <= 30000))
-        return false;
-    const double kHz = MVal::MHzToKHz(mhz);
+    const double kHz = frequency.Rounded(unit);
     return kHz >= double(band.lowKHz) && kHz <= double(band.highKHz);
 }
 
-// The whole kHz the log keeps of a frequency in MHz. 2190 m is the one band whose edges lie between two
-// whole kHz (135.7-137.8 kHz): a frequency inside it keeps to a whole kHz inside it, where rounding
-// would take it past its upper edge, so that the frequency stored and exported stays in its band.
-double StoredKHz(double mhz)
+// The whole kHz the log keeps of a FREQ read in a unit, its decimal text rounded. 2190 m is the one band
+// whose edges lie between two whole kHz (135.7-137.8 kHz): a frequency inside it keeps to a whole kHz
+// inside it, where rounding would take it past its upper edge, so that the frequency stored and
+// exported stays in its band.
+double StoredKHz(const MVal::PlainNumber& frequency, Unit unit)
 {
-    const double kHz = MVal::MHzToKHz(mhz);
+    const double mhz = MHzOf(frequency, unit);
+    const double kHz = frequency.Rounded(unit);
     return mhz >= 0.1357 && mhz <= 0.1378 && kHz > 137 ? 137 : kHz;
 }
 
@@ -304,16 +251,30 @@ bool BandNoted(const QString& notes, const QString& band)
     return !noted.isEmpty() && noted.compare(band, Qt::CaseInsensitive) == 0;
 }
 
-// Whether a receive frequency is the frequency itself (programs that write FREQ_RX on every QSO).
+// Whether two frequency texts name one frequency (programs that write FREQ_RX on every QSO).
 bool SameFrequency(const QString& a, const QString& b)
 {
     if (a.compare(b, Qt::CaseInsensitive) == 0)
         return true;
-    bool aNumber = false;
-    bool bNumber = false;
-    const double aMHz = a.toDouble(&aNumber);
-    const double bMHz = b.toDouble(&bNumber);
-    return aNumber && bNumber && qAbs(aMHz - bMHz) < 0.5e-6;
+    MVal::PlainNumber aMHz;
+    MVal::PlainNumber bMHz;
+    return aMHz.Read(a) && bMHz.Read(b) && qAbs(aMHz.Value() - bMHz.Value()) < 0.5e-6;
+}
+
+// Whether a FREQ is the one our own export wrote from these notes: the frequency they keep, in the
+// whole kHz the export writes.
+bool WrittenFromNotes(const QString& notes, const QString& frequency)
+{
+    QString band;
+    QString mhz;
+    NotesItems::BandADIF(notes, band, mhz);
+    return !mhz.isEmpty() && mhz == frequency;
+}
+
+// A FREQ that stands for none: "-" or "?" as some programs write it.
+bool NoFrequency(const QString& frequency)
+{
+    return frequency.isEmpty() || frequency == QLatin1String("-") || frequency == QLatin1String("?");
 }
 
 // "N042 21.500" (or E/W for a longitude) checked and stored in the station's own form.
@@ -481,8 +442,8 @@ struct ADIFIn::RecordState {
     QString frequency;  // the record's FREQ as given, where the frequency field holds it rounded or cut
     bool frequencyGiven = false;  // the record has a FREQ
     bool frequencyCut = false;    // the frequency field holds its FREQ cut
-    bool frequencyRead = false;   // frequencyMHz holds the FREQ, read from its bytes
-    double frequencyMHz = 0;
+    bool frequencyRead = false;   // frequencyNumber holds the FREQ, read as a number
+    MVal::PlainNumber frequencyNumber;
     QString band;
     const ADIFFormat::BandDefault* bandFound = nullptr;  // the band BAND names, when the table has it
     QString qslRcvd;  // the QSL_RCVD value as written, trimmed and upper case
@@ -1038,7 +999,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
             static_cast<unsigned char>(bytes.front()) > ' ' && static_cast<unsigned char>(bytes.back()) > ' ') {
             put(e.x_frequency, kFrequencySize);  // the common case: one frequency, nothing to trim
             MStrings::EmptyKeep(r.frequency);
-            r.frequencyRead = PlainFrequency(bytes, r.frequencyMHz);  // the band check compares the number
+            r.frequencyRead = r.frequencyNumber.Read(bytes);  // the checks at the record's end compare the number
             break;
         }
         const qsizetype slash = text().indexOf(QLatin1Char('/'));
@@ -1048,7 +1009,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
                 r.rxFrequency = rx;
         }
         r.frequency = text().left(slash).trimmed();
-        e.x_frequency = FrequencyField(r.frequency, r.frequencyCut);
+        e.x_frequency = r.frequency;  // put into the field's form at the record's end
         break;
     }
     case Tag::FreqRx:
@@ -1081,6 +1042,10 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
             e.x_power = Cut(PowerWatts(text()), 8, r.cut);
         else
             put(e.x_power, 8);
+        // A lone decimal comma is the file's own form of the point; the checks, which follow the
+        // operator's locale, get the point ("1,500" where "," groups thousands would be 1500 there).
+        if (e.x_power.contains(QLatin1Char(',')) && MVal::PlainNumber().Read(e.x_power))
+            e.x_power.replace(QLatin1Char(','), QLatin1Char('.'));
         break;
     case Tag::Cqz: put(e.x_zone, 2); break;
     case Tag::Qth: put(e.x_qth, 40); break;
@@ -1280,60 +1245,72 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
         r.notesSeparator = true;
     };
     const QString given = r.frequency.isEmpty() ? e.x_frequency : r.frequency;  // FREQ as the file gives it
-    // The FREQ as a number in MHz: a plain one was read with its tag, any other is read from its text
-    // only when a check below needs it.
-    bool numberTaken = r.frequencyGiven && r.frequencyRead;
-    bool number = numberTaken;
-    double mhz = numberTaken ? r.frequencyMHz : 0;
+    // The FREQ as a number, by the rules of a file's numbers, which no locale changes: a plain one was read
+    // with its tag, any other is read here. Without a FREQ, the frequency the entry holds (its band's, or
+    // the caller's default) is read only when a check below needs it.
+    MVal::PlainNumber& frequency = r.frequencyNumber;
+    if (r.frequencyGiven && !r.frequencyRead)
+        r.frequencyRead = frequency.Read(given);
+    bool numberTaken = r.frequencyGiven;
+    bool number = r.frequencyGiven && r.frequencyRead;
     auto frequencyNumber = [&] {
         if (!numberTaken) {
             numberTaken = true;
-            mhz = FrequencyNumber(given, number);
+            number = frequency.Read(given);
         }
         return number;
     };
+    if (r.frequencyGiven && number && !(frequency.Simple() && given.size() <= kFrequencySize)) {
+        // Any other form of a number is held as the whole kHz it makes, which every locale reads alike.
+        const QString held = MVal::KHzToMHzText(frequency.Rounded(InMHz));
+        e.x_frequency = held.size() <= kFrequencySize ? held : Cut(given, kFrequencySize, r.frequencyCut);
+    } else if (r.frequencyGiven && !number) {
+        e.x_frequency = Cut(given, kFrequencySize, r.frequencyCut);
+    }
     const qsizetype noteFrom = e.x_notes.size();
     bool frequencyNoted = false;
     const ADIFFormat::BandDefault* band = r.bandFound;
     if (!bKeepMissing && band && (r.frequencyGiven || e.x_frequency == QLatin1String("?")) &&
-        !(frequencyNumber() && InBand(mhz, *band))) {
+        !(frequencyNumber() && InBand(frequency, InMHz, *band))) {
         // A FREQ outside a band of the log that BAND names: other programs write kHz or Hz, or 0 or "-"
         // for none. The frequency is read in kHz or Hz where that falls in the band, else the band's own
         // is taken; the FREQ as written goes into the notes.
         e.x_frequency = QString::fromLatin1(band->frequency);
-        for (const double toMHz : {1e-3, 1e-6}) {
-            if (number && InBand(mhz * toMHz, *band)) {
-                e.x_frequency = MVal::KHzToMHzText(StoredKHz(mhz * toMHz));
+        for (const Unit unit : {InKHz, InHz}) {
+            if (number && InBand(frequency, unit, *band)) {
+                e.x_frequency = MVal::KHzToMHzText(StoredKHz(frequency, unit));
                 break;
             }
         }
         if (r.frequencyGiven)
-            noteAdd(NotesItems::kFrequency + given);
+            noteAdd(NotesItems::Item(NotesItems::kFrequency, given));
         frequencyNoted = r.frequencyGiven;
         ++lFrequenciesFromBand;
-    } else if (!bKeepMissing && FrequencyBeyondLog(e.x_frequency)) {
-        // Our own export of such a QSO writes its notes as COMMENT, and the FREQ and BAND from them:
-        // what the notes hold already is not added again.
+    } else if (!bKeepMissing && ((frequencyNumber() && !(frequency.Value() >= 0 && frequency.Value() <= kLogMHz)) ||
+                                 (r.frequencyGiven && !number && !NoFrequency(given)))) {
+        // A FREQ beyond the log's range, or no number at all. Our own export of such a QSO writes its
+        // notes as COMMENT, and the FREQ and BAND from them: what the notes hold already is not added again.
         const QString held = NotesItems::Value(e.x_notes, NotesItems::kFrequency);
         const bool bandHeld = r.band.isEmpty() || BandNoted(e.x_notes, r.band);
-        if (held.isEmpty() || !SameFrequency(held, given))
-            noteAdd(NotesItems::kFrequency + given);
+        if (held.isEmpty() || !(SameFrequency(held, given) || WrittenFromNotes(e.x_notes, given)))
+            noteAdd(NotesItems::Item(NotesItems::kFrequency, given));
         frequencyNoted = true;
         if (!bandHeld)
-            noteAdd(NotesItems::kBand + r.band);
+            noteAdd(NotesItems::Item(NotesItems::kBand, r.band));
         e.x_frequency = QStringLiteral("?");
         ++lFrequenciesUnknown;
     } else if (!bKeepMissing && !r.band.isEmpty() &&
-               (given == QLatin1String("-") || given == QLatin1String("?") || (frequencyNumber() && mhz == 0))) {
+               (given == QLatin1String("-") || given == QLatin1String("?") ||
+                (frequencyNumber() && frequency.Value() == 0))) {
         // A band the log has no frequency for, with no FREQ or one that stands for none ("-", "?", 0).
         if (!BandNoted(e.x_notes, r.band))
-            noteAdd(NotesItems::kBand + r.band);
+            noteAdd(NotesItems::Item(NotesItems::kBand, r.band));
         ++lFrequenciesUnknown;
-    } else if (!bKeepMissing && r.frequencyGiven && frequencyNumber() && mhz < 0.2 &&
-               StoredKHz(mhz) != MVal::MHzToKHz(mhz)) {
+    } else if (!bKeepMissing && r.frequencyGiven && frequencyNumber() && frequency.Value() < 0.2 &&
+               StoredKHz(frequency, InMHz) != frequency.Rounded(InMHz)) {
         // A frequency the log's whole kHz would move out of its band: the FREQ as written is noted.
-        e.x_frequency = MVal::KHzToMHzText(StoredKHz(mhz));
-        noteAdd(NotesItems::kFrequency + given);
+        e.x_frequency = MVal::KHzToMHzText(StoredKHz(frequency, InMHz));
+        noteAdd(NotesItems::Item(NotesItems::kFrequency, given));
         frequencyNoted = true;
     }
     if (!submodeNote.isEmpty() && !e.x_notes.contains(submodeNote, Qt::CaseInsensitive)) {
@@ -1346,7 +1323,7 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
     // The receive frequency only of a split QSO: many programs write it on every QSO.
     if (!r.rxFrequency.isEmpty() && !SameFrequency(r.rxFrequency, given) &&
         !e.x_notes.contains(QLatin1String("FREQ2:"), Qt::CaseInsensitive))
-        noteAdd(QStringLiteral("Freq2: ") + r.rxFrequency);
+        noteAdd(NotesItems::Item(NotesItems::kFrequency2, r.rxFrequency));
     // The lines of NOTES come last: what the notes field cannot hold is the operator's free text, not a
     // value of the QSO.
     for (const QString& line : notesLines)

@@ -27,10 +27,14 @@
 // the LoTW service writes after the last record of every report, ends the file where it stands; an
 // <EOF> that other programs write where a record would start is passed over, it is no record.
 //
-// A FREQ above the 30 GHz the log holds makes the frequency "?", and the FREQ and BAND given go into
-// the notes; so does a BAND the log has no frequency for. A FREQ outside the band BAND names is read in
-// kHz or Hz, or gives way to the band's frequency, with the FREQ in the notes; one that the log's whole
-// kHz would round out of its band (2190 m) keeps to the band, the FREQ in the notes. A SUBMODE that no
+// A FREQ is read whole as a number the same in every locale: digits with at most one "." (or a lone
+// "," as the decimal comma), and an exponent; no grouping, radix literal or D exponent. One of another
+// form than digits and one ".", or longer than the frequency field, is held as the whole kHz it makes.
+// A FREQ above the 30 GHz the log holds, below 0 or no number at all makes the frequency "?", and the
+// FREQ and BAND given go into the notes; so does a BAND the log has no frequency for. A FREQ outside the
+// band BAND names is read in kHz or Hz, or gives way to the band's frequency, with the FREQ in the
+// notes; one that the log's whole kHz would round out of its band (2190 m) keeps to the band, the FREQ
+// in the notes. A text so noted is an item of its own (NotesItems.h): no key inside it is read back. A SUBMODE that no
 // mode key holds goes into the notes too (NotesItems.h). TX_PWR given with its unit ("50w", "6 W") is
 // read as its number of watts.
 //
@@ -67,7 +71,7 @@ public:
     // or given the band's frequency (the FREQ as written is in the notes)
     int32_t lFrequenciesFromBand = 0;
     // Records kept with their frequency unknown: a FREQ above the log's 30 GHz (or in Hz without a
-    // BAND), or a BAND the log has no frequency for; the FREQ and BAND given are in the notes
+    // BAND) or no number, or a BAND the log has no frequency for; the FREQ and BAND given are in the notes
     int32_t lFrequenciesUnknown = 0;
     // Records whose SUBMODE no mode key can hold ("VARA FM 1200"): it is in the notes
     int32_t lSubmodesInNotes = 0;

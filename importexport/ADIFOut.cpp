@@ -125,15 +125,14 @@ bool IsWordChar(QChar c, QChar extra)
            (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (!extra.isNull() && c == extra);
 }
 
-// The word after a key in the notes ("SAT: AO-7 ..." gives "AO-7"); empty when the key is not at the
-// start of the notes or after a blank.
+// The word after a key in the notes ("SAT: AO-7 ..." gives "AO-7"); empty when no item of the key
+// stands at the start of the notes or after a blank. The text the import put into the notes from a field
+// (a FREQ of "MODE:FM") is no item.
 QString NotesItem(const QString& notes, const char* key, QChar extra)
 {
-    const QString upper = notes.toUpper();
-    const qsizetype at = upper.indexOf(QLatin1String(key));
-    if (at < 0 || (at > 0 && upper[at - 1] != QLatin1Char(' ')))
+    qsizetype p = NotesItems::KeyEnd(notes, QLatin1StringView(key));
+    if (p < 0)
         return {};
-    qsizetype p = at + qsizetype(qstrlen(key));
     if (p < notes.size() && notes[p] == QLatin1Char(' ')) {
         while (p < notes.size() && !IsWordChar(notes[p], extra))
             ++p;

@@ -177,8 +177,8 @@ bool LogRecords::FieldsSaveMain(const LogEntry& e)
             set("Frequency", -1);
             set("Mhz", -1);
         } else {
-            const double mhz = MVal::ValDouble(e.x_frequency);
-            set("Frequency", MVal::MHzToKHz(mhz));
+            double mhz = 0;
+            set("Frequency", MVal::MHzTextToKHz(e.x_frequency, &mhz));
             set("Mhz", std::trunc(mhz));
         }
         set("RSTOut", e.x_rstout);

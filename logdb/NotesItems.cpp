@@ -3,38 +3,118 @@
 #include "core/MVal.h"
 #include "refdata/MBandsModes.h"
 
+#include <QVarLengthArray>
+#include <algorithm>
+
 namespace NotesItems {
 
 namespace {
 
-// Where the value of an item starts, -1 when the notes hold no such item.
-qsizetype ValueStart(const QString& notes, QLatin1StringView key)
+// The keys whose values are a field's text, which no reader of items looks into.
+constexpr QLatin1StringView kFieldKeys[] = {kFrequency, kFrequency2, kBand, kSubmode};
+
+// Where the value of a field item that starts at from ends: at the blank after it, a quoted one past its
+// closing quote as MVal::TokenNext reads it; a submode's after its closing quote.
+qsizetype ValueEnd(const QString& notes, qsizetype from, bool submode)
 {
-    for (qsizetype at = notes.indexOf(key, 0, Qt::CaseInsensitive); at >= 0;
-         at = notes.indexOf(key, at + 1, Qt::CaseInsensitive)) {
+    const qsizetype size = notes.size();
+    if (submode) {
+        const qsizetype close = notes.indexOf(QLatin1Char('"'), from);
+        return close < 0 ? size : close + 1;
+    }
+    while (from < size && notes[from] == QLatin1Char(' '))
+        ++from;
+    if (from < size && notes[from] == QLatin1Char('"')) {
+        for (++from; from < size; ++from) {
+            if (notes[from] != QLatin1Char('"'))
+                continue;
+            if (from + 1 < size && notes[from + 1] == QLatin1Char('"')) {
+                ++from;  // a doubled quote stands for one
+                continue;
+            }
+            ++from;
+            break;
+        }
+    }
+    const qsizetype blank = notes.indexOf(QLatin1Char(' '), from);
+    return blank < 0 ? size : blank;
+}
+
+// The values of the field items, each from after its key to its end, in the order they stand.
+using Spans = QVarLengthArray<std::pair<qsizetype, qsizetype>, 4>;
+
+Spans FieldValues(const QString& notes)
+{
+    Spans spans;
+    const QStringView text(notes);
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const QStringView rest = text.mid(at);
+        for (const QLatin1StringView field : kFieldKeys) {
+            if (rest.startsWith(field, Qt::CaseInsensitive)) {
+                const qsizetype end = ValueEnd(notes, at + field.size(), field == kSubmode);
+                spans.push_back({at + field.size(), end});
+                at = end;
+                break;
+            }
+        }
+        const qsizetype blank = notes.indexOf(QLatin1Char(' '), at);
+        if (blank < 0)
+            break;
+        at = blank + 1;
+    }
+    return spans;
+}
+
+// Where a key (any case) outside the values of the field items ends: its first occurrence at the start of
+// the notes or after a blank, or, firstOnly, its first occurrence at all, which must stand there.
+qsizetype KeyFind(const QString& notes, QLatin1StringView key, bool firstOnly)
+{
+    qsizetype at = notes.indexOf(key, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return -1;
+    const Spans spans = FieldValues(notes);
+    for (; at >= 0; at = notes.indexOf(key, at + 1, Qt::CaseInsensitive)) {
+        const bool inValue = std::any_of(spans.begin(), spans.end(),
+                                         [at](const auto& span) { return at >= span.first && at < span.second; });
+        if (inValue)
+            continue;
         if (at == 0 || notes[at - 1] == QLatin1Char(' '))
             return at + key.size();
+        if (firstOnly)
+            return -1;
     }
     return -1;
 }
 
 // A frequency text in MHz as a number above zero.
-bool PositiveMHz(const QString& text, double& mhz)
+bool PositiveMHz(const QString& text, MVal::PlainNumber& mhz)
 {
-    bool number = false;
-    mhz = text.toDouble(&number);
-    return number && mhz > 0 && mhz < 1e7;
+    return mhz.Read(text) && mhz.Value() > 0 && mhz.Value() < 1e7;
 }
 
 }  // namespace
 
+QString Item(QLatin1StringView key, const QString& text)
+{
+    if (!text.contains(QLatin1Char(' ')) && !text.startsWith(QLatin1Char('"')))
+        return key + text;
+    return key + QLatin1Char('"') + QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")) +
+           QLatin1Char('"');
+}
+
+qsizetype KeyEnd(const QString& notes, QLatin1StringView key)
+{
+    return KeyFind(notes, key, true);
+}
+
 QString Value(const QString& notes, QLatin1StringView key)
 {
-    const qsizetype from = ValueStart(notes, key);
+    const qsizetype from = KeyFind(notes, key, false);
     if (from < 0)
         return {};
-    const qsizetype end = notes.indexOf(QLatin1Char(' '), from);
-    return notes.mid(from, end < 0 ? -1 : end - from);
+    int position = int(from + 1);
+    return MVal::TokenNext(notes, position, QStringLiteral(" "));
 }
 
 QString BandKey(const QString& notes)
@@ -43,9 +123,9 @@ QString BandKey(const QString& notes)
     if (!band.isEmpty())
         return band;
     const QString frequency = Value(notes, kFrequency);
-    double mhz = 0;
-    if (PositiveMHz(frequency, mhz) && mhz < 2e6) {
-        const QString adif = MBandsModes::BandNameADIF(int32_t(MVal::MHzToKHz(mhz)));
+    MVal::PlainNumber mhz;
+    if (PositiveMHz(frequency, mhz) && mhz.Value() < 2e6) {
+        const QString adif = MBandsModes::BandNameADIF(int32_t(mhz.Rounded(3)));
         if (!adif.isEmpty())
             return adif;
     }
@@ -69,9 +149,9 @@ void BandADIF(const QString& notes, QString& band, QString& mhz)
         if (named.compare(QLatin1String(c.cabrillo), Qt::CaseInsensitive) == 0)
             named = QString::fromLatin1(c.adif);
     const MBandsModes::BandADIFRow* row = named.isEmpty() ? nullptr : MBandsModes::BandADIFNamed(named);
-    double frequency = 0;
+    MVal::PlainNumber frequency;
     const bool number = PositiveMHz(Value(notes, kFrequency), frequency);
-    const int64_t kHz = number ? int64_t(MVal::MHzToKHz(frequency)) : 0;
+    const int64_t kHz = number ? int64_t(frequency.Rounded(3)) : 0;
     if (!row && number)
         row = MBandsModes::BandADIF(kHz);
     if (!row)
@@ -88,7 +168,7 @@ QString SubmodeItem(const QString& submode)
 
 QString Submode(const QString& notes)
 {
-    const qsizetype from = ValueStart(notes, kSubmode);
+    const qsizetype from = KeyFind(notes, kSubmode, false);
     const qsizetype close = from < 0 ? -1 : notes.indexOf(QLatin1Char('"'), from);
     return close < 0 ? QString() : notes.mid(from, close - from).trimmed();
 }

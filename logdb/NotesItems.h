@@ -2,9 +2,14 @@
 // The items the import readers add to a QSO's notes for what the log's fields cannot hold, so that
 // nothing of the QSO is lost and the export can give it back: "Freq: " the frequency as the file gave
 // it, where the log keeps the frequency unknown or another one; "Band: " the band the file gave, where
-// the log has no frequency for it; an ADIF submode that no mode key can hold, in double quotes after
-// the word Submode (Submode "VARA FM 1200"). A key counts at the start of the notes or after a blank, in
-// any case.
+// the log has no frequency for it; "Freq2: " the receive frequency of a split QSO; an ADIF submode that
+// no mode key can hold, in double quotes after the word Submode (Submode "VARA FM 1200"). A key counts
+// at the start of the notes or after a blank, in any case.
+//
+// The value of an item is a field's text as the file gave it, and may hold anything: a blank, or
+// another key ("Freq: MODE:FM"). Such a value goes in double quotes (Band: "30m old"), and whoever looks
+// for an item passes over the values of these items, so that text from a field is never read back as an
+// item of its own.
 
 #include <QLatin1StringView>
 #include <QString>
@@ -13,9 +18,20 @@ namespace NotesItems {
 
 inline constexpr QLatin1StringView kFrequency("Freq: ");
 inline constexpr QLatin1StringView kBand("Band: ");
+inline constexpr QLatin1StringView kFrequency2("Freq2: ");
 inline constexpr QLatin1StringView kSubmode("Submode \"");
 
-// The value of an item up to the next blank ("Band: 6mm" gives "6mm"); empty when the notes hold none.
+// The item of a key and a field's text: the text as it stands, or in double quotes (a quote inside it
+// doubled) where it holds a blank or starts with a quote.
+QString Item(QLatin1StringView key, const QString& text);
+
+// Where the key of an item ends, for the readers of other keys (IN:, SAT:, ...): the first occurrence
+// of the key in any case outside the values of the items above, which counts only at the start of the
+// notes or after a blank; -1 otherwise.
+qsizetype KeyEnd(const QString& notes, QLatin1StringView key);
+
+// The value of an item: up to the next blank, or the text in double quotes ("Band: 6mm" gives "6mm",
+// Band: "30m old" gives "30m old"); empty when the notes hold none.
 QString Value(const QString& notes, QLatin1StringView key);
 
 // The band of a QSO whose frequency is unknown, as the duplicate search tells such QSOs apart: the

@@ -318,8 +318,8 @@ void FrequencyChange(LogForm& form)
         if (!Confirm(question, title, records))
             return;
         try {
-            const double mhz = MVal::ValDouble(frequency);
-            const double khz = MVal::MHzToKHz(mhz);
+            double mhz = 0;
+            const double khz = MVal::MHzTextToKHz(frequency, &mhz);
             const double wholeMhz = std::trunc(mhz);
             RunTransaction run(Log());
             Walk walk(form, records);

@@ -3,6 +3,7 @@
 #include "core/MVal.h"
 
 #include <QLocale>
+#include <cmath>
 #include <gtest/gtest.h>
 
 TEST(MValConvert, CallsignSplitPortable)
@@ -143,6 +144,103 @@ TEST(MValConvert, MHzTextToHz)
     };
     for (const auto& c : cases)
         EXPECT_EQ(MVal::MHzTextToHz(c.text, c.kHz), c.hz) << c.text;
+}
+
+// The whole kHz of a typed frequency rounds its decimal text, halves to even, wherever the double nearest
+// the text lies: 8.1375 MHz is 8138 kHz though its double is below the half, 2.0005 is 2000 though its
+// double is above it.
+TEST(MValConvert, MHzTextToKHzRoundsTheDecimalText)
+{
+    const struct {
+        const char* text;
+        double kHz;
+    } cases[] = {
+        {"8.1375", 8138},    {"2.0005", 2000},     {"4.0135", 4014},       {"8.1385", 8138},
+        {"-8.1375", -8138},  {"0.0005", 0},        {"0.0015", 2},          {"14.0255", 14026},
+        {"8,1375", 8138},    {"8.13751", 8138},    {"8.13749", 8137},      {"24048.123", 24048123},
+        {"1.8305", 1830},    {"0.1357", 136},      {"8.1375e0", 8138},     {"81375e-4", 8138},
+        {"&H10", 16000},     {"14.025 MHz", 14025}, {"7", 7000},          {"abc", 0},
+        // past the digits a double holds: what follows the half still rounds up
+        {"8.13650000000000000000001", 8137},
+    };
+    for (const char* locale : {"C", "de_DE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        for (const auto& c : cases)
+            EXPECT_EQ(MVal::MHzTextToKHz(c.text), c.kHz) << locale << ' ' << c.text;
+        double mhz = 0;
+        EXPECT_EQ(MVal::MHzTextToKHz("8.1375", &mhz), 8138);
+        EXPECT_DOUBLE_EQ(mhz, 8.1375);
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+// A number from a file reads the same in every locale: digits with at most one "." or a lone ",", a
+// sign and an exponent; anything else is no number, never a part of itself.
+TEST(MValConvert, PlainNumbersReadTheSameInEveryLocale)
+{
+    const double refused = NAN;
+    const struct {
+        const char* text;
+        double value;
+        bool simple;
+        double kHz;  // Rounded(3)
+    } cases[] = {
+        {"14.074", 14.074, true, 14074},
+        {" 7 ", 7, true, 7000},
+        {".5", 0.5, true, 500},
+        {"5.", 5, true, 5000},
+        {"000014074000", 14074000, true, 14074000000},
+        {"1.4074e+07", 14074000, false, 14074000000},
+        {"0000000144300", 144300, true, 144300000},
+        {".15205203e7", 1520520.3, false, 1520520300},
+        {"10368,1006", 10368.1006, false, 10368101},
+        {"10368.1006", 10368.1006, true, 10368101},
+        {"14074e-00400", 0, false, 0},
+        {"-14.074", -14.074, false, -14074},
+        {"+5", 5, false, 5000},
+        {"8.1375", 8.1375, true, 8138},
+        {"4.0135", 4.0135, true, 4014},
+        {"123456789012345678901234", 1.2345678901234568e23, true, 1.2345678901234568e26},
+        {"14074e+00400", refused, false, 0},
+        {"14,079.", refused, false, 0},
+        {"14 074", refused, false, 0},
+        {"14\t074", refused, false, 0},
+        {"&h27", refused, false, 0},
+        {"0d-4", refused, false, 0},
+        {"1,000,000", refused, false, 0},
+        {"1.000,5", refused, false, 0},
+        {"", refused, false, 0},
+        {".", refused, false, 0},
+        {"e5", refused, false, 0},
+        {"1e", refused, false, 0},
+        {"1e+", refused, false, 0},
+        {"--1", refused, false, 0},
+        {"14.074 MHz", refused, false, 0},
+    };
+    for (const char* locale : {"C", "en_US", "de_DE", "fr_FR"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(locale) + " \"" + c.text + '"');
+            MVal::PlainNumber number;
+            const bool read = number.Read(QString::fromLatin1(c.text));
+            EXPECT_EQ(read, number.Read(std::string_view(c.text)));  // bytes and text alike
+            ASSERT_EQ(read, !std::isnan(c.value));
+            if (!read)
+                continue;
+            EXPECT_DOUBLE_EQ(number.Value(), c.value);
+            EXPECT_EQ(number.Simple(), c.simple);
+            EXPECT_DOUBLE_EQ(number.Rounded(3), c.kHz);
+        }
+    }
+    QLocale::setDefault(QLocale::c());
+
+    // Whole kHz of a value in kHz or in Hz, halves to even.
+    MVal::PlainNumber number;
+    ASSERT_TRUE(number.Read(std::string_view("14025.5")));
+    EXPECT_EQ(number.Rounded(0), 14026);
+    ASSERT_TRUE(number.Read(std::string_view("14024500")));
+    EXPECT_EQ(number.Rounded(-3), 14024);
+    EXPECT_EQ(number.Rounded(-9), 0);
 }
 
 TEST(MValConvert, HzAndThousandthsToText)

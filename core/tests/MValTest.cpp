@@ -25,8 +25,8 @@ public:
 };
 
 // The locales of operators: "," as the decimal mark with a blank (fr, ru, pl) or "." (de, tr) as the group
-// separator, and the C locale with "." and ",".
-const char* const kLocales[] = {"C", "fr_FR", "ru_RU", "pl_PL", "de_DE", "tr_TR"};
+// separator, and the C, en_US and ja_JP locales with "." and ",".
+const char* const kLocales[] = {"C", "en_US", "ja_JP", "fr_FR", "ru_RU", "pl_PL", "de_DE", "tr_TR"};
 
 long ErrorNumberOf(const std::function<void()>& call)
 {
@@ -65,11 +65,14 @@ TEST(MValRules, NumericTextFollowsTheLocale)
 }
 
 // What an operator types reads as the same value in every locale: "." is the decimal point everywhere, a
-// lone "," the decimal comma, and only the locale's own grouping of whole thousands is taken as grouping.
+// lone "," the decimal comma, and only the locale's own grouping of whole thousands is taken as grouping;
+// where the locale groups with ",", a "," before exactly three digits is that grouping ("1,500" is 1500).
 // A text whose grouping does not fit its locale is refused, never read as part of itself.
 TEST(MValRules, NumbersReadAsTheirValueInEveryLocaleOrAreRefused)
 {
     const double refused = NAN;
+    const char* const kCommaGroup = "C en_US ja_JP";
+    const char* const kCommaDecimal = "fr_FR ru_RU pl_PL de_DE tr_TR";
     const QString nbsp(QChar(0xA0)), nnbsp(QChar(0x202F));
     const struct {
         QString text;
@@ -77,15 +80,20 @@ TEST(MValRules, NumbersReadAsTheirValueInEveryLocaleOrAreRefused)
         double value;
     } cases[] = {
         {"14.025", "*", 14.025},     {"1296.2", "*", 1296.2},     {"7.0235", "*", 7.0235},
-        {"2.5", "*", 2.5},           {" 0.5 ", "*", 0.5},         {"7,024", "*", 7.024},
+        {"2.5", "*", 2.5},           {" 0.5 ", "*", 0.5},         {"7,024", kCommaDecimal, 7.024},
         {"1,5", "*", 1.5},           {"-1.5e3", "*", -1500},      {"+.25", "*", 0.25},
         {"5.", "*", 5},              {"&HFF", "*", 255},          {"14", "*", 14},
-        // a lone "." or "," is the decimal mark, also where it groups thousands
-        {"1.000", "*", 1},           {"1,000", "*", 1},
+        // a lone "." is the decimal point, also where it groups thousands; so is a lone "," unless the
+        // locale groups with it and three digits follow
+        {"1.000", "*", 1},           {"1,000", kCommaDecimal, 1},
+        {"1,500", kCommaGroup, 1500}, {"10,368", kCommaGroup, 10368}, {"7,024", kCommaGroup, 7024},
+        {"-1,500", kCommaGroup, -1500}, {"1,500e1", kCommaGroup, 15000}, {"1,50", kCommaGroup, 1.5},
+        {"1,5000", kCommaGroup, 1.5}, {"1234,567", kCommaDecimal, 1234.567},
         // the locale's grouping, read whole
         {"10.368,1", "de_DE tr_TR", 10368.1},    {"1.000,5", "de_DE tr_TR", 1000.5},
         {"1.000.000", "de_DE tr_TR", 1000000},   {"1,000.5", "C", 1000.5},
-        {"1,000,000", "C", 1000000},             {"10 368,1", "fr_FR ru_RU pl_PL", 10368.1},
+        {"1,000,000", kCommaGroup, 1000000},     {"10 368,1", "fr_FR ru_RU pl_PL", 10368.1},
+        {"1,000.5", "en_US ja_JP", 1000.5},
         {"10" + nbsp + "368,1", "fr_FR ru_RU pl_PL", 10368.1},
         {"1" + nnbsp + "000.5", "fr_FR ru_RU pl_PL", 1000.5},
         // grouping that does not fit: refused, not read up to the second mark
@@ -94,6 +102,7 @@ TEST(MValRules, NumbersReadAsTheirValueInEveryLocaleOrAreRefused)
         {"1,5,5", "*", refused},                  {"1 000", "C de_DE tr_TR", refused},
         {"10 36,1", "fr_FR", refused},            {"1.0000,5", "de_DE", refused},
         {".000,5", "de_DE", refused},             {"1.2.3", "*", refused},
+        {"1234,567", kCommaGroup, refused},       {",500", kCommaGroup, refused},
     };
     for (const auto& c : cases) {
         const QStringList names = QString::fromLatin1(c.locales) == QLatin1String("*")
@@ -135,7 +144,7 @@ TEST(MValRules, EveryReaderOfNumericTextTakesTheSameValue)
         EXPECT_TRUE(MVal::IntegerParse("3.5", value, 0, 9));
         EXPECT_EQ(value, 4);
         EXPECT_EQ(MVal::ValLongOrDefault("2.5", -7), 2);
-        EXPECT_EQ(MVal::ValLongOrDefault("1,000", -7), 1);
+        EXPECT_EQ(MVal::ValLongOrDefault("1,000", -7), QLocale().groupSeparator() == "," ? 1000 : 1);
         EXPECT_EQ(MVal::ValLongOrDefault("&H8000&", -7), 32768);
         EXPECT_TRUE(MVal::BoolParse("0.5"));
         EXPECT_TRUE(MVal::BoolParse("0,5"));
@@ -143,6 +152,8 @@ TEST(MValRules, EveryReaderOfNumericTextTakesTheSameValue)
         float power = 0;
         EXPECT_TRUE(MVal::SingleParse("0.5", power, 0.0001f, 1500));
         EXPECT_FLOAT_EQ(power, 0.5f);
+        EXPECT_TRUE(MVal::SingleParse("1,500", power, 0.0001f, 1500));
+        EXPECT_FLOAT_EQ(power, QLocale().groupSeparator() == "," ? 1500 : 1.5f);
     }
     LocaleScope german{QLocale(QStringLiteral("de_DE"))};
     float power = 0;
@@ -216,7 +227,7 @@ TEST(MVal, ValLongOrDefault)
         int32_t value;
     } cases[] = {
         {"&HFF&", 255},   {"&H8000&", 32768}, {"&H8000", -32768}, {" 42 ", 42}, {"2.5", 2},
-        {"3.5", 4},       {"1,000", 1},       {"12&", 12},        {"abc", -7},  {"", -7},
+        {"3.5", 4},       {"1,000", 1000},    {"12&", 12},        {"abc", -7},  {"", -7},
         {"&", -7},        {"-2147483648", INT32_MIN},
     };
     for (const auto& c : cases)

@@ -84,7 +84,12 @@ TEST(MVerifyFields, FrequencyVerifyAndFormat)
 {
     Check({{"30000", true, "30000.000", ""},
            {"14.025", true, "14.025", ""},
-           {"14,025", true, "14.025", ""},  // a typed decimal comma is read as the point
+           {"14,02", true, "14.020", ""},  // a typed decimal comma is read as the point
+           {"14,025", true, "14025.000", ""},  // but where "," groups thousands, before three digits it does
+           // the whole kHz of the decimal text, halves to even wherever its double lies
+           {"8.1375", true, "8.138", ""},
+           {"2.0005", true, "2.000", ""},
+           {"4.0135", true, "4.014", ""},
            {"0", true, "0.000", ""},
            {"7", true, "7.000", ""},
            // the whole kHz the log stores, read in double precision (a single gave 24127.789)
@@ -101,6 +106,7 @@ TEST(MVerifyFields, FrequencyVerifyAndFormat)
     EXPECT_EQ(MVerify::FrequencyFormat("14,2"), "14.200");
     EXPECT_EQ(MVerify::FrequencyFormat("24236.3"), "24236.300");
     EXPECT_EQ(MVerify::FrequencyFormat("47088.2"), "47088.200");
+    EXPECT_EQ(MVerify::FrequencyFormat("8.1375"), "8.138");
     EXPECT_EQ(MVerify::FrequencyFormat("abc"), "0.000");
     EXPECT_EQ(MVerify::FrequencyFormat(""), "0.000");
 }
@@ -179,7 +185,14 @@ TEST(MVerifyFields, LatitudeAndLongitudeVerify)
         {"42 21 30 N", true, true, 42.358333f, "42 21.50 N", ""},
         {"42.9 21.5 n", true, true, 42.358333f, "42 21.50 N", ""},  // the fraction of the degrees is dropped
         {"33 52 s", true, true, -33.866667f, "33 52.00 S", ""},
-        {"90 30 N", true, true, 90.5f, "90 30.00 N", ""},
+        // no further than the pole or the antimeridian: the minutes and seconds are what the degrees leave
+        {"90 0 N", true, true, 90, "90 00.00 N", ""},
+        {"90 6 N", true, false, -1, "", "Bad latitude minutes value: \"6\" must be 0 - 0"},
+        {"90 0 30 S", true, false, -1, "", "Bad latitude seconds value: \"30\" must be 0 - 0"},
+        {"89 59.99 59.99 N", true, false, -1, "", "Bad latitude seconds value: \"59.99\" must be 0 - 0.6"},
+        {"89 59.99 0.6 N", true, true, 90, "90 00.00 N", ""},
+        {"180 0.01 W", false, false, -1, "", "Bad longitude minutes value: \"0.01\" must be 0 - 0"},
+        {"179 59 59.99 E", false, true, -179.99999f, "180 00.00 E", ""},
         {"5 3,5 N", true, true, 5.058333f, "05 03.50 N", ""},
         {"42 N", true, false, -1, "", "Bad latitude minutes value: \"N\" must be 0 - 59.99"},
         {"42 21", true, false, -1, "", "Missing latitude north/south value, use N or S"},

@@ -4,6 +4,7 @@
 #include "importexport/tests/ADIFFixture.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <functional>
 
 namespace ADIFTest {
@@ -434,6 +435,67 @@ TEST_F(Reader, ValuesAsOtherProgramsWriteThem)
         scope.ui.ClearRecords();
         const Read read = ReadBytes(c.file);
         c.check(read, QString());
+    }
+}
+
+// A FREQ is read whole as one number, by the rules of a file's numbers, the same in every locale: digits
+// with at most one "." (a lone "," and an exponent as the reader's own forms). One of another form is held
+// as the whole kHz it makes, which every locale reads alike; one beyond the log or no number at all is
+// unknown, the FREQ in the notes, never its first nine characters. The text so noted is one item, read
+// back whole.
+TEST_F(Reader, FrequenciesAreReadWholeTheSameInEveryLocale)
+{
+    const struct {
+        QByteArray items;
+        const char* frequency;
+        const char* notes;
+    } cases[] = {
+        {Item("FREQ", "000014074000"), "?", "Freq: 000014074000"},
+        {Item("FREQ", "1.4074e+07"), "?", "Freq: 1.4074e+07"},
+        {Item("FREQ", "1.4074e7"), "?", "Freq: 1.4074e7"},
+        {Item("FREQ", "0000000144300"), "?", "Freq: 0000000144300"},
+        {Item("FREQ", ".15205203e7"), "?", "Freq: .15205203e7"},
+        {Item("FREQ", "10368,1006"), "10368.101", ""},
+        {Item("FREQ", "10368.1006"), "10368.101", ""},
+        {Item("FREQ", "7,024"), "7.024", ""},
+        {Item("FREQ", "8.1375e0"), "8.138", ""},
+        {Item("FREQ", "14.07400"), "14.07400", ""},
+        {Item("FREQ", "14074e-00400"), "0.000", ""},
+        {Item("FREQ", "14074e+00400"), "?", "Freq: 14074e+00400"},
+        {Item("FREQ", "-14.074"), "?", "Freq: -14.074"},
+        {Item("FREQ", "14,079."), "?", "Freq: 14,079."},
+        {Item("FREQ", "14\t074"), "?", "Freq: \"14 074\""},
+        {Item("FREQ", "&h27"), "?", "Freq: &h27"},
+        {Item("FREQ", "0d-4"), "?", "Freq: 0d-4"},
+        {Item("FREQ", "1,000,000"), "?", "Freq: 1,000,000"},
+        {Item("FREQ", "-"), "-", ""},
+        {Item("FREQ", "000014074000") + Item("BAND", "20m"), "14.074", "Freq: 000014074000"},
+        {Item("FREQ", "14025.5") + Item("BAND", "20m"), "14.026", "Freq: 14025.5"},
+        {Item("FREQ", "1,4025e1") + Item("BAND", "20m"), "14.025", ""},
+        {Item("FREQ", "&h27") + Item("BAND", "20m"), "14.000", "Freq: &h27"},
+        {Item("FREQ", "MODE:FM") + Item("BAND", "20m"), "14.000", "Freq: MODE:FM"},
+        {Item("FREQ", "1 MODE:FM") + Item("BAND", "30m old"), "?", "Freq: \"1 MODE:FM\" Band: \"30m old\""},
+        {Item("FREQ", "\"x\" y"), "?", "Freq: \"\"\"x\"\" y\""},
+        {Item("BAND", "30m old"), "?", "Band: \"30m old\""},
+        {Item("FREQ", "14.074/x MODE:FM"), "14.074", "Freq2: \"x MODE:FM\""},
+    };
+    QByteArray file;
+    for (const auto& c : cases)
+        file += "<CALL:4>W1AW" + c.items + "<EOR>\r\n";
+    QStringList expected;
+    for (const auto& c : cases)
+        expected << QString::fromLatin1(c.items) + " -> " + c.frequency + " | " + c.notes;
+    for (const char* locale : {"C", "en_US", "de_DE", "fr_FR"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        const Read read = ReadBytes(file);
+        QLocale::setDefault(QLocale::c());
+        ASSERT_EQ(read.records.size(), std::size(cases));
+        QStringList got;
+        for (size_t i = 0; i < read.records.size(); ++i)
+            got << QString::fromLatin1(cases[i].items) + " -> " + read.records[i].x_frequency + " | " +
+                       read.records[i].x_notes;
+        EXPECT_EQ(got, expected);
     }
 }
 

@@ -130,6 +130,36 @@ protected:
         return results.isEmpty() ? QString() : results.last();
     }
     QString CabrilloResult() const { return Result(QStringLiteral("Import Cabrillo file")); }
+
+    // Imports a file into the emptied log; the entries sent to review (and skipped), with their reason.
+    QStringList ImportIntoEmptyLog(const QString& path)
+    {
+        Db().Execute(QStringLiteral("DELETE FROM Tavo"));
+        scope.ui.ClearRecords();
+        QStringList reviewed;
+        ImportDriver driver(ImportDriver::TypeADIF);
+        driver.Review = [&](LogEntry& entry) {
+            reviewed << entry.x_callsign + ": " + window.LastComment();
+            return int(ImportDriver::ReviewSkip);
+        };
+        Answer(path);
+        EXPECT_TRUE(driver.Run());
+        return reviewed;
+    }
+
+    // Exports every QSO of the log to a file.
+    void ExportLog(const QString& path)
+    {
+        LogRecords all;
+        ASSERT_TRUE(all.SelectRecordsAll(&Db(), LogRecords::SelectSnapshot));
+        ADIFOut writer;
+        QString name = path;
+        ASSERT_TRUE(writer.ADIFOpenFile(name, QStringLiteral("ADIF Filename")));
+        LogEntry e;
+        for (bool ok = all.MoveFirst(); ok && !all.IsEOF(); ok = all.MoveNext())
+            ASSERT_TRUE(all.EntryLoadCurrent(e) && writer.ADIFExportNext(e));
+        ASSERT_TRUE(writer.ADIFCloseFile());
+    }
 };
 
 // The result and the questions name the file as it is called: two names that differ in case are two files.
@@ -666,22 +696,13 @@ TEST_F(Import, FrequenciesKeepOneValueThroughImportExportAndImportAgain)
     EXPECT_EQ(Rows("SELECT Call, Frequency, Notes FROM Tavo ORDER BY TavoIndex"), stored.join(" / "));
 
     const QString out = DataPath(QStringLiteral("export.adi"));
-    {
-        LogRecords all;
-        ASSERT_TRUE(all.SelectRecordsAll(&Db(), LogRecords::SelectSnapshot));
-        ADIFOut writer;
-        QString name = out;
-        ASSERT_TRUE(writer.ADIFOpenFile(name, QStringLiteral("ADIF Filename")));
-        LogEntry e;
-        for (bool ok = all.MoveFirst(); ok && !all.IsEOF(); ok = all.MoveNext())
-            ASSERT_TRUE(all.EntryLoadCurrent(e) && writer.ADIFExportNext(e));
-        ASSERT_TRUE(writer.ADIFCloseFile());
-    }
+    ExportLog(out);
     QStringList written;
     for (const LogEntry& e : ReadAll(out).records) {
         written << e.x_callsign + '|' + e.x_frequency;
-        if (e.x_callsign == "K0BIG")  // its FREQ and BAND written from the notes add no second note
+        if (e.x_callsign == "K0BIG") {  // its FREQ and BAND written from the notes add no second note
             EXPECT_EQ(e.x_notes, "Freq: 47088.2");
+        }
     }
     written.sort();
     exported.sort();
@@ -715,23 +736,78 @@ TEST_F(Import, NumbersOfTheFileReadTheSameInEveryLocale)
     const QString path = WriteFile(QStringLiteral("locales.adi"), file);
     for (const char* name : {"C", "fr_FR", "ru_RU", "pl_PL", "de_DE", "tr_TR"}) {
         SCOPED_TRACE(name);
-        Db().Execute(QStringLiteral("DELETE FROM Tavo"));
-        scope.ui.ClearRecords();
-        QStringList reviewed;
-        ImportDriver driver(ImportDriver::TypeADIF);
-        driver.Review = [&](LogEntry& entry) {
-            reviewed << entry.x_callsign + ": " + window.LastComment();
-            return int(ImportDriver::ReviewSkip);
-        };
-        Answer(path);
         QLocale::setDefault(QLocale(QString::fromLatin1(name)));
-        const bool run = driver.Run();
+        const QStringList reviewed = ImportIntoEmptyLog(path);
         QLocale::setDefault(QLocale::c());
-        EXPECT_TRUE(run);
         EXPECT_EQ(reviewed, QStringList());
         EXPECT_EQ(Result(), "4 entries added from 'locales.adi'.");
         EXPECT_EQ(Rows("SELECT Call, Frequency, Mhz, Power FROM Tavo ORDER BY TavoIndex"),
                   "K1LC|14025|14|0.5 / K2LC|7024|7|0.5 / K3LC|1296200|1296|0.5 / K4LC|14000|14|0.5");
+    }
+}
+
+// A FREQ is read whole by the file's own number rules, under every locale: each text below is stored as
+// the same value written plainly ("?": no value the log can hold). The log then goes out and comes back
+// unchanged: an export imported into an empty log stores the same QSOs, and exports to the same records,
+// however the notes came to hold a frequency, a band or a text with a key in it.
+TEST_F(Import, FrequencyTextsStoreTheirPlainValueAndRoundTripsChangeNothing)
+{
+    const struct {
+        const char* freq;
+        const char* band;
+        const char* plain;
+    } cases[] = {
+        {"000014074000", "", "14074000"},   {"1.4074e+07", "", "14074000"},  {"0000000144300", "", "144300"},
+        {".15205203e7", "", "1520520.3"},   {"10368,1006", "", "10368.1006"}, {"14074e-00400", "", "0"},
+        {"14074e+00400", "", "?"},          {"14,079.", "", "?"},              {"14\t074", "", "?"},
+        {"&h27", "", "?"},                  {"0d-4", "", "?"},                 {"8.1375e0", "", "8.1375"},
+        {"000014074000", "20m", "14.074"},  {"14025.5", "20m", "14.0255"},     {"47088.1234", "6mm", "47088.1234"},
+        {"MODE:FM", "20m", "-"},            {"x IN:5 MODE:FM", "", "?"},        {"", "30m old", ""},
+    };
+    const auto file = [&](bool plain) {
+        QByteArray bytes = "Frequencies\r\n<EOH>\r\n";
+        for (size_t n = 0; n < std::size(cases); ++n) {
+            const QByteArray freq = plain ? cases[n].plain : cases[n].freq;
+            bytes += Item("CALL", "K" + QByteArray::number(n) + "FQ") + " <QSO_DATE:8>20240501 <TIME_ON:4>1200 " +
+                     (freq.isEmpty() ? QByteArray() : Item("FREQ", freq) + ' ') +
+                     (*cases[n].band ? Item("BAND", cases[n].band) + ' ' : QByteArray()) + "<MODE:2>CW <EOR>\r\n";
+        }
+        return bytes;
+    };
+    const QString odd = WriteFile(QStringLiteral("odd.adi"), file(false));
+    const QString plain = WriteFile(QStringLiteral("plain.adi"), file(true));
+    // The QSOs of the log after an import of a file into the emptied log, none sent to review.
+    const auto import = [&](const QString& path) {
+        EXPECT_EQ(ImportIntoEmptyLog(path), QStringList());
+        return Rows("SELECT Call, Frequency, Mhz, Notes, SatelliteMode, ContestIn FROM Tavo ORDER BY Call");
+    };
+    // The records of an export of the log, after its header.
+    const auto exported = [&](const QString& name) {
+        const QString path = DataPath(name);
+        ExportLog(path);
+        const QByteArray bytes = TestSupport::ReadBytes(path);
+        return bytes.mid(bytes.indexOf("<EOH>"));
+    };
+    const auto columns = [](const QString& rows, int count) {
+        QStringList kept;
+        for (const QString& row : rows.split(QStringLiteral(" / ")))
+            kept << row.section(QLatin1Char('|'), 0, count - 1);
+        return kept;
+    };
+    QString first;
+    for (const char* locale : {"C", "de_DE", "fr_FR"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        const QString plainRows = import(plain);
+        const QString rows = import(odd);
+        EXPECT_EQ(columns(rows, 3), columns(plainRows, 3));  // call, kHz, MHz
+        if (first.isEmpty())
+            first = rows;
+        EXPECT_EQ(rows, first);
+        const QByteArray once = exported(QStringLiteral("once.adi"));
+        EXPECT_EQ(import(DataPath(QStringLiteral("once.adi"))), rows);
+        EXPECT_EQ(exported(QStringLiteral("twice.adi")), once);
     }
 }
 

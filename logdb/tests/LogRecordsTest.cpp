@@ -22,7 +22,7 @@ protected:
     // A QSO with every field set.
     static LogEntry Full()
     {
-        LogEntry e = Qso("XX1XX", "01/15/24", "0930", "14,195", "CW");
+        LogEntry e = Qso("XX1XX", "01/15/24", "0930", "14,1950", "CW");
         e.x_qsotime_off = "0945";
         e.x_rstin = "579";
         e.x_rstout = "599";

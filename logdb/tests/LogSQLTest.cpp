@@ -62,7 +62,8 @@ TEST_F(SearchSyntax, NumericDateAndTimeFields)
         {"FrequencyMHz", "14", "([Mhz]=14)"},
         {"FrequencyMHz", "14.0", "([Frequency]=14000)"},
         {"FrequencyMHz", "14.025", "([Frequency]=14025)"},
-        {"FrequencyMHz", "14,025", "([Frequency]=14025)"},
+        {"FrequencyMHz", "14,02", "([Frequency]=14020)"},
+        {"FrequencyMHz", "14,025", "([Frequency]=14025000)"},  // "," groups thousands here
         {"FrequencyMHz", "14,", "([Mhz]=14 AND ([Mhz]=-2 OR [Mhz] IS NULL))"},
         {"FrequencyMHz", "?", "([Mhz]=-1)"},
         {"FrequencyMHz", "1.8385", "([Frequency]=1838.5)"},
@@ -97,7 +98,7 @@ TEST_F(SearchSyntax, NumbersReadTheSameInEveryLocale)
 {
     const Case cases[] = {
         {"FrequencyMHz", "7.024", "([Frequency]=7024)"},
-        {"FrequencyMHz", "7,024", "([Frequency]=7024)"},
+        {"FrequencyMHz", "7,0245", "([Frequency]=7024.5)"},
         {"FrequencyMHz", "1.8385", "([Frequency]=1838.5)"},
         {"FrequencyMHz", "1296.2", "([Frequency]=1296200)"},
         {"FrequencyMHz", "14", "([Mhz]=14)"},
@@ -111,6 +112,13 @@ TEST_F(SearchSyntax, NumbersReadTheSameInEveryLocale)
             QLocale::setDefault(QLocale::c());
             EXPECT_EQ(sql, QString::fromUtf8(c.sql)) << name << " " << c.field << " " << c.typed;
         }
+    }
+    // Where "," groups thousands, it does so before exactly three digits.
+    for (const char* name : {"C", "en_US"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        const QString sql = Number(QStringLiteral("FrequencyMHz"), QStringLiteral("10,368.1"));
+        QLocale::setDefault(QLocale::c());
+        EXPECT_EQ(sql, "([Frequency]=10368100)") << name;
     }
     // Where a blank groups thousands, a grouped frequency is read whole.
     for (const char* name : {"fr_FR", "ru_RU", "pl_PL"}) {
@@ -322,7 +330,7 @@ TEST_F(SearchSyntax, ConditionsSelectTheRightQsos)
         {"QSLRcvd", "?", "4/XX1XX"},
         {"FrequencyMHz", "20M;40M", "XX1XX,4/XX1XX"},
         {"FrequencyMHz", "14", "XX1XX"},
-        {"FrequencyMHz", "7,010", "4/XX1XX"},
+        {"FrequencyMHz", "7,01", "4/XX1XX"},
         {"FrequencyMHz", "?", "XX3XX"},
         {"FrequencyMHz", "<>20M,<>40M", "XX2XX,XX3XX"},
     };

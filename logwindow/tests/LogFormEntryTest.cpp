@@ -234,6 +234,10 @@ TEST_F(EntryTest, FrequencyAndPowerAreReadAsTypedInEveryLocale)
         {"fr_FR", "10 368,1", "5", "10368.100", "5"},
         {"de_DE", "14.025.5", "5", nullptr, ""},        {"de_DE", "14.025", "1.500,5", nullptr, ""},
         {"fr_FR", "1.000,5", "5", nullptr, ""},
+        // where "," groups thousands, it does so before exactly three digits, and is the decimal comma else
+        {"en_US", "10,368", "1,500", "10368.000", "1500"}, {"C", "7,024", "1,5", "7024.000", "1.5"},
+        {"ja_JP", "1,296.2", "1,000", "1296.200", "1000"}, {"en_US", "14,0255", "0,25", "14.026", "0.25"},
+        {"en_US", "1234,567", "5", nullptr, ""},
     };
     int stored = 0;
     for (const auto& c : cases) {

@@ -247,8 +247,9 @@ TEST_F(BatchChangeTest, KeysStayWhereDateAndTimeStayAndNeverRepeat)
             const Qso& was = before.value(q.key());
             const std::string what = std::string(c.item) + " " + c.answer + ", QSO " + std::to_string(q.key());
             EXPECT_EQ(std::floor(q->key), double(q->date) * 100000 + q->time) << what;  // of its minute
-            if (q->date == was.date && q->time == was.time)
+            if (q->date == was.date && q->time == was.time) {
                 EXPECT_EQ(q->key, was.key) << what;
+            }
             EXPECT_FALSE(thousandths.contains(std::llround(q->key * 1000))) << what << ": a key another QSO holds";
             thousandths.insert(std::llround(q->key * 1000));
         }
@@ -286,7 +287,7 @@ TEST_F(BatchChangeTest, DateFieldsAreSetOrClearedAndBadInputKeepsTheDialog)
 TEST_F(BatchChangeTest, FrequencyWritesWholeMhzAndKhzWithoutSingleRounding)
 {
     LoadWithQsos(1);
-    const std::pair<QString, QString> cases[] = {{"14.025", "14 14025"}, {"24048,123", "24048 24048123"}};
+    const std::pair<QString, QString> cases[] = {{"14.025", "14 14025"}, {"24048,1230", "24048 24048123"}};
     for (const auto& [typed, stored] : cases) {
         Run("ReqFrequencyChange", typed);
         EXPECT_EQ(Column("SELECT [Mhz] || ' ' || [Frequency] FROM [Tavo]"), stored) << typed.toStdString();

@@ -47,7 +47,7 @@ TEST_F(MemoryTest, EditDialogChecksAndWrites)
         const char* box;     // nullptr: saved
         const char* stored;  // the slot afterwards
     } cases[] = {
-        {"14,025", "DX", nullptr, "1,14025000,CW,DX,8"},
+        {"14,02", "DX", nullptr, "1,14020000,CW,DX,8"},
         {".1", "", nullptr, "1,100000,CW,,8"},
         {"54", "", nullptr, "1,54000000,CW,,8"},
         {"0.09", "", "Edit Memory|Frequency must be .100 - 54.000.", "1,7000000,CW,old,8"},

@@ -59,7 +59,7 @@ TEST_F(MAlertsTest, EachKindNamesTheFirstWordItRefuses)
         {"vhf novice General ADVANCED extra 12mm", KindBands, ""},
         {"ALL FOO", KindBands, ""},
         {"  dxinhibit  160m  ", KindBands, ""},
-        {"14.000-14.070 7,000-7,040", KindFrequencies, ""},
+        {"14.000-14.070 7,0-7,04", KindFrequencies, ""},
         {"14.1-14.0", KindFrequencies, "PacketCluster alerts - Bad frequency range: 14.1-14.0"},
         {"0-14", KindFrequencies, "PacketCluster alerts - Bad frequency range: 0-14"},
         {"14.0", KindFrequencies, "PacketCluster alerts - Bad frequency range: 14.0"},
@@ -102,7 +102,7 @@ TEST_F(MAlertsTest, WordsFillTheirTables)
     EXPECT_TRUE(t().bInhibitAll);
     EXPECT_EQ(t().iInhibitRangeCount, 0);
 
-    Parse("7,000-7,040", KindFrequencies);
+    Parse("7,0-7,04", KindFrequencies);
     EXPECT_FLOAT_EQ(t().xInhibitLowMHz[1], 7.0f);
     EXPECT_FLOAT_EQ(t().xInhibitHighMHz[1], 7.04f);
 
