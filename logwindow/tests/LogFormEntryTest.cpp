@@ -269,6 +269,46 @@ TEST_F(EntryTest, PastedLineEndsTabsAndControlCharactersAreBlanks)
     EXPECT_EQ(Count("SELECT count(*) FROM Tavo WHERE State = 'MA'"), 1);
 }
 
+// A date pasted or typed with a four-digit year reaches the check whole and is refused, in the QSO date
+// and in every other date field; it is never cut to a two-digit year of another year.
+TEST_F(EntryTest, AFourDigitYearIsRefusedNotCut)
+{
+    LogForm& form = Open();
+    const struct {
+        const char* field;
+        const char* pasted;
+        const char* message;  // nullptr: stored
+    } cases[] = {
+        {"DateText", "12/01/2025", "QSO date - year must be 00-99, use ? for unknown"},
+        {"QSLSentText", "12/02/2025", "QSL Sent date - year must be 00-99, use ? for unknown"},
+        {"LOTWRcvdText", "12/03/1999", "LoTW Rcvd date - year must be 00-99, use ? for unknown"},
+        {"DateText", "12/01/25", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field + std::string(" ") + c.pasted);
+        Choose("ReqAddEntry");
+        Type("DateText", "05/01/24");
+        Type("TimeText", "1200");
+        Type("CallText", "W1AW");
+        Type("FreqText", "14.025");
+        Type("ModeText", "CW");
+        QLineEdit* field = form.Field(QString::fromLatin1(c.field));
+        Paste(field, QString::fromLatin1(c.pasted));
+        Click("CommandSelect");
+        if (c.message) {
+            EXPECT_EQ(form.iLogMode, 8);
+            EXPECT_EQ(Status().toStdString(), c.message);
+            EXPECT_EQ(field->text().toStdString(), c.pasted);
+            Click("CommandCancel");
+        } else {
+            Click("CommandCancel");
+            EXPECT_EQ(Stored().value(0).value(0), "12/01/25");
+        }
+    }
+    EXPECT_EQ(Count("SELECT count(*) FROM Tavo"), 1);
+    EXPECT_EQ(Count("SELECT count(*) FROM Tavo WHERE [Date] = 20251201"), 1);
+}
+
 // The operator types frequency and power with a decimal point or the locale's decimal mark, under any
 // locale; a Modify saves the values the window shows of a stored QSO without retyping them. A number whose
 // grouping does not fit the locale is refused, never stored as part of itself.
