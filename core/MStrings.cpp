@@ -52,6 +52,37 @@ QString CharsRemove(const QString& text, const QString& chars)
     return result;
 }
 
+namespace {
+bool IsControl(char16_t u)
+{
+    return u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0x2028 || u == 0x2029;
+}
+}  // namespace
+
+QString ControlsAsBlanks(const QString& text, bool keepLineBreaks)
+{
+    const auto kept = [keepLineBreaks](char16_t u) {
+        if (char16_t(u - 0x20) < 0x5F)
+            return true;  // printable ASCII, nearly every character: one comparison
+        return !IsControl(u) || (keepLineBreaks && (u == '\r' || u == '\n'));
+    };
+    qsizetype first = 0;
+    while (first < text.size() && kept(text[first].unicode()))
+        ++first;
+    if (first == text.size())
+        return text;  // nothing to change: the text itself, shared
+    QString result = text.left(first);
+    result.reserve(text.size());
+    for (qsizetype i = first; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (kept(u))
+            result.append(QChar(u));
+        else if (!(u == '\r' && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')))
+            result.append(QLatin1Char(' '));
+    }
+    return result;
+}
+
 QString TrimBlanks(const QString& text)
 {
     qsizetype first = 0;

@@ -69,11 +69,14 @@ QString Decode(std::string_view bytes)
 {
     if (QtPrivate::isAscii(QLatin1StringView(bytes.data(), qsizetype(bytes.size()))))
         return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    // The control characters beyond ASCII (128 to 159, the line and paragraph separators) are blanks
+    // too; those of ASCII were seen to in the bytes.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    const QString text = utf8.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     if (!utf8.hasError())
-        return text;
-    return TextFile::DecodeCp1252(QByteArray(bytes.data(), qsizetype(bytes.size())));
+        return MStrings::ControlsAsBlanks(text, true);
+    const QString cp1252 = TextFile::DecodeCp1252(QByteArray(bytes.data(), qsizetype(bytes.size())));
+    return MStrings::ControlsAsBlanks(cp1252, true);
 }
 
 // The first n characters of a value (the value itself, shared, when it is not longer), without the
@@ -187,44 +190,51 @@ void ExchangeAppend(QString& field, const QString& value)
     field = field.isEmpty() ? value : field + QLatin1Char('/') + value;
 }
 
-// Whether a value holds a control character (below a blank) that no field keeps: every one but the
-// line breaks of a multi-line value.
+// Whether a byte is a control character: below a blank, or DEL.
+bool IsControl(unsigned char c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+// Whether a value reads a byte as a blank: every control character but the line breaks of a multi-line
+// value.
+bool ReadAsBlank(char c, bool lineBreaks)
+{
+    return IsControl(static_cast<unsigned char>(c)) && !(lineBreaks && (c == '\r' || c == '\n'));
+}
+
+// Whether a value holds a byte it reads as a blank.
 bool HasControl(std::string_view bytes, bool lineBreaks)
 {
-    // Nearly every value has none: eight bytes at a time first, a byte below 0x20 setting its top bit
-    // (a byte of 0x80 and above has its own top bit, which the mask leaves out).
+    // Nearly every value has none: eight bytes at a time first, a byte below 0x20 or of 0x7F setting its
+    // top bit (a byte of 0x80 and above has its own top bit, which the mask leaves out).
     const char* p = bytes.data();
     size_t n = bytes.size();
     bool any = false;
     for (; n >= 8 && !any; p += 8, n -= 8) {
         uint64_t word;
         std::memcpy(&word, p, 8);
-        any = ((word - 0x2020202020202020ULL) & ~word & 0x8080808080808080ULL) != 0;
+        const uint64_t below = word - 0x2020202020202020ULL;
+        const uint64_t del = (word ^ 0x7F7F7F7F7F7F7F7FULL) - 0x0101010101010101ULL;
+        any = ((below | del) & ~word & 0x8080808080808080ULL) != 0;
     }
     for (; n > 0 && !any; ++p, --n)
-        any = static_cast<unsigned char>(*p) < 0x20;
+        any = IsControl(static_cast<unsigned char>(*p));
     if (!any)
         return false;
     for (char c : bytes)
-        if (static_cast<unsigned char>(c) < 0x20 && !(lineBreaks && (c == '\r' || c == '\n')))
+        if (ReadAsBlank(c, lineBreaks))
             return true;
     return false;
 }
 
-// The value without its control characters; a tab, which separates words, becomes a blank. removed
-// is set when a character was left out.
-std::string WithoutControls(std::string_view bytes, bool lineBreaks, bool& removed)
+// The value with its control characters as blanks (a tab, which separates words, among them), trimmed.
+std::string ControlBytesBlanked(std::string_view bytes, bool lineBreaks)
 {
-    std::string kept;
-    kept.reserve(bytes.size());
-    for (char c : bytes) {
-        if (c == '\t')
-            kept += ' ';
-        else if (static_cast<unsigned char>(c) >= 0x20 || (lineBreaks && (c == '\r' || c == '\n')))
-            kept += c;
-        else
-            removed = true;
-    }
+    std::string kept(bytes);
+    for (char& c : kept)
+        if (ReadAsBlank(c, lineBreaks))
+            c = ' ';
     return std::string(Trimmed(kept));
 }
 
@@ -921,11 +931,10 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
         joined = ADIFFormat::LinesJoined(Decode(bytes)).toStdString();
         bytes = joined;
     }
-    // A control character is no text of any field: it is left out, and the value counts as cut. A tab
-    // between words is a blank.
+    // A control character is no text of any field: it is read as a blank, as a tab between words is.
     std::string kept;
     if (HasControl(bytes, lineBreaks)) {
-        kept = WithoutControls(bytes, lineBreaks, r.cut);
+        kept = ControlBytesBlanked(bytes, lineBreaks);
         bytes = kept;
     }
     QString decoded;

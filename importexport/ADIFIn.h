@@ -40,8 +40,8 @@
 //
 // What no QSO can hold is left for the QSO's checks to send to review, never replaced by "?": a date
 // that is none (or of a year the log's two-digit years cannot hold) and a mode no table knows keep their
-// text, and a record without CALL keeps its call empty. Control characters are left out of every value
-// (the line breaks of a multi-line one excepted) and count as a cut; a tab is a blank. A QSL_SENT or
+// text, and a record without CALL keeps its call empty. A tab or other control character of any value
+// (the line breaks of a multi-line one excepted) is read as a blank. A QSL_SENT or
 // QSL_RCVD with its VIA "E" (and its date) is the eQSL's, except in our own exports.
 //
 // Record dates come back month first (mm/dd/yy): the import driver holds the day-first option off.

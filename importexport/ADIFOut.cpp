@@ -2,6 +2,7 @@
 
 #include "core/MFiles.h"
 #include "core/MMsgBox.h"
+#include "core/MStrings.h"
 #include "core/MTime.h"
 #include "core/MVal.h"
 #include "core/MVerify.h"
@@ -33,12 +34,14 @@ class RecordBuilder {
 public:
     // One tag: the value trimmed, nothing for an empty one; type "D", "M" or none. A value that holds
     // line breaks without the type "M" goes as one line: a reader ends such a value at its line end.
+    // Tabs and other control characters go as blanks.
     void Item(const char* tag, const QString& value, const char* type = nullptr)
     {
         const bool multiLine = type && type[0] == 'M';
-        const QString trimmed = !multiLine && (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
-                                    ? ADIFFormat::LinesJoined(value)
-                                    : value.trimmed();
+        const QString text = MStrings::ControlsAsBlanks(value, true);
+        const QString trimmed = !multiLine && (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+                                    ? ADIFFormat::LinesJoined(text)
+                                    : text.trimmed();
         if (trimmed.isEmpty())
             return;
         // The file is UTF-8: the length counts the bytes of the value as written, as the programs and

@@ -3,8 +3,9 @@
 // kept below 80 characters (an item is never split; " <EOR>" is appended without a check), an empty
 // line after every record. The export driver is its one user. The file is UTF-8, and each declared
 // length counts the bytes of its value. What is written reads back as it was: a single-line value goes
-// as one line (its line breaks as blanks), and no line of a multi-line address starts with "<", where a
-// reader would take it for the next data specifier.
+// as one line (its line breaks as blanks), a tab or other control character goes as a blank, and no
+// line of a multi-line address starts with "<", where a reader would take it for the next data
+// specifier.
 //
 // The file is written through a QSaveFile: nothing replaces an existing file until ADIFCloseFile
 // commits it, so a caller that marks QSOs as sent does so only after the close has succeeded.

@@ -6,6 +6,7 @@
 #include "core/MFiles.h"
 #include "core/MHelp.h"
 #include "core/MMsgBox.h"
+#include "core/MStrings.h"
 #include "core/ProgramOptions.h"
 #include "core/TavoInfo.h"
 #include "importexport/CSVInfo.h"
@@ -185,9 +186,12 @@ bool FormulaLike(const QString& text)
 void CSVOut::ValueAppend(QString& line, const QString& value)
 {
     // A value a spreadsheet would run as a formula gets an apostrophe in front, which has it shown as
-    // text; the quotes keep the apostrophe part of the value.
-    const bool formula = FormulaLike(value);
-    QString text = formula ? QLatin1Char('\'') + value : value;
+    // text; the quotes keep the apostrophe part of the value. Every value is one line: a line break, tab
+    // or other control character goes as a blank.
+    QString text = MStrings::ControlsAsBlanks(value);
+    const bool formula = FormulaLike(text);
+    if (formula)
+        text.prepend(QLatin1Char('\''));
     text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     if (!line.isEmpty())
         line += QLatin1Char(',');

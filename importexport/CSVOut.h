@@ -1,8 +1,9 @@
 #pragma once
 // The CSV export: CSVOpts asks which entries, which of the 45 fields and whether a header line; the file
 // is chosen; the report request selects the entries (all, or the main window's selection) and one line
-// is written per entry, the header line first when wanted. Values are separated by commas; a value that
-// is empty or holds a blank, comma, double quote or line break is quoted, its quotes doubled. Numbers use
+// is written per entry, the header line first when wanted. Values are separated by commas; each is one
+// line, a line break, tab or other control character written as a blank; a value that is empty or holds
+// a blank, comma or double quote is quoted, its quotes doubled. Numbers use
 // "." for the decimals. The file is UTF-8, without a byte-order mark, so that a file of plain ASCII
 // values is what it always was. Nothing replaces an existing file unless the export ran: a cancelled or
 // empty selection leaves the old file as it was.

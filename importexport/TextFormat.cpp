@@ -45,7 +45,7 @@ constexpr int kAwardWidth = 8;
 
 void Put(QString& line, int start, int width, bool right, const QString& value)
 {
-    QString text = value.left(width);
+    QString text = MStrings::ControlsAsBlanks(value).left(width);
     if (right)
         text = text.rightJustified(width, QLatin1Char(' '));
     line.replace(start - 1, text.size(), text);
@@ -237,7 +237,8 @@ void NotesPart(QString& notes, QString& separator, const QString& label, const Q
     separator = QStringLiteral(" ");
 }
 
-// Reads the next line; false with the result to return when there is none.
+// Reads the next line, its tabs and other control characters as blanks (one each, so that the columns
+// stay where they are); false with the result to return when there is none.
 bool NextLine(ImportDriver& driver, QString& line, bool& bEOF, bool& result)
 {
     if (!driver.ImportLineRead(line, bEOF)) {
@@ -248,6 +249,7 @@ bool NextLine(ImportDriver& driver, QString& line, bool& bEOF, bool& result)
         result = true;
         return false;
     }
+    line = MStrings::ControlsAsBlanks(line);
     return true;
 }
 

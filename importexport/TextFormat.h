@@ -3,8 +3,8 @@
 //
 // Own format: one QSO per line of 466 columns, each field in fixed columns (see the table in
 // TextFormat.cpp), ended by CR LF. A value longer than its column is cut at the column, so it never
-// shifts the fields after it; right-aligned fields are padded with leading blanks. Reading takes every
-// field back trimmed; the mode, cut to four characters by the writer, is brought back to the log's name.
+// shifts the fields after it; right-aligned fields are padded with leading blanks. A tab or other control
+// character of a value is written, and read, as a blank. Reading takes every field back trimmed; the mode, cut to four characters by the writer, is brought back to the log's name.
 // Columns count characters. Files are written in UTF-8; the import file reads as UTF-8 when it is
 // valid UTF-8 and as Windows-1252 otherwise, so the files of older builds read as they always did.
 //

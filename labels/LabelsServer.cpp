@@ -3,6 +3,7 @@
 #include "callbook/LookupForm.h"
 #include "core/MFiles.h"
 #include "core/MMsgBox.h"
+#include "core/MStrings.h"
 #include "core/MTime.h"
 #include "core/MVerify.h"
 #include "core/TavoInfo.h"
@@ -250,12 +251,12 @@ bool LabelsServer::LabelFileClose()
 bool LabelsServer::LabelFileWriteLine(const QString& sText, const QString& sBold, RtError& error)
 {
     // A value can hold a line break (an imported note or address); the continuation line would be
-    // read as a key line and stop every later print run, so a break is written as a blank.
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
+    // read as a key line and stop every later print run, so a break is written as a blank, as is any
+    // other control character.
     QString line = sText;
     if (!sBold.isEmpty())
         line += QStringLiteral("||") + sBold;
-    line.replace(breaks, QStringLiteral(" "));
+    line = MStrings::ControlsAsBlanks(line);
     if (file_ && TextFile::WriteWhole(*file_, line.toUtf8() + "\r\n"))
         return true;
     error = file_ ? TextFile::WriteFailure(*file_) : RtError::Make(RtErr::BadFileName);

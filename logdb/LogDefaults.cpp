@@ -6,6 +6,7 @@
 #include "core/MFormSetup.h"
 #include "core/MHelp.h"
 #include "core/MMsgBox.h"
+#include "core/MStrings.h"
 #include "core/MVerify.h"
 #include "core/TavoInfo.h"
 #include "logdb/TavoDB.h"
@@ -238,7 +239,8 @@ void LogDefaults::SaveClick()
         return;
 
     LogEntryDefaults& d = *defaults_;
-    auto text = [this](const char* name) { return Box(name)->text().trimmed(); };
+    // Each default is one line: a pasted line end, tab or control character is a blank.
+    auto text = [this](const char* name) { return MStrings::ControlsAsBlanks(Box(name)->text()).trimmed(); };
     d.sDate = text("DateText");
     d.sTime = text("TimeText");
     d.sFreq = text("FreqText");

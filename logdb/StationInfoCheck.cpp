@@ -1,5 +1,6 @@
 #include "logdb/StationInfoCheck.h"
 
+#include "core/MStrings.h"
 #include "core/MVerify.h"
 #include "refdata/MCounties.h"
 #include "refdata/MStates.h"
@@ -63,6 +64,10 @@ Result Run(const Fields& typed, bool bUpperCaseCalls, const QString& sCountryPre
     r.shown = typed;
     Fields& box = r.shown;
     StationInfo& v = r.values;
+    // Each box holds one line: a pasted line end, tab or other control character is a blank.
+    for (QString* text : {&box.sCall, &box.sOperator, &box.sLatitude, &box.sLongitude, &box.sIOTA, &box.sGrid,
+                          &box.sCQZone, &box.sITUZone, &box.sCity, &box.sState, &box.sCounty})
+        *text = MStrings::ControlsAsBlanks(*text);
     if (bUpperCaseCalls) {
         box.sCall = box.sCall.toUpper();
         box.sOperator = box.sOperator.toUpper();

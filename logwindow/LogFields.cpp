@@ -19,9 +19,13 @@ constexpr const char* kQSO = "QSOInfo";
 constexpr const char* kAwards = "AwardsInfo";
 constexpr const char* kAddressTag = "AddressInfo";
 constexpr const char* kStationTag = "StationInfo";
+// A date box takes two characters more than its mm/dd/yy, so that a date typed or pasted with a
+// four-digit year reaches the date check whole, which refuses it, instead of being cut to a two-digit
+// year of another year.
+constexpr int kDateLength = 10;
 
 const std::array<Field, kCount> kTable = {{
-    {"DateText", 0, "Date", kTop, "", M::Date, 8},
+    {"DateText", 0, "Date", kTop, "", M::Date, kDateLength},
     {"TimeText", 0, "Time", kTop, "", M::Time, 4},
     {"TimeOffText", 0, "Time Off", kTimeOff, "", M::TimeOff, 4},
     {"CallText", 0, "Call", kTop, "", M::Call, 15},
@@ -44,27 +48,27 @@ const std::array<Field, kCount> kTable = {{
     {"ContestInText", 0, "Test  In   ", kSatellite, "", M::ContestIn, 0},
     {"NameText", 0, "Name", kLog, kQSO, M::Name, 40},
     {"NotesText", 0, "Notes", kLog, kQSO, M::Notes, 100},
-    {"QSLSentText", 0, "QSL Sent", kLog, kQSO, M::QSLSent, 8},
-    {"QSLRcvdText", 0, "QSL Rcvd", kLog, kQSO, M::QSLRcvd, 8},
-    {"LOTWSentText", 0, "LoTW Sent", kLog, kQSO, M::LOTWSent, 8},
-    {"LOTWRcvdText", 0, "LoTW Rcvd", kLog, kQSO, M::LOTWRcvd, 8},
-    {"eQSLSentText", 0, "eQSL Sent", kLog, kQSO, M::eQSLSent, 8},
-    {"eQSLRcvdText", 0, "eQSL Rcvd", kLog, kQSO, M::eQSLRcvd, 8},
+    {"QSLSentText", 0, "QSL Sent", kLog, kQSO, M::QSLSent, kDateLength},
+    {"QSLRcvdText", 0, "QSL Rcvd", kLog, kQSO, M::QSLRcvd, kDateLength},
+    {"LOTWSentText", 0, "LoTW Sent", kLog, kQSO, M::LOTWSent, kDateLength},
+    {"LOTWRcvdText", 0, "LoTW Rcvd", kLog, kQSO, M::LOTWRcvd, kDateLength},
+    {"eQSLSentText", 0, "eQSL Sent", kLog, kQSO, M::eQSLSent, kDateLength},
+    {"eQSLRcvdText", 0, "eQSL Rcvd", kLog, kQSO, M::eQSLRcvd, kDateLength},
     {"QSLViaText", 0, "QSL Via", kLog, kQSO, M::QSLVia, 40},
     {"AddressText", 1, nullptr, kAddress, kAddressTag, M::Address, 100},
     {"AddressText", 2, nullptr, kAddress, kAddressTag, M::Address, 100},
     {"AddressText", 3, nullptr, kAddress, kAddressTag, M::Address, 100},
     {"AddressText", 4, nullptr, kAddress, kAddressTag, M::Address, 100},
     {"AddressText", 5, nullptr, kAddress, kAddressTag, M::Address, 100},
-    {"AwardText", 1, "Submit", "FrameAward(0)", kAwards, M::Award, 8},
-    {"AwardText", 2, "Accept", "FrameAward(0)", kAwards, M::Award, 8},
-    {"AwardText", 3, "Reject", "FrameAward(0)", kAwards, M::Award, 8},
-    {"AwardText", 4, "Submit", "FrameAward(1)", kAwards, M::Award, 8},
-    {"AwardText", 5, "Accept", "FrameAward(1)", kAwards, M::Award, 8},
-    {"AwardText", 6, "Reject", "FrameAward(1)", kAwards, M::Award, 8},
-    {"AwardText", 7, "Submit", "FrameAward(2)", kAwards, M::Award, 8},
-    {"AwardText", 8, "Accept", "FrameAward(2)", kAwards, M::Award, 8},
-    {"AwardText", 9, "Reject", "FrameAward(2)", kAwards, M::Award, 8},
+    {"AwardText", 1, "Submit", "FrameAward(0)", kAwards, M::Award, kDateLength},
+    {"AwardText", 2, "Accept", "FrameAward(0)", kAwards, M::Award, kDateLength},
+    {"AwardText", 3, "Reject", "FrameAward(0)", kAwards, M::Award, kDateLength},
+    {"AwardText", 4, "Submit", "FrameAward(1)", kAwards, M::Award, kDateLength},
+    {"AwardText", 5, "Accept", "FrameAward(1)", kAwards, M::Award, kDateLength},
+    {"AwardText", 6, "Reject", "FrameAward(1)", kAwards, M::Award, kDateLength},
+    {"AwardText", 7, "Submit", "FrameAward(2)", kAwards, M::Award, kDateLength},
+    {"AwardText", 8, "Accept", "FrameAward(2)", kAwards, M::Award, kDateLength},
+    {"AwardText", 9, "Reject", "FrameAward(2)", kAwards, M::Award, kDateLength},
     {"StationCallText", 0, "Station Call", kStation, kStationTag, M::MyCallsign, 15},
     {"StationOperatorText", 0, "Op Call", kStation, kStationTag, M::MyOperator, 15},
     {"StationLatitudeText", 0, "Lat", kStation, kStationTag, M::MyLatitude, 30},

@@ -80,7 +80,8 @@ void LogForm::FieldsSave(LogEntry& oLogEntry) const
     const auto& table = LogFields::Table();
     for (int i = 0; i < LogFields::kCount; ++i) {
         const LogFields::Field& f = table[size_t(i)];
-        QString text = fields_[i]->text();
+        // Every field holds one line: a pasted line end, tab or other control character is a blank.
+        QString text = MStrings::ControlsAsBlanks(fields_[i]->text());
         if (f.member == LogFields::Member::Address) {
             // An address line keeps its indent.
             while (text.endsWith(QLatin1Char(' ')))

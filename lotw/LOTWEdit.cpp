@@ -3,6 +3,7 @@
 #include "core/FormControls.h"
 #include "core/MCommon.h"
 #include "core/MHelp.h"
+#include "core/MStrings.h"
 #include "core/MVerify.h"
 #include "lotw/LoTWRecord.h"
 #include "platform/Twips.h"
@@ -63,6 +64,12 @@ QString CaptionValue(const QString& caption)
 void CaretToEnd(QLineEdit* box)
 {
     box->setCursorPosition(int(box->text().size()));
+}
+
+// What a box holds for the QSO: one line, a pasted line end, tab or control character read as a blank.
+QString OneLineText(const QLineEdit* box)
+{
+    return MStrings::ControlsAsBlanks(box->text()).trimmed();
 }
 
 }  // namespace
@@ -243,7 +250,7 @@ void LOTWEdit::SetupFields(int32_t lProblems, QString& sPrefix, const QString& s
 void LOTWEdit::HarvestFields(QString& sPrefix, QString& sZone, QString& sGrid, QString& sIOTA, QString& sState,
                              QString& sCounty, QString& sQTH, QString& sNotes) const
 {
-    auto value = [this](Field f) { return fields_[f].shown ? fields_[f].text->text().trimmed() : QString(); };
+    auto value = [this](Field f) { return fields_[f].shown ? OneLineText(fields_[f].text) : QString(); };
     sPrefix = value(Prefix);
     sZone = value(Zone);
     sGrid = value(Grid);
@@ -251,7 +258,7 @@ void LOTWEdit::HarvestFields(QString& sPrefix, QString& sZone, QString& sGrid, Q
     sState = value(State);
     sCounty = value(County);
     sQTH = value(QTH);
-    sNotes = notesText_->text().trimmed();
+    sNotes = OneLineText(notesText_);
 }
 
 void LOTWEdit::ValueTake(Field f, QRadioButton* button)
@@ -324,7 +331,7 @@ void LOTWEdit::ApplyClick()
         fields_[i].frame->setTitle(QLatin1String(kFields[i].plain));
     frameNotes_->setTitle(QStringLiteral("Notes"));
     QString message;
-    auto text = [this](Field f) { return fields_[f].text->text().trimmed(); };
+    auto text = [this](Field f) { return OneLineText(fields_[f].text); };
 
     if (fields_[Prefix].shown && text(Prefix) != QLatin1String("?")) {
         const int row = MPrefixes::PrefixToIndex(text(Prefix).toUpper());

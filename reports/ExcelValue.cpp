@@ -1,5 +1,6 @@
 #include "reports/ExcelValue.h"
 
+#include "core/MStrings.h"
 #include "core/MTime.h"
 
 #include <QDate>
@@ -145,8 +146,9 @@ Workbook::Cell Typed(const QVariant& value, const QString& numberFormat, bool da
             return cell;
         }
     }
+    // A tab or other control character of a value goes into the workbook as a blank.
     cell.kind = Workbook::Cell::Text;
-    cell.sText = text;
+    cell.sText = MStrings::ControlsAsBlanks(text);
     return cell;
 }
 

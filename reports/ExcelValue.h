@@ -3,8 +3,8 @@
 // cell: under the text format "@" a text stays text; under any other format a text that reads as a
 // number, a time ("12:34") or a date (in the operator's date order, two-digit years as everywhere in
 // the program) becomes that number, and anything else stays text. An empty text leaves the cell
-// blank. Numbers stay numbers. The cell also carries the text it shows in its format, which the
-// column fitting measures.
+// blank. Numbers stay numbers. A text keeps no tab or other control character: each becomes a blank.
+// The cell also carries the text it shows in its format, which the column fitting measures.
 
 #include "platform/Workbook.h"
 

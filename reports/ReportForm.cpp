@@ -6,6 +6,7 @@
 #include "core/MFormSetup.h"
 #include "core/MHelp.h"
 #include "core/MMsgBox.h"
+#include "core/MStrings.h"
 #include "core/MWheel.h"
 #include "core/ProgramOptions.h"
 #include "core/TavoInfo.h"
@@ -600,12 +601,15 @@ bool ReportForm::ReportSaveAs(const QString& sFileName)
                                         QStringLiteral("txt")))
                 return false;
         }
-        QStringList text = headings_;
+        // A value's tab or other control character goes into the file as a blank.
+        QStringList text;
+        for (const QString& heading : headings_)
+            text.append(MStrings::ControlsAsBlanks(heading));
         if (!headings_.isEmpty())
             text.append(QString());
         for (int32_t first = 1; first <= lReportLines; first += 500)
             for (const ReportLineFile::Line& line : lines_->Read(first, 500))
-                text.append(RightTrimmed(line.sText));
+                text.append(RightTrimmed(MStrings::ControlsAsBlanks(line.sText)));
         RtError error;
         if (!TextFile::WriteLines(name, text, &error))
             throw RtException(error);

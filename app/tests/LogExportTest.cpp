@@ -246,7 +246,7 @@ TEST_F(Export, CsvFileParsesBackToTheLogsValues)
     EXPECT_EQ(records[1].mid(0, 4), (QStringList{"05/01/24", "1000", "K0AB", "14.025"}));
     const qsizetype name = records[0].indexOf("Name");
     EXPECT_EQ(records[1][name], QString::fromUtf8("Bob \"the Dx\" Dvořák, Jr."));
-    EXPECT_EQ(records[2][name + 1], "line one\r\nline two");
+    EXPECT_EQ(records[2][name + 1], "line one line two");  // one line: the line break goes as a blank
     EXPECT_TRUE(TestSupport::ReadBytes(CSVInfo::ConfigPath()).contains("CSVOut-LastFile=" + path.toUtf8()));
 
     // Date, Time On and Address only: the header's seven titles.

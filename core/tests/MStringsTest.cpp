@@ -53,6 +53,30 @@ TEST(MStrings, TrimControlCharsAndCharsRemove)
     EXPECT_EQ(MStrings::CharsRemove("aAbB", "ab"), "AB");
 }
 
+// A one-line field or a file reads each line end, tab and other control character as a blank; a text
+// without any is handed back itself.
+TEST(MStrings, ControlsAsBlanks)
+{
+    const struct {
+        QString text;
+        bool keepLineBreaks;
+        QString blanked;
+    } cases[] = {
+        {"MA\n", false, "MA "},
+        {"599\r\n", false, "599 "},  // CR LF is one line end
+        {"a\rb\nc\r\rd", false, "a b c  d"},
+        {QString::fromLatin1("Jo\0hn\x1b\x07\x7f\x0b\x0c\x08\t.", 13), false, "Jo hn" + QString(7, ' ') + "."},
+        {QString::fromUtf8("x\xC2\x85y\xC2\x9Fz\xE2\x80\xA8w"), false, "x y z w"},
+        {QString::fromUtf8("Jiří \xC2\xA0 Třebíč"), false, QString::fromUtf8("Jiří \xC2\xA0 Třebíč")},
+        {"1 Main\x07\r\nTown\t", true, "1 Main \r\nTown "},
+        {"", false, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MStrings::ControlsAsBlanks(c.text, c.keepLineBreaks), c.blanked) << c.text.toStdString();
+    const QString plain = QString::fromLatin1("W1AW Boston");
+    EXPECT_EQ(MStrings::ControlsAsBlanks(plain).constData(), plain.constData());
+}
+
 TEST(Math, ArcTan2CoversEveryQuadrant)
 {
     const double pi = 3.14159265358979;

@@ -334,7 +334,7 @@ TEST_F(Reader, FormatRules)
 
 // Values as other programs write them, taken as they mean them: eQSL's electronic QSL status by its
 // VIA, IOTA "none", dates with dashes or a time, a receive frequency that is the frequency, NOTES lines
-// beside a comment. Values no QSO can hold keep their text for the checks; control characters go.
+// beside a comment. Values no QSO can hold keep their text for the checks; control characters are blanks.
 TEST_F(Reader, ValuesAsOtherProgramsWriteThem)
 {
     const Case cases[] = {
@@ -422,12 +422,15 @@ TEST_F(Reader, ValuesAsOtherProgramsWriteThem)
                        QStringList({"Tab here", "tab in comment", "1 Main"}));
              EXPECT_FALSE(r.cut[0]);
          }},
-        {"control characters are left out, the line breaks of an address kept",
-         "<CALL:1>A" + Item("NAME", QByteArray("A\0B\1C", 5)) + Item("ADDRESS", "1 Main\x07\r\nTown") + "<EOR>",
+        {"control characters are blanks, the line breaks of an address kept",
+         "<CALL:1>A" + Item("NAME", QByteArray("A\0B\1C\x7f", 6)) + Item("ADDRESS", "1 Main\x07St\r\nTown") +
+             Item("QTH", "Main\x1bSt") + Item("COMMENT", "tnx\xc2\x85" "73\xe2\x80\xa8hi") + "<EOR>",
          [](const Read& r, const QString&) {
              ASSERT_EQ(r.records.size(), 1u);
              const LogEntry& e = r.records[0];
-             EXPECT_EQ(QStringList({e.x_name, e.x_address(1), e.x_address(2)}), QStringList({"ABC", "1 Main", "Town"}));
+             EXPECT_EQ(QStringList({e.x_name, e.x_address(1), e.x_address(2), e.x_qth, e.x_notes}),
+                       QStringList({"A B C", "1 Main St", "Town", "Main St", "tnx 73 hi"}));
+             EXPECT_FALSE(r.cut[0]);
          }},
     };
     for (const Case& c : cases) {

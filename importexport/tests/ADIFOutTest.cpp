@@ -180,6 +180,16 @@ TEST_F(Writer, RecordEncodings)
          {"<ADDRESS:39:M>Jo Smith\r\n <CALL:4>W9XX\r\nSpringfield MA\r\n"}, {}},
         {"line breaks in a single-line value go as blanks", [](LogEntry& e) { e.x_notes = "two\r\nlines "; e.x_name = "Jo\nSmith"; },
          {"<COMMENT:9>two lines", "<NAME:8>Jo Smith "}, {}},
+        {"tabs and other control characters go as blanks",
+         [](LogEntry& e) {
+             e.x_name = QString::fromLatin1("Jo\0Smith", 8);
+             e.x_notes = "tnx\x1b\x07 73";
+             e.x_qth = "Main\tSt\x7f";
+             e.x_address(2, "1 Main\x0cSt");
+         },
+         {"<NAME:8>Jo Smith", "<COMMENT:8>tnx   73", "<QTH:7>Main St",
+          "<ADDRESS:35:M>Jo Smith\r\n1 Main St\r\nSpringfield MA"},
+         {QByteArray(1, '\0'), "\x1b", "\x07", "\x7f", "\x0c", "\t"}},
         {"notes items", [](LogEntry& e) {
              e.x_contest_in = ""; e.x_satellite_name = ""; e.x_satellite_mode = "";
              e.x_notes = "xIN: 5 IN: 7 SAT: AO-91 fine SEC: EMA FREQ2: abc";

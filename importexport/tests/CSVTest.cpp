@@ -94,7 +94,14 @@ TEST(CSVValues, QuotingAndKinds)
     QString line;
     for (const char* value : {"Date", "Time On", "", "a \"b\"", "x,y", "two\r\nlines", "14.025"})
         CSVOut::ValueAppend(line, QString::fromUtf8(value));
-    EXPECT_EQ(line, "Date,\"Time On\",\"\",\"a \"\"b\"\"\",\"x,y\",\"two\r\nlines\",14.025");
+    EXPECT_EQ(line, "Date,\"Time On\",\"\",\"a \"\"b\"\"\",\"x,y\",\"two lines\",14.025");
+
+    // Every value is one line: a line break, tab or other control character goes as a blank.
+    line.clear();
+    for (const QString& value : {QString::fromLatin1("Jo\0hn", 5), QString("MA\n"), QString("a\x1b\x07\x7f" "b"),
+                                 QString("\t=1+1")})
+        CSVOut::ValueAppend(line, value);
+    EXPECT_EQ(line, "\"Jo hn\",\"MA \",\"a   b\",\" =1+1\"");
 
     // A value a spreadsheet would run as a formula goes as text, with an apostrophe in front; a signed
     // number (a report of -12) and a sign inside a value stay as they are.

@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <algorithm>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -585,7 +586,7 @@ TEST_F(Import, ANewLogShowsTheImportedQsos)
 
 // A record that holds what no QSO can hold goes to review with its reason, its text kept where the
 // operator sees it: a call of other characters, no call, a date that is none, a year the log's two-digit
-// years cannot hold, a mode no table knows. Control characters are left out and counted as a cut.
+// years cannot hold, a mode no table knows. Control characters are read as blanks, and are no cut.
 TEST_F(Import, ValuesNoQsoCanHoldGoToReview)
 {
     const QByteArray qso = " <TIME_ON:4>1200 <FREQ:6>14.025 ";
@@ -613,9 +614,9 @@ TEST_F(Import, ValuesNoQsoCanHoldGoToReview)
                                      "K3AB|05/01/24|WEIRDMODE||Unrecognized mode, use ? for unknown",
                                      "K4AB|19250105|CW||" + date, "K5AB|20300105|CW||" + date,
                                      "K6AB|05/01/24|CW|20300101|QSL Rcvd date must be mm/dd/yy, use ? for unknown"}));
-    EXPECT_EQ(Rows("SELECT Call, Name FROM Tavo ORDER BY TavoIndex"), "K7AB|ABC / K8AB|");
+    EXPECT_EQ(Rows("SELECT Call, Name FROM Tavo ORDER BY TavoIndex"), "K7AB|A B C / K8AB|");
     EXPECT_EQ(driver.counts.lSkipped, 8);
-    EXPECT_EQ(driver.counts.lCut, 1);
+    EXPECT_EQ(driver.counts.lCut, 0);
 }
 
 // Values whose length does not fit are read up to the next tag and counted in the result: no record is
@@ -1176,6 +1177,32 @@ TEST_F(Import, OwnTextLinesKeepEveryFieldInItsColumns)
     MImport::TextEntryRead(unknown.left(26), shortLine);
     EXPECT_EQ(shortLine.x_callsign, "");
     EXPECT_EQ(shortLine.x_qsotime, "0930");
+}
+
+// A tab or other control character of a value is written as a blank, and one in a file's line is read as
+// a blank: the fields after it keep their columns.
+TEST_F(Import, OwnTextLinesHoldNoControlCharacters)
+{
+    LogEntry e;
+    e.x_qsodate = "05/01/24";
+    e.x_qsotime = "1300";
+    e.x_callsign = "K5AB";
+    e.x_frequency = "14.025";
+    e.x_mode = "CW";
+    e.x_name = QString::fromLatin1("Jo\0Smith\x07", 9);
+    e.x_qth = "Main\tSt";
+    const QString line = MImport::TextEntryLine(e);
+    ASSERT_EQ(line.size(), MImport::kTextLineWidth);
+    EXPECT_EQ(line.mid(81, 7), "Main St");
+    EXPECT_EQ(line.mid(214, 9), "Jo Smith ");
+    EXPECT_FALSE(std::any_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() < 0x20; }));
+
+    QString typed = line;
+    typed.replace(81, 7, QStringLiteral("Main\x1bSt"));
+    typed.replace(214, 8, QStringLiteral("Jo\tSmith"));
+    Answer(WriteFile(QStringLiteral("controls.txt"), typed.toUtf8() + "\r\n"));
+    EXPECT_TRUE(MImport::LogImport(MImport::ExportText));
+    EXPECT_EQ(Rows("SELECT Call, QTH, Name FROM Tavo"), "K5AB|Main St|Jo Smith");
 }
 
 TEST_F(Import, CabrilloFrequencies)

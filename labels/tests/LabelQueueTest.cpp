@@ -84,7 +84,7 @@ TEST_F(LabelQueue, CustomRecordSkipsEmptyFieldsAndAMultiLineNoteStaysOneLine)
 {
     TavoInfo::Current().oLayoutPageInfo(1).sLayoutName = QStringLiteral("Card");
     LogEntry e = Qso(QStringLiteral("G3XYZ"));
-    e.x_notes = QStringLiteral("first\r\nsecond\nthird");
+    e.x_notes = QStringLiteral("first\r\nsecond\x07third");  // a control character is a blank too
     e.x_address(2, QStringLiteral(" 1 High St "));
     ASSERT_TRUE(LabelsServer::Get().LabelFileAdd(2, &e, 1));
     EXPECT_EQ(Bytes(DataFile("Labels.out")),

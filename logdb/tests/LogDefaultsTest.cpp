@@ -89,6 +89,7 @@ TEST_F(LogDefaultsDialog, SaveStoresNormalisedValuesAndTrimmedTexts)
         {"QSLRcvdText", "", &LogEntryDefaults::sQSLRcvd, ""},
         {"CallText", " w1aw ", &LogEntryDefaults::sCall, "w1aw"},
         {"NotesText", " a note ", &LogEntryDefaults::sNotes, "a note"},
+        {"QTHText", "Main\x1bSt\r\n", &LogEntryDefaults::sQTH, "Main St"},  // control characters are blanks
     };
     for (const auto& c : cases)
         Box(c.box)->setText(c.typed);

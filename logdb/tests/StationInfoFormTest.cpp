@@ -68,6 +68,9 @@ TEST_F(StationForm, ChecksNormaliseOrNameTheFailingBox)
         {Typed({{&F::sCQZone, "5"}}), Box::None, "", &StationInfo::sMyCQZone, "05"},
         {Typed({{&F::sState, "new york"}, {&F::sCounty, "albany"}}), Box::None, "", &StationInfo::sMyCounty, "Albany"},
         {Typed({{&F::sCity, "  Troy "}}), Box::None, "", &StationInfo::sMyCity, "Troy"},
+        // A pasted line end, tab or control character is a blank.
+        {Typed({{&F::sCity, "Troy\x1bNY\t"}}), Box::None, "", &StationInfo::sMyCity, "Troy NY"},
+        {Typed({{&F::sCall, "W1AW\x07\r\n"}}), Box::None, "", &StationInfo::sMyCallsign, "W1AW"},
         {Typed({{&F::sCQZone, "41"}}), Box::CQZone, "Zone must be 1-40", nullptr, ""},
         {Typed({{&F::sITUZone, "0"}}), Box::ITUZone, "ITU Zone must be 1-90", nullptr, ""},
         {Typed({{&F::sLatitude, "43 53 N"}}), Box::Longitude, "If Latitude is set Longitude must also be set", nullptr,

@@ -16,9 +16,11 @@
 #include "refdata/MStates.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
 #include <QTest>
 #include <iostream>
 
@@ -77,6 +79,14 @@ protected:
         LogForm::Loaded()->Field(QString::fromLatin1(field))->setText(text);
     }
     static QString Text(const char* field) { return LogForm::Loaded()->Field(QString::fromLatin1(field))->text(); }
+    // Pastes text over what a field holds, with Ctrl+V, as the operator does.
+    static void Paste(QLineEdit* field, const QString& text)
+    {
+        QApplication::clipboard()->setText(text);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    }
 
     // Every stored QSO, oldest first, as the window's fields would show it.
     static QList<QStringList> Stored()
@@ -211,6 +221,92 @@ TEST_F(EntryTest, RefusedEntryKeepsTheModeAndTheTypedValues)
     EXPECT_EQ(Text("CallText"), "W1AW");
     EXPECT_EQ(QApplication::focusWidget(), form.Field("DateText"));
     EXPECT_EQ(Count("SELECT count(*) FROM Tavo"), 0);
+}
+
+// Text pasted into the fields (Ctrl+V, as the operator does) holds one line: its line ends, tabs and other
+// control characters are blanks, trimmed at the ends (an address line keeps its indent). A call, grid or
+// IOTA with a trailing line end is accepted, and a state so pasted is stored as the state alone.
+TEST_F(EntryTest, PastedLineEndsTabsAndControlCharactersAreBlanks)
+{
+    LogForm& form = Open();
+    Choose("ReqAddEntry");
+    Type("DateText", "05/01/24");
+    Type("TimeText", "1200");
+    Type("FreqText", "14.025");
+    Type("ModeText", "CW");
+    const struct {
+        const char* field;
+        int index;
+        QString pasted;
+        const char* stored;
+    } cases[] = {
+        {"CallText", 0, "W1AW\r\n", "W1AW"},
+        {"GridText", 0, "FN42ab\n", "FN42ab"},
+        {"IOTAText", 0, "\tNA-001\n", "NA-001"},
+        {"StateText", 0, "MA\n", "MA"},
+        {"RSTOutText", 0, "599\n", "599"},
+        {"QTHText", 0, "Main\tSt", "Main St"},
+        {"NameText", 0, "Jo\x1b" "hn\x07", "Jo hn"},
+        {"NotesText", 0, QString::fromLatin1("a\0b\x7f" "c\r\nd", 8), "a b c d"},
+        {"QSLViaText", 0, "\x0bW1XYZ\x0c\x08", "W1XYZ"},
+        {"AddressText", 1, "  1 Main St\r\n", "  1 Main St"},
+    };
+    for (const auto& c : cases) {
+        QLineEdit* field = form.Field(QString::fromLatin1(c.field), c.index);
+        Paste(field, c.pasted);
+        EXPECT_EQ(field->text(), c.pasted) << c.field;
+    }
+    Click("CommandSelect");
+    ASSERT_TRUE(Text("CallText").isEmpty()) << Status().toStdString();
+    const QStringList row = Stored().value(0);
+    const auto& table = LogFields::Table();
+    for (const auto& c : cases) {
+        const auto at = std::find_if(table.begin(), table.end(), [&c](const LogFields::Field& f) {
+            return QLatin1String(f.control) == QLatin1String(c.field) && f.index == c.index;
+        });
+        EXPECT_EQ(row.value(int(at - table.begin())), c.stored) << c.field;
+    }
+    EXPECT_EQ(Count("SELECT count(*) FROM Tavo WHERE State = 'MA'"), 1);
+}
+
+// A date pasted or typed with a four-digit year reaches the check whole and is refused, in the QSO date
+// and in every other date field; it is never cut to a two-digit year of another year.
+TEST_F(EntryTest, AFourDigitYearIsRefusedNotCut)
+{
+    LogForm& form = Open();
+    const struct {
+        const char* field;
+        const char* pasted;
+        const char* message;  // nullptr: stored
+    } cases[] = {
+        {"DateText", "12/01/2025", "QSO date - year must be 00-99, use ? for unknown"},
+        {"QSLSentText", "12/02/2025", "QSL Sent date - year must be 00-99, use ? for unknown"},
+        {"LOTWRcvdText", "12/03/1999", "LoTW Rcvd date - year must be 00-99, use ? for unknown"},
+        {"DateText", "12/01/25", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field + std::string(" ") + c.pasted);
+        Choose("ReqAddEntry");
+        Type("DateText", "05/01/24");
+        Type("TimeText", "1200");
+        Type("CallText", "W1AW");
+        Type("FreqText", "14.025");
+        Type("ModeText", "CW");
+        QLineEdit* field = form.Field(QString::fromLatin1(c.field));
+        Paste(field, QString::fromLatin1(c.pasted));
+        Click("CommandSelect");
+        if (c.message) {
+            EXPECT_EQ(form.iLogMode, 8);
+            EXPECT_EQ(Status().toStdString(), c.message);
+            EXPECT_EQ(field->text().toStdString(), c.pasted);
+            Click("CommandCancel");
+        } else {
+            Click("CommandCancel");
+            EXPECT_EQ(Stored().value(0).value(0), "12/01/25");
+        }
+    }
+    EXPECT_EQ(Count("SELECT count(*) FROM Tavo"), 1);
+    EXPECT_EQ(Count("SELECT count(*) FROM Tavo WHERE [Date] = 20251201"), 1);
 }
 
 // The operator types frequency and power with a decimal point or the locale's decimal mark, under any

@@ -89,6 +89,9 @@ TEST_F(Edit, ApplyChecksEachShownField)
         {CountyConflict, "StateText", "", "State - No state provided for county", nullptr},
         {CountyConflict, "CountyText", "Nowhere", nullptr, "||||MA|Nowhere||old notes"},
         {StateConflict, "StateText", "qc", nullptr, "||||QC|||old notes"},
+        // a pasted line end or control character is a blank
+        {StateConflict, "StateText", "qc\x1b\r\n", nullptr, "||||QC|||old notes"},
+        {CountyConflict, "CountyText", "No\x07where", nullptr, "||||MA|No where||old notes"},
         {StateConflict, "StateText", "Atlantis", "State/Province - Bad value", nullptr},
         {StateConflict, "StateText", "13", nullptr, "||||13|||old notes", "JA"},  // a prefecture: no list
         {StateConflict, "StateText", "dc", nullptr, "||||DC|||old notes", "?"},

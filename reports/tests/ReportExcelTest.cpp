@@ -81,6 +81,7 @@ TEST(ReportExcelValues, TypedAsTheSpreadsheetTypesThem)
         {QStringLiteral("12:34"), "@", false, Workbook::Cell::Text, 0, "12:34"},
         {QStringLiteral("12:61"), "HHMM", false, Workbook::Cell::Text, 0, "12:61"},
         {QStringLiteral("W1AW"), "00", false, Workbook::Cell::Text, 0, "W1AW"},
+        {QString::fromLatin1("Jo\0hn\t\x07", 7), "@", false, Workbook::Cell::Text, 0, "Jo hn  "},
         {QString(), "@", false, Workbook::Cell::Blank, 0, ""},
         {QVariant(), "0.000", false, Workbook::Cell::Blank, 0, ""},
     };

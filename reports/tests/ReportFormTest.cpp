@@ -116,16 +116,19 @@ TEST_F(Fixture, LinesKeepEveryCharacterAndAreCutToTheWidth)
     form->AddData(QStringLiteral("UA1AA      Иван Петров"));
     form->AddBlankLine();
     form->AddTextLine(QStringLiteral("0123456789012345678901234"));
+    form->AddData(QStringLiteral("W1AW       Jo\tSm\x1bith"));
     ASSERT_TRUE(form->Completed(true));
     EXPECT_EQ(form->PageLines(), (QList<QString>{QStringLiteral("QA1AA      Łukasz Żó"),
                                                  QStringLiteral("UA1AA      Иван Петр"), QString(),
-                                                 QStringLiteral("01234567890123456789")}));
+                                                 QStringLiteral("01234567890123456789"),
+                                                 QStringLiteral("W1AW       Jo\tSm\x1bith")}));
 
-    // The saved file keeps every character too.
+    // The saved file keeps every character too, but for a control character, which goes as a blank.
     const QString path = DataPath(QStringLiteral("saved.txt"));
     ASSERT_TRUE(form->ReportSaveAs(path));
     EXPECT_EQ(TestSupport::ReadBytes(path), QStringLiteral("Call       Name\r\n\r\nQA1AA      Łukasz Żó\r\n"
-                                                           "UA1AA      Иван Петр\r\n\r\n01234567890123456789\r\n")
+                                                           "UA1AA      Иван Петр\r\n\r\n01234567890123456789\r\n"
+                                                           "W1AW       Jo Sm ith\r\n")
                                                 .toUtf8());
 }
 
