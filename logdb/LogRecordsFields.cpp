@@ -49,11 +49,17 @@ void LoadFailed(const QString& what, const RtException& e)
     MMsgBox::ErrorMessageShow(QStringLiteral("Can't load ") + what, e.Error(), QStringLiteral("Load Current Record"), 48);
 }
 
-const QString kStationNames[14] = {"MyInfoName", "MyCall",     "MyOperator", "MyLatitude", "MyLongitude",
-                                   "MyIOTA",     "MyGrid",     "MyCQZone",   "MyITUZone",  "MyState",
-                                   "MyCity",     "MyCounty",   "MyPrefix",   "MyCountry"};
-
 }  // namespace
+
+const LogRecords::StationField LogRecords::kStationFields[kStationFieldCount] = {
+    {"MyInfoName", &StationInfo::sInfoName},   {"MyCall", &StationInfo::sMyCallsign},
+    {"MyOperator", &StationInfo::sMyOperator}, {"MyLatitude", &StationInfo::sMyLatitude},
+    {"MyLongitude", &StationInfo::sMyLongitude}, {"MyIOTA", &StationInfo::sMyIOTA},
+    {"MyGrid", &StationInfo::sMyGrid},         {"MyCQZone", &StationInfo::sMyCQZone},
+    {"MyITUZone", &StationInfo::sMyITUZone},   {"MyState", &StationInfo::sMyState},
+    {"MyCity", &StationInfo::sMyCity},         {"MyCounty", &StationInfo::sMyCounty},
+    {"MyPrefix", &StationInfo::sMyPrefix},     {"MyCountry", &StationInfo::sMyCountry},
+};
 
 // --- stored values as text ---------------------------------------------------------------------------------
 
@@ -284,6 +290,7 @@ bool LogRecords::FieldsLoadMain(LogEntry& e)
         e.x_state = FormatString(v("State"), false);
         e.x_contest_out = FormatString(v("ContestOut"), false);
         e.x_contest_in = FormatString(v("ContestIn"), false);
+        e.LoadedCopyTake();
         return true;
     } catch (const RtException& ex) {
         LoadFailed(QStringLiteral("fields for log entry"), ex);
@@ -339,15 +346,12 @@ bool LogRecords::FieldsLoadStationInfo(LogEntry& e)
             found = RelatedSeek(*oStationInfoRecordset, e.x_info_index, true);
         if (found) {
             const bool upperCalls = TavoInfo::Current().bLogCallUpperCase;
-            QString* targets[14] = {&s.sInfoName,   &s.sMyCallsign, &s.sMyOperator, &s.sMyLatitude, &s.sMyLongitude,
-                                    &s.sMyIOTA,     &s.sMyGrid,     &s.sMyCQZone,   &s.sMyITUZone,  &s.sMyState,
-                                    &s.sMyCity,     &s.sMyCounty,   &s.sMyPrefix,   &s.sMyCountry};
-            for (int i = 0; i < 14; ++i) {
-                const QVariant v = GetField(kStationNames[i]);
+            for (int i = 0; i < kStationFieldCount; ++i) {
+                const QVariant v = GetField(QLatin1String(kStationFields[i].field));
                 if (i == 7 || i == 8)
-                    *targets[i] = FormatZone(v);
+                    s.*kStationFields[i].member = FormatZone(v);
                 else
-                    *targets[i] = FormatString(v, (i == 1 || i == 2) && upperCalls);
+                    s.*kStationFields[i].member = FormatString(v, (i == 1 || i == 2) && upperCalls);
             }
         } else {
             s.Reset();

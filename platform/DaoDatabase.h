@@ -62,6 +62,10 @@ public:
     // Runs one statement that returns no rows (3065 for a SELECT, 3142 for a second statement).
     void Execute(const QString& sql, const QVariantList& params = {});
     qint64 RecordsAffected() const;
+    // The first value of a query's first row (Null without a row). The statement is prepared once and
+    // kept, as Execute's are: for a small query asked again and again, such as a key looked up for
+    // every saved row.
+    QVariant Scalar(const QString& sql, const QVariantList& params = {});
     // The engine's last failure on this database (number 0 while there was none), for a caller that
     // learns only that a step failed, such as a write that made the engine undo the open transaction.
     RtError LastError() const;
@@ -74,6 +78,10 @@ public:
     // Rolls back until the level is at most the given one, for a way out after a failure: a rollback
     // that fails ends it without an error, which would only hide the first one.
     void RollbackTo(int level) noexcept;
+
+    // What the engine's quick check finds amiss in the file (pages it cannot read, broken trees of
+    // rows or index entries), one line a fault; empty for a sound file. It reads every page once.
+    QStringList DamageFound() const;
 
     // --- tables ---
     QStringList TableNames() const;

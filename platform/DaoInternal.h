@@ -180,9 +180,18 @@ QVariant ValueForField(const ColumnInfo& info, const QVariant& value, bool check
 ColumnInfo ColumnFromDeclaration(const QString& name, const QString& declaredType);
 QString ColumnDeclaration(const FieldDef& field);
 
+// Throws the error of a file deleted or renamed while it was open (3024, naming the path).
+[[noreturn]] void RaiseMoved(const QString& path);
+// The commit hook of every connection: a file deleted or renamed under an open database takes no
+// commit, which would go into a file no one can open again. The engine notices such a file on its own
+// only while it does not hold the file locked (a shared open); an exclusive open writes on unwarned.
+// The refused commit fails with SQLITE_CONSTRAINT_COMMITHOOK, which reads as RaiseMoved.
+int RefuseCommitOfMovedFile(void* db);
+
 // The lines of the engine's integrity check that are not "ok" (the failure itself when the check
-// cannot run); empty for a sound file.
-QStringList IntegrityProblems(Connection& conn);
+// cannot run); empty for a sound file. The quick check reads every page but leaves out the comparison
+// of each index with its table.
+QStringList IntegrityProblems(Connection& conn, bool quick = false);
 
 // Compares two UTF-8 texts as the text collation does (kTextCollation): <0, 0 or >0.
 int CompareText(const char* a, int lengthA, const char* b, int lengthB);

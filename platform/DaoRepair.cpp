@@ -29,11 +29,11 @@ namespace Dao {
 
 namespace Internal {
 
-QStringList IntegrityProblems(Connection& conn)
+QStringList IntegrityProblems(Connection& conn, bool quick)
 {
     QStringList problems;
     try {
-        Statement st(conn, QStringLiteral("PRAGMA integrity_check"));
+        Statement st(conn, quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check"));
         while (st.Step()) {
             const QString line = ColumnValue(st.Handle(), 0, ColumnInfo{}).toString();
             if (line != QLatin1String("ok"))
@@ -48,6 +48,12 @@ QStringList IntegrityProblems(Connection& conn)
 }  // namespace Internal
 
 using Internal::Connection;
+
+QStringList Database::DamageFound() const
+{
+    conn_->CheckOpen();
+    return Internal::IntegrityProblems(*conn_, true);
+}
 
 namespace {
 
