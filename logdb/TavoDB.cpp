@@ -13,6 +13,7 @@
 #include "platform/Dao.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -213,17 +214,19 @@ bool ForeignRefused(const QString& path)
     return true;
 }
 
-// A damaged file opens all the same, and its damage would show only where some later read meets it: the
-// operator hears of it once, as the log opens, and can save what is still readable before more goes in.
-void DamageTell(const Dao::Database& db, const QString& path)
+// A damaged log opens all the same, and a read that meets the damage says only that it failed: the
+// operator hears once, after that failure's own box, that the log is damaged and what mends it, and can
+// save what is still readable before more goes in. (A check of every page at each open would cost ten
+// times the open of a sound log.)
+void DamageTell(const QString& path)
 {
-    if (db.DamageFound().isEmpty())
-        return;
-    MMsgBox::ErrorMessageShow(QStringLiteral("The log '") + path +
-                                  QStringLiteral("' is damaged: parts of it cannot be read.\r\n\r\n") +
-                                  QStringLiteral("Close the log and choose File > Repair Log to keep every QSO that ") +
-                                  QStringLiteral("can still be read."),
-                              nullptr, kOpenTitle, 48);
+    QTimer::singleShot(0, qApp, [path] {
+        MMsgBox::ErrorMessageShow(QStringLiteral("The log '") + path +
+                                      QStringLiteral("' is damaged: parts of it cannot be read.\r\n\r\n") +
+                                      QStringLiteral("Close the log and choose File > Repair Log to keep every QSO ") +
+                                      QStringLiteral("that can still be read."),
+                                  nullptr, kOpenTitle, 48);
+    });
 }
 
 }  // namespace
@@ -267,7 +270,7 @@ bool LogOpen(const QString& path, bool exclusive, bool readOnly)
         return false;
     }
 
-    DamageTell(*st.oLogDatabase, path);
+    st.oLogDatabase->SetDamageNotice([path] { DamageTell(path); });
     if (!DatabaseSetup()) {
         // A failed upgrade may have started the busy state, which only the corrections end otherwise.
         if (st.bUpdateBusy)

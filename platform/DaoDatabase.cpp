@@ -213,6 +213,11 @@ void Database::Execute(const QString& sql, const QVariantList& params)
     }
 }
 
+void Database::SetDamageNotice(std::function<void()> notice)
+{
+    conn_->damageNotice = std::move(notice);
+}
+
 QVariant Database::Scalar(const QString& sql, const QVariantList& params)
 {
     conn_->CheckOpen();
@@ -417,8 +422,10 @@ void BackupDatabase(const Database& source, const QString& destination, const Ba
         sqlite3_progress_handler(to.db, 0, nullptr, nullptr);
         if (ticks.failure)
             std::rethrow_exception(ticks.failure);
-        if (!problems.isEmpty())
+        if (!problems.isEmpty()) {
+            from.DamageMet();  // the copy holds the source's pages as they are
             Raise(Err::CannotOpen, destination + QStringLiteral(": ") + problems.join(QStringLiteral("; ")));
+        }
         to.Close();
     } catch (...) {
         if (backup)

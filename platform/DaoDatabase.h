@@ -79,9 +79,10 @@ public:
     // that fails ends it without an error, which would only hide the first one.
     void RollbackTo(int level) noexcept;
 
-    // What the engine's quick check finds amiss in the file (pages it cannot read, broken trees of
-    // rows or index entries), one line a fault; empty for a sound file. It reads every page once.
-    QStringList DamageFound() const;
+    // Called once, the first time a read or a write of this database finds the file damaged (a page the
+    // engine cannot make sense of, or a backup whose copy fails its check), before the failure is
+    // thrown: for the owner to tell the operator what the failure alone does not say.
+    void SetDamageNotice(std::function<void()> notice);
 
     // --- tables ---
     QStringList TableNames() const;

@@ -309,6 +309,7 @@ void Connection::RaiseFailure(int rc, const QString& subject) const
     case SQLITE_NOTADB:
         Raise(Err::UnrecognizedFormat, path);
     case SQLITE_CORRUPT:
+        DamageMet();
         Raise(Err::CannotOpen, path);
     case SQLITE_CANTOPEN:
         Raise(QFile::exists(path) ? Err::NoPermission : Err::FileNotFound, path);
@@ -345,6 +346,14 @@ void Connection::RaiseFailure(int rc, const QString& subject) const
         break;
     }
     Raise(Err::EngineError, message);
+}
+
+void Connection::DamageMet() const
+{
+    if (damageNoticed || !damageNotice)
+        return;
+    damageNoticed = true;
+    damageNotice();
 }
 
 void RaiseMoved(const QString& path)

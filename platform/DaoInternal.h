@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
@@ -116,6 +117,10 @@ public:
     // The failure after which the engine undid the open transaction itself (a full disk does that):
     // what its commit then reports.
     mutable RtError transactionUndoneBy;
+    // The owner's notice of a damaged file (Database::SetDamageNotice), given once.
+    std::function<void()> damageNotice;
+    mutable bool damageNoticed = false;
+    void DamageMet() const;
 
     // A statement from the cache (reset and unbound when returned), or a fresh one when the cached
     // statement is in use. Throws on a failure to prepare.
@@ -189,9 +194,8 @@ QString ColumnDeclaration(const FieldDef& field);
 int RefuseCommitOfMovedFile(void* db);
 
 // The lines of the engine's integrity check that are not "ok" (the failure itself when the check
-// cannot run); empty for a sound file. The quick check reads every page but leaves out the comparison
-// of each index with its table.
-QStringList IntegrityProblems(Connection& conn, bool quick = false);
+// cannot run); empty for a sound file.
+QStringList IntegrityProblems(Connection& conn);
 
 // Compares two UTF-8 texts as the text collation does (kTextCollation): <0, 0 or >0.
 int CompareText(const char* a, int lengthA, const char* b, int lengthB);

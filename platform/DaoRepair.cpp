@@ -29,11 +29,11 @@ namespace Dao {
 
 namespace Internal {
 
-QStringList IntegrityProblems(Connection& conn, bool quick)
+QStringList IntegrityProblems(Connection& conn)
 {
     QStringList problems;
     try {
-        Statement st(conn, quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check"));
+        Statement st(conn, QStringLiteral("PRAGMA integrity_check"));
         while (st.Step()) {
             const QString line = ColumnValue(st.Handle(), 0, ColumnInfo{}).toString();
             if (line != QLatin1String("ok"))
@@ -49,11 +49,6 @@ QStringList IntegrityProblems(Connection& conn, bool quick)
 
 using Internal::Connection;
 
-QStringList Database::DamageFound() const
-{
-    conn_->CheckOpen();
-    return Internal::IntegrityProblems(*conn_, true);
-}
 
 namespace {
 

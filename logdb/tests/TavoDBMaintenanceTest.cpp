@@ -5,6 +5,7 @@
 #include "logdb/TavoDBInternal.h"
 #include "logdb/tests/LogDbFixture.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -252,31 +253,48 @@ TEST_F(Maintenance, RepairSalvagesADamagedLogAndSaysWhatWasLost)
     Close();
 }
 
-// A damaged log still opens, and says so once: a page of QSOs zeroed or full of noise, found at the open
-// and not left for a later read to meet. Repaired, the log opens without a word.
-TEST_F(Maintenance, ADamagedLogSaysSoOnceAtOpenAndNamesRepair)
+// A damaged log still opens; the first read that meets the damage (a page of QSOs zeroed or full of
+// noise) fails, and the operator is then told once that the log is damaged and what mends it. Repaired,
+// the log is read whole without a word.
+TEST_F(Maintenance, ADamagedLogSaysSoOnceAndNamesRepair)
 {
     const QByteArray noise = QByteArray::fromHex("9b3e71c40d52e8a6f1072bd9408c65ea13f7");
     const struct {
         const char* name;
         QByteArray bytes;
     } cases[] = {{"zeroed.log", QByteArray(1, '\0')}, {"noise.log", noise}};
+    const auto readAll = [&] {
+        try {
+            std::unique_ptr<Dao::Reader> all = Db().OpenReader("SELECT Call, Notes FROM Tavo");
+            while (all->Next()) {
+            }
+            return true;
+        } catch (const RtException&) {
+            return false;
+        }
+    };
     for (const auto& c : cases) {
         const QString path = DataPath(c.name);
         DamagedLog(path, c.bytes);
         const QString damaged = "The log '" + path + "' is damaged: parts of it cannot be read.\r\n\r\nClose the log "
                                 "and choose File > Repair Log to keep every QSO that can still be read.";
         scope.ui.ClearRecords();
-        EXPECT_TRUE(Open(path)) << c.name;
+        ASSERT_TRUE(Open(path)) << c.name << qPrintable(scope.ui.Texts().join('\n'));
+        for (int read = 0; read < 2; ++read) {
+            EXPECT_FALSE(readAll()) << c.name;
+            QCoreApplication::processEvents();
+        }
         Close();
-        EXPECT_EQ(scope.ui.Texts().filter(damaged).size(), 1) << c.name << qPrintable(scope.ui.Texts().join('\n'));
-        ASSERT_FALSE(scope.ui.Records().isEmpty());
+        ASSERT_EQ(scope.ui.Records().size(), 1) << c.name << qPrintable(scope.ui.Texts().join('\n'));
         EXPECT_EQ(scope.ui.Records()[0].title, "Open Old Log");
+        EXPECT_EQ(scope.ui.Records()[0].text, damaged);
 
         Choose(path);
         EXPECT_TRUE(TavoDB::LogRepair());
         scope.ui.ClearRecords();
-        EXPECT_TRUE(Open(path));
+        ASSERT_TRUE(Open(path));
+        EXPECT_TRUE(readAll());
+        QCoreApplication::processEvents();
         Close();
         EXPECT_TRUE(scope.ui.Records().isEmpty()) << c.name << qPrintable(scope.ui.Texts().join('\n'));
     }
