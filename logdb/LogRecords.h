@@ -27,7 +27,6 @@
 #include <memory>
 
 class LogEntry;
-class StationInfo;
 
 namespace Dao {
 class Database;
@@ -117,14 +116,6 @@ public:
     static QString FormatCounty(const QVariant& vCounty);
     static QString FormatString(const QVariant& vString, bool bUCase);
 
-    // The fields of a StationInfo row, in the order they are loaded, matched and stored, with the member
-    // of StationInfo each one holds.
-    struct StationField {
-        const char* field;
-        QString StationInfo::*member;
-    };
-    static constexpr int kStationFieldCount = 14;
-    static const StationField kStationFields[kStationFieldCount];
 
     // --- fields of the current QSO by name (any of the four tables, any letter case) ---
     QVariant GetField(const QString& sFieldName);

@@ -51,15 +51,6 @@ void LoadFailed(const QString& what, const RtException& e)
 
 }  // namespace
 
-const LogRecords::StationField LogRecords::kStationFields[kStationFieldCount] = {
-    {"MyInfoName", &StationInfo::sInfoName},   {"MyCall", &StationInfo::sMyCallsign},
-    {"MyOperator", &StationInfo::sMyOperator}, {"MyLatitude", &StationInfo::sMyLatitude},
-    {"MyLongitude", &StationInfo::sMyLongitude}, {"MyIOTA", &StationInfo::sMyIOTA},
-    {"MyGrid", &StationInfo::sMyGrid},         {"MyCQZone", &StationInfo::sMyCQZone},
-    {"MyITUZone", &StationInfo::sMyITUZone},   {"MyState", &StationInfo::sMyState},
-    {"MyCity", &StationInfo::sMyCity},         {"MyCounty", &StationInfo::sMyCounty},
-    {"MyPrefix", &StationInfo::sMyPrefix},     {"MyCountry", &StationInfo::sMyCountry},
-};
 
 // --- stored values as text ---------------------------------------------------------------------------------
 
@@ -346,12 +337,12 @@ bool LogRecords::FieldsLoadStationInfo(LogEntry& e)
             found = RelatedSeek(*oStationInfoRecordset, e.x_info_index, true);
         if (found) {
             const bool upperCalls = TavoInfo::Current().bLogCallUpperCase;
-            for (int i = 0; i < kStationFieldCount; ++i) {
-                const QVariant v = GetField(QLatin1String(kStationFields[i].field));
+            for (int i = 0; i < StationInfo::kColumnCount; ++i) {
+                const QVariant v = GetField(QLatin1String(StationInfo::kColumns[i].name));
                 if (i == 7 || i == 8)
-                    s.*kStationFields[i].member = FormatZone(v);
+                    s.*StationInfo::kColumns[i].field = FormatZone(v);
                 else
-                    s.*kStationFields[i].member = FormatString(v, (i == 1 || i == 2) && upperCalls);
+                    s.*StationInfo::kColumns[i].field = FormatString(v, (i == 1 || i == 2) && upperCalls);
             }
         } else {
             s.Reset();

@@ -130,9 +130,9 @@ const std::vector<MergeSlot>& MergeSlots()
                             [i](const LogEntry& e) { return e.x_oldaddress(i); },
                             [i](LogEntry& e, const QString& v) { e.x_address(i, v); }});
         // The station values; the profile name is a label that no save compares.
-        for (int i = 1; i < LogRecords::kStationFieldCount; ++i) {
-            QString StationInfo::*member = LogRecords::kStationFields[i].member;
-            list.push_back({LogFieldColumns::TitleOf(QLatin1String(LogRecords::kStationFields[i].field)),
+        for (int i = 1; i < StationInfo::kColumnCount; ++i) {
+            QString StationInfo::*member = StationInfo::kColumns[i].field;
+            list.push_back({LogFieldColumns::TitleOf(QLatin1String(StationInfo::kColumns[i].name)),
                             [member](const LogEntry& e) { return e.x_oStationInfo.*member; },
                             [member](const LogEntry& e) { return e.x_oOldStationInfo.*member; },
                             [member](LogEntry& e, const QString& v) { e.x_oStationInfo.*member = v; }});
@@ -450,7 +450,7 @@ constexpr int kMatchedStationFields = 13;  // all but MyCountry
 
 QLatin1String StationFieldName(int i)
 {
-    return QLatin1String(LogRecords::kStationFields[i].field);
+    return QLatin1String(StationInfo::kColumns[i].name);
 }
 
 // Whether a StationInfo row holds the matched values, by the rules of the match query.
