@@ -9,6 +9,16 @@ QString StationInfo::*const StationInfo::kValues[kValueCount] = {
     &StationInfo::sMyCountry,
 };
 
+const StationInfo::Column StationInfo::kColumns[kColumnCount] = {
+    {"MyInfoName", &StationInfo::sInfoName},   {"MyCall", &StationInfo::sMyCallsign},
+    {"MyOperator", &StationInfo::sMyOperator}, {"MyLatitude", &StationInfo::sMyLatitude},
+    {"MyLongitude", &StationInfo::sMyLongitude}, {"MyIOTA", &StationInfo::sMyIOTA},
+    {"MyGrid", &StationInfo::sMyGrid},         {"MyCQZone", &StationInfo::sMyCQZone},
+    {"MyITUZone", &StationInfo::sMyITUZone},   {"MyState", &StationInfo::sMyState},
+    {"MyCity", &StationInfo::sMyCity},         {"MyCounty", &StationInfo::sMyCounty},
+    {"MyPrefix", &StationInfo::sMyPrefix},     {"MyCountry", &StationInfo::sMyCountry},
+};
+
 void StationInfo::Reset()
 {
     MStrings::EmptyKeep(sInfoName);

@@ -74,6 +74,14 @@ public:
     };
     static Links& Seams();
 
+    // The fourteen fields of the log's StationInfo rows, in their order, with the member each one holds.
+    struct Column {
+        const char* name;
+        QString StationInfo::*field;
+    };
+    static constexpr int kColumnCount = 14;
+    static const Column kColumns[kColumnCount];
+
     // The station values in the order CopyTo and IsEqual walk them.
     static constexpr int kValueCount = 13;
     static QString StationInfo::*const kValues[kValueCount];

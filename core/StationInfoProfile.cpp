@@ -12,19 +12,8 @@
 namespace {
 
 // The columns of a profile row and the fields they hold, in the order a load reads them.
-struct Column {
-    const char* name;
-    QString StationInfo::*field;
-};
-const Column kColumns[] = {
-    {"MyInfoName", &StationInfo::sInfoName},   {"MyCall", &StationInfo::sMyCallsign},
-    {"MyOperator", &StationInfo::sMyOperator}, {"MyLatitude", &StationInfo::sMyLatitude},
-    {"MyLongitude", &StationInfo::sMyLongitude}, {"MyIOTA", &StationInfo::sMyIOTA},
-    {"MyGrid", &StationInfo::sMyGrid},         {"MyCQZone", &StationInfo::sMyCQZone},
-    {"MyITUZone", &StationInfo::sMyITUZone},   {"MyState", &StationInfo::sMyState},
-    {"MyCity", &StationInfo::sMyCity},         {"MyCounty", &StationInfo::sMyCounty},
-    {"MyPrefix", &StationInfo::sMyPrefix},     {"MyCountry", &StationInfo::sMyCountry},
-};
+using Column = StationInfo::Column;
+const auto& kColumns = StationInfo::kColumns;
 
 // The name is always a bound value, so quotes and pattern characters in it are plain text; the log
 // compares text columns without regard to letter case.

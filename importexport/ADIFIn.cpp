@@ -472,10 +472,14 @@ struct ADIFIn::RecordState {
     bool cut = false;         // a value was cut to its field, or lines of it left out
     bool handled = false;     // a named tag other than EOR was handled (the call's result)
     bool recordOpen = false;  // a tag of the record proper (not of the header) was read
+    QString callerStation;    // the own station's call that the caller's entry held before the record
+    // The own-station values the record names (members of StationInfo), where one tag may name two.
+    QVarLengthArray<QString StationInfo::*, 8> stationNamed;
 
     // Ready for the next record; the texts keep their buffers.
     void Clear()
     {
+        stationNamed.clear();
         for (QString* text : {&mode, &submode, &contestId, &rxFrequency, &frequency, &band, &qslRcvd, &qslSentDate,
                               &qslRcvdDate})
             MStrings::EmptyKeep(*text);
@@ -874,6 +878,7 @@ bool ADIFIn::ADIFImportNext(LogEntry& oLogEntry, bool& bEOF)
     ReleaseRead();
     RecordState& r = *record_;
     r.Clear();
+    r.callerStation = oLogEntry.x_oStationInfo.sMyCallsign;
     r.notesSeparator = !oLogEntry.x_notes.isEmpty();
     if (r.notesSeparator)
         r.commentSpans.append({0, oLogEntry.x_notes.size()});
@@ -955,6 +960,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
             member = Cut(text(), n, r.cut);
     };
     StationInfo& my = e.x_oStationInfo;
+    auto named = [&](QString StationInfo::*member) { r.stationNamed.append(member); };
     const bool old = exporterVersion_ != 0 && exporterVersion_ < ADIFFormat::kAwardSlotsVersion;
     // A date as the record holds it; one that is no date the log can hold keeps its text, for the
     // checks to send the QSO to review.
@@ -1131,22 +1137,30 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
     case Tag::Notes:
         LinesAppend(text(), r.notes, r.cut);
         break;
-    case Tag::StationCallsign: put(my.sMyCallsign, 15); break;
-    case Tag::Operator: put(my.sMyOperator, 15); break;
-    case Tag::MyCqZone: put(my.sMyCQZone, 2); break;
-    case Tag::MyItuZone: put(my.sMyITUZone, 2); break;
-    case Tag::MyGrid: put(my.sMyGrid, 8); break;
+    case Tag::StationCallsign: put(my.sMyCallsign, 15); named(&StationInfo::sMyCallsign); break;
+    case Tag::Operator: put(my.sMyOperator, 15); named(&StationInfo::sMyOperator); break;
+    case Tag::MyCqZone: put(my.sMyCQZone, 2); named(&StationInfo::sMyCQZone); break;
+    case Tag::MyItuZone: put(my.sMyITUZone, 2); named(&StationInfo::sMyITUZone); break;
+    case Tag::MyGrid: put(my.sMyGrid, 8); named(&StationInfo::sMyGrid); break;
     case Tag::MyIota:
         if (NoIota(bytes))
             MStrings::EmptyKeep(my.sMyIOTA);
         else
             put(my.sMyIOTA, 8);
+        named(&StationInfo::sMyIOTA);
         break;
-    case Tag::MyLat: CoordinateRead(text(), true, my.sMyLatitude); break;
-    case Tag::MyLon: CoordinateRead(text(), false, my.sMyLongitude); break;
-    case Tag::MyCity: put(my.sMyCity, 40); break;
-    case Tag::MyCnty: CountyRead(text(), my.sMyState, my.sMyCounty, r.cut); break;
-    case Tag::MyState: put(my.sMyState, 4); break;
+    case Tag::MyLat: CoordinateRead(text(), true, my.sMyLatitude); named(&StationInfo::sMyLatitude); break;
+    case Tag::MyLon: CoordinateRead(text(), false, my.sMyLongitude); named(&StationInfo::sMyLongitude); break;
+    case Tag::MyCity: put(my.sMyCity, 40); named(&StationInfo::sMyCity); break;
+    case Tag::MyCnty: {
+        CountyRead(text(), my.sMyState, my.sMyCounty, r.cut);
+        named(&StationInfo::sMyCounty);
+        const qsizetype comma = text().indexOf(QLatin1Char(','));
+        if (comma >= 0 && !text().left(comma).trimmed().isEmpty())
+            named(&StationInfo::sMyState);  // "state,county"
+        break;
+    }
+    case Tag::MyState: put(my.sMyState, 4); named(&StationInfo::sMyState); break;
     case Tag::MyCountry:
     case Tag::MyDxcc: {
         bool zero = false;
@@ -1156,6 +1170,8 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
         if (row > 0) {
             my.sMyPrefix = MPrefixes::Table().sCountryPrefix[row];
             my.sMyCountry = MPrefixes::Table().sCountryName[row];
+            named(&StationInfo::sMyPrefix);
+            named(&StationInfo::sMyCountry);
         }
         break;
     }
@@ -1356,5 +1372,20 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
         r.cut = true;
     }
     CountySpell(e.x_county, e.x_state, e.x_prefix);
+    StationOfRecord(e.x_oStationInfo, r);
     CountySpell(e.x_oStationInfo.sMyCounty, e.x_oStationInfo.sMyState, e.x_oStationInfo.sMyPrefix);
+}
+
+// The caller's own-station values stand for the record's station only while the record names no
+// station or the same one: a record of another station keeps only the station values it names itself,
+// never the caller's grid, IOTA or county beside its own call.
+void ADIFIn::StationOfRecord(StationInfo& station, const RecordState& r)
+{
+    if (!r.stationNamed.contains(&StationInfo::sMyCallsign) || station.sMyCallsign.trimmed().isEmpty() ||
+        station.sMyCallsign.trimmed().compare(r.callerStation.trimmed(), Qt::CaseInsensitive) == 0)
+        return;
+    for (QString StationInfo::*member : StationInfo::kValues) {
+        if (!r.stationNamed.contains(member))
+            MStrings::EmptyKeep(station.*member);
+    }
 }

@@ -55,6 +55,7 @@
 
 class LogEntry;
 class QFile;
+class StationInfo;
 namespace ADIFFormat {
 struct BandDefault;
 }
@@ -96,6 +97,8 @@ public:
     void ADIFCloseFile();
     // Reads the next record (the header with the first). True when a named tag other than EOR was
     // handled; bEOF when the end of the file was reached, and then the entry is to be discarded.
+    // Members no tag names keep what the caller put there, except the own station's: a record whose
+    // STATION_CALLSIGN names another station than the caller's keeps only the station values it names.
     bool ADIFImportNext(LogEntry& oLogEntry, bool& bEOF);
 
     // The exporter version named on the first line, 0 when none.
@@ -116,6 +119,7 @@ private:
     void ReportBroken();
     void ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r);
     void FinishRecord(LogEntry& e, RecordState& r);
+    static void StationOfRecord(StationInfo& station, const RecordState& r);
     void ExporterVersionRead();
     qsizetype LineEnd(qsizetype from, qsizetype limit) const;
     bool ValueMayEnd(qsizetype p) const;

@@ -23,6 +23,24 @@ const QString& Element(const std::array<QString, N>& list, int i)
 
 }  // namespace
 
+const LogEntry::TextField LogEntry::kTexts[kTextCount] = {
+    {&LogEntry::x_qsodate, "Date"},          {&LogEntry::x_qsotime, "Time"},
+    {&LogEntry::x_qsotime_off, "TimeOff"},   {&LogEntry::x_callsign, "Call"},
+    {&LogEntry::x_frequency, "Frequency"},   {&LogEntry::x_rstout, "RSTOut"},
+    {&LogEntry::x_rstin, "RSTIn"},           {&LogEntry::x_mode, "Mode"},
+    {&LogEntry::x_satellite_name, "SatelliteName"}, {&LogEntry::x_satellite_mode, "SatelliteMode"},
+    {&LogEntry::x_contest_out, "ContestOut"}, {&LogEntry::x_contest_in, "ContestIn"},
+    {&LogEntry::x_power, "Power"},           {&LogEntry::x_zone, "Zone"},
+    {&LogEntry::x_qth, "QTH"},               {&LogEntry::x_prefix, "Prefix"},
+    {&LogEntry::x_country, "Country"},       {&LogEntry::x_qslvia, "QSLVia"},
+    {&LogEntry::x_qslsent, "QSLSent"},       {&LogEntry::x_qslrcvd, "QSLRcvd"},
+    {&LogEntry::x_lotw_sent, "LOTWSent"},    {&LogEntry::x_lotw_rcvd, "LOTWRcvd"},
+    {&LogEntry::x_eqsl_sent, "eQSLSent"},    {&LogEntry::x_eqsl_rcvd, "eQSLRcvd"},
+    {&LogEntry::x_name, "Name"},             {&LogEntry::x_notes, "Notes"},
+    {&LogEntry::x_grid, "Grid"},             {&LogEntry::x_iota, "IOTA"},
+    {&LogEntry::x_county, "County"},         {&LogEntry::x_state, "State"},
+};
+
 LogEntry::LogEntry() = default;
 
 const QString& LogEntry::x_award(int i) const { return Element(award_, i); }
@@ -34,16 +52,31 @@ void LogEntry::x_address(int i, const QString& value) { Element(address_, i) = v
 const QString& LogEntry::x_oldaddress(int i) const { return Element(oldAddress_, i); }
 void LogEntry::x_oldaddress(int i, const QString& value) { Element(oldAddress_, i) = value; }
 
+const QString& LogEntry::x_oldtext(int i) const
+{
+    static const QString none;
+    if (i < 0 || i >= kTextCount)
+        throw RtException(RtErr::SubscriptOutOfRange);
+    return i < oldTexts_.size() ? oldTexts_.at(i) : none;
+}
+
+void LogEntry::LoadedCopyTake()
+{
+    oldTexts_.clear();
+    oldTexts_.reserve(kTextCount);
+    for (const TextField& t : kTexts)
+        oldTexts_ << this->*t.member;
+    loadedIndex_ = x_index;
+}
+
 void LogEntry::Reset()
 {
     x_index = 0;
-    for (QString* text : {&x_qsodate,       &x_qsotime,       &x_qsotime_off, &x_callsign,    &x_frequency,
-                          &x_rstin,         &x_rstout,        &x_prefix,      &x_country,     &x_power,
-                          &x_mode,          &x_satellite_name, &x_satellite_mode, &x_zone,    &x_qslvia,
-                          &x_qslsent,       &x_qslrcvd,       &x_lotw_sent,   &x_lotw_rcvd,   &x_eqsl_sent,
-                          &x_eqsl_rcvd,     &x_qth,           &x_name,        &x_notes,       &x_grid,
-                          &x_iota,          &x_county,        &x_state,       &x_contest_out, &x_contest_in})
-        MStrings::EmptyKeep(*text);
+    for (const TextField& t : kTexts)
+        MStrings::EmptyKeep(this->*t.member);
+    if (!oldTexts_.isEmpty())
+        oldTexts_.clear();
+    loadedIndex_ = 0;
     for (int i = 1; i <= kAwardCount; ++i) {
         MStrings::EmptyKeep(award_[size_t(i)]);
         MStrings::EmptyKeep(oldAward_[size_t(i)]);

@@ -5,12 +5,15 @@
 // TavoInfo::bEuroDate is on), times hhmm, the frequency MHz with three decimals.
 //
 // The record also carries the nine award dates, the five QSL address lines and the QSO's own-station
-// record, with copies of them as they were loaded so that a save can tell which companion rows
-// changed. It holds no reference to a database, a selection or a window: each user owns its records.
+// record. A record loaded from the log keeps a copy of every value as it was loaded, so that a save can
+// tell what this record changed from what the log holds now (another copy of the program sharing the
+// log may have changed the QSO meanwhile). It holds no reference to a database, a selection or a
+// window: each user owns its records.
 
 #include "core/StationInfo.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -20,6 +23,14 @@ class LogEntry {
 public:
     static constexpr int kAwardCount = 9;    // DXCC, WAS, WAZ: submitted, accepted, rejected
     static constexpr int kAddressCount = 5;  // QSL address lines
+
+    // The thirty texts of the QSO row: the member and the log field that stores it.
+    struct TextField {
+        QString LogEntry::*member;
+        const char* field;
+    };
+    static constexpr int kTextCount = 30;
+    static const TextField kTexts[kTextCount];
 
     LogEntry();
 
@@ -68,6 +79,13 @@ public:
     void x_address(int i, const QString& value);
     const QString& x_oldaddress(int i) const;
     void x_oldaddress(int i, const QString& value);
+
+    // The texts of kTexts as the loader read them (i = 0 to kTextCount - 1), and the key of the QSO they
+    // were read from: 0 for a record that was not loaded from the log. The loader takes the copy
+    // (LoadedCopyTake) after it has filled the texts.
+    const QString& x_oldtext(int i) const;
+    int32_t LoadedIndex() const { return loadedIndex_; }
+    void LoadedCopyTake();
 
     // Every field, award date, address line and copy empty; both keys 0; both station records empty.
     // Texts keep their buffers, so an entry refilled record after record (an import) allocates little.
@@ -127,4 +145,6 @@ private:
     std::array<QString, kAwardCount + 1> oldAward_;
     std::array<QString, kAddressCount + 1> address_;
     std::array<QString, kAddressCount + 1> oldAddress_;
+    QStringList oldTexts_;  // empty until loaded: a record refilled for every import record copies nothing
+    int32_t loadedIndex_ = 0;
 };

@@ -76,6 +76,17 @@ QList<Column> ColumnsOf(int field)
     return columns;
 }
 
+QString TitleOf(const QString& name)
+{
+    for (int field = 1; field <= kFieldCount; ++field) {
+        for (const Column& column : ColumnsOf(field)) {
+            if (column.sName.compare(name, Qt::CaseInsensitive) == 0)
+                return column.sTitle;
+        }
+    }
+    return name;
+}
+
 void KeyValueSplit(const QString& line, QString& key, QString& value)
 {
     qsizetype cut = line.indexOf(QLatin1Char('='));

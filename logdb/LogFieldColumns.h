@@ -33,6 +33,10 @@ struct Column {
 // award dates (DXCC, WAS, WAZ: "Sub", "Acc", "Rej"), every other field itself.
 QList<Column> ColumnsOf(int field);
 
+// The title of a log field's column ("Time" gives "Time On", "ADate2" "DXCC Acc"), the letter case of
+// the name aside; a field no export offers is its own title.
+QString TitleOf(const QString& name);
+
 // A settings line split at its first "=" (else its first blank): the key trimmed and upper-cased, the
 // value trimmed. A line with neither is all key.
 void KeyValueSplit(const QString& line, QString& key, QString& value);

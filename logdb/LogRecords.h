@@ -116,6 +116,7 @@ public:
     static QString FormatCounty(const QVariant& vCounty);
     static QString FormatString(const QVariant& vString, bool bUCase);
 
+
     // --- fields of the current QSO by name (any of the four tables, any letter case) ---
     QVariant GetField(const QString& sFieldName);
     QVariant GetDateField(const QString& sFieldName);     // Null and 0 give -2
@@ -126,6 +127,10 @@ public:
     // --- saving ---
     // Stores the record as a new QSO (iSaveMode 1 also counts it in lRecordMax) or, with 2, over the
     // current record. All its tables are written in one transaction: a failure stores nothing.
+    // Over the current record, a record loaded from it changes only what it changed since its load: a
+    // value that someone else (another copy of the program on a shared log) changed meanwhile stays
+    // theirs where this record left it alone, and where both changed it the operator is asked which
+    // to keep (Cancel saves nothing).
     bool EntrySave(const LogEntry& oLogEntry, int iSaveMode);
     // The sort key When for the QSO being written (the current record, or a new one) at a date and time
     // in their stored forms: the key it holds while that key is of this date and time, else one no
@@ -148,6 +153,15 @@ public:
     bool EntryDeleteByIndex(int32_t lRecordIndex);
 
 private:
+    struct SaveConflict;
+    enum class SaveOutcome { Saved, Failed, Ask, Again };
+    // One attempt of EntrySave in one transaction. Ask: values both sides changed are in open, and
+    // nothing was written; Again: the row changed under the write, and nothing was written.
+    SaveOutcome SaveOnce(const LogEntry& oLogEntry, int iSaveMode, const QList<SaveConflict>& decided,
+                         QList<SaveConflict>& open);
+    static bool MergeInto(const LogEntry& mine, const QList<SaveConflict>& decided, QList<SaveConflict>& open,
+                          LogEntry& merged);
+    static bool ConflictsAsk(const LogEntry& mine, QList<SaveConflict>& open, QList<SaveConflict>& decided);
     bool RecordsetOpen(Dao::Database* oLogDB, const QString& sql, int selector);
     void RecordsetClose();
     void MainWindowFollow();

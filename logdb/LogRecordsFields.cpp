@@ -49,11 +49,8 @@ void LoadFailed(const QString& what, const RtException& e)
     MMsgBox::ErrorMessageShow(QStringLiteral("Can't load ") + what, e.Error(), QStringLiteral("Load Current Record"), 48);
 }
 
-const QString kStationNames[14] = {"MyInfoName", "MyCall",     "MyOperator", "MyLatitude", "MyLongitude",
-                                   "MyIOTA",     "MyGrid",     "MyCQZone",   "MyITUZone",  "MyState",
-                                   "MyCity",     "MyCounty",   "MyPrefix",   "MyCountry"};
-
 }  // namespace
+
 
 // --- stored values as text ---------------------------------------------------------------------------------
 
@@ -284,6 +281,7 @@ bool LogRecords::FieldsLoadMain(LogEntry& e)
         e.x_state = FormatString(v("State"), false);
         e.x_contest_out = FormatString(v("ContestOut"), false);
         e.x_contest_in = FormatString(v("ContestIn"), false);
+        e.LoadedCopyTake();
         return true;
     } catch (const RtException& ex) {
         LoadFailed(QStringLiteral("fields for log entry"), ex);
@@ -339,15 +337,12 @@ bool LogRecords::FieldsLoadStationInfo(LogEntry& e)
             found = RelatedSeek(*oStationInfoRecordset, e.x_info_index, true);
         if (found) {
             const bool upperCalls = TavoInfo::Current().bLogCallUpperCase;
-            QString* targets[14] = {&s.sInfoName,   &s.sMyCallsign, &s.sMyOperator, &s.sMyLatitude, &s.sMyLongitude,
-                                    &s.sMyIOTA,     &s.sMyGrid,     &s.sMyCQZone,   &s.sMyITUZone,  &s.sMyState,
-                                    &s.sMyCity,     &s.sMyCounty,   &s.sMyPrefix,   &s.sMyCountry};
-            for (int i = 0; i < 14; ++i) {
-                const QVariant v = GetField(kStationNames[i]);
+            for (int i = 0; i < StationInfo::kColumnCount; ++i) {
+                const QVariant v = GetField(QLatin1String(StationInfo::kColumns[i].name));
                 if (i == 7 || i == 8)
-                    *targets[i] = FormatZone(v);
+                    s.*StationInfo::kColumns[i].field = FormatZone(v);
                 else
-                    *targets[i] = FormatString(v, (i == 1 || i == 2) && upperCalls);
+                    s.*StationInfo::kColumns[i].field = FormatString(v, (i == 1 || i == 2) && upperCalls);
             }
         } else {
             s.Reset();

@@ -8,16 +8,20 @@
 #include "core/MVal.h"
 #include "core/TavoInfo.h"
 #include "logdb/LogEntry.h"
+#include "logdb/LogFieldColumns.h"
 #include "core/LogWindowLink.h"
 #include "logdb/TavoDB.h"
 #include "platform/Dao.h"
 #include "platform/RtError.h"
+#include "platform/Ui.h"
 #include "refdata/MCounties.h"
 #include "refdata/MStates.h"
 
 #include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -55,19 +59,6 @@ int StationZone(const QString& text)
     return zone == 0 ? -2 : zone;
 }
 
-// Runs a write once more after another user's change (3197) when allowed.
-template <typename F>
-void WithRetry(bool allowed, F&& write)
-{
-    try {
-        write();
-    } catch (const RtException& e) {
-        if (!allowed || e.Number() != Dao::Err::WriteConflict)
-            throw;
-        write();
-    }
-}
-
 void RollbackQuietly(Dao::Database& db, int level)
 {
     while (db.TransactionLevel() > level) {
@@ -96,37 +87,132 @@ Dao::Database& LogRecords::Db()
 
 // --- saving ----------------------------------------------------------------------------------------------
 
+// A value of a changed QSO that this record and someone else both changed since the record was
+// loaded, to different texts; keepMine is the operator's answer.
+struct LogRecords::SaveConflict {
+    int slot = 0;
+    QString mine;
+    QString theirs;
+    bool keepMine = true;
+};
+
+namespace {
+
+// A value of a QSO that a save of a changed QSO compares three ways: as the record holds it, as it was
+// loaded, and as the log holds it now.
+struct MergeSlot {
+    QString title;  // as the operator knows the field
+    std::function<QString(const LogEntry&)> value;
+    std::function<QString(const LogEntry&)> loaded;
+    std::function<void(LogEntry&, const QString&)> set;
+};
+
+// Every value a QSO row and its award, address and own-station rows give a record.
+const std::vector<MergeSlot>& MergeSlots()
+{
+    static const std::vector<MergeSlot> table = [] {
+        std::vector<MergeSlot> list;
+        for (int i = 0; i < LogEntry::kTextCount; ++i) {
+            QString LogEntry::*member = LogEntry::kTexts[i].member;
+            list.push_back({LogFieldColumns::TitleOf(QLatin1String(LogEntry::kTexts[i].field)),
+                            [member](const LogEntry& e) { return e.*member; },
+                            [i](const LogEntry& e) { return e.x_oldtext(i); },
+                            [member](LogEntry& e, const QString& v) { e.*member = v; }});
+        }
+        for (int i = 1; i <= LogEntry::kAwardCount; ++i)
+            list.push_back({LogFieldColumns::TitleOf(QLatin1String(kAwardNames[i - 1])),
+                            [i](const LogEntry& e) { return e.x_award(i); },
+                            [i](const LogEntry& e) { return e.x_oldaward(i); },
+                            [i](LogEntry& e, const QString& v) { e.x_award(i, v); }});
+        for (int i = 1; i <= LogEntry::kAddressCount; ++i)
+            list.push_back({LogFieldColumns::TitleOf(QLatin1String(kAddressNames[i - 1])),
+                            [i](const LogEntry& e) { return e.x_address(i); },
+                            [i](const LogEntry& e) { return e.x_oldaddress(i); },
+                            [i](LogEntry& e, const QString& v) { e.x_address(i, v); }});
+        // The station values; the profile name is a label that no save compares.
+        for (int i = 1; i < StationInfo::kColumnCount; ++i) {
+            QString StationInfo::*member = StationInfo::kColumns[i].field;
+            list.push_back({LogFieldColumns::TitleOf(QLatin1String(StationInfo::kColumns[i].name)),
+                            [member](const LogEntry& e) { return e.x_oStationInfo.*member; },
+                            [member](const LogEntry& e) { return e.x_oOldStationInfo.*member; },
+                            [member](LogEntry& e, const QString& v) { e.x_oStationInfo.*member = v; }});
+        }
+        return list;
+    }();
+    return table;
+}
+
+// The QSO as a question names it: call, date and time.
+QString QsoNamed(const LogEntry& e)
+{
+    return QStringList{e.x_callsign, e.x_qsodate, e.x_qsotime}.join(QLatin1Char(' ')).simplified();
+}
+
+QString Quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+}  // namespace
+
+// Stores the record in rounds: a round that finds values both sides changed writes nothing and asks the
+// operator outside the transaction, so that another copy of the program is never kept waiting on the
+// log's lock by an open question; the next round reads the row again and applies the answers while the
+// other side's values are still those the operator was shown.
 bool LogRecords::EntrySave(const LogEntry& oLogEntry, int iSaveMode)
 {
     TavoDB::LogChangedMark();
+    QList<SaveConflict> decided;
+    bool againAllowed = true;
+    for (;;) {
+        QList<SaveConflict> open;
+        switch (SaveOnce(oLogEntry, iSaveMode, decided, open)) {
+        case SaveOutcome::Saved: return true;
+        case SaveOutcome::Failed: return false;
+        case SaveOutcome::Again:
+            if (!againAllowed) {
+                Show(QStringLiteral("Can't write log entry"), RtException(Dao::Err::WriteConflict,
+                                                                          Dao::ErrorDescription(Dao::Err::WriteConflict)),
+                     kSaveTitle);
+                return false;
+            }
+            againAllowed = false;
+            break;
+        case SaveOutcome::Ask:
+            if (!ConflictsAsk(oLogEntry, open, decided))
+                return false;
+            break;
+        }
+    }
+}
+
+// Asks the operator, value by value, which of two changes to keep; the answers join decided. False when
+// the operator cancels the save.
+bool LogRecords::ConflictsAsk(const LogEntry& mine, QList<SaveConflict>& open, QList<SaveConflict>& decided)
+{
+    for (SaveConflict& c : open) {
+        const QString text =
+            QStringLiteral("Another copy of Tavo changed the ") + MergeSlots()[size_t(c.slot)].title +
+            QStringLiteral(" of this QSO (") + QsoNamed(mine) + QStringLiteral(") after you read it.\r\n\r\n") +
+            QStringLiteral("Yours: ") + Quoted(c.mine) + QStringLiteral("\r\nIn the log now: ") + Quoted(c.theirs) +
+            QStringLiteral("\r\n\r\nKeep yours? Yes keeps yours, No keeps the one in the log, Cancel saves nothing.");
+        switch (Ui::MsgBox(text, Ui::YesNoCancel | Ui::Question, kSaveTitle)) {
+        case Ui::Yes: c.keepMine = true; break;
+        case Ui::No: c.keepMine = false; break;
+        default: return false;
+        }
+        decided.removeIf([&](const SaveConflict& d) { return d.slot == c.slot; });
+        decided << c;
+    }
+    return true;
+}
+
+LogRecords::SaveOutcome LogRecords::SaveOnce(const LogEntry& oLogEntry, int iSaveMode,
+                                             const QList<SaveConflict>& decided, QList<SaveConflict>& open)
+{
     Dao::Database* db = nullptr;
     int level = 0;
-    try {
-        db = &Db();
-        Dao::Recordset& rs = Main();
-        const bool query = QueryMode();
-        level = db->TransactionLevel();
-        db->BeginTrans();
-        if (iSaveMode == SaveCurrent)
-            WithRetry(query, [&] { rs.Edit(); });
-        else
-            rs.AddNew();
-        const QVariant key = rs.Value(query ? QStringLiteral("Tavo.TavoIndex") : QStringLiteral("TavoIndex"));
-        if (!FieldsSaveMain(oLogEntry) || !FieldsSaveAwards(oLogEntry, key) || !FieldsSaveAddress(oLogEntry, key) ||
-            !FieldsSaveStationInfo(oLogEntry)) {
-            rs.CancelUpdate();
-            RollbackQuietly(*db, level);
-            return false;
-        }
-        WithRetry(query, [&] { rs.Update(); });
-        db->CommitTrans();
-        if (iSaveMode == SaveNew)
-            ++lRecordMax;
-        int32_t& first = TavoDB::Get().lFirstSavedIndex;
-        if (iSaveMode != SaveCurrent && first == 0 && key.isValid())
-            first = key.toInt();
-        return true;
-    } catch (const RtException& e) {
+    auto abandon = [&] {
         if (oLogRecordset) {
             try {
                 if (oLogRecordset->GetEditMode() != Dao::EditMode::None)
@@ -136,9 +222,89 @@ bool LogRecords::EntrySave(const LogEntry& oLogEntry, int iSaveMode)
         }
         if (db)
             RollbackQuietly(*db, level);
+    };
+    try {
+        db = &Db();
+        Dao::Recordset& rs = Main();
+        const bool query = QueryMode();
+        level = db->TransactionLevel();
+        db->BeginTrans();
+        const LogEntry* entry = &oLogEntry;
+        LogEntry merged;
+        if (iSaveMode == SaveCurrent) {
+            rs.Edit();  // the row as it is now, under the write lock
+            if (oLogEntry.LoadedIndex() != 0) {
+                if (!EntryLoadCurrent(merged)) {
+                    abandon();
+                    return SaveOutcome::Failed;
+                }
+                if (merged.x_index == oLogEntry.LoadedIndex()) {
+                    if (!MergeInto(oLogEntry, decided, open, merged)) {
+                        abandon();
+                        return SaveOutcome::Ask;
+                    }
+                    entry = &merged;
+                }
+            }
+        } else {
+            rs.AddNew();
+        }
+        const QVariant key = rs.Value(query ? QStringLiteral("Tavo.TavoIndex") : QStringLiteral("TavoIndex"));
+        if (!FieldsSaveMain(*entry) || !FieldsSaveAwards(*entry, key) || !FieldsSaveAddress(*entry, key) ||
+            !FieldsSaveStationInfo(*entry)) {
+            abandon();
+            return SaveOutcome::Failed;
+        }
+        try {
+            rs.Update();
+        } catch (const RtException& e) {
+            if (e.Number() != Dao::Err::WriteConflict || iSaveMode != SaveCurrent)
+                throw;
+            abandon();
+            return SaveOutcome::Again;
+        }
+        db->CommitTrans();
+        if (iSaveMode == SaveNew)
+            ++lRecordMax;
+        int32_t& first = TavoDB::Get().lFirstSavedIndex;
+        if (iSaveMode != SaveCurrent && first == 0 && key.isValid())
+            first = key.toInt();
+        return SaveOutcome::Saved;
+    } catch (const RtException& e) {
+        abandon();
         Show(QStringLiteral("Can't write log entry"), e, kSaveTitle);
-        return false;
+        return SaveOutcome::Failed;
     }
+}
+
+// What to write over a row that may have changed since the record was loaded: merged comes in as the
+// row as the log holds it now and takes each value the record changed since its load. A value that the
+// log changed too, to another text, takes the operator's answer when one was given for that same pair
+// of texts; otherwise it goes into open and the result is false.
+bool LogRecords::MergeInto(const LogEntry& mine, const QList<SaveConflict>& decided, QList<SaveConflict>& open,
+                           LogEntry& merged)
+{
+    const std::vector<MergeSlot>& table = MergeSlots();
+    for (size_t i = 0; i < table.size(); ++i) {
+        const MergeSlot& field = table[i];
+        const QString value = field.value(mine);
+        const QString loaded = field.loaded(mine);
+        const QString now = field.value(merged);
+        if (value == loaded || value == now)
+            continue;  // the log's value stands: it is this record's, or only the log changed it
+        if (now == loaded) {
+            field.set(merged, value);
+            continue;
+        }
+        const auto answer = std::find_if(decided.begin(), decided.end(), [&](const SaveConflict& d) {
+            return d.slot == int(i) && d.mine == value && d.theirs == now;
+        });
+        if (answer == decided.end())
+            open.append({int(i), value, now, true});
+        else if (answer->keepMine)
+            field.set(merged, value);
+    }
+    return open.isEmpty();
 }
 
 // A QSO keeps its key while its date and time stay, so that changing its other values moves it nowhere
@@ -152,11 +318,11 @@ double LogRecords::TimeKey(int32_t lDate, int iTime)
     const QVariant held = Main().Value(QStringLiteral("When"));
     if (!held.isNull() && held.toDouble() >= base && held.toDouble() < base + 1.0)
         return held.toDouble();
-    std::unique_ptr<Dao::Reader> highest = Db().OpenReader(
+    const QVariant highest = Db().Scalar(
         QStringLiteral("SELECT max([When]) FROM [Tavo] WHERE [When] >= ?1 AND [When] < ?2"), {base, base + 1.0});
-    if (!highest->Next() || highest->IsNull(0))
+    if (!highest.isValid())
         return base;
-    const double steps = std::nearbyint((highest->Value(0).toDouble() - base) * 1000.0);
+    const double steps = std::nearbyint((highest.toDouble() - base) * 1000.0);
     return base + (steps + 1.0) / 1000.0;
 }
 
@@ -280,16 +446,18 @@ bool LogRecords::FieldsSaveAddress(const LogEntry& e, const QVariant& key)
 
 namespace {
 
-const char* const kStationNames[14] = {"MyInfoName", "MyCall",   "MyOperator", "MyLatitude", "MyLongitude",
-                                       "MyIOTA",     "MyGrid",   "MyCQZone",   "MyITUZone",  "MyState",
-                                       "MyCity",     "MyCounty", "MyPrefix",   "MyCountry"};
 constexpr int kMatchedStationFields = 13;  // all but MyCountry
+
+QLatin1String StationFieldName(int i)
+{
+    return QLatin1String(StationInfo::kColumns[i].name);
+}
 
 // Whether a StationInfo row holds the matched values, by the rules of the match query.
 bool StationRowHolds(Dao::Recordset& row, const QVariantList& values)
 {
     for (int i = 0; i < kMatchedStationFields; ++i) {
-        const QVariant stored = row.Value(QLatin1String(kStationNames[i]));
+        const QVariant stored = row.Value(StationFieldName(i));
         if (i == 7 || i == 8) {
             if ((stored.isValid() ? stored.toInt() : -2) != values.at(i).toInt())
                 return false;
@@ -344,8 +512,8 @@ bool LogRecords::FieldsSaveStationInfo(const LogEntry& e)
                 } else {
                     rows.AddNew();
                     for (int i = 0; i < kMatchedStationFields; ++i)
-                        rows.SetValue(QLatin1String(kStationNames[i]), values.at(i));
-                    rows.SetValue(QLatin1String(kStationNames[13]), s.sMyCountry);
+                        rows.SetValue(StationFieldName(i), values.at(i));
+                    rows.SetValue(StationFieldName(13), s.sMyCountry);
                     infoIndex = rows.Value(QStringLiteral("InfoIndex")).toInt();
                     rows.Update();
                 }

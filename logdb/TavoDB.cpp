@@ -13,6 +13,7 @@
 #include "platform/Dao.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -164,6 +165,70 @@ QString InUseText(const QString& leadIn, const QString& what)
            QStringLiteral(" is in use by another program or another copy of Tavo.");
 }
 
+// Whether a file is another program's database, which opening it as a log would fill with a log's
+// tables: it holds tables and none of a log's. The file is looked at read-only, so it stays byte for
+// byte as it was; tables names the first few of its own. A log's QSO table has held the date, time and
+// call of each QSO since its first version; a file without one still counts as a log while it holds
+// another of a log's tables (a log whose set-up stopped half way). An empty database becomes a log.
+bool ForeignDatabase(const QString& path, QStringList& tables)
+{
+    std::unique_ptr<Dao::Database> probe;
+    try {
+        probe = Dao::Database::Open(path, false, true);
+    } catch (const RtException&) {
+        return false;  // the open itself says what is wrong with the file
+    }
+    try {
+        tables = probe->TableNames();
+        if (tables.isEmpty())
+            return false;
+        if (tables.contains(QStringLiteral("Tavo"), Qt::CaseInsensitive)) {
+            const Dao::TableDef qsos = probe->TableDefGet(QStringLiteral("Tavo"));
+            return !(qsos.HasField(QStringLiteral("Date")) && qsos.HasField(QStringLiteral("Time")) &&
+                     qsos.HasField(QStringLiteral("Call")));
+        }
+        for (const char* table : {"Values", "Awards", "Address", "StationInfo"}) {
+            if (tables.contains(QLatin1String(table), Qt::CaseInsensitive))
+                return false;
+        }
+        return true;
+    } catch (const RtException&) {
+        return true;  // a QSO table this layer cannot even read the layout of is no log's
+    }
+}
+
+// Refuses another program's database with a box naming its tables.
+bool ForeignRefused(const QString& path)
+{
+    QStringList tables;
+    if (!ForeignDatabase(path, tables))
+        return false;
+    constexpr qsizetype kNamed = 5;
+    QString named = tables.mid(0, kNamed).join(QStringLiteral(", "));
+    if (tables.size() > kNamed)
+        named += QStringLiteral(", ...");
+    MMsgBox::ErrorMessageShow(OpenLeadIn(path) + QStringLiteral("\r\n\r\nThe file is another program's database: it ") +
+                                  QStringLiteral("holds tables of its own (") + named +
+                                  QStringLiteral(") and none of a log's. It was left as it was."),
+                              nullptr, kOpenTitle, 48);
+    return true;
+}
+
+// A damaged log opens all the same, and a read that meets the damage says only that it failed: the
+// operator hears once, after that failure's own box, that the log is damaged and what mends it, and can
+// save what is still readable before more goes in. (A check of every page at each open would cost ten
+// times the open of a sound log.)
+void DamageTell(const QString& path)
+{
+    QTimer::singleShot(0, qApp, [path] {
+        MMsgBox::ErrorMessageShow(QStringLiteral("The log '") + path +
+                                      QStringLiteral("' is damaged: parts of it cannot be read.\r\n\r\n") +
+                                      QStringLiteral("Close the log and choose File > Repair Log to keep every QSO ") +
+                                      QStringLiteral("that can still be read."),
+                                  nullptr, kOpenTitle, 48);
+    });
+}
+
 }  // namespace
 
 QString Internal::LogInUseText(const QString& path)
@@ -193,6 +258,8 @@ bool LogOpen(const QString& path, bool exclusive, bool readOnly)
         }
     }
 
+    if (ForeignRefused(path))
+        return false;
     try {
         st.oLogDatabase = Dao::Database::Open(path, exclusive, readOnly);
     } catch (const RtException& e) {
@@ -203,6 +270,7 @@ bool LogOpen(const QString& path, bool exclusive, bool readOnly)
         return false;
     }
 
+    st.oLogDatabase->SetDamageNotice([path] { DamageTell(path); });
     if (!DatabaseSetup()) {
         // A failed upgrade may have started the busy state, which only the corrections end otherwise.
         if (st.bUpdateBusy)

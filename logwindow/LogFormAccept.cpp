@@ -152,8 +152,10 @@ bool LogForm::EntryAccept()
         if (!MainSelection().EntrySave(entry, LogRecords::SaveCurrent))
             return false;
         LogModeSwitch(3);
+        // The QSO as the log now holds it: on a shared log, with what another copy changed meanwhile.
         // The map showed the call as typed; the saved QSO may have a new locator or state.
-        WorldMapShow(&entry);
+        if (!EntryShow(RecordCurrent()))
+            WorldMapShow(&entry);
         return true;
     }
 

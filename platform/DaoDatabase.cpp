@@ -49,6 +49,7 @@ void OpenEngine(Connection& conn, bool create)
     sqlite3_extended_result_codes(conn.db, 1);
     sqlite3_busy_timeout(conn.db, conn.exclusive ? 0 : kBusyTimeoutMs);
     Internal::RegisterFunctions(conn.db);
+    sqlite3_commit_hook(conn.db, &Internal::RefuseCommitOfMovedFile, conn.db);
     // Statement journals in memory: a savepoint inside a transaction (each QSO an import saves inside
     // its batch) journals the pages it changes, and on disk that was a temporary file written page by
     // page for every save. Such a journal holds only pages the transaction had changed before the
@@ -210,6 +211,17 @@ void Database::Execute(const QString& sql, const QVariantList& params)
         if (first == QLatin1String("CREATE") || first == QLatin1String("DROP") || first == QLatin1String("ALTER"))
             conn_->SchemaChanged();
     }
+}
+
+void Database::SetDamageNotice(std::function<void()> notice)
+{
+    conn_->damageNotice = std::move(notice);
+}
+
+QVariant Database::Scalar(const QString& sql, const QVariantList& params)
+{
+    conn_->CheckOpen();
+    return conn_->Scalar(sql, params);
 }
 
 qint64 Database::RecordsAffected() const
@@ -410,8 +422,10 @@ void BackupDatabase(const Database& source, const QString& destination, const Ba
         sqlite3_progress_handler(to.db, 0, nullptr, nullptr);
         if (ticks.failure)
             std::rethrow_exception(ticks.failure);
-        if (!problems.isEmpty())
+        if (!problems.isEmpty()) {
+            from.DamageMet();  // the copy holds the source's pages as they are
             Raise(Err::CannotOpen, destination + QStringLiteral(": ") + problems.join(QStringLiteral("; ")));
+        }
         to.Close();
     } catch (...) {
         if (backup)

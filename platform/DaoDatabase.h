@@ -62,6 +62,10 @@ public:
     // Runs one statement that returns no rows (3065 for a SELECT, 3142 for a second statement).
     void Execute(const QString& sql, const QVariantList& params = {});
     qint64 RecordsAffected() const;
+    // The first value of a query's first row (Null without a row). The statement is prepared once and
+    // kept, as Execute's are: for a small query asked again and again, such as a key looked up for
+    // every saved row.
+    QVariant Scalar(const QString& sql, const QVariantList& params = {});
     // The engine's last failure on this database (number 0 while there was none), for a caller that
     // learns only that a step failed, such as a write that made the engine undo the open transaction.
     RtError LastError() const;
@@ -74,6 +78,11 @@ public:
     // Rolls back until the level is at most the given one, for a way out after a failure: a rollback
     // that fails ends it without an error, which would only hide the first one.
     void RollbackTo(int level) noexcept;
+
+    // Called once, the first time a read or a write of this database finds the file damaged (a page the
+    // engine cannot make sense of, or a backup whose copy fails its check), before the failure is
+    // thrown: for the owner to tell the operator what the failure alone does not say.
+    void SetDamageNotice(std::function<void()> notice);
 
     // --- tables ---
     QStringList TableNames() const;

@@ -300,12 +300,16 @@ void Connection::RaiseFailure(int rc, const QString& subject) const
     case SQLITE_LOCKED:
         Raise(Err::Locked);
     case SQLITE_READONLY:
+        // The engine refuses to write into a file that was deleted or renamed under it.
+        if (code == SQLITE_READONLY_DBMOVED)
+            RaiseMoved(path);
         Raise(Err::ReadOnly);
     case SQLITE_FULL:
         Raise(Err::DiskFull);
     case SQLITE_NOTADB:
         Raise(Err::UnrecognizedFormat, path);
     case SQLITE_CORRUPT:
+        DamageMet();
         Raise(Err::CannotOpen, path);
     case SQLITE_CANTOPEN:
         Raise(QFile::exists(path) ? Err::NoPermission : Err::FileNotFound, path);
@@ -317,6 +321,8 @@ void Connection::RaiseFailure(int rc, const QString& subject) const
     case SQLITE_TOOBIG:
         Raise(Err::FieldTooSmall);
     case SQLITE_CONSTRAINT:
+        if (code == SQLITE_CONSTRAINT_COMMITHOOK)
+            RaiseMoved(path);  // the one refusal of RefuseCommitOfMovedFile
         if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_ROWID)
             Raise(Err::DuplicateKey);
         if (code == SQLITE_CONSTRAINT_NOTNULL)
@@ -340,6 +346,26 @@ void Connection::RaiseFailure(int rc, const QString& subject) const
         break;
     }
     Raise(Err::EngineError, message);
+}
+
+void Connection::DamageMet() const
+{
+    if (damageNoticed || !damageNotice)
+        return;
+    damageNoticed = true;
+    damageNotice();
+}
+
+void RaiseMoved(const QString& path)
+{
+    throw RtException(Err::FileNotFound, QStringLiteral("The file '%1' was deleted or moved while it was open.").arg(path));
+}
+
+int RefuseCommitOfMovedFile(void* db)
+{
+    int moved = 0;
+    sqlite3_file_control(static_cast<sqlite3*>(db), "main", SQLITE_FCNTL_HAS_MOVED, &moved);
+    return moved;
 }
 
 sqlite3_stmt* Connection::Prepare(const QString& sql, bool* cached)

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
@@ -116,6 +117,10 @@ public:
     // The failure after which the engine undid the open transaction itself (a full disk does that):
     // what its commit then reports.
     mutable RtError transactionUndoneBy;
+    // The owner's notice of a damaged file (Database::SetDamageNotice), given once.
+    std::function<void()> damageNotice;
+    mutable bool damageNoticed = false;
+    void DamageMet() const;
 
     // A statement from the cache (reset and unbound when returned), or a fresh one when the cached
     // statement is in use. Throws on a failure to prepare.
@@ -179,6 +184,14 @@ QVariant ValueForField(const ColumnInfo& info, const QVariant& value, bool check
 // The field type a declared column type stands for, and the declaration written for a field.
 ColumnInfo ColumnFromDeclaration(const QString& name, const QString& declaredType);
 QString ColumnDeclaration(const FieldDef& field);
+
+// Throws the error of a file deleted or renamed while it was open (3024, naming the path).
+[[noreturn]] void RaiseMoved(const QString& path);
+// The commit hook of every connection: a file deleted or renamed under an open database takes no
+// commit, which would go into a file no one can open again. The engine notices such a file on its own
+// only while it does not hold the file locked (a shared open); an exclusive open writes on unwarned.
+// The refused commit fails with SQLITE_CONSTRAINT_COMMITHOOK, which reads as RaiseMoved.
+int RefuseCommitOfMovedFile(void* db);
 
 // The lines of the engine's integrity check that are not "ok" (the failure itself when the check
 // cannot run); empty for a sound file.

@@ -49,6 +49,7 @@ QStringList IntegrityProblems(Connection& conn)
 
 using Internal::Connection;
 
+
 namespace {
 
 constexpr qint64 kFirstId = std::numeric_limits<qint64>::min();

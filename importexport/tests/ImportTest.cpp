@@ -473,6 +473,37 @@ TEST_F(Import, FieldDefaultsAndStationInfoFillEveryRecord)
     EXPECT_EQ(Rows("SELECT DISTINCT MyCall FROM Tavo JOIN StationInfo ON Tavo.InfoIndex = StationInfo.InfoIndex"), "W1AW");
 }
 
+// The current station fills the own-station values a record leaves out only while the record names no
+// station or that same one: a record of another station keeps its own values and none of the current
+// station's (no IOTA, zone or county of another call).
+TEST_F(Import, StationValuesComeFromTheCurrentStationOnlyForItsOwnRecords)
+{
+    TavoInfo& info = TavoInfo::Current();
+    info.iImportStationInfoSource = 1;
+    StationInfo& current = *info.oStationInfo;
+    current.sMyCallsign = QStringLiteral("W2BBB");
+    current.sMyIOTA = QStringLiteral("NA-001");
+    current.sMyGrid = QStringLiteral("FN20");
+    current.sMyCity = QStringLiteral("Trenton");
+    current.sMyState = QStringLiteral("NJ");
+    current.sMyCounty = QStringLiteral("Mercer");
+    current.sMyCQZone = QStringLiteral("05");
+    const QString path = WriteFile(
+        QStringLiteral("stations.adi"),
+        Record("K1AB", "20240501").replace("<EOR>", Item("STATION_CALLSIGN", "K1AAA") + Item("MY_GRIDSQUARE", "FN42") +
+                                                      Item("MY_CITY", "Boston") + Item("MY_DXCC", "291") +
+                                                      Item("MY_CNTY", "MA,Middlesex") + "<EOR>") +
+            Record("K2AB", "20240502").replace("<EOR>", Item("MY_GRIDSQUARE", "FN21") + "<EOR>") +
+            Record("K3AB", "20240503").replace("<EOR>", Item("STATION_CALLSIGN", "w2bbb") +
+                                                          Item("MY_CITY", "Princeton") + "<EOR>"));
+    Answer(path);
+    EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF));
+    EXPECT_EQ(Rows("SELECT Call, MyCall, MyIOTA, MyGrid, MyCity, MyCounty, MyState, MyCQZone FROM Tavo "
+                   "JOIN StationInfo ON Tavo.InfoIndex = StationInfo.InfoIndex ORDER BY TavoIndex"),
+              "K1AB|K1AAA||FN42|Boston|Middlesex|MA|-2 / K2AB|W2BBB|NA-001|FN21|Trenton|Mercer|NJ|5 / "
+              "K3AB|w2bbb|NA-001|FN20|Princeton|Mercer|NJ|5");
+}
+
 TEST_F(Import, OverlongValuesAreCutToTheirFieldAndCounted)
 {
     const QByteArray longName(60, 'N');

@@ -7,6 +7,8 @@
 #include "logdb/TavoRecordHelpers.h"
 #include "refdata/MPrefixes.h"
 
+#include <QFile>
+
 using LogDbTest::QsoFixture;
 
 namespace {
@@ -170,6 +172,73 @@ TEST_F(Records, StoredEncodingsOfMarkersAndNumbers)
     EXPECT_EQ(Rows("SELECT round(([When] - 2024011501200) * 1000) FROM Tavo WHERE [Date] = 20240115 AND [Time] = 1200 "
                    "ORDER BY TavoIndex"),
               "0 / 1 / 2");
+    // Every save asked for its minute's highest key through one statement, prepared once and kept.
+    std::unique_ptr<Dao::Reader> statements = Db().OpenReader(
+        "SELECT count(*), sum(run) FROM sqlite_stmt WHERE instr(sql, 'max([When])') > 0 AND instr(sql, 'sqlite_stmt') = 0");
+    ASSERT_TRUE(statements->Next());
+    EXPECT_EQ(statements->Value(0).toString() + '|' + statements->Value(1).toString(), "1|7");
+}
+
+// Two copies of the program change one QSO of a shared log, each through the record it loaded: the later
+// save keeps what the earlier one wrote to values it left alone, in the QSO row and its award, address
+// and own-station rows; a value both changed is the operator's to choose, and Cancel saves nothing.
+TEST_F(Records, TwoCopiesChangingOneQsoKeepBothChangesOrAsk)
+{
+    Save(Full());
+    Close();
+    const QString path = DataPath("test.log");
+    ASSERT_TRUE(TavoDB::LogOpen(path, false, false));  // shared
+    std::unique_ptr<Dao::Database> second = Dao::Database::Open(path, false, false);
+    LogRecords mine, theirs;
+    ASSERT_TRUE(mine.SelectRecordsAll(&Db(), LogRecords::SelectDynaset));
+    ASSERT_TRUE(theirs.SelectRecordsAll(second.get(), LogRecords::SelectDynaset));
+    const QString stored = "SELECT Name, Notes, Address2, ADate1, MyGrid, MyCall FROM ((Tavo JOIN Awards ON "
+                           "Tavo.TavoIndex = Awards.TavoIndex) JOIN Address ON Tavo.TavoIndex = Address.TavoIndex) "
+                           "JOIN StationInfo ON Tavo.InfoIndex = StationInfo.InfoIndex";
+
+    LogEntry a = LoadAt(theirs, 1);
+    LogEntry b = LoadAt(mine, 1);
+    a.x_notes = "Their notes";
+    a.x_address(2, "Their line");
+    a.x_oStationInfo.sMyGrid = "FN31";
+    ASSERT_TRUE(theirs.EntrySave(a, LogRecords::SaveCurrent));
+    b.x_name = "Bob";
+    b.x_award(1, "05/05/05");
+    ASSERT_TRUE(mine.EntrySave(b, LogRecords::SaveCurrent)) << qPrintable(scope.ui.Texts().join('\n'));
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << qPrintable(scope.ui.Texts().join('\n'));
+    EXPECT_EQ(Rows(stored), "Bob|Their notes|Their line|20050505|FN31|XX9XX");
+
+    const struct {
+        Ui::Answer::Kind answer;
+        bool saved;
+        const char* row;
+    } cases[] = {
+        {Ui::Answer::Yes, true, "Mine|Also mine"},
+        {Ui::Answer::No, true, "Theirs|Also mine"},
+        {Ui::Answer::Cancel, false, "Theirs|Their notes"},
+    };
+    for (const auto& c : cases) {
+        Db().Execute("UPDATE Tavo SET Name = 'Bob', Notes = 'Their notes'");
+        a = LoadAt(theirs, 1);
+        b = LoadAt(mine, 1);
+        a.x_name = "Theirs";
+        ASSERT_TRUE(theirs.EntrySave(a, LogRecords::SaveCurrent));
+        b.x_name = "Mine";
+        b.x_notes = "Also mine";
+        scope.ui.ClearRecords();
+        scope.ui.Push({c.answer, {}});
+        EXPECT_EQ(mine.EntrySave(b, LogRecords::SaveCurrent), c.saved) << c.answer;
+        ASSERT_EQ(scope.ui.Records().size(), 1) << qPrintable(scope.ui.Texts().join('\n'));
+        const Ui::Record& box = scope.ui.Records()[0];
+        EXPECT_EQ(box.title, "Save Entry");
+        EXPECT_EQ(box.style, Ui::YesNoCancel | Ui::Question);
+        EXPECT_EQ(box.text, "Another copy of Tavo changed the Name of this QSO (XX1XX 01/15/24 0930) after you read "
+                            "it.\r\n\r\nYours: \"Mine\"\r\nIn the log now: \"Theirs\"\r\n\r\nKeep yours? Yes keeps "
+                            "yours, No keeps the one in the log, Cancel saves nothing.");
+        EXPECT_EQ(Rows("SELECT Name, Notes FROM Tavo"), c.row) << c.answer;
+        EXPECT_EQ(Db().TransactionLevel(), 0);
+    }
+    second.reset();
 }
 
 TEST_F(Records, ChangingAQsoWritesOnlyWhatChanged)
@@ -332,6 +401,38 @@ TEST_F(Records, AFailedSaveStoresNothing)
     e.x_name = "Changed";
     EXPECT_FALSE(snapshot.EntrySave(e, LogRecords::SaveCurrent));
     EXPECT_EQ(Rows("SELECT count(*) FROM Tavo WHERE Name = 'Changed'"), "0");
+}
+
+// A log deleted or renamed while it is open, exclusive or shared: the next QSO is not stored, and the box
+// says the file is gone or was moved rather than that it is read-only.
+TEST_F(Records, ASaveIntoALogFileGoneSaysSo)
+{
+    const struct {
+        bool exclusive;
+        bool renamed;
+    } cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    for (const auto& c : cases) {
+        Close();
+        const QString path = DataPath(QStringLiteral("gone%1%2.log").arg(c.exclusive).arg(c.renamed));
+        ASSERT_TRUE(TavoDB::LogCreate(path));
+        Tavo::Get().sCurrentLogPath = path;
+        ASSERT_TRUE(TavoDB::LogOpen(path, c.exclusive, false));
+        Save(Qso("XX1XX", "01/15/24", "1200", "14", "CW"));
+        ASSERT_TRUE(c.renamed ? QFile::rename(path, path + ".moved") : QFile::remove(path));
+        scope.ui.ClearRecords();
+        EXPECT_FALSE(TavoDB::Get().oLogRecords->EntrySave(Qso("XX2XX", "01/15/24", "1201", "14", "CW"),
+                                                          LogRecords::SaveNew));
+        ASSERT_FALSE(scope.ui.Records().isEmpty()) << c.exclusive << c.renamed;
+        EXPECT_EQ(scope.ui.Records()[0].title, "Save Entry");
+        EXPECT_EQ(scope.ui.Records()[0].text,
+                  "Can't write log entry.\r\n(3024) The file '" + path + "' was deleted or moved while it was open.")
+            << c.exclusive << c.renamed;
+        if (c.renamed) {
+            Close();
+            ASSERT_TRUE(Open(path + ".moved"));
+            EXPECT_EQ(Rows("SELECT Call FROM Tavo"), "XX1XX");  // nothing went where no one would find it
+        }
+    }
 }
 
 TEST_F(Records, MainSelectionFollowsTheWindowAndMoves)

@@ -4,6 +4,8 @@
 #include "logdb/tests/LogDbFixture.h"
 
 #include <QFile>
+#include <functional>
+#include <sqlite3.h>
 
 using LogDbTest::Fixture;
 class LogFile : public Fixture {};
@@ -155,6 +157,74 @@ TEST_F(LogFile, OpenFailuresAreReported)
     // Closing with no log open.
     EXPECT_TRUE(TavoDB::LogClose());
     EXPECT_TRUE(scope.ui.Records().isEmpty());
+}
+
+// A database that another program made, opened as a log: one that holds tables of its own and none of a
+// log's is refused with a box naming its tables, and stays byte for byte as it was (in either journal
+// mode, and with a table of its own that happens to be called Tavo). An empty database and half a log
+// still become logs.
+TEST_F(LogFile, AnotherProgramsDatabaseIsRefusedAndLeftAsItWas)
+{
+    // A database file as another program makes it, with the engine alone.
+    const auto made = [](const QByteArray& sql) {
+        return [sql](const QString& path) {
+            sqlite3* raw = nullptr;
+            ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+            sqlite3_close(raw);
+        };
+    };
+    // A log whose first open stopped after the named values.
+    const auto halfLog = [](const QString& path) {
+        std::unique_ptr<Dao::Database> db = Dao::Database::Create(path);
+        Dao::TableDef values;
+        values.sName = "Values";
+        values.indexes << Dao::IndexDef::FromFieldList("IValues", "XName", true, true);
+        values.fields << Dao::FieldDef::Text("XName", 20) << Dao::FieldDef::Text("XValue", 255);
+        db->TableCreate(values);
+    };
+    const QByteArray fifty = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) ";
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> make;
+        const char* tables;  // named in the refusal; null for a file that opens as a log
+    } cases[] = {
+        {"contacts.log",
+         made("CREATE TABLE contacts (id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE);" + fifty +
+              "INSERT INTO contacts (name) SELECT 'name ' || i FROM n;"),
+         "contacts"},
+        {"wal.log",
+         made("PRAGMA journal_mode = WAL; CREATE TABLE t1 (x); CREATE TABLE t2 (x); CREATE TABLE t3 (x); "
+              "CREATE TABLE t4 (x); CREATE TABLE t5 (x); CREATE TABLE t6 (x); INSERT INTO t1 VALUES (1);"),
+         "t1, t2, t3, t4, t5, ..."},
+        {"tavo.log",
+         made("CREATE TABLE Tavo (id INTEGER PRIMARY KEY, name TEXT);" + fifty +
+              "INSERT INTO Tavo (name) SELECT 'name ' || i FROM n;"),
+         "Tavo"},
+        {"empty.log", made("PRAGMA user_version = 7;"), nullptr},
+        {"half.log", halfLog, nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString path = DataPath(c.name);
+        c.make(path);
+        const QByteArray before = TestSupport::ReadBytes(path);
+        ASSERT_FALSE(before.isEmpty());
+
+        scope.ui.ClearRecords();
+        const bool opened = Open(path);
+        Close();
+        if (!c.tables) {
+            EXPECT_TRUE(opened) << c.name << qPrintable(scope.ui.Texts().join('\n'));
+            continue;
+        }
+        EXPECT_FALSE(opened) << c.name;
+        ASSERT_EQ(scope.ui.Records().size(), 1) << c.name << qPrintable(scope.ui.Texts().join('\n'));
+        EXPECT_EQ(scope.ui.Records()[0].title, "Open Old Log");
+        EXPECT_EQ(scope.ui.Records()[0].text, "Can't open log '" + path + "'\r\n\r\nThe file is another program's "
+                                              "database: it holds tables of its own (" + c.tables +
+                                                  ") and none of a log's. It was left as it was.");
+        EXPECT_TRUE(TestSupport::ReadBytes(path) == before) << c.name;
+    }
 }
 
 TEST_F(LogFile, SetupMakesTheSelectionOfAllQsos)

@@ -5,7 +5,9 @@
 #include "logdb/TavoDBInternal.h"
 #include "logdb/tests/LogDbFixture.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <sqlite3.h>
 
 using LogDbTest::Fixture;
@@ -41,6 +43,37 @@ protected:
         for (const Ui::Record& r : scope.ui.Records())
             titles << r.title;
         return titles;
+    }
+    // A closed log of 300 QSOs whose second page of QSOs in key order is overwritten with the bytes
+    // given, repeated over the page; the number of QSOs the page held.
+    int DamagedLog(const QString& path, const QByteArray& bytes)
+    {
+        NewLog(QFileInfo(path).fileName());
+        for (int i = 0; i < 300; ++i)
+            Db().Execute("INSERT INTO Tavo (Call, [Date], [When], Notes) VALUES (?, 20240101, ?, ?)",
+                         {QString("K%1AB").arg(i), i, QString("note %1").arg(i)});
+        Close();
+        int page = 0, held = 0;
+        sqlite3* raw = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT pageno, ncell FROM dbstat WHERE name = 'Tavo' AND pagetype = 'leaf' "
+                                "ORDER BY path LIMIT 1 OFFSET 1", -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            page = sqlite3_column_int(st, 0);
+            held = sqlite3_column_int(st, 1);
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(raw);
+        EXPECT_GT(held, 0);
+        QByteArray content;
+        while (content.size() < 4096)  // the engine's default page size
+            content += bytes;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(qint64(page - 1) * 4096);
+        file.write(content.left(4096));
+        return held;
     }
     QString OpenRows(const QString& path)
     {
@@ -197,32 +230,8 @@ TEST_F(Maintenance, RepairReportsWhatItCouldNotMend)
 // damaged file beside it and tells the operator how many QSOs could not be read.
 TEST_F(Maintenance, RepairSalvagesADamagedLogAndSaysWhatWasLost)
 {
-    const QString path = NewLog("log.log");
-    for (int i = 0; i < 300; ++i)
-        Db().Execute("INSERT INTO Tavo (Call, [Date], [When], Notes) VALUES (?, 20240101, ?, ?)",
-                     {QString("K%1AB").arg(i), i, QString("note %1").arg(i)});
-    Close();
-    // The second page of QSOs in key order, and how many QSOs it holds.
-    int page = 0, held = 0;
-    {
-        sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(raw, "SELECT pageno, ncell FROM dbstat WHERE name = 'Tavo' AND pagetype = 'leaf' "
-                                "ORDER BY path LIMIT 1 OFFSET 1", -1, &st, nullptr);
-        if (sqlite3_step(st) == SQLITE_ROW) {
-            page = sqlite3_column_int(st, 0);
-            held = sqlite3_column_int(st, 1);
-        }
-        sqlite3_finalize(st);
-        sqlite3_close(raw);
-    }
-    ASSERT_GT(held, 0);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    file.seek(qint64(page - 1) * 4096);  // the engine's default page size
-    file.write(QByteArray(4096, '\x5A'));
-    file.close();
+    const QString path = DataPath("log.log");
+    const int held = DamagedLog(path, QByteArray(1, '\x5A'));
 
     scope.ui.ClearRecords();
     Choose(path);
@@ -242,4 +251,51 @@ TEST_F(Maintenance, RepairSalvagesADamagedLogAndSaysWhatWasLost)
     ASSERT_TRUE(Open(path)) << qPrintable(scope.ui.Texts().join('\n'));
     EXPECT_EQ(Rows("SELECT count(*), min(Call) FROM Tavo"), QString("%1|K0AB").arg(300 - held));
     Close();
+}
+
+// A damaged log still opens; the first read that meets the damage (a page of QSOs zeroed or full of
+// noise) fails, and the operator is then told once that the log is damaged and what mends it. Repaired,
+// the log is read whole without a word.
+TEST_F(Maintenance, ADamagedLogSaysSoOnceAndNamesRepair)
+{
+    const QByteArray noise = QByteArray::fromHex("9b3e71c40d52e8a6f1072bd9408c65ea13f7");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"zeroed.log", QByteArray(1, '\0')}, {"noise.log", noise}};
+    const auto readAll = [&] {
+        try {
+            std::unique_ptr<Dao::Reader> all = Db().OpenReader("SELECT Call, Notes FROM Tavo");
+            while (all->Next()) {
+            }
+            return true;
+        } catch (const RtException&) {
+            return false;
+        }
+    };
+    for (const auto& c : cases) {
+        const QString path = DataPath(c.name);
+        DamagedLog(path, c.bytes);
+        const QString damaged = "The log '" + path + "' is damaged: parts of it cannot be read.\r\n\r\nClose the log "
+                                "and choose File > Repair Log to keep every QSO that can still be read.";
+        scope.ui.ClearRecords();
+        ASSERT_TRUE(Open(path)) << c.name << qPrintable(scope.ui.Texts().join('\n'));
+        for (int read = 0; read < 2; ++read) {
+            EXPECT_FALSE(readAll()) << c.name;
+            QCoreApplication::processEvents();
+        }
+        Close();
+        ASSERT_EQ(scope.ui.Records().size(), 1) << c.name << qPrintable(scope.ui.Texts().join('\n'));
+        EXPECT_EQ(scope.ui.Records()[0].title, "Open Old Log");
+        EXPECT_EQ(scope.ui.Records()[0].text, damaged);
+
+        Choose(path);
+        EXPECT_TRUE(TavoDB::LogRepair());
+        scope.ui.ClearRecords();
+        ASSERT_TRUE(Open(path));
+        EXPECT_TRUE(readAll());
+        QCoreApplication::processEvents();
+        Close();
+        EXPECT_TRUE(scope.ui.Records().isEmpty()) << c.name << qPrintable(scope.ui.Texts().join('\n'));
+    }
 }
