@@ -446,7 +446,8 @@ bool CTResImport(ImportDriver& driver, LogEntry& entry, bool& bEOF)
         entry.x_callsign = Trimmed(line, 30 + s, 42 + s).toUpper();
         entry.x_rstin = Trimmed(line, 44 + s, 46 + s);
         entry.x_rstout = entry.x_mode == QLatin1String("CW") ? QStringLiteral("599") : QStringLiteral("59");
-        entry.x_notes += driver.sContestName + QStringLiteral(" - ") + Trimmed(line, 16, 19 + s);
+        entry.x_notes +=
+            NotesItems::Prefixed(driver.sContestName, QString()) + QStringLiteral(" - ") + Trimmed(line, 16, 19 + s);
 
         const int e = 49 + s;
         const auto add = [&entry](const QString& item) { entry.x_notes += QLatin1Char('/') + item; };

@@ -109,9 +109,11 @@ qsizetype KeyFind(const QString& notes, QLatin1StringView key, bool firstOnly)
 // The text of the "Band: " item: its value, and where that has no quotes, the further words that follow
 // it before the next item (a word with a colon, or a submode) or the notes' end. Notes stored before
 // values were quoted hold a band of several words that way ("Band: 30m old"), whose first word alone
-// is a band the text does not name.
-QString BandText(const QString& notes)
+// is a band the text does not name. firstWord is the first word of such an unquoted text of several
+// words, else empty.
+QString BandText(const QString& notes, QString& firstWord)
 {
+    firstWord.clear();
     const qsizetype from = KeyFind(notes, kBand, false);
     if (from < 0)
         return {};
@@ -137,7 +139,42 @@ QString BandText(const QString& notes)
             break;
         end = p = next;
     }
+    if (end > wordEnd(at))
+        firstWord = notes.mid(at, wordEnd(at) - at);
     return notes.mid(at, end - at);
+}
+
+// The ADIF band of a band text, a Cabrillo band above the log's frequencies ("47G") by its ADIF name;
+// nullptr when the text names no band.
+const MBandsModes::BandADIFRow* BandNamed(QString named)
+{
+    // The Cabrillo reader keeps the band designators above the log's frequencies as they stand.
+    static const struct {
+        const char* cabrillo;
+        const char* adif;
+    } kCabrillo[] = {
+        {"47", "6mm"},  {"76", "4mm"},   {"119", "2.5mm"}, {"142", "2mm"},  {"241", "1mm"},  {"300", "submm"},
+        {"47G", "6mm"}, {"75G", "4mm"}, {"122G", "2.5mm"}, {"134G", "2mm"}, {"241G", "1mm"},
+    };
+    for (const auto& c : kCabrillo)
+        if (named.compare(QLatin1String(c.cabrillo), Qt::CaseInsensitive) == 0)
+            named = QString::fromLatin1(c.adif);
+    return named.isEmpty() ? nullptr : MBandsModes::BandADIFNamed(named);
+}
+
+// The band the "Band: " item holds: its text (see BandText), or where that has several words without
+// quotes and names no band, its first word when that is a band the log has no band of its own for.
+// Notes stored before values were quoted put the NOTES text right after such a band, which only a note
+// keeps ("Band: 630m tnx"). A band of the log's own never stood alone in a note, so more words after it
+// were the BAND's own text ("Band: 30m old"), which names no band.
+QString BandItem(const QString& notes)
+{
+    QString firstWord;
+    const QString text = BandText(notes, firstWord);
+    if (firstWord.isEmpty() || BandNamed(text))
+        return text;
+    const MBandsModes::BandADIFRow* row = BandNamed(firstWord);
+    return row && MBandsModes::BandFromName(QString::fromLatin1(row->name)) == 0 ? firstWord : text;
 }
 
 // A frequency text in MHz as a number above zero.
@@ -178,7 +215,7 @@ QString Value(const QString& notes, QLatin1StringView key)
 
 QString BandKey(const QString& notes)
 {
-    const QString band = Value(notes, kBand);
+    const QString band = BandItem(notes);
     if (!band.isEmpty())
         return band;
     const QString frequency = Value(notes, kFrequency);
@@ -195,19 +232,7 @@ void BandADIF(const QString& notes, QString& band, QString& mhz)
 {
     band.clear();
     mhz.clear();
-    // The Cabrillo reader keeps the band designators above the log's frequencies as they stand.
-    static const struct {
-        const char* cabrillo;
-        const char* adif;
-    } kCabrillo[] = {
-        {"47", "6mm"},  {"76", "4mm"},   {"119", "2.5mm"}, {"142", "2mm"},  {"241", "1mm"},  {"300", "submm"},
-        {"47G", "6mm"}, {"75G", "4mm"}, {"122G", "2.5mm"}, {"134G", "2mm"}, {"241G", "1mm"},
-    };
-    QString named = BandText(notes);
-    for (const auto& c : kCabrillo)
-        if (named.compare(QLatin1String(c.cabrillo), Qt::CaseInsensitive) == 0)
-            named = QString::fromLatin1(c.adif);
-    const MBandsModes::BandADIFRow* row = named.isEmpty() ? nullptr : MBandsModes::BandADIFNamed(named);
+    const MBandsModes::BandADIFRow* row = BandNamed(BandItem(notes));
     MVal::PlainNumber frequency;
     const bool number = PositiveMHz(Value(notes, kFrequency), frequency);
     const int64_t kHz = number ? int64_t(frequency.Rounded(3)) : 0;

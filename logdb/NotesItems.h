@@ -48,7 +48,8 @@ QString BandKey(const QString& notes);
 // name of the "Band: " item where its text is a band name (a Cabrillo band in GHz, "47G", by its
 // frequency), or of the band holding the "Freq: " item; mhz that item with three decimals where it lies
 // in that band. Both empty when the notes name no band. An item without quotes, as notes stored before
-// values were quoted hold it, runs on to the next item or the notes' end: "Band: 30m old" names no band.
+// values were quoted hold it, runs on to the next item or the notes' end: "Band: 30m old" names no band,
+// while a band the log keeps only in a note is its first word ("Band: 630m tnx" names 630 m).
 void BandADIF(const QString& notes, QString& band, QString& mhz);
 
 // The notes item of a submode (a quote inside it doubled), and the submode an item holds (empty when

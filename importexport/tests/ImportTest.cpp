@@ -1169,6 +1169,14 @@ TEST_F(Import, CTResFollowsTheContestAndAFiveDigitNumberShiftsTheLine)
               "K1ABC|19990306|1234|14000|CW|599|599|5|CQ WW - 123/05 / "
               "VE3XYZ|19990307|2359|21000|SSB|59|59|4|CQ WW - 12345/04 / "
               "W9XY|-1|1|-1|CW|599|599|4|CQ WW - 124/04");  // month and band unknown: "?"
+
+    // A contest named by the operator is put first as any field's text is: never read back as an item.
+    const QString other =
+        WriteFile(QStringLiteral("other.res"), CTLine("08-Mar-99", "1234", "123", "20", "CW", "K2ABC", "599", "05"));
+    Answer(other, QStringLiteral("Other,OtherText=MODE:FM Sprint"));
+    EXPECT_TRUE(MImport::LogImport(1));
+    EXPECT_EQ(Rows("SELECT Notes FROM Tavo WHERE TavoIndex = (SELECT MAX(TavoIndex) FROM Tavo)"),
+              "\"MODE:FM Sprint\" - 123");
 }
 
 TEST_F(Import, OwnTextLinesKeepEveryFieldInItsColumns)
