@@ -418,11 +418,15 @@ bool IsNumericText(const QString& text)
     return ScanNumeric(text, TypedMarks(), value) == Scan::Numeric;
 }
 
-double LocaleNumberValue(const QString& text)
+double LocaleNumberValue(const QString& text, bool* decimals)
 {
     double value = 0;
-    switch (ScanNumeric(text, TypedMarks(), value)) {
-    case Scan::Numeric: return value;
+    std::string plain;
+    switch (ScanNumeric(text, TypedMarks(), value, decimals ? &plain : nullptr)) {
+    case Scan::Numeric:
+        if (decimals)
+            *decimals = plain.find('.') != std::string::npos;
+        return value;
     case Scan::Overflow: throw RtException(RtErr::Overflow);
     case Scan::NotNumeric: break;
     }

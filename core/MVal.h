@@ -30,8 +30,9 @@ namespace MVal {
 bool IsNumericText(const QString& text);
 double LeadingNumberValue(const QString& text);
 // The locale-aware conversion of numeric text (throws 13 Type mismatch for other text, 6 Overflow
-// for a value beyond a double).
-double LocaleNumberValue(const QString& text);
+// for a value beyond a double). decimals, where given, tells whether the text has a decimal part as the
+// rules read it: "10368.0" and "10368,1" have one, "10,368" where "," groups thousands has none.
+double LocaleNumberValue(const QString& text, bool* decimals = nullptr);
 // Integer conversion to 16 and 32 bits (halves to even; throws 6 Overflow).
 int ToInteger(double value);
 int32_t ToLong(double value);

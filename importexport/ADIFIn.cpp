@@ -1259,7 +1259,7 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
             e.x_address(i + 1, r.address[i]);
     }
     if (!r.contestId.isEmpty() && !e.x_notes.toUpper().contains(r.contestId.toUpper())) {
-        e.x_notes = e.x_notes.isEmpty() ? r.contestId : r.contestId + QStringLiteral(" - ") + e.x_notes;
+        e.x_notes = NotesItems::Prefixed(r.contestId, e.x_notes);
         r.notesSeparator = true;
     }
     // A QSO above the frequencies the log holds is kept with its frequency unknown; the frequency and
@@ -1292,6 +1292,9 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
     } else if (r.frequencyGiven && !number) {
         e.x_frequency = Cut(given, kFrequencySize, r.frequencyCut);
     }
+    // A band item that the lines of NOTES follow goes in quotes, so that their free text never reads as
+    // more of it.
+    const auto bandItem = [&] { return NotesItems::Item(NotesItems::kBand, r.band, !notesLines.isEmpty()); };
     const qsizetype noteFrom = e.x_notes.size();
     bool frequencyNoted = false;
     const ADIFFormat::BandDefault* band = r.bandFound;
@@ -1321,7 +1324,7 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
             noteAdd(NotesItems::Item(NotesItems::kFrequency, given));
         frequencyNoted = true;
         if (!bandHeld)
-            noteAdd(NotesItems::Item(NotesItems::kBand, r.band));
+            noteAdd(bandItem());
         e.x_frequency = QStringLiteral("?");
         ++lFrequenciesUnknown;
     } else if (!bKeepMissing && !r.band.isEmpty() &&
@@ -1329,7 +1332,7 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
                 (frequencyNumber() && frequency.Value() == 0))) {
         // A band the log has no frequency for, with no FREQ or one that stands for none ("-", "?", 0).
         if (!BandNoted(e.x_notes, r.band))
-            noteAdd(NotesItems::Item(NotesItems::kBand, r.band));
+            noteAdd(bandItem());
         ++lFrequenciesUnknown;
     } else if (!bKeepMissing && r.frequencyGiven && frequencyNumber() && frequency.Value() < 0.2 &&
                StoredKHz(frequency, InMHz) != frequency.Rounded(InMHz)) {
@@ -1338,7 +1341,8 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
         noteAdd(NotesItems::Item(NotesItems::kFrequency, given));
         frequencyNoted = true;
     }
-    if (!submodeNote.isEmpty() && !e.x_notes.contains(submodeNote, Qt::CaseInsensitive)) {
+    if (!submodeNote.isEmpty() && NotesItems::Submode(e.x_notes).compare(NotesItems::Submode(submodeNote),
+                                                                          Qt::CaseInsensitive) != 0) {
         noteAdd(submodeNote);
         ++lSubmodesInNotes;
     }
@@ -1347,7 +1351,7 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
     r.cut = r.cut || (r.frequencyCut && !frequencyNoted);
     // The receive frequency only of a split QSO: many programs write it on every QSO.
     if (!r.rxFrequency.isEmpty() && !SameFrequency(r.rxFrequency, given) &&
-        !e.x_notes.contains(QLatin1String("FREQ2:"), Qt::CaseInsensitive))
+        NotesItems::KeyEnd(e.x_notes, QLatin1StringView("FREQ2:")) < 0)
         noteAdd(NotesItems::Item(NotesItems::kFrequency2, r.rxFrequency));
     // The lines of NOTES come last: what the notes field cannot hold is the operator's free text, not a
     // value of the QSO.

@@ -6,6 +6,7 @@
 #include "core/MVal.h"
 #include "importexport/ImportDriver.h"
 #include "logdb/LogEntry.h"
+#include "logdb/NotesItems.h"
 #include "refdata/MBandsModes.h"
 
 #include <QHash>
@@ -394,15 +395,13 @@ bool CabrilloImport(ImportDriver& driver, LogEntry& entry, bool& bEOF)
         NotesPart(entry.x_notes, separator, QStringLiteral("Out: "), q.sent);
         // A band the log has no frequency for is kept in the notes.
         if (entry.x_frequency == QLatin1String("?") && !q.frequency.isEmpty())
-            NotesPart(entry.x_notes, separator, QStringLiteral("Band: "), {q.frequency});
+            NotesPart(entry.x_notes, separator, QString(), {NotesItems::Item(NotesItems::kBand, q.frequency)});
         entry.x_callsign = q.call.left(15);
         entry.x_rstin = q.reportReceived.left(7);
         entry.x_rstout = q.reportSent.left(7);
         if (!q.section.isEmpty())
             entry.SetQTHCountryState(q.section);
-        entry.x_notes = entry.x_notes.isEmpty() ? driver.sContestName
-                                                : driver.sContestName + QStringLiteral(" - ") + entry.x_notes;
-        entry.x_notes = MStrings::CutToSize(entry.x_notes, 100);
+        entry.x_notes = MStrings::CutToSize(NotesItems::Prefixed(driver.sContestName, entry.x_notes), 100);
         for (QString* value : {&entry.x_qsodate, &entry.x_qsotime, &entry.x_mode})
             if (value->isEmpty())
                 *value = QStringLiteral("?");
@@ -447,7 +446,8 @@ bool CTResImport(ImportDriver& driver, LogEntry& entry, bool& bEOF)
         entry.x_callsign = Trimmed(line, 30 + s, 42 + s).toUpper();
         entry.x_rstin = Trimmed(line, 44 + s, 46 + s);
         entry.x_rstout = entry.x_mode == QLatin1String("CW") ? QStringLiteral("599") : QStringLiteral("59");
-        entry.x_notes += driver.sContestName + QStringLiteral(" - ") + Trimmed(line, 16, 19 + s);
+        entry.x_notes +=
+            NotesItems::Prefixed(driver.sContestName, QString()) + QStringLiteral(" - ") + Trimmed(line, 16, 19 + s);
 
         const int e = 49 + s;
         const auto add = [&entry](const QString& item) { entry.x_notes += QLatin1Char('/') + item; };

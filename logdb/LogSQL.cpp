@@ -306,9 +306,11 @@ bool LogSQL::FrequencyPiece(const QString& op, const QString& piece, QString& co
     QString message;
     if (!MVerify::FrequencyVerify(checked, message))
         return Refuse(message);
-    const double mhz = MVal::LocaleNumberValue(piece);
-    const bool fraction = piece.contains(QLatin1Char('.')) || piece.contains(QLatin1Char(',')) || mhz != std::floor(mhz);
-    if (fraction) {
+    // A frequency typed with decimals is that frequency; a whole number of MHz is any frequency in that
+    // MHz, however the locale groups its thousands ("10368", "10,368", "10 368").
+    bool decimals = false;
+    const double mhz = MVal::LocaleNumberValue(piece, &decimals);
+    if (decimals || mhz != std::floor(mhz)) {
         const double kHz = std::nearbyint(mhz * 1000000) / 1000;
         condition = NumberCondition(op, Col(QStringLiteral("Frequency")), NumberText(kHz));
     } else {

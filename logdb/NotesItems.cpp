@@ -13,31 +13,46 @@ namespace {
 // The keys whose values are a field's text, which no reader of items looks into.
 constexpr QLatin1StringView kFieldKeys[] = {kFrequency, kFrequency2, kBand, kSubmode};
 
+// Where a quoted text whose opening quote stands before from ends: past its closing quote, a doubled
+// quote inside standing for one; -1 when it has none.
+qsizetype QuoteEnd(const QString& notes, qsizetype from)
+{
+    const qsizetype size = notes.size();
+    for (; from < size; ++from) {
+        if (notes[from] != QLatin1Char('"'))
+            continue;
+        if (from + 1 < size && notes[from + 1] == QLatin1Char('"')) {
+            ++from;
+            continue;
+        }
+        return from + 1;
+    }
+    return -1;
+}
+
 // Where the value of a field item that starts at from ends: at the blank after it, a quoted one past its
 // closing quote as MVal::TokenNext reads it; a submode's after its closing quote.
 qsizetype ValueEnd(const QString& notes, qsizetype from, bool submode)
 {
-    const qsizetype size = notes.size();
     if (submode) {
-        const qsizetype close = notes.indexOf(QLatin1Char('"'), from);
-        return close < 0 ? size : close + 1;
+        const qsizetype end = QuoteEnd(notes, from);
+        return end < 0 ? notes.size() : end;
     }
-    while (from < size && notes[from] == QLatin1Char(' '))
+    while (from < notes.size() && notes[from] == QLatin1Char(' '))
         ++from;
-    if (from < size && notes[from] == QLatin1Char('"')) {
-        for (++from; from < size; ++from) {
-            if (notes[from] != QLatin1Char('"'))
-                continue;
-            if (from + 1 < size && notes[from + 1] == QLatin1Char('"')) {
-                ++from;  // a doubled quote stands for one
-                continue;
-            }
-            ++from;
-            break;
-        }
+    if (from < notes.size() && notes[from] == QLatin1Char('"')) {
+        from = QuoteEnd(notes, from + 1);
+        if (from < 0)
+            return notes.size();
     }
     const qsizetype blank = notes.indexOf(QLatin1Char(' '), from);
-    return blank < 0 ? size : blank;
+    return blank < 0 ? notes.size() : blank;
+}
+
+// A text in double quotes, a quote inside it doubled.
+QString Quoted(const QString& text)
+{
+    return QLatin1Char('"') + QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
 // The values of the field items, each from after its key to its end, in the order they stand.
@@ -48,6 +63,10 @@ Spans FieldValues(const QString& notes)
     Spans spans;
     const QStringView text(notes);
     qsizetype at = 0;
+    if (text.startsWith(QLatin1Char('"')) && QuoteEnd(notes, 1) >= 0) {  // a field's text put first (Prefixed)
+        at = ValueEnd(notes, 0, false);
+        spans.push_back({0, at});
+    }
     while (at < text.size()) {
         const QStringView rest = text.mid(at);
         for (const QLatin1StringView field : kFieldKeys) {
@@ -87,6 +106,77 @@ qsizetype KeyFind(const QString& notes, QLatin1StringView key, bool firstOnly)
     return -1;
 }
 
+// The text of the "Band: " item: its value, and where that has no quotes, the further words that follow
+// it before the next item (a word with a colon, or a submode) or the notes' end. Notes stored before
+// values were quoted hold a band of several words that way ("Band: 30m old"), whose first word alone
+// is a band the text does not name. firstWord is the first word of such an unquoted text of several
+// words, else empty.
+QString BandText(const QString& notes, QString& firstWord)
+{
+    firstWord.clear();
+    const qsizetype from = KeyFind(notes, kBand, false);
+    if (from < 0)
+        return {};
+    const qsizetype size = notes.size();
+    qsizetype at = from;
+    while (at < size && notes[at] == QLatin1Char(' '))
+        ++at;
+    if (at < size && notes[at] == QLatin1Char('"'))
+        return Value(notes, kBand);
+    auto wordEnd = [&](qsizetype p) {
+        const qsizetype blank = notes.indexOf(QLatin1Char(' '), p);
+        return blank < 0 ? size : blank;
+    };
+    qsizetype end = wordEnd(at);
+    for (qsizetype p = end; p < size;) {
+        while (p < size && notes[p] == QLatin1Char(' '))
+            ++p;
+        if (p >= size)
+            break;
+        const qsizetype next = wordEnd(p);
+        if (QStringView(notes).mid(p, next - p).contains(QLatin1Char(':')) ||
+            QStringView(notes).mid(p).startsWith(kSubmode, Qt::CaseInsensitive))
+            break;
+        end = p = next;
+    }
+    if (end > wordEnd(at))
+        firstWord = notes.mid(at, wordEnd(at) - at);
+    return notes.mid(at, end - at);
+}
+
+// The ADIF band of a band text, a Cabrillo band above the log's frequencies ("47G") by its ADIF name;
+// nullptr when the text names no band.
+const MBandsModes::BandADIFRow* BandNamed(QString named)
+{
+    // The Cabrillo reader keeps the band designators above the log's frequencies as they stand.
+    static const struct {
+        const char* cabrillo;
+        const char* adif;
+    } kCabrillo[] = {
+        {"47", "6mm"},  {"76", "4mm"},   {"119", "2.5mm"}, {"142", "2mm"},  {"241", "1mm"},  {"300", "submm"},
+        {"47G", "6mm"}, {"75G", "4mm"}, {"122G", "2.5mm"}, {"134G", "2mm"}, {"241G", "1mm"},
+    };
+    for (const auto& c : kCabrillo)
+        if (named.compare(QLatin1String(c.cabrillo), Qt::CaseInsensitive) == 0)
+            named = QString::fromLatin1(c.adif);
+    return named.isEmpty() ? nullptr : MBandsModes::BandADIFNamed(named);
+}
+
+// The band the "Band: " item holds: its text (see BandText), or where that has several words without
+// quotes and names no band, its first word when that is a band the log has no band of its own for.
+// Notes stored before values were quoted put the NOTES text right after such a band, which only a note
+// keeps ("Band: 630m tnx"). A band of the log's own never stood alone in a note, so more words after it
+// were the BAND's own text ("Band: 30m old"), which names no band.
+QString BandItem(const QString& notes)
+{
+    QString firstWord;
+    const QString text = BandText(notes, firstWord);
+    if (firstWord.isEmpty() || BandNamed(text))
+        return text;
+    const MBandsModes::BandADIFRow* row = BandNamed(firstWord);
+    return row && MBandsModes::BandFromName(QString::fromLatin1(row->name)) == 0 ? firstWord : text;
+}
+
 // A frequency text in MHz as a number above zero.
 bool PositiveMHz(const QString& text, MVal::PlainNumber& mhz)
 {
@@ -95,12 +185,18 @@ bool PositiveMHz(const QString& text, MVal::PlainNumber& mhz)
 
 }  // namespace
 
-QString Item(QLatin1StringView key, const QString& text)
+QString Item(QLatin1StringView key, const QString& text, bool quoted)
 {
-    if (!text.contains(QLatin1Char(' ')) && !text.startsWith(QLatin1Char('"')))
+    if (!quoted && !text.contains(QLatin1Char(' ')) && !text.startsWith(QLatin1Char('"')))
         return key + text;
-    return key + QLatin1Char('"') + QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")) +
-           QLatin1Char('"');
+    return key + Quoted(text);
+}
+
+QString Prefixed(const QString& text, const QString& notes)
+{
+    const bool quoted = text.contains(QLatin1Char(':')) || text.contains(QLatin1Char('"'));
+    const QString first = quoted ? Quoted(text) : text;
+    return notes.isEmpty() ? first : first + QStringLiteral(" - ") + notes;
 }
 
 qsizetype KeyEnd(const QString& notes, QLatin1StringView key)
@@ -119,7 +215,7 @@ QString Value(const QString& notes, QLatin1StringView key)
 
 QString BandKey(const QString& notes)
 {
-    const QString band = Value(notes, kBand);
+    const QString band = BandItem(notes);
     if (!band.isEmpty())
         return band;
     const QString frequency = Value(notes, kFrequency);
@@ -136,19 +232,7 @@ void BandADIF(const QString& notes, QString& band, QString& mhz)
 {
     band.clear();
     mhz.clear();
-    // The Cabrillo reader keeps the band designators above the log's frequencies as they stand.
-    static const struct {
-        const char* cabrillo;
-        const char* adif;
-    } kCabrillo[] = {
-        {"47", "6mm"},  {"76", "4mm"},   {"119", "2.5mm"}, {"142", "2mm"},  {"241", "1mm"},  {"300", "submm"},
-        {"47G", "6mm"}, {"75G", "4mm"}, {"122G", "2.5mm"}, {"134G", "2mm"}, {"241G", "1mm"},
-    };
-    QString named = Value(notes, kBand);
-    for (const auto& c : kCabrillo)
-        if (named.compare(QLatin1String(c.cabrillo), Qt::CaseInsensitive) == 0)
-            named = QString::fromLatin1(c.adif);
-    const MBandsModes::BandADIFRow* row = named.isEmpty() ? nullptr : MBandsModes::BandADIFNamed(named);
+    const MBandsModes::BandADIFRow* row = BandNamed(BandItem(notes));
     MVal::PlainNumber frequency;
     const bool number = PositiveMHz(Value(notes, kFrequency), frequency);
     const int64_t kHz = number ? int64_t(frequency.Rounded(3)) : 0;
@@ -163,14 +247,19 @@ void BandADIF(const QString& notes, QString& band, QString& mhz)
 
 QString SubmodeItem(const QString& submode)
 {
-    return kSubmode + submode + QLatin1Char('"');
+    // The key holds the opening quote.
+    return kSubmode.chopped(1) + Quoted(submode);
 }
 
 QString Submode(const QString& notes)
 {
     const qsizetype from = KeyFind(notes, kSubmode, false);
-    const qsizetype close = from < 0 ? -1 : notes.indexOf(QLatin1Char('"'), from);
-    return close < 0 ? QString() : notes.mid(from, close - from).trimmed();
+    if (from < 0)
+        return {};
+    const qsizetype end = QuoteEnd(notes, from);
+    if (end < 0)
+        return {};
+    return notes.mid(from, end - 1 - from).replace(QLatin1String("\"\""), QLatin1String("\"")).trimmed();
 }
 
 }  // namespace NotesItems

@@ -9,7 +9,8 @@
 // The value of an item is a field's text as the file gave it, and may hold anything: a blank, or
 // another key ("Freq: MODE:FM"). Such a value goes in double quotes (Band: "30m old"), and whoever looks
 // for an item passes over the values of these items, so that text from a field is never read back as an
-// item of its own.
+// item of its own. So does a field's text that the import puts first in the notes, a contest's name: in
+// double quotes where it holds a key's colon or a quote ("MODE:FM" - tnx).
 
 #include <QLatin1StringView>
 #include <QString>
@@ -22,8 +23,13 @@ inline constexpr QLatin1StringView kFrequency2("Freq2: ");
 inline constexpr QLatin1StringView kSubmode("Submode \"");
 
 // The item of a key and a field's text: the text as it stands, or in double quotes (a quote inside it
-// doubled) where it holds a blank or starts with a quote.
-QString Item(QLatin1StringView key, const QString& text);
+// doubled) where it holds a blank or starts with a quote, or where quoted asks for them: free text that
+// follows an item would otherwise read as more of an old unquoted "Band: " item (see BandADIF).
+QString Item(QLatin1StringView key, const QString& text, bool quoted = false);
+
+// The notes with a field's text put first, " - " between them ("CQ-WW-CW - tnx"); the text in double
+// quotes where it holds a colon or a quote.
+QString Prefixed(const QString& text, const QString& notes);
 
 // Where the key of an item ends, for the readers of other keys (IN:, SAT:, ...): the first occurrence
 // of the key in any case outside the values of the items above, which counts only at the start of the
@@ -39,12 +45,15 @@ QString Value(const QString& notes, QLatin1StringView key);
 QString BandKey(const QString& notes);
 
 // The ADIF band and frequency of a QSO whose frequency is unknown, for the export: band is the ADIF
-// name of the "Band: " item (a Cabrillo band in GHz, "47G", by its frequency) or of the band holding
-// the "Freq: " item; mhz that item with three decimals where it lies in that band. Both empty when the
-// notes name no band.
+// name of the "Band: " item where its text is a band name (a Cabrillo band in GHz, "47G", by its
+// frequency), or of the band holding the "Freq: " item; mhz that item with three decimals where it lies
+// in that band. Both empty when the notes name no band. An item without quotes, as notes stored before
+// values were quoted hold it, runs on to the next item or the notes' end: "Band: 30m old" names no band,
+// while a band the log keeps only in a note is its first word ("Band: 630m tnx" names 630 m).
 void BandADIF(const QString& notes, QString& band, QString& mhz);
 
-// The notes item of a submode, and the submode an item holds (empty when the notes hold none).
+// The notes item of a submode (a quote inside it doubled), and the submode an item holds (empty when
+// the notes hold none).
 QString SubmodeItem(const QString& submode);
 QString Submode(const QString& notes);
 

@@ -481,6 +481,13 @@ TEST_F(Reader, FrequenciesAreReadWholeTheSameInEveryLocale)
         {Item("FREQ", "\"x\" y"), "?", "Freq: \"\"\"x\"\" y\""},
         {Item("BAND", "30m old"), "?", "Band: \"30m old\""},
         {Item("FREQ", "14.074/x MODE:FM"), "14.074", "Freq2: \"x MODE:FM\""},
+        {Item("CONTEST_ID", "CQ-WW-CW") + Item("COMMENT", "tnx"), "?", "CQ-WW-CW - tnx"},
+        {Item("CONTEST_ID", "MODE:FM") + Item("COMMENT", "tnx"), "?", "\"MODE:FM\" - tnx"},
+        {Item("CONTEST_ID", "x \"SAT: AO-7\""), "?", "\"x \"\"SAT: AO-7\"\"\""},
+        {Item("FREQ", "14.074") + Item("FREQ_RX", "14.080") + Item("CONTEST_ID", "FREQ2:x"), "14.074",
+         "\"FREQ2:x\" Freq2: 14.080"},
+        {Item("MODE", "DYNAMIC") + Item("SUBMODE", "VARA \" MODE:FM"), "?", "Submode \"VARA \"\" MODE:FM\""},
+        {Item("BAND", "6mm") + Item("NOTES", "tnx"), "?", "Band: \"6mm\" tnx"},
     };
     QByteArray file;
     for (const auto& c : cases)

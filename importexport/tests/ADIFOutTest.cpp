@@ -139,6 +139,19 @@ TEST_F(Writer, RecordEncodings)
          {"<FREQ:9>75500.100", "<BAND:3>4mm"}, {}},
         {"unknown frequency with a Cabrillo band", [](LogEntry& e) { e.x_frequency = "?"; e.x_notes = "Band: 75G"; },
          {"<BAND:3>4mm"}, {"<FREQ"}},
+        {"a band item of notes stored before, several words without quotes, names no band",
+         [](LogEntry& e) { e.x_frequency = "?"; e.x_notes = "Band: 30m old"; }, {}, {"<FREQ", "<BAND"}},
+        {"nor in quotes", [](LogEntry& e) { e.x_frequency = "?"; e.x_notes = "Band: \"30m old\" tnx"; }, {},
+         {"<FREQ", "<BAND"}},
+        {"a band only a note keeps, before free text stored without quotes",
+         [](LogEntry& e) { e.x_frequency = "?"; e.x_notes = "Band: 630m tnx fer QSO"; }, {"<BAND:4>630M"}, {"<FREQ"}},
+        {"a Cabrillo band before such free text",
+         [](LogEntry& e) { e.x_frequency = "?"; e.x_notes = "Band: 47G 73"; }, {"<BAND:3>6mm"}, {"<FREQ"}},
+        {"a band item before another item names its band",
+         [](LogEntry& e) { e.x_frequency = "?"; e.x_notes = "Band: 30m Freq2: 10.12 SAT: AO-7 x"; }, {"<BAND:3>30M"},
+         {"<FREQ:"}},
+        {"a quoted band item before free text names its band",
+         [](LogEntry& e) { e.x_frequency = "?"; e.x_notes = "Band: \"6MM\" tnx"; }, {"<BAND:3>6mm"}, {"<FREQ"}},
         {"a noted frequency outside the noted band is left out",
          [](LogEntry& e) { e.x_frequency = "?"; e.x_notes = "Freq: 47300 Band: 6mm"; }, {"<BAND:3>6mm"}, {"<FREQ"}},
         {"a noted frequency in no band names none",
@@ -194,6 +207,10 @@ TEST_F(Writer, RecordEncodings)
              e.x_contest_in = ""; e.x_satellite_name = ""; e.x_satellite_mode = "";
              e.x_notes = "xIN: 5 IN: 7 SAT: AO-91 fine SEC: EMA FREQ2: abc";
          }, {"<SAT_NAME:5>AO-91", "<ARRL_SECT:3>EMA"}, {"<SRX_STRING", "<FREQ_RX", "<PROP_MODE"}},
+        {"items after a quoted text that the notes start with",
+         [](LogEntry& e) { e.x_satellite_mode = ""; e.x_notes = "\"MODE:X\" - MODE: FM SEC:EMA"; },
+         {"<SAT_MODE:2>FM", "<ARRL_SECT:3>EMA"}, {"<SAT_MODE:1>X"}},
+        {"and after an opening quote alone", [](LogEntry& e) { e.x_notes = "\"tnx SEC:EMA"; }, {"<ARRL_SECT:3>EMA"}, {}},
         {"receive frequency item", [](LogEntry& e) { e.x_notes = "FREQ2: 14.030"; },
          {"<FREQ_RX:6>14.030", "<PROP_MODE:3>SAT", "<QSL_SENT_VIA:1>E"}, {}},
         {"name in UTF-8, its length counting bytes", [](LogEntry&) {}, {"<NAME:5>J\xC3\xB6rg"}, {}},
@@ -391,6 +408,7 @@ TEST_F(Writer, SubmodesComeBackAsTheyCameIn)
         {"JT9", "JT9H FAST", "JT9/JT9H FAST"},
         {"PSK", "8PSK125FL", "PSK/8PSK125FL"},
         {"MTONE", "SCAMP_FAST", "MTONE/SCAMP_FAST"},
+        {"DYNAMIC", "VARA \"FM\" MODE:FM", "DYNAMIC/VARA \"FM\" MODE:FM"},
     };
     QByteArray file;
     QStringList expected;

@@ -788,6 +788,7 @@ TEST_F(Import, FrequencyTextsStoreTheirPlainValueAndRoundTripsChangeNothing)
         const char* freq;
         const char* band;
         const char* plain;
+        const char* contest = "";
     } cases[] = {
         {"000014074000", "", "14074000"},   {"1.4074e+07", "", "14074000"},  {"0000000144300", "", "144300"},
         {".15205203e7", "", "1520520.3"},   {"10368,1006", "", "10368.1006"}, {"14074e-00400", "", "0"},
@@ -795,6 +796,7 @@ TEST_F(Import, FrequencyTextsStoreTheirPlainValueAndRoundTripsChangeNothing)
         {"&h27", "", "?"},                  {"0d-4", "", "?"},                 {"8.1375e0", "", "8.1375"},
         {"000014074000", "20m", "14.074"},  {"14025.5", "20m", "14.0255"},     {"47088.1234", "6mm", "47088.1234"},
         {"MODE:FM", "20m", "-"},            {"x IN:5 MODE:FM", "", "?"},        {"", "30m old", ""},
+        {"14.074", "", "14.074", "MODE:FM"}, {"x", "", "?", "x SEC:EMA \"IN: 5\""},
     };
     const auto file = [&](bool plain) {
         QByteArray bytes = "Frequencies\r\n<EOH>\r\n";
@@ -802,7 +804,9 @@ TEST_F(Import, FrequencyTextsStoreTheirPlainValueAndRoundTripsChangeNothing)
             const QByteArray freq = plain ? cases[n].plain : cases[n].freq;
             bytes += Item("CALL", "K" + QByteArray::number(n) + "FQ") + " <QSO_DATE:8>20240501 <TIME_ON:4>1200 " +
                      (freq.isEmpty() ? QByteArray() : Item("FREQ", freq) + ' ') +
-                     (*cases[n].band ? Item("BAND", cases[n].band) + ' ' : QByteArray()) + "<MODE:2>CW <EOR>\r\n";
+                     (*cases[n].band ? Item("BAND", cases[n].band) + ' ' : QByteArray()) +
+                     (*cases[n].contest ? Item("CONTEST_ID", cases[n].contest) + ' ' : QByteArray()) +
+                     "<MODE:2>CW <EOR>\r\n";
         }
         return bytes;
     };
@@ -1165,6 +1169,14 @@ TEST_F(Import, CTResFollowsTheContestAndAFiveDigitNumberShiftsTheLine)
               "K1ABC|19990306|1234|14000|CW|599|599|5|CQ WW - 123/05 / "
               "VE3XYZ|19990307|2359|21000|SSB|59|59|4|CQ WW - 12345/04 / "
               "W9XY|-1|1|-1|CW|599|599|4|CQ WW - 124/04");  // month and band unknown: "?"
+
+    // A contest named by the operator is put first as any field's text is: never read back as an item.
+    const QString other =
+        WriteFile(QStringLiteral("other.res"), CTLine("08-Mar-99", "1234", "123", "20", "CW", "K2ABC", "599", "05"));
+    Answer(other, QStringLiteral("Other,OtherText=MODE:FM Sprint"));
+    EXPECT_TRUE(MImport::LogImport(1));
+    EXPECT_EQ(Rows("SELECT Notes FROM Tavo WHERE TavoIndex = (SELECT MAX(TavoIndex) FROM Tavo)"),
+              "\"MODE:FM Sprint\" - 123");
 }
 
 TEST_F(Import, OwnTextLinesKeepEveryFieldInItsColumns)

@@ -541,6 +541,35 @@ TEST_F(Records, DuplicateSeekWidensSsbOnly)
     EXPECT_EQ(all.GetStringField("Call"), "XX2XX");
 }
 
+TEST_F(Records, QsosOfUnknownFrequencyAreDupesOnlyOnOneNotedBand)
+{
+    // Notes stored before values were quoted, beside the same band texts as they are written now.
+    const struct {
+        const char* stored;
+        const char* seeking;
+        bool dupe;
+    } cases[] = {
+        {"Band: 30m old", "Band: \"30m old\"", true},
+        {"Band: 30m old", "Band: 30m", false},
+        {"Band: 630m tnx", "Band: \"630m\" tnx", true},
+        {"Band: 630m tnx", "Band: 560m", false},
+        {"Band: 6mm Freq2: 10.1", "Freq: 47088.1 Band: 6mm", true},
+    };
+    LogRecords& all = *TavoDB::Get().oLogRecords;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored + std::string(" / ") + c.seeking);
+        const QString call = QStringLiteral("XX%1XX").arg(++n);
+        LogEntry e = Qso(call, "01/15/24", "1200", "?", "CW");
+        e.x_notes = c.stored;
+        Save(e);
+        bool found = false;
+        int32_t index = 0;
+        ASSERT_TRUE(all.SeekDupe(20240115, 1200, call, -1, "CW", found, index, c.seeking));
+        EXPECT_EQ(found, c.dupe);
+    }
+}
+
 TEST_F(Records, DeletingTakesTheAwardAndAddressRowsAlong)
 {
     for (int i = 1; i <= 5; ++i) {

@@ -63,7 +63,7 @@ TEST_F(SearchSyntax, NumericDateAndTimeFields)
         {"FrequencyMHz", "14.0", "([Frequency]=14000)"},
         {"FrequencyMHz", "14.025", "([Frequency]=14025)"},
         {"FrequencyMHz", "14,02", "([Frequency]=14020)"},
-        {"FrequencyMHz", "14,025", "([Frequency]=14025000)"},  // "," groups thousands here
+        {"FrequencyMHz", "14,025", "([Mhz]=14025)"},  // "," groups thousands here: a whole MHz
         {"FrequencyMHz", "14,", "([Mhz]=14 AND ([Mhz]=-2 OR [Mhz] IS NULL))"},
         {"FrequencyMHz", "?", "([Mhz]=-1)"},
         {"FrequencyMHz", "1.8385", "([Frequency]=1838.5)"},
@@ -113,19 +113,27 @@ TEST_F(SearchSyntax, NumbersReadTheSameInEveryLocale)
             EXPECT_EQ(sql, QString::fromUtf8(c.sql)) << name << " " << c.field << " " << c.typed;
         }
     }
-    // Where "," groups thousands, it does so before exactly three digits.
-    for (const char* name : {"C", "en_US"}) {
-        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
-        const QString sql = Number(QStringLiteral("FrequencyMHz"), QStringLiteral("10,368.1"));
+    // A grouped frequency is read whole where the locale groups with that mark ("," before exactly three
+    // digits); a whole number of MHz is any frequency in that MHz however it is grouped, one with
+    // decimals that frequency alone.
+    const struct {
+        const char* locale;
+        const char* typed;
+        const char* sql;
+    } grouped[] = {
+        {"C", "10,368.1", "([Frequency]=10368100)"},  {"en_US", "10,368.1", "([Frequency]=10368100)"},
+        {"C", "10,368", "([Mhz]=10368)"},             {"en_US", "10,368", "([Mhz]=10368)"},
+        {"en_US", "10368", "([Mhz]=10368)"},          {"en_US", "10368,1", "([Frequency]=10368100)"},
+        {"en_US", "10368.1", "([Frequency]=10368100)"}, {"en_US", "10368.0", "([Frequency]=10368000)"},
+        {"fr_FR", "10 368,1", "([Frequency]=10368100)"}, {"ru_RU", "10 368,1", "([Frequency]=10368100)"},
+        {"pl_PL", "10 368,1", "([Frequency]=10368100)"}, {"fr_FR", "10 368", "([Mhz]=10368)"},
+        {"fr_FR", "10368,1", "([Frequency]=10368100)"}, {"de_DE", "10.368", "([Frequency]=10368)"},
+    };
+    for (const auto& c : grouped) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        const QString sql = Number(QStringLiteral("FrequencyMHz"), QString::fromUtf8(c.typed));
         QLocale::setDefault(QLocale::c());
-        EXPECT_EQ(sql, "([Frequency]=10368100)") << name;
-    }
-    // Where a blank groups thousands, a grouped frequency is read whole.
-    for (const char* name : {"fr_FR", "ru_RU", "pl_PL"}) {
-        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
-        const QString sql = Number(QStringLiteral("FrequencyMHz"), QStringLiteral("10 368,1"));
-        QLocale::setDefault(QLocale::c());
-        EXPECT_EQ(sql, "([Frequency]=10368100)") << name;
+        EXPECT_EQ(sql, QString::fromUtf8(c.sql)) << c.locale << " " << c.typed;
     }
 }
 

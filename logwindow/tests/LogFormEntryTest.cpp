@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <algorithm>
 #include <QTest>
@@ -463,6 +464,33 @@ TEST_F(EntryTest, SearchByExampleSelectsTheMatchingRowsAndCancelDropsTheKeys)
     EXPECT_EQ(form.iLogMode, 3);
     EXPECT_EQ(LogForm::MainSelection().lRecordMax, 11);
     EXPECT_TRUE(Text("CallText").startsWith("K2"));  // the shown QSO again
+}
+
+// A whole number of MHz typed into the frequency key finds every QSO in that MHz, however the locale
+// groups its thousands; one typed with decimals finds that frequency.
+TEST_F(EntryTest, SearchByFrequencyReadsTheTypedNumberAsTheLocaleGroupsIt)
+{
+    Open(6);
+    TavoDB::Get().oLogDatabase->Execute(
+        "UPDATE [Tavo] SET [Frequency] = 10368000 + 100 * ([TavoIndex] % 2), [Mhz] = 10368 WHERE [TavoIndex] <= 4");
+    const struct {
+        const char* locale;
+        const char* typed;
+        int found;
+    } cases[] = {
+        {"en_US", "10368", 4}, {"en_US", "10,368", 4}, {"C", "10,368", 4},       {"fr_FR", "10 368", 4},
+        {"en_US", "10368,1", 2}, {"en_US", "10368.1", 2}, {"fr_FR", "10 368,1", 2}, {"en_US", "10368.0", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        Click("CommandSelect");
+        Type("FreqText", QString::fromUtf8(c.typed));
+        Click("CommandSelect");
+        EXPECT_EQ(LogForm::Loaded()->iLogMode, 3);
+        EXPECT_EQ(LogForm::MainSelection().lRecordMax, c.found);
+    }
 }
 
 TEST_F(EntryTest, StartLogEntryFromASpot)
