@@ -141,15 +141,18 @@ void BesideMove(QWidget* form, const QWidget* other)
                 frame);
 }
 
-constexpr const char* kPlacerName = "BesidePlacer";
+constexpr const char* kFirstShowName = "FirstShowPlacer";
 
-// Puts a window beside another one as it is first shown, before it reaches the screen: windows lay
-// themselves out after their set-up, so only then is the size the place is chosen for their own.
-class BesidePlacer : public QObject {
+// Places a window as it is first shown, before it reaches the screen: windows lay themselves out after
+// their set-up, so only then is the size the place is chosen for their own. The window the place is
+// judged against is held weakly; the placing runs with it (null once it is gone).
+class FirstShowPlacer : public QObject {
 public:
-    BesidePlacer(QWidget* form, const QWidget* other) : QObject(form), other_(other)
+    using Place = void (*)(QWidget* form, const QWidget* other);
+
+    FirstShowPlacer(QWidget* form, const QWidget* other, Place place) : QObject(form), other_(other), place_(place)
     {
-        setObjectName(QLatin1String(kPlacerName));
+        setObjectName(QLatin1String(kFirstShowName));
         form->installEventFilter(this);
     }
 
@@ -157,8 +160,7 @@ public:
     {
         if (watched == parent() && event->type() == QEvent::Show) {
             watched->removeEventFilter(this);
-            if (other_ && other_->isVisible())
-                BesideMove(static_cast<QWidget*>(watched), other_);
+            place_(static_cast<QWidget*>(watched), other_.data());
             deleteLater();
         }
         return false;
@@ -166,6 +168,7 @@ public:
 
 private:
     QPointer<const QWidget> other_;
+    Place place_;
 };
 
 QPalette::ColorRole SystemRole(int index)
@@ -333,32 +336,6 @@ void KeptOnScreenPlace(QWidget* form, const QPoint& inner, const QWidget* like)
         form->move(kept.topLeft());
 }
 
-constexpr const char* kKeeperName = "OnScreenKeeper";
-
-// Keeps a window's frame on the screen as it is first shown, before it reaches the screen: windows lay
-// themselves out after their set-up, so only then is the size the frame is judged by their own.
-class OnScreenKeeper : public QObject {
-public:
-    OnScreenKeeper(QWidget* form, const QWidget* like) : QObject(form), like_(like)
-    {
-        setObjectName(QLatin1String(kKeeperName));
-        form->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == parent() && event->type() == QEvent::Show) {
-            watched->removeEventFilter(this);
-            auto* form = static_cast<QWidget*>(watched);
-            KeptOnScreenPlace(form, form->geometry().topLeft(), like_);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QPointer<const QWidget> like_;
-};
 }  // namespace
 
 static qint64 CoveredArea(const QRect& frame, const QRect& other)
@@ -422,11 +399,9 @@ void FormPlace(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t
         DesignSizeSettle(form);
 
     // A place chosen earlier and not yet taken gives way to this one.
-    for (const char* name : {kPlacerName, kKeeperName}) {
-        for (QObject* placer : form->findChildren<QObject*>(QLatin1String(name), Qt::FindDirectChildrenOnly)) {
-            form->removeEventFilter(placer);
-            delete placer;
-        }
+    for (QObject* placer : form->findChildren<QObject*>(QLatin1String(kFirstShowName), Qt::FindDirectChildrenOnly)) {
+        form->removeEventFilter(placer);
+        delete placer;
     }
     if (!usable) {
         // The whole frame is centred, and kept on the screen where it is larger.
@@ -439,7 +414,10 @@ void FormPlace(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t
             if (form->isVisible())
                 BesideMove(form, clearOf);
             else
-                new BesidePlacer(form, clearOf);
+                new FirstShowPlacer(form, clearOf, [](QWidget* shown, const QWidget* other) {
+                    if (other && other->isVisible())
+                        BesideMove(shown, other);
+                });
         }
         return;
     }
@@ -451,7 +429,9 @@ void FormPlace(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t
     if (form->isVisible())
         KeptOnScreenPlace(form, inner, clearOf);
     else
-        new OnScreenKeeper(form, clearOf);
+        new FirstShowPlacer(form, clearOf, [](QWidget* shown, const QWidget* like) {
+            KeptOnScreenPlace(shown, shown->geometry().topLeft(), like);
+        });
 }
 
 int32_t FormTop(const QWidget* form)
