@@ -42,7 +42,6 @@
 #include "logwindow/QSOsForm.h"
 #include "platform/Printer.h"
 #include "platform/Ui.h"
-#include "platform/WriteLimit.h"
 #include "refdata/MBandsModes.h"
 #include "refdata/MCounties.h"
 #include "refdata/MDX.h"
@@ -452,7 +451,6 @@ void FontSubstitutesInstall()
 
 int Run(QApplication& app)
 {
-    WriteLimit::WritesPastLimitFail();
     FontSubstitutesInstall();
     QApplication::setApplicationName(QStringLiteral("Tavo"));
     QApplication::setOrganizationName(QStringLiteral("Brevon"));

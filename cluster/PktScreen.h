@@ -5,8 +5,9 @@
 // two reverse-video sequences ESC "[7m" / ESC "[0m", line assembly and splitting of long rows, and at each
 // line end the ordered work of a line (spot parse and alert, announcement, highlight, history, recording,
 // node script). Received text holds one character per byte, read as Windows-1252 (the drivers decode it):
-// only characters below U+0020 act as controls, every other one is text and is kept as received. CR, LF,
-// CR LF and LF CR each end one line.
+// only the characters below U+0020 and DEL are controls, every other one is text and is kept as received.
+// The pipeline acts on NUL, BEL, BS, CR, LF and ESC; the other controls, DEL among them, stay in the line
+// as received, so the history and the recording keep every byte. CR, LF, CR LF and LF CR each end one line.
 // Received text is the text shown with alertCheck on. Only a line ended by received text reaches a node
 // script: the program's own echo of what it sent, its alert lines and its notices never move one on.
 //

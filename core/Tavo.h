@@ -11,7 +11,10 @@ struct State {
     bool bWindows64 = false;
     int iMyCountryIndex = 0;     // the operator's own country
     QString sCurrentLogPath;     // the open log's path
-    bool bStopRequested = false; // stop request of long runs: File > Stop and Esc set it, each run clears it
+    // Stop request of long runs: File > Stop and Esc set it, and so does a close that comes while long
+    // work runs (core/LongWork.h). Each run clears it as it starts (LogWindowLink::StopRequestSet), except
+    // while such a close waits: then it stays set, so every run ends at its next look and the close follows.
+    bool bStopRequested = false;
     QString sHimCall;            // the current "him" callsign (Set #him, a spot); empty until first set
 
     // Window-open flags: each window sets its own flag once it is set up and clears it when it closes.

@@ -1,11 +1,15 @@
 #include "dittar/MDittar.h"
 
 #include "platform/NumericLocale.h"
+#include "platform/WriteLimit.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    // Before anything is written: making the application object already writes (Qt's messages, to an
+    // output that may be a file).
+    WriteLimit::WritesPastLimitFail();
     QApplication app(argc, argv);
     // The application object took the C library's locale from the environment; numbers in files and to
     // devices keep ".".

@@ -20,7 +20,6 @@
 #include "dittar/LogEntry.h"
 #include "platform/PortMap.h"
 #include "platform/Ui.h"
-#include "platform/WriteLimit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -178,7 +177,6 @@ void ProgramExit()
 
 int Main(QApplication& app)
 {
-    WriteLimit::WritesPastLimitFail();
     QApplication::setApplicationName(QStringLiteral("Dittar"));
     QApplication::setOrganizationName(QStringLiteral("Brevon"));
     Ui::InstallFromEnvironment();

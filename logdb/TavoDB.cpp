@@ -166,15 +166,16 @@ QString InUseText(const QString& leadIn, const QString& what)
 }
 
 // Whether a file is another program's database, which opening it as a log would fill with a log's
-// tables: it holds tables and none of a log's. The file is looked at read-only, so it stays byte for
-// byte as it was; tables names the first few of its own. A log's QSO table has held the date, time and
-// call of each QSO since its first version; a file without one still counts as a log while it holds
-// another of a log's tables (a log whose set-up stopped half way). An empty database becomes a log.
+// tables: it holds tables and none of a log's. The file is only looked at (Dao::Database::OpenToInspect),
+// so it stays byte for byte as it was and nothing is made beside it; tables names the first few of its
+// own. A log's QSO table has held the date, time and call of each QSO since its first version; a file
+// without one still counts as a log while it holds another of a log's tables (a log whose set-up
+// stopped half way). An empty database becomes a log.
 bool ForeignDatabase(const QString& path, QStringList& tables)
 {
     std::unique_ptr<Dao::Database> probe;
     try {
-        probe = Dao::Database::Open(path, false, true);
+        probe = Dao::Database::OpenToInspect(path);
     } catch (const RtException&) {
         return false;  // the open itself says what is wrong with the file
     }

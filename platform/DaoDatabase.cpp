@@ -37,12 +37,34 @@ void CheckFormat(const QString& path)
         Raise(Err::UnrecognizedFormat, path);
 }
 
+// Whether a database file is in WAL mode: its header's write and read versions (bytes 18 and 19) are 2.
+bool WalMode(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(20);
+    return head.size() == 20 && (head.at(18) == 2 || head.at(19) == 2);
+}
+
+// The name the engine opens: the path itself, or for a file that nothing changes while it is open, a
+// URI that tells the engine so (it then takes no lock and reads no journal or "-wal", and makes none).
+QByteArray EngineName(const Connection& conn)
+{
+    if (!conn.unchanging)
+        return QFile::encodeName(conn.path);
+    return "file:" + QFile::encodeName(QFileInfo(conn.path).absoluteFilePath()).toPercentEncoding("/") +
+           "?immutable=1";
+}
+
 void OpenEngine(Connection& conn, bool create)
 {
     int flags = (conn.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (create)
         flags |= SQLITE_OPEN_CREATE;
-    const QByteArray name = QFile::encodeName(conn.path);
+    if (conn.unchanging)
+        flags |= SQLITE_OPEN_URI;
+    const QByteArray name = EngineName(conn);
     const int rc = sqlite3_open_v2(name.constData(), &conn.db, flags, nullptr);
     if (rc != SQLITE_OK)
         conn.Fail(rc);  // the connection closes with the database object
@@ -131,15 +153,38 @@ std::unique_ptr<Database> Database::Create(const QString& path)
 
 std::unique_ptr<Database> Database::Open(const QString& path, bool exclusive, bool readOnly)
 {
-    return OpenWith(path, exclusive, readOnly, false);
+    return OpenWith(path, exclusive, readOnly, Taking::Usual);
 }
 
 std::unique_ptr<Database> Database::OpenDamaged(const QString& path)
 {
-    return OpenWith(path, true, true, true);
+    return OpenWith(path, true, true, Taking::Damaged);
 }
 
-std::unique_ptr<Database> Database::OpenWith(const QString& path, bool exclusive, bool readOnly, bool damaged)
+// A read-only open makes no journal, but for a file in WAL mode the engine makes "-wal" and "-shm" beside
+// it and leaves them, changes an existing "-shm", and deletes a "-wal" beside an empty file. So such a
+// file is read as unchanging when the file itself holds every commit (no "-wal", or an empty one); a
+// "-wal" with commits in it is read from a copy, together with the file. A file in rollback mode is
+// opened as usual: its shared lock keeps a commit of another program or copy from being read half-way.
+std::unique_ptr<Database> Database::OpenToInspect(const QString& path)
+{
+    const QFileInfo wal(path + QStringLiteral("-wal"));
+    if (wal.exists() && wal.size() > 0) {
+        auto scratch = std::make_unique<QTemporaryDir>();
+        const QString copy = scratch->filePath(QStringLiteral("inspected"));
+        const bool copied = scratch->isValid() && QFile::copy(path, copy) &&
+                            QFile::copy(wal.filePath(), copy + QStringLiteral("-wal"));
+        if (!copied)
+            return Open(path, false, true);  // no room for a copy: read where it is, the commits count
+        std::unique_ptr<Database> db = Open(copy, false, true);
+        db->conn_->scratch = std::move(scratch);
+        return db;
+    }
+    const bool unchanging = wal.exists() || WalMode(path);
+    return OpenWith(path, false, true, unchanging ? Taking::Unchanging : Taking::Usual);
+}
+
+std::unique_ptr<Database> Database::OpenWith(const QString& path, bool exclusive, bool readOnly, Taking taking)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || info.isDir())
@@ -153,10 +198,11 @@ std::unique_ptr<Database> Database::OpenWith(const QString& path, bool exclusive
     conn.path = path;
     conn.exclusive = exclusive;
     conn.readOnly = readOnly;
+    conn.unchanging = taking == Taking::Unchanging;
     if (!conn.presence.Acquire(path, exclusive))
         Raise(Err::CannotLock);
     OpenEngine(conn, false);
-    if (damaged)
+    if (taking == Taking::Damaged)
         conn.Exec(QStringLiteral("PRAGMA writable_schema = ON"));
     Configure(conn);
     return db;

@@ -46,6 +46,12 @@ public:
     // Opens an existing file. Throws 3024 when it is missing, 3343 when it is no database of ours,
     // 3050 when it cannot be locked as asked.
     static std::unique_ptr<Database> Open(const QString& path, bool exclusive = false, bool readOnly = false);
+    // Opens an existing file read-only just to look at it, leaving its folder as it was: nothing is made,
+    // changed or removed beside it, also for another program's database in WAL mode, whose "-wal" and
+    // "-shm" a plain read-only open would make or change. A "-wal" that holds commits the file itself
+    // does not have yet still counts: a copy of the two in a temporary folder is read then (or the file
+    // in place, where no copy can be made). Throws as Open does.
+    static std::unique_ptr<Database> OpenToInspect(const QString& path);
 
     ~Database();
     Database(const Database&) = delete;
@@ -141,7 +147,10 @@ private:
     // take the file as it is, so that a file cut off at its end, which it refuses to open otherwise,
     // can still be read up to the damage.
     static std::unique_ptr<Database> OpenDamaged(const QString& path);
-    static std::unique_ptr<Database> OpenWith(const QString& path, bool exclusive, bool readOnly, bool damaged);
+    // How the engine is to take the file: as usual, as it is for a salvage (OpenDamaged), or as a file
+    // that nothing changes while it is open (no locks, no journal or "-wal" read or made: OpenToInspect).
+    enum class Taking { Usual, Damaged, Unchanging };
+    static std::unique_ptr<Database> OpenWith(const QString& path, bool exclusive, bool readOnly, Taking taking);
     std::shared_ptr<Internal::Connection> conn_;
 };
 

@@ -268,6 +268,7 @@ void Connection::Close()
         db = nullptr;
     }
     presence.Release();
+    scratch.reset();
 }
 
 Stamp Connection::CurrentStamp()

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -93,10 +94,14 @@ public:
     QString path;
     bool exclusive = false;
     bool readOnly = false;
+    bool unchanging = false;  // the engine reads the file alone, without locks or side files
     int transactionLevel = 0;
     quint64 generation = 0;
     qint64 recordsAffected = 0;
     PresenceLock presence;
+    // The temporary folder of a copy that is open instead of the file (Database::OpenToInspect), removed
+    // with the connection.
+    std::unique_ptr<QTemporaryDir> scratch;
     std::vector<RecordsetImpl*> recordsets;  // open record sets, closed with the database
     QHash<QString, qint64> reservedKeys;     // counters handed out by AddNew
     // An exclusive open's last stored counter per table and the moment it was stored: while nothing

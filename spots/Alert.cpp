@@ -33,6 +33,12 @@ bool AllDigits(const QString& text)
     return true;
 }
 
+// A control character of received text: a byte below 0x20, or DEL. Every other byte is text.
+bool IsControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
 const QString kCommentDelimiters = QStringLiteral(" `~!@#$%^&*()-_=+[]{}\\|;:'\",.<>/?");
 
 // A spot line's fields before they are taken into the record.
@@ -52,7 +58,7 @@ qsizetype SpotMarkAt(const QString& line)
 {
     static const QString mark = QStringLiteral("DX de ");
     qsizetype start = 0;
-    while (start < line.size() && line.at(start).unicode() <= 32)
+    while (start < line.size() && (line.at(start) == QLatin1Char(' ') || IsControl(line.at(start))))
         ++start;
     if (QStringView(line).mid(start).startsWith(mark, Qt::CaseInsensitive))
         return start;
@@ -279,7 +285,7 @@ bool Alert::ParseSpot(const QString& line)
     sComment.clear();
     for (qsizetype i = 0; i < fields.comment.size(); ++i) {
         QChar c = fields.comment.at(i);
-        if (c.unicode() < 32)
+        if (IsControl(c))
             c = QLatin1Char(' ');
         if (i > 0 && c == QLatin1Char(' ') && sComment.endsWith(QLatin1Char(' ')))
             continue;

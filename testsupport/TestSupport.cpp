@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryFile>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -196,6 +197,15 @@ int UnderFileSizeLimit(qint64 limit, const std::function<int()>& body)
 int ProgramUnderFileSizeLimit(qint64 limit, const QString& program, const QStringList& arguments,
                               const QProcessEnvironment& environment, int timeoutSeconds)
 {
+    // Its output goes to a file that already holds limit bytes, as a program started with its output
+    // appended to a log file may find it: each message it writes goes past the limit, also those Qt writes
+    // (here its plugin reports) while the application object is made, before any code of the program runs.
+    QTemporaryFile output;
+    if (!output.open() || output.write(QByteArray(limit, '.')) != limit || !output.flush())
+        return 127;
+    const int outputFd = output.handle();
+    QProcessEnvironment programEnvironment = environment;
+    programEnvironment.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
     // Everything the program is started with is made here: between fork and exec only calls that are
     // safe in a forked copy of a threaded process are made.
     std::vector<QByteArray> texts;
@@ -203,7 +213,7 @@ int ProgramUnderFileSizeLimit(qint64 limit, const QString& program, const QStrin
     for (const QString& argument : arguments)
         texts.push_back(argument.toLocal8Bit());
     const qsizetype argCount = qsizetype(texts.size());
-    for (const QString& entry : environment.toStringList())
+    for (const QString& entry : programEnvironment.toStringList())
         texts.push_back(entry.toLocal8Bit());
     std::vector<char*> argv, envp;
     for (qsizetype i = 0; i < qsizetype(texts.size()); ++i)
@@ -214,6 +224,8 @@ int ProgramUnderFileSizeLimit(qint64 limit, const QString& program, const QStrin
         std::signal(SIGXFSZ, SIG_DFL);
         const pid_t run = fork();
         if (run == 0) {
+            dup2(outputFd, STDOUT_FILENO);
+            dup2(outputFd, STDERR_FILENO);
             alarm(unsigned(timeoutSeconds));
             execve(argv[0], argv.data(), envp.data());
             _exit(127);

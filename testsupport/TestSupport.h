@@ -49,7 +49,8 @@ int UnderFileSizeLimit(qint64 limit, const std::function<int()>& body);
 int WithFileSizeLimit(qint64 limit, const std::function<int(QByteArray&)>& body, QByteArray* output = nullptr);
 
 // Runs a program in a child process whose files cannot grow past limit bytes, with SIGXFSZ at its default
-// (the program itself must choose to ignore it), and waits for its end, at most timeoutSeconds. Returns its
+// (the program itself must choose to ignore it, before it writes anything), and waits for its end, at most
+// timeoutSeconds. Its standard output and error go to a file already at the limit. Returns its
 // exit code, or 128 plus the number of the signal that ended it, as a shell reports it (153: SIGXFSZ, 142:
 // the time ran out); 127 when it could not be started.
 int ProgramUnderFileSizeLimit(qint64 limit, const QString& program, const QStringList& arguments,

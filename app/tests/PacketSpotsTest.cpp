@@ -57,15 +57,16 @@ TEST_F(PacketSpots, SpotLinesReachTheRingTheHistoryAndBothWindows)
     EXPECT_EQ(history->Model().rowCount(), 2) << qPrintable(scope.ui.Texts().join('\n'));
 
     // Lines ended by CR alone, and comments in Windows-1252 (and one node's UTF-8): each spot whole, its
-    // comment as the node meant it, or at least every byte as a character.
+    // comment as the node meant it, or at least every byte as a character; control bytes, DEL too, as blanks.
     const auto spot = [](const QByteArray& head, const QByteArray& comment, const QByteArray& time) {
         return head.leftJustified(39, ' ') + comment.leftJustified(31, ' ') + time;
     };
     sim.Send(spot("DX de OK1AA:     14030.0  OK2ZZ", "d\xC4\x9Bkuji \x93Hi\x94 \x96 \x80", "1134Z\r") +
              spot("DX de SP5AA:      7010.0  SP9ZZ", "\x8Akoda 599", "1135Z\r") +
-             spot("DX de W1AW:      21030.0  W1ABC", "\xD1\x8A tnx", "1136Z\r\n"));
-    ASSERT_TRUE(WaitFor([] { return MAlerts::Recent().iRecentCount == 5; }));
-    EXPECT_EQ(history->Model().rowCount(), 5);
+             spot("DX de W1AW:      21030.0  W1ABC", "\xD1\x8A tnx", "1136Z\r\n") +
+             spot("DX de G4AA:      14031.0  G3ZZ", "CQ\x7F\x7Fup\x01" "2", "1137Z\r\n"));
+    ASSERT_TRUE(WaitFor([] { return MAlerts::Recent().iRecentCount == 6; }));
+    EXPECT_EQ(history->Model().rowCount(), 6);
 
     MPacket::PacketEnd();
     sqlite3* raw = nullptr;
@@ -81,7 +82,8 @@ TEST_F(PacketSpots, SpotLinesReachTheRingTheHistoryAndBothWindows)
     sqlite3_close(raw);
     EXPECT_EQ(stored, (QStringList{"K1ABC|CQ up 2", "W2XYZ|599 tnx",
                                    QStringLiteral("OK2ZZ|d\u00C4\u203Akuji \u201CHi\u201D \u2013 \u20AC"),
-                                   QStringLiteral("SP9ZZ|\u0160koda 599"), QStringLiteral("W1ABC|\u00D1\u0160 tnx")}));
+                                   QStringLiteral("SP9ZZ|\u0160koda 599"), QStringLiteral("W1ABC|\u00D1\u0160 tnx"),
+                                   "G3ZZ|CQ up 2"}));
 }
 
 }  // namespace

@@ -108,9 +108,11 @@ TEST_F(Screen, BackspaceShortensTheRowButNotTheLineTheRecordingAndScriptSee)
     EXPECT_EQ(screen.OutPartial(), "x");
 }
 
-// The drivers hand over each received byte as its Windows-1252 character. Only the characters below
-// U+0020 act (NUL, BEL, BS, LF, CR, ESC); the bytes from 0x80 up are text, whatever their low seven bits.
-TEST_F(Screen, OnlyCharactersBelowBlankAreControls)
+// The drivers hand over each received byte as its Windows-1252 character. Of the controls (below U+0020,
+// and DEL) NUL, BEL, BS, LF, CR and ESC act; the others stay in the line as received, as the history and
+// the recording keep every byte, and end a run of line ends as text does. The bytes from 0x80 up are
+// text, whatever their low seven bits.
+TEST_F(Screen, OnlyCharactersBelowBlankAndDelAreControls)
 {
     TavoInfo::Current().bPktBeep = true;
     const auto node = [](const char* bytes) { return TextFile::DecodeCp1252(QByteArray(bytes)); };
@@ -122,6 +124,8 @@ TEST_F(Screen, OnlyCharactersBelowBlankAreControls)
     } cases[] = {
         {QStringLiteral("\x1b[32m"), {}, QStringLiteral("2m"), 0},
         {QStringLiteral("a\x07\x00" "b\bc"), {}, QStringLiteral("ac"), 1},
+        {node("a\x01" "b\x7F" "c\x1F\r\x7F\n"), {QStringLiteral("a\x01" "b\x7F" "c\x1F"), QStringLiteral("\x7F")},
+         QString(), 0},
         {node("ab\x8A" "c"), {}, QStringLiteral("ab\u0160c"), 0},
         {node("a\x8D\x87\x80" "b"), {}, QStringLiteral("a\u008D\u2021\u20AC" "b"), 0},
         {node("ab\x88"), {}, QStringLiteral("ab\u02C6"), 0},

@@ -3,7 +3,10 @@
 #include "logdb/LogRecords.h"
 #include "logdb/tests/LogDbFixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <functional>
 #include <sqlite3.h>
 
@@ -160,19 +163,35 @@ TEST_F(LogFile, OpenFailuresAreReported)
 }
 
 // A database that another program made, opened as a log: one that holds tables of its own and none of a
-// log's is refused with a box naming its tables, and stays byte for byte as it was (in either journal
-// mode, and with a table of its own that happens to be called Tavo). An empty database and half a log
-// still become logs.
+// log's is refused with a box naming its tables, and stays byte for byte as it was, with nothing made,
+// changed or removed beside it (in either journal mode, also with its tables still in its "-wal" alone,
+// and with a table of its own that happens to be called Tavo). An empty database and half a log still
+// become logs.
 TEST_F(LogFile, AnotherProgramsDatabaseIsRefusedAndLeftAsItWas)
 {
-    // A database file as another program makes it, with the engine alone.
-    const auto made = [](const QByteArray& sql) {
-        return [sql](const QString& path) {
+    // A database file as another program makes it, with the engine alone. With lastCommitsInWal the
+    // program ends without moving its last commits into the file, as one that is still running or was
+    // stopped half way leaves it: they are in its "-wal" alone (and without shm, its "-shm" is gone).
+    enum Ending { Checkpointed, LastCommitsInWal, LastCommitsInWalWithoutShm };
+    const auto made = [](const QByteArray& sql, Ending ending = Checkpointed) {
+        return [sql, ending](const QString& path) {
             sqlite3* raw = nullptr;
             ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
             EXPECT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+            if (ending != Checkpointed)
+                sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             sqlite3_close(raw);
+            if (ending == LastCommitsInWalWithoutShm)
+                QFile::remove(path + "-shm");
         };
+    };
+    // The database and every file beside it that bears its name, with their bytes.
+    const auto besideAndWithin = [](const QString& path) {
+        QMap<QString, QByteArray> files;
+        const QFileInfo info(path);
+        for (const QFileInfo& file : QDir(info.absolutePath()).entryInfoList({info.fileName() + "*"}, QDir::Files))
+            files.insert(file.fileName(), TestSupport::ReadBytes(file.filePath()));
+        return files;
     };
     // A log whose first open stopped after the named values.
     const auto halfLog = [](const QString& path) {
@@ -197,6 +216,11 @@ TEST_F(LogFile, AnotherProgramsDatabaseIsRefusedAndLeftAsItWas)
          made("PRAGMA journal_mode = WAL; CREATE TABLE t1 (x); CREATE TABLE t2 (x); CREATE TABLE t3 (x); "
               "CREATE TABLE t4 (x); CREATE TABLE t5 (x); CREATE TABLE t6 (x); INSERT INTO t1 VALUES (1);"),
          "t1, t2, t3, t4, t5, ..."},
+        {"running.log", made("PRAGMA journal_mode = WAL; CREATE TABLE spots (x);", LastCommitsInWal), "spots"},
+        {"stopped.log",
+         made("PRAGMA journal_mode = WAL; CREATE TABLE a (x); INSERT INTO a VALUES (1); CREATE TABLE b (x);",
+              LastCommitsInWalWithoutShm),
+         "a, b"},
         {"tavo.log",
          made("CREATE TABLE Tavo (id INTEGER PRIMARY KEY, name TEXT);" + fifty +
               "INSERT INTO Tavo (name) SELECT 'name ' || i FROM n;"),
@@ -207,8 +231,8 @@ TEST_F(LogFile, AnotherProgramsDatabaseIsRefusedAndLeftAsItWas)
     for (const auto& c : cases) {
         const QString path = DataPath(c.name);
         c.make(path);
-        const QByteArray before = TestSupport::ReadBytes(path);
-        ASSERT_FALSE(before.isEmpty());
+        const QMap<QString, QByteArray> before = besideAndWithin(path);
+        ASSERT_FALSE(before.value(c.name).isEmpty());
 
         scope.ui.ClearRecords();
         const bool opened = Open(path);
@@ -223,7 +247,9 @@ TEST_F(LogFile, AnotherProgramsDatabaseIsRefusedAndLeftAsItWas)
         EXPECT_EQ(scope.ui.Records()[0].text, "Can't open log '" + path + "'\r\n\r\nThe file is another program's "
                                               "database: it holds tables of its own (" + c.tables +
                                                   ") and none of a log's. It was left as it was.");
-        EXPECT_TRUE(TestSupport::ReadBytes(path) == before) << c.name;
+        const QMap<QString, QByteArray> after = besideAndWithin(path);
+        EXPECT_EQ(QStringList(after.keys()).join(' ').toStdString(), QStringList(before.keys()).join(' ').toStdString());
+        EXPECT_TRUE(after == before) << c.name;
     }
 }
 

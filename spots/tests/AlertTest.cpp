@@ -120,7 +120,11 @@ TEST_F(AlertTest, SpotterFieldAndTheCommentCleaned)
     EXPECT_TRUE(last);
     EXPECT_EQ(blank->sSpotter, "W4ABC");
     EXPECT_EQ(blank->sCallsign, "QC2ABC");
-    EXPECT_EQ(Spot(Line("QB7XYZ", "14025.0", "QC2ABC", "FT8\t\t -12dB", "1234"))->sComment, "FT8 -12dB");
+    // Control characters (below blank, and DEL) are blanks, and a run of blanks is one.
+    for (const QString& comment : {QStringLiteral("FT8\t\t -12dB"), QStringLiteral("FT8\x7F\x7F -12dB"),
+                                   QStringLiteral("FT8\x01\x7F" "-12dB")})
+        EXPECT_EQ(Spot(Line("QB7XYZ", "14025.0", "QC2ABC", comment, "1234"))->sComment, "FT8 -12dB")
+            << comment.toStdString();
 }
 
 TEST_F(AlertTest, StatedTimeTakesTheRightDay)
@@ -184,6 +188,8 @@ TEST_F(AlertTest, NodeFormsGiveTheirFieldsAndOtherLinesNoSpot)
         {"QC9ZZ de QB9NODE 10-Mar-2026 1234Z dxnode >" + Line("W3LPL", "3503.0", "DL1ABC", "", "1234"), "W3LPL",
          "3503.0", "DL1ABC", "", "12:34", 6},
         {QStringLiteral("\a \t") + Line("W3LPL", "3503.0", "DL1ABC", "", "1234"), "W3LPL", "3503.0", "DL1ABC", "",
+         "12:34", 6},
+        {QStringLiteral("\x7F") + Line("W3LPL", "3503.0", "DL1ABC", "", "1234"), "W3LPL", "3503.0", "DL1ABC", "",
          "12:34", 6},
         // Special-event calls that end in digits, in the usual columns, from a skimmer and word by word.
         {Line("F5XYZ", "14025.0", "TM100", "special event", "1234"), "F5XYZ", "14025.0", "TM100", "special event",
