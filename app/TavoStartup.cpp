@@ -342,6 +342,10 @@ void LinksInstall()
             MLoTW::LoTWDataValidate(file, command == 3);
     };
     log.LogImport = MImport::LogImport;
+    MLoTW::Seams().LogBackup = [] {
+        LogForm* form = LogForm::Loaded();
+        return form && form->LogBackupBeforeImport();
+    };
     QSOsForm::Register(WindowRegistry::Current().oQSOsForm);
     TavoCWLinks::Install();
     TavoMessageLinks::Install();

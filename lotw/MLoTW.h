@@ -48,8 +48,7 @@ QString OwnCallStrip(const LogEntry& oRecord);
 
 // --- links ------------------------------------------------------------------------------------------
 
-// What the commands reach in the composition root. Empty functions fall back to the main window's
-// own operations where there are any.
+// What the commands reach in the composition root.
 struct Links {
     // The dated backup of the open log before applying, made whatever the day already holds, beside the
     // day's copies and never over one (true when made).

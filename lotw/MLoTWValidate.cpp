@@ -11,7 +11,6 @@
 #include "logdb/LogEntry.h"
 #include "logdb/LogRecords.h"
 #include "logdb/TavoDB.h"
-#include "logwindow/LogForm.h"
 #include "lotw/LOTWEdit.h"
 #include "lotw/LoTWFieldCheck.h"
 #include "lotw/LoTWMatch.h"
@@ -126,11 +125,7 @@ void ChoicesWrite(LogEntry& entry, int32_t problems, const QString& prefix, cons
 
 bool BackupBeforeApply()
 {
-    if (Seams().LogBackup)
-        return Seams().LogBackup();
-    if (LogForm* form = LogForm::Loaded())
-        return form->LogBackupBeforeImport();
-    return false;
+    return Seams().LogBackup && Seams().LogBackup();
 }
 
 // What one run holds from its start to its clean-up.

@@ -9,6 +9,7 @@
 #include "core/MFiles.h"
 #include "core/MMessages.h"
 #include "core/WindowRegistry.h"
+#include "lotw/MLoTW.h"
 #include "platform/Clock.h"
 #include "platform/LibraryHooks.h"
 #include "cw/CWKBForm.h"
@@ -157,6 +158,10 @@ TEST_F(ComposedTavo, StartUpFillsEveryLink)
     {
         using S = MImport::Links;
         Members<S>("MImport::Seams", MImport::Seams()).Filled(LINK(ReportRun));
+    }
+    {
+        using S = MLoTW::Links;
+        Members<S>("MLoTW::Seams", MLoTW::Seams()).Filled(LINK(LogBackup));
     }
     {
         using S = QsoSources::Hooks;
