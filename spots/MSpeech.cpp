@@ -7,7 +7,9 @@
 #include "spots/Alert.h"
 
 #include <QDir>
+#include <QAudioDevice>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
@@ -53,6 +55,12 @@ public:
         effect_.stop();
     }
 
+    // With no output the sound system would take each word and drop it without a sound.
+    QString Unplayable() override
+    {
+        return QMediaDevices::defaultAudioOutput().isNull() ? QStringLiteral("no sound output device") : QString();
+    }
+
     void Play(const QString& path, std::function<void()> finished) override
     {
         finished_ = std::move(finished);
@@ -83,7 +91,7 @@ struct Queue {
     qsizetype next = 0;               // its next file
     bool bPlaying = false;
     unsigned token = 0;               // a finish of an earlier word (before Clear) is ignored
-    bool bFolderMissingShown = false;
+    QString sCantPlayShown;           // what keeps announcements from playing, once said
 };
 
 Queue& Q()
@@ -132,6 +140,16 @@ void DigitRun(const QString& run, QStringList& words)
         if (run.at(1) != QLatin1Char('0'))
             words << QString(run.at(1));
     }
+}
+
+// Spots keep arriving: what keeps them from being spoken is said once on the status line, not for each
+// spot, until an announcement is queued again.
+void CantPlay(const QString& text)
+{
+    Queue& q = Q();
+    if (q.sCantPlayShown != text)
+        MAlerts::StatusReport(text);
+    q.sCantPlayShown = text;
 }
 
 // Drops what waits and the player (the program's own or a test's) when the application object goes.
@@ -220,16 +238,16 @@ QStringList Words(const QString& callsign, int bandIndex, int modeIndex)
 bool CallsignSpeak(const QString& callsign, int bandIndex, int modeIndex)
 {
     Queue& q = Q();
-    // Spots keep arriving: a missing folder is said once, on the status line, not in a box per spot.
     if (!VoiceFolderCheck(false)) {
-        if (!q.bFolderMissingShown)
-            MAlerts::StatusReport(QStringLiteral("Can't find wave file folder '") + VoiceFolder() +
-                                  QStringLiteral("'. Check the packet window help section 'PacketCluster Alerts' "
-                                                 "for more info."));
-        q.bFolderMissingShown = true;
+        CantPlay(QStringLiteral("Can't find wave file folder '") + VoiceFolder() +
+                 QStringLiteral("'. Check the packet window help section 'PacketCluster Alerts' for more info."));
         return false;
     }
-    q.bFolderMissingShown = false;
+    if (const QString why = Player().Unplayable(); !why.isEmpty()) {
+        CantPlay(QStringLiteral("Can't play voice alerts: ") + why + QLatin1Char('.'));
+        return false;
+    }
+    q.sCantPlayShown.clear();
     if (Pending() > kQueuedMax)
         return false;
     QStringList paths;
@@ -258,7 +276,7 @@ void Clear()
     q.next = 0;
     q.bPlaying = false;
     ++q.token;
-    q.bFolderMissingShown = false;
+    q.sCantPlayShown.clear();
 }
 
 }  // namespace MSpeech

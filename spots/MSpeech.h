@@ -17,6 +17,8 @@
 class WavePlayer {
 public:
     virtual ~WavePlayer() = default;
+    // Why nothing can be played now (the program's own: no sound output device), empty when it can play.
+    virtual QString Unplayable() { return {}; }
     // Starts playing the file and calls finished once it has ended or could not be played, never
     // before Play has returned.
     virtual void Play(const QString& path, std::function<void()> finished) = 0;
@@ -43,8 +45,9 @@ bool VoiceFolderCheck(bool report = true);
 // for bands 160 m to 6 m (band-mode indexes 5 to 14); nothing of the band for other bands.
 QStringList Words(const QString& callsign, int bandIndex, int modeIndex);
 
-// Queues the announcement of a spot. False when the folder is missing (said once on the cluster window's
-// status line until it is there again) or when too many announcements are waiting.
+// Queues the announcement of a spot. False when the folder is missing or the player cannot play (each
+// said once on the cluster window's status line, until an announcement is queued again) or when too
+// many announcements are waiting.
 bool CallsignSpeak(const QString& callsign, int bandIndex, int modeIndex);
 
 // Announcements queued or being spoken.

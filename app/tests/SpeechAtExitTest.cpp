@@ -1,8 +1,8 @@
 // A program that has spoken ends cleanly. The composed program announces a needed spot through the sound
-// system's own player (no sound device is needed: the player then reports a failure for each word), its
-// main window is closed as the operator closes it, and the program then ends with status 0: the player
-// goes with the application object, not in the exit handlers after it, where the sound system it calls is
-// already gone.
+// system's own player (no sound device is needed: the player is made all the same and, with no output,
+// refuses the announcement), its main window is closed as the operator closes it, and the program then
+// ends with status 0: the player goes with the application object, not in the exit handlers after it,
+// where the sound system it calls is already gone.
 //
 // The ending is what is tested, so the test program runs itself again as a child that does the speaking,
 // and reads the child's exit status.
@@ -33,7 +33,7 @@ TEST_F(ComposedTavo, AProgramThatSpokeEndsWithStatusZero)
         ASSERT_TRUE(WaitFor([] { return MAlerts::Recent().iRecentCount == 1; }));
         const AlertRef spot = MAlerts::RecentInOrder().back();
         ASSERT_EQ(spot->iNeedStatus, Alert::NeedConfirmedNowhere);  // needed: announced
-        QTest::qWait(200);  // a few words played (or refused by the sound system)
+        QTest::qWait(200);  // a few words played (or none, with no sound output)
         return;             // the tear-down closes the main window; the program then ends
     }
 

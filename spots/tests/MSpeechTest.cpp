@@ -16,10 +16,13 @@
 
 namespace {
 
-// Records each file and finishes it when the test says so.
+// Records each file and finishes it when the test says so; unplayable stands for a sound system with no
+// output device.
 class RecordingPlayer : public WavePlayer {
 public:
     explicit RecordingPlayer(QStringList& played) : played_(played) {}
+    QString unplayable;
+    QString Unplayable() override { return unplayable; }
     void Play(const QString& path, std::function<void()> finished) override
     {
         played_ << QFileInfo(path).fileName();
@@ -144,6 +147,35 @@ TEST_F(MSpeechTest, AMissingFolderIsSaidOnceOnTheStatusLineAndTheDialogAsksWithA
     ASSERT_EQ(ui.ui.Records().size(), 1);
     EXPECT_EQ(ui.ui.Records().first().title, "Brevon Voice Alert");
     EXPECT_TRUE(ui.ui.Records().first().text.contains("Check the packet window help section 'PacketCluster Alerts'"));
+}
+
+// With no sound output every spot would be dropped without a sound: that is said once on the status line
+// (though each spot that is read lets the status line take the same text again), and again only once
+// announcements were spoken in between.
+TEST_F(MSpeechTest, NoSoundOutputIsSaidOnceOnTheStatusLineUntilAnAnnouncementIsSpoken)
+{
+    const auto spot = [](const char* call) {
+        MAlerts::StatusReportClear();
+        return MSpeech::CallsignSpeak(call, 9, 3);
+    };
+    const QString said = "Can't play voice alerts: no sound output device.";
+    player->unplayable = "no sound output device";
+    EXPECT_FALSE(spot("QC2X"));
+    EXPECT_FALSE(spot("QC3X"));
+    EXPECT_EQ(MSpeech::Pending(), 0);
+    EXPECT_EQ(statusLines, QStringList({said}));
+
+    player->unplayable.clear();
+    EXPECT_TRUE(spot("QC4X"));
+    SpeakAll();
+    EXPECT_EQ(played.size(), 8);
+
+    player->unplayable = "no sound output device";
+    EXPECT_FALSE(spot("QC5X"));
+    EXPECT_FALSE(spot("QC6X"));
+    EXPECT_EQ(statusLines, QStringList({said, said}));
+    EXPECT_EQ(played.size(), 8);
+    EXPECT_TRUE(ui.ui.Records().isEmpty());
 }
 
 TEST_F(MSpeechTest, TheInstallFolderHoldsEveryWordFile)
