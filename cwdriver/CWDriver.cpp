@@ -19,10 +19,17 @@ constexpr int64_t kNsPerMs = 1000000;
 constexpr uint32_t kOpenWaitMs = 500;
 }  // namespace
 
-CWDriver::CWDriver(const Devices& devices) : dev_(devices) {}
+CWDriver::CWDriver(const Devices& devices) : dev_(devices), openLink_(std::make_shared<OpenLink>())
+{
+    openLink_->driver = this;
+}
 
 CWDriver::~CWDriver()
 {
+    {
+        std::lock_guard alive(openLink_->lock);
+        openLink_->driver = nullptr;
+    }
     std::lock_guard guard(lock_);
     TimerStop();
 }
@@ -33,20 +40,22 @@ int16_t CWDriver::Func(int32_t code, int32_t a, int32_t b)
     if (int16_t(code) == 5 && Idle())
         ShowPendingMessages();
     int16_t status;
-    bool waitForOpen = false;
+    int16_t opening = 0;  // the device whose open this call handed to the worker
+    uint32_t number = 0;
+    bool startedAtOnce = false;
     {
         std::lock_guard guard(lock_);
         status = Dispatch(int16_t(code), int16_t(a), int16_t(b));
         if (openWanted_ != 0) {
-            const int16_t device = std::exchange(openWanted_, int16_t(0));
-            const uint32_t generation = openWantedGeneration_;
-            waitForOpen = dev_.worker->Run([this, device, generation] { OpenJob(device, generation); });
+            opening = std::exchange(openWanted_, int16_t(0));
+            number = ++openCount_;
+            startedAtOnce = dev_.worker->Run(OpenJob(opening, openWantedGeneration_, number));
         }
     }
     // A call that started an open waits a little for it. Behind an open that still hangs a new one would
     // only wait as long: that call returns at once.
-    if (waitForOpen)
-        dev_.worker->WaitIdle(kOpenWaitMs);
+    if (opening != 0 && !(startedAtOnce && dev_.worker->WaitIdle(kOpenWaitMs)))
+        OpenOverdue(opening, number);
     if (Idle())
         ShowPendingMessages();
     return status;
@@ -329,8 +338,13 @@ void CWDriver::TickLines(bool elementEnded)
 
 void CWDriver::SoundErrorShow(const std::string& message, int32_t status, const std::string& title)
 {
+    MessageAdd(SoundErrorText(message, status), title);
+}
+
+void CWDriver::MessageAdd(std::string text, std::string title)
+{
     std::lock_guard guard(messagesLock_);
-    pending_.push_back(Message{SoundErrorText(message, status), title});
+    pending_.push_back(Message{std::move(text), std::move(title)});
 }
 
 void CWDriver::ShowPendingMessages()

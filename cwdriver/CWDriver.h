@@ -34,7 +34,10 @@
 // when the port is set up, before anything is typed. With a worker (CWDevices.h) the open runs there: the
 // call waits a little for it, so that a device that fails at once is said in that call, and then returns
 // with the device still opening if it takes longer; keying goes on meanwhile, the sidetone silent until
-// the device is open. A device let go while it opened is closed again as soon as its open returns.
+// the device is open. An open still under way when the call returns (or waiting behind one that is) is
+// said once, as a device that does not answer; when it returns at last the device is taken up if it
+// opened, and nothing more is said either way. A device let go while it opened is closed again as soon
+// as its open returns; one whose driver is gone by then is left as it is to the devices' owner.
 
 #include "cwdriver/CWDevices.h"
 #include "cwdriver/PiMutex.h"
@@ -43,6 +46,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -124,11 +128,14 @@ private:
     void MidiClose();
     void WaveOpen();
     void WaveOpened(int status);
-    void OpenJob(int16_t device, uint32_t generation);
+    std::function<void()> OpenJob(int16_t device, uint32_t generation, uint32_t number);
+    bool OpenReturned(int16_t device, uint32_t generation, uint32_t number, int status);
+    void OpenOverdue(int16_t device, uint32_t number);
     void WaveClose();
     void WaveBuild();
     void WaveOn();
     void SoundErrorShow(const std::string& message, int32_t status, const std::string& title);
+    void MessageAdd(std::string text, std::string title);
     void ShowPendingMessages();
 
     Devices dev_;
@@ -190,6 +197,19 @@ private:
     // for; under lock_.
     int16_t openWanted_ = 0;
     uint32_t openWantedGeneration_ = 0;
+    // Opens handed to the worker are numbered in order (under lock_); the last that returned and the last
+    // said as not answering are under lines_.
+    uint32_t openCount_ = 0;
+    uint32_t openReturned_ = 0;
+    uint32_t openSaid_ = 0;
+
+    // What an open on the worker reaches the driver through: cut when the driver goes, so that an open
+    // that returns after that finds nothing.
+    struct OpenLink {
+        std::mutex lock;
+        CWDriver* driver = nullptr;
+    };
+    std::shared_ptr<OpenLink> openLink_;
 };
 
 }  // namespace cwdriver

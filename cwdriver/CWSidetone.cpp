@@ -92,7 +92,7 @@ void CWDriver::SidetoneOpen()
     if (sidetoneOpen_)
         return;
     sidetoneOpen_ = true;  // also when the open fails: a failed device is not retried until reselected
-    if (device_ != 3 && device_ != 4)
+    if ((device_ != 3 || !dev_.midi) && (device_ != 4 || !dev_.wave))
         return;
     if (dev_.worker) {
         openWanted_ = device_;  // handed to the worker once the call lets go of its locks
@@ -104,30 +104,60 @@ void CWDriver::SidetoneOpen()
     }
 }
 
-// On the worker: opens the device, then, unless it was let go meanwhile, takes it up as the sidetone.
-void CWDriver::OpenJob(int16_t device, uint32_t generation)
+// The open handed to the worker: it opens the device, then, unless the device was let go meanwhile,
+// takes it up as the sidetone. It reaches the driver through the link alone, which the driver cuts as it
+// goes: an open that returns after that leaves the device as it is, to the devices' owner.
+std::function<void()> CWDriver::OpenJob(int16_t device, uint32_t generation, uint32_t number)
 {
     Midi* const midi = device == 3 ? dev_.midi : nullptr;
     Wave* const wave = device == 4 ? dev_.wave : nullptr;
-    if (!midi && !wave)
-        return;
-    const int status = midi ? midi->Open() : wave->Open();
-    bool wanted = false;
-    {
-        std::lock_guard lines(lines_);
-        wanted = generation == soundGeneration_ && device == device_;
-        if (wanted && midi)
-            MidiOpened(status);
-        else if (wanted)
-            WaveOpened(status);
-    }
-    // Let go while it opened: closed again without a word, as a close of a device not in use.
-    if (!wanted && status == 0) {
-        if (midi)
-            midi->Close();
-        else
-            wave->Close();
-    }
+    return [link = openLink_, midi, wave, device, generation, number] {
+        const int status = midi ? midi->Open() : wave->Open();
+        bool close = false;
+        {
+            std::lock_guard alive(link->lock);
+            if (!link->driver)
+                return;
+            close = link->driver->OpenReturned(device, generation, number, status);
+        }
+        // Let go while it opened: closed again without a word, as a close of a device not in use.
+        if (close) {
+            if (midi)
+                midi->Close();
+            else
+                wave->Close();
+        }
+    };
+}
+
+// On the worker: the open numbered number has returned status. True when the device opened but is no
+// longer wanted, and is to be closed.
+bool CWDriver::OpenReturned(int16_t device, uint32_t generation, uint32_t number, int status)
+{
+    std::lock_guard lines(lines_);
+    openReturned_ = number;
+    if (generation != soundGeneration_ || device != device_)
+        return status == 0;
+    // Said as not answering: a failure now would be a second word for the same open.
+    if (status != 0 && number <= openSaid_)
+        return false;
+    if (device == 3)
+        MidiOpened(status);
+    else
+        WaveOpened(status);
+    return false;
+}
+
+// The call that handed the open numbered number to the worker returns with the open still under way.
+void CWDriver::OpenOverdue(int16_t device, uint32_t number)
+{
+    std::lock_guard lines(lines_);
+    if (openReturned_ >= number)
+        return;  // it returned meanwhile and has said what it had to
+    openSaid_ = number;
+    MessageAdd(std::string(device == 3 ? "Couldn't open MIDI device" : "Couldn't open wave device") +
+                   ": the device does not answer.\nThe sidetone stays silent until it does.",
+               kOpenTitle);
 }
 
 void CWDriver::SidetoneToneSet()

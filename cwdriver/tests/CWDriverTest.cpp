@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -202,11 +203,12 @@ protected:
     void Tick() { driver.Tick(fake.clockId); }
 
     // COM3 open with keying on and a 50 ms clock, the events so far forgotten.
-    void OpenSerial()
+    void OpenSerial() { OpenSerial(driver); }
+    void OpenSerial(CWDriver& d)
     {
-        ASSERT_EQ(Call(1, 0, 3), 0);
-        Call(6, 0, 1);
-        Call(10, 0, 50);
+        ASSERT_EQ(d.Func(1, 0, 3), 0);
+        d.Func(6, 0, 1);
+        d.Func(10, 0, 50);
         fake.Take();
     }
     void Queue(std::initializer_list<std::pair<int, int>> elements)
@@ -627,6 +629,9 @@ TEST_F(CWDriverTest, ToneChangeSilencesTheSoundingNoteFirst)
     EXPECT_EQ(fake.Take(), (std::vector<std::string>{"DTR 1", "MIDI 90 77 127", "MIDI 80 77 0", "MIDI close"}));
 }
 
+const std::string kNoAnswer = "Couldn't open wave device: the device does not answer.\nThe sidetone stays silent until it does.";
+const std::string kOpenTitle = "Brevon - Initialize sound card";
+
 // A failure that becomes known while a character is being sent is said once nothing is being sent, never
 // between the elements of the character: a box there would hold the rest of the character back.
 TEST_F(CWDriverTest, AFailureKnownWhileSendingIsSaidOnceNothingIsSent)
@@ -634,16 +639,14 @@ TEST_F(CWDriverTest, AFailureKnownWhileSendingIsSaidOnceNothingIsSent)
     HeldWorker worker;
     CWDriver sending{WithWorker(worker)};
     const auto call = [&sending](int code, int a = 0, int b = 0) { return sending.Func(code, a, b); };
-    ASSERT_EQ(call(1, 0, 3), 0);
-    call(6, 0, 1);
-    call(10, 0, 50);
-    fake.waveOpenStatus = 6;
-    call(7, 0, 4);
+    OpenSerial(sending);
     call(8, 0, 700);
+    fake.waveOpenStatus = 6;
     // "P": .--.
     const std::pair<int, int> p[] = {{0, 1}, {128, 1}, {0, 3}, {128, 1}, {0, 3}, {128, 1}, {0, 1}, {128, 1}, {128, 2}};
     call(5, p[0].first, p[0].second);
-    worker.RunAll();  // the device's open fails now
+    call(7, 0, 4);    // the device's open is held: it does not answer
+    worker.RunAll();  // and then fails, which was said already
     for (size_t i = 1; i < std::size(p); ++i)
         ASSERT_EQ(call(5, p[i].first, p[i].second), 0);
     int ticks = 0;
@@ -653,22 +656,19 @@ TEST_F(CWDriverTest, AFailureKnownWhileSendingIsSaidOnceNothingIsSent)
     }
     ASSERT_EQ(call(4), 0);
     ASSERT_EQ(fake.boxes.size(), 1u);
-    EXPECT_EQ(fake.boxes[0].first, "Couldn't open wave device, status = 6.\nNo driver loaded for device.");
+    EXPECT_EQ(fake.boxes[0].first, kNoAnswer);
     call(2);
 }
 
 // An open that hangs holds up neither the calls nor the keying; the device sounds once it is open. A
-// device let go while it opened is closed again when its open returns, without a word.
+// device let go while it opened is closed again when its open returns, without a word of its own.
 TEST_F(CWDriverTest, AnOpenThatHangsHoldsUpNeitherTheCallsNorTheKeying)
 {
     cwdriver::ThreadWorker worker;
     CWDriver sending{WithWorker(worker)};
     const auto call = [&sending](int code, int a = 0, int b = 0) { return sending.Func(code, a, b); };
     const auto tick = [&] { sending.Tick(fake.clockId); };
-    ASSERT_EQ(call(1, 0, 3), 0);
-    call(6, 0, 1);
-    call(10, 0, 50);
-    fake.Take();
+    OpenSerial(sending);
     wave.Hang();
     const auto start = std::chrono::steady_clock::now();
     call(7, 0, 4);
@@ -697,8 +697,65 @@ TEST_F(CWDriverTest, AnOpenThatHangsHoldsUpNeitherTheCallsNorTheKeying)
     wave.Release();
     ASSERT_TRUE(worker.WaitIdle(5000));
     EXPECT_EQ(fake.Take(), (std::vector<std::string>{"WAVE reset", "WAVE close", "WAVE open", "WAVE close"}));
-    EXPECT_TRUE(fake.boxes.empty());
+    EXPECT_EQ(fake.boxes.size(), 2u) << "each hang said once as not answering, the close with nothing more";
     call(2);
+}
+
+// An open still under way when the call that asked for it returns is said once, as a device that does not
+// answer; so is one asked for behind it, which cannot start before it. What the open answers at last says
+// nothing more: a device that opened sounds, one that failed stays silent.
+TEST_F(CWDriverTest, AnOpenThatDoesNotAnswerIsSaidOnceAndItsLateAnswerSaysNothingMore)
+{
+    for (const int lateStatus : {0, 6}) {
+        SCOPED_TRACE(lateStatus);
+        fake.boxes.clear();
+        fake.waveOpenStatus = lateStatus;
+        cwdriver::ThreadWorker worker;
+        CWDriver sending{WithWorker(worker)};
+        const auto call = [&sending](int code, int a = 0, int b = 0) { return sending.Func(code, a, b); };
+        OpenSerial(sending);
+        call(8, 0, 700);
+        const std::pair said{kNoAnswer, kOpenTitle};
+        wave.Hang();
+        call(7, 0, 4);
+        const auto firstSaid = fake.boxes;
+        call(7, 0, 0);
+        const auto start = std::chrono::steady_clock::now();
+        call(7, 0, 4);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400)) << "waited behind the hang";
+        const auto secondSaid = fake.boxes;
+        wave.Release();
+        ASSERT_TRUE(worker.WaitIdle(5000));
+        EXPECT_EQ(firstSaid, std::vector{said});
+        EXPECT_EQ(secondSaid, (std::vector{said, said}));
+        fake.Take();
+        ASSERT_EQ(call(5, 0, 3), 0);
+        sending.Tick(fake.clockId);
+        const std::vector<std::string> sounds{"DTR 1", "WAVE reset", "WAVE 1200"};
+        const std::vector<std::string> silent{"DTR 1"};
+        EXPECT_EQ(fake.Take(), lateStatus == 0 ? sounds : silent);
+        for (int i = 0; i < 4; ++i)
+            sending.Tick(fake.clockId);
+        ASSERT_EQ(call(4), 0);
+        EXPECT_EQ(fake.boxes.size(), 2u);
+        call(2);
+    }
+}
+
+// The driver may go while an open hangs (the program ends): the open, when it returns, finds nothing of
+// it and leaves the device to its owner.
+TEST_F(CWDriverTest, AnOpenThatReturnsAfterTheDriverWentTouchesNothing)
+{
+    cwdriver::ThreadWorker worker;
+    auto sending = std::make_unique<CWDriver>(WithWorker(worker));
+    ASSERT_EQ(sending->Func(1, 0, 3), 0);
+    wave.Hang();
+    sending->Func(7, 0, 4);
+    sending.reset();
+    fake.Take();
+    wave.Release();
+    ASSERT_TRUE(worker.WaitIdle(5000));
+    EXPECT_EQ(fake.Take(), std::vector<std::string>{});
 }
 
 TEST(SoundErrorText, ReasonFollowsTheLowFiveBits)

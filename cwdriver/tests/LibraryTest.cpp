@@ -287,8 +287,8 @@ QList<std::pair<qint64, bool>> KeyEdges(const QString& record)
 }
 
 // A wave device whose open hangs (ALSA's file plugin writing into a pipe that nobody reads yet): selecting
-// it and sending hold the caller up half a second at most, the message is keyed meanwhile, and once a
-// reader comes the device opens and the library goes on.
+// it and sending hold the caller up half a second at most, the message is keyed meanwhile, the device is
+// said once not to answer, and once a reader comes the device opens and the library goes on.
 TEST(BrevCW32, AWaveDeviceWhoseOpenHangsHoldsUpNeitherTheCallsNorTheKeying)
 {
     QTemporaryDir dir;
@@ -352,7 +352,11 @@ TEST(BrevCW32, AWaveDeviceWhoseOpenHangsHoldsUpNeitherTheCallsNorTheKeying)
             downs << edge.second;
         EXPECT_EQ(downs, (QList<bool>{true, false, true, false, false, false}));
     }
-    EXPECT_TRUE(scripted.ui.Records().isEmpty()) << scripted.ui.Texts().join('\n').toStdString();
+    ASSERT_EQ(scripted.ui.Records().size(), 1) << scripted.ui.Texts().join('\n').toStdString();
+    EXPECT_EQ(scripted.ui.Records()[0].title, QStringLiteral("Brevon - Initialize sound card"));
+    EXPECT_TRUE(scripted.ui.Records()[0].text.startsWith(
+        QStringLiteral("Couldn't open wave device: the device does not answer.")))
+        << scripted.ui.Records()[0].text.toStdString();
     unsetenv("ALSA_CONFIG_PATH");
 }
 
