@@ -470,6 +470,7 @@ struct ADIFIn::RecordState {
     QVarLengthArray<std::pair<qsizetype, qsizetype>, 4> commentSpans;
     bool notesSeparator = false;
     bool callerNotes = false;  // the first of commentSpans is the notes the caller's entry held
+    bool commentKeys = false;  // a COMMENT holds a colon or a quote, as every key of a notes item does
     bool cut = false;         // a value was cut to its field, or lines of it left out
     bool handled = false;     // a named tag other than EOR was handled (the call's result)
     bool recordOpen = false;  // a tag of the record proper (not of the header) was read
@@ -487,7 +488,7 @@ struct ADIFIn::RecordState {
         address.clear();
         notes.clear();
         commentSpans.clear();
-        notesSeparator = callerNotes = handled = recordOpen = cut = false;
+        notesSeparator = callerNotes = commentKeys = handled = recordOpen = cut = false;
         qslSentYes = qslRcvdYes = qslSentEqsl = qslRcvdEqsl = false;
         frequencyGiven = frequencyCut = frequencyRead = false;
         bandFound = nullptr;
@@ -1099,6 +1100,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
     case Tag::Name: put(e.x_name, 40); break;
     case Tag::Comment:
         if (!bytes.empty()) {
+            r.commentKeys = r.commentKeys || bytes.find(':') != bytes.npos || bytes.find('"') != bytes.npos;
             if (e.x_notes.isEmpty()) {
                 put(e.x_notes, qsizetype(bytes.size()));
                 r.commentSpans.append({0, e.x_notes.size()});
@@ -1212,13 +1214,10 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
     auto ownExport = [this] {
         return exporterVersion_ != 0 || sProgramID.compare(QLatin1String("Brevon"), Qt::CaseInsensitive) == 0;
     };
-    const qsizetype firstComment = r.callerNotes ? 1 : 0;
-    for (qsizetype i = r.commentSpans.size() - 1; i >= firstComment; --i) {
-        const auto [start, length] = r.commentSpans[i];
-        const QStringView comment = QStringView(e.x_notes).mid(start, length);
-        // Every key holds a colon or a quote: most comments need no further look.
-        if ((comment.contains(QLatin1Char(':')) || comment.contains(QLatin1Char('"'))) && !ownExport()) {
-            const QString text = NotesItems::FreeText(comment.toString());
+    if (r.commentKeys && !ownExport()) {
+        for (qsizetype i = r.commentSpans.size() - 1; i >= (r.callerNotes ? 1 : 0); --i) {
+            const auto [start, length] = r.commentSpans[i];
+            const QString text = NotesItems::FreeText(e.x_notes.mid(start, length));
             if (text.size() != length)
                 e.x_notes.replace(start, length, text);
         }
