@@ -185,8 +185,9 @@ QStringList QTHWords(const QString& qth, QVarLengthArray<bool, 16>& joined)
             apart = false;
         }
     }
+    // Quoted text splits otherwise: there no word is taken for the end of a name.
     if (word != words.size() - 1)
-        std::fill(joined.begin(), joined.end(), false);  // quoted text splits otherwise: no word is taken for the end of a name
+        std::fill(joined.begin(), joined.end(), false);
     return words;
 }
 
