@@ -469,6 +469,8 @@ struct ADIFIn::RecordState {
     // Where the notes the record started with and each COMMENT stand in the notes (start, length).
     QVarLengthArray<std::pair<qsizetype, qsizetype>, 4> commentSpans;
     bool notesSeparator = false;
+    bool callerNotes = false;  // the first of commentSpans is the notes the caller's entry held
+    bool commentKeys = false;  // a COMMENT holds a colon or a quote, as every key of a notes item does
     bool cut = false;         // a value was cut to its field, or lines of it left out
     bool handled = false;     // a named tag other than EOR was handled (the call's result)
     bool recordOpen = false;  // a tag of the record proper (not of the header) was read
@@ -486,7 +488,7 @@ struct ADIFIn::RecordState {
         address.clear();
         notes.clear();
         commentSpans.clear();
-        notesSeparator = handled = recordOpen = cut = false;
+        notesSeparator = callerNotes = commentKeys = handled = recordOpen = cut = false;
         qslSentYes = qslRcvdYes = qslSentEqsl = qslRcvdEqsl = false;
         frequencyGiven = frequencyCut = frequencyRead = false;
         bandFound = nullptr;
@@ -879,7 +881,7 @@ bool ADIFIn::ADIFImportNext(LogEntry& oLogEntry, bool& bEOF)
     RecordState& r = *record_;
     r.Clear();
     r.callerStation = oLogEntry.x_oStationInfo.sMyCallsign;
-    r.notesSeparator = !oLogEntry.x_notes.isEmpty();
+    r.notesSeparator = r.callerNotes = !oLogEntry.x_notes.isEmpty();
     if (r.notesSeparator)
         r.commentSpans.append({0, oLogEntry.x_notes.size()});
     Specifier specifier;
@@ -1098,6 +1100,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
     case Tag::Name: put(e.x_name, 40); break;
     case Tag::Comment:
         if (!bytes.empty()) {
+            r.commentKeys = r.commentKeys || bytes.find(':') != bytes.npos || bytes.find('"') != bytes.npos;
             if (e.x_notes.isEmpty()) {
                 put(e.x_notes, qsizetype(bytes.size()));
                 r.commentSpans.append({0, e.x_notes.size()});
@@ -1206,6 +1209,19 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
                 if (!held(line))
                     notesLines << line;
     }
+    // Our own export writes the notes as COMMENT, their items as the operator keeps them; another
+    // program's comment is free text, in which no item is read.
+    auto ownExport = [this] {
+        return exporterVersion_ != 0 || sProgramID.compare(QLatin1String("Brevon"), Qt::CaseInsensitive) == 0;
+    };
+    if (r.commentKeys && !ownExport()) {
+        for (qsizetype i = r.commentSpans.size() - 1; i >= (r.callerNotes ? 1 : 0); --i) {
+            const auto [start, length] = r.commentSpans[i];
+            const QString text = NotesItems::FreeText(e.x_notes.mid(start, length));
+            if (text.size() != length)
+                e.x_notes.replace(start, length, text);
+        }
+    }
     QString submodeNote;
     if (!r.mode.isEmpty() || !r.submode.isEmpty()) {
         // Most records have no submode: their mode alone is the key, with nothing to build.
@@ -1235,9 +1251,6 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
     // A card QSL's flag and date; with a VIA of "E" they are the eQSL's, where the eQSL fields do not
     // already say it. Our own exports write that VIA for any QSO sent by LoTW or eQSL, beside a card that
     // was sent as well: there the card stays a card.
-    auto ownExport = [this] {
-        return exporterVersion_ != 0 || sProgramID.compare(QLatin1String("Brevon"), Qt::CaseInsensitive) == 0;
-    };
     auto qsl = [&ownExport](const QString& date, bool yes, bool eqsl, QString& card, QString& electronic) {
         if (date.isEmpty() && !yes)
             return;
@@ -1351,28 +1364,28 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
     r.cut = r.cut || (r.frequencyCut && !frequencyNoted);
     // The receive frequency only of a split QSO: many programs write it on every QSO.
     if (!r.rxFrequency.isEmpty() && !SameFrequency(r.rxFrequency, given) &&
-        NotesItems::KeyEnd(e.x_notes, QLatin1StringView("FREQ2:")) < 0)
+        NotesItems::KeyEnd(e.x_notes, NotesItems::kReceive) < 0)
         noteAdd(NotesItems::Item(NotesItems::kFrequency2, r.rxFrequency));
     // The lines of NOTES come last: what the notes field cannot hold is the operator's free text, not a
     // value of the QSO.
     for (const QString& line : notesLines)
-        noteAdd(line);
+        noteAdd(NotesItems::FreeText(line));
     // The frequency and band note is never cut: the free text after it goes first, then what stands
-    // before it.
+    // before it. No cut leaves free text out of its quotes.
     if (e.x_notes.size() > kNotesSize && noteTo > noteFrom && noteTo - noteFrom <= kNotesSize) {
         const QString note = e.x_notes.mid(noteFrom, noteTo - noteFrom).trimmed();
-        QString before = e.x_notes.left(qMax(qsizetype(0), qMin(noteFrom, kNotesSize - note.size() - 1)));
+        QString before = NotesItems::Cut(e.x_notes.left(noteFrom), qMax(qsizetype(0), kNotesSize - note.size() - 1));
         while (before.endsWith(QLatin1Char(' ')))
             before.chop(1);
         if (!before.isEmpty())
             before += QLatin1Char(' ');
-        e.x_notes = before + note + e.x_notes.mid(noteTo, kNotesSize - before.size() - note.size());
+        e.x_notes = before + note + NotesItems::Cut(e.x_notes.mid(noteTo), kNotesSize - before.size() - note.size());
         while (e.x_notes.endsWith(QLatin1Char(' ')))
             e.x_notes.chop(1);  // what the cut leaves at the end is no part of the notes
         r.cut = true;
     }
     if (e.x_notes.size() > kNotesSize) {
-        e.x_notes = MStrings::CutToSize(e.x_notes, kNotesSize);
+        e.x_notes = NotesItems::Cut(e.x_notes, kNotesSize);
         r.cut = true;
     }
     CountySpell(e.x_county, e.x_state, e.x_prefix);

@@ -130,10 +130,10 @@ bool IsWordChar(QChar c, QChar extra)
 
 // The word after a key in the notes ("SAT: AO-7 ..." gives "AO-7"); empty when no item of the key
 // stands at the start of the notes or after a blank. The text the import put into the notes from a field
-// (a FREQ of "MODE:FM") is no item.
-QString NotesItem(const QString& notes, const char* key, QChar extra)
+// (a FREQ of "MODE:FM", a comment of "MODE: FT8 tnx") is no item.
+QString NotesItem(const QString& notes, QLatin1StringView key, QChar extra)
 {
-    qsizetype p = NotesItems::KeyEnd(notes, QLatin1StringView(key));
+    qsizetype p = NotesItems::KeyEnd(notes, key);
     if (p < 0)
         return {};
     if (p < notes.size() && notes[p] == QLatin1Char(' ')) {
@@ -376,15 +376,15 @@ QString ADIFOut::RecordText(const LogEntry& e)
 
     if (!e.x_notes.isEmpty()) {
         if (e.x_contest_in.isEmpty())
-            b.Item("SRX_STRING", NotesItem(e.x_notes, "IN:", QChar()));
+            b.Item("SRX_STRING", NotesItem(e.x_notes, NotesItems::kIn, QChar()));
         if (e.x_contest_out.isEmpty())
-            b.Item("STX_STRING", NotesItem(e.x_notes, "OUT:", QChar()));
+            b.Item("STX_STRING", NotesItem(e.x_notes, NotesItems::kOut, QChar()));
         if (e.x_satellite_mode.isEmpty())
-            b.Item("SAT_MODE", NotesItem(e.x_notes, "MODE:", QChar()));
+            b.Item("SAT_MODE", NotesItem(e.x_notes, NotesItems::kSatelliteMode, QChar()));
         if (e.x_satellite_name.isEmpty())
-            b.Item("SAT_NAME", NotesItem(e.x_notes, "SAT:", QLatin1Char('-')));
-        b.Item("ARRL_SECT", NotesItem(e.x_notes, "SEC:", QChar()));
-        const QString rx = NotesItem(e.x_notes, "FREQ2:", QLatin1Char('.'));
+            b.Item("SAT_NAME", NotesItem(e.x_notes, NotesItems::kSatellite, QLatin1Char('-')));
+        b.Item("ARRL_SECT", NotesItem(e.x_notes, NotesItems::kSection, QChar()));
+        const QString rx = NotesItem(e.x_notes, NotesItems::kReceive, QLatin1Char('.'));
         if (IsNumeric(rx))
             b.Item("FREQ_RX", rx);
     }

@@ -401,7 +401,7 @@ bool CabrilloImport(ImportDriver& driver, LogEntry& entry, bool& bEOF)
         entry.x_rstout = q.reportSent.left(7);
         if (!q.section.isEmpty())
             entry.SetQTHCountryState(q.section);
-        entry.x_notes = MStrings::CutToSize(NotesItems::Prefixed(driver.sContestName, entry.x_notes), 100);
+        entry.x_notes = NotesItems::Cut(NotesItems::Prefixed(driver.sContestName, entry.x_notes), 100);
         for (QString* value : {&entry.x_qsodate, &entry.x_qsotime, &entry.x_mode})
             if (value->isEmpty())
                 *value = QStringLiteral("?");

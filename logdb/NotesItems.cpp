@@ -1,5 +1,6 @@
 #include "logdb/NotesItems.h"
 
+#include "core/MStrings.h"
 #include "core/MVal.h"
 #include "refdata/MBandsModes.h"
 
@@ -63,18 +64,21 @@ Spans FieldValues(const QString& notes)
     Spans spans;
     const QStringView text(notes);
     qsizetype at = 0;
-    if (text.startsWith(QLatin1Char('"')) && QuoteEnd(notes, 1) >= 0) {  // a field's text put first (Prefixed)
-        at = ValueEnd(notes, 0, false);
-        spans.push_back({0, at});
-    }
     while (at < text.size()) {
         const QStringView rest = text.mid(at);
-        for (const QLatin1StringView field : kFieldKeys) {
-            if (rest.startsWith(field, Qt::CaseInsensitive)) {
-                const qsizetype end = ValueEnd(notes, at + field.size(), field == kSubmode);
-                spans.push_back({at + field.size(), end});
-                at = end;
-                break;
+        if (rest.startsWith(QLatin1Char('"')) && QuoteEnd(notes, at + 1) >= 0) {
+            // A field's text put first (Prefixed), or free text (FreeText).
+            const qsizetype end = ValueEnd(notes, at, false);
+            spans.push_back({at, end});
+            at = end;
+        } else {
+            for (const QLatin1StringView field : kFieldKeys) {
+                if (rest.startsWith(field, Qt::CaseInsensitive)) {
+                    const qsizetype end = ValueEnd(notes, at + field.size(), field == kSubmode);
+                    spans.push_back({at + field.size(), end});
+                    at = end;
+                    break;
+                }
             }
         }
         const qsizetype blank = notes.indexOf(QLatin1Char(' '), at);
@@ -197,6 +201,68 @@ QString Prefixed(const QString& text, const QString& notes)
     const bool quoted = text.contains(QLatin1Char(':')) || text.contains(QLatin1Char('"'));
     const QString first = quoted ? Quoted(text) : text;
     return notes.isEmpty() ? first : first + QStringLiteral(" - ") + notes;
+}
+
+QString FreeText(const QString& text)
+{
+    // Every key holds a colon but the submode's, which holds a quote.
+    if (!text.contains(QLatin1Char(':')) && !text.contains(QLatin1Char('"')))
+        return text;
+    static constexpr QLatin1StringView kKeys[] = {kFrequency, kFrequency2, kBand,       kSubmode, kIn,
+                                                  kOut,       kSatelliteMode, kSatellite, kSection, kReceive};
+    const bool item = std::any_of(std::begin(kKeys), std::end(kKeys),
+                                  [&](QLatin1StringView key) { return KeyFind(text, key, false) >= 0; });
+    // A quote that opens a word and that the text does not close would close on a quote of the items
+    // after it ("tnx Band: "6mm"), hiding them.
+    bool open = false;
+    for (qsizetype at = 0; at < text.size() && !item && !open; ++at) {
+        if (text[at] == QLatin1Char('"') && (at == 0 || text[at - 1] == QLatin1Char(' '))) {
+            const qsizetype end = QuoteEnd(text, at + 1);
+            open = end < 0;
+            at = end - 1;
+        }
+    }
+    return item || open ? Quoted(text) : text;
+}
+
+QString Cut(const QString& notes, qsizetype size)
+{
+    if (notes.size() <= size)
+        return notes;
+    if (size <= 0)
+        return {};
+    for (qsizetype at = 0; at < size;) {
+        const qsizetype end = notes[at] == QLatin1Char('"') && (at == 0 || notes[at - 1] == QLatin1Char(' '))
+                                  ? QuoteEnd(notes, at + 1)
+                                  : -1;
+        if (end < 0) {
+            ++at;
+            continue;
+        }
+        if (end <= size) {
+            at = end;
+            continue;
+        }
+        // The cut runs through this text: what fits of it before its closing quote, a doubled quote
+        // inside it kept whole.
+        qsizetype keep = at + 1;
+        while (keep < size - 1) {
+            if (notes[keep] != QLatin1Char('"'))
+                ++keep;
+            else if (keep + 2 <= size - 1)
+                keep += 2;
+            else
+                break;
+        }
+        while (keep > at + 1 && notes[keep - 1] == QLatin1Char(' '))
+            --keep;
+        if (keep > at + 1)
+            return notes.left(keep) + QLatin1Char('"');
+        while (at > 0 && notes[at - 1] == QLatin1Char(' '))  // nothing of it fits
+            --at;
+        return notes.left(at);
+    }
+    return MStrings::CutToSize(notes, size);
 }
 
 qsizetype KeyEnd(const QString& notes, QLatin1StringView key)

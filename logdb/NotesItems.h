@@ -10,7 +10,12 @@
 // another key ("Freq: MODE:FM"). Such a value goes in double quotes (Band: "30m old"), and whoever looks
 // for an item passes over the values of these items, so that text from a field is never read back as an
 // item of its own. So does a field's text that the import puts first in the notes, a contest's name: in
-// double quotes where it holds a key's colon or a quote ("MODE:FM" - tnx).
+// double quotes where it holds a key's colon or a quote ("MODE:FM" - tnx). And so does the free text of
+// another program's comment, which goes in double quotes where an item would be read in it ("MODE: FT8
+// tnx"): whoever looks for an item passes over any text in double quotes that starts a word.
+//
+// The export writes the items of the operator's own keys as tags: "IN:", "OUT:", "MODE:", "SAT:", "SEC:"
+// and "FREQ2:" (the word after the key).
 
 #include <QLatin1StringView>
 #include <QString>
@@ -22,6 +27,13 @@ inline constexpr QLatin1StringView kBand("Band: ");
 inline constexpr QLatin1StringView kFrequency2("Freq2: ");
 inline constexpr QLatin1StringView kSubmode("Submode \"");
 
+inline constexpr QLatin1StringView kIn("IN:");
+inline constexpr QLatin1StringView kOut("OUT:");
+inline constexpr QLatin1StringView kSatelliteMode("MODE:");
+inline constexpr QLatin1StringView kSatellite("SAT:");
+inline constexpr QLatin1StringView kSection("SEC:");
+inline constexpr QLatin1StringView kReceive("FREQ2:");
+
 // The item of a key and a field's text: the text as it stands, or in double quotes (a quote inside it
 // doubled) where it holds a blank or starts with a quote, or where quoted asks for them: free text that
 // follows an item would otherwise read as more of an old unquoted "Band: " item (see BandADIF).
@@ -30,6 +42,15 @@ QString Item(QLatin1StringView key, const QString& text, bool quoted = false);
 // The notes with a field's text put first, " - " between them ("CQ-WW-CW - tnx"); the text in double
 // quotes where it holds a colon or a quote.
 QString Prefixed(const QString& text, const QString& notes);
+
+// Free text from a field of another program (a comment) as the notes keep it: in double quotes (a quote
+// inside doubled) where a reader of the notes would find an item in it, or where it opens a quote that it
+// does not close; else as it stands.
+QString FreeText(const QString& text);
+
+// The notes cut to size as MStrings::CutToSize cuts them, where a text in double quotes that the cut
+// runs through keeps its closing quote: free text never comes out of its quotes by a cut.
+QString Cut(const QString& notes, qsizetype size);
 
 // Where the key of an item ends, for the readers of other keys (IN:, SAT:, ...): the first occurrence
 // of the key in any case outside the values of the items above, which counts only at the start of the

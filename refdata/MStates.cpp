@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <initializer_list>
 
@@ -159,10 +160,35 @@ int CodeIndex(const std::array<QString, N>& codes, const QString& code)
     return 0;
 }
 
-// Words of a QTH, 1 to n (element 0 empty).
-QStringList QTHWords(const QString& qth)
+// Words of a QTH, 1 to n (element 0 empty), and for each whether it goes on a name that the word
+// before it began: only blanks and full stops stand between them ("Main St.", not "Austin, TX" nor
+// "Springfield (Ill.)").
+QStringList QTHWords(const QString& qth, QVarLengthArray<bool, 16>& joined)
 {
-    return MVal::TokensSplit(qth, QStringLiteral(" ,./()-"));
+    static const QString kDelimiters = QStringLiteral(" ,./()-");
+    QStringList words = MVal::TokensSplit(qth, kDelimiters);
+    words.removeAll(QString());
+    words.prepend(QString());
+    joined.resize(words.size());
+    std::fill(joined.begin(), joined.end(), false);
+    qsizetype word = 0;
+    bool apart = true;  // no word yet, or a separator since the last one
+    for (qsizetype i = 0; i < qth.size(); ++i) {
+        const QChar c = qth[i];
+        if (kDelimiters.contains(c)) {
+            apart = apart || (c != QLatin1Char(' ') && c != QLatin1Char('.'));
+            continue;
+        }
+        if (i == 0 || kDelimiters.contains(qth[i - 1])) {
+            if (++word < joined.size())
+                joined[word] = word > 1 && !apart;
+            apart = false;
+        }
+    }
+    // Quoted text splits otherwise: there no word is taken for the end of a name.
+    if (word != words.size() - 1)
+        std::fill(joined.begin(), joined.end(), false);
+    return words;
 }
 
 QString Upper(const QStringList& words, int i)
@@ -215,19 +241,26 @@ int WordsAfterRegion(const QStringList& words, int n)
     return are({"USA"}) || are({"US"}) || MVal::IsNumericText(words[n]) || IsLocator(words[n]) ? 1 : 0;
 }
 
+// Abbreviations of a region that end street and place names as well ("Main St", "Elm St."): written
+// after another word of a name, they belong to that name.
+bool EndsName(const QString& word)
+{
+    return word.compare(QLatin1String("ST"), Qt::CaseInsensitive) == 0;
+}
+
 // The state or province a QTH names, tried from its last word back: the region is usually written
 // last ("St. Louis, MO", "Boston MA 02134"), and a ZIP code, the country or a grid locator after it is
 // passed over ("Dallas, TX, U.S.A.", "Austin TX (EM10)"). A code or
 // an abbreviation counts only as the last word; inside a place name "St", "Mt", "Co" or "in" name no
-// region, so there only names count. at(words, i, n, named) gives the region that words from i on name
-// (a name of several words is tried from its first word) and whether it was named rather than
-// abbreviated, and span how many words it took.
+// region, so there only names count. Nor does an abbreviation that ends a street or place name ("Main
+// St"), while a code ("Elm St, TX") or name after it still does. at(words, i, n, named) gives the region
+// that words from i on name (a name of several words is tried from its first word) and whether it was
+// named rather than abbreviated, and span how many words it took.
 template <typename At>
 int RegionFromQTH(const QString& qth, At at)
 {
-    QStringList words = QTHWords(qth);
-    words.removeAll(QString());
-    words.prepend(QString());
+    QVarLengthArray<bool, 16> joined;
+    const QStringList words = QTHWords(qth, joined);
     int n = int(words.size()) - 1;
     for (int after = 0; n >= 1 && (after = WordsAfterRegion(words, n)) > 0;)
         n -= after;
@@ -235,7 +268,7 @@ int RegionFromQTH(const QString& qth, At at)
         bool named = false;
         int span = 1;
         const int r = at(words, i, n, named, span);
-        if (r == 0 || (i < n && !named))
+        if (r == 0 || (i < n && !named) || (!named && joined[i] && EndsName(words[i])))
             continue;
         // A word that ends a name of several ("West Virginia", "Santa Clara Valley") belongs to it.
         bool inside = false;

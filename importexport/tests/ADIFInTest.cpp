@@ -273,14 +273,18 @@ TEST_F(Reader, FormatRules)
          "<CALL:1>A<MODE:4>MFSK<SUBMODE:3>FT4<EOR><CALL:1>B<MODE:3>SSB<SUBMODE:3>USB<EOR>"
          "<CALL:1>C<MODE:6>MSK144<EOR><CALL:1>D<MODE:6>OLIVIA<SUBMODE:12>OLIVIA 8/250<EOR>"
          "<CALL:1>E<MODE:7>DYNAMIC<SUBMODE:7>Vara HF<COMMENT:3>tnx<EOR><CALL:1>F<MODE:5>MTONE<SUBMODE:10>SCAMP_FAST<EOR>"
-         "<CALL:1>G<MODE:7>DYNAMIC<SUBMODE:7>VARA HF" + Item("COMMENT", "tnx Submode \"VARA HF\"") + "<EOR>",
+         "<CALL:1>G<MODE:7>DYNAMIC<SUBMODE:7>VARA HF" + Item("COMMENT", "tnx Submode \"VARA HF\"") + "<EOR>"
+         // Our own export, whose comment is the notes as the log keeps them.
+         "<PROGRAMID:6>Brevon<CALL:1>H<MODE:7>DYNAMIC<SUBMODE:7>VARA HF" +
+             Item("COMMENT", "tnx Submode \"VARA HF\"") + "<EOR>",
          [](const Read& r, const QString&) {
              QStringList got;
              for (const LogEntry& e : r.records)
                  got << e.x_callsign + " " + e.x_mode + " | " + e.x_notes;
              EXPECT_EQ(got, QStringList({"A FT4 | ", "B USB | ", "C MSK144 | ", "D OLIVIA | Submode \"OLIVIA 8/250\"",
                                          "E DYNAMIC | tnx Submode \"VARA HF\"", "F MTONE | Submode \"SCAMP_FAST\"",
-                                         "G DYNAMIC | tnx Submode \"VARA HF\""}));
+                                         "G DYNAMIC | \"tnx Submode \"\"VARA HF\"\"\" Submode \"VARA HF\"",
+                                         "H DYNAMIC | tnx Submode \"VARA HF\""}));
          }},
         {"multi-line address in every line-end form",
          "<CALL:1>A<ADDRESS:14>1 Main\rSpringf<EOR><CALL:1>B<ADDRESS:15>1 Main\r\nSpringf<EOR>"

@@ -211,6 +211,12 @@ TEST_F(Writer, RecordEncodings)
          [](LogEntry& e) { e.x_satellite_mode = ""; e.x_notes = "\"MODE:X\" - MODE: FM SEC:EMA"; },
          {"<SAT_MODE:2>FM", "<ARRL_SECT:3>EMA"}, {"<SAT_MODE:1>X"}},
         {"and after an opening quote alone", [](LogEntry& e) { e.x_notes = "\"tnx SEC:EMA"; }, {"<ARRL_SECT:3>EMA"}, {}},
+        {"no item in a quoted text after other notes, and items after it",
+         [](LogEntry& e) {
+             e.x_frequency = "?"; e.x_satellite_name = ""; e.x_satellite_mode = "";
+             e.x_notes = "sked \"tnx MODE: FT8 SAT: AO-7 Band: 20m \"\"x\" SEC:EMA";
+         },
+         {"<ARRL_SECT:3>EMA"}, {"<SAT_", "<PROP_MODE", "<BAND", "<FREQ"}},
         {"receive frequency item", [](LogEntry& e) { e.x_notes = "FREQ2: 14.030"; },
          {"<FREQ_RX:6>14.030", "<PROP_MODE:3>SAT", "<QSL_SENT_VIA:1>E"}, {}},
         {"name in UTF-8, its length counting bytes", [](LogEntry&) {}, {"<NAME:5>J\xC3\xB6rg"}, {}},
@@ -436,7 +442,7 @@ TEST_F(Writer, SubmodesComeBackAsTheyCameIn)
     QByteArray exported;
     EXPECT_EQ(written(file, &exported), expected);
     QByteArray again;
-    EXPECT_EQ(written(exported, &again), expected);
+    EXPECT_EQ(written("<PROGRAMID:6>Brevon <EOH>\r\n" + exported, &again), expected);  // read as our own export
     EXPECT_EQ(again, exported);
 
     // The option file keeps what the export needs of the custom modes the import made.

@@ -847,6 +847,67 @@ TEST_F(Import, FrequencyTextsStoreTheirPlainValueAndRoundTripsChangeNothing)
     }
 }
 
+// Another program's comment and notes are free text: no item is read in them, by the export or any
+// other reader of the notes, however the notes are cut; an export of such QSOs imported again and
+// exported gives the same records. A QTH on a street's "St" names no state.
+TEST_F(Import, FreeTextOfOtherProgramsIsNoItemThroughEveryRoundTrip)
+{
+    const QByteArray cut = "MODE: FT8 " + QByteArray(100, 'x');
+    const QByteArray freq = Item("FREQ", "7.025");
+    const struct {
+        const char* call;
+        QByteArray items;
+        QByteArray stored;  // Frequency, Notes, SatelliteMode, SatelliteName, State, Zone
+    } cases[] = {
+        {"K1AA", freq + Item("COMMENT", "MODE: FT8 tnx"), "7025|\"MODE: FT8 tnx\"||||-1"},
+        {"K1AB", Item("NOTES", "Band: 20m sked"), "-1|\"Band: 20m sked\"||||-1"},
+        {"K1AC", freq + Item("COMMENT", "MODE:Submode \""), "7025|\"MODE:Submode \"\"\"||||-1"},
+        {"K1AD", freq + Item("COMMENT", "tnx") + Item("COMMENT", "x SAT: AO-7"), "7025|tnx \"x SAT: AO-7\"||||-1"},
+        {"K1AE", Item("BAND", "6mm") + Item("NOTES", "sked\rx FREQ2: 10.1"),
+         "-1|Band: \"6mm\" sked \"x FREQ2: 10.1\"||||-1"},
+        {"K1AF", freq + Item("COMMENT", cut), "7025|\"" + cut.left(98) + "\"||||-1"},
+        {"K1AG", freq + Item("COMMENT", "5\" dish, 73"), "7025|5\" dish, 73||||-1"},
+        {"K1AH", freq + Item("QTH", "Main St"), "7025|||||-1"},
+        {"K1AI", freq + Item("QTH", "12 Elm St, Austin TX"), "7025||||TX|4"},
+        {"K1AJ", Item("COMMENT", "QSY Band: 20m"), "-1|\"QSY Band: 20m\"||||-1"},
+        {"K1AK", Item("COMMENT", "\"tnx") + Item("BAND", "6mm") + Item("NOTES", "sked"),
+         "-1|\"\"\"tnx\" Band: \"6mm\" sked||||-1"},
+    };
+    QByteArray bytes = "Another program\r\n<EOH>\r\n";
+    QStringList stored;
+    for (const auto& c : cases) {
+        bytes += Item("CALL", c.call) + " <QSO_DATE:8>20240501 <TIME_ON:4>1200 " + c.items + " <MODE:2>CW <EOR>\r\n";
+        stored << c.call + QLatin1Char('|') + QString::fromLatin1(c.stored);
+    }
+    const QString path = WriteFile(QStringLiteral("other.adi"), bytes);
+    const auto import = [&](const QString& file) {
+        EXPECT_EQ(ImportIntoEmptyLog(file), QStringList());
+        return Rows("SELECT Call, Frequency, Notes, SatelliteMode, SatelliteName, State, Zone FROM Tavo ORDER BY Call")
+            .split(QStringLiteral(" / "));
+    };
+    const auto exported = [&](const QString& name) {
+        const QString out = DataPath(name);
+        ExportLog(out);
+        const QByteArray written = TestSupport::ReadBytes(out);
+        return written.mid(written.indexOf("<EOH>"));
+    };
+    for (const char* locale : {"C", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        EXPECT_EQ(import(path), stored);
+        EXPECT_EQ(Result(), "11 entries added from 'other.adi'.\r\r1 entries had values cut to fit their fields." +
+                                kUnknown.arg(2));
+        const QByteArray once = exported(QStringLiteral("once.adi"));
+        EXPECT_EQ(once.count("<BAND:3>6mm"), 2);
+        for (const char* invented : {"<SAT_MODE", "<SAT_NAME", "<PROP_MODE", "<BAND:3>20M", "<FREQ_RX", "<SUBMODE"})
+            EXPECT_FALSE(once.contains(invented)) << invented;
+        EXPECT_EQ(import(DataPath(QStringLiteral("once.adi"))), stored);
+        EXPECT_EQ(Result(), "11 entries added from 'once.adi'." + kUnknown.arg(2));
+        EXPECT_EQ(exported(QStringLiteral("twice.adi")), once);
+    }
+}
+
 TEST_F(Import, DuplicatesMatchOnWholeKilohertzAndSsbFindsSidebands)
 {
     Save(Qso(QStringLiteral("K1AB"), QStringLiteral("05/01/24"), QStringLiteral("1200"), QStringLiteral("14.025"),

@@ -554,6 +554,8 @@ TEST_F(Records, QsosOfUnknownFrequencyAreDupesOnlyOnOneNotedBand)
         {"Band: 630m tnx", "Band: \"630m\" tnx", true},
         {"Band: 630m tnx", "Band: 560m", false},
         {"Band: 6mm Freq2: 10.1", "Freq: 47088.1 Band: 6mm", true},
+        // Another program's comment in quotes names no band.
+        {"sked \"x Band: 6mm y\"", "Band: 6mm", false},
     };
     LogRecords& all = *TavoDB::Get().oLogRecords;
     int n = 0;

@@ -110,6 +110,11 @@ TEST_F(States, StateFromQTHPrefersTheStateWrittenLast)
         {"Reno, NV, US", 33},         {"Denver CO 80202 U.S.A.", 6}, {"Austin TX (EM10)", 43},
         {"Miami, FL - EL95", 9},      {"Houston, tx, u.s.", 43},    {"Seattle WA USA CN87ts", 47},
         {"Salem, Oregon, United States of America", 37}, {"U.S.A.", 0},
+        // "St" that ends a street's name is no South Texas; a code or name after it, or "ST" on its own, is.
+        {"Main St", 0},               {"12 Elm St.", 0},            {"Main St 02134 USA", 0},
+        {"Elm St, TX", 43},           {"Main St, Dallas Texas", 43}, {"Houston, ST", 43},
+        {"ST", 43},                   {"Austin, TX", 43},           {"Dallas Texas", 43},
+        {"TX", 43},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MStates::StateFromQTH(c.qth), c.index) << c.qth;
