@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <initializer_list>
 #include <unistd.h>
 
 namespace TavoDB {
@@ -165,52 +167,106 @@ QString InUseText(const QString& leadIn, const QString& what)
            QStringLiteral(" is in use by another program or another copy of Tavo.");
 }
 
-// Whether a file is another program's database, which opening it as a log would fill with a log's
-// tables: it holds tables and none of a log's. The file is only looked at (Dao::Database::OpenToInspect),
-// so it stays byte for byte as it was and nothing is made beside it; tables names the first few of its
-// own. A log's QSO table has held the date, time and call of each QSO since its first version; a file
-// without one still counts as a log while it holds another of a log's tables (a log whose set-up
-// stopped half way). An empty database becomes a log.
-bool ForeignDatabase(const QString& path, QStringList& tables)
+// A log's tables, each known by fields that only it has: its key and the fields that came with the table
+// (a table of such a name without them is another program's).
+struct LogTable {
+    const char* name;
+    std::initializer_list<const char*> fields;
+};
+constexpr const char* kQsoTable = "Tavo";
+const LogTable kLogTables[] = {
+    {kQsoTable, {"Date", "Time", "Call"}}, {"Values", {"XName", "XValue"}},
+    {"Awards", {"TavoIndex", "ADate1"}},  {"Address", {"TavoIndex", "Address1"}},
+    {"StationInfo", {"InfoIndex", "MyCall"}},
+};
+
+// Whether a table of the file is the log's table of its name.
+bool LogsTable(const Dao::Database& db, const QString& table)
 {
+    for (const LogTable& known : kLogTables) {
+        if (table.compare(QLatin1String(known.name), Qt::CaseInsensitive) != 0)
+            continue;
+        try {
+            const Dao::TableDef def = db.TableDefGet(table);
+            return std::all_of(known.fields.begin(), known.fields.end(),
+                               [&](const char* field) { return def.HasField(QLatin1String(field)); });
+        } catch (const RtException&) {
+            return false;  // a table this layer cannot even read the layout of is no log's
+        }
+    }
+    return false;
+}
+
+// What a look at a file before it opens as a log finds. A file is a log when it holds a log's QSO table,
+// whatever else it holds (a user's own tables, views, indexes and triggers beside it), or nothing of its
+// own: an empty database becomes a log, and so does a log whose set-up stopped half way. Anything else is
+// another program's database, which opening it as a log would fill with a log's tables.
+struct Look {
+    enum { Log, Foreign, Unreadable } verdict = Log;
+    QStringList tables;  // of its own (Foreign)
+    QStringList views;
+    RtError failure;  // why the file cannot be looked at (Unreadable)
+};
+
+// The file is only looked at (Dao::Database::OpenToInspect), so it stays byte for byte as it was and
+// nothing is made beside it. A file the look cannot open is left to the open itself to say what is wrong
+// with it, unless the look could not read past a change a program left unfinished: the open would undo
+// that change before anything could tell whether the file is a log.
+Look Inspect(const QString& path)
+{
+    Look look;
     std::unique_ptr<Dao::Database> probe;
     try {
         probe = Dao::Database::OpenToInspect(path);
-    } catch (const RtException&) {
-        return false;  // the open itself says what is wrong with the file
+    } catch (const RtException& e) {
+        if (e.Number() == Dao::Err::UnfinishedChange) {
+            look.verdict = Look::Unreadable;
+            look.failure = e.Error();
+        }
+        return look;
     }
     try {
-        tables = probe->TableNames();
-        if (tables.isEmpty())
-            return false;
-        if (tables.contains(QStringLiteral("Tavo"), Qt::CaseInsensitive)) {
-            const Dao::TableDef qsos = probe->TableDefGet(QStringLiteral("Tavo"));
-            return !(qsos.HasField(QStringLiteral("Date")) && qsos.HasField(QStringLiteral("Time")) &&
-                     qsos.HasField(QStringLiteral("Call")));
+        for (const QString& table : probe->TableNames()) {
+            if (!LogsTable(*probe, table))
+                look.tables << table;
+            else if (table.compare(QLatin1String(kQsoTable), Qt::CaseInsensitive) == 0)
+                return look;
         }
-        for (const char* table : {"Values", "Awards", "Address", "StationInfo"}) {
-            if (tables.contains(QLatin1String(table), Qt::CaseInsensitive))
-                return false;
-        }
-        return true;
-    } catch (const RtException&) {
-        return true;  // a QSO table this layer cannot even read the layout of is no log's
+        look.views = probe->QueryDefNames();
+    } catch (const RtException& e) {
+        look.verdict = Look::Unreadable;
+        look.failure = e.Error();
+        return look;
     }
+    if (!look.tables.isEmpty() || !look.views.isEmpty())
+        look.verdict = Look::Foreign;
+    return look;
 }
 
-// Refuses another program's database with a box naming its tables.
+// Refuses another program's database with a box naming what it holds of its own, and a file that cannot
+// be looked at without changing it with the reason.
 bool ForeignRefused(const QString& path)
 {
-    QStringList tables;
-    if (!ForeignDatabase(path, tables))
+    const Look look = Inspect(path);
+    if (look.verdict == Look::Unreadable) {
+        MMsgBox::ErrorMessageShow(OpenLeadIn(path) + QStringLiteral("\r\n\r\nThe file could not be looked at to tell ") +
+                                      QStringLiteral("whether it is a log. It was left as it was"),
+                                  look.failure, kOpenTitle, 48);
+        return true;
+    }
+    if (look.verdict != Look::Foreign)
         return false;
     constexpr qsizetype kNamed = 5;
-    QString named = tables.mid(0, kNamed).join(QStringLiteral(", "));
-    if (tables.size() > kNamed)
+    const QStringList own = look.tables + look.views;
+    QString named = own.mid(0, kNamed).join(QStringLiteral(", "));
+    if (own.size() > kNamed)
         named += QStringLiteral(", ...");
+    const QString kinds = look.views.isEmpty()    ? QStringLiteral("tables")
+                          : look.tables.isEmpty() ? QStringLiteral("views")
+                                                  : QStringLiteral("tables and views");
     MMsgBox::ErrorMessageShow(OpenLeadIn(path) + QStringLiteral("\r\n\r\nThe file is another program's database: it ") +
-                                  QStringLiteral("holds tables of its own (") + named +
-                                  QStringLiteral(") and none of a log's. It was left as it was."),
+                                  QStringLiteral("holds ") + kinds + QStringLiteral(" of its own (") + named +
+                                  QStringLiteral(") and no log's QSO table. It was left as it was."),
                               nullptr, kOpenTitle, 48);
     return true;
 }

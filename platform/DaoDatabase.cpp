@@ -161,27 +161,62 @@ std::unique_ptr<Database> Database::OpenDamaged(const QString& path)
     return OpenWith(path, true, true, Taking::Damaged);
 }
 
+// A copy of a file and one side file of it ("-wal", "-journal") in a temporary folder, opened in place of
+// the file and removed with the connection; null with why, when no copy can be made.
+std::unique_ptr<Database> Database::OpenCopy(const QString& path, const QString& side, bool readOnly, QString& why)
+{
+    auto scratch = std::make_unique<QTemporaryDir>();
+    if (!scratch->isValid()) {
+        why = scratch->errorString();
+        return nullptr;
+    }
+    const QString copy = scratch->filePath(QStringLiteral("inspected"));
+    for (const auto& [from, to] : {std::pair{path, copy}, std::pair{path + side, copy + side}}) {
+        QFile file(from);
+        if (!file.copy(to)) {
+            why = file.errorString();
+            return nullptr;
+        }
+    }
+    std::unique_ptr<Database> db = Open(copy, false, readOnly);
+    db->conn_->scratch = std::move(scratch);
+    return db;
+}
+
 // A read-only open makes no journal, but for a file in WAL mode the engine makes "-wal" and "-shm" beside
 // it and leaves them, changes an existing "-shm", and deletes a "-wal" beside an empty file. So such a
 // file is read as unchanging when the file itself holds every commit (no "-wal", or an empty one); a
 // "-wal" with commits in it is read from a copy, together with the file. A file in rollback mode is
 // opened as usual: its shared lock keeps a commit of another program or copy from being read half-way.
+// A read-only open cannot read a file whose journal holds a change that a program left unfinished when
+// it stopped (a journal that no open of the file holds): the next writable open undoes that change in
+// the file. Such a file is read from a copy of it and its journal, where the engine undoes the change.
 std::unique_ptr<Database> Database::OpenToInspect(const QString& path)
 {
     const QFileInfo wal(path + QStringLiteral("-wal"));
+    QString why;
     if (wal.exists() && wal.size() > 0) {
-        auto scratch = std::make_unique<QTemporaryDir>();
-        const QString copy = scratch->filePath(QStringLiteral("inspected"));
-        const bool copied = scratch->isValid() && QFile::copy(path, copy) &&
-                            QFile::copy(wal.filePath(), copy + QStringLiteral("-wal"));
-        if (!copied)
-            return Open(path, false, true);  // no room for a copy: read where it is, the commits count
-        std::unique_ptr<Database> db = Open(copy, false, true);
-        db->conn_->scratch = std::move(scratch);
-        return db;
+        if (std::unique_ptr<Database> db = OpenCopy(path, QStringLiteral("-wal"), true, why))
+            return db;
+        return Open(path, false, true);  // no room for a copy: read where it is, the commits count
     }
     const bool unchanging = wal.exists() || WalMode(path);
-    return OpenWith(path, false, true, unchanging ? Taking::Unchanging : Taking::Usual);
+    try {
+        return OpenWith(path, false, true, unchanging ? Taking::Unchanging : Taking::Usual);
+    } catch (const RtException& e) {
+        // The engine's refusal to undo the change in a read-only open reads as 3027.
+        const QFileInfo journal(path + QStringLiteral("-journal"));
+        if (unchanging || e.Number() != Err::ReadOnly || !journal.exists() || journal.size() == 0)
+            throw;
+    }
+    try {
+        if (std::unique_ptr<Database> db = OpenCopy(path, QStringLiteral("-journal"), false, why))
+            return db;
+    } catch (const RtException& e) {
+        why = e.Description();
+    }
+    throw RtException(Err::UnfinishedChange, ErrorDescription(Err::UnfinishedChange, path) +
+                                                 QStringLiteral(" The copy failed: ") + why);
 }
 
 std::unique_ptr<Database> Database::OpenWith(const QString& path, bool exclusive, bool readOnly, Taking taking)

@@ -50,7 +50,10 @@ public:
     // changed or removed beside it, also for another program's database in WAL mode, whose "-wal" and
     // "-shm" a plain read-only open would make or change. A "-wal" that holds commits the file itself
     // does not have yet still counts: a copy of the two in a temporary folder is read then (or the file
-    // in place, where no copy can be made). Throws as Open does.
+    // in place, where no copy can be made). So does a change that a program left unfinished in its journal
+    // when it stopped, which the next writable open undoes: the file is read as it will be then, from a
+    // copy of the two where the change is undone; where no copy can be made, this throws 3046 with why.
+    // Throws as Open does.
     static std::unique_ptr<Database> OpenToInspect(const QString& path);
 
     ~Database();
@@ -151,6 +154,7 @@ private:
     // that nothing changes while it is open (no locks, no journal or "-wal" read or made: OpenToInspect).
     enum class Taking { Usual, Damaged, Unchanging };
     static std::unique_ptr<Database> OpenWith(const QString& path, bool exclusive, bool readOnly, Taking taking);
+    static std::unique_ptr<Database> OpenCopy(const QString& path, const QString& side, bool readOnly, QString& why);
     std::shared_ptr<Internal::Connection> conn_;
 };
 

@@ -33,6 +33,9 @@ constexpr ErrorText kErrors[] = {
     {Err::NoTransaction, "You tried to commit or rollback a transaction without first beginning a transaction."},
     {Err::InvalidPath, "'|' is not a valid path. Make sure that the path name is spelled correctly."},
     {Err::FileInUse, "Could not use '|'; file already in use."},
+    {Err::UnfinishedChange,
+     "A program stopped in the middle of a change to '|'. The change is undone when the file is next opened "
+     "for writing; no copy could be made to read the file as it will be then."},
     {Err::CannotOpen,
      "Cannot open database '|'. It may not be a database that your application recognizes, or the file may "
      "be corrupt."},

@@ -23,6 +23,7 @@ constexpr long ReadOnly = 3027;
 constexpr long NoTransaction = 3034;
 constexpr long InvalidPath = 3044;
 constexpr long FileInUse = 3045;
+constexpr long UnfinishedChange = 3046;  // a change left in a journal, and no copy to read past it
 constexpr long CannotOpen = 3049;
 constexpr long CannotLock = 3050;
 constexpr long NoPermission = 3051;

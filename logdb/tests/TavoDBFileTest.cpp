@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QTemporaryDir>
 #include <functional>
 #include <sqlite3.h>
 
@@ -162,18 +163,20 @@ TEST_F(LogFile, OpenFailuresAreReported)
     EXPECT_TRUE(scope.ui.Records().isEmpty());
 }
 
-// A database that another program made, opened as a log: one that holds tables of its own and none of a
-// log's is refused with a box naming its tables, and stays byte for byte as it was, with nothing made,
-// changed or removed beside it (in either journal mode, also with its tables still in its "-wal" alone,
-// and with a table of its own that happens to be called Tavo). An empty database and half a log still
-// become logs.
+// A database that another program made, opened as a log: one that holds anything of its own (a table,
+// also one named as a log's table but without its fields, or a view) and no log's QSO table is refused
+// with a box naming what it holds, and every file in its folder stays byte for byte as it was (in either
+// journal mode, also with its tables still in its "-wal" alone, or with a change its program left
+// unfinished in its journal). An empty database, half a log, a log left in the middle of a change and a
+// log with its user's own tables, views, indexes and triggers beside its own open as logs.
 TEST_F(LogFile, AnotherProgramsDatabaseIsRefusedAndLeftAsItWas)
 {
     // A database file as another program makes it, with the engine alone. With lastCommitsInWal the
     // program ends without moving its last commits into the file, as one that is still running or was
     // stopped half way leaves it: they are in its "-wal" alone (and without shm, its "-shm" is gone).
     enum Ending { Checkpointed, LastCommitsInWal, LastCommitsInWalWithoutShm };
-    const auto made = [](const QByteArray& sql, Ending ending = Checkpointed) {
+    using Make = std::function<void(const QString&)>;
+    const auto made = [](const QByteArray& sql, Ending ending = Checkpointed) -> Make {
         return [sql, ending](const QString& path) {
             sqlite3* raw = nullptr;
             ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
@@ -185,16 +188,33 @@ TEST_F(LogFile, AnotherProgramsDatabaseIsRefusedAndLeftAsItWas)
                 QFile::remove(path + "-shm");
         };
     };
-    // The database and every file beside it that bears its name, with their bytes.
-    const auto besideAndWithin = [](const QString& path) {
+    // A file as a program leaves it when it is stopped in the middle of a change: the change's journal
+    // beside it, and the pages the change wrote before it stopped in the file itself. The file and its
+    // journal are copied while the change is open.
+    const auto stoppedMidChange = [](const Make& make, const QString& change) -> Make {
+        return [make, change](const QString& path) {
+            QTemporaryDir writing;
+            const QString original = writing.filePath("original");
+            make(original);
+            auto writer = Dao::Database::Open(original);
+            writer->Execute("PRAGMA cache_size = 10");  // the change outgrows the cache and goes into the file
+            writer->BeginTrans();
+            writer->Execute(change);
+            ASSERT_TRUE(QFile::copy(original, path));
+            ASSERT_TRUE(QFile::copy(original + "-journal", path + "-journal"));
+            writer->Rollback();
+            ASSERT_NE(TestSupport::ReadBytes(path), TestSupport::ReadBytes(original)) << "the change is in the file";
+        };
+    };
+    // Every file in the folder, with its bytes.
+    const auto folder = [this] {
         QMap<QString, QByteArray> files;
-        const QFileInfo info(path);
-        for (const QFileInfo& file : QDir(info.absolutePath()).entryInfoList({info.fileName() + "*"}, QDir::Files))
+        for (const QFileInfo& file : QDir(data.path()).entryInfoList(QDir::Files | QDir::Hidden))
             files.insert(file.fileName(), TestSupport::ReadBytes(file.filePath()));
         return files;
     };
     // A log whose first open stopped after the named values.
-    const auto halfLog = [](const QString& path) {
+    const Make halfLog = [](const QString& path) {
         std::unique_ptr<Dao::Database> db = Dao::Database::Create(path);
         Dao::TableDef values;
         values.sName = "Values";
@@ -202,54 +222,134 @@ TEST_F(LogFile, AnotherProgramsDatabaseIsRefusedAndLeftAsItWas)
         values.fields << Dao::FieldDef::Text("XName", 20) << Dao::FieldDef::Text("XValue", 255);
         db->TableCreate(values);
     };
+    // A log with one QSO, and whatever its user added with the statements given.
+    const auto log = [this](const QStringList& added = {}) -> Make {
+        return [this, added](const QString& path) {
+            ASSERT_TRUE(TavoDB::LogCreate(path));
+            ASSERT_TRUE(Open(path));
+            Db().Execute("INSERT INTO Tavo ([Date], [Time], [Call]) VALUES (20240101, 1200, 'K1ABC')");
+            for (const QString& sql : added)
+                Db().Execute(sql);
+            Close();
+        };
+    };
     const QByteArray fifty = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) ";
+    const QString thousands = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) ";
+    const Make contacts = made("CREATE TABLE contacts (id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE);" + fifty +
+                               "INSERT INTO contacts (name) SELECT 'name ' || i FROM n;");
+    const auto own = [](const char* kinds, const char* names) {
+        return QStringLiteral("\r\n\r\nThe file is another program's database: it holds %1 of its own (%2) and no "
+                              "log's QSO table. It was left as it was.")
+            .arg(kinds, names);
+    };
+    // A log's tables and views once open, with those its user added.
+    const auto holds = [this](const QString& objects) {
+        return [this, objects] {
+            EXPECT_EQ(Rows("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE (type IN "
+                           "('table', 'view', 'trigger') OR name = 'UserNames') AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name)")
+                          .toStdString(),
+                      objects.toStdString());
+            EXPECT_EQ(Rows("SELECT Call FROM Tavo"), "K1ABC");  // the unfinished change of a log undone
+        };
+    };
+    const QString logObjects = "Address,All,All-Formatted,Awards,StationInfo,Tavo,Values";
     const struct {
         const char* name;
-        std::function<void(const QString&)> make;
-        const char* tables;  // named in the refusal; null for a file that opens as a log
+        Make make;
+        QString said;                        // after the refusal's lead-in; empty for a file that opens as a log
+        std::function<void()> opened = {};  // what a log holds once open
+        bool noTemporaryFolder = false;
     } cases[] = {
-        {"contacts.log",
-         made("CREATE TABLE contacts (id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE);" + fifty +
-              "INSERT INTO contacts (name) SELECT 'name ' || i FROM n;"),
-         "contacts"},
+        {"contacts.log", contacts, own("tables", "contacts")},
         {"wal.log",
          made("PRAGMA journal_mode = WAL; CREATE TABLE t1 (x); CREATE TABLE t2 (x); CREATE TABLE t3 (x); "
               "CREATE TABLE t4 (x); CREATE TABLE t5 (x); CREATE TABLE t6 (x); INSERT INTO t1 VALUES (1);"),
-         "t1, t2, t3, t4, t5, ..."},
-        {"running.log", made("PRAGMA journal_mode = WAL; CREATE TABLE spots (x);", LastCommitsInWal), "spots"},
+         own("tables", "t1, t2, t3, t4, t5, ...")},
+        {"running.log", made("PRAGMA journal_mode = WAL; CREATE TABLE spots (x);", LastCommitsInWal),
+         own("tables", "spots")},
         {"stopped.log",
          made("PRAGMA journal_mode = WAL; CREATE TABLE a (x); INSERT INTO a VALUES (1); CREATE TABLE b (x);",
               LastCommitsInWalWithoutShm),
-         "a, b"},
+         own("tables", "a, b")},
         {"tavo.log",
          made("CREATE TABLE Tavo (id INTEGER PRIMARY KEY, name TEXT);" + fifty +
               "INSERT INTO Tavo (name) SELECT 'name ' || i FROM n;"),
-         "Tavo"},
-        {"empty.log", made("PRAGMA user_version = 7;"), nullptr},
-        {"half.log", halfLog, nullptr},
+         own("tables", "Tavo")},
+        // Tables named as a log's, without a log's fields or beside a table of its own.
+        {"address.log",
+         made("CREATE TABLE Contacts (id INTEGER PRIMARY KEY, name TEXT);"
+              "CREATE TABLE Address (id INTEGER PRIMARY KEY, contact INTEGER, street TEXT);"),
+         own("tables", "Contacts, Address")},
+        {"values.log", made("CREATE TABLE \"Values\" (name TEXT PRIMARY KEY, value TEXT);"), own("tables", "Values")},
+        {"settings.log", made("CREATE TABLE \"Values\" (XName TEXT, XValue TEXT); CREATE TABLE spots (x);"),
+         own("tables", "spots")},
+        {"view.log", made("CREATE VIEW answer AS SELECT 42 AS x;"), own("views", "answer")},
+        {"mixed.log", made("CREATE TABLE spots (x); CREATE VIEW recent AS SELECT x FROM spots;"),
+         own("tables and views", "spots, recent")},
+        // Left in the middle of a change: looked at as it will be once the change is undone, or refused
+        // where no copy can be made to undo it in.
+        {"unfinished.log",
+         stoppedMidChange(contacts, thousands + "INSERT INTO contacts (name) SELECT printf('%.500c', 'x') FROM n"),
+         own("tables", "contacts")},
+        {"nocopy.log",
+         stoppedMidChange(contacts, thousands + "INSERT INTO contacts (name) SELECT printf('%.500c', 'x') FROM n"),
+         "\r\n\r\nThe file could not be looked at to tell whether it is a log. It was left as it was.\r\n(3046) A "
+         "program stopped in the middle of a change to '" + DataPath("nocopy.log") + "'. The change is undone when "
+         "the file is next opened for writing; no copy could be made to read the file as it will be then. The copy "
+         "failed: ",
+         {}, true},
+        {"empty.log", made("PRAGMA user_version = 7;"), {}},
+        {"half.log", halfLog, {}},
+        {"unfinished-log.log",
+         stoppedMidChange(log(), thousands + "INSERT INTO Tavo ([Date], [Time], [Call], [Notes]) "
+                                             "SELECT 20240102, 1300, 'K' || i, printf('%.90c', 'x') FROM n"),
+         {}, holds(logObjects)},
+        {"extras.log",
+         [&](const QString& path) {
+             log({"CREATE TABLE Contacts (id INTEGER PRIMARY KEY, name TEXT)",
+                  "CREATE VIEW Recent AS SELECT Call FROM Tavo", "CREATE INDEX UserNames ON Tavo (Name)"})(path);
+             made("CREATE TRIGGER Counted AFTER INSERT ON Contacts BEGIN UPDATE Contacts SET name = name; END;")(path);
+         },
+         {}, holds("Address,All,All-Formatted,Awards,Contacts,Counted,Recent,StationInfo,Tavo,UserNames,Values")},
     };
+    const QString notAFolder = DataPath("not-a-folder");  // TMPDIR where no temporary folder can be made
+    TestSupport::WriteBytes(notAFolder, "");
     for (const auto& c : cases) {
         const QString path = DataPath(c.name);
         c.make(path);
-        const QMap<QString, QByteArray> before = besideAndWithin(path);
+        const QMap<QString, QByteArray> before = folder();
         ASSERT_FALSE(before.value(c.name).isEmpty());
 
         scope.ui.ClearRecords();
+        const bool temporarySet = qEnvironmentVariableIsSet("TMPDIR");
+        const QByteArray temporary = qgetenv("TMPDIR");
+        if (c.noTemporaryFolder)
+            qputenv("TMPDIR", QFile::encodeName(notAFolder));
         const bool opened = Open(path);
-        Close();
-        if (!c.tables) {
+        if (c.noTemporaryFolder && temporarySet)
+            qputenv("TMPDIR", temporary);
+        else if (c.noTemporaryFolder)
+            qunsetenv("TMPDIR");
+        if (c.said.isEmpty()) {
             EXPECT_TRUE(opened) << c.name << qPrintable(scope.ui.Texts().join('\n'));
+            if (opened && c.opened)
+                c.opened();
+            Close();
+            EXPECT_FALSE(QFile::exists(path + "-journal")) << c.name;
             continue;
         }
+        Close();
         EXPECT_FALSE(opened) << c.name;
-        ASSERT_EQ(scope.ui.Records().size(), 1) << c.name << qPrintable(scope.ui.Texts().join('\n'));
-        EXPECT_EQ(scope.ui.Records()[0].title, "Open Old Log");
-        EXPECT_EQ(scope.ui.Records()[0].text, "Can't open log '" + path + "'\r\n\r\nThe file is another program's "
-                                              "database: it holds tables of its own (" + c.tables +
-                                                  ") and none of a log's. It was left as it was.");
-        const QMap<QString, QByteArray> after = besideAndWithin(path);
+        const QMap<QString, QByteArray> after = folder();
         EXPECT_EQ(QStringList(after.keys()).join(' ').toStdString(), QStringList(before.keys()).join(' ').toStdString());
         EXPECT_TRUE(after == before) << c.name;
+        EXPECT_EQ(scope.ui.Records().size(), 1) << c.name << qPrintable(scope.ui.Texts().join('\n'));
+        if (scope.ui.Records().isEmpty())
+            continue;
+        EXPECT_EQ(scope.ui.Records()[0].title, "Open Old Log") << c.name;
+        const QString said = "Can't open log '" + path + "'" + c.said;
+        const QString text = scope.ui.Records()[0].text;
+        EXPECT_EQ((c.noTemporaryFolder ? text.left(said.size()) : text).toStdString(), said.toStdString()) << c.name;
     }
 }
 
