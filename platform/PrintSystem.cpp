@@ -1,6 +1,7 @@
 #include "platform/PrintSystem.h"
 
 #include <cups/cups.h>
+#include <cups/pwg.h>
 #include <cstdlib>
 #include <vector>
 
@@ -63,22 +64,31 @@ Queue CupsBackend::Describe(const QString& queue)
     if (dest->instance)
         answer.name += QLatin1Char('/') + QString::fromUtf8(dest->instance);
     if (cups_dinfo_t* info = cupsCopyDestInfo(http, dest)) {
-        const unsigned flags = CUPS_MEDIA_FLAGS_DEFAULT;
-        const int count = cupsGetDestMediaCount(http, dest, info, flags);
-        for (int i = 0; i < count; ++i) {
-            cups_size_t size{};
-            if (cupsGetDestMediaByIndex(http, dest, info, i, flags, &size))
-                answer.papers.append({QByteArray(size.media), size.width, size.length});
+        // The papers the queue takes, under the names it takes them by; the ranges of custom sizes are
+        // no paper.
+        if (ipp_attribute_t* supported = cupsFindDestSupported(http, dest, info, "media")) {
+            for (int i = 0; i < ippGetCount(supported); ++i) {
+                const QByteArray name = ippGetString(supported, i, nullptr);
+                if (name.startsWith("custom_min_") || name.startsWith("custom_max_"))
+                    continue;
+                if (const pwg_media_t* media = pwgMediaForPWG(name.constData()))
+                    answer.papers.append({name, media->width, media->length});
+            }
         }
-        // The paper the queue's jobs start from: the queue's own option (the operator's choice for it),
-        // else the server's default for the queue.
-        QByteArray media = cupsGetOption("media", dest->num_options, dest->options);
-        if (media.isEmpty())
+        // The paper the queue's jobs start from: the queue's own option (the operator's choice for it, which
+        // may go by the driver's name), else the server's default for the queue.
+        QByteArray name = cupsGetOption("media", dest->num_options, dest->options);
+        if (name.isEmpty())
             if (ipp_attribute_t* preset = cupsFindDestDefault(http, dest, info, "media"))
-                media = ippGetString(preset, 0, nullptr);
-        cups_size_t size{};
-        if (!media.isEmpty() && cupsGetDestMediaByName(http, dest, info, media.constData(), flags, &size))
-            answer.paper = {QByteArray(size.media), size.width, size.length};
+                name = ippGetString(preset, 0, nullptr);
+        const pwg_media_t* media = nullptr;
+        if (!name.isEmpty() && !(media = pwgMediaForPWG(name.constData())) && !(media = pwgMediaForLegacy(name.constData())))
+            media = pwgMediaForPPD(name.constData());
+        if (media) {
+            answer.paper = {QByteArray(media->pwg), media->width, media->length};
+            if (const Paper* listed = PaperOfSize(answer, media->width, media->length))
+                answer.paper = *listed;
+        }
         cupsFreeDestInfo(info);
     }
     cupsFreeDests(1, dest);
