@@ -1,40 +1,58 @@
 #pragma once
-// The print system seam. The printer object (Printer.h) asks it which queue a device's jobs go to and
-// hands it each finished document for a queue; such a job counts as printed only when the print system
-// took it and gave it a number. The default backend is the desktop's print server, reached through its
-// client library (libcups); tests install their own (testsupport/FakePrintSystem.h) to take or refuse
-// jobs without a server.
+// The print system seam. The printer object (Printer.h) asks it which queue is the default, which papers
+// a queue takes and which one it starts from, and hands it each finished document for a queue; such a job
+// counts as printed only when the print system took it and gave it a number. The default backend is the
+// desktop's print server, reached through its client library (libcups); tests install their own
+// (testsupport/FakePrintSystem.h) so that no test reaches the machine's printers.
 
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 
-class QPrinter;
-
 namespace PrintSystem {
+
+// A paper a queue takes: its name under the print server and its size, portrait, in hundredths of a
+// millimetre.
+struct Paper {
+    QByteArray name;
+    int width = 0;
+    int length = 0;
+};
+
+// What the print system says of a queue: its name (empty when there is no such queue, or no default one),
+// the papers it takes and the one its jobs start from (without a name when it has none). When the print
+// server does not answer, noAnswer says so and the rest is empty.
+struct Queue {
+    QString name;  // "name", or "name/instance"
+    QList<Paper> papers;
+    Paper paper;
+    QString noAnswer;
+};
 
 // A finished document for a queue: a PDF file, and the job attributes that carry the device's settings
 // (media, copies, sides, ...) under the print server's names.
 struct Job {
-    QString queue;  // "name", or "name/instance"
+    QString queue;
     QString file;
     QString title;
     QList<QPair<QByteArray, QByteArray>> options;
 };
 
-// The print system's answer: the number it gave the job, or none and why it did not take it.
+// The print system's answer: the number it gave the job, or none and why it did not take it. When the
+// print server does not answer, noAnswer says so.
 struct Submission {
     int jobId = 0;
     QString reason;
+    QString noAnswer;
     bool Taken() const { return jobId > 0; }
 };
 
 class Backend {
 public:
     virtual ~Backend() = default;
-    // The queue that the device's jobs go to; empty when the device writes a file of its own.
-    virtual QString QueueOf(const QPrinter& device) const;
+    // The queue of that name; an empty name asks for the default queue.
+    virtual Queue Describe(const QString& queue) = 0;
     // Hands the document to its queue. A queue that is stopped but accepts jobs takes them and holds them
     // until it is started again: that is a job taken.
     virtual Submission Submit(const Job& job) = 0;
@@ -42,6 +60,10 @@ public:
 
 // The backend in use. Without one installed, the print server's.
 Backend& Current();
+
+// The paper of a queue that has the given size (portrait, in hundredths of a millimetre), within a
+// millimetre; the queue's default paper goes first. Null when the queue has none of that size.
+const Paper* PaperOfSize(const Queue& queue, int width, int length);
 
 // Replaces the backend for a scope (tests).
 class ScopedBackend {

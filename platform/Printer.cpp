@@ -56,14 +56,24 @@ bool PdfWhole(const QString& path)
     return file.read(4) == "xref";
 }
 
+// A paper's size, portrait, in hundredths of a millimetre.
+QSize Hundredths(const QPageSize& paper)
+{
+    const QSizeF size = paper.size(QPageSize::Millimeter);
+    return {qRound(size.width() * 100), qRound(size.height() * 100)};
+}
+
 // The job attributes that carry the device's settings to the print server, as the device's own print
-// engine would pass them when it handed the job over itself.
-QList<QPair<QByteArray, QByteArray>> JobOptions(const QPrinter& device)
+// engine would pass them when it handed the job over itself. The paper goes under the queue's own name
+// for its size; a size the queue does not list goes under the device's name for it.
+QList<QPair<QByteArray, QByteArray>> JobOptions(const QPrinter& device, const PrintSystem::Queue& queue)
 {
     QList<QPair<QByteArray, QByteArray>> options;
     const auto add = [&options](const QByteArray& name, const QByteArray& value) { options.append({name, value}); };
     const QPageLayout layout = device.pageLayout();
-    add("media", layout.pageSize().key().toUtf8());
+    const QSize size = Hundredths(layout.pageSize());
+    const PrintSystem::Paper* paper = PrintSystem::PaperOfSize(queue, size.width(), size.height());
+    add("media", paper ? paper->name : layout.pageSize().key().toUtf8());
     if (device.copyCount() > 1) {
         add("copies", QByteArray::number(device.copyCount()));
         if (device.collateCopies())
@@ -79,6 +89,12 @@ QList<QPair<QByteArray, QByteArray>> JobOptions(const QPrinter& device)
     if (!portrait)
         add("landscape", "");
     return options;
+}
+
+// A print server that does not answer, said the same way whenever a job meets it.
+QString ServerSilent(const QString& noAnswer)
+{
+    return QStringLiteral("Printer error: ") + noAnswer;
 }
 
 }  // namespace
@@ -100,6 +116,17 @@ void Printer::Reset()
 
 Printer::Printer() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), font_(std::make_unique<QFont>())
 {
+    // The device draws PDF for a file and a queue alike; the paper starts from the default queue's.
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    PaperOfQueue(PrintSystem::Current().Describe(QString()));
+}
+
+void Printer::PaperOfQueue(const PrintSystem::Queue& queue)
+{
+    if (queue.paper.name.isEmpty() || queue.paper.width <= 0 || queue.paper.length <= 0)
+        return;
+    printer_->setPageSize(QPageSize(QSizeF(queue.paper.width / 100.0, queue.paper.length / 100.0),
+                                    QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
 }
 
 Printer::~Printer()
@@ -115,29 +142,48 @@ QPrinter& Printer::Device()
 
 void Printer::SetOutputFile(const QString& path)
 {
-    if (path.isEmpty()) {
-        printer_->setOutputFormat(QPrinter::NativeFormat);
-        printer_->setOutputFileName(QString());
-        return;
-    }
-    printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setOutputFileName(path);
+    file_ = path;
+}
+
+void Printer::SetQueue(const QString& queue)
+{
+    file_.clear();
+    chosenQueue_ = queue;
+    PaperOfQueue(PrintSystem::Current().Describe(queue));
+}
+
+QString Printer::Queue() const
+{
+    if (!file_.isEmpty())
+        return QString();
+    return chosenQueue_.isEmpty() ? PrintSystem::Current().Describe(QString()).name : chosenQueue_;
+}
+
+QString Printer::JobQueue() const
+{
+    if (!chosenQueue_.isEmpty())
+        return chosenQueue_;
+    const PrintSystem::Queue queue = PrintSystem::Current().Describe(QString());
+    if (!queue.noAnswer.isEmpty())
+        throw RtException(kPrinterError, ServerSilent(queue.noAnswer));
+    if (queue.name.isEmpty())
+        throw RtException(kPrinterError,
+                          QStringLiteral("No printer is set up: in Print Setup, choose a printer or \"Print to File (PDF)\""));
+    return queue.name;
 }
 
 QPainter& Printer::Painter()
 {
     if (painter_ && painter_->isActive())
         return *painter_;
-    // A device with nowhere to print is refused before the painter tries it: a failed start on it would
-    // leave the device marked busy, and no later set-up could change it.
-    if (!HasDestination())
-        throw RtException(kPrinterError, FailureText());
-    if (!SpoolStart())
+    // A job with nowhere to go is refused before the painter tries the device.
+    const QString queue = file_.isEmpty() ? JobQueue() : QString();
+    if (!SpoolStart(queue))
         throw RtException(kPrinterError, QStringLiteral("Printer error: can't write a print file in ") + QDir::tempPath());
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(printer_.get())) {
         painter_.reset();
-        const QString why = FailureText();
+        const QString why = QStringLiteral("Printer error: can't write ") + printer_->outputFileName();
         SpoolEnd();
         throw RtException(kPrinterError, why);
     }
@@ -148,45 +194,26 @@ QPainter& Printer::Painter()
     return *painter_;
 }
 
-bool Printer::HasDestination() const
-{
-    // Without a system printer the device falls back to PDF, which needs a file name.
-    return !PrintSystem::Current().QueueOf(*printer_).isEmpty() || !printer_->outputFileName().isEmpty();
-}
-
-QString Printer::FailureText() const
-{
-    if (!HasDestination())
-        return QStringLiteral("No printer is set up: in Print Setup, choose a printer or \"Print to File (PDF)\"");
-    if (spool_ || printer_->outputFormat() == QPrinter::PdfFormat)
-        return QStringLiteral("Printer error: can't write ") + printer_->outputFileName();
-    return QStringLiteral("Printer error");
-}
-
 // A job for a queue of the print system is drawn into a spool file of its own and handed over when it
-// ends: the device's print engine would hand it over itself, but it keeps the print system's answer to
-// itself. The spool file's name must not end in ".pdf": such a name turns the device from its printer
-// to a PDF file.
-bool Printer::SpoolStart()
+// ends, so that the print system's answer is known. The device never gets an empty file name: that
+// would turn it to the machine's own printers.
+bool Printer::SpoolStart(const QString& queue)
 {
-    queue_ = PrintSystem::Current().QueueOf(*printer_);
-    if (queue_.isEmpty())
+    if (queue.isEmpty()) {
+        printer_->setOutputFileName(file_);
         return true;
-    auto spool = std::make_unique<QTemporaryDir>();
-    if (!spool->isValid()) {
-        queue_.clear();
-        return false;
     }
-    printer_->setOutputFileName(spool->filePath(QStringLiteral("job.prn")));
+    auto spool = std::make_unique<QTemporaryDir>();
+    if (!spool->isValid())
+        return false;
+    printer_->setOutputFileName(spool->filePath(QStringLiteral("job.pdf")));
     spool_ = std::move(spool);
+    queue_ = queue;
     return true;
 }
 
 void Printer::SpoolEnd()
 {
-    if (!spool_)
-        return;
-    printer_->setOutputFileName(QString());
     spool_.reset();
     queue_.clear();
 }
@@ -216,25 +243,26 @@ bool Printer::EndDoc(RtError* error)
 std::optional<RtError> Printer::JobFinish()
 {
     // The PDF file of the job: the operator's, or the spool file of a job for a queue.
-    const bool toFile = spool_ || printer_->outputFormat() == QPrinter::PdfFormat;
     const QString file = printer_->outputFileName();
     const bool ended = painter_->end() && printer_->printerState() != QPrinter::Error;
-    if (!ended || (toFile && !PdfWhole(file))) {
-        if (!toFile)
-            return RtError::Make(kPrinterError, QStringLiteral("Printer error"));
+    if (!ended || !PdfWhole(file))
         return RtError::Make(kPrinterError, QStringLiteral("Printer error: ") + file +
                                                 QStringLiteral(" could not be written whole; the disk may be full"));
-    }
     if (!spool_)
         return std::nullopt;
+    const PrintSystem::Queue queue = PrintSystem::Current().Describe(queue_);
+    if (!queue.noAnswer.isEmpty())
+        return RtError::Make(kPrinterError, ServerSilent(queue.noAnswer));
     PrintSystem::Job job;
     job.queue = queue_;
     job.file = file;
     job.title = printer_->docName().isEmpty() ? QCoreApplication::applicationName() : printer_->docName();
-    job.options = JobOptions(*printer_);
+    job.options = JobOptions(*printer_, queue);
     const PrintSystem::Submission answer = PrintSystem::Current().Submit(job);
     if (answer.Taken())
         return std::nullopt;
+    if (!answer.noAnswer.isEmpty())
+        return RtError::Make(kPrinterError, ServerSilent(answer.noAnswer));
     return RtError::Make(kPrinterError, QStringLiteral("Printer error: the print system did not take the job for \"") +
                                             queue_ + QStringLiteral("\": ") + answer.reason);
 }

@@ -2,9 +2,12 @@
 // The program's one printer: a QPrinter with a painter that is opened by the first drawing of a job,
 // a current position and every measure in twips (1440 a inch), a page counter, and the orientation
 // (1 portrait, 2 landscape) and paper size. The line printer of the reports and the label batches draw
-// through it; the print set-up dialog (Ui::AskPrinter) changes the same QPrinter. A job goes to a PDF
+// through it; the print set-up (MPrintSetup) chooses where it prints and its settings. A job goes to a PDF
 // file or to a queue of the print system (PrintSystem.h), which gets the finished document as a whole
-// and must take it for the job to count as printed. Tests point it at a PDF file with SetOutputFile.
+// and must take it for the job to count as printed: the device itself always draws PDF, and only the
+// print system knows the queues, so that the paper and margins are the program's own whatever printers
+// the machine has. Tests point it at a PDF file with SetOutputFile, or install a print system of their
+// own.
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +21,9 @@ struct RtError;
 class QPrinter;
 class QTemporaryDir;
 class QWidget;
+namespace PrintSystem {
+struct Queue;
+}
 
 class Printer {
 public:
@@ -29,10 +35,17 @@ public:
     // Sends the following jobs to a PDF file instead of the system printer; an empty path goes back
     // to the system printer.
     void SetOutputFile(const QString& path);
+    QString OutputFile() const { return file_; }
+    // Sends the following jobs to a queue of the print system (empty: its default queue), whose default
+    // paper the page takes.
+    void SetQueue(const QString& queue);
+    // The queue the following jobs go to: the one chosen, else the print system's default; empty when
+    // they go to a file, or when there is none.
+    QString Queue() const;
 
     // The painter of the running job, opening the job when none runs. Throws RtException 482 when the
-    // device cannot be opened, with a description that says why (no printer set up, a PDF file that
-    // cannot be written).
+    // device cannot be opened, with a description that says why (no printer set up, a print server that
+    // does not answer, a PDF file that cannot be written).
     QPainter& Painter();
     bool JobActive() const;
     // Ends the job (the document is sent or written); nothing happens when no job runs. False, with the
@@ -80,12 +93,13 @@ public:
 
 private:
     Printer();
-    // False when no job can start: there is no system printer and no PDF file was chosen.
-    bool HasDestination() const;
-    QString FailureText() const;
-    // Points the device at a spool file when its jobs go to a queue of the print system; false when no
-    // spool file can be made.
-    bool SpoolStart();
+    // The page takes the queue's default paper, when the print system knows it.
+    void PaperOfQueue(const PrintSystem::Queue& queue);
+    // The queue a job goes to when no file was chosen. Throws RtException 482 when there is none.
+    QString JobQueue() const;
+    // Points the device at the operator's file, or at a spool file for a queue of the print system;
+    // false when no spool file can be made.
+    bool SpoolStart(const QString& queue);
     void SpoolEnd();
     // Ends the painter and sees the document to its receiver; the reason when it did not get there.
     std::optional<RtError> JobFinish();
@@ -96,6 +110,8 @@ private:
     std::unique_ptr<QPainter> painter_;
     std::unique_ptr<QFont> font_;
     std::unique_ptr<QTemporaryDir> spool_;  // the running job's spool folder, for a queue
+    QString file_;                          // the PDF file chosen; empty: the print system
+    QString chosenQueue_;                   // the queue chosen; empty: the print system's default
     QString queue_;                         // the running job's queue
     int page_ = 0;
 };

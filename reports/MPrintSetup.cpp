@@ -4,26 +4,16 @@
 #include "platform/Printer.h"
 #include "platform/Ui.h"
 
+#include <QPageSize>
 #include <QPrinter>
 
 namespace MPrintSetup {
 
 namespace {
 
-// Copies the whole choice of the dialog from one printer to the other: where the output goes (a system
-// printer, or a PDF file and its name) and the page settings. The destination goes first, as changing
-// it gives the device its own defaults; a printer of the same name (letter case aside) is kept as it is.
-void ChoiceCopy(const QPrinter& from, QPrinter& to)
+// The page and job settings of the dialog, from one printer to the other.
+void SettingsCopy(const QPrinter& from, QPrinter& to)
 {
-    if (from.outputFormat() == QPrinter::PdfFormat) {
-        to.setOutputFormat(QPrinter::PdfFormat);
-        to.setOutputFileName(from.outputFileName());
-    } else {
-        to.setOutputFileName(QString());
-        to.setOutputFormat(QPrinter::NativeFormat);
-        if (from.printerName().compare(to.printerName(), Qt::CaseInsensitive) != 0)
-            to.setPrinterName(from.printerName());
-    }
     to.setCopyCount(from.copyCount());
     to.setPageLayout(from.pageLayout());
     to.setColorMode(from.colorMode());
@@ -36,13 +26,42 @@ void ChoiceCopy(const QPrinter& from, QPrinter& to)
 bool PrinterSetupDialog(QWidget* oOwner)
 {
     try {
-        // The dialog works on a copy of the settings, so that Cancel cannot leave half a choice behind.
-        QPrinter& current = Printer::Current().Device();
+        // The dialog works on a device of its own, so that Cancel cannot leave half a choice behind. Its
+        // destination goes first, as changing it gives the device that printer's defaults; what it shows
+        // then is what the operator may change.
+        Printer& printer = Printer::Current();
+        const QString file = printer.OutputFile();
         QPrinter chosen(QPrinter::HighResolution);
-        ChoiceCopy(current, chosen);
+        if (!file.isEmpty()) {
+            chosen.setOutputFormat(QPrinter::PdfFormat);
+            chosen.setOutputFileName(file);
+        } else {
+            const QString queue = printer.Queue();
+            if (!queue.isEmpty() && queue.compare(chosen.printerName(), Qt::CaseInsensitive) != 0)
+                chosen.setPrinterName(queue);
+        }
+        SettingsCopy(printer.Device(), chosen);
+        const bool shownFile = chosen.outputFormat() == QPrinter::PdfFormat;
+        const QString shown = shownFile ? chosen.outputFileName() : chosen.printerName();
+        const QPageSize paper = chosen.pageLayout().pageSize();
         if (!Ui::Current().AskPrinter(chosen, QStringLiteral("Print Setup"), oOwner))
             return false;
-        ChoiceCopy(chosen, current);
+
+        // A printer of the same name (letter case aside) is kept as it is; a new one starts from its own
+        // default paper unless the operator chose the paper too.
+        bool newQueue = false;
+        if (chosen.outputFormat() == QPrinter::PdfFormat) {
+            if (!chosen.outputFileName().isEmpty() && (!shownFile || chosen.outputFileName() != shown))
+                printer.SetOutputFile(chosen.outputFileName());
+        } else if (shownFile || chosen.printerName().compare(shown, Qt::CaseInsensitive) != 0) {
+            printer.SetQueue(chosen.printerName());
+            newQueue = true;
+        }
+        QPrinter& device = printer.Device();
+        const QPageSize queuePaper = device.pageLayout().pageSize();
+        SettingsCopy(chosen, device);
+        if (newQueue && chosen.pageLayout().pageSize().isEquivalentTo(paper))
+            device.setPageSize(queuePaper);
         return true;
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't open printer dialog"), QStringLiteral("Setup Printer"));

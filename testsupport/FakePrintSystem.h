@@ -1,42 +1,60 @@
 #pragma once
-// A print system with one queue, for tests of printing to a system printer without a print server: a
-// device that writes no file of its own prints to the queue, whose jobs are kept (the document's bytes
-// and the job's attributes) or refused with the reason a server gives. It is installed for its scope.
+// A print system with at most one queue, for tests of printing without the machine's printers: the queue
+// is the default one, takes Letter and A4 under the print server's names and starts from one of them;
+// its jobs are kept (the document's bytes and the job's attributes) or refused with the reason a server
+// gives, and its server can be stopped. A print system without a queue (an empty name) stands for a
+// machine with no printer set up. It is installed for its scope.
 
 #include "platform/PrintSystem.h"
 
 #include <QFile>
-#include <QPrinter>
+#include <vector>
 
 namespace TestSupport {
 
 class FakePrintSystem final : public PrintSystem::Backend {
 public:
+    static inline const PrintSystem::Paper kLetter{"na_letter_8.5x11in", 21590, 27940};
+    static inline const PrintSystem::Paper kA4{"iso_a4_210x297mm", 21000, 29700};
+
     struct Taken {
         PrintSystem::Job job;
         QByteArray document;
     };
 
-    explicit FakePrintSystem(QString queue = QStringLiteral("Office")) : queue_(std::move(queue)), scope_(*this) {}
+    explicit FakePrintSystem(QString queue = QStringLiteral("Office"), PrintSystem::Paper paper = kA4)
+        : queue_(std::move(queue)), paper_(std::move(paper)), scope_(*this)
+    {
+    }
 
     // Every later job is refused with this reason (empty: taken again).
     void Refuse(const QString& reason) { refusal_ = reason; }
+    // The print server stops: from now on it answers nothing.
+    void Stop() { stopped_ = true; }
+    static QString NoAnswer() { return QStringLiteral("the print server (/run/cups/cups.sock) does not answer"); }
 
-    QString QueueOf(const QPrinter& device) const override
+    PrintSystem::Queue Describe(const QString& queue) override
     {
-        return device.outputFileName().isEmpty() ? queue_ : QString();
+        PrintSystem::Queue answer;
+        if (stopped_)
+            answer.noAnswer = NoAnswer();
+        else if (!queue_.isEmpty() && (queue.isEmpty() || queue == queue_))
+            answer = {queue_, {kLetter, kA4}, paper_, QString()};
+        return answer;
     }
 
     PrintSystem::Submission Submit(const PrintSystem::Job& job) override
     {
         ++submitted;
+        if (stopped_)
+            return {0, QStringLiteral("No such file or directory"), NoAnswer()};
         if (!refusal_.isEmpty())
-            return {0, refusal_};
+            return {0, refusal_, QString()};
         QFile file(job.file);
         if (!file.open(QIODevice::ReadOnly))
-            return {0, QStringLiteral("No such file or directory")};
+            return {0, QStringLiteral("No such file or directory"), QString()};
         taken.push_back({job, file.readAll()});
-        return {int(taken.size()), QString()};
+        return {int(taken.size()), QString(), QString()};
     }
 
     int submitted = 0;
@@ -44,7 +62,9 @@ public:
 
 private:
     QString queue_;
+    PrintSystem::Paper paper_;
     QString refusal_;
+    bool stopped_ = false;
     PrintSystem::ScopedBackend scope_;
 };
 

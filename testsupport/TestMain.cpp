@@ -1,11 +1,13 @@
 // The one main of every test program: an offscreen QApplication, the C locale for Qt's numbers and the
 // C library's numbers in the C form as the programs keep them (messages follow the environment), a scripted
-// Ui so that no test can block on a real dialog, and an in-memory secret store so that no test reaches
-// the desktop keyring.
+// Ui so that no test can block on a real dialog, an in-memory secret store so that no test reaches the
+// desktop keyring, and a print system without printers so that no test reaches the machine's printers
+// (a test that prints to a queue installs one of its own).
 
 #include "platform/NumericLocale.h"
 #include "platform/ScriptedUi.h"
 #include "platform/Secrets.h"
+#include "testsupport/FakePrintSystem.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -23,6 +25,7 @@ int main(int argc, char** argv)
     Ui::Install(&scripted);
     Secrets::MemoryStore secrets;
     Secrets::Install(&secrets);
+    TestSupport::FakePrintSystem noPrinters{QString()};
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
     Secrets::Install(nullptr);

@@ -45,9 +45,6 @@ protected:
         LogFormTest::TearDown();
     }
 
-    // True when this machine has a system printer: the tests must not print on it.
-    static bool SystemPrinter() { return Printer::Current().Device().outputFormat() == QPrinter::NativeFormat; }
-
     // File > Print Setup, choosing "Print to File (PDF)" with the given file.
     void SetupToPdf(const QString& pdf)
     {
@@ -111,8 +108,6 @@ TEST_F(PrintingMenuTest, PrintSetupToPdfServesReportsAndLabelLists)
 
 TEST_F(PrintingMenuTest, FilePrintSaysWhyBeforeAPrinterIsSetUp)
 {
-    if (SystemPrinter())
-        GTEST_SKIP() << "this machine has a printer";
     LoadWithQsos(1);
     Choose(QStringLiteral("ReqFile(12)"));
     ASSERT_EQ(Boxes().size(), 1);

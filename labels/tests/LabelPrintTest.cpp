@@ -322,39 +322,53 @@ TEST_F(LabelPrint, APrintFileThatCannotBeWrittenKeepsTheList)
 // Labels for a queue of the print system are sent when the print system took the job: only then is the
 // list offered for erasing. A job it did not take (a queue that rejects jobs, one that was deleted, a
 // print server that does not answer) printed nothing: the run says why, asks nothing, and the list stays.
+// A stopped print server is said alike whether the run met it asking for the default queue or handing
+// over the job for the queue chosen.
 TEST_F(LabelPrint, OnlyAJobThePrintSystemTookOffersToEraseTheList)
 {
+    enum Server { Running, StoppedDefaultQueue, StoppedChosenQueue };
     struct Case {
         const char* refusal;
+        Server server;
         QStringList boxes;
-        bool listKept;
     };
-    const QString refused = QStringLiteral(
-        "Print Labels|Can't print label.\r\n(482) Printer error: the print system did not take the job for \"Office\": ");
+    // The first label meets a server that cannot name the default queue; the end of the job, one that
+    // cannot take it.
+    const QString failed = QStringLiteral("Print Labels|Can't print label.\r\n(482) Printer error: ");
+    const QString refused = failed + QStringLiteral("the print system did not take the job for \"Office\": ");
+    const QString silent = QStringLiteral("(482) Printer error: the print server (/run/cups/cups.sock) does not answer.");
     const Case cases[] = {
-        {"", {kErase}, false},
-        {"Destination \"Office\" is not accepting jobs.", {refused + "Destination \"Office\" is not accepting jobs."}, true},
-        {"The printer or class does not exist.", {refused + "The printer or class does not exist."}, true},
-        {"the print server (/run/cups/cups.sock) does not answer",
-         {refused + "the print server (/run/cups/cups.sock) does not answer."}, true},
+        {"", Running, {kErase}},
+        {"Destination \"Office\" is not accepting jobs.", Running,
+         {refused + "Destination \"Office\" is not accepting jobs."}},
+        {"The printer or class does not exist.", Running, {refused + "The printer or class does not exist."}},
+        {"", StoppedDefaultQueue, {"Print Labels|Can't print standard label.\r\n" + silent}},
+        {"", StoppedChosenQueue, {"Print Labels|Can't print label.\r\n" + silent}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.refusal);
+        SCOPED_TRACE(c.boxes.join('|').toStdString());
         ui.ui.ClearRecords();
         Queue(QStringLiteral("K1A"), QStringLiteral("0100"));
         const QByteArray queued = TestSupport::ReadBytes(DataFile("Labels.out"));
-        TestSupport::FakePrintSystem system(QStringLiteral("Office"));
+        TestSupport::FakePrintSystem system(QStringLiteral("Office"), TestSupport::FakePrintSystem::kLetter);
         system.Refuse(QString::fromUtf8(c.refusal));
-        Printer::Current().SetOutputFile(QString());
+        if (c.server == StoppedChosenQueue)
+            Printer::Current().SetQueue(QStringLiteral("Office"));
+        else
+            Printer::Current().SetOutputFile(QString());
+        if (c.server != Running)
+            system.Stop();
         ui.ui.PushYes();  // what the erase question is answered
-        EXPECT_EQ(LabelsServer::Get().LabelPrintAll(1), !c.listKept);
-        EXPECT_EQ(system.submitted, 1);
+        const bool listKept = c.boxes != QStringList{kErase};
+        EXPECT_EQ(LabelsServer::Get().LabelPrintAll(1), !listKept);
+        EXPECT_EQ(system.submitted, c.server == Running ? 1 : 0);
         EXPECT_EQ(Boxes(), c.boxes);
-        if (c.listKept) {
+        if (listKept) {
             EXPECT_EQ(TestSupport::ReadBytes(DataFile("Labels.out")), queued);
         } else {
             EXPECT_FALSE(QFile::exists(DataFile("Labels.out")));
         }
         QFile::remove(DataFile("Labels.out"));
+        Printer::Current().SetQueue(QString());
     }
 }

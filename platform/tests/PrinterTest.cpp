@@ -50,9 +50,9 @@ TEST(Printer, AJobCutShortOnAFullDiskFails)
 }
 
 // A job for a system printer reaches the print system as one whole document with the device's settings
-// (paper, copies, sides, orientation) and counts only when the print system took it: a refusal comes
-// back with the server's reason, for drawn jobs and window prints alike. "Print to File (PDF)" still
-// writes its file and sends nothing.
+// (paper under the queue's own name for it, copies, sides, orientation) and counts only when the print
+// system took it: a refusal comes back with the server's reason, for drawn jobs and window prints alike.
+// "Print to File (PDF)" still writes its file and sends nothing.
 TEST(Printer, AJobForAQueueCountsOnlyWhenThePrintSystemTakesIt)
 {
     TestSupport::FakePrintSystem system(QStringLiteral("Office"));
@@ -71,10 +71,28 @@ TEST(Printer, AJobForAQueueCountsOnlyWhenThePrintSystemTakesIt)
     EXPECT_EQ(job.job.queue, QStringLiteral("Office"));
     EXPECT_TRUE(job.document.startsWith("%PDF")) << job.document.left(16).toStdString();
     EXPECT_TRUE(job.document.trimmed().endsWith("%%EOF"));
-    const QList<QPair<QByteArray, QByteArray>> settings{
-        {"media", "Letter"}, {"copies", "2"}, {"Collate", "True"}, {"sides", "one-sided"}, {"landscape", ""}};
+    const QList<QPair<QByteArray, QByteArray>> settings{{"media", "na_letter_8.5x11in"},
+                                                       {"copies", "2"},
+                                                       {"Collate", "True"},
+                                                       {"sides", "one-sided"},
+                                                       {"landscape", ""}};
     EXPECT_EQ(job.job.options, settings);
     EXPECT_FALSE(QFileInfo::exists(job.job.file)) << "the spool file outlived the job";
+    // The paper's name is the queue's for its size, whatever the device calls it; a size the queue does
+    // not list keeps the device's name.
+    const struct {
+        QPageSize paper;
+        QByteArray media;
+    } papers[] = {{QPageSize(QPageSize::A4), "iso_a4_210x297mm"},
+                  {QPageSize(QSizeF(8.5, 11), QPageSize::Inch, QStringLiteral("Sheet"), QPageSize::ExactMatch),
+                   "na_letter_8.5x11in"},
+                  {QPageSize(QPageSize::Legal), "Legal"}};
+    for (const auto& p : papers) {
+        device.setPageSize(p.paper);
+        printer.Print(QStringLiteral("Paper"), true);
+        ASSERT_TRUE(printer.EndDoc(&error)) << error.description.toStdString();
+        EXPECT_EQ(system.taken.back().job.options.value(0), qMakePair(QByteArray("media"), p.media));
+    }
 
     const QString refusal = QStringLiteral("Destination \"Office\" is not accepting jobs.");
     const QString refused =
@@ -92,14 +110,14 @@ TEST(Printer, AJobForAQueueCountsOnlyWhenThePrintSystemTakesIt)
     } catch (const RtException& e) {
         EXPECT_EQ(e.Description(), refused);
     }
-    EXPECT_EQ(system.submitted, 3);
+    EXPECT_EQ(system.submitted, 6);
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("file.pdf"));
     printer.SetOutputFile(pdf);
     printer.Print(QStringLiteral("To a file"), true);
     EXPECT_TRUE(printer.EndDoc(&error)) << error.description.toStdString();
-    EXPECT_EQ(system.submitted, 3);
+    EXPECT_EQ(system.submitted, 6);
     EXPECT_TRUE(TestSupport::ReadBytes(pdf).startsWith("%PDF"));
     Printer::Reset();
 }

@@ -274,28 +274,72 @@ TEST_F(PrinterFixture, CancelledSetupKeepsThePrinter)
     EXPECT_EQ(device.pageLayout().pageSize().id(), QPageSize::Letter);
 }
 
+// The page starts from the paper of the print system's default queue: a Letter label sheet asks nothing
+// on a queue that starts from Letter, and asks on one that starts from A4.
+TEST_F(PrinterFixture, ThePageStartsFromTheDefaultQueuesPaper)
+{
+    const struct {
+        PrintSystem::Paper paper;
+        const char* question;
+    } cases[] = {
+        {TestSupport::FakePrintSystem::kLetter, nullptr},
+        {TestSupport::FakePrintSystem::kA4,
+         "Printer page size must be set to 8.5 by 11.\nCurrent page size is 8.27 by 11.69.\n"
+         "Use the File/Printer Setup menu item or \nchoose OK to continue with the current values."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.paper.name.constData());
+        TestSupport::FakePrintSystem system(QStringLiteral("Office"), c.paper);
+        Printer::Reset();
+        scope.ui.ClearRecords();
+        if (c.question)
+            scope.ui.PushCancel();
+        ASSERT_TRUE(MPrinter::PrinterStart({}, 9999, nullptr));
+        EXPECT_EQ(MPrinter::SetPrinterPage(false, 8.5f, 11), !c.question);
+        EXPECT_EQ(scope.ui.Texts(), c.question ? QStringList{QString::fromUtf8(c.question)} : QStringList());
+        MPrinter::PrinterEnd();
+    }
+}
+
 // A report printed to a file that cannot be written (a PDF on a disk with no room left), or sent to a
-// queue of the print system that did not take the job, is no printed report: the print says why.
+// queue of the print system that did not take the job, is no printed report: the print says why. A
+// stopped print server is said alike whether the print met it asking for the default queue or handing
+// over the job for the queue chosen.
 TEST_F(PrinterFixture, AReportThatReachedNoPrinterSaysWhy)
 {
+    enum Server { Running, StoppedDefaultQueue, StoppedChosenQueue };
     struct Case {
         const char* file;      // the PDF file printed to; none: the system printer
         const char* refusal;   // the print system's reason for not taking the job
+        Server server;
         const char* box;
     };
+    // The first line meets a server that cannot name the default queue; the end of the job, one that
+    // cannot take it.
+    const char* silentAtStart = "Can't access printer.\r\n(482) Printer error: the print server (/run/cups/cups.sock) "
+                                "does not answer.";
+    const char* silentAtEnd = "Can't print report.\r\n(482) Printer error: the print server (/run/cups/cups.sock) "
+                              "does not answer.";
     const Case cases[] = {
-        {"/dev/full", "", "Can't print report.\r\n(482) Printer error: /dev/full could not be written whole; the disk may "
-                          "be full."},
-        {"", "Destination \"Office\" is not accepting jobs.",
+        {"/dev/full", "", Running,
+         "Can't print report.\r\n(482) Printer error: /dev/full could not be written whole; the disk may be full."},
+        {"", "Destination \"Office\" is not accepting jobs.", Running,
          "Can't print report.\r\n(482) Printer error: the print system did not take the job for \"Office\": "
          "Destination \"Office\" is not accepting jobs."},
+        {"", "", StoppedDefaultQueue, silentAtStart},
+        {"", "", StoppedChosenQueue, silentAtEnd},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
         scope.ui.ClearRecords();
         TestSupport::FakePrintSystem system(QStringLiteral("Office"));
         system.Refuse(QString::fromUtf8(c.refusal));
-        Printer::Current().SetOutputFile(QString::fromUtf8(c.file));
+        if (c.server == StoppedChosenQueue)
+            Printer::Current().SetQueue(QStringLiteral("Office"));
+        else
+            Printer::Current().SetOutputFile(QString::fromUtf8(c.file));
+        if (c.server != Running)
+            system.Stop();
         ReportOptions request;
         request.bCreateScreen = false;
         ReportForm* form = MReports::ReportFormCreate();
