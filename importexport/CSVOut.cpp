@@ -282,6 +282,12 @@ bool CSVOut::ExportCSV()
                     QCoreApplication::processEvents();
                     window.LogComment(QStringLiteral("Writing CSV file record # ") + QLocale(QLocale::English).toString(count), 0);
                 }
+                // A QSO another copy of the program deleted meanwhile is passed over.
+                if (!reader && records.EntryGone()) {
+                    if (!records.MoveNext())
+                        return;
+                    continue;
+                }
                 line.clear();
                 for (qsizetype n = 0; n < columns.size(); ++n)
                     ValueAppend(line, ValueText(columns[n].iKind,

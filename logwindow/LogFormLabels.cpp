@@ -75,7 +75,9 @@ bool LogForm::SelectionWalk(const std::function<bool(LogEntry&)>& visit, QString
         // Stop and Esc are seen while the run goes on.
         if (counted % 20 == 0)
             QCoreApplication::processEvents();
-        if (!selection.EntryLoadCurrent(entry) || !visit(entry) || !selection.MoveNext())
+        // A QSO another copy of the program deleted meanwhile is passed over.
+        const bool gone = selection.EntryGone();
+        if ((!gone && (!selection.EntryLoadCurrent(entry) || !visit(entry))) || !selection.MoveNext())
             break;
     }
     return true;
