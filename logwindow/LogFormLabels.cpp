@@ -131,6 +131,7 @@ void LogForm::LabelsQSLAddAll()
             LogComment(QStringLiteral("Adding Labels to List..."), 0);
             const QString today = Today();
             QString bookmark;
+            int added = 0;
             const bool walked = SelectionWalk(
                 [&](LogEntry& entry) {
                     if (info.bLabelUpdateQSLSent) {
@@ -138,9 +139,15 @@ void LogForm::LabelsQSLAddAll()
                         if (!selection.EntrySave(entry, LogRecords::SaveCurrent))
                             return false;
                     }
-                    return Seams().LabelFileAdd(kFromEntry, &entry, kQSLLabel);
+                    if (!Seams().LabelFileAdd(kFromEntry, &entry, kQSLLabel))
+                        return false;
+                    ++added;
+                    return true;
                 },
                 bookmark);
+            LongWork::CountSay(QString::number(added) + Plural(added, " label", " labels") +
+                                   QStringLiteral(" added to the QSL label list"),
+                               title);
             if (walked)
                 SelectionReturn(bookmark);
         },
@@ -166,20 +173,28 @@ void LogForm::LabelsMailingAddAll()
                 return;
 
             SetMousePointer(11);
-            int16_t withoutAddress = 0;
+            int withoutAddress = 0;
+            int added = 0;  // a stopped run did not come to every entry
             QString bookmark;
             const bool walked = SelectionWalk(
                 [&](LogEntry& entry) {
-                    if (HasAddress(entry))
-                        return Seams().LabelFileAdd(kFromEntry, &entry, kMailingLabel);
-                    ++withoutAddress;
+                    if (!HasAddress(entry)) {
+                        ++withoutAddress;
+                        return true;
+                    }
+                    if (!Seams().LabelFileAdd(kFromEntry, &entry, kMailingLabel))
+                        return false;
+                    ++added;
                     return true;
                 },
                 bookmark);
             if (!walked)
                 return;
-            if (withoutAddress > 0) {
-                const int added = count - withoutAddress;
+            if (withoutAddress == 0) {
+                LongWork::CountSay(QString::number(added) + Plural(added, " label", " labels") +
+                                       QStringLiteral(" added to the mailing label list"),
+                                   title);
+            } else {
                 MMsgBox::ErrorMessageShow(QStringLiteral("Only ") + QString::number(added) +
                                               Plural(added, " label", " labels") + QStringLiteral(" added, ") +
                                               QString::number(withoutAddress) +
