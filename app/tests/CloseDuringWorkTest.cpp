@@ -277,6 +277,8 @@ std::vector<Job> Jobs()
              EXPECT_TRUE(csv.startsWith("Date,") && csv.endsWith("\r\n")) << csv.left(100).constData();
              EXPECT_GT(lines, 1);
              EXPECT_LT(lines, kQsos + 1);
+             EXPECT_EQ(t.LastTitle(), "Export CSV File");
+             EXPECT_EQ(t.Last(), QStringLiteral("%1 entries written to ").arg(lines - 1) + t.DataPath(QStringLiteral("out.csv")));
          }},
         {"LoTWValidate",
          [](CloseDuringWork& t) {
