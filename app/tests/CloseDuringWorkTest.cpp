@@ -143,6 +143,20 @@ public:
         return Write(QStringLiteral("lotw.adi"), LoTWTest::LoTWFile(records));
     }
 
+    // The LoTW service of the download, serving a report that confirms every QSO of the log.
+    void DownloadPrepare()
+    {
+        service = std::make_unique<ReportService>(TestSupport::ReadBytes(LoTWFile()));
+        LOTWDownload::Polling() = {0.05f, 200};
+        TavoInfo& info = TavoInfo::Current();
+        info.sLOTWUserID = QStringLiteral("g4xyz");
+        info.sLOTWPassword = QStringLiteral("secret");
+        info.sLOTWFolder = DataPath(QStringLiteral("LoTW"));
+        info.sLOTWFilename = QStringLiteral("Since-2024-03-01.adi");
+        info.sLOTWDownloadURL = service->Url();
+        QDir().mkpath(info.sLOTWFolder);
+    }
+
     // The labels of a label list file.
     int Labels(const char* file) const { return int(TestSupport::ReadBytes(DataPath(QLatin1String(file))).count("------")); }
 
@@ -295,19 +309,24 @@ std::vector<Job> Jobs()
          choose("ReqLOTWApply"), LoTWRecordsRead, 1, true, [](CloseDuringWork& t) { LoTWReportSaid(t, true); }},
         {"LoTWDownloadValidate",
          [](CloseDuringWork& t) {
-             t.service = std::make_unique<ReportService>(TestSupport::ReadBytes(t.LoTWFile()));
-             LOTWDownload::Polling() = {0.05f, 200};
-             TavoInfo& info = TavoInfo::Current();
-             info.sLOTWUserID = QStringLiteral("g4xyz");
-             info.sLOTWPassword = QStringLiteral("secret");
-             info.sLOTWFolder = t.DataPath(QStringLiteral("LoTW"));
-             info.sLOTWFilename = QStringLiteral("Since-2024-03-01.adi");
-             info.sLOTWDownloadURL = t.service->Url();
-             QDir().mkpath(info.sLOTWFolder);
+             t.DownloadPrepare();
              t.scope.ui.PushOK();  // the download dialog: Download
              t.scope.ui.PushOK();  // the report options
          },
          choose("ReqLOTWImport"), LoTWRecordsRead, 1, false, [](CloseDuringWork& t) { LoTWReportSaid(t, false); }},
+        // Exit chosen while the report is downloaded: the file is there, and no check of it blames the service.
+        {"LoTWDownload",
+         [](CloseDuringWork& t) {
+             t.DownloadPrepare();
+             t.scope.ui.PushOK();  // the download dialog: Download
+         },
+         choose("ReqLOTWImport"), [](CloseDuringWork& t) { return t.Main().iLogMode == 11; }, 1, false,
+         [](CloseDuringWork& t) {
+             const QString path = t.DataPath(QStringLiteral("LoTW/Since-2024-03-01.adi"));
+             EXPECT_EQ(TestSupport::ReadBytes(path), TestSupport::ReadBytes(t.DataPath(QStringLiteral("lotw.adi"))));
+             EXPECT_EQ(t.LastTitle(), "Check LoTW Data");
+             EXPECT_EQ(t.Last(), "LoTW data downloaded to '" + path + "', not validated");
+         }},
         {"BatchChange",
          [](CloseDuringWork& t) {
              t.scope.ui.PushOK();              // the report options: the selection
