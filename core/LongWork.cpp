@@ -1,5 +1,7 @@
 #include "core/LongWork.h"
 
+#include "platform/Ui.h"
+
 #include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
@@ -52,6 +54,12 @@ bool CloseWhenDone(QWidget* window)
 bool CloseWaiting()
 {
     return Get().waiting;
+}
+
+void CountSay(const QString& text, const QString& title)
+{
+    if (Get().waiting)
+        Ui::MsgBox(text, Ui::OKOnly | Ui::Information, title);
 }
 
 }  // namespace LongWork

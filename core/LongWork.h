@@ -14,6 +14,7 @@
 // A routine marks its whole run with a Scope, from its first step to its last box, so that the close
 // comes only after what the run says at its end. Runs may nest (the backup before an import).
 
+class QString;
 class QWidget;
 
 namespace LongWork {
@@ -32,5 +33,10 @@ bool CloseWhenDone(QWidget* window);
 
 // Whether a close waits for the work to end.
 bool CloseWaiting();
+
+// The count of a run that a waiting close stopped, for runs whose count otherwise stands only in a
+// window the shut-down closes (a report window, the status line): said as the import and the export
+// say theirs, through the program's message box, before the close goes on. Nothing while no close waits.
+void CountSay(const QString& text, const QString& title);
 
 }  // namespace LongWork

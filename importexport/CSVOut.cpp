@@ -256,6 +256,7 @@ bool CSVOut::ExportCSV()
     request.bEnableRecordUpdates = false;
     const QList<CsvColumn> columns = ColumnsOf(info);
     bool written = false;
+    int32_t lines = 0;  // of entries
     const auto body = [&](LogRecords& records) {
         LogWindowLink& window = LogWindowLink::Current();
         try {
@@ -282,11 +283,18 @@ bool CSVOut::ExportCSV()
                     QCoreApplication::processEvents();
                     window.LogComment(QStringLiteral("Writing CSV file record # ") + QLocale(QLocale::English).toString(count), 0);
                 }
+                // A QSO another copy of the program deleted meanwhile is passed over.
+                if (!reader && records.EntryGone()) {
+                    if (!records.MoveNext())
+                        return;
+                    continue;
+                }
                 line.clear();
                 for (qsizetype n = 0; n < columns.size(); ++n)
                     ValueAppend(line, ValueText(columns[n].iKind,
                                                 reader ? reader->Value(at[n]) : records.GetField(columns[n].sName)));
                 file.WriteLine(line);
+                ++lines;
                 if (!reader && !records.MoveNext())
                     return;
             }
@@ -303,5 +311,7 @@ bool CSVOut::ExportCSV()
         MMsgBox::ErrorMessageShow(QStringLiteral("Problems Writing CSV file ") + path, error, kTitle);
         return false;
     }
+    // The status line's count goes with the window a close stopped the export for.
+    LongWork::CountSay(QString::number(lines) + QStringLiteral(" entries written to ") + path, kTitle);
     return true;
 }

@@ -145,6 +145,11 @@ bool ExportWalk(LogRecords& records, const ExportWriter& writer, int iMarking)
             }
             if ((count + 1) % 20 == 0)
                 QCoreApplication::processEvents();
+            // A QSO another copy of the program deleted meanwhile is passed over.
+            if (records.EntryGone()) {
+                ok = records.MoveNext();
+                continue;
+            }
             if (!records.EntryLoadCurrent(entry) || !writer.Write(entry))
                 break;
             ++count;

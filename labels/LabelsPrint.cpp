@@ -128,7 +128,7 @@ bool LabelsServer::LabelPrintStandard(int iLabelType, const LabelInfo& oLabelInf
     });
 }
 
-bool LabelsServer::PrintRun(int iLabelType, int iEffectiveType, bool& bStopped)
+bool LabelsServer::PrintRun(int iLabelType, int iEffectiveType, bool& bStopped, int& iPrinted)
 {
     if (!LabelFileOpenRead(iEffectiveType))
         return false;
@@ -185,6 +185,7 @@ bool LabelsServer::PrintRun(int iLabelType, int iEffectiveType, bool& bStopped)
         }
         if (!ok)
             return false;
+        ++iPrinted;
         sheet.NextPosition(newPagePending);
         return true;
     };
@@ -249,8 +250,9 @@ bool LabelsServer::LabelPrintAll(int iLabelType)
     bPrinting_ = true;
     bool success = false;
     bool stopped = false;
+    int printed = 0;
     try {
-        success = PrintRun(iLabelType, effective, stopped);
+        success = PrintRun(iLabelType, effective, stopped, printed);
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't print label"), kPrintTitle);
         success = false;
@@ -264,6 +266,11 @@ bool LabelsServer::LabelPrintAll(int iLabelType)
         success = false;
     }
     bPrinting_ = false;
+    if (stopped)
+        LongWork::CountSay(QStringLiteral("%1 label%2 sent to printer before the printing was stopped; the label list is kept")
+                               .arg(printed)
+                               .arg(printed == 1 ? "" : "s"),
+                           kPrintTitle);
     // After a stop some labels were never printed: erasing the list now would lose them.
     if (success && !stopped) {
         const int answer =

@@ -53,7 +53,8 @@ private:
 
     bool LabelPrintStandard(int iLabelType, const LabelInfo& oLabelInfo, double xTop, double xLeft,
                             bool& bSetFont);
-    bool PrintRun(int iLabelType, int iEffectiveType, bool& bStopped);
+    // Prints the queue; iPrinted counts the labels put on the sheets.
+    bool PrintRun(int iLabelType, int iEffectiveType, bool& bStopped, int& iPrinted);
     // Reads the open queue into labels of the given type; false after a bad line.
     bool QueueRead(int iLabelType, std::vector<LabelInfo>& labels, bool& bStopped);
     bool LabelFileOpenRead(int iLabelType);

@@ -365,6 +365,25 @@ bool LogRecords::MoveNext()
     }
 }
 
+bool LogRecords::EntryGone()
+{
+    // A table record set follows the table's changes: only the selections of the query modes hold QSOs
+    // that left it since.
+    if (!QueryMode() || !oLogRecordset || lRecordMax == 0)
+        return false;
+    try {
+        Dao::Recordset& rs = *oLogRecordset;
+        // A selection of listed QSOs keeps its list row; the QSO's own columns then read as Null.
+        const QString key = QStringLiteral("Tavo.TavoIndex");
+        if (rs.HasField(key))
+            return rs.Value(key).isNull();
+        rs.Value(0);
+        return false;
+    } catch (const RtException& e) {
+        return e.Number() == Dao::Err::RecordDeleted;
+    }
+}
+
 bool LogRecords::MovePrevious()
 {
     try {

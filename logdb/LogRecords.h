@@ -84,6 +84,10 @@ public:
     bool MoveLast();
     bool MoveNext();
     bool MovePrevious();
+    // Whether the current QSO has left the log since the selection was made: on a shared log another
+    // copy of the program deleted it. A run over the selection skips such a QSO; it is not a failure.
+    // Any other failure to read the QSO counts as false, for the run's own step to report it.
+    bool EntryGone();
     // Finds within the selection by an SQL condition; lRecordCurrent is not changed.
     bool FindFirst(const QString& sCriteria, bool& bFound);
     bool FindNext(const QString& sCriteria, bool& bFound);
@@ -148,6 +152,7 @@ public:
     // record when none is left).
     bool EntryDeleteCurrent(LogEntry& oCurrentEntry);
     // Deletes every QSO of the selection with its award and address rows; stops at the stop request.
+    // lRecordMax is lowered by the QSOs it deleted; those another copy deleted meanwhile are passed over.
     bool EntryDeleteAll();
     // Table mode: deletes one QSO by its TavoIndex with its award and address rows.
     bool EntryDeleteByIndex(int32_t lRecordIndex);

@@ -671,6 +671,7 @@ bool LogRecords::EntryDeleteAll()
             Main().MoveFirst();
         window.StopRequestSet(false);
         const int32_t n = lRecordMax;
+        bool gone = false;
         db->BeginTrans();
         for (int32_t i = 1; i <= n && !window.StopRequested(); ++i) {
             if (i % 20 == 0) {
@@ -682,12 +683,20 @@ bool LogRecords::EntryDeleteAll()
                 db->CommitTrans();
                 db->BeginTrans();
             }
-            TavoDB::LogChangedMark();
-            DeleteCurrentRow();
-            --lRecordMax;
+            // A QSO another copy of the program deleted meanwhile is gone already.
+            if (EntryGone()) {
+                gone = true;
+            } else {
+                TavoDB::LogChangedMark();
+                DeleteCurrentRow();
+                --lRecordMax;
+            }
             Main().MoveNext();
         }
         db->CommitTrans();
+        // The selection keeps no QSO that left the log behind it.
+        if (gone)
+            Main().Requery();
         return true;
     } catch (const RtException& e) {
         // What was deleted before the failure stays deleted.

@@ -78,6 +78,7 @@ struct Walk {
     bool yields = true;              // the message loop runs once every 20 entries
     int32_t scanned = 0;
     int32_t changed = 0;
+    int32_t skipped = 0;             // QSOs another copy of the program deleted after the selection was made
     std::function<bool()> work;      // false ends the walk
     std::function<QString()> progress;
 
@@ -100,7 +101,9 @@ struct Walk {
             ++scanned;
             if (yields && scanned % 20 == 0)
                 QCoreApplication::processEvents();
-            if (!work())
+            if (records.EntryGone())
+                ++skipped;
+            else if (!work())
                 return Ended::WorkFailed;
             if (scanned % 50 == 0)
                 form.LogComment(progress(), 0);
@@ -127,14 +130,22 @@ void CountShow(const QString& text, const QString& title)
     MMsgBox::ErrorMessageShow(text, nullptr, title, Ui::OKOnly | Ui::Information);
 }
 
-QString ScannedText(const Walk& walk)
+// What follows a walk's count when it met QSOs deleted meanwhile: how many it skipped.
+QString SkippedText(const Walk& walk)
 {
-    return QStringLiteral("%1 entries scanned, %2 changed").arg(walk.scanned).arg(walk.changed);
+    if (walk.skipped == 0)
+        return QString();
+    return QStringLiteral(", %1 skipped (deleted meanwhile by another copy of Tavo)").arg(walk.skipped);
 }
 
-QString ChangedText(int32_t changed)
+QString ScannedText(const Walk& walk)
 {
-    return QStringLiteral("%1 record%2 changed").arg(changed).arg(changed == 1 ? "" : "s");
+    return QStringLiteral("%1 entries scanned, %2 changed").arg(walk.scanned).arg(walk.changed) + SkippedText(walk);
+}
+
+QString ChangedText(const Walk& walk)
+{
+    return QStringLiteral("%1 record%2 changed").arg(walk.changed).arg(walk.changed == 1 ? "" : "s") + SkippedText(walk);
 }
 
 // Runs a walk whose count names the scanned entries: kept and shown also after a failed change, not
@@ -249,7 +260,7 @@ void DateTimeChange(LogForm& form)
         try {
             RunTransaction run(Log());
             Walk walk(form, records);
-            walk.progress = [&walk] { return ChangedText(walk.changed); };
+            walk.progress = [&walk] { return ChangedText(walk); };
             walk.work = [&] {
                 int32_t date = 0;
                 int time = 0;
@@ -294,7 +305,7 @@ void DateTimeChange(LogForm& form)
             if (walk.Run() != Ended::Done)
                 return;
             run.Commit();
-            CountShow(ChangedText(walk.changed), title);
+            CountShow(ChangedText(walk), title);
         } catch (...) {
             MMsgBox::ErrorShowCurrent(QStringLiteral("Problems during date/time update"), title);
         }
@@ -324,7 +335,7 @@ void FrequencyChange(LogForm& form)
             RunTransaction run(Log());
             Walk walk(form, records);
             // Every entry is changed, so the count always takes the plural.
-            const auto text = [&walk] { return QStringLiteral("%1 records changed").arg(walk.changed); };
+            const auto text = [&walk] { return QStringLiteral("%1 records changed").arg(walk.changed) + SkippedText(walk); };
             walk.progress = text;
             walk.work = [&] {
                 return walk.Store([&] {

@@ -93,7 +93,10 @@ void LogForm::EntriesDeleteAll()
     LogModeSwitch(11);
     SetMousePointer(11);
     repaint();
+    const int32_t selected = selection.lRecordMax;
     selection.EntryDeleteAll();
+    LongWork::CountSay(QStringLiteral("%1 of the %2 selected entries deleted").arg(selected - selection.lRecordMax).arg(selected),
+                       QStringLiteral("Delete Entry"));
     selection.ResetCount();
     LogModeSwitch(3);
     scrollLong_.Setup(scrollBar_, selection.lRecordMax);

@@ -75,7 +75,9 @@ bool LogForm::SelectionWalk(const std::function<bool(LogEntry&)>& visit, QString
         // Stop and Esc are seen while the run goes on.
         if (counted % 20 == 0)
             QCoreApplication::processEvents();
-        if (!selection.EntryLoadCurrent(entry) || !visit(entry) || !selection.MoveNext())
+        // A QSO another copy of the program deleted meanwhile is passed over.
+        const bool gone = selection.EntryGone();
+        if ((!gone && (!selection.EntryLoadCurrent(entry) || !visit(entry))) || !selection.MoveNext())
             break;
     }
     return true;
@@ -129,6 +131,7 @@ void LogForm::LabelsQSLAddAll()
             LogComment(QStringLiteral("Adding Labels to List..."), 0);
             const QString today = Today();
             QString bookmark;
+            int added = 0;
             const bool walked = SelectionWalk(
                 [&](LogEntry& entry) {
                     if (info.bLabelUpdateQSLSent) {
@@ -136,9 +139,15 @@ void LogForm::LabelsQSLAddAll()
                         if (!selection.EntrySave(entry, LogRecords::SaveCurrent))
                             return false;
                     }
-                    return Seams().LabelFileAdd(kFromEntry, &entry, kQSLLabel);
+                    if (!Seams().LabelFileAdd(kFromEntry, &entry, kQSLLabel))
+                        return false;
+                    ++added;
+                    return true;
                 },
                 bookmark);
+            LongWork::CountSay(QString::number(added) + Plural(added, " label", " labels") +
+                                   QStringLiteral(" added to the QSL label list"),
+                               title);
             if (walked)
                 SelectionReturn(bookmark);
         },
@@ -164,20 +173,28 @@ void LogForm::LabelsMailingAddAll()
                 return;
 
             SetMousePointer(11);
-            int16_t withoutAddress = 0;
+            int withoutAddress = 0;
+            int added = 0;  // a stopped run did not come to every entry
             QString bookmark;
             const bool walked = SelectionWalk(
                 [&](LogEntry& entry) {
-                    if (HasAddress(entry))
-                        return Seams().LabelFileAdd(kFromEntry, &entry, kMailingLabel);
-                    ++withoutAddress;
+                    if (!HasAddress(entry)) {
+                        ++withoutAddress;
+                        return true;
+                    }
+                    if (!Seams().LabelFileAdd(kFromEntry, &entry, kMailingLabel))
+                        return false;
+                    ++added;
                     return true;
                 },
                 bookmark);
             if (!walked)
                 return;
-            if (withoutAddress > 0) {
-                const int added = count - withoutAddress;
+            if (withoutAddress == 0) {
+                LongWork::CountSay(QString::number(added) + Plural(added, " label", " labels") +
+                                       QStringLiteral(" added to the mailing label list"),
+                                   title);
+            } else {
                 MMsgBox::ErrorMessageShow(QStringLiteral("Only ") + QString::number(added) +
                                               Plural(added, " label", " labels") + QStringLiteral(" added, ") +
                                               QString::number(withoutAddress) +

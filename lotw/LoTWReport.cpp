@@ -1,5 +1,6 @@
 #include "lotw/LoTWReport.h"
 
+#include "core/LongWork.h"
 #include "core/MMsgBox.h"
 #include "core/MTime.h"
 #include "core/MVal.h"
@@ -223,11 +224,18 @@ bool Report::Write(const LoTWRecord::Counters& c)
         }
         if (!Blank() || !Line(totals, {}, 0, false))
             return false;
-        if (c.bStopped &&
-            !Line(QStringLiteral(" Stopped before the end of the file: %1 more records in it were not looked at")
-                      .arg(c.lNotLookedAt),
-                  {}, 0, false))
+        const QString stopped =
+            QStringLiteral(" Stopped before the end of the file: %1 more records in it were not looked at").arg(c.lNotLookedAt);
+        if (c.bStopped && !Line(stopped, {}, 0, false))
             return false;
+        // A close that stopped the run takes the report's window along: the counts are said as it closes.
+        if (c.bStopped) {
+            const QString counts = totals.trimmed() + QLatin1Char('\r') + stopped.trimmed();
+            if (excel_)
+                LongWork::CountSay(counts, QLatin1String(kTitle));
+            else if (form_->form)
+                form_->form->sCountAtClose = counts;
+        }
         if (excel_ && c.lSkipped > 0 &&
             (!Blank() ||
              !Line(QStringLiteral(" Records with calls flagged with a \"*\" were skipped (not applied to log)"), {}, 0, false)))

@@ -43,6 +43,11 @@ bool DownloadCheck(const QString& sPath)
     }
     if (records)
         return true;
+    // A stop (a close of the main window) before the check came to a record says nothing of the file.
+    if (main.StopRequested()) {
+        LongWork::CountSay(QStringLiteral("LoTW data downloaded to '%1', not validated").arg(sPath), title);
+        return false;
+    }
     MMsgBox::ErrorMessageShow(QStringLiteral("No LoTW records were downloaded!"), nullptr, title);
     return false;
 }

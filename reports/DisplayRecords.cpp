@@ -216,9 +216,11 @@ bool DisplayRecords(int iDisplayType, const QString& sTheCall, const QString& ca
                 while (records && !main.StopRequested() && !records->IsEOF()) {
                     if (++count % 20 == 0)
                         QCoreApplication::processEvents();
-                    if (!records->EntryLoadCurrent(entry))
+                    // A QSO another copy of the program deleted meanwhile is passed over.
+                    const bool gone = records->EntryGone();
+                    if (!gone && !records->EntryLoadCurrent(entry))
                         break;
-                    const QString line = Line(iDisplayType, entry);
+                    const QString line = gone ? QString() : Line(iDisplayType, entry);
                     if (!line.isEmpty() && !report->AddLinkedData(line, {entry.x_index})) {
                         failed = true;
                         report = nullptr;  // a failed add has discarded the report

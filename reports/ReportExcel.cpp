@@ -226,6 +226,12 @@ bool ReportExcel::AddDataFromRecords(LogRecords& oRecords)
                 CaptionShow(row - 2);
                 QCoreApplication::processEvents();
             }
+            // A QSO another copy of the program deleted meanwhile is passed over.
+            if (!reader && oRecords.EntryGone()) {
+                if (!oRecords.MoveNext())
+                    return false;
+                continue;
+            }
             for (int n = 0; n < iFieldCount; ++n) {
                 const QVariant value = reader ? reader->Value(columns[n]) : oRecords.GetField(fields_[n].sName);
                 cells[n] = ExcelValue::Typed(RecordValue(value, fields_[n]), fields_[n].sFormat, bEuroDate_);

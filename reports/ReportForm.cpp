@@ -2,6 +2,7 @@
 
 #include "core/FontInfo.h"
 #include "core/LogWindowLink.h"
+#include "core/LongWork.h"
 #include "core/MFiles.h"
 #include "core/MFormSetup.h"
 #include "core/MHelp.h"
@@ -278,6 +279,10 @@ bool ReportForm::Completed(bool bReportOK)
             Cleanup(false);
             return true;
         }
+        LongWork::CountSay(sCountAtClose.isEmpty()
+                               ? QStringLiteral("%1 report lines made before the report was stopped").arg(lReportLines)
+                               : sCountAtClose,
+                           sTitle_);
         if (bCreateFile_)
             ReportSaveAs(sCreateFileName_);
         if (bCreatePrinter_)

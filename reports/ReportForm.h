@@ -37,6 +37,9 @@ public:
     QString sKey;
     int32_t lReportLines = 0;
     int32_t lReportItems = 0;
+    // What the report says it did when a waiting close of the main window stopped it, as the window
+    // closes with the program; empty: its count of lines. An owner with counts of its own sets them.
+    QString sCountAtClose;
 
     void DefineField(int iFieldStart, int iFieldEnd);
     // The request is read again when the report completes and is shown; the owner keeps it meanwhile,

@@ -7,6 +7,7 @@
 #include "importexport/ImportDriver.h"
 #include "importexport/MImport.h"
 #include "importexport/tests/ADIFRead.h"
+#include "lotw/LOTWDownload.h"
 #include "lotw/tests/LoTWReportFiles.h"
 #include "platform/DaoDatabase.h"
 #include "platform/DaoRecordset.h"
@@ -14,9 +15,15 @@
 
 #include <QAction>
 #include <QRegularExpression>
+#include <QDir>
+#include <QPageSize>
+#include <QPrinter>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -45,6 +52,34 @@ void PrintTo(const Job& job, std::ostream* os)
     *os << job.name;
 }
 
+// A loopback web service that answers every request with one LoTW report.
+class ReportService {
+public:
+    explicit ReportService(QByteArray body) : body_(std::move(body))
+    {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                auto request = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+                    *request += socket->readAll();
+                    if (!request->contains("\r\n\r\n"))
+                        return;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                                  QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/lotwuser/lotwreport.adi").arg(server_.serverPort()); }
+
+private:
+    QByteArray body_;
+    QTcpServer server_;
+};
+
 class CloseDuringWork : public ComposedTavo, public ::testing::WithParamInterface<Job> {
 public:
     using LogFormTest::Choose;
@@ -60,6 +95,15 @@ public:
         TavoInfo::Current().iImportStationInfoSource = 3;
         TavoInfo::Current().bImportIgnoreDupes = true;
     }
+
+    void TearDown() override
+    {
+        LOTWDownload::Polling() = {};
+        service.reset();
+        ComposedTavo::TearDown();
+    }
+
+    std::unique_ptr<ReportService> service;
 
     static int Count(const QString& sql)
     {
@@ -98,6 +142,23 @@ public:
         }
         return Write(QStringLiteral("lotw.adi"), LoTWTest::LoTWFile(records));
     }
+
+    // The LoTW service of the download, serving a report that confirms every QSO of the log.
+    void DownloadPrepare()
+    {
+        service = std::make_unique<ReportService>(TestSupport::ReadBytes(LoTWFile()));
+        LOTWDownload::Polling() = {0.05f, 200};
+        TavoInfo& info = TavoInfo::Current();
+        info.sLOTWUserID = QStringLiteral("g4xyz");
+        info.sLOTWPassword = QStringLiteral("secret");
+        info.sLOTWFolder = DataPath(QStringLiteral("LoTW"));
+        info.sLOTWFilename = QStringLiteral("Since-2024-03-01.adi");
+        info.sLOTWDownloadURL = service->Url();
+        QDir().mkpath(info.sLOTWFolder);
+    }
+
+    // The labels of a label list file.
+    int Labels(const char* file) const { return int(TestSupport::ReadBytes(DataPath(QLatin1String(file))).count("------")); }
 
     // The shown report window; null when none is shown.
     static ReportForm* Report()
@@ -139,6 +200,13 @@ void LoTWReportSaid(CloseDuringWork& t, bool apply)
         EXPECT_EQ(CloseDuringWork::Number(report, QStringLiteral("Applied: (\\d+)$")), found) << qPrintable(report);
         EXPECT_EQ(t.Count(QStringLiteral("SELECT COUNT(*) FROM [Tavo] WHERE [LOTWRCVD] > 0")), found);
     }
+    // The counts are said too, since the report's window closes with the program.
+    EXPECT_EQ(t.LastTitle(), "Validate LoTW Data");
+    EXPECT_EQ(t.Last(), QStringLiteral("Records found: %1, Not in log: 0, Bad: 0, Conflicts: 0%2\r"
+                                       "Stopped before the end of the file: %3 more records in it were not looked at")
+                            .arg(found)
+                            .arg(apply ? QStringLiteral(", Applied: %1").arg(found) : QString())
+                            .arg(left));
 }
 
 // The LoTW run is in its loop over the records of the file.
@@ -223,6 +291,8 @@ std::vector<Job> Jobs()
              EXPECT_TRUE(csv.startsWith("Date,") && csv.endsWith("\r\n")) << csv.left(100).constData();
              EXPECT_GT(lines, 1);
              EXPECT_LT(lines, kQsos + 1);
+             EXPECT_EQ(t.LastTitle(), "Export CSV File");
+             EXPECT_EQ(t.Last(), QStringLiteral("%1 entries written to ").arg(lines - 1) + t.DataPath(QStringLiteral("out.csv")));
          }},
         {"LoTWValidate",
          [](CloseDuringWork& t) {
@@ -237,6 +307,26 @@ std::vector<Job> Jobs()
              t.scope.ui.PushOK();
          },
          choose("ReqLOTWApply"), LoTWRecordsRead, 1, true, [](CloseDuringWork& t) { LoTWReportSaid(t, true); }},
+        {"LoTWDownloadValidate",
+         [](CloseDuringWork& t) {
+             t.DownloadPrepare();
+             t.scope.ui.PushOK();  // the download dialog: Download
+             t.scope.ui.PushOK();  // the report options
+         },
+         choose("ReqLOTWImport"), LoTWRecordsRead, 1, false, [](CloseDuringWork& t) { LoTWReportSaid(t, false); }},
+        // Exit chosen while the report is downloaded: the file is there, and no check of it blames the service.
+        {"LoTWDownload",
+         [](CloseDuringWork& t) {
+             t.DownloadPrepare();
+             t.scope.ui.PushOK();  // the download dialog: Download
+         },
+         choose("ReqLOTWImport"), [](CloseDuringWork& t) { return t.Main().iLogMode == 11; }, 1, false,
+         [](CloseDuringWork& t) {
+             const QString path = t.DataPath(QStringLiteral("LoTW/Since-2024-03-01.adi"));
+             EXPECT_EQ(TestSupport::ReadBytes(path), TestSupport::ReadBytes(t.DataPath(QStringLiteral("lotw.adi"))));
+             EXPECT_EQ(t.LastTitle(), "Check LoTW Data");
+             EXPECT_EQ(t.Last(), "LoTW data downloaded to '" + path + "', not validated");
+         }},
         {"BatchChange",
          [](CloseDuringWork& t) {
              t.scope.ui.PushOK();              // the report options: the selection
@@ -268,12 +358,13 @@ std::vector<Job> Jobs()
         {"Report",
          [](CloseDuringWork& t) { t.scope.ui.PushOK(); },
          choose("ReqShort"), nullptr, 3, false,
-         [](CloseDuringWork&) {
-             // The lines so far are shown.
+         [](CloseDuringWork& t) {
+             // The lines so far are shown, and their count said.
              ReportForm* report = CloseDuringWork::Report();
              ASSERT_TRUE(report);
              EXPECT_GT(report->lReportLines, 0);
              EXPECT_LT(report->lReportLines, kQsos);
+             EXPECT_EQ(t.Last(), QStringLiteral("%1 report lines made before the report was stopped").arg(report->lReportLines));
          }},
         {"Backup",
          [](CloseDuringWork&) {},
@@ -294,6 +385,8 @@ std::vector<Job> Jobs()
              EXPECT_GT(left, 0);
              EXPECT_LT(left, kQsos);
              EXPECT_TRUE(t.Status().endsWith(QStringLiteral(" of %1").arg(left))) << qPrintable(t.Status());
+             EXPECT_EQ(t.LastTitle(), "Delete Entry");
+             EXPECT_EQ(t.Last(), QStringLiteral("%1 of the %2 selected entries deleted").arg(kQsos - left).arg(kQsos));
          }},
         {"QSLLabelsForTheSelection",
          [](CloseDuringWork& t) {
@@ -304,10 +397,56 @@ std::vector<Job> Jobs()
          [](CloseDuringWork& t) { return t.Status() == QLatin1String("Adding Labels to List..."); }, 2, true,
          [](CloseDuringWork& t) {
              // Every entry given a label has its QSL sent date, and no other.
-             const int labels = int(TestSupport::ReadBytes(t.DataPath(QStringLiteral("Labels.out"))).count("------"));
+             const int labels = t.Labels("Labels.out");
              EXPECT_GT(labels, 0);
              EXPECT_LT(labels, kQsos);
              EXPECT_EQ(t.Count(QStringLiteral("SELECT COUNT(*) FROM [Tavo] WHERE [QSLSent] > 0")), labels);
+             EXPECT_EQ(t.Last(), QStringLiteral("%1 labels added to the QSL label list").arg(labels));
+         }},
+        // Exit chosen as the run starts, before its walk over the entries.
+        {"QSLLabelsBeforeTheirWalk",
+         [](CloseDuringWork& t) {
+             TavoInfo::Current().bLabelUpdateQSLSent = true;
+             t.scope.ui.PushOK();
+         },
+         choose("ReqQslAll"), [](CloseDuringWork& t) { return !t.scope.ui.Records().isEmpty(); }, 1, false,
+         [](CloseDuringWork& t) {
+             EXPECT_EQ(t.Labels("Labels.out"), 0);
+             EXPECT_EQ(t.Count(QStringLiteral("SELECT COUNT(*) FROM [Tavo] WHERE [QSLSent] > 0")), 0);
+             EXPECT_EQ(t.Last(), "0 labels added to the QSL label list");
+         }},
+        {"MailingLabelsForTheSelection",
+         [](CloseDuringWork& t) {
+             TavoDB::Get().oLogDatabase->Execute(QStringLiteral(
+                 "INSERT INTO [Address] ([TavoIndex], [Address1]) SELECT [TavoIndex], 'Box ' || [TavoIndex] FROM [Tavo]"));
+             t.scope.ui.PushOK();
+         },
+         choose("ReqMailAll"), [](CloseDuringWork& t) { return !t.scope.ui.Records().isEmpty(); }, 2, false,
+         [](CloseDuringWork& t) {
+             const int labels = t.Labels("Mailing.out");
+             EXPECT_GT(labels, 0);
+             EXPECT_LT(labels, kQsos);
+             EXPECT_EQ(t.LastTitle(), "Add Mailing Labels");
+             EXPECT_EQ(t.Last(), QStringLiteral("%1 labels added to the mailing label list").arg(labels));
+         }},
+        {"LabelPrint",
+         [](CloseDuringWork& t) {
+             // A list of as many labels as entries: the label of the entry shown, as the operator adds it, over and over.
+             TavoInfo::Current().bLabelPromptForStart = false;
+             Printer::Current().Device().setPageSize(QPageSize(QPageSize::Letter));  // the label sheets' paper
+             CloseDuringWork::Choose(QStringLiteral("ReqQsl"));
+             t.Write(QStringLiteral("Labels.out"), TestSupport::ReadBytes(t.DataPath(QStringLiteral("Labels.out"))).repeated(kQsos));
+             ASSERT_EQ(t.Labels("Labels.out"), kQsos);
+             t.scope.ui.ClearRecords();
+         },
+         choose("ReqPrintLabels"), [](CloseDuringWork&) { return Printer::Current().JobActive(); }, 1, false,
+         [](CloseDuringWork& t) {
+             EXPECT_EQ(t.LastTitle(), "Print Labels");
+             const int printed = CloseDuringWork::Number(
+                 t.Last(), QStringLiteral("^(\\d+) labels sent to printer before the printing was stopped; the label list is kept$"));
+             EXPECT_GT(printed, 0) << qPrintable(t.Last());
+             EXPECT_LT(printed, kQsos) << qPrintable(t.Last());
+             EXPECT_EQ(t.Labels("Labels.out"), kQsos);
          }},
     };
 }

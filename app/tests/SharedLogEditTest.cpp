@@ -6,9 +6,11 @@
 #include "logdb/LogEntry.h"
 #include "logdb/LogRecords.h"
 #include "platform/Dao.h"
+#include "reports/ReportForm.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <functional>
 
 namespace {
@@ -77,4 +79,71 @@ TEST_F(SharedLogEdit, TheWindowsSaveKeepsTheOtherCopysChangeAndAsksAboutTheSameV
     EXPECT_TRUE(scope.ui.Records()[0].text.startsWith("Another copy of Tavo changed the Name of this QSO (K1 "));
     EXPECT_EQ(Stored(), "Mine again|From the other copy");
     EXPECT_EQ(name->text(), "Mine again");
+}
+
+// Runs over the main window's selection after the other copy deleted one of its QSOs: each passes over
+// that QSO as it passes over nothing, with no failure, and does its work on the rest.
+TEST_F(SharedLogEdit, RunsOverASelectionPassOverAQsoTheOtherCopyDeleted)
+{
+    const auto shownReport = []() -> ReportForm* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<ReportForm*>(w); form && form->isVisible())
+                return form;
+        return nullptr;
+    };
+    const struct {
+        const char* item;
+        QStringList answers;  // "OK" for an OK, any other a text
+        // The QSOs the run did its work on, as it says or leaves them.
+        std::function<int()> done;
+    } cases[] = {
+        {"ReqADIF_Out", {"OK", "out.adi"},
+         [this] {
+             const QRegularExpressionMatch m = QRegularExpression("^(\\d+) entries written to ").match(Boxes().value(Boxes().size() - 1));
+             return m.hasMatch() ? m.captured(1).toInt() : -1;
+         }},
+        {"ReqShort", {"OK"},
+         [&shownReport] {
+             ReportForm* report = shownReport();
+             const int items = report ? report->lReportItems : -1;
+             if (report)
+                 report->close();
+             return items;
+         }},
+        {"ReqQslAll", {"OK"},
+         [this] { return int(TestSupport::ReadBytes(DataPath(QStringLiteral("Labels.out"))).count("------")); }},
+        {"ReqFrequencyChange", {"OK", "7.1", "OK"},
+         [this] {
+             const QRegularExpressionMatch m =
+                 QRegularExpression("^(\\d+) records changed, 1 skipped \\(deleted meanwhile by another copy of Tavo\\)\\.$")
+                     .match(Boxes().value(Boxes().size() - 1));
+             return m.hasMatch() ? m.captured(1).toInt() : -1;
+         }},
+        {"ReqDeleteAll", {"OK"},
+         [] {
+             return 30 - 5 - TestSupport::Rows(*TavoDB::Get().oLogDatabase, "SELECT COUNT(*) FROM Tavo").toInt();
+         }},
+    };
+    OptionLines(QStringLiteral("Log Window"), QStringLiteral("LogShare=True"));
+    ASSERT_TRUE(Start(30));
+    ASSERT_FALSE(TavoDB::Get().oLogDatabase->IsExclusive());
+    other_ = Dao::Database::Open(LogPath(), false, false);
+    int left = 30;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(LogForm::MainSelection().SelectRecordsAll(TavoDB::Get().oLogDatabase.get(), LogRecords::SelectMain));
+        other_->Execute(QStringLiteral("DELETE FROM [Tavo] WHERE [TavoIndex] = %1").arg(left));
+        --left;
+        scope.ui.ClearRecords();
+        for (const QString& answer : c.answers) {
+            if (answer == QLatin1String("OK"))
+                scope.ui.PushOK();
+            else
+                scope.ui.PushText(answer.endsWith(QLatin1String(".adi")) ? DataPath(answer) : answer);
+        }
+        Choose(QLatin1String(c.item));
+        for (const Ui::Record& r : scope.ui.Records())
+            EXPECT_FALSE(r.style >= 0 && ((r.style & 0x70) == Ui::Critical || (r.style & 0x70) == Ui::Exclamation))
+                << c.item << ": " << qPrintable(r.title + ": " + r.text);
+        EXPECT_EQ(c.done(), left) << c.item << ": " << Boxes().join(QLatin1Char('\n')).toStdString();
+    }
 }

@@ -18,6 +18,7 @@
 #include <QVariant>
 #include <cmath>
 #include <functional>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -335,10 +336,23 @@ TEST_F(BatchChangeTest, AStopKeepsWhatItsCountSaysAndAFailedChangeKeepsNothing)
     const Case cases[] = {
         // The walk clears the stop request when it starts: it is made again at every turn.
         {"stop", [] { Tavo::Get().bStopRequested = true; }, 20, "20 records changed."},
-        // Another hand deletes the 30th entry, whose change then fails.
-        {"failure", [] { Execute("DELETE FROM [Tavo] WHERE [TavoIndex] = 30"); }, 0, "Can't edit record."},
+        // The change of the 30th entry fails.
+        {"failure", [] {}, 0, "Can't update record."},
     };
-    LoadWithQsos(50);
+    {
+        // A trigger, set up while the log is closed, refuses that change.
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(NewLog("mylog.log").toUtf8().constData(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, "CREATE TRIGGER Refused BEFORE UPDATE ON Tavo WHEN OLD.TavoIndex = 30 AND "
+                                    "NEW.Frequency = 7100 BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    ProgramOptions::Current().sDefaultLogName = QStringLiteral("mylog");
+    Load();
+    QsosAdd(50);
+    ASSERT_TRUE(LogForm::MainSelection().SelectRecordsAll(TavoDB::Get().oLogDatabase.get(), LogRecords::SelectMain));
     for (const Case& c : cases) {
         QTimer turns;
         QObject::connect(&turns, &QTimer::timeout, c.atEveryTurn);
@@ -350,6 +364,53 @@ TEST_F(BatchChangeTest, AStopKeepsWhatItsCountSaysAndAFailedChangeKeepsNothing)
         EXPECT_EQ(TavoDB::Get().oLogDatabase->TransactionLevel(), 0) << c.what;
         Execute("UPDATE [Tavo] SET [Frequency] = 14025");
     }
+}
+
+// On a shared log another copy of the program may delete QSOs of a selection before a run over it: the
+// run passes over them, changes the rest and says how many it skipped; deleting the selection deletes
+// the rest.
+TEST_F(BatchChangeTest, QsosDeletedMeanwhileAreSkippedAndCounted)
+{
+    const struct {
+        const char* item;
+        const char* answer;
+        const char* count;  // %1 the QSOs left, %2 the same less the one deleted
+        const char* changed;
+    } cases[] = {
+        {"ReqFrequencyChange", "7.1", "%2 records changed, 1 skipped", "SELECT COUNT(*) FROM [Tavo] WHERE [Frequency] = 7100"},
+        {"ReqDateTimeChange", "Field=QSLRcvd;Date=05/17/24", "%2 records changed, 1 skipped",
+         "SELECT COUNT(*) FROM [Tavo] WHERE [QSLRcvd] = 20240517"},
+        {"ReqPrefixesChange", "Old=W;New=KH6", "%1 entries scanned, %2 changed, 1 skipped",
+         "SELECT COUNT(*) FROM [Tavo] WHERE [Prefix] = 'KH6'"},
+        {"ReqStationInfoChange", "Call=k1abc", "%1 entries scanned, %2 changed, 1 skipped",
+         "SELECT COUNT(*) FROM [Tavo] T INNER JOIN [StationInfo] S ON T.[InfoIndex] = S.[InfoIndex] WHERE S.[MyCall] = 'K1ABC'"},
+    };
+    TavoInfo::Current().bEuroDate = false;
+    StationInfoForm::LinksInstall();
+    LoadWithQsos(20);
+    Execute("UPDATE [Tavo] SET [Prefix] = 'W', [Country] = 'United States', [Zone] = 5");
+    Dao::Database* db = TavoDB::Get().oLogDatabase.get();
+    int32_t deleted = 3;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(LogForm::MainSelection().SelectRecordsAll(db, LogRecords::SelectMain));
+        const int selected = Value("SELECT COUNT(*) FROM [Tavo]").toInt();
+        Execute(QStringLiteral("DELETE FROM [Tavo] WHERE [TavoIndex] = %1").arg(deleted += 2));
+        Run(c.item, c.answer);
+        EXPECT_EQ(LastText(), QString::fromLatin1(c.count)
+                                      .replace("%1", QString::number(selected))
+                                      .replace("%2", QString::number(selected - 1)) +
+                                  " (deleted meanwhile by another copy of Tavo).")
+            << c.item;
+        EXPECT_EQ(Value(c.changed).toInt(), selected - 1) << c.item;
+    }
+
+    ASSERT_TRUE(LogForm::MainSelection().SelectRecordsAll(db, LogRecords::SelectMain));
+    Execute("DELETE FROM [Tavo] WHERE [TavoIndex] = 20");
+    scope.ui.ClearRecords();
+    scope.ui.PushOK();
+    Choose("ReqDeleteAll");
+    EXPECT_EQ(scope.ui.Records().size(), 1) << qPrintable(scope.ui.Texts().join('\n'));  // the question only
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM [Tavo]").toInt(), 0);
 }
 
 // A date shift killed with SIGKILL half-way, after more entries than a commit of old held: the next
