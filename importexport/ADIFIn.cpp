@@ -440,6 +440,7 @@ struct ADIFIn::Specifier {
     bool named = false;
     qsizetype length = 0;
     bool multiLine = false;
+    bool lineEnds = false;  // a value of one line that holds line ends (its length passed them)
     std::string_view value;
 };
 
@@ -646,7 +647,9 @@ bool ADIFIn::Scan(Specifier& specifier)
         SpecifierParts parts;
         if (!PlainParts(std::string_view(data_ + start, size_t(size_ - start)), close, parts)) {
             close = start;
-            while (close < size_ && data_[close] != '>' && data_[close] != '\r' && data_[close] != '\n')
+            // A "<" inside is no part of a name: text such as "<3 all<EOR>" never takes the mark after it.
+            while (close < size_ && data_[close] != '>' && data_[close] != '<' && data_[close] != '\r' &&
+                   data_[close] != '\n')
                 ++close;
             if (close >= size_ || data_[close] != '>') {
                 pos_ = close;
@@ -673,7 +676,7 @@ bool ADIFIn::Scan(Specifier& specifier)
                          (type.empty() && ADIFFormat::IsMultiLineName(specifier.tag));
         if (given) {
             bool toNext = false;
-            qsizetype take = ValueEnd(pos_, specifier.length, specifier.multiLine, toNext) - pos_;
+            qsizetype take = ValueEnd(pos_, specifier.length, specifier.multiLine, toNext, specifier.lineEnds) - pos_;
             if (specifier.multiLine)
                 take = MultiLineEnd(pos_, take) - pos_;
             // A value never ends with the end of its record or of the header: there the length took
@@ -717,16 +720,17 @@ bool ADIFIn::ValueMayEnd(qsizetype p) const
 
 // The end of a value of the declared length, which counts bytes. Some programs count characters
 // instead, and with UTF-8 text that cut ends inside a character or before more text of the value: then
-// the length is read as characters. A value of one line whose cut passes its line end is that line (the
-// rest is read as text), as long as no tag stands on the line after it. Where neither cut ends where a
-// value may end, nor the byte cut before a blank and a remark that runs to the line end (a length one
-// off, one counted in another encoding, one far past its record, or -1 for one below zero or past the
-// file), the value ends at the next data specifier, or a value of one line at its line end, and toNext
-// is set. No walk goes past that place, so the time taken follows the text read, not the lengths
-// declared.
-qsizetype ADIFIn::ValueEnd(qsizetype from, qsizetype length, bool multiLine, bool& toNext) const
+// the length is read as characters. A value of one line whose cut passes a line end is read whole, as a
+// multi-line one is, where no data specifier stands inside it (lineEnds is set: the field reads its line
+// ends as blanks); with one inside, the value is its first line, or ends at a tag on that line. Where
+// neither cut ends where a value may end, nor the byte cut before a blank and a remark that runs to the
+// line end (a length one off, one counted in another encoding, one far past its record, or -1 for one
+// below zero or past the file), the value ends at the next data specifier, or a value of one line at its
+// line end, and toNext is set. No walk goes past the next data specifier, so the time taken follows the
+// text read, not the lengths declared.
+qsizetype ADIFIn::ValueEnd(qsizetype from, qsizetype length, bool multiLine, bool& toNext, bool& lineEnds) const
 {
-    toNext = false;
+    toNext = lineEnds = false;
     const qsizetype end = from + length;
     if (length >= 0 && (end >= size_ || data_[end] == '<' || ValueMayEnd(end))) {
         if (multiLine)
@@ -734,18 +738,24 @@ qsizetype ADIFIn::ValueEnd(qsizetype from, qsizetype length, bool multiLine, boo
         const qsizetype line = LineEnd(from, end);
         if (line == end)
             return end;
+        if (SpecifierWithin(from, end) == end) {
+            lineEnds = true;
+            return end;
+        }
         const qsizetype next = NextValueEnd(from, false);
         toNext = next < line;
         return next;
     }
     const qsizetype next = NextValueEnd(from, multiLine);
     if (length > 0) {
+        // Counted in characters, a value of one line may pass its line ends too, up to the next tag.
+        const qsizetype bound = multiLine ? next : SpecifierWithin(next, size_);
         qsizetype p = from;
         qsizetype n = 0;
-        for (; n < length && p < next; ++n) {
+        for (; n < length && p < bound; ++n) {
             const unsigned char lead = static_cast<unsigned char>(data_[p]);
             const int more = lead < 0x80 ? 0 : lead < 0xC2 ? -1 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF5 ? 3 : -1;
-            if (more < 0 || next - p <= more)
+            if (more < 0 || bound - p <= more)
                 break;
             int i = 1;
             while (i <= more && (static_cast<unsigned char>(data_[p + i]) & 0xC0) == 0x80)
@@ -754,8 +764,10 @@ qsizetype ADIFIn::ValueEnd(qsizetype from, qsizetype length, bool multiLine, boo
                 break;
             p += 1 + more;
         }
-        if (n == length && ValueMayEnd(p))
+        if (n == length && ValueMayEnd(p)) {
+            lineEnds = p > next;
             return p;
+        }
     }
     // A remark after a blank up to the line end ("MA // Massachusetts", as the LoTW service writes its
     // reports) is no part of a value of one line.
@@ -775,6 +787,22 @@ qsizetype ADIFIn::NextValueEnd(qsizetype from, bool multiLine) const
             return p;
     }
     return size_;
+}
+
+// The first data specifier (as SpecifierAt has it) from from on, before to; else to.
+qsizetype ADIFIn::SpecifierWithin(qsizetype from, qsizetype to) const
+{
+    to = qMin(to, size_);
+    while (from < to) {
+        const char* open = static_cast<const char*>(std::memchr(data_ + from, '<', size_t(to - from)));
+        if (!open)
+            return to;
+        from = open - data_;
+        if (SpecifierAt(from))
+            return from;
+        ++from;
+    }
+    return to;
 }
 
 // Whether a data specifier that carries a value starts at p ("<NAME:digits...>", blanks inside and a
@@ -928,11 +956,13 @@ bool ADIFIn::ADIFImportNext(LogEntry& oLogEntry, bool& bEOF)
 void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
 {
     // Most values become member text; flags, dates and times are read from their bytes. A value of a
-    // single-line field that came as lines (typed multi-line) is taken as one line.
+    // single-line field that came as lines (typed multi-line, or a length past its line ends) is taken
+    // as one line.
     std::string_view bytes = specifier.value;
     std::string joined;
     const bool lineBreaks = ADIFFormat::IsMultiLineName(specifier.tag);
-    if (specifier.multiLine && !lineBreaks && bytes.find_first_of("\r\n") != std::string_view::npos) {
+    if ((specifier.multiLine || specifier.lineEnds) && !lineBreaks &&
+        bytes.find_first_of("\r\n") != std::string_view::npos) {
         joined = ADIFFormat::LinesJoined(Decode(bytes)).toStdString();
         bytes = joined;
     }
