@@ -120,11 +120,11 @@ private:
     void ReportBroken();
     void ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r);
     void FinishRecord(LogEntry& e, RecordState& r);
-    static void StationOfRecord(StationInfo& station, const RecordState& r);
+    void StationOfRecord(StationInfo& station, const RecordState& r);
     void ExporterVersionRead();
     qsizetype LineEnd(qsizetype from, qsizetype limit) const;
     bool ValueMayEnd(qsizetype p) const;
-    qsizetype ValueEnd(qsizetype from, qsizetype length, bool multiLine, bool& toNext, bool& lineEnds) const;
+    qsizetype ValueEnd(qsizetype from, Specifier& specifier, bool& toNext) const;
     qsizetype NextValueEnd(qsizetype from, bool multiLine) const;
     qsizetype SpecifierWithin(qsizetype from, qsizetype to) const;
     bool SpecifierAt(qsizetype p) const;
@@ -149,6 +149,11 @@ private:
     QHash<QString, QString> modeKeys_;      // mode key of a MODE/SUBMODE pair, per file
     QHash<QString, QString> modeOnlyKeys_;  // mode key of a MODE without SUBMODE, per file
     QHash<int, int> entityRows_;        // country row of an entity number, per file
+    // The record's call and the caller's that StationOfRecord last compared, and whether the record's
+    // station was another
+    QString stationCall_;
+    QString callerCall_;
+    bool otherStation_ = false;
     uint64_t lastBandKey_ = 0;          // the BAND last found, and its band
     const ADIFFormat::BandDefault* lastBand_ = nullptr;
     std::unique_ptr<RecordState> record_;  // what the record in hand gathers, reused record after record
