@@ -424,12 +424,13 @@ TEST_F(Reader, ValuesAsOtherProgramsWriteThem)
          }},
         {"control characters are blanks, the line breaks of an address kept",
          "<CALL:1>A" + Item("NAME", QByteArray("A\0B\1C\x7f", 6)) + Item("ADDRESS", "1 Main\x07St\r\nTown") +
-             Item("QTH", "Main\x1bSt") + Item("COMMENT", "tnx\xc2\x85" "73\xe2\x80\xa8hi") + "<EOR>",
+             Item("QTH", "Main\x1bSt") + Item("COMMENT", "tnx\xc2\x85" "73\xe2\x80\xa8hi") +
+             Item("STATE", "\x02MA") + Item("QSL_VIA", "W1AW bureau\x1f") + "<EOR>",
          [](const Read& r, const QString&) {
              ASSERT_EQ(r.records.size(), 1u);
              const LogEntry& e = r.records[0];
-             EXPECT_EQ(QStringList({e.x_name, e.x_address(1), e.x_address(2), e.x_qth, e.x_notes}),
-                       QStringList({"A B C", "1 Main St", "Town", "Main St", "tnx 73 hi"}));
+             EXPECT_EQ(QStringList({e.x_name, e.x_address(1), e.x_address(2), e.x_qth, e.x_notes, e.x_state, e.x_qslvia}),
+                       QStringList({"A B C", "1 Main St", "Town", "Main St", "tnx 73 hi", "MA", "W1AW bureau"}));
              EXPECT_FALSE(r.cut[0]);
          }},
     };
