@@ -19,6 +19,7 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -203,25 +204,47 @@ bool ReadAsBlank(char c, bool lineBreaks)
     return IsControl(static_cast<unsigned char>(c)) && !(lineBreaks && (c == '\r' || c == '\n'));
 }
 
+// The top bit of each byte of eight that may be a control character: one below 0x20 or of 0x7F sets
+// it, and so may a byte above one of them (a borrow), never a byte of 0x80 and above, whose own top bit
+// the mask leaves out. No control character is missed.
+uint64_t MaybeControls(const char* p)
+{
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    const uint64_t below = word - 0x2020202020202020ULL;
+    const uint64_t del = (word ^ 0x7F7F7F7F7F7F7F7FULL) - 0x0101010101010101ULL;
+    return (below | del) & ~word & 0x8080808080808080ULL;
+}
+
+// Whether the n bytes at p hold no control character, eight at a time, the last eight overlapping
+// those before them.
+bool LongControlFree(const char* p, size_t n)
+{
+    for (; n >= 8; p += 8, n -= 8)
+        if (MaybeControls(p) != 0)
+            return false;
+    return n == 0 || MaybeControls(p + n - 8) == 0;
+}
+
+// Whether the n bytes at p hold no control character. Eight or fewer, as most values are, are read as
+// the eight bytes up to their end, those before p left out, where readable bytes start at least eight
+// bytes before that end (first is the first readable byte).
+inline bool ControlFree(const char* first, const char* p, size_t n)
+{
+    static_assert(std::endian::native == std::endian::little, "the last bytes of a word are its high bytes");
+    if (n - 1 < 8 && p + n - first >= 8)
+        return (MaybeControls(p + n - 8) & (0x8080808080808080ULL << (8 * (8 - n)))) == 0;
+    if (n >= 8)
+        return LongControlFree(p, n);
+    for (; n > 0; ++p, --n)
+        if (IsControl(static_cast<unsigned char>(*p)))
+            return false;
+    return true;
+}
+
 // Whether a value holds a byte it reads as a blank.
 bool HasControl(std::string_view bytes, bool lineBreaks)
 {
-    // Nearly every value has none: eight bytes at a time first, a byte below 0x20 or of 0x7F setting its
-    // top bit (a byte of 0x80 and above has its own top bit, which the mask leaves out).
-    const char* p = bytes.data();
-    size_t n = bytes.size();
-    bool any = false;
-    for (; n >= 8 && !any; p += 8, n -= 8) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        const uint64_t below = word - 0x2020202020202020ULL;
-        const uint64_t del = (word ^ 0x7F7F7F7F7F7F7F7FULL) - 0x0101010101010101ULL;
-        any = ((below | del) & ~word & 0x8080808080808080ULL) != 0;
-    }
-    for (; n > 0 && !any; ++p, --n)
-        any = IsControl(static_cast<unsigned char>(*p));
-    if (!any)
-        return false;
     for (char c : bytes)
         if (ReadAsBlank(c, lineBreaks))
             return true;
@@ -349,6 +372,15 @@ int EntityRow(std::string_view value, bool& zero, QHash<int, int>& rows)
     return row;
 }
 
+// The bit of an own-station value in a set of them: its place in StationInfo::kValues.
+uint32_t StationBit(QString StationInfo::*member)
+{
+    for (int i = 0; i < StationInfo::kValueCount; ++i)
+        if (StationInfo::kValues[i] == member)
+            return 1u << i;
+    return 0;
+}
+
 int CountryByName(const QString& name)
 {
     const MPrefixes::Tables& t = MPrefixes::Table();
@@ -440,6 +472,8 @@ struct ADIFIn::Specifier {
     bool named = false;
     qsizetype length = 0;
     bool multiLine = false;
+    bool lineEnds = false;  // a value of one line that holds line ends (its length passed them)
+    bool controls = false;  // the value may hold control characters (false: it holds none)
     std::string_view value;
 };
 
@@ -475,13 +509,14 @@ struct ADIFIn::RecordState {
     bool handled = false;     // a named tag other than EOR was handled (the call's result)
     bool recordOpen = false;  // a tag of the record proper (not of the header) was read
     QString callerStation;    // the own station's call that the caller's entry held before the record
-    // The own-station values the record names (members of StationInfo), where one tag may name two.
-    QVarLengthArray<QString StationInfo::*, 8> stationNamed;
+    // The own-station values the record names, as bits by their place in StationInfo::kValues, where one
+    // tag may name two.
+    uint32_t stationNamed = 0;
 
     // Ready for the next record; the texts keep their buffers.
     void Clear()
     {
-        stationNamed.clear();
+        stationNamed = 0;
         for (QString* text : {&mode, &submode, &contestId, &rxFrequency, &frequency, &band, &qslRcvd, &qslSentDate,
                               &qslRcvdDate})
             MStrings::EmptyKeep(*text);
@@ -648,7 +683,9 @@ bool ADIFIn::Scan(Specifier& specifier)
         SpecifierParts parts;
         if (!PlainParts(std::string_view(data_ + start, size_t(size_ - start)), close, parts)) {
             close = start;
-            while (close < size_ && data_[close] != '>' && data_[close] != '\r' && data_[close] != '\n')
+            // A "<" inside is no part of a name: text such as "<3 all<EOR>" never takes the mark after it.
+            while (close < size_ && data_[close] != '>' && data_[close] != '<' && data_[close] != '\r' &&
+                   data_[close] != '\n')
                 ++close;
             if (close >= size_ || data_[close] != '>') {
                 pos_ = close;
@@ -675,19 +712,23 @@ bool ADIFIn::Scan(Specifier& specifier)
                          (type.empty() && ADIFFormat::IsMultiLineName(specifier.tag));
         if (given) {
             bool toNext = false;
-            qsizetype take = ValueEnd(pos_, specifier.length, specifier.multiLine, toNext) - pos_;
+            qsizetype take = ValueEnd(pos_, specifier, toNext) - pos_;
             if (specifier.multiLine)
                 take = MultiLineEnd(pos_, take) - pos_;
             // A value never ends with the end of its record or of the header: there the length took
-            // one too many, the value ends before the mark and counts as read to the next tag.
-            const qsizetype mark = EndMarkEnding(pos_, pos_ + take);
+            // one too many, the value ends before the mark and counts as read to the next tag. Only a
+            // value that ends in ">", a blank or a line end may.
+            const char last = take > 0 ? data_[pos_ + take - 1] : '\0';
+            const qsizetype mark = take >= 5 && (last == '>' || IsBlank(last) || last == '\r' || last == '\n')
+                                       ? EndMarkEnding(pos_, pos_ + take)
+                                       : -1;
             if (mark >= 0) {
                 take = mark - pos_;
                 toNext = true;
             }
             specifier.value = std::string_view(data_ + pos_, size_t(take));
             pos_ += take;
-            if (!specifier.multiLine)
+            if (!specifier.multiLine && take > 0 && (IsBlank(data_[pos_ - take]) || IsBlank(data_[pos_ - 1])))
                 specifier.value = Trimmed(specifier.value);
             if (toNext) {
                 // The value's own length stands for the declared one (dates are read by it).
@@ -717,37 +758,54 @@ bool ADIFIn::ValueMayEnd(qsizetype p) const
     return p >= size_ || data_[p] == '<' || data_[p] == '\r' || data_[p] == '\n';
 }
 
-// The end of a value of the declared length, which counts bytes. Some programs count characters
-// instead, and with UTF-8 text that cut ends inside a character or before more text of the value: then
-// the length is read as characters. A value of one line whose cut passes its line end is that line (the
-// rest is read as text), as long as no tag stands on the line after it. Where neither cut ends where a
-// value may end, nor the byte cut before a blank and a remark that runs to the line end (a length one
-// off, one counted in another encoding, one far past its record, or -1 for one below zero or past the
-// file), the value ends at the next data specifier, or a value of one line at its line end, and toNext
-// is set. No walk goes past that place, so the time taken follows the text read, not the lengths
-// declared.
-qsizetype ADIFIn::ValueEnd(qsizetype from, qsizetype length, bool multiLine, bool& toNext) const
+// The end of a value of the specifier's declared length, which counts bytes. Some programs count
+// characters instead, and with UTF-8 text that cut ends inside a character or before more text of the
+// value: then the length is read as characters. A value of one line whose cut passes a line end is read
+// whole, as a multi-line one is, where no data specifier stands inside it (the specifier's lineEnds is
+// set: the field reads its line ends as blanks); with one inside, the value is its first line, or ends
+// at a tag on that line. The specifier's controls is cleared for a value known to hold no control
+// character. Where neither cut ends where a value may end, nor the byte cut before a blank and a remark
+// that runs to the line end (a length one off, one counted in another encoding, one far past its record,
+// or -1 for one below zero or past the file), the value ends at the next data specifier, or a value of
+// one line at its line end, and toNext is set. No walk goes past the next data specifier, so the time
+// taken follows the text read, not the lengths declared.
+qsizetype ADIFIn::ValueEnd(qsizetype from, Specifier& specifier, bool& toNext) const
 {
-    toNext = false;
+    const qsizetype length = specifier.length;
+    const bool multiLine = specifier.multiLine;
+    bool& lineEnds = specifier.lineEnds;
+    toNext = lineEnds = false;
+    specifier.controls = true;
     const qsizetype end = from + length;
     if (length >= 0 && (end >= size_ || data_[end] == '<' || ValueMayEnd(end))) {
         if (multiLine)
             return end;
+        // Nearly every value: no line end in it, nor any other control character.
+        if (ControlFree(data_, data_ + from, size_t(length))) {
+            specifier.controls = false;
+            return end;
+        }
         const qsizetype line = LineEnd(from, end);
         if (line == end)
             return end;
+        if (SpecifierWithin(from, end) == end) {
+            lineEnds = true;
+            return end;
+        }
         const qsizetype next = NextValueEnd(from, false);
         toNext = next < line;
         return next;
     }
     const qsizetype next = NextValueEnd(from, multiLine);
     if (length > 0) {
+        // Counted in characters, a value of one line may pass its line ends too, up to the next tag.
+        const qsizetype bound = multiLine ? next : SpecifierWithin(next, size_);
         qsizetype p = from;
         qsizetype n = 0;
-        for (; n < length && p < next; ++n) {
+        for (; n < length && p < bound; ++n) {
             const unsigned char lead = static_cast<unsigned char>(data_[p]);
             const int more = lead < 0x80 ? 0 : lead < 0xC2 ? -1 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF5 ? 3 : -1;
-            if (more < 0 || next - p <= more)
+            if (more < 0 || bound - p <= more)
                 break;
             int i = 1;
             while (i <= more && (static_cast<unsigned char>(data_[p + i]) & 0xC0) == 0x80)
@@ -756,8 +814,10 @@ qsizetype ADIFIn::ValueEnd(qsizetype from, qsizetype length, bool multiLine, boo
                 break;
             p += 1 + more;
         }
-        if (n == length && ValueMayEnd(p))
+        if (n == length && ValueMayEnd(p)) {
+            lineEnds = p > next;
             return p;
+        }
     }
     // A remark after a blank up to the line end ("MA // Massachusetts", as the LoTW service writes its
     // reports) is no part of a value of one line.
@@ -777,6 +837,22 @@ qsizetype ADIFIn::NextValueEnd(qsizetype from, bool multiLine) const
             return p;
     }
     return size_;
+}
+
+// The first data specifier (as SpecifierAt has it) from from on, before to; else to.
+qsizetype ADIFIn::SpecifierWithin(qsizetype from, qsizetype to) const
+{
+    to = qMin(to, size_);
+    while (from < to) {
+        const char* open = static_cast<const char*>(std::memchr(data_ + from, '<', size_t(to - from)));
+        if (!open)
+            return to;
+        from = open - data_;
+        if (SpecifierAt(from))
+            return from;
+        ++from;
+    }
+    return to;
 }
 
 // Whether a data specifier that carries a value starts at p ("<NAME:digits...>", blanks inside and a
@@ -930,17 +1006,19 @@ bool ADIFIn::ADIFImportNext(LogEntry& oLogEntry, bool& bEOF)
 void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
 {
     // Most values become member text; flags, dates and times are read from their bytes. A value of a
-    // single-line field that came as lines (typed multi-line) is taken as one line.
+    // single-line field that came as lines (typed multi-line, or a length past its line ends) is taken
+    // as one line.
     std::string_view bytes = specifier.value;
     std::string joined;
     const bool lineBreaks = ADIFFormat::IsMultiLineName(specifier.tag);
-    if (specifier.multiLine && !lineBreaks && bytes.find_first_of("\r\n") != std::string_view::npos) {
+    if ((specifier.multiLine || specifier.lineEnds) && !lineBreaks &&
+        bytes.find_first_of("\r\n") != std::string_view::npos) {
         joined = ADIFFormat::LinesJoined(Decode(bytes)).toStdString();
         bytes = joined;
     }
     // A control character is no text of any field: it is read as a blank, as a tab between words is.
     std::string kept;
-    if (HasControl(bytes, lineBreaks)) {
+    if (specifier.controls && HasControl(bytes, lineBreaks)) {
         kept = ControlBytesBlanked(bytes, lineBreaks);
         bytes = kept;
     }
@@ -962,7 +1040,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
             member = Cut(text(), n, r.cut);
     };
     StationInfo& my = e.x_oStationInfo;
-    auto named = [&](QString StationInfo::*member) { r.stationNamed.append(member); };
+    auto named = [&](QString StationInfo::*member) { r.stationNamed |= StationBit(member); };
     const bool old = exporterVersion_ != 0 && exporterVersion_ < ADIFFormat::kAwardSlotsVersion;
     // A date as the record holds it; one that is no date the log can hold keeps its text, for the
     // checks to send the QSO to review.
@@ -1159,7 +1237,7 @@ void ADIFIn::ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r)
         CountyRead(text(), my.sMyState, my.sMyCounty, r.cut);
         named(&StationInfo::sMyCounty);
         const qsizetype comma = text().indexOf(QLatin1Char(','));
-        if (comma >= 0 && !text().left(comma).trimmed().isEmpty())
+        if (comma >= 0 && !QStringView(text()).left(comma).trimmed().isEmpty())
             named(&StationInfo::sMyState);  // "state,county"
         break;
     }
@@ -1395,14 +1473,26 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
 
 // The caller's own-station values stand for the record's station only while the record names no
 // station or the same one: a record of another station keeps only the station values it names itself,
-// never the caller's grid, IOTA or county beside its own call.
+// never the caller's grid, IOTA or county beside its own call. Files hold one station, or few in runs:
+// whether the record's is another is decided again only when its call or the caller's changes.
 void ADIFIn::StationOfRecord(StationInfo& station, const RecordState& r)
 {
-    if (!r.stationNamed.contains(&StationInfo::sMyCallsign) || station.sMyCallsign.trimmed().isEmpty() ||
-        station.sMyCallsign.trimmed().compare(r.callerStation.trimmed(), Qt::CaseInsensitive) == 0)
+    if (!(r.stationNamed & StationBit(&StationInfo::sMyCallsign)))
         return;
-    for (QString StationInfo::*member : StationInfo::kValues) {
-        if (!r.stationNamed.contains(member))
-            MStrings::EmptyKeep(station.*member);
+    const QString& call = station.sMyCallsign;
+    if (call != stationCall_ || r.callerStation != callerCall_) {
+        // Copies of their own: a share of the entry's text would cost it its buffer on the next record.
+        stationCall_ = QString(call.constData(), call.size());
+        callerCall_ = QString(r.callerStation.constData(), r.callerStation.size());
+        const QStringView trimmed = QStringView(call).trimmed();
+        otherStation_ = !trimmed.isEmpty() &&
+                        trimmed.compare(QStringView(r.callerStation).trimmed(), Qt::CaseInsensitive) != 0;
+    }
+    if (!otherStation_)
+        return;
+    for (int i = 0; i < StationInfo::kValueCount; ++i) {
+        QString& value = station.*StationInfo::kValues[i];
+        if (!(r.stationNamed & (1u << i)) && !value.isEmpty())
+            MStrings::EmptyKeep(value);
     }
 }

@@ -11,12 +11,13 @@
 // far past its record or below zero) gives the value up to the next data specifier, or for a value of
 // one line up to its line end, counted in lValuesToNextTag. A value never ends with a whole <EOR> or
 // <EOH>: its length took the mark, so the value ends before it, the mark ends the record (or header)
-// and the value counts there too. CR LF, LF and a lone CR all end a line;
-// nothing limits the size of the
-// file or of a line. A value that is not multi-line ends at its line end; a multi-line one never runs
-// past a line end into the next data specifier (files whose line ends were converted after writing).
-// A field of one line given a multi-line value (type M) takes its lines joined by blanks; the lines of
-// ADDRESS and NOTES are trimmed. NOTES, the other programs' free text, follows COMMENT in the notes.
+// and the value counts there too. CR LF, LF and a lone CR all end a line; nothing limits the size of
+// the file or of a line. A value of one line whose length fits reads past its line ends, as a
+// multi-line one does, unless a data specifier stands inside it: then it ends at its line end. A
+// multi-line one never runs past a line end into the next data specifier (files whose line ends were
+// converted after writing). A field of one line given lines (type M, or a value whose length passed a
+// line end) takes them joined by blanks; the lines of ADDRESS and NOTES are trimmed. Text taken for a
+// data specifier never holds a "<": a "<" without its ">" before the next one breaks its record. NOTES, the other programs' free text, follows COMMENT in the notes.
 // Values are cut to the log's field sizes here, and ValuesCut tells the import that a record lost
 // something so.
 //
@@ -119,12 +120,13 @@ private:
     void ReportBroken();
     void ApplyTag(const Specifier& specifier, LogEntry& e, RecordState& r);
     void FinishRecord(LogEntry& e, RecordState& r);
-    static void StationOfRecord(StationInfo& station, const RecordState& r);
+    void StationOfRecord(StationInfo& station, const RecordState& r);
     void ExporterVersionRead();
     qsizetype LineEnd(qsizetype from, qsizetype limit) const;
     bool ValueMayEnd(qsizetype p) const;
-    qsizetype ValueEnd(qsizetype from, qsizetype length, bool multiLine, bool& toNext) const;
+    qsizetype ValueEnd(qsizetype from, Specifier& specifier, bool& toNext) const;
     qsizetype NextValueEnd(qsizetype from, bool multiLine) const;
+    qsizetype SpecifierWithin(qsizetype from, qsizetype to) const;
     bool SpecifierAt(qsizetype p) const;
     qsizetype EndMarkEnding(qsizetype from, qsizetype to) const;
     qsizetype MultiLineEnd(qsizetype from, qsizetype length) const;
@@ -147,6 +149,11 @@ private:
     QHash<QString, QString> modeKeys_;      // mode key of a MODE/SUBMODE pair, per file
     QHash<QString, QString> modeOnlyKeys_;  // mode key of a MODE without SUBMODE, per file
     QHash<int, int> entityRows_;        // country row of an entity number, per file
+    // The record's call and the caller's that StationOfRecord last compared, and whether the record's
+    // station was another
+    QString stationCall_;
+    QString callerCall_;
+    bool otherStation_ = false;
     uint64_t lastBandKey_ = 0;          // the BAND last found, and its band
     const ADIFFormat::BandDefault* lastBand_ = nullptr;
     std::unique_ptr<RecordState> record_;  // what the record in hand gathers, reused record after record

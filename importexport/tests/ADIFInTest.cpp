@@ -428,12 +428,13 @@ TEST_F(Reader, ValuesAsOtherProgramsWriteThem)
          }},
         {"control characters are blanks, the line breaks of an address kept",
          "<CALL:1>A" + Item("NAME", QByteArray("A\0B\1C\x7f", 6)) + Item("ADDRESS", "1 Main\x07St\r\nTown") +
-             Item("QTH", "Main\x1bSt") + Item("COMMENT", "tnx\xc2\x85" "73\xe2\x80\xa8hi") + "<EOR>",
+             Item("QTH", "Main\x1bSt") + Item("COMMENT", "tnx\xc2\x85" "73\xe2\x80\xa8hi") +
+             Item("STATE", "\x02MA") + Item("QSL_VIA", "W1AW bureau\x1f") + "<EOR>",
          [](const Read& r, const QString&) {
              ASSERT_EQ(r.records.size(), 1u);
              const LogEntry& e = r.records[0];
-             EXPECT_EQ(QStringList({e.x_name, e.x_address(1), e.x_address(2), e.x_qth, e.x_notes}),
-                       QStringList({"A B C", "1 Main St", "Town", "Main St", "tnx 73 hi"}));
+             EXPECT_EQ(QStringList({e.x_name, e.x_address(1), e.x_address(2), e.x_qth, e.x_notes, e.x_state, e.x_qslvia}),
+                       QStringList({"A B C", "1 Main St", "Town", "Main St", "tnx 73 hi", "MA", "W1AW bureau"}));
              EXPECT_FALSE(r.cut[0]);
          }},
     };
@@ -480,6 +481,7 @@ TEST_F(Reader, FrequenciesAreReadWholeTheSameInEveryLocale)
         {Item("FREQ", "14025.5") + Item("BAND", "20m"), "14.026", "Freq: 14025.5"},
         {Item("FREQ", "1,4025e1") + Item("BAND", "20m"), "14.025", ""},
         {Item("FREQ", "&h27") + Item("BAND", "20m"), "14.000", "Freq: &h27"},
+        {Item("FREQ", "\r\n14.025") + Item("BAND", "20m"), "14.025", ""},
         {Item("FREQ", "MODE:FM") + Item("BAND", "20m"), "14.000", "Freq: MODE:FM"},
         {Item("FREQ", "1 MODE:FM") + Item("BAND", "30m old"), "?", "Freq: \"1 MODE:FM\" Band: \"30m old\""},
         {Item("FREQ", "\"x\" y"), "?", "Freq: \"\"\"x\"\" y\""},
@@ -551,6 +553,8 @@ TEST_F(Reader, LengthsCountingBytesOrCharacters)
          "東京都港区", ""},
         {"Japanese, characters, CR LF", CharItem("NAME", "山田") + "\r\n" + CharItem("QTH", "東京都港区") + "\r\n",
          "山田", "東京都港区", ""},
+        {"a name over two lines, characters", CharItem("NAME", "Jörg\r\nMüller") + Item("QTH", "Köln"), "Jörg Müller",
+         "Köln", ""},
         {"Windows-1252 names", "<NAME:10>Fran\xE7ois \x8C<QTH:10>K\xF6ln \x96 S\xFC" "d", "François Œ",
          "Köln – Süd", ""},
         // Text between a value and the next tag is the value's, whatever its length says.
@@ -610,8 +614,19 @@ TEST_F(Reader, LengthsThatDoNotFitReadUpToTheNextTag)
          {"K1AA|||", "K2BB|" + QString(40, 'n') + "||", "K3CC|abc||", "K4DD||" + QString(100, 'c') + "|", "K5EE|Bob||"}, 3},
         {"a length past the line end, the record's end on that line",
          QsoItems("K1AA") + "<COMMENT:10>hi <EOR>\r\n" + QsoItems("K2BB") + "<EOR>\r\n", {"K1AA||hi|", "K2BB|||"}, 1},
-        {"a right length past the line end of a value of one line gives that line",
-         QsoItems("K1AA") + Item("COMMENT", "first\r\nsecond") + "<EOR>\r\n", {"K1AA||first|"}, 0},
+        // A right length past the line ends of a value of one line reads it whole, its line ends as
+        // blanks, and what looks like a tag inside it is its text.
+        {"a right length past the line end of a value of one line reads it whole",
+         QsoItems("K1AA") + Item("COMMENT", "first\r\nsecond") + "<EOR>\r\n", {"K1AA||first second|"}, 0},
+        {"a value of one line over a line end, tag-like text after it, then the next record",
+         QsoItems("K1AA") + "<COMMENT:10>hi\r\n<3 all<EOR>\r\n" + QsoItems("K2BB") + "<EOR>\r\n",
+         {"K1AA||hi <3 all|", "K2BB|||"}, 0},
+        {"a name over two lines", QsoItems("K1AA") + "<NAME:9>John\r\nDoe<EOR>", {"K1AA|John Doe||"}, 0},
+        {"a name over lines of LF, blanks around them", QsoItems("K1AA") + Item("NAME", "John \n\n Doe ") + "<EOR>",
+         {"K1AA|John Doe||"}, 0},
+        // A data specifier inside a right length past the line end: the value is its first line.
+        {"a right length past the line end over the next tag", QsoItems("K1AA") + "<COMMENT:15>hi\r\n<NAME:3>Bob<EOR>",
+         {"K1AA|Bob|hi|"}, 0},
         {"a remark after a blank up to the line end is no part of the value",
          QsoItems("W1AW") + "\r\n<NAME:4>Hans // op\r\n<EOR>", {"W1AW|Hans||"}, 0},
         {"a tag with blanks inside ends the value before it",
@@ -649,6 +664,16 @@ TEST_F(Reader, LengthsThatDoNotFitReadUpToTheNextTag)
         EXPECT_EQ(read.broken + read.unended, 0);
         EXPECT_EQ(read.toNextTag, c.toNextTag);
     }
+
+    // Text taken for a tag never holds a record's end: a comment one too long leaves "<3 all" after its
+    // line end as text, which breaks its record; the record is counted and the next one read.
+    const Read tagLike =
+        ReadBytes(QsoItems("K1AA") + "<COMMENT:11>hi\r\n<3 all<EOR>\r\n" + QsoItems("K2BB") + "<EOR>\r\n");
+    ASSERT_EQ(tagLike.records.size(), 2u);
+    EXPECT_EQ(tagLike.broken, 1);
+    EXPECT_EQ(tagLike.toNextTag, 1);
+    ASSERT_EQ(Good(tagLike).size(), 1u);
+    EXPECT_EQ(Good(tagLike)[0].x_callsign + "|" + Good(tagLike)[0].x_notes, "K2BB|");
 
     // The header's end taken by a length ends the header all the same.
     const Read header = ReadBytes("Log\r\n<PROGRAMID:8>Log<EOH>\r\n" + QsoItems("K1AA") + "<EOR>\r\n");

@@ -663,6 +663,42 @@ TEST_F(Import, ValuesReadUpToTheNextTagAreCounted)
               "K1AA| / K2BB|" + QString(40, 'n') + " / K3CC|abc / K4DD| / K5EE|Bob");
 }
 
+// A value of one line whose length passes its line end is read whole, its line ends as blanks: every
+// record is stored with its value and none is counted broken. The log then goes out and comes back
+// unchanged: an export imported into the emptied log exports to the same records, under the C and the
+// German locale of Qt and of the C library alike.
+TEST_F(Import, OneLineValuesOverALineEndAreStoredWholeAndRoundTrip)
+{
+    const QByteArray qso = " <QSO_DATE:8>20240501 <TIME_ON:4>1200 <MODE:2>CW ";
+    const QString path = WriteFile(QStringLiteral("lines.adi"),
+                                   "Line ends\r\n<EOH>\r\n"
+                                   "<CALL:4>K1AB" + qso + "<FREQ:6>14.025 <COMMENT:10>hi\r\n<3 all<EOR>\r\n"
+                                   "<CALL:4>K2CD" + qso + "<FREQ:5>7.025 <EOR>\r\n"
+                                   "<CALL:4>K3EF" + qso + "<FREQ:6>14.025 <NAME:9>John\r\nDoe<EOR>\r\n"
+                                   "<CALL:4>K4GH" + qso + "<FREQ:8>\r\n14.025 <BAND:3>20m <EOR>\r\n");
+    const QString stored = "K1AB||hi <3 all|14025 / K2CD|||7025 / K3EF|John Doe||14025 / K4GH|||14025";
+    const auto exported = [&](const QString& name) {
+        const QString out = DataPath(name);
+        ExportLog(out);
+        const QByteArray bytes = TestSupport::ReadBytes(out);
+        return bytes.mid(bytes.indexOf("<EOH>"));
+    };
+    for (const char* locale : {"C", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        const TestSupport::CLibraryLocaleScope library(locale == QByteArray("C") ? "C" : "de_DE.UTF-8");
+        ASSERT_TRUE(library.ok);
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        EXPECT_EQ(ImportIntoEmptyLog(path), QStringList());
+        EXPECT_EQ(Result(), "4 entries added from 'lines.adi'.");
+        EXPECT_EQ(Rows("SELECT Call, Name, Notes, Frequency FROM Tavo ORDER BY Call"), stored);
+        const QByteArray once = exported(QStringLiteral("once.adi"));
+        EXPECT_EQ(ImportIntoEmptyLog(DataPath(QStringLiteral("once.adi"))), QStringList());
+        EXPECT_EQ(Rows("SELECT Call, Name, Notes, Frequency FROM Tavo ORDER BY Call"), stored);
+        EXPECT_EQ(exported(QStringLiteral("twice.adi")), once);
+    }
+}
+
 TEST_F(Import, OfficialTestFileAccountsForEveryRecord)
 {
     const QString path = WriteFile(QStringLiteral("official.adi"), TestSupport::ReadBytes(OfficialTestFile()));
