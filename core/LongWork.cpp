@@ -54,4 +54,9 @@ bool CloseWaiting()
     return Get().waiting;
 }
 
+bool Running()
+{
+    return Get().running > 0;
+}
+
 }  // namespace LongWork

@@ -33,4 +33,7 @@ bool CloseWhenDone(QWidget* window);
 // Whether a close waits for the work to end.
 bool CloseWaiting();
 
+// Whether long work runs now.
+bool Running();
+
 }  // namespace LongWork
