@@ -83,6 +83,13 @@ TEST_F(NoOperator, BoxesUpWhenTheOperatorGoesAreAnsweredAtOnce)
 {
     Ui::QtBackend qt;
     const Ui::ScopedBackend scope(qt);
+    // A box left waiting is closed after a while, so that the fault fails the test instead of hanging it.
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            modal->done(-1);
+    });
+    guard.start(5000);
     for (const BoxCase& c : kBoxes) {
         Ui::OperatorBack();
         lines.clear();
