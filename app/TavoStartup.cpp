@@ -13,6 +13,7 @@
 #include "cluster/MPacket.h"
 #include "cluster/PktInternet.h"
 #include "cluster/PktSerial.h"
+#include "core/EndSignals.h"
 #include "core/HelpAbout.h"
 #include "core/LayoutPageInfo.h"
 #include "core/MCommon.h"
@@ -401,6 +402,9 @@ void LinksInstall()
 bool Main(const QStringList& arguments, int& exitCode)
 {
     exitCode = 1;
+    // From here on the desktop's end, a closed terminal or Ctrl+C close the main window as File > Exit
+    // does (once the start-up has named it).
+    EndSignals::Install();
     LinksInstall();
     QPointer<StartForm> splash;
     try {

@@ -62,4 +62,9 @@ void CountSay(const QString& text, const QString& title)
         Ui::MsgBox(text, Ui::OKOnly | Ui::Information, title);
 }
 
+bool Running()
+{
+    return Get().running > 0;
+}
+
 }  // namespace LongWork

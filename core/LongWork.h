@@ -39,4 +39,7 @@ bool CloseWaiting();
 // say theirs, through the program's message box, before the close goes on. Nothing while no close waits.
 void CountSay(const QString& text, const QString& title);
 
+// Whether long work runs now.
+bool Running();
+
 }  // namespace LongWork

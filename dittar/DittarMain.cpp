@@ -1,12 +1,16 @@
 #include "dittar/MDittar.h"
 
 #include "platform/NumericLocale.h"
+#include "platform/StandardStreams.h"
 #include "platform/WriteLimit.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    // Before anything is opened: a standard descriptor left closed would be taken by the first file or
+    // connection the program opens, and stderr's warnings would go into it.
+    StandardStreams::NullOntoClosed();
     // Before anything is written: making the application object already writes (Qt's messages, to an
     // output that may be a file).
     WriteLimit::WritesPastLimitFail();

@@ -1,5 +1,6 @@
 #include "dittar/MDittar.h"
 
+#include "core/EndSignals.h"
 #include "core/HelpAbout.h"
 #include "core/MCommon.h"
 #include "core/MFiles.h"
@@ -180,6 +181,8 @@ int Main(QApplication& app)
     QApplication::setApplicationName(QStringLiteral("Dittar"));
     QApplication::setOrganizationName(QStringLiteral("Brevon"));
     Ui::InstallFromEnvironment();
+    // The desktop's end, a closed terminal or Ctrl+C close the keyboard window as its File > Exit does.
+    EndSignals::Install();
 
     // One Dittar per user: a second start brings the running one forward and ends. The command line is
     // not looked at first, so no option allows a second copy.

@@ -292,7 +292,7 @@ bool SentDateMark(const QList<int32_t>& lIndexes, const QString& sField, const Q
                 throw;
             }
         }
-        TavoDB::Get().bChangedSinceBackup = true;
+        TavoDB::BackupDueMark();
         return true;
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't mark the exported entries"), QString::fromLatin1(kTitle));

@@ -28,6 +28,32 @@ using Internal::Show;
 
 // --- state ------------------------------------------------------------------------------------------
 
+namespace {
+const QString kBackupFlag = QStringLiteral("ChangedSinceBackup");
+
+// What the open log holds under "ChangedSinceBackup", as far as this copy knows: nothing is stored before
+// the open has read the flags (armed); "True" is stored and committed (storedTrue), or written inside a
+// transaction that has not yet been committed (pendingTrue).
+struct BackupFlagStore {
+    bool armed = false;
+    bool storedTrue = false;
+    bool pendingTrue = false;
+};
+BackupFlagStore gBackupFlag;
+
+// After every commit of the log: a "True" written inside the transaction is kept only when no savepoint
+// rolled back under it took it away, so it is looked at once and written again where it went.
+void BackupFlagCommitted()
+{
+    if (!gBackupFlag.pendingTrue)
+        return;
+    gBackupFlag.pendingTrue = false;
+    QString stored;
+    gBackupFlag.storedTrue = (ValueGet(kBackupFlag, stored) && stored == QLatin1String("True")) ||
+                             ValueSet(kBackupFlag, QStringLiteral("True"));
+}
+}  // namespace
+
 State::State() = default;
 State::~State() = default;
 
@@ -52,6 +78,7 @@ void Reset()
     }
     st.bChangedSinceBackup = false;
     st.bChangedSinceDXUpdate = false;
+    gBackupFlag = {};
     st.bPowerSingle = false;
     st.bUpdateBusy = false;
     st.lFirstSavedIndex = 0;
@@ -328,14 +355,17 @@ bool LogOpen(const QString& path, bool exclusive, bool readOnly)
     }
 
     st.oLogDatabase->SetDamageNotice([path] { DamageTell(path); });
+    st.oLogDatabase->SetCommitNotice(BackupFlagCommitted);
     if (!DatabaseSetup()) {
         // A failed upgrade may have started the busy state, which only the corrections end otherwise.
         if (st.bUpdateBusy)
             UpdateBusySet(false);
         return false;
     }
-    st.bChangedSinceBackup = ValueGetFlag(QStringLiteral("ChangedSinceBackup"));
+    st.bChangedSinceBackup = ValueGetFlag(kBackupFlag);
     st.bChangedSinceDXUpdate = ValueGetFlag(QStringLiteral("ChangedSinceDXUpdate"));
+    // From here on a change stores the backup flag at once (the corrections that follow included).
+    gBackupFlag = {true, st.bChangedSinceBackup, false};
     return LogDataUpdate();
 }
 
@@ -374,6 +404,7 @@ bool LogClose()
                 ValueSet(name, text);
         }
     }
+    gBackupFlag = {};
     st.oLogRecords.reset();
     st.oValues.reset();
     st.oMainSelection.reset();
@@ -530,9 +561,39 @@ void LogChangedMark()
 {
     ChangeCountRaise();
     LogWindowLink::Current().LogChanged();
+    Get().bChangedSinceDXUpdate = true;
+    BackupDueMark();
+}
+
+void BackupDueMark()
+{
     State& st = Get();
     st.bChangedSinceBackup = true;
-    st.bChangedSinceDXUpdate = true;
+    BackupFlagStore& flag = gBackupFlag;
+    Dao::Database* db = st.oLogDatabase.get();
+    if (!flag.armed || flag.storedTrue || !st.oValues || !db || !db->IsOpen() || db->IsReadOnly())
+        return;
+    const int level = db->TransactionLevel();
+    if (flag.pendingTrue && level > 0)
+        return;  // written in the open transaction; its commit settles it
+    // A write still pending with no transaction open went with a rollback: it is made again.
+    flag.pendingTrue = false;
+    if (!ValueSet(kBackupFlag, QStringLiteral("True")))
+        return;
+    if (level > 0)
+        flag.pendingTrue = true;
+    else
+        flag.storedTrue = true;
+}
+
+bool BackupDoneMark()
+{
+    if (!ValueSet(kBackupFlag, QStringLiteral("False")))
+        return false;
+    Get().bChangedSinceBackup = false;
+    gBackupFlag.storedTrue = false;
+    gBackupFlag.pendingTrue = false;
+    return true;
 }
 
 }  // namespace TavoDB

@@ -103,7 +103,17 @@ bool ValueGet(const QString& name, QString& value);
 bool ValueGetFlag(const QString& name);
 // With no log open: true, nothing stored.
 bool ValueSet(const QString& name, const QString& value);
+// Both change flags set: the log changed. Calls BackupDueMark.
 void LogChangedMark();
+// The log changed since its last backup. Besides the flag, the first change after an open that read
+// "False", or after a backup, stores "ChangedSinceBackup" as "True" at once (inside the caller's transaction
+// when one is open, so that it is kept exactly when the change is), so that a kill, a crash or a power cut
+// leaves the backup due; later changes cost only the flag. A change that leaves the award status as it
+// was (the sent dates an export marks) calls it alone.
+void BackupDueMark();
+// The log has just been backed up: "ChangedSinceBackup" stored as "False" and the flag cleared; the next
+// change stores "True" again. False (the flag left set) when the value could not be stored.
+bool BackupDoneMark();
 // The change count of the log: raised by every LogChangedMark, every open and every new selection by
 // index list (its rows change while its SQL stays the same), never lowered during the run. A result built
 // from the log and stamped with the count still stands while the count is the same.

@@ -362,8 +362,7 @@ bool LogForm::BackupMake(BackupKind kind, QString* sBackupFile)
 
             // The log counts as backed up only now that its copy is complete and in place.
             step = QStringLiteral("clearing \"ChangedSinceBackup\"");
-            if (TavoDB::ValueSet(QStringLiteral("ChangedSinceBackup"), QStringLiteral("False")))
-                db.bChangedSinceBackup = false;
+            TavoDB::BackupDoneMark();
             TavoDB::ValueSet(QStringLiteral("LastBackup"), today.toString(QStringLiteral("yyyy-MM-dd")));
             LogComment(kind != BackupKind::Periodic ? QStringLiteral("Log backed up to ") + target : QString(), 8);
 

@@ -294,6 +294,11 @@ void Database::Execute(const QString& sql, const QVariantList& params)
     }
 }
 
+void Database::SetCommitNotice(std::function<void()> notice)
+{
+    conn_->commitNotice = std::move(notice);
+}
+
 void Database::SetDamageNotice(std::function<void()> notice)
 {
     conn_->damageNotice = std::move(notice);
@@ -349,7 +354,8 @@ void Database::CommitTrans()
         conn_->Exec(QStringLiteral("COMMIT"));
     else
         conn_->Exec(QStringLiteral("RELEASE dao_trans_%1").arg(conn_->transactionLevel - 1));
-    --conn_->transactionLevel;
+    if (--conn_->transactionLevel == 0 && conn_->commitNotice)
+        conn_->commitNotice();
 }
 
 void Database::Rollback()

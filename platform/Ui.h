@@ -115,6 +115,23 @@ void Install(Backend* backend);
 // Installs the scripted backend when BREVON_UI_LOG or BREVON_UI_ANSWERS is set. Call once at start.
 void InstallFromEnvironment();
 
+// Without an operator. When the program is told to end by its surroundings (the desktop's session end, a
+// shutdown, a closed terminal) nobody is there to answer a box, and a box that waited for an answer would
+// hold the close until the desktop kills the program. From OperatorGone on, Current() is a backend that
+// shows nothing and waits for nothing: every box is answered at once and said as one line in the program's
+// log, its standard error, which the desktop keeps ("Tavo: title: text", line breaks as blanks, a
+// question's answer after it in brackets). A note counts as read, a question takes its safe default
+// (SafeDefault), a modal window, a file, folder, colour, font or printer request and a pop-up menu are
+// cancelled, a document is not opened. The boxes and modal windows up at that moment are answered the
+// same way. The state lasts for the rest of the run.
+void OperatorGone();
+bool OperatorPresent();
+// Answers the modal windows up now as OperatorGone does (a box with its safe default, a dialog cancelled).
+void OpenBoxesAnswer();
+// Tests: where the lines go instead of standard error (empty: standard error again), and the operator back.
+void UnattendedLinesTo(std::function<void(const QString& line)> sink);
+void OperatorBack();
+
 // Replaces the backend for a scope (tests).
 class ScopedBackend {
 public:

@@ -21,6 +21,7 @@
 #include "cluster/PktInternet.h"
 #include "cluster/PktLinks.h"
 #include "cluster/PktSerial.h"
+#include "core/EndSignals.h"
 #include "core/LayoutPageInfo.h"
 #include "core/MMessages.h"
 #include "core/StationInfo.h"
@@ -78,6 +79,8 @@ protected:
                 window->close();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EndSignals::Remove();
+        Ui::OperatorBack();
         RigPort::ResetCurrent();
         RotorPort::ResetCurrent();
         PktInternet::ResetCurrent();

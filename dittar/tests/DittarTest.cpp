@@ -237,6 +237,8 @@ public:
     }
     QString Data() const { return dir_.filePath(QStringLiteral("data")); }
     QString Ini() const { return Data() + QStringLiteral("/Dittar.ini"); }
+    // The socket a running copy listens on; it is there once the program has taken its signals.
+    QString Socket() const { return dir_.filePath(QStringLiteral("tmp/")) + MDittar::InstanceKey(); }
     QStringList UiLines() const
     {
         QStringList lines = QString::fromUtf8(TestSupport::ReadBytes(dir_.filePath("ui.log"))).split('\n');
@@ -330,6 +332,29 @@ TEST(DittarProgram, QuitEndsTheProgramWithinASecond)
     QFileInfo ini(run.Ini());
     const qint64 sinceWrite = ini.lastModified().msecsTo(QDateTime::currentDateTime());
     EXPECT_LT(sinceWrite, 1500);
+}
+
+// The desktop's end (SIGTERM) closes the keyboard window as its File > Exit does: the options are
+// written and the program ends of itself.
+TEST(DittarProgram, SigtermClosesTheKeyboardWindowAndWritesTheOptions)
+{
+    DittarRun run;
+    TestSupport::WriteBytes(run.Ini(), "[Dittar]\r\nVersion=6.67\r\n");
+    QProcess process;
+    run.Start(process, {});
+    ASSERT_TRUE(process.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(run.Socket()) && waited.elapsed() < 20000)
+        QTest::qWait(20);
+    ASSERT_TRUE(QFileInfo::exists(run.Socket()));
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    const QString ini = QString::fromLatin1(TestSupport::ReadBytes(run.Ini()));
+    EXPECT_TRUE(ini.startsWith("[Dittar]\r\nVersion=6.67\r\nCWPort=None\r\n")) << ini.toStdString();
+    EXPECT_FALSE(ini.contains("CWKBTop=-1 "));
 }
 
 TEST(DittarProgram, ASecondStartEndsAndLeavesTheFirstRunning)

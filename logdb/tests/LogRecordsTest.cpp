@@ -8,6 +8,7 @@
 #include "refdata/MPrefixes.h"
 
 #include <QFile>
+#include <functional>
 
 using LogDbTest::QsoFixture;
 
@@ -972,6 +973,85 @@ TEST_F(Records, ASelectionThatOutlivesItsLogFailsCleanly)
     EXPECT_FALSE(rs.EntryDeleteCurrent(e));
     EXPECT_FALSE(rs.EntryLoadCurrent(e));
     EXPECT_TRUE(rs.IsEOF() || rs.lRecordMax == 1);
+}
+
+
+// A program killed after a change (kill -9, a crash, a power cut) leaves the log due for its backup: the
+// first change after a backup stores "ChangedSinceBackup" as it is made, and a rollback never leaves a
+// later change without it.
+TEST_F(Records, TheFirstChangeAfterABackupStoresTheBackupDueAtOnce)
+{
+    const struct {
+        const char* name;
+        bool due;  // what the log holds after the kill
+        std::function<void()> change;
+    } cases[] = {
+        {"a QSO saved", true, [this] { Save(Full()); }},
+        {"a batch committed", true,
+         [this] {
+             Db().BeginTrans();
+             Save(Full());
+             Save(Full());
+             Db().CommitTrans();
+         }},
+        {"a batch rolled back, then a QSO saved", true,
+         [this] {
+             Db().BeginTrans();
+             Save(Full());
+             Db().Rollback();
+             Save(Full());
+         }},
+        {"a batch rolled back, then a batch committed", true,
+         [this] {
+             Db().BeginTrans();
+             Save(Full());
+             Db().Rollback();
+             Db().BeginTrans();
+             Save(Full());
+             Db().CommitTrans();
+         }},
+        {"a part rolled back inside a batch committed", true,
+         [this] {
+             Db().BeginTrans();
+             Db().BeginTrans();
+             Save(Full());
+             Db().Rollback();
+             Save(Full());
+             Db().CommitTrans();
+         }},
+        {"the selection deleted", true,
+         [this] {
+             LogRecords rs;
+             ASSERT_TRUE(rs.SelectRecordsAll(&Db(), LogRecords::SelectDynaset));
+             ASSERT_TRUE(rs.EntryDeleteAll());
+         }},
+        {"a QSO's field written", true,
+         [this] {
+             LogRecords rs;
+             ASSERT_TRUE(rs.SelectRecordsAll(&Db(), LogRecords::SelectDynaset));
+             ASSERT_TRUE(rs.EntryEdit());
+             ASSERT_TRUE(rs.SetField(QStringLiteral("Name"), QStringLiteral("Ann")));
+             ASSERT_TRUE(rs.EntryUpdate());
+         }},
+        {"a batch rolled back alone", false,
+         [this] {
+             Db().BeginTrans();
+             Save(Full());
+             Db().Rollback();
+         }},
+    };
+    const QString path = Tavo::Get().sCurrentLogPath;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Save(Full());
+        ASSERT_TRUE(TavoDB::BackupDoneMark());  // as the log's backup leaves it
+        c.change();
+        EXPECT_TRUE(TavoDB::Get().bChangedSinceBackup);
+        TavoDB::Reset();  // the program ends without its close
+        ASSERT_TRUE(Open(path));
+        EXPECT_EQ(TavoDB::Get().bChangedSinceBackup, c.due);
+    }
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << qPrintable(scope.ui.Texts().join('\n'));
 }
 
 }  // namespace

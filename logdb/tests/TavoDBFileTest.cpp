@@ -90,10 +90,11 @@ TEST_F(LogFile, CreateThenOpenBuildsTheCompleteLog)
     ASSERT_FALSE(window.appPointer.isEmpty());
     EXPECT_FALSE(window.appPointer.last());
 
-    // The corrections of a new log: versions recorded, never below the corrections' own.
+    // The corrections of a new log: versions recorded, never below the corrections' own. The state-code
+    // correction marks a new log changed, which is stored as it is marked.
     EXPECT_EQ(Rows("SELECT XName, XValue FROM [Values] ORDER BY XName"),
-              "PrefixVersion|7.00 / SatelliteUpdated|5.29 / StateUpdated|4.49");
-    EXPECT_TRUE(TavoDB::Get().bChangedSinceBackup);  // the state-code correction marks a new log changed
+              "ChangedSinceBackup|True / PrefixVersion|7.00 / SatelliteUpdated|5.29 / StateUpdated|4.49");
+    EXPECT_TRUE(TavoDB::Get().bChangedSinceBackup);
 
     // A current log: the next open adds nothing and shows no note of an update.
     const QString schema = Schema(Db());
