@@ -286,13 +286,13 @@ bool SentDateMark(const QList<int32_t>& lIndexes, const QString& sField, const Q
                 const qsizetype last = qMin(lIndexes.size(), first + kMarkBatch);
                 for (qsizetype i = first; i < last; ++i)
                     db->Execute(sql, {value, lIndexes[i]});
+                TavoDB::BackupDueMark();  // stored with the marks, in their transaction
                 db->CommitTrans();
             } catch (...) {
                 db->Rollback();
                 throw;
             }
         }
-        TavoDB::BackupDueMark();
         return true;
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't mark the exported entries"), QString::fromLatin1(kTitle));
