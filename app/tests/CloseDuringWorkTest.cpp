@@ -87,6 +87,7 @@ public:
     using LogFormTest::scope;
     using LogFormTest::Status;
     using ComposedTavo::Main;
+    using ComposedTavo::Shown;
 
     void SetUp() override
     {
@@ -160,19 +161,10 @@ public:
     // The labels of a label list file.
     int Labels(const char* file) const { return int(TestSupport::ReadBytes(DataPath(QLatin1String(file))).count("------")); }
 
-    // The shown report window; null when none is shown.
-    static ReportForm* Report()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* form = qobject_cast<ReportForm*>(w); form && form->isVisible())
-                return form;
-        return nullptr;
-    }
-
     // The last page of the shown report window.
     static QString ReportEnd()
     {
-        ReportForm* form = Report();
+        ReportForm* form = Shown<ReportForm>();
         if (!form)
             return QString();
         QTest::keyClick(form, Qt::Key_End, Qt::ControlModifier);
@@ -360,7 +352,7 @@ std::vector<Job> Jobs()
          choose("ReqShort"), nullptr, 3, false,
          [](CloseDuringWork& t) {
              // The lines so far are shown, and their count said.
-             ReportForm* report = CloseDuringWork::Report();
+             ReportForm* report = CloseDuringWork::Shown<ReportForm>();
              ASSERT_TRUE(report);
              EXPECT_GT(report->lReportLines, 0);
              EXPECT_LT(report->lReportLines, kQsos);

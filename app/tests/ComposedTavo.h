@@ -210,6 +210,16 @@ protected:
         return spots ? spots->Widget() : nullptr;
     }
 
+    // The shown top-level window of a kind (a report window); null when none is shown.
+    template <class Kind>
+    static Kind* Shown()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<Kind*>(w); window && window->isVisible())
+                return window;
+        return nullptr;
+    }
+
     // Lets events run until done or the time is up (generous: the machine may be busy); done's last answer.
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000)
     {

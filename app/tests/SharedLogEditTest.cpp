@@ -85,12 +85,6 @@ TEST_F(SharedLogEdit, TheWindowsSaveKeepsTheOtherCopysChangeAndAsksAboutTheSameV
 // that QSO as it passes over nothing, with no failure, and does its work on the rest.
 TEST_F(SharedLogEdit, RunsOverASelectionPassOverAQsoTheOtherCopyDeleted)
 {
-    const auto shownReport = []() -> ReportForm* {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* form = qobject_cast<ReportForm*>(w); form && form->isVisible())
-                return form;
-        return nullptr;
-    };
     const struct {
         const char* item;
         QStringList answers;  // "OK" for an OK, any other a text
@@ -103,8 +97,8 @@ TEST_F(SharedLogEdit, RunsOverASelectionPassOverAQsoTheOtherCopyDeleted)
              return m.hasMatch() ? m.captured(1).toInt() : -1;
          }},
         {"ReqShort", {"OK"},
-         [&shownReport] {
-             ReportForm* report = shownReport();
+         [] {
+             ReportForm* report = Shown<ReportForm>();
              const int items = report ? report->lReportItems : -1;
              if (report)
                  report->close();

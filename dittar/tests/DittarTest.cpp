@@ -343,11 +343,7 @@ TEST(DittarProgram, SigtermClosesTheKeyboardWindowAndWritesTheOptions)
     QProcess process;
     run.Start(process, {});
     ASSERT_TRUE(process.waitForStarted());
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFileInfo::exists(run.Socket()) && waited.elapsed() < 20000)
-        QTest::qWait(20);
-    ASSERT_TRUE(QFileInfo::exists(run.Socket()));
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return QFileInfo::exists(run.Socket()); }, 20000));
     process.terminate();
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -364,10 +360,7 @@ TEST(DittarProgram, ASecondStartEndsAndLeavesTheFirstRunning)
     QProcess first;
     run.Start(first, {});
     ASSERT_TRUE(first.waitForStarted());
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFileInfo::exists(run.Data() + "/../tmp") && waited.elapsed() < 5000)
-        QTest::qWait(50);
+    TestSupport::WaitFor([&] { return QFileInfo::exists(run.Data() + "/../tmp"); }, 5000);
     QTest::qWait(1500);  // the first copy is up and serves its key
     QProcess second;
     run.Start(second, {}, {"-MULTI"});
