@@ -159,17 +159,18 @@ QString Printer::Queue() const
     return chosenQueue_.isEmpty() ? PrintSystem::Current().Describe(QString()).name : chosenQueue_;
 }
 
-QString Printer::JobQueue() const
+QString Printer::JobQueue()
 {
     if (!chosenQueue_.isEmpty())
         return chosenQueue_;
-    const PrintSystem::Queue queue = PrintSystem::Current().Describe(QString());
-    if (!queue.noAnswer.isEmpty())
-        throw RtException(kPrinterError, ServerSilent(queue.noAnswer));
-    if (queue.name.isEmpty())
+    auto queue = std::make_unique<PrintSystem::Queue>(PrintSystem::Current().Describe(QString()));
+    if (!queue->noAnswer.isEmpty())
+        throw RtException(kPrinterError, ServerSilent(queue->noAnswer));
+    if (queue->name.isEmpty())
         throw RtException(kPrinterError,
                           QStringLiteral("No printer is set up: in Print Setup, choose a printer or \"Print to File (PDF)\""));
-    return queue.name;
+    described_ = std::move(queue);
+    return described_->name;
 }
 
 QPainter& Printer::Painter()
@@ -178,8 +179,10 @@ QPainter& Printer::Painter()
         return *painter_;
     // A job with nowhere to go is refused before the painter tries the device.
     const QString queue = file_.isEmpty() ? JobQueue() : QString();
-    if (!SpoolStart(queue))
+    if (!SpoolStart(queue)) {
+        SpoolEnd();
         throw RtException(kPrinterError, QStringLiteral("Printer error: can't write a print file in ") + QDir::tempPath());
+    }
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(printer_.get())) {
         painter_.reset();
@@ -216,6 +219,7 @@ void Printer::SpoolEnd()
 {
     spool_.reset();
     queue_.clear();
+    described_.reset();
 }
 
 bool Printer::JobActive() const
@@ -250,7 +254,8 @@ std::optional<RtError> Printer::JobFinish()
                                                 QStringLiteral(" could not be written whole; the disk may be full"));
     if (!spool_)
         return std::nullopt;
-    const PrintSystem::Queue queue = PrintSystem::Current().Describe(queue_);
+    // The default queue was described as the job started; a chosen one is asked about now.
+    const PrintSystem::Queue queue = described_ ? *described_ : PrintSystem::Current().Describe(queue_);
     if (!queue.noAnswer.isEmpty())
         return RtError::Make(kPrinterError, ServerSilent(queue.noAnswer));
     PrintSystem::Job job;

@@ -95,8 +95,9 @@ private:
     Printer();
     // The page takes the queue's default paper, when the print system knows it.
     void PaperOfQueue(const PrintSystem::Queue& queue);
-    // The queue a job goes to when no file was chosen. Throws RtException 482 when there is none.
-    QString JobQueue() const;
+    // The queue a job goes to when no file was chosen: the one chosen, else the print system's default,
+    // whose description the job keeps for its hand-over. Throws RtException 482 when there is none.
+    QString JobQueue();
     // Points the device at the operator's file, or at a spool file for a queue of the print system;
     // false when no spool file can be made.
     bool SpoolStart(const QString& queue);
@@ -113,5 +114,6 @@ private:
     QString file_;                          // the PDF file chosen; empty: the print system
     QString chosenQueue_;                   // the queue chosen; empty: the print system's default
     QString queue_;                         // the running job's queue
+    std::unique_ptr<PrintSystem::Queue> described_;  // that queue as described at the job's start, if it was
     int page_ = 0;
 };
