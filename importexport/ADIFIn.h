@@ -17,9 +17,9 @@
 // multi-line one never runs past a line end into the next data specifier (files whose line ends were
 // converted after writing). A field of one line given lines (type M, or a value whose length passed a
 // line end) takes them joined by blanks; the lines of ADDRESS and NOTES are trimmed. Text taken for a
-// data specifier never holds a "<": a "<" without its ">" before the next one breaks its record. NOTES, the other programs' free text, follows COMMENT in the notes.
-// Values are cut to the log's field sizes here, and ValuesCut tells the import that a record lost
-// something so.
+// data specifier never holds a "<": a "<" without its ">" before the next one breaks its record.
+// NOTES, the other programs' free text, follows COMMENT in the notes. Values are cut to the log's field
+// sizes here, and ValuesCut tells the import that a record lost something so.
 //
 // A broken record (a "<" without ">" on its line inside a record) is skipped up to its next <EOR>:
 // the call reports "Can't read ADIF file"

@@ -161,6 +161,15 @@ protected:
             ASSERT_TRUE(all.EntryLoadCurrent(e) && writer.ADIFExportNext(e));
         ASSERT_TRUE(writer.ADIFCloseFile());
     }
+
+    // The records of an export of the log to a file of the data folder, after its header.
+    QByteArray ExportedRecords(const QString& name)
+    {
+        const QString path = DataPath(name);
+        ExportLog(path);
+        const QByteArray bytes = TestSupport::ReadBytes(path);
+        return bytes.mid(bytes.indexOf("<EOH>"));
+    }
 };
 
 // The result and the questions name the file as it is called: two names that differ in case are two files.
@@ -677,12 +686,6 @@ TEST_F(Import, OneLineValuesOverALineEndAreStoredWholeAndRoundTrip)
                                    "<CALL:4>K3EF" + qso + "<FREQ:6>14.025 <NAME:9>John\r\nDoe<EOR>\r\n"
                                    "<CALL:4>K4GH" + qso + "<FREQ:8>\r\n14.025 <BAND:3>20m <EOR>\r\n");
     const QString stored = "K1AB||hi <3 all|14025 / K2CD|||7025 / K3EF|John Doe||14025 / K4GH|||14025";
-    const auto exported = [&](const QString& name) {
-        const QString out = DataPath(name);
-        ExportLog(out);
-        const QByteArray bytes = TestSupport::ReadBytes(out);
-        return bytes.mid(bytes.indexOf("<EOH>"));
-    };
     for (const char* locale : {"C", "de_DE"}) {
         SCOPED_TRACE(locale);
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
@@ -692,10 +695,10 @@ TEST_F(Import, OneLineValuesOverALineEndAreStoredWholeAndRoundTrip)
         EXPECT_EQ(ImportIntoEmptyLog(path), QStringList());
         EXPECT_EQ(Result(), "4 entries added from 'lines.adi'.");
         EXPECT_EQ(Rows("SELECT Call, Name, Notes, Frequency FROM Tavo ORDER BY Call"), stored);
-        const QByteArray once = exported(QStringLiteral("once.adi"));
+        const QByteArray once = ExportedRecords(QStringLiteral("once.adi"));
         EXPECT_EQ(ImportIntoEmptyLog(DataPath(QStringLiteral("once.adi"))), QStringList());
         EXPECT_EQ(Rows("SELECT Call, Name, Notes, Frequency FROM Tavo ORDER BY Call"), stored);
-        EXPECT_EQ(exported(QStringLiteral("twice.adi")), once);
+        EXPECT_EQ(ExportedRecords(QStringLiteral("twice.adi")), once);
     }
 }
 
@@ -853,13 +856,6 @@ TEST_F(Import, FrequencyTextsStoreTheirPlainValueAndRoundTripsChangeNothing)
         EXPECT_EQ(ImportIntoEmptyLog(path), QStringList());
         return Rows("SELECT Call, Frequency, Mhz, Notes, SatelliteMode, ContestIn FROM Tavo ORDER BY Call");
     };
-    // The records of an export of the log, after its header.
-    const auto exported = [&](const QString& name) {
-        const QString path = DataPath(name);
-        ExportLog(path);
-        const QByteArray bytes = TestSupport::ReadBytes(path);
-        return bytes.mid(bytes.indexOf("<EOH>"));
-    };
     const auto columns = [](const QString& rows, int count) {
         QStringList kept;
         for (const QString& row : rows.split(QStringLiteral(" / ")))
@@ -877,9 +873,9 @@ TEST_F(Import, FrequencyTextsStoreTheirPlainValueAndRoundTripsChangeNothing)
         if (first.isEmpty())
             first = rows;
         EXPECT_EQ(rows, first);
-        const QByteArray once = exported(QStringLiteral("once.adi"));
+        const QByteArray once = ExportedRecords(QStringLiteral("once.adi"));
         EXPECT_EQ(import(DataPath(QStringLiteral("once.adi"))), rows);
-        EXPECT_EQ(exported(QStringLiteral("twice.adi")), once);
+        EXPECT_EQ(ExportedRecords(QStringLiteral("twice.adi")), once);
     }
 }
 
@@ -921,12 +917,6 @@ TEST_F(Import, FreeTextOfOtherProgramsIsNoItemThroughEveryRoundTrip)
         return Rows("SELECT Call, Frequency, Notes, SatelliteMode, SatelliteName, State, Zone FROM Tavo ORDER BY Call")
             .split(QStringLiteral(" / "));
     };
-    const auto exported = [&](const QString& name) {
-        const QString out = DataPath(name);
-        ExportLog(out);
-        const QByteArray written = TestSupport::ReadBytes(out);
-        return written.mid(written.indexOf("<EOH>"));
-    };
     for (const char* locale : {"C", "de_DE"}) {
         SCOPED_TRACE(locale);
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
@@ -934,13 +924,13 @@ TEST_F(Import, FreeTextOfOtherProgramsIsNoItemThroughEveryRoundTrip)
         EXPECT_EQ(import(path), stored);
         EXPECT_EQ(Result(), "11 entries added from 'other.adi'.\r\r1 entries had values cut to fit their fields." +
                                 kUnknown.arg(2));
-        const QByteArray once = exported(QStringLiteral("once.adi"));
+        const QByteArray once = ExportedRecords(QStringLiteral("once.adi"));
         EXPECT_EQ(once.count("<BAND:3>6mm"), 2);
         for (const char* invented : {"<SAT_MODE", "<SAT_NAME", "<PROP_MODE", "<BAND:3>20M", "<FREQ_RX", "<SUBMODE"})
             EXPECT_FALSE(once.contains(invented)) << invented;
         EXPECT_EQ(import(DataPath(QStringLiteral("once.adi"))), stored);
         EXPECT_EQ(Result(), "11 entries added from 'once.adi'." + kUnknown.arg(2));
-        EXPECT_EQ(exported(QStringLiteral("twice.adi")), once);
+        EXPECT_EQ(ExportedRecords(QStringLiteral("twice.adi")), once);
     }
 }
 
