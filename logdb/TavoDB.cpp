@@ -596,4 +596,41 @@ bool BackupDoneMark()
     return true;
 }
 
+namespace {
+const QString kBackupCopy = QStringLiteral("BackupCopy");
+
+// Stores a named value in a log that is not the open one.
+void ValueStore(Dao::Database& db, const QString& name, const QString& value)
+{
+    db.Execute(QStringLiteral("UPDATE [Values] SET [XValue] = ?1 WHERE [XName] = ?2"), {value, name});
+    if (db.RecordsAffected() == 0)
+        db.Execute(QStringLiteral("INSERT INTO [Values] ([XName], [XValue]) VALUES (?2, ?1)"), {value, name});
+}
+}  // namespace
+
+void BackupCopyMark(const QString& copyPath, const QString& name, const QString& day)
+{
+    std::unique_ptr<Dao::Database> copy = Dao::Database::Open(copyPath, true, false);
+    copy->BeginTrans();
+    ValueStore(*copy, kBackupFlag, QStringLiteral("False"));
+    ValueStore(*copy, QStringLiteral("LastBackup"), day);
+    ValueStore(*copy, kBackupCopy, name);
+    copy->CommitTrans();
+    copy->Close();
+}
+
+bool IsBackupCopy(const QString& path)
+{
+    try {
+        std::unique_ptr<Dao::Database> copy = Dao::Database::OpenToInspect(path);
+        if (!copy->TableExists(QStringLiteral("Tavo")) || !copy->TableExists(QStringLiteral("Values")))
+            return false;
+        const QVariant mark =
+            copy->Scalar(QStringLiteral("SELECT [XValue] FROM [Values] WHERE [XName] = ?1"), {kBackupCopy});
+        return !mark.isNull() && mark.toString().compare(QFileInfo(path).fileName(), Qt::CaseInsensitive) == 0;
+    } catch (const RtException&) {
+        return false;
+    }
+}
+
 }  // namespace TavoDB

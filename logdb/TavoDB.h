@@ -114,6 +114,15 @@ void BackupDueMark();
 // The log has just been backed up: "ChangedSinceBackup" stored as "False" and the flag cleared; the next
 // change stores "True" again. False (the flag left set) when the value could not be stored.
 bool BackupDoneMark();
+// Makes a copy of the open log, written into a file that is not yet in its place, one of the log's
+// backups: the copy holds "ChangedSinceBackup" False and "LastBackup" day ("yyyy-mm-dd"), so that a copy
+// opened as the log after a restore says when it was backed up, and "BackupCopy" the file name it is
+// put in place under, the mark by which the program tells its own backups from any other file named
+// like one. Throws RtException when the copy cannot be written.
+void BackupCopyMark(const QString& copyPath, const QString& name, const QString& day);
+// Whether the file at path is a backup the program made under that file name (BackupCopyMark): false
+// for any other file, one that is no log or a copy renamed since included. The file is only read.
+bool IsBackupCopy(const QString& path);
 // The change count of the log: raised by every LogChangedMark, every open and every new selection by
 // index list (its rows change while its SQL stays the same), never lowered during the run. A result built
 // from the log and stamped with the count still stands while the count is the same.

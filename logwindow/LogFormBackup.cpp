@@ -1,9 +1,15 @@
 // Dated backups of the open log: one copy a day in the backup folder, named after the log with the day
 // ("MyLog_20240517.log"), the oldest deleted beyond the kept count, and copies of the program's option
-// and settings files beside them. A copy is never replaced: the periodic backup and File > Backup Log
-// make none on a day that has its copy (the menu's says so). The backup before an import or a LoTW apply
-// always copies the log as it is, on such a day as a further copy of the day ("MyLog_20240517_2.log"):
-// the day's first copy may be the only one of the log as it was before an earlier import.
+// and settings files beside them. Each copy carries its mark (TavoDB::BackupCopyMark: the name it was
+// made under, and the flags of a log just backed up); only a file named as a copy and carrying the mark
+// counts as one, so no file of the operator's named like a copy, in a backup folder that may be any
+// folder, is ever counted or deleted. Copies made before the mark existed carry none: they are left
+// where they are for the operator, and count for nothing.
+//
+// A copy is never replaced: the periodic backup and File > Backup Log make none on a day that has its
+// copy (the menu's says so). The backup before an import or a LoTW apply always copies the log as it
+// is, on such a day as a further copy of the day ("MyLog_20240517_2.log"): the day's first copy may be
+// the only one of the log as it was before an earlier import. A name another file holds is passed over.
 //
 // The copy is taken from the open log through the database's online backup, so the log stays open and
 // the window keeps its selection; the log counts as backed up only once the copy is complete, checked
@@ -13,7 +19,8 @@
 // Every file of a backup is written beside its place under a hidden working name (".name.part") and
 // put in place in one rename once it is whole, so a copy that cannot be finished, whatever the reason
 // (a full disk, a killed program), never takes the place of the one before it. Working files left by
-// a backup that never ended are removed by the next one.
+// a backup that never ended are removed by the next one (with the journal of a copy killed while it
+// took its mark).
 
 #include "logwindow/LogForm.h"
 
@@ -132,9 +139,12 @@ QString WorkName(const QString& name)
     return QLatin1Char('.') + name + QStringLiteral(".part");
 }
 
-// The name of the file a working name stands for; empty for any other name.
-QString WorkTarget(const QString& name)
+// The name of the file a working name (or the journal of one) stands for; empty for any other name.
+QString WorkTarget(QString name)
 {
+    const QLatin1String journal("-journal");
+    if (name.endsWith(journal))
+        name.chop(journal.size());
     const QLatin1String suffix(".part");
     if (!name.startsWith(QLatin1Char('.')) || !name.endsWith(suffix) || name.size() <= 1 + suffix.size())
         return QString();
@@ -279,7 +289,8 @@ bool LogForm::BackupMake(BackupKind kind, QString* sBackupFile)
     QString target;
     QString work;
     bool made = false;
-    StepReported(
+    bool failed = false;  // said in a box: the status line says so too, not an earlier backup's success
+    const bool ended = StepReported(
         [&] {
             if (info.sLogBackupLocation.isEmpty()) {
                 info.sLogBackupLocation = DefaultLocation();
@@ -297,6 +308,7 @@ bool LogForm::BackupMake(BackupKind kind, QString* sBackupFile)
                                               QStringLiteral("' must be a folder, not a file name.\r\n\r\nChoose "
                                                              "\"Options/Log Backups\" and change the backup location"),
                                           nullptr, QStringLiteral("Log Backup"), 48);
+                failed = true;
                 return;
             }
 
@@ -308,9 +320,11 @@ bool LogForm::BackupMake(BackupKind kind, QString* sBackupFile)
 
             step = QStringLiteral("computing backup count");
             const QDir folder(location);
+            const QFileInfo openLog(logPath);
             std::vector<EarlierBackup> earlier;
             int todaysCopies = 0;  // the day's copies already there
             int lastCopy = 0;      // the highest number among them
+            bool todaysOwn = false;  // the day's own copy among them
             for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted)) {
                 if (IsStaleWork(name, names)) {
                     QFile::remove(folder.filePath(name));
@@ -318,14 +332,18 @@ bool LogForm::BackupMake(BackupKind kind, QString* sBackupFile)
                 }
                 int copy = 0;
                 const QString day = names.DayOf(name, &copy);
+                if (day.isEmpty() || QFileInfo(folder.filePath(name)) == openLog ||
+                    !TavoDB::IsBackupCopy(folder.filePath(name)))
+                    continue;
                 if (day == todayDigits) {
                     ++todaysCopies;
                     lastCopy = std::max(lastCopy, copy);
-                } else if (!day.isEmpty() && earlier.size() < 100) {
+                    todaysOwn = todaysOwn || copy == 1;
+                } else if (earlier.size() < 100) {
                     earlier.push_back({day, copy, name});
                 }
             }
-            if (!RealName(folder, backupName).isEmpty()) {
+            if (todaysOwn) {
                 // Today's copy is there and stays as it is.
                 if (kind == BackupKind::Asked)
                     MMsgBox::ErrorMessageShow(QStringLiteral("No backup performed, a backup for today already exists"),
@@ -333,8 +351,9 @@ bool LogForm::BackupMake(BackupKind kind, QString* sBackupFile)
                 if (kind != BackupKind::BeforeImport)
                     return;
             }
-            // Before an import on a day that has copies: the next copy of the day, beside them.
-            for (int n = lastCopy + 1; !RealName(folder, backupName).isEmpty(); ++n)
+            // Before an import on a day that has copies: the next copy of the day, beside them; a name
+            // that another file holds is passed over.
+            for (int n = std::max(lastCopy + 1, 2); !RealName(folder, backupName).isEmpty(); ++n)
                 backupName = names.For(today, n);
             target = folder.filePath(backupName);
 
@@ -353,6 +372,8 @@ bool LogForm::BackupMake(BackupKind kind, QString* sBackupFile)
                 }
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             });
+            step = QStringLiteral("marking the copy as a backup");
+            TavoDB::BackupCopyMark(work, backupName, today.toString(QStringLiteral("yyyy-MM-dd")));
             if (!PutInNewPlace(work, target))
                 Fail(errno == EEXIST ? RtErr::FileExists : RtErr::PathFileAccess);
             work.clear();
@@ -402,11 +423,14 @@ bool LogForm::BackupMake(BackupKind kind, QString* sBackupFile)
             return message;
         },
         kBackupTitle);
+    failed = failed || !ended;
 
     if (!work.isEmpty())
         QFile::remove(work);
     SetMousePointer(0);
-    if (holdsRemembered)
+    if (failed)
+        LogComment(QStringLiteral("Can't backup log"), 8);
+    else if (holdsRemembered)
         LogComment(remembered, 0);
     else if (!made)
         LogComment(QString(), 8);

@@ -2,6 +2,7 @@
 // periodic check.
 
 #include "importexport/MImport.h"
+#include "logdb/LogEntry.h"
 #include "logdb/LogRecords.h"
 #include "refdata/MBandsModes.h"
 #include "refdata/MPrefixes.h"
@@ -64,6 +65,23 @@ protected:
         return copy->OpenRecordset("SELECT count(*) FROM [Tavo]", Dao::RecordsetType::Snapshot)->Value(0).toInt();
     }
 
+    // A copy of the log in the backup folder, carrying the mark of a backup made under the name as (the
+    // name itself unless given); without the mark when as is "-".
+    void CopyPut(const QString& name, const QString& as = {})
+    {
+        const QString path = Backups() + "/" + name;
+        ASSERT_TRUE(QFile::copy(logPath, path));
+        if (as != "-")
+            TavoDB::BackupCopyMark(path, as.isEmpty() ? name : as, "2024-01-01");
+    }
+
+    // A named value of a log file that is not the open one.
+    static QString ValueIn(const QString& path, const QString& name)
+    {
+        auto db = Dao::Database::Open(path, false, true);
+        return db->Scalar("SELECT [XValue] FROM [Values] WHERE [XName] = ?1", {name}).toString();
+    }
+
     Clock::ScopedFixed today{QDateTime(QDate(2024, 5, 17), QTime(10, 0), Qt::UTC)};
     QString logPath;
 };
@@ -71,6 +89,7 @@ protected:
 TEST_F(LogBackupTest, ADatedCopyOfTheOpenLogWhileItStaysOpen)
 {
     LogForm& form = LoadWithLog();
+    TavoDB::ValueSet("LastBackup", "2024-01-01");
     ASSERT_TRUE(LogForm::MainSelection().SelectRecordsAll(TavoDB::Get().oLogDatabase.get(), LogRecords::SelectMain));
     int32_t fifth = 5;
     form.ScrollTo(fifth);
@@ -90,8 +109,34 @@ TEST_F(LogBackupTest, ADatedCopyOfTheOpenLogWhileItStaysOpen)
     EXPECT_EQ(StoredValue("LastBackup"), "2024-05-17");
 
     form.LogFileClose();
-    auto copy = Dao::Database::Open(Backups() + "/MyLog_20240517.log", true, true);
-    EXPECT_EQ(copy->OpenRecordset("SELECT count(*) FROM [Tavo]", Dao::RecordsetType::Snapshot)->Value(0).toInt(), 12);
+    const QString copyPath = Backups() + "/MyLog_20240517.log";
+    {
+        auto copy = Dao::Database::Open(copyPath, true, true);
+        EXPECT_EQ(copy->OpenRecordset("SELECT count(*) FROM [Tavo]", Dao::RecordsetType::Snapshot)->Value(0).toInt(), 12);
+    }
+    // The copy is a log just backed up, that day; opened as the log (a restore), it is due for nothing.
+    EXPECT_EQ(ValueIn(copyPath, "ChangedSinceBackup"), "False");
+    EXPECT_EQ(ValueIn(copyPath, "LastBackup"), "2024-05-17");
+    ASSERT_TRUE(form.LogFileOpen(copyPath, false, false));
+    EXPECT_FALSE(TavoDB::Get().bChangedSinceBackup);
+}
+
+// The backup leaves the log to store the first change after it as it is made: a program that ends
+// without its close (a kill, a crash) leaves the log due for its next backup.
+TEST_F(LogBackupTest, AChangeAfterTheBackupLeavesTheLogDueWhateverTheEnd)
+{
+    LogForm& form = LoadWithLog();
+    Choose("ReqFile(5)");
+    ASSERT_EQ(StoredValue("ChangedSinceBackup"), "False");
+    LogRecords records;
+    ASSERT_TRUE(records.SelectRecordsAll(TavoDB::Get().oLogDatabase.get(), LogRecords::SelectDynaset));
+    LogEntry entry;
+    ASSERT_TRUE(records.EntryLoadByPosition(1, entry));
+    entry.x_name = "Changed";
+    ASSERT_TRUE(records.EntrySave(entry, LogRecords::SaveCurrent));
+    TavoDB::Reset();  // the program ends without its close
+    ASSERT_TRUE(form.LogFileOpen(logPath, false, false));
+    EXPECT_TRUE(TavoDB::Get().bChangedSinceBackup);
 }
 
 // A day's copy is never replaced: the periodic backup and File > Backup Log make none on a day that has
@@ -197,34 +242,47 @@ TEST_F(LogBackupTest, AnImportBacksUpTheLogAsItIsBeforeTheImport)
     EXPECT_TRUE(texts.last().endsWith("No backup of the log was made before the import.")) << qPrintable(texts.last());
 }
 
+// Only the program's own copies count and go: each named as a copy and carrying the mark of one. The
+// backup folder may be any folder, the log's own among them, where the operator keeps files of his own.
 TEST_F(LogBackupTest, RotationDeletesOnlyTheOldestBackupsOfThisLog)
 {
+    LoadWithLog();
     QDir().mkpath(Backups());
-    // The oldest go by their day, whatever the letter case of their names.
     // The oldest go by their day, whatever the letter case of their names, then by the copy of the day.
     const QStringList earlier = {"MyLog_20231201.log", "MyLog_20231201_2.log", "MyLog_20240101.log",
                                  "MyLog_20240201.log", "MYLOG_20240301.LOG",   "mylog_20240401.log",
                                  "MyLog_20240401_2.log", "MyLog_20240501.log"};
+    for (const QString& name : earlier)
+        CopyPut(name);
     const QStringList others = {"Other_20230101.log",   "MyLog_2023.log",        "MyLog_20230101.log.bak",
                                 "MyLog_20230101",       "MyLog_x20230101.log",   "MyLog_19991231.log",
                                 "MyLog_2023010A.log",   "MyLog_202301011.log",   "MyLog_20230101_1.log",
                                 "MyLog_20230101_02.log", "MyLog_20230101_.log",  "MyLog_20230101_2x.log"};
-    for (const QString& name : earlier + others)
+    for (const QString& name : others)
         TestSupport::WriteBytes(Backups() + "/" + name, "old");
-    LoadWithLog();
+    // Named as copies, older than all of them, but none a copy made by the program as it is named.
+    TestSupport::WriteBytes(Backups() + "/MyLog_20230601.log", "the operator's own");
+    CopyPut("MyLog_20230602.log", "-");  // the log copied by hand, or a copy by a build before the mark
+    CopyPut("MyLog_20230603.log", "MyLog_20230503.log");  // a copy renamed
+    TestSupport::WriteBytes(Backups() + "/MyLog_20240517.log", "the operator's own, named as today's copy");
+    const QStringList notCopies = {"MyLog_20230601.log", "MyLog_20230602.log", "MyLog_20230603.log",
+                                   "MyLog_20240517.log"};
     TavoInfo::Current().iLogBackupCount = 5;
 
-    ASSERT_TRUE(LogForm::Loaded()->LogBackup(true));
-    QStringList expected = earlier.mid(4) + others + QStringList{"MyLog_20240517.log"};
+    QString file;
+    ASSERT_TRUE(LogForm::Loaded()->LogBackup(true, &file));
+    EXPECT_EQ(file, Backups() + "/MyLog_20240517_2.log");
+    QStringList expected = earlier.mid(4) + others + notCopies + QStringList{"MyLog_20240517_2.log"};
     expected.sort();
     EXPECT_EQ(Files(Backups()), expected);
 
     // The day's copies count towards those kept, and are never among those deleted.
     TavoInfo::Current().iLogBackupCount = 2;
     ASSERT_TRUE(LogForm::Loaded()->LogBackupBeforeImport());
-    expected = others + QStringList{"MyLog_20240517.log", "MyLog_20240517_2.log"};
+    expected = others + notCopies + QStringList{"MyLog_20240517_2.log", "MyLog_20240517_3.log"};
     expected.sort();
     EXPECT_EQ(Files(Backups()), expected);
+    EXPECT_EQ(TestSupport::ReadBytes(Backups() + "/MyLog_20240517.log"), "the operator's own, named as today's copy");
 }
 
 TEST_F(LogBackupTest, TheBackupFolder)
@@ -241,6 +299,7 @@ TEST_F(LogBackupTest, TheBackupFolder)
                                               "' must be a folder, not a file name.\r\n\r\nChoose \"Options/Log "
                                               "Backups\" and change the backup location.");
     EXPECT_TRUE(TavoDB::Get().bChangedSinceBackup);
+    EXPECT_TRUE(Status().endsWith(" - Can't backup log")) << qPrintable(Status());
 
     // A missing folder is made, one level only.
     scope.ui.ClearRecords();
@@ -258,7 +317,9 @@ TEST_F(LogBackupTest, TheBackupFolder)
                                               DataPath("none/deeper") + "'.\r\nSource: " + logPath +
                                               ".\r\n(76) Path not found.");
     EXPECT_TRUE(TavoDB::Get().bChangedSinceBackup);
-    EXPECT_EQ(Status(), before);
+    // The status line says the failure, not the success before it.
+    ASSERT_TRUE(before.contains("Log backed up to ")) << qPrintable(before);
+    EXPECT_EQ(Status(), QString(before).replace(QRegularExpression(" - Log backed up to .*$"), " - Can't backup log"));
 }
 
 TEST_F(LogBackupTest, OptionFilesAreCopiedKeepingTheirMode)
@@ -321,21 +382,22 @@ TEST_F(LogBackupTest, AnOptionFileThatCannotBeCopiedWholeKeepsItsOldCopy)
 // them.
 TEST_F(LogBackupTest, WorkingFilesOfABackupThatNeverEndedGoWithTheNext)
 {
-    QDir().mkpath(Backups());
+    LoadWithLog();
+    ASSERT_TRUE(LogForm::Loaded()->LogBackup(true));  // the day's copy
     const QStringList stale = {".MyLog_20240401.log.part", ".MyLog_20240517.log.part", ".Tavo.ini.part",
-                               ".layouts.mdb.part"};
-    const QStringList others = {".Other_20240401.log.part", ".notes.part", "MyLog_20240401.log.part"};
+                               ".layouts.mdb.part", ".MyLog_20240517_2.log.part-journal"};
+    const QStringList others = {".Other_20240401.log.part", ".notes.part", "MyLog_20240401.log.part",
+                                ".notes.part-journal"};
     for (const QString& name : stale + others)
         TestSupport::WriteBytes(Backups() + "/" + name, "part of a copy");
-    TestSupport::WriteBytes(Backups() + "/MyLog_20240517.log", "the day's copy");
-    LoadWithLog();
 
     // Even the periodic check, which finds the day's copy and makes none, clears them.
+    TavoDB::Get().bChangedSinceBackup = true;
     EXPECT_FALSE(LogForm::Loaded()->LogBackup(false));
     QStringList expected = others + QStringList{"MyLog_20240517.log"};
     expected.sort();
     EXPECT_EQ(Files(Backups()), expected);
-    EXPECT_EQ(TestSupport::ReadBytes(Backups() + "/MyLog_20240517.log"), "the day's copy");
+    EXPECT_EQ(BackupQsos(), 12);
 
     // So does the check at each open of the log when no backup is due, whatever the reason.
     for (const bool periodic : {true, false}) {
