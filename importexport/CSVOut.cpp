@@ -256,7 +256,8 @@ bool CSVOut::ExportCSV()
     request.bEnableRecordUpdates = false;
     const QList<CsvColumn> columns = ColumnsOf(info);
     bool written = false;
-    int32_t lines = 0;  // of entries
+    bool stopped = false;  // by the stop request, before the last entry
+    int32_t lines = 0;     // of entries
     const auto body = [&](LogRecords& records) {
         LogWindowLink& window = LogWindowLink::Current();
         try {
@@ -276,7 +277,7 @@ bool CSVOut::ExportCSV()
             window.StopRequestSet(false);
             int32_t count = 0;
             QString line;
-            while (!window.StopRequested()) {
+            while (!(stopped = window.StopRequested())) {
                 if (reader ? !reader->Next() : records.IsEOF())
                     break;
                 if (++count % 100 == 0) {
@@ -312,6 +313,6 @@ bool CSVOut::ExportCSV()
         return false;
     }
     // The status line's count goes with the window a close stopped the export for.
-    LongWork::CountSay(QString::number(lines) + QStringLiteral(" entries written to ") + path, kTitle);
+    LongWork::CountSay(MImport::ExportWrittenText(lines, path, stopped), kTitle);
     return true;
 }

@@ -134,6 +134,7 @@ bool ExportWalk(LogRecords& records, const ExportWriter& writer, int iMarking)
     int32_t count = 0;
     QList<int32_t> written;
     bool completed = false;
+    bool stopped = false;  // by the stop request, before the end of the selection
     window.StopRequestSet(false);
     LogEntry entry;
     try {
@@ -141,6 +142,7 @@ bool ExportWalk(LogRecords& records, const ExportWriter& writer, int iMarking)
         while (ok) {
             if (window.StopRequested() || records.IsEOF()) {
                 completed = true;
+                stopped = !records.IsEOF();
                 break;
             }
             if ((count + 1) % 20 == 0)
@@ -173,11 +175,19 @@ bool ExportWalk(LogRecords& records, const ExportWriter& writer, int iMarking)
         SentDateMark(written, QStringLiteral("eQSLSent"), markDate);
 
     window.LogComment(Written(count), LogWindowLink::CommentBeep);
-    Ui::MsgBox(Written(count) + QStringLiteral(" to ") + path, 0, QString::fromLatin1(kTitle));
+    Ui::MsgBox(ExportWrittenText(count, path, stopped && LongWork::CloseWaiting()), 0, QString::fromLatin1(kTitle));
     return completed;
 }
 
 }  // namespace
+
+QString ExportWrittenText(int32_t count, const QString& path, bool stoppedByClose)
+{
+    QString text = Written(count) + QStringLiteral(" to ") + path;
+    if (stoppedByClose)
+        text += QStringLiteral(" before the export was stopped");
+    return text;
+}
 
 int ReviewInWindow(LogEntry& entry)
 {

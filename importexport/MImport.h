@@ -83,6 +83,10 @@ Links& Seams();
 // Type 0 writes the own text format (no marking).
 bool LogExport(int iExportType);
 
+// What an export says at its end: "N entries written to <path>", and, when a close stopped it before
+// the end of its entries (the file then holds only part of them), " before the export was stopped".
+QString ExportWrittenText(int32_t count, const QString& path, bool stoppedByClose);
+
 // Sets the LoTW (field "LOTWSent") or eQSL ("eQSLSent") sent date of the listed QSOs, in batched
 // transactions. False after a message.
 bool SentDateMark(const QList<int32_t>& lIndexes, const QString& sField, const QString& sRecordDate);

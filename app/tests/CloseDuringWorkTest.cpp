@@ -265,7 +265,8 @@ std::vector<Job> Jobs()
          [](CloseDuringWork& t) {
              EXPECT_EQ(t.LastTitle(), "Export Log");
              const int written = CloseDuringWork::Number(t.Last(), QStringLiteral("^(\\d+) entries written to ") +
-                                                                        QRegularExpression::escape(t.DataPath("out.adi")) + QLatin1Char('$'));
+                                                                        QRegularExpression::escape(t.DataPath("out.adi")) +
+                                                                        QStringLiteral(" before the export was stopped$"));
              EXPECT_GT(written, 0) << qPrintable(t.Last());
              EXPECT_LT(written, kQsos) << qPrintable(t.Last());
              EXPECT_EQ(ADIFTest::ReadAll(t.DataPath(QStringLiteral("out.adi"))).records.size(), written);
@@ -284,7 +285,8 @@ std::vector<Job> Jobs()
              EXPECT_GT(lines, 1);
              EXPECT_LT(lines, kQsos + 1);
              EXPECT_EQ(t.LastTitle(), "Export CSV File");
-             EXPECT_EQ(t.Last(), QStringLiteral("%1 entries written to ").arg(lines - 1) + t.DataPath(QStringLiteral("out.csv")));
+             EXPECT_EQ(t.Last(), QStringLiteral("%1 entries written to ").arg(lines - 1) + t.DataPath(QStringLiteral("out.csv")) +
+                                     QStringLiteral(" before the export was stopped"));
          }},
         {"LoTWValidate",
          [](CloseDuringWork& t) {
