@@ -420,6 +420,8 @@ bool Main(const QStringList& arguments, int& exitCode)
             CommonExit();
             return false;
         }
+        // What a report or a label run killed part-way left behind.
+        MFiles::StaleWorkFilesRemove();
 
         splash = new StartForm;
         splash->Open(QString::fromLatin1(kVersion));

@@ -10,7 +10,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryFile>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <utility>
 
 namespace MFiles {
 
@@ -261,22 +270,90 @@ void ExtensionSplit(const QString& fileName, QString& base, QString& extension)
     extension = fileName.mid(dot + 1, kMaxNameLength);
 }
 
-QString TempFileName()
+namespace {
+
+// The mark of a working file: the attribute's name, and its value "Tavo " + the maker's process id.
+constexpr const char* kWorkMark = "user.brevon.work";
+const QByteArray kWorkMarkLead = QByteArrayLiteral("Tavo ");
+
+// The folders working files are made in, the first that takes one.
+QStringList WorkFolders()
 {
-    // A unique file made on the spot: no name can be taken by another run or another program between
-    // choosing the name and using it.
     QStringList folders;
     const QString data = ProgramOptions::Current().sDataAreaName;
     if (!data.isEmpty())
         folders << data;
     folders << QDir::tempPath();
-    for (const QString& folder : folders) {
+    return folders;
+}
+
+// The process that made the working file at path; 0 for a file without the mark.
+pid_t WorkFileMaker(const QString& path)
+{
+    char value[32] = {};
+    const ssize_t size = ::lgetxattr(QFile::encodeName(path).constData(), kWorkMark, value, sizeof value - 1);
+    if (size <= kWorkMarkLead.size())
+        return 0;
+    const QByteArray mark(value, int(size));
+    if (!mark.startsWith(kWorkMarkLead))
+        return 0;
+    bool number = false;
+    const long pid = mark.mid(kWorkMarkLead.size()).toLong(&number);
+    return number && pid > 0 ? pid_t(pid) : 0;
+}
+
+// The run lock this copy holds shared for its life.
+int gRunLock = -1;
+
+}  // namespace
+
+QString TempFileName()
+{
+    // A unique file made on the spot: no name can be taken by another run or another program between
+    // choosing the name and using it.
+    for (const QString& folder : WorkFolders()) {
         QTemporaryFile temp(QDir(folder).filePath(QStringLiteral("TavoXXXXXX.tmp")));
         temp.setAutoRemove(false);
-        if (temp.open())
-            return temp.fileName();
+        if (!temp.open())
+            continue;
+        const QByteArray mark = kWorkMarkLead + QByteArray::number(qlonglong(::getpid()));
+        ::fsetxattr(temp.handle(), kWorkMark, mark.constData(), size_t(mark.size()), 0);
+        return temp.fileName();
     }
     return QString();
+}
+
+int StaleWorkFilesRemove(const QString& lockPath)
+{
+    QString path = lockPath;
+    if (path.isEmpty()) {
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (runtime.isEmpty())
+            return 0;
+        path = runtime + QStringLiteral("/Brevon-Tavo.lock");
+    }
+    if (gRunLock >= 0)
+        ::close(std::exchange(gRunLock, -1));
+    gRunLock = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (gRunLock < 0)
+        return 0;
+    const bool alone = ::flock(gRunLock, LOCK_EX | LOCK_NB) == 0;
+    int removed = 0;
+    for (const QString& folder : alone ? WorkFolders() : QStringList()) {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList({QStringLiteral("Tavo??????.tmp")}, QDir::Files | QDir::Hidden | QDir::CaseSensitive)) {
+            const QString file = dir.filePath(name);
+            struct stat info {};
+            if (::lstat(QFile::encodeName(file).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+                info.st_uid != ::getuid())
+                continue;
+            const pid_t maker = WorkFileMaker(file);
+            if (maker > 0 && ::kill(maker, 0) != 0 && errno == ESRCH && QFile::remove(file))
+                ++removed;
+        }
+    }
+    ::flock(gRunLock, LOCK_SH);
+    return removed;
 }
 
 }  // namespace MFiles

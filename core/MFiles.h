@@ -69,8 +69,19 @@ void PathSplit(const QString& path, QString& folder, QString& fileName);
 void ExtensionSplit(const QString& fileName, QString& base, QString& extension);
 
 // Creates a new, empty temporary file ("Tavo" + a unique part + ".tmp") in the data folder and returns
-// its full path; the caller removes it. Empty when no file could be created.
+// its full path; the caller removes it. Empty when no file could be created. The file carries the mark
+// of a working file of this process (an extended attribute naming it), by which StaleWorkFilesRemove
+// knows it; on a file system that keeps no such attribute the file goes unmarked, and is only ever
+// removed by its caller.
 QString TempFileName();
+
+// Removes the working files (TempFileName) that copies of the program killed before their end left in
+// the folders TempFileName uses: only a plain file of this user named as it names them, carrying its
+// mark, whose process no longer runs. Nothing is removed while another copy of the program runs: this
+// copy first takes the run lock at lockPath (empty: the user's own in the runtime folder) alone, then
+// holds it shared for the rest of its life, so that a later copy finds it running. The number of files
+// removed.
+int StaleWorkFilesRemove(const QString& lockPath = QString());
 
 // The Qt form of a filter given as "description|pattern|..." pairs (a Qt filter passes unchanged).
 QString FilterToQt(const QString& filter);

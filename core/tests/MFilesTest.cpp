@@ -4,6 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using MFiles::FileDialogOpen;
 
@@ -76,6 +80,60 @@ TEST_F(WindowsTest, TempFilesAreNewFilesInTheDataFolder)
         EXPECT_TRUE(info.fileName().endsWith(".tmp")) << path.toStdString();
         QFile::remove(path);
     }
+}
+
+// Working files of a run killed part-way (kill -9 leaves no chance to remove them) go at the next start,
+// and nothing else: not a file of the operator's named like one, not one whose maker still runs, not a
+// link, and nothing at all while another copy of the program runs.
+TEST_F(WindowsTest, TheNextStartRemovesTheWorkingFilesOfAKilledRun)
+{
+    // A copy of the program killed while it had working files: a process that made them and ended.
+    const auto killedRun = [] {
+        int channel[2];
+        if (::pipe(channel) != 0)
+            return QString();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const QByteArray made = QFile::encodeName(MFiles::TempFileName());
+            (void)!::write(channel[1], made.constData(), size_t(made.size()));
+            ::_exit(0);
+        }
+        ::close(channel[1]);
+        char path[4096] = {};
+        const ssize_t size = ::read(channel[0], path, sizeof path - 1);
+        ::close(channel[0]);
+        ::waitpid(child, nullptr, 0);
+        return size > 0 ? QFile::decodeName(QByteArray(path, int(size))) : QString();
+    };
+    const QString stale = killedRun();
+    ASSERT_TRUE(QFileInfo(stale).fileName().startsWith("Tavo")) << qPrintable(stale);
+    const QString inUse = MFiles::TempFileName();  // this process runs
+    const QString operators = data.filePath("TavoMyNote.tmp");
+    TestSupport::WriteBytes(operators, "the operator's own");
+    const QString link = data.filePath("TavoLinked.tmp");
+    ASSERT_TRUE(QFile::link(killedRun(), link));
+    const QString renamed = data.filePath("Kept.tmp");
+    ASSERT_TRUE(QFile::rename(killedRun(), renamed));
+
+    // Another copy runs: nothing goes.
+    const QString lock = data.filePath("run.lock");
+    const int other = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_SH), 0);
+    EXPECT_EQ(MFiles::StaleWorkFilesRemove(lock), 0);
+    EXPECT_TRUE(QFileInfo::exists(stale));
+    ::close(other);
+
+    // Alone: the killed run's file goes, every other stays; this copy now holds the lock against the next.
+    EXPECT_EQ(MFiles::StaleWorkFilesRemove(lock), 2);  // its own, and the one the link pointed to
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    for (const QString& kept : {inUse, operators, renamed})
+        EXPECT_TRUE(QFileInfo::exists(kept)) << qPrintable(kept);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    const int next = ::open(QFile::encodeName(lock).constData(), O_RDWR);
+    EXPECT_NE(::flock(next, LOCK_EX | LOCK_NB), 0);
+    ::close(next);
+    QFile::remove(inUse);
 }
 
 class FileDialogTest : public WindowsTest {
