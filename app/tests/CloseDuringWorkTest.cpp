@@ -201,6 +201,25 @@ void LoTWReportSaid(CloseDuringWork& t, bool apply)
                             .arg(left));
 }
 
+// The stopped LoTW run's counts when its report goes to a workbook, which has no window to show them:
+// said as the run ends, the records looked at and those left together the file.
+void LoTWWorkbookSaid(CloseDuringWork& t, bool apply)
+{
+    QString said;
+    for (const Ui::Record& r : t.scope.ui.Records())
+        if (r.style >= 0 && r.title == QLatin1String("Validate LoTW Data"))
+            said = r.text;
+    const int found = CloseDuringWork::Number(said, QStringLiteral("^Records found: (\\d+), Not in log: 0, Bad: 0, Conflicts: 0"));
+    const int left = CloseDuringWork::Number(said, QStringLiteral("\rStopped before the end of the file: (\\d+) more records in it were not looked at$"));
+    EXPECT_GT(found, 0) << qPrintable(said);
+    EXPECT_GT(left, 0) << qPrintable(said);
+    EXPECT_EQ(found + left, kQsos) << qPrintable(said);
+    if (apply) {
+        EXPECT_EQ(CloseDuringWork::Number(said, QStringLiteral(", Applied: (\\d+)\r")), found) << qPrintable(said);
+        EXPECT_EQ(t.Count(QStringLiteral("SELECT COUNT(*) FROM [Tavo] WHERE [LOTWRCVD] > 0")), found);
+    }
+}
+
 // The LoTW run is in its loop over the records of the file.
 bool LoTWRecordsRead(CloseDuringWork& t)
 {
@@ -301,6 +320,21 @@ std::vector<Job> Jobs()
              t.scope.ui.PushOK();
          },
          choose("ReqLOTWApply"), LoTWRecordsRead, 1, true, [](CloseDuringWork& t) { LoTWReportSaid(t, true); }},
+        {"LoTWValidateToAWorkbook",
+         [](CloseDuringWork& t) {
+             TavoInfo::Current().bReportValidLOTWExcel = true;
+             t.scope.ui.PushText(t.LoTWFile());
+             t.scope.ui.PushOK();
+         },
+         choose("ReqLOTWCheck"), LoTWRecordsRead, 1, false, [](CloseDuringWork& t) { LoTWWorkbookSaid(t, false); }},
+        {"LoTWApplyToAWorkbook",
+         [](CloseDuringWork& t) {
+             TavoInfo::Current().bReportValidLOTWExcel = true;
+             t.scope.ui.PushYes();
+             t.scope.ui.PushText(t.LoTWFile());
+             t.scope.ui.PushOK();
+         },
+         choose("ReqLOTWApply"), LoTWRecordsRead, 1, true, [](CloseDuringWork& t) { LoTWWorkbookSaid(t, true); }},
         {"LoTWDownloadValidate",
          [](CloseDuringWork& t) {
              t.DownloadPrepare();

@@ -74,6 +74,21 @@ TEST_F(Export, MarksLoTWSentAfterTheFileCarriesTheOldDates)
     EXPECT_TRUE(TavoInfo::Current().bEuroDate);
 }
 
+// Marking the exported QSOs as sent is a change of the log: as the only change after a backup, it leaves
+// the log due for its next one, however the program ends.
+TEST_F(Export, MarkingAsSentLeavesTheBackupDueAfterAKill)
+{
+    Store(3);
+    ASSERT_TRUE(TavoDB::BackupDoneMark());  // as the log's backup leaves it
+    Answer(QStringLiteral("AllRecords,OptionButton2"), DataPath(QStringLiteral("out.adi")));
+    ASSERT_TRUE(MImport::LogExport(MImport::ExportADIF));
+    ASSERT_EQ(Rows("SELECT count(*) FROM Tavo WHERE LOTWSent > 0"), "3");
+    const QString path = Tavo::Get().sCurrentLogPath;
+    TavoDB::Reset();  // the program ends without its close
+    ASSERT_TRUE(Open(path));
+    EXPECT_TRUE(TavoDB::Get().bChangedSinceBackup);
+}
+
 TEST_F(Export, StopAfter120KeepsWhatWasWrittenAndMarksOnlyThose)
 {
     Store(150);

@@ -7,7 +7,9 @@
 #include "logdb/LogRecords.h"
 #include "platform/Dao.h"
 #include "reports/ReportForm.h"
+#include "testsupport/WorkbookReader.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -96,6 +98,21 @@ TEST_F(SharedLogEdit, RunsOverASelectionPassOverAQsoTheOtherCopyDeleted)
              const QRegularExpressionMatch m = QRegularExpression("^(\\d+) entries written to ").match(Boxes().value(Boxes().size() - 1));
              return m.hasMatch() ? m.captured(1).toInt() : -1;
          }},
+        {"ReqCSV_Out", {"SelectedRecords", "out.csv"},
+         [this] {
+             const QByteArray csv = TestSupport::ReadBytes(DataPath(QStringLiteral("out.csv")));
+             return int(csv.count("\r\n")) - (csv.startsWith("Date,") ? 1 : 0);
+         }},
+        {"ReqExcel", {"OK", "OK"},
+         [this] {
+             for (const Ui::Record& r : scope.ui.Records())
+                 if (r.style == Ui::KindOpenUrl) {
+                     const TestSupport::WorkbookReader book(r.text);
+                     QFile::remove(r.text);
+                     return book.ok ? book.lastRow - 1 : -1;  // the rows under the titles
+                 }
+             return -1;
+         }},
         {"ReqShort", {"OK"},
          [] {
              ReportForm* report = Shown<ReportForm>();
@@ -115,7 +132,8 @@ TEST_F(SharedLogEdit, RunsOverASelectionPassOverAQsoTheOtherCopyDeleted)
          }},
         {"ReqDeleteAll", {"OK"},
          [] {
-             return 30 - 5 - TestSupport::Rows(*TavoDB::Get().oLogDatabase, "SELECT COUNT(*) FROM Tavo").toInt();
+             // Thirty QSOs, less the one the other copy deleted before each row.
+             return 30 - 7 - TestSupport::Rows(*TavoDB::Get().oLogDatabase, "SELECT COUNT(*) FROM Tavo").toInt();
          }},
     };
     OptionLines(QStringLiteral("Log Window"), QStringLiteral("LogShare=True"));
@@ -132,7 +150,7 @@ TEST_F(SharedLogEdit, RunsOverASelectionPassOverAQsoTheOtherCopyDeleted)
             if (answer == QLatin1String("OK"))
                 scope.ui.PushOK();
             else
-                scope.ui.PushText(answer.endsWith(QLatin1String(".adi")) ? DataPath(answer) : answer);
+                scope.ui.PushText(answer.startsWith(QLatin1String("out.")) ? DataPath(answer) : answer);
         }
         Choose(QLatin1String(c.item));
         for (const Ui::Record& r : scope.ui.Records())
