@@ -577,8 +577,7 @@ bool PktEnv::UpdatePortInfo()
         if (serialWasOpen)
             serial.PortClose();
         const QString address = o.sPktNetPortAddress;
-        if (!address.isEmpty() &&
-            (serialWasOpen || PortState(internet) != 3 || address.toUpper() != internet.sNetAddress.toUpper())) {
+        if (!address.isEmpty() && (serialWasOpen || !MNodes::IsConnectedThrough(address))) {
             internet.PortClose();
             if (MNodes::IsNodeFile(address))
                 MNodes::NodeFileOpen(address);

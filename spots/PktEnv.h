@@ -3,8 +3,8 @@
 // auto-connect address, the eight packet messages, the spot alert filters and options, and the keep-alive
 // and re-connect timers, on five tabs. Save checks every entry in a fixed order before it stores any (a
 // refused entry ends Save with the dialog open and the options as they were), applies the port to an open
-// cluster session at once, and writes the option file. Cancel, or the close box, sets a font chosen
-// meanwhile back.
+// cluster session at once (a connection to the same address stays as it is), and writes the option
+// file. Cancel, or the close box, sets a font chosen meanwhile back.
 //
 // It lives with the spots because its alert tab parses the filter texts into the spot filters; the cluster
 // window's parts it changes (message captions, font, Internet items) are reached through Seams().

@@ -109,3 +109,43 @@ TEST_F(ClusterOptions, ColoursSavedFromTheClusterWindowRecolourTheTextItShows)
     EXPECT_GT(red, 0) << "no text in the new text colour";
     EXPECT_GT(yellow, shown.width() * shown.height() / 2) << "the background is not the new one";
 }
+
+// The address of every Save, in the order typed, and whether it makes a new connection: the same host
+// and port written otherwise keep the connection the session has.
+TEST_F(ClusterOptions, PacketOptionsSaveReconnectsOnlyWhenTheAddressChanged)
+{
+    ASSERT_TRUE(Start());
+    ClusterSim sim;
+    ClusterSim other;
+    TestSupport::WriteBytes(DataPath(QStringLiteral("Home.nod")),
+                            QStringLiteral("CONNECT 127.0.0.1 %1\r\n").arg(other.Port()).toLatin1());
+    PktForm* cluster = ClusterUp(sim);
+    ASSERT_NE(cluster, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return sim.Connections() == 1; }));
+
+    const QString p = QString::number(sim.Port());
+    const QString q = QString::number(other.Port());
+    const struct Case {
+        QString address;
+        bool reconnects;
+    } cases[] = {
+        {QStringLiteral("127.0.0.1 ") + p, false},      // as stored
+        {QStringLiteral("  127.0.0.1:") + p + QStringLiteral("  "), false},
+        {QStringLiteral("[::ffff:127.0.0.1] ") + p, false},
+        {QStringLiteral("localhost ") + p, true},       // a name is not the address it stands for
+        {QStringLiteral("LocalHost:") + p, false},
+        {QStringLiteral("localhost ") + q, true},       // another port
+        {QStringLiteral("Home.nod"), true},             // a node file
+        {QStringLiteral("home.NOD"), false},
+        {QStringLiteral("127.0.0.1 ") + q, false},      // where the script's connection goes
+    };
+    int connections = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        connections += c.reconnects ? 1 : 0;
+        PacketOptionsSave(*cluster, c.address);
+        EXPECT_TRUE(WaitFor([&] { return sim.Connections() + other.Connections() >= connections && Connected(); }));
+        QTest::qWait(100);  // a connection made where none should be has come in by now
+        EXPECT_EQ(sim.Connections() + other.Connections(), connections);
+    }
+}

@@ -274,8 +274,7 @@ TEST_F(PktEnvTest, PortGoesToTheOpenSession)
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
 
-    // Internet: connects to the address; an address with a port number differs from the connected host,
-    // so every Save connects anew.
+    // Internet: connects to the address; a second Save to the same host and port keeps that connection.
     ClusterSim sim;
     const QString address = QStringLiteral("127.0.0.1 %1").arg(sim.Port());
     for (int round = 0; round < 2; ++round) {
@@ -291,6 +290,7 @@ TEST_F(PktEnvTest, PortGoesToTheOpenSession)
             return state == 3;
         }));
     }
+    EXPECT_EQ(sim.Connections(), 1);
     EXPECT_EQ(PktInternet::Current().sNetAddress, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(internetItems, (QList<bool>{false, false, true, true}));
 }
