@@ -215,12 +215,16 @@ bool NodeCheck(const QString& line)
             const QString second = MVal::TokenNext(c.rest, p, QStringLiteral(" "));
             if (TavoInfo::Current().iPktPortType == 1) {
                 s.sNodeTarget = second.isEmpty() ? first : first + QLatin1Char(' ') + second;
-                // The connect report runs the next command while this call still waits.
-                if (!PktInternet::Current().PortOpen(s.sNodeTarget)) {
+                // The connect report runs the next command while this call still waits, and may end the
+                // script before it returns.
+                const QString script = s.sNodeFileName;
+                PktInternet& net = PktInternet::Current();
+                if (!net.PortOpen(s.sNodeTarget)) {
                     Fade(QStringLiteral("Node connection failed"));
                     NodeEnd();
                     return false;
                 }
+                net.sNodeFile = script;
                 return true;
             }
             s.sNodeTarget = first;
@@ -328,6 +332,16 @@ bool IsNodeFile(const QString& name)
         return true;
     const QString path = NodePath(n);
     return !path.isEmpty() && QFile::exists(path);
+}
+
+bool IsConnectedThrough(const QString& address)
+{
+    PktInternet& net = PktInternet::Current();
+    if (!IsNodeFile(address))
+        return net.IsConnectedTo(address);
+    int state = 0, in = 0, out = 0;
+    net.GetStatus(state, in, out);
+    return state == 3 && !net.sNodeFile.isEmpty() && net.sNodeFile == NodePath(address);
 }
 
 bool NodeMenuStart()

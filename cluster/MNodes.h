@@ -45,6 +45,9 @@ bool NodeWaitCheck(const QString& line);
 void NodeTimer(const QString& partial);
 void NodeEnd();
 bool IsNodeFile(const QString& name);
+// True when the Internet connection open now is the one an auto-connect address makes: for a node file,
+// that script made it; for any other address, it goes to the host and port the address names.
+bool IsConnectedThrough(const QString& address);
 bool NodeMenuStart();
 
 }  // namespace MNodes

@@ -120,6 +120,10 @@ void PktForm::Register()
         WindowRegistry::Current().oPktForm = form;
         return form;
     };
+    WindowRegistry::Current().PacketColorsApply = [] {
+        if (PktForm* form = Loaded())
+            form->ColorsApply();
+    };
     RigPanel::Seams().PacketMemoryButtonsDisplayReset = [](bool localCall) {
         if (PktForm* form = Loaded())
             form->MemoryButtonsDisplayReset(localCall);
@@ -258,14 +262,7 @@ bool PktForm::InitializeBegin()
         info.lPktWindowWidth = 9500;
     }
     MCommon::WindowSetup(this, info.lPktWindowTop, info.lPktWindowLeft, info.lPktWindowHeight, info.lPktWindowWidth);
-    MFormSetup::FormColorsApply(this, MFormSetup::kColorsApply, info.lColorPktFore, info.lColorPktBack,
-                                info.lColorPktFields);
-    d->fore = MFormSetup::ColorFromValue(info.lColorPktFore);
-    d->back = MFormSetup::ColorFromValue(info.lColorPktBack);
-    if (d->fore == d->back) {
-        d->fore = Qt::black;
-        d->back = Qt::white;
-    }
+    ColorsApply();
     show();
     if (info.iPktWindowState == 1)
         showMinimized();
@@ -276,6 +273,22 @@ bool PktForm::InitializeBegin()
     d->screen.ShowLive();
     FocusInput();
     return true;
+}
+
+void PktForm::ColorsApply()
+{
+    const TavoInfo& info = Info();
+    MFormSetup::FormColorsApply(this, MFormSetup::kColorsApply, info.lColorPktFore, info.lColorPktBack,
+                                info.lColorPktFields);
+    // The text area paints its rows itself; text the colour of its background would not be seen.
+    d->fore = MFormSetup::ColorFromValue(info.lColorPktFore);
+    d->back = MFormSetup::ColorFromValue(info.lColorPktBack);
+    if (d->fore == d->back) {
+        d->fore = Qt::black;
+        d->back = Qt::white;
+    }
+    d->outBox->update();
+    update();
 }
 
 void PktForm::InitializeEnd()

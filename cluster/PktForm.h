@@ -41,6 +41,8 @@ public:
     void RedrawForm();
     // The packet font of the options to the text area and input line, then a redraw.
     void PacketFontApply();
+    // The cluster colours of the options to the controls and to the text shown, then a redraw.
+    void ColorsApply();
     // The menu items' enabled and checked states from the options and the window flags.
     void MenuStatesSet();
 

@@ -142,6 +142,8 @@ bool PktInternet::PortOpen(const QString& address)
         bConnecting = true;
         bConnectFailed = false;
         sNetAddress = host;
+        iNetPort = port;
+        sNodeFile.clear();
         Report(PktPortEvent::Status, QStringLiteral("Connecting to: ") + host +
                                          (port != 23 ? QLatin1Char(' ') + QString::number(port) : QString()));
         QCoreApplication::processEvents();
@@ -212,6 +214,8 @@ bool PktInternet::PortClose()
     bConnecting = false;
     connected_ = false;
     sNetAddress.clear();
+    iNetPort = 0;
+    sNodeFile.clear();
     closing_ = false;
     return true;
 }
@@ -264,6 +268,17 @@ bool PktInternet::GetStatus(int& iState, int& iInCount, int& iOutCount)
         iInCount = 0;
     }
     return true;
+}
+
+bool PktInternet::IsConnectedTo(const QString& address) const
+{
+    if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState)
+        return false;
+    QString host, problem;
+    int port = 23;
+    if (!AddressSplit(address, host, port, problem))
+        return false;
+    return port == iNetPort && NetHost::SameHost(host, sNetAddress);
 }
 
 void PktInternet::OnConnected()

@@ -19,6 +19,8 @@ public:
     ~PktInternet() override;
 
     QString sNetAddress;           // host of the connection or attempt; empty when closed
+    int iNetPort = 0;              // its port; 0 when closed
+    QString sNodeFile;             // full path of the node script whose CONNECT made it; else empty
     bool bConnecting = false;      // an attempt is under way
     bool bConnectFailed = false;   // the socket reported an error during the attempt
     int iConnectWaitTicks = 300;   // the connect wait in 0.1 s steps
@@ -28,6 +30,10 @@ public:
     bool PutData(const QString& text) override;
     bool GetData() override;
     bool GetStatus(int& iState, int& iInCount, int& iOutCount) override;
+    // True while a connection is open to the host and port an address names ("host", "host port",
+    // "host:port", an IPv6 address bare or in brackets): the port written or the default one, the host
+    // as NetHost::SameHost compares it.
+    bool IsConnectedTo(const QString& address) const;
 
     // The error's own text on a new line, for the error numbers the operator can act on; else empty.
     static QString SocketErrorText(int number);

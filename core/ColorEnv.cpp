@@ -155,9 +155,10 @@ void ColorEnv::SaveClick()
     info.lColorPktFore = values_[PktText];
     info.lColorPktBack = values_[PktBack];
     info.lColorPktFields = values_[PktBack];
-    QWidget* packet = WindowRegistry::Current().oPktForm;
-    if (packet && Tavo::Get().bPacketWindowOpen && packet->isVisible())
-        Recolour(packet, info.lColorPktFore, info.lColorPktBack, info.lColorPktFields);
+    // The open cluster window takes them whole: its controls and the text it shows.
+    const auto& packetColors = WindowRegistry::Current().PacketColorsApply;
+    if (Tavo::Get().bPacketWindowOpen && packetColors)
+        packetColors();
 
     // Other windows take their colours when they next load.
     info.lColorOtherFore = values_[OtherText];

@@ -29,6 +29,7 @@ public:
     Window oQSOsForm;       // QSOs (check call) window: sets Tavo bQSOsWindowOpen itself
     Window oWorldMapForm;   // world map: Load is its Setup, which sets bWorldMapWindowOpen
     std::function<void()> WorldMapRefresh;  // redraws the open world map (the distance unit may have changed)
+    std::function<void()> PacketColorsApply;  // the cluster colours of the options to the open cluster window
     Window oCWKBForm;       // CW keyboard window: sets bCWKBWindowOpen
     Window oRigPanel;       // rig panel: sets bRigPanelWindowOpen
 

@@ -1,5 +1,7 @@
 #include "platform/NetHost.h"
 
+#include <QHostAddress>
+
 namespace NetHost {
 
 bool Bracketed(const QString& text, QString& host, QString& rest)
@@ -21,6 +23,15 @@ QString Unbracketed(const QString& text)
     if (Bracketed(text, host, rest) && rest.isEmpty())
         return host;
     return text.trimmed();
+}
+
+bool SameHost(const QString& a, const QString& b)
+{
+    const QHostAddress first(a.trimmed());
+    const QHostAddress second(b.trimmed());
+    if (!first.isNull() || !second.isNull())
+        return first.isEqual(second, QHostAddress::ConvertV4MappedToIPv4);
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace NetHost

@@ -15,4 +15,9 @@ bool Bracketed(const QString& text, QString& host, QString& rest);
 // host, else the text itself; blanks around it dropped.
 QString Unbracketed(const QString& text);
 
+// Whether two hosts, each without brackets, name the same server as written: addresses compared as
+// addresses (every written form of an IPv6 address alike, and an IPv4 address like its IPv6-mapped
+// form), names without regard to letter case. A name and an address are never the same here.
+bool SameHost(const QString& a, const QString& b);
+
 }  // namespace NetHost

@@ -577,8 +577,7 @@ bool PktEnv::UpdatePortInfo()
         if (serialWasOpen)
             serial.PortClose();
         const QString address = o.sPktNetPortAddress;
-        if (!address.isEmpty() &&
-            (serialWasOpen || PortState(internet) != 3 || address.toUpper() != internet.sNetAddress.toUpper())) {
+        if (!address.isEmpty() && (serialWasOpen || !MNodes::IsConnectedThrough(address))) {
             internet.PortClose();
             if (MNodes::IsNodeFile(address))
                 MNodes::NodeFileOpen(address);
@@ -591,11 +590,11 @@ bool PktEnv::UpdatePortInfo()
     } else {
         internet.PortClose();
         if (!serial.PortOpen()) {
+            // Save ends here: the options keep the settings as they were, and so does an open port.
             ShowFrame(TabPort);
-            if (serialWasOpen) {
-                kept.RestoreTo(o);
+            kept.RestoreTo(o);
+            if (serialWasOpen)
                 serial.PortOpen();
-            }
             ok = false;
         }
     }
@@ -604,10 +603,10 @@ bool PktEnv::UpdatePortInfo()
     return ok;
 }
 
-bool PktEnv::UpdateAlertOptions()
+bool PktEnv::AlertFiltersParse(MAlerts::FilterTables& parsed)
 {
     TavoInfo& o = TavoInfo::Current();
-    // The texts are parsed into fresh tables; a refused word leaves the filters in force as they were.
+    // The texts are parsed into fresh tables, handed back; the filters in force stay as they were.
     const MAlerts::FilterTables before = MAlerts::Tables();
     MAlerts::AlertOptionsReset();
     const int kinds[] = {AlertLists::KindBands,           AlertLists::KindFrequencies,  AlertLists::KindModes,
@@ -623,6 +622,15 @@ bool PktEnv::UpdateAlertOptions()
             return false;
         }
     }
+    parsed = MAlerts::Tables();
+    MAlerts::Tables() = before;
+    return true;
+}
+
+void PktEnv::UpdateAlertOptions(const MAlerts::FilterTables& parsed)
+{
+    TavoInfo& o = TavoInfo::Current();
+    MAlerts::Tables() = parsed;
     QString* texts[] = {&o.sDXInhibitBands, &o.sDXInhibitFrequencies, &o.sDXInhibitModes,
                         &o.sDXInhibitCountries, &o.sDXAllowZones, &o.sDXAllowCountries, &o.sDXAllowUSRegions};
     for (size_t i = 0; i < filters_.size(); ++i)
@@ -635,64 +643,69 @@ bool PktEnv::UpdateAlertOptions()
     o.bDXAllowVoiceSpots = voiceSpots_->isChecked();
     if (o.bDXAllowVoiceSpots && Seams().VoiceFolderCheck)
         Seams().VoiceFolderCheck();
+}
+
+bool PktEnv::EntriesCheck(Entries& entries)
+{
+    if (!AlertFiltersParse(entries.filters))
+        return false;
+    if (!MVal::IntegerParse(tncEscape_->text(), entries.tncEscape, 0, 127))
+        return Refuse(QStringLiteral("TNC Escape must be 0 - 127"), 0);
+    if (!MVal::IntegerParse(pause_->text(), entries.sendPause, 0, 10000))
+        return Refuse(QStringLiteral("Pause time must be 0 - 10000"), TabOptions);
+    if (!MVal::IntegerParse(historyLines_->text(), entries.historyLines, 0, 30000))
+        return Refuse(QStringLiteral("History size must be 0 - 30000"), TabOptions);
+    if (keepAlive_->isChecked() && reconnect_->isChecked())
+        return Refuse(QStringLiteral("The \"Send Command\" and \"Re-Connect\" options can't both be selected"),
+                      TabKeepAlive);
+
+    // Empty minutes mean five.
+    const auto minutes = [](QLineEdit* box, int& value) {
+        const QString text = box->text().trimmed();
+        value = 5;
+        return text.isEmpty() || MVal::IntegerParse(text, value, 1, 999);
+    };
+    if (!minutes(keepAliveMinutes_, entries.keepAliveMinutes))
+        return Refuse(QStringLiteral("Keep Alive send command interval must be 1 - 999"), TabKeepAlive);
+    if (reconnect_->isChecked() && (netAddress_->text().trimmed().isEmpty() || !typeInternet_->isChecked()))
+        return Refuse(QStringLiteral("The \"Keep Alive\" Re-Connect option requires the Port Type to be set to "
+                                     "\"Internet\" and the \"Auto-Connect\" address to be set to an Internet "
+                                     "Address or a Node File name."),
+                      TabPort);
+    if (!minutes(reconnectMinutes_, entries.reconnectMinutes))
+        return Refuse(QStringLiteral("Keep Alive re-connect interval must be 1 - 999"), TabKeepAlive);
     return true;
 }
 
 void PktEnv::SaveClick()
 {
-    TavoInfo& o = TavoInfo::Current();
-    if (!UpdatePortInfo())
+    // Every entry is checked before any is stored: a refused one leaves the options as they were, so
+    // that nothing of this Save reaches the option file when the operator then cancels.
+    Entries entries;
+    if (!EntriesCheck(entries) || !UpdatePortInfo())
         return;
+    TavoInfo& o = TavoInfo::Current();
     for (int n = 1; n <= 8; ++n) {
         const QString text = messages_[size_t(n - 1)]->text();
         o.sPktMsgs(n) = text;
         if (PacketWindowOpen() && Seams().MessageMenuSet)
             Seams().MessageMenuSet(n, text);
     }
-    if (!UpdateAlertOptions())
-        return;
+    UpdateAlertOptions(entries.filters);
     o.bPktAuto = autoPacket_->isChecked();
     o.bPktSpotMapDisplay = autoSpotMap_->isChecked();
     o.bPktSpotHistoryDisplay = autoSpotHistory_->isChecked();
     o.bPktBeep = beepOn_->isChecked();
-    // Numbers go into the options only once they are within their bounds.
-    int number = 0;
-    if (!MVal::IntegerParse(tncEscape_->text(), number, 0, 127))
-        return void(Refuse(QStringLiteral("TNC Escape must be 0 - 127"), 0));
-    o.iPktTNCEscape = number;
-    if (!MVal::IntegerParse(pause_->text(), number, 0, 10000))
-        return void(Refuse(QStringLiteral("Pause time must be 0 - 10000"), TabOptions));
-    o.iPktSendPause = number;
+    o.iPktTNCEscape = entries.tncEscape;
+    o.iPktSendPause = entries.sendPause;
     o.bPktHighlight = highlightOn_->isChecked();
     o.bPktHistory = historyOn_->isChecked();
-    if (!MVal::IntegerParse(historyLines_->text(), number, 0, 30000))
-        return void(Refuse(QStringLiteral("History size must be 0 - 30000"), TabOptions));
-    o.lPktHistoryLines = number;
-    if (keepAlive_->isChecked() && reconnect_->isChecked())
-        return void(Refuse(QStringLiteral("The \"Send Command\" and \"Re-Connect\" options can't both be selected"),
-                           TabKeepAlive));
-
-    // Empty minutes mean five.
-    const auto minutes = [](QLineEdit* box, int& value) {
-        const QString text = box->text().trimmed();
-        int parsed = 5;
-        if (!text.isEmpty() && !MVal::IntegerParse(text, parsed, 1, 999))
-            return false;
-        value = parsed;
-        return true;
-    };
+    o.lPktHistoryLines = entries.historyLines;
     o.bPktKeepAliveEnabled = keepAlive_->isChecked();
     o.sPktKeepAliveCommand = keepAliveCommand_->text();
-    if (!minutes(keepAliveMinutes_, o.iPktKeepAliveMinutes))
-        return void(Refuse(QStringLiteral("Keep Alive send command interval must be 1 - 999"), TabKeepAlive));
-    if (reconnect_->isChecked() && (o.sPktNetPortAddress.isEmpty() || o.iPktPortType != 1))
-        return void(Refuse(QStringLiteral("The \"Keep Alive\" Re-Connect option requires the Port Type to be set to "
-                                          "\"Internet\" and the \"Auto-Connect\" address to be set to an Internet "
-                                          "Address or a Node File name."),
-                           TabPort));
+    o.iPktKeepAliveMinutes = entries.keepAliveMinutes;
     o.bPktKeepAliveEnabled2 = reconnect_->isChecked();
-    if (!minutes(reconnectMinutes_, o.iPktKeepAliveMinutes2))
-        return void(Refuse(QStringLiteral("Keep Alive re-connect interval must be 1 - 999"), TabKeepAlive));
+    o.iPktKeepAliveMinutes2 = entries.reconnectMinutes;
     accept();
     o.ConfigWrite();
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The packet options dialog: the cluster window's behaviour, its port (serial TNC or Internet) with the
 // auto-connect address, the eight packet messages, the spot alert filters and options, and the keep-alive
-// and re-connect timers, on five tabs. Save checks and stores tab by tab in a fixed order (a refused entry
-// ends Save with the dialog open, what was stored before it stays), applies the port to an open cluster
-// session at once, and writes the option file. Cancel, or the close box, sets a font chosen meanwhile back.
+// and re-connect timers, on five tabs. Save checks every entry in a fixed order before it stores any (a
+// refused entry ends Save with the dialog open and the options as they were), applies the port to an open
+// cluster session at once (a connection to the same address stays as it is), and writes the option
+// file. Cancel, or the close box, sets a font chosen meanwhile back.
 //
 // It lives with the spots because its alert tab parses the filter texts into the spot filters; the cluster
 // window's parts it changes (message captions, font, Internet items) are reached through Seams().
@@ -18,6 +19,8 @@
 // "CWBandMode", "VoiceSpots", "AlertInfo", "BandMode", "Worked", "Outstanding"; tab 5 "KeepAliveOption",
 // "KeepAliveMinutes", "KeepAliveCommand", "KeepAliveOption2", "KeepAliveMinutes2"; "CmdSave", "CmdCancel",
 // "CmdHelp".
+
+#include "spots/MAlerts.h"
 
 #include <QDialog>
 #include <QString>
@@ -70,7 +73,19 @@ private:
     QWidget* KeepAliveTabBuild();
     void Load();
     void PortTypeSet(bool internet);
-    bool UpdateAlertOptions();
+    // What Save stores besides the port and the texts, once every entry is checked.
+    struct Entries {
+        MAlerts::FilterTables filters;
+        int tncEscape = 0;
+        int sendPause = 0;
+        int historyLines = 0;
+        int keepAliveMinutes = 5;
+        int reconnectMinutes = 5;
+    };
+    // Checks every entry but the port in Save's order; the first refused shows its message and ends it.
+    bool EntriesCheck(Entries& entries);
+    bool AlertFiltersParse(MAlerts::FilterTables& parsed);
+    void UpdateAlertOptions(const MAlerts::FilterTables& parsed);
     bool Refuse(const QString& message, int tab);
 
     QTabWidget* tabs_ = nullptr;

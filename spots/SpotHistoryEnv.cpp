@@ -255,13 +255,15 @@ bool SpotHistoryEnv::CountCheck(QLineEdit* box, int32_t minimum, const QString& 
 void SpotHistoryEnv::SaveClick()
 {
     SpotHistoryInfo& info = SpotHistoryInfo::Current();
-    if (font_->text() != openingFont_ && served_ && !info.oSpotFont.SetControlsFont(served_))
-        return;
     try {
         int32_t displayed = 0;
         int32_t saved = 0;
         if (!CountCheck(spotsDisplayed_, 1, QStringLiteral("Spot display limit"), displayed)
             || !CountCheck(spotsSaved_, 0, QStringLiteral("Spot save limit"), saved))
+            return;
+        // The window takes a new font only once the counts are good: a refused Save leaves it as it was
+        // for a Cancel, which sets the font back.
+        if (font_->text() != openingFont_ && served_ && !info.oSpotFont.SetControlsFont(served_))
             return;
         for (const auto& c : kColumnBoxes)
             info.bColumnEnabled(c.column, columns_[size_t(c.column)]->isChecked());

@@ -256,8 +256,6 @@ void SpotMapTimeEnv::CmdExitClick()
         box->setFocus();
     };
     try {
-        if (spotFont_->text() != openingFont_ && parentWidget() && !info.oSpotFont.SetControlsFont(parentWidget()))
-            return;
         const QString countTitle = QStringLiteral("Set Spot Count");
         if (!MVal::IsNumericText(spotsMax_->text()))
             return fail(spotsMax_, QStringLiteral("Spot limit must be a number"), countTitle);
@@ -297,6 +295,10 @@ void SpotMapTimeEnv::CmdExitClick()
         if (highlight > lifetime)
             return fail(highlightMin_, QStringLiteral("Highlight time be less than or equal to spot lifetime"),
                         highlightTitle);
+        // The map takes a new font only once every entry is good: a refused Save leaves it as it was for
+        // a Cancel, which sets the font back.
+        if (spotFont_->text() != openingFont_ && parentWidget() && !info.oSpotFont.SetControlsFont(parentWidget()))
+            return;
 
         info.lSpotColorNeedNone = colours_[NeedNone];
         info.lSpotColorNeedBand = colours_[NeedBand];

@@ -15,6 +15,7 @@ ClusterSim::ClusterSim(QHostAddress::SpecialAddress where)
     connect(server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = server_->nextPendingConnection()) {
             client_ = socket;
+            ++connections_;
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { received_ += socket->readAll(); });
             if (!greeting_.isEmpty())
                 Piece(greeting_);

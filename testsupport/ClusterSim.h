@@ -30,6 +30,8 @@ public:
     void SetGreeting(const QByteArray& bytes) { greeting_ = bytes; }
 
     bool HasClient() const { return client_ != nullptr; }
+    // The connections taken since the start.
+    int Connections() const { return connections_; }
     bool WaitForClient(int timeoutMs = 3000);
     void Send(const QByteArray& bytes);
     void SendBytewise(const QByteArray& bytes);
@@ -52,4 +54,5 @@ private:
     QPointer<QTcpSocket> client_;
     QByteArray greeting_;
     QByteArray received_;
+    int connections_ = 0;
 };

@@ -258,7 +258,8 @@ TEST_F(ComposedTavo, StartUpFillsEveryLink)
         const char* whileOpen = "empty: set while that window is open";
         Members<S>("WindowRegistry", WindowRegistry::Current())
             .Filled(LINK(oLogForm)).Empty(LINK(oPktForm), whileOpen).Empty(LINK(oSpotHistory), whileOpen)
-            .Part(&S::oQSOsForm).Part(&S::oWorldMapForm).Filled(LINK(WorldMapRefresh)).Part(&S::oCWKBForm)
+            .Part(&S::oQSOsForm).Part(&S::oWorldMapForm).Filled(LINK(WorldMapRefresh)).Filled(LINK(PacketColorsApply))
+            .Part(&S::oCWKBForm)
             .Part(&S::oRigPanel).Filled(LINK(PacketStart)).Filled(LINK(PacketEnd)).Filled(LINK(SpotMapShow))
             .Filled(LINK(SpotHistoryShow)).Filled(LINK(RigPortStatus)).Filled(LINK(RotorIsPortOpen))
             .Filled(LINK(LogPopupDisplay));

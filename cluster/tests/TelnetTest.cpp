@@ -2,6 +2,7 @@
 #include "cluster/TelnetDecoder.h"
 #include "core/ProgramOptions.h"
 #include "core/TavoInfo.h"
+#include "platform/NetHost.h"
 #include "testsupport/ClusterSim.h"
 #include "testsupport/TestSupport.h"
 
@@ -115,6 +116,31 @@ TEST(TelnetAddress, SplitsHostAndPort)
         } else {
             EXPECT_EQ(problem, QString::fromLatin1(c.problem));
         }
+    }
+}
+
+// Whether an address names the host a connection goes to: the host as AddressSplit leaves it on both sides.
+TEST(TelnetAddress, HostsCompareAsTheyNameTheServer)
+{
+    const struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"dxc.example.net", "DXC.Example.NET", true},
+        {"dxc.example.net", "dxc.example.org", false},
+        {"127.0.0.1", "127.0.0.1", true},
+        {"127.0.0.1", "127.0.0.2", false},
+        {"::ffff:127.0.0.1", "127.0.0.1", true},
+        {"::1", "0:0:0:0:0:0:0:1", true},
+        {"2001:DB8::7", "2001:db8:0::7", true},
+        {"::1", "127.0.0.1", false},
+        {"localhost", "127.0.0.1", false},
+        {"", "", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NetHost::SameHost(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), c.same) << c.a << " " << c.b;
+        EXPECT_EQ(NetHost::SameHost(QString::fromLatin1(c.b), QString::fromLatin1(c.a)), c.same) << c.b << " " << c.a;
     }
 }
 

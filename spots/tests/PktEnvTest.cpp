@@ -130,6 +130,50 @@ TEST_F(PktEnvTest, SaveRefusesInOrderOnTheTabOfTheEntry)
     }
 }
 
+// Every tab changed, then one entry refused: the options keep nothing of that Save, so that a Cancel
+// after it leaves the option file, written at exit, as it was.
+TEST_F(PktEnvTest, ARefusedSaveStoresNoEntryOfAnyTab)
+{
+    const struct Case {
+        const char* box;  // the entry refused
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"ACountries", "W QQ", "DX Inhibit|PacketCluster alerts - Bad country: QQ\rOnly use prefixes from the country list."},
+        {"TNCEsc", "128", "Set Packet Options|TNC Escape must be 0 - 127."},
+        {"HistoryLines", "30001", "Set Packet Options|History size must be 0 - 30000."},
+        {"KeepAliveMinutes", "0", "Set Packet Options|Keep Alive send command interval must be 1 - 999."},
+        {"KeepAliveMinutes2", "0", "Set Packet Options|Keep Alive re-connect interval must be 1 - 999."},
+    };
+    TavoInfo& o = TavoInfo::Current();
+    o.ConfigWrite();
+    const QString stored = OptionFile();
+    const QString maskBefore = MAlerts::Tables().sInhibitModeMask;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        ui.ui.ClearRecords();
+        PktEnv dialog;
+        Find<QRadioButton>(dialog, "OptionInternet")->setChecked(true);
+        Type(dialog, "INetAddress", QStringLiteral("dx.example.org 7300"));
+        Type(dialog, "Msgs0", QStringLiteral("sh/dx 20"));
+        Type(dialog, "IBands", QStringLiteral("160M"));
+        Find<QCheckBox>(dialog, "AutoPacketWindow")->setChecked(!o.bPktAuto);
+        Type(dialog, "TNCEsc", QStringLiteral("3"));
+        Type(dialog, "Pause", QStringLiteral("7"));
+        Type(dialog, "KeepAliveCommand", QStringLiteral("sh/wwv/1"));
+        Find<QCheckBox>(dialog, "KeepAliveOption")->setChecked(false);
+        Find<QCheckBox>(dialog, "KeepAliveOption2")->setChecked(true);
+        Type(dialog, c.box, QString::fromLatin1(c.text));
+        dialog.SaveClick();
+        EXPECT_EQ(LastBox().toStdString(), c.message);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        dialog.reject();
+        EXPECT_EQ(MAlerts::Tables().sInhibitModeMask, maskBefore);
+        o.ConfigWrite();
+        EXPECT_EQ(OptionFile(), stored);
+    }
+}
+
 TEST_F(PktEnvTest, SaveStoresEveryTabAndWritesTheOptionFile)
 {
     TavoInfo& o = TavoInfo::Current();
@@ -214,8 +258,23 @@ TEST_F(PktEnvTest, PortGoesToTheOpenSession)
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
 
-    // Internet: connects to the address; an address with a port number differs from the connected host,
-    // so every Save connects anew.
+    // A serial port that cannot be opened: the driver's box on the port tab, the settings as they were.
+    {
+        const bool echo = o.bPktEcho;
+        PktEnv dialog;
+        Find<QRadioButton>(dialog, "OptionComPort")->setChecked(true);
+        Find<QComboBox>(dialog, "CommPortList")->setCurrentIndex(0);
+        Find<QRadioButton>(dialog, echo ? "CommEchoOff" : "CommEchoOn")->setChecked(true);
+        dialog.ShowFrame(PktEnv::TabMessages);
+        dialog.SaveClick();
+        EXPECT_TRUE(LastBox().startsWith(QStringLiteral("TNC Open|"))) << LastBox().toStdString();
+        EXPECT_EQ(dialog.CurrentTab(), PktEnv::TabPort);
+        EXPECT_EQ(o.iPktPort, 2);
+        EXPECT_EQ(o.bPktEcho, echo);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+
+    // Internet: connects to the address; a second Save to the same host and port keeps that connection.
     ClusterSim sim;
     const QString address = QStringLiteral("127.0.0.1 %1").arg(sim.Port());
     for (int round = 0; round < 2; ++round) {
@@ -231,8 +290,9 @@ TEST_F(PktEnvTest, PortGoesToTheOpenSession)
             return state == 3;
         }));
     }
+    EXPECT_EQ(sim.Connections(), 1);
     EXPECT_EQ(PktInternet::Current().sNetAddress, QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(internetItems, (QList<bool>{false, true, true}));
+    EXPECT_EQ(internetItems, (QList<bool>{false, false, true, true}));
 }
 
 TEST_F(PktEnvTest, CancelAndTheCloseBoxSetAChosenFontBack)

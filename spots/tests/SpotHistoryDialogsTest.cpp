@@ -171,6 +171,23 @@ TEST_F(SpotHistoryDialogsTest, OptionsDialogCancelSetsTheFontBack)
     EXPECT_TRUE(File().isEmpty());
 }
 
+// A font picked, then a refused count and Cancel: the history window's text boxes keep the font they had.
+TEST_F(SpotHistoryDialogsTest, ARefusedSaveLeavesTheWindowsFontForCancel)
+{
+    QWidget window;
+    auto* box = new QLineEdit(&window);
+    const QFont before = box->font();
+    SpotHistoryEnv dialog(&window);
+    ui.ui.PushText("Courier New,20");
+    Child<QPushButton>(dialog, "CmdFont")->click();
+    Child<QLineEdit>(dialog, "SpotsDisplayed")->setText("0");
+    dialog.SaveClick();
+    EXPECT_EQ(ui.ui.Texts().last(), "Spot display limit must be 1 to 10000.");
+    dialog.reject();
+    EXPECT_EQ(info().oSpotFont.InfoToString(), "Arial 8");
+    EXPECT_EQ(box->font(), before);
+}
+
 }  // namespace
 
 namespace {

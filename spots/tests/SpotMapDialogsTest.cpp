@@ -246,4 +246,22 @@ TEST_F(SpotMapDialogsTest, ColoursWaitForSaveAndCancelRestoresTheFont)
     EXPECT_EQ(Info().lSpotColorFore, 0x123456);
 }
 
+// A font picked, then a refused entry and Cancel: the map's text boxes keep the font they had.
+TEST_F(SpotMapDialogsTest, ARefusedSaveLeavesTheMapsFontForCancel)
+{
+    Info().SetDefaults();
+    QWidget map;
+    auto* box = new QLineEdit(&map);
+    const QFont before = box->font();
+    SpotMapTimeEnv dialog(&map);
+    ui.ui.PushText("Courier New,20");
+    dialog.CmdFontClick();
+    Type(dialog, "SpotsMax", "201");
+    dialog.CmdExitClick();
+    EXPECT_EQ(LastBox(), "Spot limit must be 1 to 200.");
+    dialog.reject();
+    EXPECT_EQ(Info().oSpotFont.InfoToString(), "MS Sans Serif 8");
+    EXPECT_EQ(box->font(), before);
+}
+
 }  // namespace
