@@ -267,6 +267,7 @@ void CallBookEnv::SaveClick()
     info.sCallbookHamQTHPassword = textHamQTHPassword_->text().trimmed();
     info.bCallbookHeadings = checkHeadings_->isChecked() && !type.isEmpty();
     MCallbook::CallbookCacheReset();
+    MCallbook::XmlSessionsEnd();
     info.ConfigWrite();
     accept();
 }

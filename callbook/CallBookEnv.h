@@ -2,7 +2,8 @@
 // The " Callbook" set-up dialog: which one callbook the program uses (none, one of the three XML services,
 // or one of the three callbooks on a drive), where a drive callbook lives, the logins of the two services
 // that need one and whether the callbook may give station locations. Save checks the location first and
-// then stores everything, empties the lookup cache and writes the option file; Cancel stores nothing.
+// then stores everything, empties the lookup cache, ends the services' sessions (the next look-up logs in
+// with what was saved) and writes the option file; Cancel stores nothing.
 // Passwords are typed into boxes that do not echo and are kept in the keyring by the options object.
 
 #include <QDialog>

@@ -7,6 +7,7 @@
 #include "callbook/MCallbook.h"
 #include "callbook/QRZLookup.h"
 #include "callbook/QV5ZKLookup.h"
+#include "callbook/XmlLookup.h"
 #include "core/MMsgBox.h"
 #include "core/MVal.h"
 #include "core/TavoInfo.h"
@@ -145,6 +146,11 @@ bool XmlSearch(std::unique_ptr<Client>& slot, CallbookInfo& record, const QStrin
 void MCallbook::XmlClientsReset()
 {
     TheClients() = Clients();
+}
+
+void MCallbook::XmlSessionsEnd()
+{
+    XmlLookup::SessionsEnd();
 }
 
 bool CallbookInfo::SearchQRZXML()

@@ -46,6 +46,7 @@ bool HamQTHLookup::CBLookup(QString& sCall, CallbookInfo& oCallInfo)
         QString error;
         for (int tries = 1; tries <= 2; ++tries) {
             if (newLogin) {
+                session_.LoginAsked();
                 const QUrl login = XmlDocument::BuildUrl(
                     Address(), QString(), {{"u", info.sCallbookHamQTHUserID}, {"p", info.sCallbookHamQTHPassword}},
                     QLatin1Char('&'));

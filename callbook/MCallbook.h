@@ -32,6 +32,10 @@ struct Cache {
 Cache& CacheState();
 // Drops the XML services' clients with their logins; the next look-up starts a new session (tests).
 void XmlClientsReset();
+// Ends the XML services' sessions (the login was saved anew): the next look-up of each service logs in
+// with the stored login, and a login the service refuses is in that look-up's record. Safe while a
+// look-up waits for its answer.
+void XmlSessionsEnd();
 // The drive callbooks' remembered location (a checked folder, or the QRZ drive), empty at start.
 QString& CallbookDriveCache();
 

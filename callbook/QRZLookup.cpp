@@ -51,6 +51,7 @@ bool QRZLookup::CBLookup(QString& sCall, CallbookInfo& oCallInfo)
                 sessionKey_.clear();
                 serviceError_.clear();
                 alertText_.clear();
+                session_.LoginAsked();
                 if (!SessionStart(oCallInfo))
                     return true;
                 SessionParse();

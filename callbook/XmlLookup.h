@@ -19,6 +19,9 @@ class XmlLookup {
 public:
     virtual ~XmlLookup() = default;
 
+    // Ends the sessions of every service: the next look-up of each logs in with the login then stored.
+    static void SessionsEnd() { ++SessionClock::Ended(); }
+
 protected:
     explicit XmlLookup(const QString& service) : service_(service) {}
 
@@ -39,21 +42,36 @@ protected:
     // When a service's session began. Its age counts in the local clock's boundaries (hours, minutes)
     // passed since the login, as far as time has passed: a clock set back while the session lasts does
     // not make it younger.
+    //
+    // A session also ends when the operator saves another login (SessionsEnd): a session counts only when
+    // its login was asked for after the last such save, so that a look-up in flight across the save
+    // cannot keep the old account's session alive.
     class SessionClock {
     public:
+        // Called just before the login request goes out.
+        void LoginAsked() { asked_ = Ended(); }
         void Start()
         {
             started_ = Clock::NowLocal();
             age_.Start();
+            login_ = asked_;
         }
-        bool IsValid() const { return age_.IsValid(); }
+        bool IsValid() const { return age_.IsValid() && login_ == Ended(); }
         QDateTime Started() const { return started_; }
         // The local time the age counts to: the login's local time and the time passed since.
         QDateTime Now() const { return started_.addMSecs(age_.ElapsedMs()); }
 
+        static int& Ended()
+        {
+            static int saves = 0;
+            return saves;
+        }
+
     private:
         QDateTime started_;
         Clock::Stopwatch age_;
+        int asked_ = -1;
+        int login_ = -1;
     };
 
     // The service's address from its setting, else its own; no trailing "/".

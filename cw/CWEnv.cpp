@@ -162,6 +162,7 @@ void CWEnv::Load()
     const int index = port_->findText(*s.sCWPort, Qt::MatchExactly | Qt::MatchCaseSensitive);
     port_->setCurrentIndex(index < 0 ? 0 : index);
     speed_->setText(QString::number(*s.iCWSpeed));
+    loadedSpeed_ = speed_->text();
     speed_->setCursorPosition(int(speed_->text().size()));
     tone_->setText(QString::number(*s.iCWTone));
     tone_->setCursorPosition(int(tone_->text().size()));
@@ -244,9 +245,11 @@ void CWEnv::SaveClick()
     if (!MVal::IntegerParse(delayText, delay, 0, 50))
         return Refuse(QStringLiteral("PTT delay must be 0 - 50"), pttDelay_);
 
+    const bool speedChanged = speed_->text() != loadedSpeed_;
     *s.iCWPortNum = port;
     *s.sCWPort = portText;
-    *s.iCWSpeed = speed;
+    if (speedChanged)
+        *s.iCWSpeed = speed;
     *s.iCWTone = tone;
     *s.iCWPTTDelay = delay;
     *s.iCWPortType = typePC_->isChecked() ? 0 : 1;
@@ -263,6 +266,12 @@ void CWEnv::SaveClick()
     *s.bCWPTTEnable = pttEnable_->isChecked();
     if (s.ConfigWrite)
         s.ConfigWrite();
+    if (speedChanged) {
+        loadedSpeed_ = speed_->text();
+        MCWSubs::CWSpeedSaved(speed);
+        if (tavo.bCWKBWindowOpen && CWKBForm::Loaded())
+            CWKBForm::Loaded()->SpeedChanged();
+    }
     if (cwUserOpen && !MCWSubs::CWPortOpen())
         return;
     accept();

@@ -374,8 +374,13 @@ void CWKBForm::SpeedPrompt()
     }
     MCWSubs::Get().iCurrentSpeed = speed;
     MCWSubs::CWSpeedSet(MCWSubs::Get().iCurrentSpeed, *Settings().iCWWeight);
+    SpeedChanged();
+}
+
+void CWKBForm::SpeedChanged()
+{
     SpeedShow();
-    setWindowTitle(QLatin1Char(' ') + QString::number(MCWSubs::Get().iCurrentSpeed) + QStringLiteral(" WPM"));
+    setWindowTitle(MCWSubs::Caption());
 }
 
 void CWKBForm::SpeedStep(int step)

@@ -43,6 +43,8 @@ public:
     void Layout();
     // One tick of the 50 ms timer.
     void TimerTick();
+    // The speed in use was changed from outside the window: the bar and the caption show it now.
+    void SpeedChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -157,6 +157,7 @@ Keyer WinKeyFormKeyer()
     k.Pause = [form](bool pause) { form().WKPause(pause); };
     k.KeyDown = [form](bool down) { form().WKKeyDown(down); };
     k.ClearBuffer = [form] { form().WKClearBuffer(); };
+    k.SettingsLoad = [form] { form().WKDefaultsLoad(); };
     k.Send = [form](QChar c) { return form().WKSend(QString(c)); };
     k.TimerTick = [form] {
         int speed = 0;
@@ -245,6 +246,8 @@ bool CWPortOpen()
     }
     if (CWLinks::Seams().PortConflictCheck && !CWLinks::Seams().PortConflictCheck(QStringLiteral("CW"), port))
         return false;
+    if (m.portOpen && Sending())
+        SendingStopSaid();
     CWPortClose();
     const int winKey = *s.iCWPortType == 1;
     const int status = Lib(1, 0, *s.iCWPortType == 0 ? port : 0);
@@ -347,6 +350,24 @@ void CWSpeedStep(int step)
     if ((step > 0 && speed <= 48) || (step <= 0 && speed >= 4))
         speed += step;
     CWSpeedSet(speed, *Settings().iCWWeight);
+}
+
+void CWSpeedSaved(int speed)
+{
+    if (speed <= 0 || speed > 1200)
+        return;
+    Get().iCurrentSpeed = speed;
+    CWSpeedSet(Get().iCurrentSpeed, *Settings().iCWWeight);
+}
+
+void WinKeyerOptionsSaved()
+{
+    const Keyer& k = WinKeyer();
+    if (!WinKeyType() || !k.Running || !k.Running() || !k.SettingsLoad)
+        return;
+    k.SettingsLoad();
+    if (Get().iCurrentSpeed > 0)
+        CWSpeedSet(Get().iCurrentSpeed, *Settings().iCWWeight);  // the load set the stored initial speed
 }
 
 void CWSpeedPrompt(QWidget* owner)

@@ -51,6 +51,7 @@ struct Keyer {
     std::function<void(bool pause)> Pause;
     std::function<void(bool down)> KeyDown;
     std::function<void()> ClearBuffer;
+    std::function<void()> SettingsLoad;  // loads the stored WinKeyer options into the running keyer
     std::function<bool(QChar c)> Send;  // False: the keyer did not take it (stopped, or failed on it)
     std::function<int()> TimerTick;  // polls the keyer; the speed its pot asks for (0: unchanged)
     std::function<bool()> Running;  // a stand-in without it counts as running
@@ -62,6 +63,9 @@ Keyer& WinKeyer();
 
 // Port, speed and elements.
 bool MorseTableInit();
+// Opens (again) the port with the options as stored. Text on its way when an open port is closed for it
+// cannot go on (the library's ring and the keyer's buffer are emptied): all of it stops, the typing boxes
+// included, and the operator is told.
 bool CWPortOpen();
 void CWPortClose();
 void CWStop();
@@ -73,6 +77,11 @@ void CWPause(bool pause);
 bool CWSpeedSet(int& speed, int weight = 0);
 void CWSpeedStep(int step);
 void CWSpeedPrompt(QWidget* owner);
+// A speed the operator saved in the options: the speed in use from now on, at once.
+void CWSpeedSaved(int speed);
+// WinKeyer options the operator saved: a running keyer is loaded with them at once, keeping the speed
+// in use.
+void WinKeyerOptionsSaved();
 int TickLength();
 // The elements of a character as (key state, length) pairs in one text; empty when it has no Morse.
 QString ElementString(QChar c);
@@ -90,6 +99,8 @@ int CWPendingCount(int queue);
 
 // Inspection for the windows and the tests.
 QString QueueText(int queue);
+// The CW keyboard's caption: the speed in use and the sending state.
+QString Caption();
 QString CWFileName();      // empty when no file is being sent
 QString LastMessage();
 bool PortOpenFlag();

@@ -4,6 +4,8 @@
 #include "cw/CWSettings.h"
 #include "cw/MCWSubs.h"
 
+#include <QLineEdit>
+#include <QPointer>
 #include <QStringList>
 #include <array>
 
@@ -27,6 +29,9 @@ struct Module {
     // With no CW port ("None") nothing is keyed: the operator is told once per opening, at the first
     // character there is to send.
     bool noPortTold = false;
+    // The typing boxes the windows' timers take text from, by queue: text still in them belongs to what
+    // is on its way, and is stopped with it.
+    std::array<QPointer<QLineEdit>, 5> inputBoxes;
 };
 
 Module& M();
@@ -34,5 +39,12 @@ CWSettings Settings();
 int16_t Lib(int code, int a = 0, int b = 0);
 bool WinKeyType();
 void SidetoneCodes();
+// Something typed or queued for the air is on its way: in a queue other than the announcements', in a
+// CW file, in the library's ring or in the keyer's buffer. Never while a WinKeyer is stopped: then
+// nothing goes out, and what waits for it waits on for the next open.
+bool Sending();
+// Stops everything on its way together with what waits in the typing boxes, and says so: used where the
+// port must close under the text (a reopen), so that no character goes missing in the middle of it.
+void SendingStopSaid();
 
 }  // namespace MCWSubs::Internal

@@ -403,6 +403,8 @@ int CWPendingCount(int queue)
 void CWTimerTick(QWidget* window, int queue, bool showCaption, bool takeInput)
 {
     Module& m = M();
+    if (queue >= 0 && queue <= 4)
+        m.inputBoxes[size_t(queue)] = takeInput ? InBox(window) : nullptr;
     if (!m.fileName.isEmpty())
         CWFileRead();
     if (takeInput && !InputBusy(queue))
@@ -417,17 +419,50 @@ void CWTimerTick(QWidget* window, int queue, bool showCaption, bool takeInput)
             CWSpeedSet(applied, *Settings().iCWWeight);
         }
     }
-    if (showCaption && window) {
-        QString caption = QLatin1Char(' ') + QString::number(Get().iCurrentSpeed) + QStringLiteral(" WPM");
-        if (Get().bKeyDown)
-            caption += QStringLiteral(" - Key Down");
-        if (Get().bPaused)
-            caption += QStringLiteral(" - Paused");
-        if (!m.fileName.isEmpty())
-            caption += QStringLiteral(" - File: ") + MFiles::FileNameOnly(m.fileName, false);
-        window->setWindowTitle(caption);
-    }
+    if (showCaption && window)
+        window->setWindowTitle(Caption());
 }
+
+QString Caption()
+{
+    QString caption = QLatin1Char(' ') + QString::number(Get().iCurrentSpeed) + QStringLiteral(" WPM");
+    if (Get().bKeyDown)
+        caption += QStringLiteral(" - Key Down");
+    if (Get().bPaused)
+        caption += QStringLiteral(" - Paused");
+    if (!M().fileName.isEmpty())
+        caption += QStringLiteral(" - File: ") + MFiles::FileNameOnly(M().fileName, false);
+    return caption;
+}
+
+namespace Internal {
+
+bool Sending()
+{
+    if (KeyerStopped())
+        return false;  // nothing goes out: what waits for the keyer waits for the open
+    const Module& m = M();
+    if (!m.queues[1].isEmpty() || !m.queues[3].isEmpty() || !m.queues[4].isEmpty() || !m.fileName.isEmpty())
+        return true;
+    if (WinKeyType()) {
+        const Keyer& k = WinKeyer();
+        return k.FIFOCount && k.FIFOCount() > 0;
+    }
+    return m.portOpen && Lib(4) > 0;
+}
+
+void SendingStopSaid()
+{
+    CWStop();
+    for (const QPointer<QLineEdit>& box : M().inputBoxes)
+        if (box)
+            box->clear();
+    MMsgBox::ErrorMessageShow(QStringLiteral("CW sending stopped: the CW port was opened again with the new "
+                                             "settings.\r\nThe text not yet sent was dropped"),
+                              nullptr, QStringLiteral("CW Setup"), 48);
+}
+
+}  // namespace Internal
 
 QString QueueText(int queue)
 {

@@ -5,6 +5,7 @@
 #include "core/MMsgBox.h"
 #include "core/MVal.h"
 #include "cw/CWSettings.h"
+#include "cw/MCWSubs.h"
 #include "platform/Ui.h"
 
 #include <QCheckBox>
@@ -281,5 +282,6 @@ void WinKeyEnv::SaveClick()
     QCoreApplication::processEvents();
     if (s.ConfigWrite)
         s.ConfigWrite();
+    MCWSubs::WinKeyerOptionsSaved();  // whatever the CW options dialog does next, the keyer has them
     accept();
 }

@@ -2,7 +2,8 @@
 // The " WinKey Options" dialog: the settings loaded into an external WinKeyer when the CW port opens
 // (paddle, sidetone code, weight, PTT and CW timing, the speed pot's range, WinKeyer 1 pin assignments or
 // WinKeyer 2 outputs). Opened modal from the CW options dialog. Save checks the numbers in order, reports
-// the first bad one on its box and stores nothing until all are good; then it writes the option file.
+// the first bad one on its box and stores nothing until all are good; then it writes the option file and
+// loads a running keyer with the new settings.
 //
 // Controls carry their names: "OptionType0"-"OptionType4", "OptionDotDash1"/"2", "OptionWatchdog1"/"2",
 // "OptionAutospace1"/"2", "OptionCTSpace1"/"2", "FramePinout" with "OptionPinout1"-"OptionPinout4",

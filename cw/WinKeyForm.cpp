@@ -194,6 +194,8 @@ bool WinKeyForm::WKPortClose()
 
 bool WinKeyForm::WKDefaultsLoad()
 {
+    if (!port_->isOpen())
+        return false;
     return WKWrite(WinKeyProtocol::DefaultsBlock(Settings(), bWinKey2));
 }
 

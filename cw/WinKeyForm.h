@@ -32,6 +32,8 @@ public:
     bool WKKeyDown(bool bState);
     void WKTimerTick(int& iNewSpeed);
     bool WKClearBuffer();
+    // Loads the stored options into the running keyer (its speed the stored initial one).
+    bool WKDefaultsLoad();
 
     bool WinKey2() const { return bWinKey2; }
 
@@ -39,7 +41,6 @@ private:
     WinKeyForm();
     bool WKWrite(const QByteArray& bytes);
     bool WKRead(QByteArray& bytes);
-    bool WKDefaultsLoad();
     bool PortOpen();
     bool Answer(const std::function<bool(const QByteArray&)>& good, int tries, QByteArray& got);
     void Failure(const QString& first, const QString& second, const QString& title);

@@ -127,7 +127,6 @@ void RotorEnv::SaveClick()
         dataBits = serial_->DataBits();
         stopBits = serial_->StopBits();
     }
-    RotorPort::Current().PortClose();
     info.sRotorType = type;
     info.iRotorPort = port;
     info.sRotorBaud = baud;
@@ -135,6 +134,7 @@ void RotorEnv::SaveClick()
     info.iRotorFlow = flow;
     info.sRotorDBits = dataBits;
     info.sRotorSBits = stopBits;
+    RotorPort::Current().OptionsChanged();
     info.ConfigWrite();
     accept();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The " Rotor Comm Port" dialog: the rotor's make and model from a list of six rows and its serial line
 // settings. Choosing a row fills its usual line settings (the Yaesu row leaves the baud rate to the
-// operator). Save closes the rotor port, so that the next turn opens it with the new settings, stores and
-// writes the option file; the row "None" clears every rotor option. Modeless.
+// operator). Save stores, closes the rotor port, so that the next turn opens it with the new settings (a
+// turn under way first finishes on the port it began on), and writes the option file; the row "None"
+// clears every rotor option. Modeless.
 
 #include <QDialog>
 #include <QStringList>

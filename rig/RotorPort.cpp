@@ -16,6 +16,7 @@
 
 #include <QSerialPort>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -124,9 +125,17 @@ void RotorPort::RotorRotate(const QString& sRotateTo)
         PortDrop();  // a port that failed is closed: the next request opens it again
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't set rotor heading.") + kCheckSettings, kTitle);
     }
-    if (TavoInfo::Current().bRotorPortClose)
+    if (TavoInfo::Current().bRotorPortClose || std::exchange(bCloseAfterTurn_, false))
         PortClose();
     bBusy_ = false;
+}
+
+void RotorPort::OptionsChanged()
+{
+    if (bBusy_)
+        bCloseAfterTurn_ = true;
+    else
+        PortClose();
 }
 
 bool RotorPort::HeadingFind(const QString& sRotateTo, float& heading)

@@ -30,6 +30,9 @@ public:
     bool IsPortOpen() const;
     // Lets up to about 3 s of output drain, then closes the port; reports nothing.
     void PortClose();
+    // The rotor options were saved: the port closes, so that the next turn opens it with them. A turn
+    // under way finishes first on the port and settings it began with, and the port closes after it.
+    void OptionsChanged();
     bool Busy() const { return bBusy_; }
 
     // The heading as the rotor takes it: whole degrees (halves to even) with at least three digits.
@@ -52,4 +55,5 @@ private:
     int iOpenPort_ = 0;
     QString sLostDevice_;  // the device of a port closed because it went away, until the next open
     bool bBusy_ = false;
+    bool bCloseAfterTurn_ = false;  // the options changed during the turn under way
 };

@@ -1,7 +1,13 @@
 // The three XML callbook clients against a local service that serves recorded replies and records each
 // request: logins and their reuse, retries, the fields read, and every kind of failure.
 
+#include "callbook/CallBookEnv.h"
 #include "callbook/tests/CallbookFixture.h"
+#include "core/ProgramOptions.h"
+#include "platform/Secrets.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
 
 
 namespace {
@@ -346,6 +352,99 @@ TEST_F(XmlClientsTest, HamQTHSessionsAndFields)
     Lookup("OK1ABF");
     EXPECT_EQ(Count("callsign=OK1ABF"), 4);
     ExpectNoSecretShown();
+}
+
+// A login saved in Callbook Setup is the one the next look-up uses, for either service that has logins:
+// a refused one is in that look-up's record at once, not when the old session would have run out; and a
+// login saved while the service is still answering a login of the earlier one is used next all the same.
+TEST_F(XmlClientsTest, ALoginSavedInTheSetUpIsUsedByTheNextLookup)
+{
+    Secrets::MemoryStore store;
+    Secrets::ScopedStore keyring(store);
+    ProgramOptions::Current().sIniFileName = QStringLiteral("Tavo.ini");
+    Info().sPktBaud = QStringLiteral("9600,N,8,1");
+    const struct {
+        const char* type;
+        const char* option;
+        const char* idBox;
+        const char* passwordBox;
+        QString userParameter;
+        QString passwordParameter;
+        char separator;
+        std::function<QByteArray(const QString& key)> loginOK;
+        QByteArray loginRefused;
+        std::function<QByteArray(const QString& key)> found;
+        const char* refusedMessage;
+    } services[] = {
+        {"QRZ-XML", "OptionQRZXML", "TextQRZID", "TextQRZPassword", "username=", "password=", ';',
+         [](const QString& key) { return QrzSession("<Key>" + key.toLatin1() + "</Key>"); },
+         QrzSession("<Error>Username/password incorrect</Error>"),
+         [](const QString& key) { return QrzFound("<fname>Ann</fname>", "<Key>" + key.toLatin1() + "</Key>"); },
+         "QRZ: Username/password incorrect"},
+        {"HAMQTH-XML", "OptionHamQTHXML", "TextHamQTHID", "TextHamQTHPassword", "u=", "p=", '&',
+         [](const QString& key) {
+             return HamQTH("<session><session_id>" + key.toLatin1() + "</session_id></session>");
+         },
+         HamQTH("<session><error>Wrong user name or password</error></session>"),
+         [](const QString&) { return HamQTH("<search><callsign>k1abc</callsign><nick>Ann</nick></search>"); },
+         "HamQTH: Wrong user name or password"},
+    };
+    for (const auto& service : services) {
+        SCOPED_TRACE(service.type);
+        server.requests.clear();
+        MCallbook::CallbookCacheReset();
+        MCallbook::XmlClientsReset();
+        Info().sCallbookType = QString::fromLatin1(service.type);
+        // Callbook Setup, as the operator fills it in.
+        auto save = [&](const char* user, const char* password) {
+            CallBookEnv dialog;
+            dialog.findChild<QAbstractButton*>(QLatin1String(service.option))->click();
+            dialog.findChild<QLineEdit*>(QLatin1String(service.idBox))->setText(QLatin1String(user));
+            dialog.findChild<QLineEdit*>(QLatin1String(service.passwordBox))->setText(QLatin1String(password));
+            dialog.findChild<QAbstractButton*>(QStringLiteral("CommandSave"))->click();
+        };
+        const QString sep(QLatin1Char(service.separator));
+        const QString oldLogin = service.userParameter + "qx1ab" + sep + service.passwordParameter + "secret-pw";
+        const QString newLogin = service.userParameter + "qx2cd" + sep + service.passwordParameter + "new-pw";
+        std::function<void()> whileLoggingIn;
+        server.handler = [&](const QString& target) {
+            if (!target.contains(service.userParameter))
+                return FakeHttpServer::Xml(service.found(target.contains(QLatin1String("KEY2")) ? "KEY2" : "KEY1"));
+            if (whileLoggingIn)
+                std::exchange(whileLoggingIn, {})();
+            if (target.contains(oldLogin))
+                return FakeHttpServer::Xml(service.loginOK(QStringLiteral("KEY1")));
+            if (target.contains(newLogin))
+                return FakeHttpServer::Xml(service.loginOK(QStringLiteral("KEY2")));
+            return FakeHttpServer::Xml(service.loginRefused);
+        };
+        auto logins = [&] {
+            QStringList users;
+            for (const QString& r : server.requests)
+                if (r.contains(service.userParameter))
+                    users << r.section(service.userParameter, 1).section(sep, 0, 0);
+            return users;
+        };
+
+        ASSERT_TRUE(Lookup("K1ABC"));
+        save("qx2cd", "wrong");
+        CallbookInfoRef r = Lookup("K1ABD");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->sMessage1, service.refusedMessage) << "the refused login is said at the first look-up";
+        EXPECT_EQ(logins(), (QStringList{"qx1ab", "qx2cd"}));
+
+        save("qx2cd", "new-pw");
+        whileLoggingIn = [&] { save("qx1ab", "secret-pw"); };  // the operator goes back meanwhile
+        r = Lookup("K1ABE");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->sMessage1, "");
+        r = Lookup("K1ABF");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->sMessage1, "");
+        EXPECT_EQ(logins(), (QStringList{"qx1ab", "qx2cd", "qx2cd", "qx1ab"}));
+        EXPECT_TRUE(server.requests.last().contains(QLatin1String("KEY1"))) << server.requests.last().toStdString();
+        EXPECT_TRUE(scope.ui.Records().isEmpty());
+    }
 }
 
 QByteArray QV5ZK(const QByteArray& inner)

@@ -1,6 +1,7 @@
 // The CW keyboard window: its key table and caret moves on their own, then the window against the
 // stand-in library.
 #include "core/Tavo.h"
+#include "cw/CWEnv.h"
 #include "cw/CWKBForm.h"
 #include "cw/CWKBKeys.h"
 #include "cw/tests/CWTestSettings.h"
@@ -190,6 +191,75 @@ TEST_F(CWKBFormTest, SpeedBarShowsTheSpeedHoweverItChanges)
     MCWSubs::WinKeyer() = {};
     settings.iCWPortType = 0;
     EXPECT_EQ(shown(), Shown(24, 24)) << "the speed pot";
+}
+
+// CW options saved while the keyboard keys a text: the reopen of the port empties the library's ring, so
+// the text cannot go on from where it was cut. All of it stops, the rest in the text line too, and the
+// operator is told: nothing after the cut goes out, so no character is missing in the middle of what
+// went. With nothing on its way (all that was handed has gone) the text line goes on after the reopen.
+TEST_F(CWKBFormTest, OptionsSavedWhileKeyingStopTheWholeTextAndSaySo)
+{
+    auto elementsOf = [](const QString& text) {
+        std::vector<std::pair<int, int>> out;
+        for (QChar c : text) {
+            const QString e = MCWSubs::ElementString(c);
+            for (int i = 0; i + 1 < e.size(); i += 2)
+                out.emplace_back(e.at(i).unicode(), e.at(i + 1).unicode());
+        }
+        return out;
+    };
+    for (const bool keying : {true, false}) {
+        SCOPED_TRACE(keying ? "keying" : "all handed has gone");
+        scripted.ui.ClearRecords();
+        ASSERT_TRUE(CWKBForm::Load());
+        CWKBForm* form = CWKBForm::Loaded();
+        auto* box = form->findChild<QLineEdit*>(QStringLiteral("InBox"));
+        box->setText(QStringLiteral("ABCDEFGHIJ"));
+        for (int tick = 0; tick < 3; ++tick) {
+            form->TimerTick();
+            if (!keying)
+                library.backlog = 0;  // the library sent what it held
+        }
+        ASSERT_EQ(box->text(), keying ? QStringLiteral("BCDEFGHIJ") : QStringLiteral("DEFGHIJ"));
+        library.Take();
+
+        {
+            CWEnv options;
+            options.SaveClick();
+            ASSERT_EQ(options.result(), int(QDialog::Accepted));
+        }
+        for (int tick = 0; tick < 40; ++tick) {
+            library.backlog = 0;
+            form->TimerTick();
+        }
+        // The elements queued after the port was opened again.
+        std::vector<std::pair<int, int>> afterOpen;
+        bool opened = false;
+        for (const auto& [code, a, b] : library.calls) {
+            opened = opened || code == 1;
+            if (opened && code == 5)
+                afterOpen.emplace_back(a, b);
+        }
+        ASSERT_TRUE(opened);
+        if (keying) {
+            EXPECT_TRUE(afterOpen.empty()) << "the rest of the text went on after the cut";
+            EXPECT_TRUE(box->text().isEmpty());
+            ASSERT_EQ(scripted.ui.Records().size(), 1);
+            EXPECT_EQ(scripted.ui.Records()[0].title, QStringLiteral("CW Setup"));
+            EXPECT_TRUE(scripted.ui.Records()[0].text.startsWith(QStringLiteral("CW sending stopped")))
+                << scripted.ui.Records()[0].text.toStdString();
+            // The keyboard keys on with what is typed next.
+            library.Take();
+            box->setText(QStringLiteral("K"));
+            form->TimerTick();
+            EXPECT_EQ(library.Elements(), elementsOf(QStringLiteral("K")));
+        } else {
+            EXPECT_EQ(afterOpen, elementsOf(QStringLiteral("DEFGHIJ")));
+            EXPECT_TRUE(scripted.ui.Records().isEmpty());
+        }
+        form->WindowClose();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(CWKBFormTest, KeysActOnTheTextLine)

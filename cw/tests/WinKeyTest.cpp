@@ -1,6 +1,8 @@
 // The WinKeyer driver: the protocol's bytes on their own, then the driver against a fake keyer on a
 // pseudo-terminal, through the sending engine where the engine is what starts it.
+#include "cw/CWEnv.h"
 #include "cw/MCWSubs.h"
+#include "cw/WinKeyEnv.h"
 #include "cw/WinKeyForm.h"
 #include "cw/WinKeyProtocol.h"
 #include "cw/tests/CWTestSettings.h"
@@ -172,6 +174,30 @@ TEST_F(WinKeyDriverTest, SentTextIsEchoedBackDownToAnEmptyBuffer)
     Settle();
     EXPECT_EQ(keyer->Received().toHex(' '), Hex("0A0B01" "0A" "0232" "0205" "0003").toHex(' '));
     EXPECT_FALSE(Form().WKSend(QStringLiteral("E"))) << "a stopped keyer sends nothing";
+}
+
+// WinKey Options saved while the keyer runs reach the keyer at once, whatever the CW options dialog they
+// were opened from does next (here it is cancelled); the keyer keeps the speed in use.
+TEST_F(WinKeyDriverTest, SavedWinKeyOptionsReachTheRunningKeyerAtOnce)
+{
+    ASSERT_TRUE(MCWSubs::CWPortOpen());
+    MCWSubs::CWSpeedStep(8);
+    Settle();
+    keyer->ClearReceived();
+    {
+        CWEnv options;
+        WinKeyEnv winKey(&options);
+        winKey.findChild<QLineEdit*>(QStringLiteral("TextWeight"))->setText(QStringLiteral("60"));
+        winKey.SaveClick();
+        ASSERT_TRUE(winKey.Saved());
+        options.reject();
+    }
+    Settle();
+    EXPECT_EQ(settings.iWinKeyWeight, 60);
+    const QByteArray loaded = WinKeyProtocol::DefaultsBlock(settings.View(), true);
+    EXPECT_EQ(uint8_t(loaded.at(4)), 60);
+    EXPECT_EQ(keyer->Received().toHex(' '), (loaded + Hex("021C")).toHex(' '));
+    EXPECT_TRUE(scripted.ui.Records().isEmpty());
 }
 
 TEST_F(WinKeyDriverTest, VersionByteTellsTheGeneration)

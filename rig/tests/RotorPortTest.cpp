@@ -1,9 +1,13 @@
 // The rotor port against a recording pseudo-terminal: each family's sequence with its waits, the heading
 // text, the refusals, a second request during a running one, and the close-after-every-turn option.
 
+#include "rig/RotorEnv.h"
 #include "rig/RotorPort.h"
 #include "rig/tests/RigFixture.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QTimer>
 
 namespace {
@@ -189,4 +193,32 @@ TEST_F(RotorTest, APulledRotorIsSaidOnceClosedAndOpenedAgainOnTheNextTurn)
         EXPECT_EQ(rotor->Received(), QByteArray("S\rM180\r"));
         EXPECT_EQ(Boxes().size(), 1);
     }
+}
+
+// The rotor port changed in its dialog while a turn runs: the turn finishes on the port it began on, with
+// no box, and the next turn goes to the new port.
+TEST_F(RotorTest, APortSavedDuringATurnLetsTheTurnFinishAndTheNextGoToTheNewPort)
+{
+    FakeRadio moved;
+    QFile map(QDir(data.path()).filePath(QStringLiteral("Ports.ini")));
+    ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+    const QString ports = QStringLiteral("[Ports]\r\nCOM3=%1\r\nCOM4=%2\r\n").arg(radio.SlavePath(), moved.SlavePath());
+    map.write(ports.toLocal8Bit());
+    map.close();
+    RotorEnv dialog;
+    QTimer::singleShot(300, &dialog, [&dialog] {
+        dialog.findChild<QComboBox*>(QStringLiteral("CommPortList"))->setCurrentIndex(4);
+        dialog.SaveClick();
+    });
+    Turn(QStringLiteral("45"));
+    EXPECT_EQ(TavoInfo::Current().iRotorPort, 4);
+    EXPECT_EQ(radio.Received(), QByteArray(";AP1045;AM1;"));
+    EXPECT_EQ(Boxes(), QStringList());
+    EXPECT_FALSE(RotorPort::Current().IsPortOpen()) << "let go after the turn, for the new settings";
+
+    Turn(QStringLiteral("90"));
+    ASSERT_TRUE(moved.WaitForBytes(int(strlen(";AP1090;AM1;"))));
+    EXPECT_EQ(moved.Received(), QByteArray(";AP1090;AM1;"));
+    EXPECT_EQ(radio.Received(), QByteArray(";AP1045;AM1;"));
+    EXPECT_EQ(Boxes(), QStringList());
 }
