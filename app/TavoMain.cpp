@@ -8,6 +8,9 @@
 
 int main(int argc, char** argv)
 {
+    // First of all: a write to a pipe or socket whose reader has gone (stderr into a logger that ended)
+    // fails where it is made, rather than ending the program in the middle of its work.
+    WriteLimit::WritesToGoneReadersFail();
     // Before anything is opened: a standard descriptor left closed would be taken by the first file or
     // connection the program opens, and stderr's warnings would go into it.
     StandardStreams::NullOntoClosed();

@@ -57,7 +57,9 @@ public:
     virtual ~Wave() = default;
     virtual int Open() = 0;
     virtual void Reset() = 0;  // stops what is playing
-    virtual void Write(const uint8_t* samples, size_t count) = 0;
+    // 0, or a sound-device error number when the device refused the samples: it is gone (its server or
+    // the pipe under it went away). A full buffer is not a failure: the burst is dropped.
+    virtual int Write(const uint8_t* samples, size_t count) = 0;
     virtual int Close() = 0;
 };
 

@@ -131,7 +131,9 @@ private:
     std::function<void()> OpenJob(int16_t device, uint32_t generation, uint32_t number);
     bool OpenReturned(int16_t device, uint32_t generation, uint32_t number, int status);
     void OpenOverdue(int16_t device, uint32_t number);
-    void WaveClose();
+    // sayFailure: a close that fails is said (not for a device already said to be gone).
+    void WaveClose(bool sayFailure = true);
+    void WaveGone(int status);
     void WaveBuild();
     void WaveOn();
     void SoundErrorShow(const std::string& message, int32_t status, const std::string& title);

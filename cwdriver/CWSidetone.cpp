@@ -290,7 +290,15 @@ void CWDriver::WaveOpened(int status)
     }
 }
 
-void CWDriver::WaveClose()
+// Under lines_: the device refused a burst, so it is gone. Said once: the device is let go, and the
+// sidetone stays silent until the device is selected again, as after an open that failed.
+void CWDriver::WaveGone(int status)
+{
+    SoundErrorShow("Couldn't play on wave device", status, kOpenTitle);
+    WaveClose(false);
+}
+
+void CWDriver::WaveClose(bool sayFailure)
 {
     wavePeriodBuilt_ = 0;
     waveToneBuilt_ = 0;
@@ -304,7 +312,7 @@ void CWDriver::WaveClose()
     }
     dev_.wave->Reset();
     const int status = dev_.wave->Close();
-    if (status != 0)
+    if (status != 0 && sayFailure)
         SoundErrorShow("Couldn't close wave device", status, kCloseTitle);
     waveOpen_ = false;
 }
@@ -348,8 +356,10 @@ void CWDriver::WaveOn()
     if (!buffer.prepared)
         return;
     dev_.wave->Reset();
-    if (buffer.playLength > 0)
-        dev_.wave->Write(buffer.samples.data(), size_t(buffer.playLength));
+    if (buffer.playLength <= 0)
+        return;
+    if (const int status = dev_.wave->Write(buffer.samples.data(), size_t(buffer.playLength)); status != 0)
+        WaveGone(status);
 }
 
 }  // namespace cwdriver

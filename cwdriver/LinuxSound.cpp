@@ -210,13 +210,17 @@ void AlsaWave::Reset()
     snd_pcm_prepare(pcm_);
 }
 
-void AlsaWave::Write(const uint8_t* samples, size_t count)
+int AlsaWave::Write(const uint8_t* samples, size_t count)
 {
     if (!pcm_)
-        return;
+        return 0;
     snd_pcm_sframes_t written = snd_pcm_writei(pcm_, samples, count);
+    // ALSA's EPIPE is an underrun, which a prepare recovers from; the same answer again is not one.
     if (written == -EPIPE && snd_pcm_prepare(pcm_) == 0)
-        snd_pcm_writei(pcm_, samples, count);
+        written = snd_pcm_writei(pcm_, samples, count);
+    if (written >= 0 || written == -EAGAIN)
+        return 0;
+    return SoundErrorOf(int(-written));
 }
 
 int AlsaWave::Close()

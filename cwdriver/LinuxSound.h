@@ -47,7 +47,7 @@ public:
     ~AlsaWave() override;
     int Open() override;
     void Reset() override;
-    void Write(const uint8_t* samples, size_t count) override;
+    int Write(const uint8_t* samples, size_t count) override;
     int Close() override;
 
 private:

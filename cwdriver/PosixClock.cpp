@@ -1,5 +1,7 @@
 #include "cwdriver/PosixClock.h"
 
+#include "cwdriver/ThreadSignals.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -53,6 +55,7 @@ void FutexWake(std::atomic<uint32_t>& word)
 
 void PrepareThread()
 {
+    PipeSignalBlock();
     // Without real-time scheduling a sleep may otherwise end up to 50 us after its deadline.
     prctl(PR_SET_TIMERSLACK, 1UL);
     char stack[kStackTouched];

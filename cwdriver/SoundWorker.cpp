@@ -1,5 +1,7 @@
 #include "cwdriver/SoundWorker.h"
 
+#include "cwdriver/ThreadSignals.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -20,6 +22,7 @@ struct ThreadWorker::Shared {
 
     void Loop()
     {
+        PipeSignalBlock();
         std::unique_lock guard(lock);
         for (;;) {
             changed.wait(guard, [this] { return stop || !jobs.empty(); });

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
@@ -118,6 +119,7 @@ Printer::Printer() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolutio
 {
     // The device draws PDF for a file and a queue alike; the paper starts from the default queue's.
     printer_->setOutputFormat(QPrinter::PdfFormat);
+    ownPaper_ = std::make_unique<QPageSize>(printer_->pageLayout().pageSize());
     PaperOfQueue(PrintSystem::Current().Describe(QString()));
 }
 
@@ -127,6 +129,7 @@ void Printer::PaperOfQueue(const PrintSystem::Queue& queue)
         return;
     printer_->setPageSize(QPageSize(QSizeF(queue.paper.width / 100.0, queue.paper.length / 100.0),
                                     QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
+    *ownPaper_ = printer_->pageLayout().pageSize();
 }
 
 Printer::~Printer()
@@ -170,6 +173,8 @@ QString Printer::JobQueue()
         throw RtException(kPrinterError,
                           QStringLiteral("No printer is set up: in Print Setup, choose a printer or \"Print to File (PDF)\""));
     described_ = std::move(queue);
+    if (printer_->pageLayout().pageSize().isEquivalentTo(*ownPaper_))
+        PaperOfQueue(*described_);
     return described_->name;
 }
 

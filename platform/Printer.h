@@ -16,6 +16,7 @@
 #include <optional>
 
 class QFont;
+class QPageSize;
 class QPainter;
 struct RtError;
 class QPrinter;
@@ -37,7 +38,9 @@ public:
     void SetOutputFile(const QString& path);
     QString OutputFile() const { return file_; }
     // Sends the following jobs to a queue of the print system (empty: its default queue), whose default
-    // paper the page takes.
+    // paper the page takes. A job for the default queue takes the paper the queue starts from as the job
+    // starts (the default queue, or its paper, may have changed since), unless a paper other than the one
+    // the printer last took from a queue was chosen for the device meanwhile (Print Setup).
     void SetQueue(const QString& queue);
     // The queue the following jobs go to: the one chosen, else the print system's default; empty when
     // they go to a file, or when there is none.
@@ -115,5 +118,6 @@ private:
     QString chosenQueue_;                   // the queue chosen; empty: the print system's default
     QString queue_;                         // the running job's queue
     std::unique_ptr<PrintSystem::Queue> described_;  // that queue as described at the job's start, if it was
+    std::unique_ptr<QPageSize> ownPaper_;            // the paper the printer itself last gave the device
     int page_ = 0;
 };

@@ -9,4 +9,9 @@ void WritesPastLimitFail()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+void WritesToGoneReadersFail()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 }  // namespace WriteLimit

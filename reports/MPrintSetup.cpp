@@ -41,32 +41,39 @@ bool PrinterSetupDialog(QWidget* oOwner)
                 chosen.setPrinterName(queue);
         }
         SettingsCopy(printer.Device(), chosen);
-        const bool shownFile = chosen.outputFormat() == QPrinter::PdfFormat;
-        const QString shown = shownFile ? chosen.outputFileName() : chosen.printerName();
-        const QPageSize paper = chosen.pageLayout().pageSize();
+        const auto destination = [&chosen] {
+            const bool file = chosen.outputFormat() == QPrinter::PdfFormat;
+            return Destination{file, file ? chosen.outputFileName() : chosen.printerName()};
+        };
+        const Destination shown = destination();
+        const QPageSize shownPaper = chosen.pageLayout().pageSize();
         if (!Ui::Current().AskPrinter(chosen, QStringLiteral("Print Setup"), oOwner))
             return false;
-
-        // A printer of the same name (letter case aside) is kept as it is; a new one starts from its own
-        // default paper unless the operator chose the paper too.
-        bool newQueue = false;
-        if (chosen.outputFormat() == QPrinter::PdfFormat) {
-            if (!chosen.outputFileName().isEmpty() && (!shownFile || chosen.outputFileName() != shown))
-                printer.SetOutputFile(chosen.outputFileName());
-        } else if (shownFile || chosen.printerName().compare(shown, Qt::CaseInsensitive) != 0) {
-            printer.SetQueue(chosen.printerName());
-            newQueue = true;
-        }
-        QPrinter& device = printer.Device();
-        const QPageSize queuePaper = device.pageLayout().pageSize();
-        SettingsCopy(chosen, device);
-        if (newQueue && chosen.pageLayout().pageSize().isEquivalentTo(paper))
-            device.setPageSize(queuePaper);
+        ChoiceTake(shown, shownPaper, destination(), chosen);
         return true;
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't open printer dialog"), QStringLiteral("Setup Printer"));
         return false;
     }
+}
+
+void ChoiceTake(const Destination& shown, const QPageSize& shownPaper, const Destination& chosen,
+                const QPrinter& settings)
+{
+    Printer& printer = Printer::Current();
+    bool newQueue = false;
+    if (chosen.file) {
+        if (!chosen.name.isEmpty() && (!shown.file || chosen.name != shown.name))
+            printer.SetOutputFile(chosen.name);
+    } else if (shown.file || chosen.name.compare(shown.name, Qt::CaseInsensitive) != 0) {
+        printer.SetQueue(chosen.name);
+        newQueue = true;
+    }
+    QPrinter& device = printer.Device();
+    const QPageSize queuePaper = device.pageLayout().pageSize();
+    SettingsCopy(settings, device);
+    if (newQueue && settings.pageLayout().pageSize().isEquivalentTo(shownPaper))
+        device.setPageSize(queuePaper);
 }
 
 }  // namespace MPrintSetup

@@ -13,7 +13,11 @@
 #include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -21,56 +25,114 @@ namespace {
 // Longest a word may take before the next one is started anyway (a sound system that never answers).
 constexpr int kWordLimitMs = 5000;
 
-// Plays through the sound system, one file at a time.
+MSpeech::OutputQuery& OutputQueryInUse()
+{
+    static MSpeech::OutputQuery query;
+    return query;
+}
+
+// The one question for the default output device, asked on a thread of its own. The thread holds the
+// answer's state with the asker, so that a question that never returns leaves nothing of the asker's
+// behind when the asker goes; such a thread ends with the process.
+class OutputAsk {
+public:
+    explicit OutputAsk(MSpeech::OutputQuery query) : state_(std::make_shared<State>())
+    {
+        std::thread([state = state_, query = std::move(query)] {
+            QAudioDevice device = query ? query() : QMediaDevices::defaultAudioOutput();
+            std::lock_guard guard(state->lock);
+            state->answer = std::move(device);
+            state->answered.notify_all();
+        }).detach();
+    }
+
+    // The answer, waiting for it at most waitMs; none while the sound system has not answered.
+    std::optional<QAudioDevice> Answer(int waitMs)
+    {
+        std::unique_lock guard(state_->lock);
+        state_->answered.wait_for(guard, std::chrono::milliseconds(waitMs), [this] { return state_->answer.has_value(); });
+        return state_->answer;
+    }
+
+private:
+    struct State {
+        std::mutex lock;
+        std::condition_variable answered;
+        std::optional<QAudioDevice> answer;
+    };
+    std::shared_ptr<State> state_;
+};
+
+// Plays through the sound system, one file at a time, on the output device its question found.
 //
 // The effect is declared last so that it goes first: its destructor may still report a change of state,
 // and what that reaches (the guard timer, the finish call) must be there. The destructor also cuts those
 // reports off and drops a pending finish, so that nothing is queued while the program ends.
 class SoundEffectPlayer : public WavePlayer {
 public:
-    SoundEffectPlayer()
+    SoundEffectPlayer() : output_(OutputQueryInUse())
     {
         guard_.setSingleShot(true);
         QObject::connect(&guard_, &QTimer::timeout, &guard_, [this] {
-            effect_.stop();
+            if (effect_)
+                effect_->stop();
             Finish();
-        });
-        QObject::connect(&effect_, &QSoundEffect::playingChanged, &guard_, [this] {
-            if (effect_.isPlaying())
-                started_ = true;
-            else if (started_)
-                Finish();
-        });
-        QObject::connect(&effect_, &QSoundEffect::statusChanged, &guard_, [this] {
-            if (effect_.status() == QSoundEffect::Error)
-                Finish();
         });
     }
 
     ~SoundEffectPlayer() override
     {
         finished_ = nullptr;
-        QObject::disconnect(&effect_, nullptr, &guard_, nullptr);
         guard_.stop();
-        effect_.stop();
+        if (effect_) {
+            QObject::disconnect(effect_.get(), nullptr, &guard_, nullptr);
+            effect_->stop();
+        }
     }
 
-    // With no output the sound system would take each word and drop it without a sound.
+    // With no output the sound system would take each word and drop it without a sound. The first
+    // announcement waits a little for the answer, the later ones not at all.
     QString Unplayable() override
     {
-        return QMediaDevices::defaultAudioOutput().isNull() ? QStringLiteral("no sound output device") : QString();
+        const std::optional<QAudioDevice> device = output_.Answer(std::exchange(answerWaitMs_, 0));
+        if (!device)
+            return QStringLiteral("the sound system does not answer");
+        if (device->isNull())
+            return QStringLiteral("no sound output device");
+        if (!effect_)
+            EffectMake(*device);
+        return {};
     }
 
     void Play(const QString& path, std::function<void()> finished) override
     {
         finished_ = std::move(finished);
         started_ = false;
-        effect_.setSource(QUrl::fromLocalFile(path));
+        if (!effect_) {
+            Finish();
+            return;
+        }
+        effect_->setSource(QUrl::fromLocalFile(path));
         guard_.start(kWordLimitMs);
-        effect_.play();
+        effect_->play();
     }
 
 private:
+    void EffectMake(const QAudioDevice& device)
+    {
+        effect_ = std::make_unique<QSoundEffect>(device);
+        QObject::connect(effect_.get(), &QSoundEffect::playingChanged, &guard_, [this] {
+            if (effect_->isPlaying())
+                started_ = true;
+            else if (started_)
+                Finish();
+        });
+        QObject::connect(effect_.get(), &QSoundEffect::statusChanged, &guard_, [this] {
+            if (effect_->status() == QSoundEffect::Error)
+                Finish();
+        });
+    }
+
     void Finish()
     {
         guard_.stop();
@@ -78,10 +140,12 @@ private:
             QTimer::singleShot(0, std::move(done));
     }
 
+    OutputAsk output_;
+    int answerWaitMs_ = MSpeech::kOutputAnswerMs;
     std::function<void()> finished_;
     bool started_ = false;
     QTimer guard_;
-    QSoundEffect effect_;
+    std::unique_ptr<QSoundEffect> effect_;
 };
 
 struct Queue {
@@ -176,6 +240,11 @@ void SetPlayer(std::unique_ptr<WavePlayer> player)
 {
     Clear();
     Q().player = std::move(player);
+}
+
+void SetOutputQuery(OutputQuery query)
+{
+    OutputQueryInUse() = std::move(query);
 }
 
 QString VoiceFolder()

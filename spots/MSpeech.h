@@ -8,6 +8,7 @@
 // the WavePlayer, and while a few announcements wait, further ones are dropped rather than spoken
 // minutes late. Tests install a WavePlayer of their own that records the paths.
 
+#include <QAudioDevice>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -33,6 +34,17 @@ constexpr int kQueuedMax = 2;
 // the application object is destroyed. Passing null puts that one back.
 WavePlayer& Player();
 void SetPlayer(std::unique_ptr<WavePlayer> player);
+
+// The sound system's default output device, as the program's own player asks for it (a null device: there
+// is none). A sound server that takes the connection and never answers holds the asker for good, so the
+// player never asks on the window's thread: it asks once, on a thread of its own, and waits for the answer
+// at most kOutputAnswerMs, at its first announcement only. Until the answer comes the sound system counts
+// as absent ("the sound system does not answer", said once as the other failures are), and spots go on.
+// Tests install a query of their own (one that does not return stands for a server that does not answer);
+// null puts the sound system's back. It is asked by the next player made.
+constexpr int kOutputAnswerMs = 1500;
+using OutputQuery = std::function<QAudioDevice()>;
+void SetOutputQuery(OutputQuery query);
 
 // The folder of the word files: "Voice" in the install folder.
 QString VoiceFolder();

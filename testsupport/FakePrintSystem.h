@@ -1,9 +1,9 @@
 #pragma once
-// A print system with at most one queue, for tests of printing without the machine's printers: the queue
-// is the default one, takes Letter and A4 under the print server's names and starts from one of them;
-// its jobs are kept (the document's bytes and the job's attributes) or refused with the reason a server
-// gives, and its server can be stopped. A print system without a queue (an empty name) stands for a
-// machine with no printer set up. It is installed for its scope.
+// A print system for tests of printing without the machine's printers: a default queue and any others a
+// test adds, each taking Letter and A4 under the print server's names and starting from one of them; its
+// jobs are kept (the document's bytes and the job's attributes) or refused with the reason a server
+// gives, and its server can be stopped. A print system without a default queue (an empty name) stands for
+// a machine with no printer set up. It is installed for its scope.
 
 #include "platform/PrintSystem.h"
 
@@ -27,6 +27,15 @@ public:
     {
     }
 
+    // The default queue from now on, and the paper it starts from (lpadmin -d, lpoptions -o media=...).
+    void DefaultQueue(const QString& queue, const PrintSystem::Paper& paper)
+    {
+        queue_ = queue;
+        paper_ = paper;
+    }
+    // Another queue, which is not the default.
+    void AddQueue(const QString& queue, const PrintSystem::Paper& paper) { others_.append({queue, paper}); }
+
     // Every later job is refused with this reason (empty: taken again).
     void Refuse(const QString& reason) { refusal_ = reason; }
     // The print server stops: from now on it answers nothing.
@@ -40,6 +49,9 @@ public:
             answer.noAnswer = NoAnswer();
         else if (!queue_.isEmpty() && (queue.isEmpty() || queue == queue_))
             answer = {queue_, {kLetter, kA4}, paper_, QString()};
+        for (const auto& [name, paper] : others_)
+            if (!stopped_ && queue == name)
+                answer = {name, {kLetter, kA4}, paper, QString()};
         return answer;
     }
 
@@ -63,6 +75,7 @@ public:
 private:
     QString queue_;
     PrintSystem::Paper paper_;
+    QList<QPair<QString, PrintSystem::Paper>> others_;
     QString refusal_;
     bool stopped_ = false;
     PrintSystem::ScopedBackend scope_;

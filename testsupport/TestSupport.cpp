@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <vector>
 #include <sys/resource.h>
@@ -192,6 +193,51 @@ int WithFileSizeLimit(qint64 limit, const std::function<int(QByteArray&)>& body,
 int UnderFileSizeLimit(qint64 limit, const std::function<int()>& body)
 {
     return WithFileSizeLimit(limit, [&](QByteArray&) { return body(); });
+}
+
+StderrLeft::StderrLeft(QProcess& process, How how)
+{
+    int ends[2];
+    if (how == PipeWithoutReader && pipe2(ends, O_CLOEXEC) == 0) {
+        close(ends[0]);
+        writer_ = ends[1];
+    }
+    // In the child, between fork and exec: only calls safe there.
+    process.setChildProcessModifier([writer = writer_] {
+        std::signal(SIGPIPE, SIG_DFL);
+        if (writer >= 0)
+            dup2(writer, STDERR_FILENO);
+        else
+            close(STDERR_FILENO);
+    });
+}
+
+StderrLeft::~StderrLeft()
+{
+    if (writer_ >= 0)
+        close(writer_);
+}
+
+bool DescriptorTargetsUntilEnd(QProcess& process, int fd, int timeoutMs, QStringList& seen)
+{
+    if (!process.waitForStarted(timeoutMs))
+        return false;
+    const QByteArray link = QStringLiteral("/proc/%1/fd/%2").arg(process.processId()).arg(fd).toLocal8Bit();
+    QElapsedTimer timer;
+    timer.start();
+    while (!process.waitForFinished(2)) {
+        if (timer.elapsed() > timeoutMs) {
+            process.kill();
+            process.waitForFinished();
+            return false;
+        }
+        char target[4096];
+        const ssize_t n = readlink(link.constData(), target, sizeof target);
+        const QString name = n > 0 ? QString::fromLocal8Bit(target, qsizetype(n)) : QString();
+        if (!name.isEmpty() && !seen.contains(name))
+            seen << name;
+    }
+    return true;
 }
 
 int ProgramUnderFileSizeLimit(qint64 limit, const QString& program, const QStringList& arguments,

@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <functional>
 
+class QProcess;
 class QProcessEnvironment;
 
 namespace Dao {
@@ -55,6 +56,27 @@ int WithFileSizeLimit(qint64 limit, const std::function<int(QByteArray&)>& body,
 // the time ran out); 127 when it could not be started.
 int ProgramUnderFileSizeLimit(qint64 limit, const QString& program, const QStringList& arguments,
                               const QProcessEnvironment& environment, int timeoutSeconds = 60);
+
+// What a launcher may leave as a started program's standard error: closed (`2>&-`), or a pipe whose reader
+// has already gone (a logger that ended, `prog 2>&1 | head`), with SIGPIPE at its default action, as a
+// launcher leaves it. Set on a QProcess before it starts (with ForwardedErrorChannel, so that QProcess
+// leaves descriptor 2 to it); the pipe goes with this object.
+class StderrLeft {
+public:
+    enum How { Closed, PipeWithoutReader };
+    StderrLeft(QProcess& process, How how);
+    ~StderrLeft();
+    StderrLeft(const StderrLeft&) = delete;
+    StderrLeft& operator=(const StderrLeft&) = delete;
+
+private:
+    int writer_ = -1;
+};
+
+// Watches a started process until it ends (at most timeoutMs), reading every few milliseconds what its
+// descriptor fd names ("/dev/null", a file's path, "socket:[...]"): the names seen, each once, in order; a
+// closed descriptor names nothing. False when the process did not end in time (it is then killed).
+bool DescriptorTargetsUntilEnd(QProcess& process, int fd, int timeoutMs, QStringList& seen);
 
 // The system's own description of a C library error number (EFBIG ...), in the language the environment
 // sets: what a file's errorString() gives for it.

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -35,6 +36,8 @@ public:
     QString Data() const { return dir_.path() + QLatin1Char('/') + name_ + QStringLiteral("/data"); }
     QString UiLog() const { return dir_.path() + QLatin1Char('/') + name_ + QStringLiteral("/ui.log"); }
     QString OptionFile() const { return Data() + QStringLiteral("/Tavo.ini"); }
+    // The socket a running copy listens on; it is there once the program has taken its signals.
+    QString Socket() const { return dir_.path() + QStringLiteral("/tmp/") + SingleInstance::Key(); }
     // The environment of a run with the answers; tmpRoot shares another run's temporary folder.
     QProcessEnvironment Environment(const QStringList& answers, const QString& tmpRoot = {}) const
     {
@@ -119,6 +122,49 @@ TEST(TavoStartup, AWritePastAFileSizeLimitIsReportedAndTheProgramGoesOn)
     EXPECT_TRUE(run.UiLines().contains("Environment File\t48\tCan't write environment file " + run.OptionFile() +
                                        ".\\n(57) " + TestSupport::SystemErrorText(EFBIG) + "."))
         << qPrintable(run.UiLines().join('\n'));
+}
+
+// A launcher that closed standard error: descriptor 2 is /dev/null while the program runs, so that no file
+// or connection takes its number, and the scripted Quit ends the program with status 0.
+TEST(TavoStartup, StartedWithStandardErrorClosedItIsDevNullAndQuitEnds)
+{
+    TavoRun run;
+    QProcess process;
+    const TestSupport::StderrLeft closed(process, TestSupport::StderrLeft::Closed);
+    run.Start(process, {}, {"OK", "No", "OK", "Quit"});
+    // From the point where the start-up is under way (the loader's own opens are over) to the end.
+    ASSERT_TRUE(TestSupport::WaitFor(
+        [&] { return QFileInfo::exists(run.Socket()) || process.state() == QProcess::NotRunning; }, kRunMs));
+    QStringList named;
+    ASSERT_TRUE(TestSupport::DescriptorTargetsUntilEnd(process, 2, kRunMs, named));
+    EXPECT_EQ(named.join(' '), "/dev/null");
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(run.UiLines(), (QStringList{kAbout, kStationAsk, kStationLater}));
+}
+
+// A launcher's logger that ended leaves standard error a pipe nobody reads. The desktop's end (SIGTERM)
+// with the first run's boxes up, nobody there to answer them: each is answered and said on standard error,
+// where the write fails and is dropped, and the program closes as File > Exit does, with status 0 and the
+// window's frame stored in its options.
+TEST(TavoStartup, SigtermWithStandardErrorIntoAPipeWhoseReaderWentClosesAsFileExitDoes)
+{
+    TavoRun run;
+    QProcessEnvironment environment = run.Environment({});
+    environment.remove(QStringLiteral("BREVON_UI_LOG"));
+    environment.remove(QStringLiteral("BREVON_UI_ANSWERS"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const TestSupport::StderrLeft readerGone(process, TestSupport::StderrLeft::PipeWithoutReader);
+    process.start(TestSupport::BinDir() + QStringLiteral("/tavo"), {QStringLiteral("-DATA"), run.Data()});
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return QFileInfo::exists(run.Socket()); }, kRunMs));
+    QTest::qWait(500);  // the about box comes up
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(kRunMs));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(TestSupport::ReadBytes(run.OptionFile()).contains("\r\nLogState=0\r\n"));
 }
 
 TEST(TavoStartup, FirstRunAnsweringNo)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ public:
     int openStatus = 0;
     int midiOpenStatus = 0;
     int waveOpenStatus = 0;
+    int waveWriteStatus = 0;
     uint32_t clockId = 0;
     uint32_t lastId = 0;
     uint32_t clockPeriod = 0;
@@ -76,10 +78,11 @@ public:
     void Beep(int hz, uint32_t ms) override { Note("BEEP %d %d", hz, int(ms)); }
 
     void Reset() { Note("WAVE reset"); }
-    void Write(const uint8_t* samples, size_t count)
+    int Write(const uint8_t* samples, size_t count)
     {
         lastBurst.assign(samples, samples + count);
         Note("WAVE %d", int(count));
+        return waveWriteStatus;
     }
 
     // A clock thread may fire before the call that started it has returned; onStart plays that.
@@ -142,7 +145,7 @@ public:
         return d_.waveOpenStatus;
     }
     void Reset() override { d_.Reset(); }
-    void Write(const uint8_t* s, size_t n) override { d_.Write(s, n); }
+    int Write(const uint8_t* s, size_t n) override { return d_.Write(s, n); }
     int Close() override { d_.Note("WAVE close"); return 0; }
 
 private:
@@ -563,6 +566,35 @@ TEST_F(CWDriverTest, WaveBurstIsOneTickForADotAndThreeForLongerMarks)
     }
 }
 
+// A wave device that refuses a burst is gone (the sound server or the pipe under it went away): that is
+// said once, the device is let go, and the sidetone stays silent until the device is selected again.
+TEST_F(CWDriverTest, AWaveDeviceThatRefusesABurstIsSaidOnceAndLetGo)
+{
+    OpenSerial();
+    Call(7, 0, 4);
+    Call(8, 0, 700);
+    fake.Take();
+    fake.waveWriteStatus = 1;
+    Queue({{0, 1}, {128, 1}, {0, 3}, {128, 1}});
+    for (int i = 0; i < 7; ++i)
+        Tick();
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"DTR 1", "WAVE reset", "WAVE 400", "WAVE reset", "WAVE close",
+                                                     "DTR 0", "DTR 1", "DTR 0", "DTR 0"}));
+    ASSERT_EQ(Call(4), 0);
+    EXPECT_EQ(fake.boxes, (std::vector<std::pair<std::string, std::string>>{
+                              {"Couldn't play on wave device, status = 1.", "Brevon - Initialize sound card"}}));
+
+    // Selected again, it opens and sounds.
+    fake.waveWriteStatus = 0;
+    Call(7, 0, 0);
+    Call(7, 0, 4);
+    fake.Take();
+    Queue({{0, 1}});
+    Tick();
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"DTR 1", "WAVE reset", "WAVE 400"}));
+    EXPECT_EQ(fake.boxes.size(), 1u);
+}
+
 // A device opens as it is selected, so that one that cannot open says so before anything is sent.
 TEST_F(CWDriverTest, MidiOpensWhenSelectedAndItsFailureIsShownOnceBeforeAnyElement)
 {
@@ -742,20 +774,25 @@ TEST_F(CWDriverTest, AnOpenThatDoesNotAnswerIsSaidOnceAndItsLateAnswerSaysNothin
     }
 }
 
-// The driver may go while an open hangs (the program ends): the open, when it returns, finds nothing of
-// it and leaves the device to its owner.
+// The driver may go while an open hangs (the program ends, or the library is loaded again): the open,
+// when it returns, finds nothing of it and leaves the device to its owner. A new driver made in the very
+// place of the old one shows a call into the old one: it would close the device it never opened.
 TEST_F(CWDriverTest, AnOpenThatReturnsAfterTheDriverWentTouchesNothing)
 {
     cwdriver::ThreadWorker worker;
-    auto sending = std::make_unique<CWDriver>(WithWorker(worker));
+    alignas(CWDriver) unsigned char place[sizeof(CWDriver)];
+    CWDriver* sending = new (place) CWDriver(WithWorker(worker));
     ASSERT_EQ(sending->Func(1, 0, 3), 0);
     wave.Hang();
     sending->Func(7, 0, 4);
-    sending.reset();
+    sending->~CWDriver();
+    CWDriver* next = new (place) CWDriver(WithWorker(worker));
     fake.Take();
     wave.Release();
     ASSERT_TRUE(worker.WaitIdle(5000));
     EXPECT_EQ(fake.Take(), std::vector<std::string>{});
+    EXPECT_EQ(next->SidetoneDevice(), 0);
+    next->~CWDriver();
 }
 
 TEST(SoundErrorText, ReasonFollowsTheLowFiveBits)

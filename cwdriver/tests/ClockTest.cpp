@@ -2,14 +2,19 @@
 // runs long. Times here are bounds far from what a fault shows, so a busy machine does not fail them.
 #include "cwdriver/CWDriver.h"
 #include "cwdriver/PosixClock.h"
+#include "cwdriver/SoundWorker.h"
+#include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdint>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -116,6 +121,43 @@ TEST(ElementClock, AWakeSoLateTheMachineMustHaveStoppedRestartsTheGrid)
     EXPECT_EQ(run.reanchored, 1u);
     // From the late tick on, whole periods again: the missed ones are not made up.
     EXPECT_GE(run.ticks[13] - run.ticks[3], 9 * 20'000'000);
+}
+
+// The library's own threads (the clock's, the sound worker's) write to sound devices that may be pipes or
+// sockets underneath. A write from them whose reader has gone fails with EPIPE and ends nothing, whatever
+// the host does with SIGPIPE: here the host leaves it at its default action, which ends a process.
+TEST(LibraryThreads, AWriteToAPipeWhoseReaderWentFailsAndEndsNothing)
+{
+    const int code = TestSupport::InChildProcess([] {
+        std::signal(SIGPIPE, SIG_DFL);
+        int ends[2];
+        if (pipe(ends) != 0)
+            return 2;
+        close(ends[0]);
+        std::atomic<int> failed{0};
+        const auto write = [&] {
+            const char byte = 0;
+            if (::write(ends[1], &byte, 1) < 0 && errno == EPIPE)
+                ++failed;
+        };
+        {
+            cwdriver::ThreadWorker worker;
+            worker.Run(write);
+            if (!worker.WaitIdle(10000))
+                return 3;
+        }
+        std::atomic<bool> ticked{false};
+        cwdriver::PosixClock clock([&](uint32_t, int64_t) {
+            if (!ticked.exchange(true))
+                write();
+        });
+        clock.Start(5, 1);
+        if (!Eventually([&] { return ticked.load(); }))
+            return 4;
+        clock.Shutdown();
+        return failed == 2 ? 0 : 5;
+    });
+    EXPECT_EQ(code, 0) << "-1: the host ended by SIGPIPE";
 }
 
 }  // namespace

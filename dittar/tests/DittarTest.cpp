@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <cstdlib>
 
@@ -335,22 +336,48 @@ TEST(DittarProgram, QuitEndsTheProgramWithinASecond)
 }
 
 // The desktop's end (SIGTERM) closes the keyboard window as its File > Exit does: the options are
-// written and the program ends of itself.
+// written and the program ends of itself; also with standard error into a pipe whose reader has gone (a
+// launcher's logger that ended), where what the program writes fails and is dropped.
 TEST(DittarProgram, SigtermClosesTheKeyboardWindowAndWritesTheOptions)
 {
+    for (const bool readerGone : {false, true}) {
+        SCOPED_TRACE(readerGone ? "standard error into a pipe whose reader went" : "standard error as given");
+        DittarRun run;
+        TestSupport::WriteBytes(run.Ini(), "[Dittar]\r\nVersion=6.67\r\n");
+        QProcess process;
+        std::optional<TestSupport::StderrLeft> left;
+        if (readerGone)
+            left.emplace(process, TestSupport::StderrLeft::PipeWithoutReader);
+        run.Start(process, {});
+        ASSERT_TRUE(process.waitForStarted());
+        ASSERT_TRUE(TestSupport::WaitFor([&] { return QFileInfo::exists(run.Socket()); }, 20000));
+        process.terminate();
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+        EXPECT_EQ(process.exitCode(), 0);
+        const QString ini = QString::fromLatin1(TestSupport::ReadBytes(run.Ini()));
+        EXPECT_TRUE(ini.startsWith("[Dittar]\r\nVersion=6.67\r\nCWPort=None\r\n")) << ini.toStdString();
+        EXPECT_FALSE(ini.contains("CWKBTop=-1 "));
+    }
+}
+
+// A launcher that closed standard error: descriptor 2 is /dev/null while the program runs, so that no file
+// or connection takes its number, and the scripted Quit ends the program with status 0.
+TEST(DittarProgram, StartedWithStandardErrorClosedItIsDevNullAndQuitEnds)
+{
     DittarRun run;
-    TestSupport::WriteBytes(run.Ini(), "[Dittar]\r\nVersion=6.67\r\n");
     QProcess process;
-    run.Start(process, {});
-    ASSERT_TRUE(process.waitForStarted());
-    ASSERT_TRUE(TestSupport::WaitFor([&] { return QFileInfo::exists(run.Socket()); }, 20000));
-    process.terminate();
-    ASSERT_TRUE(process.waitForFinished(30000));
+    const TestSupport::StderrLeft closed(process, TestSupport::StderrLeft::Closed);
+    run.Start(process, {"OK", "Quit"});
+    // From the point where the start-up is under way (the loader's own opens are over) to the end.
+    ASSERT_TRUE(TestSupport::WaitFor(
+        [&] { return QFileInfo::exists(run.Socket()) || process.state() == QProcess::NotRunning; }, 30000));
+    QStringList named;
+    ASSERT_TRUE(TestSupport::DescriptorTargetsUntilEnd(process, 2, 30000, named));
+    EXPECT_EQ(named.join(' '), "/dev/null");
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
-    const QString ini = QString::fromLatin1(TestSupport::ReadBytes(run.Ini()));
-    EXPECT_TRUE(ini.startsWith("[Dittar]\r\nVersion=6.67\r\nCWPort=None\r\n")) << ini.toStdString();
-    EXPECT_FALSE(ini.contains("CWKBTop=-1 "));
+    EXPECT_EQ(run.UiLines(), QStringList{kAbout});
 }
 
 TEST(DittarProgram, ASecondStartEndsAndLeavesTheFirstRunning)

@@ -121,3 +121,37 @@ TEST(Printer, AJobForAQueueCountsOnlyWhenThePrintSystemTakesIt)
     EXPECT_TRUE(TestSupport::ReadBytes(pdf).startsWith("%PDF"));
     Printer::Reset();
 }
+
+// A job for the default queue takes the paper that queue starts from as the job starts, from the answer
+// the job is handed over with: a default paper changed while the program runs (lpoptions), or another
+// queue made the default, gives the next job its own paper. A paper chosen for the device since the
+// printer last took one from a queue (Print Setup) stays whatever the queue starts from.
+TEST(Printer, AJobForTheDefaultQueueTakesItsPaperAsItStarts)
+{
+    using System = TestSupport::FakePrintSystem;
+    System system(QStringLiteral("Office"), System::kA4);
+    Printer::Reset();
+    Printer& printer = Printer::Current();
+    const auto job = [&] {
+        printer.Print(QStringLiteral("Paper"), true);
+        RtError error;
+        EXPECT_TRUE(printer.EndDoc(&error)) << error.description.toStdString();
+        return system.taken.empty() ? QByteArray() : system.taken.back().job.options.value(0).second;
+    };
+    const auto paper = [&] { return printer.Device().pageLayout().pageSize().id(); };
+    EXPECT_EQ(job(), "iso_a4_210x297mm");
+
+    system.DefaultQueue(QStringLiteral("Office"), System::kLetter);
+    EXPECT_EQ(job(), "na_letter_8.5x11in");
+    EXPECT_EQ(paper(), QPageSize::Letter);
+    system.DefaultQueue(QStringLiteral("Lab"), System::kA4);
+    EXPECT_EQ(job(), "iso_a4_210x297mm");
+    EXPECT_EQ(system.taken.back().job.queue, QStringLiteral("Lab"));
+    EXPECT_EQ(paper(), QPageSize::A4);
+
+    printer.Device().setPageSize(QPageSize(QPageSize::Legal));
+    system.DefaultQueue(QStringLiteral("Office"), System::kLetter);
+    EXPECT_EQ(job(), "Legal");
+    EXPECT_EQ(paper(), QPageSize::Legal);
+    Printer::Reset();
+}

@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <optional>
 
 using ReportsTest::Fixture;
 
@@ -299,6 +300,42 @@ TEST_F(PrinterFixture, ThePageStartsFromTheDefaultQueuesPaper)
         EXPECT_EQ(scope.ui.Texts(), c.question ? QStringList{QString::fromUtf8(c.question)} : QStringList());
         MPrinter::PrinterEnd();
     }
+}
+
+// Print Setup choosing another queue than the one it showed: the page takes the paper that queue starts
+// from, unless the operator chose a paper in the dialog too; the queue shown, chosen again (letter case
+// aside), keeps the page as it was.
+TEST_F(PrinterFixture, ChoosingAnotherQueueTakesItsPaperUnlessThePaperWasChosenToo)
+{
+    using System = TestSupport::FakePrintSystem;
+    const struct {
+        const char* queue;
+        std::optional<QPageSize::PageSizeId> chosenPaper;
+        QPageSize::PageSizeId page;
+        const char* jobsGoTo;
+    } cases[] = {
+        {"Lab", std::nullopt, QPageSize::Letter, "Lab"},
+        {"Lab", QPageSize::Legal, QPageSize::Legal, "Lab"},
+        {"office", std::nullopt, QPageSize::A4, "Office"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.queue) + (c.chosenPaper ? " with a paper" : ""));
+        System system(QStringLiteral("Office"), System::kA4);
+        system.AddQueue(QStringLiteral("Lab"), System::kLetter);
+        Printer::Reset();
+        QPrinter& device = Printer::Current().Device();
+        ASSERT_EQ(device.pageLayout().pageSize().id(), QPageSize::A4);
+        QPrinter dialog(QPrinter::HighResolution);
+        dialog.setPageLayout(device.pageLayout());
+        const QPageSize shownPaper = dialog.pageLayout().pageSize();
+        if (c.chosenPaper)
+            dialog.setPageSize(QPageSize(*c.chosenPaper));
+        MPrintSetup::ChoiceTake({false, QStringLiteral("Office")}, shownPaper, {false, QString::fromLatin1(c.queue)},
+                                dialog);
+        EXPECT_EQ(device.pageLayout().pageSize().id(), c.page);
+        EXPECT_EQ(Printer::Current().Queue(), QString::fromLatin1(c.jobsGoTo));
+    }
+    Printer::Reset();
 }
 
 // A report printed to a file that cannot be written (a PDF on a disk with no room left), or sent to a

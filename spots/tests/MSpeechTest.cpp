@@ -8,10 +8,14 @@
 #include "testsupport/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QAudioDevice>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,6 +66,7 @@ protected:
     void TearDown() override
     {
         MSpeech::SetPlayer(nullptr);
+        MSpeech::SetOutputQuery(nullptr);
         MAlerts::Links() = {};
         ProgramOptions::ResetCurrent();
     }
@@ -175,6 +180,48 @@ TEST_F(MSpeechTest, NoSoundOutputIsSaidOnceOnTheStatusLineUntilAnAnnouncementIsS
     EXPECT_FALSE(spot("QC6X"));
     EXPECT_EQ(statusLines, QStringList({said, said}));
     EXPECT_EQ(played.size(), 8);
+    EXPECT_TRUE(ui.ui.Records().isEmpty());
+}
+
+// The program's own player asks the sound system for its output device on a thread of its own. No output
+// device, or a sound server that takes the connection and never answers, is said once on the status line,
+// and the spots go on: the window waits for the answer a bounded while at the first spot only.
+TEST_F(MSpeechTest, TheProgramsOwnPlayerSaysOnceWhatKeepsItFromPlayingAndNeverHoldsTheWindow)
+{
+    // A server that never answers; released when the test ends, so that the asking thread ends too (a
+    // question on the window's thread would give up after a while, as a sound server's client does).
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    struct Case {
+        const char* name;
+        MSpeech::OutputQuery query;
+        QString said;
+    };
+    const Case cases[] = {
+        {"no output device", [] { return QAudioDevice(); }, "Can't play voice alerts: no sound output device."},
+        {"no answer",
+         [released] {
+             released.wait_for(std::chrono::seconds(5));
+             return QAudioDevice();
+         },
+         "Can't play voice alerts: the sound system does not answer."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        statusLines.clear();
+        MSpeech::SetOutputQuery(c.query);
+        MSpeech::SetPlayer(nullptr);
+        QElapsedTimer spot;
+        for (const char* call : {"QC2X", "QC3X", "QC4X"}) {
+            MAlerts::StatusReportClear();
+            spot.start();
+            EXPECT_FALSE(MSpeech::CallsignSpeak(call, 9, 3));
+            EXPECT_LT(spot.elapsed(), call[2] == '2' ? MSpeech::kOutputAnswerMs + 1000 : 200) << call;
+        }
+        EXPECT_EQ(MSpeech::Pending(), 0);
+        EXPECT_EQ(statusLines, QStringList{c.said});
+    }
+    release.set_value();
     EXPECT_TRUE(ui.ui.Records().isEmpty());
 }
 
