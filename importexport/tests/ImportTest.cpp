@@ -672,6 +672,21 @@ TEST_F(Import, ValuesReadUpToTheNextTagAreCounted)
               "K1AA| / K2BB|" + QString(40, 'n') + " / K3CC|abc / K4DD| / K5EE|Bob");
 }
 
+// A length that takes a record's end into a value of one line, however well it fits, is counted with
+// the other lengths that do not fit, and every record is stored with its own values; a last record
+// without its end that holds a stray "<" is counted too.
+TEST_F(Import, EveryRecordIsStoredOrCountedWhateverItsLengthsTakeIn)
+{
+    const QString path = WriteFile(QStringLiteral("marks.adi"),
+                                   QsoItems("K1ABC") + "<NAME:22>John<EOR>" + QsoItems("K2DEF") + "<EOR>\r\n" +
+                                       QsoItems("K3GHI") + "<EOR>\r\n" + QsoItems("K4JKL") + " a<b\r\n");
+    EXPECT_EQ(ImportIntoEmptyLog(path), QStringList());
+    EXPECT_EQ(Result(), "3 entries added from 'marks.adi'.\r\r"
+                        "1 record at the end of the file has no end mark and was skipped.\r\r"
+                        "1 values in file had a length that did not fit them and were read up to the next tag.");
+    EXPECT_EQ(Rows("SELECT Call, Name FROM Tavo ORDER BY Call"), "K1ABC|John / K2DEF| / K3GHI|");
+}
+
 // A value of one line whose length passes its line end is read whole, its line ends as blanks: every
 // record is stored with its value and none is counted broken. The log then goes out and comes back
 // unchanged: an export imported into the emptied log exports to the same records, under the C and the
