@@ -1319,17 +1319,22 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
                     notesLines << line;
     }
     // Our own export writes the notes as COMMENT, their items as the operator keeps them; another
-    // program's comment is free text, in which no item is read.
+    // program's comments and the lines of NOTES are free text, in which no item is read, however an item
+    // of it is split over them. The comments stand together after the caller's notes.
     auto ownExport = [this] {
         return exporterVersion_ != 0 || sProgramID.compare(QLatin1String("Brevon"), Qt::CaseInsensitive) == 0;
     };
-    if (r.commentKeys && !ownExport()) {
-        for (qsizetype i = r.commentSpans.size() - 1; i >= (r.callerNotes ? 1 : 0); --i) {
-            const auto [start, length] = r.commentSpans[i];
-            const QString text = NotesItems::FreeText(e.x_notes.mid(start, length));
-            if (text.size() != length)
-                e.x_notes.replace(start, length, text);
-        }
+    QString notesText = notesLines.join(QLatin1Char(' '));
+    const qsizetype firstComment = r.callerNotes ? 1 : 0;
+    const bool comments = r.commentSpans.size() > firstComment && !ownExport();
+    if ((comments && r.commentKeys) || !notesText.isEmpty()) {
+        const qsizetype from = comments ? r.commentSpans[firstComment].first : 0;
+        const qsizetype to = comments ? r.commentSpans.back().first + r.commentSpans.back().second : 0;
+        QStringList pieces{e.x_notes.mid(from, to - from), notesText};
+        NotesItems::FreeText(pieces);
+        if (pieces[0].size() != to - from)
+            e.x_notes.replace(from, to - from, pieces[0]);
+        notesText = pieces[1];
     }
     QString submodeNote;
     if (!r.mode.isEmpty() || !r.submode.isEmpty()) {
@@ -1477,8 +1482,8 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
         noteAdd(NotesItems::Item(NotesItems::kFrequency2, r.rxFrequency));
     // The lines of NOTES come last: what the notes field cannot hold is the operator's free text, not a
     // value of the QSO.
-    for (const QString& line : notesLines)
-        noteAdd(NotesItems::FreeText(line));
+    if (!notesText.isEmpty())
+        noteAdd(notesText);
     // The frequency and band note is never cut: the free text after it goes first, then what stands
     // before it. No cut leaves free text out of its quotes.
     if (e.x_notes.size() > kNotesSize && noteTo > noteFrom && noteTo - noteFrom <= kNotesSize) {
