@@ -204,40 +204,42 @@ bool ReadAsBlank(char c, bool lineBreaks)
     return IsControl(static_cast<unsigned char>(c)) && !(lineBreaks && (c == '\r' || c == '\n'));
 }
 
-// The top bit of each byte of eight that may be a control character: one below 0x20 or of 0x7F sets
-// it, and so may a byte above one of them (a borrow), never a byte of 0x80 and above, whose own top bit
-// the mask leaves out. No control character is missed.
-uint64_t MaybeControls(const char* p)
+// The top bit of each byte of eight that may be a control character or a "<": one below 0x20, of 0x7F
+// or of "<" sets it, and so may a byte above one of them (a borrow), never a byte of 0x80 and above,
+// whose own top bit the mask leaves out. None of them is missed.
+uint64_t MaybeControlsOrOpen(const char* p)
 {
     uint64_t word;
     std::memcpy(&word, p, 8);
     const uint64_t below = word - 0x2020202020202020ULL;
     const uint64_t del = (word ^ 0x7F7F7F7F7F7F7F7FULL) - 0x0101010101010101ULL;
-    return (below | del) & ~word & 0x8080808080808080ULL;
+    const uint64_t open = (word ^ 0x3C3C3C3C3C3C3C3CULL) - 0x0101010101010101ULL;
+    return (below | del | open) & ~word & 0x8080808080808080ULL;
 }
 
-// Whether the n bytes at p hold no control character, eight at a time, the last eight overlapping
-// those before them.
-bool LongControlFree(const char* p, size_t n)
+// Whether the n bytes at p hold no control character and no "<", eight at a time, the last eight
+// overlapping those before them.
+bool LongPlain(const char* p, size_t n)
 {
     for (; n >= 8; p += 8, n -= 8)
-        if (MaybeControls(p) != 0)
+        if (MaybeControlsOrOpen(p) != 0)
             return false;
-    return n == 0 || MaybeControls(p + n - 8) == 0;
+    return n == 0 || MaybeControlsOrOpen(p + n - 8) == 0;
 }
 
-// Whether the n bytes at p hold no control character. Eight or fewer, as most values are, are read as
-// the eight bytes up to their end, those before p left out, where readable bytes start at least eight
-// bytes before that end (first is the first readable byte).
-inline bool ControlFree(const char* first, const char* p, size_t n)
+// Whether the n bytes at p hold no control character and no "<" (so neither a line end nor a mark).
+// Eight or fewer, as most values are, are read as the eight bytes up to their end, those before p left
+// out, where readable bytes start at least eight bytes before that end (first is the first readable
+// byte).
+inline bool Plain(const char* first, const char* p, size_t n)
 {
     static_assert(std::endian::native == std::endian::little, "the last bytes of a word are its high bytes");
     if (n - 1 < 8 && p + n - first >= 8)
-        return (MaybeControls(p + n - 8) & (0x8080808080808080ULL << (8 * (8 - n)))) == 0;
+        return (MaybeControlsOrOpen(p + n - 8) & (0x8080808080808080ULL << (8 * (8 - n)))) == 0;
     if (n >= 8)
-        return LongControlFree(p, n);
+        return LongPlain(p, n);
     for (; n > 0; ++p, --n)
-        if (IsControl(static_cast<unsigned char>(*p)))
+        if (IsControl(static_cast<unsigned char>(*p)) || *p == '<')
             return false;
     return true;
 }
@@ -715,13 +717,15 @@ bool ADIFIn::Scan(Specifier& specifier)
             qsizetype take = ValueEnd(pos_, specifier, toNext) - pos_;
             if (specifier.multiLine)
                 take = MultiLineEnd(pos_, take) - pos_;
-            // A value never ends with the end of its record or of the header: there the length took
-            // one too many, the value ends before the mark and counts as read to the next tag. Only a
-            // value that ends in ">", a blank or a line end may.
+            // A multi-line value never ends with the end of its record or of the header: there the
+            // length took one too many, the value ends before the mark and counts as read to the next
+            // tag. Only a value that ends in ">", a blank or a line end may. (One of one line holds no
+            // mark anywhere: ValueEnd saw to it.)
             const char last = take > 0 ? data_[pos_ + take - 1] : '\0';
-            const qsizetype mark = take >= 5 && (last == '>' || IsBlank(last) || last == '\r' || last == '\n')
-                                       ? EndMarkEnding(pos_, pos_ + take)
-                                       : -1;
+            const qsizetype mark =
+                specifier.multiLine && take >= 5 && (last == '>' || IsBlank(last) || last == '\r' || last == '\n')
+                    ? EndMarkEnding(pos_, pos_ + take)
+                    : -1;
             if (mark >= 0) {
                 take = mark - pos_;
                 toNext = true;
@@ -763,12 +767,13 @@ bool ADIFIn::ValueMayEnd(qsizetype p) const
 // value: then the length is read as characters. A value of one line whose cut passes a line end is read
 // whole, as a multi-line one is, where no data specifier stands inside it (the specifier's lineEnds is
 // set: the field reads its line ends as blanks); with one inside, the value is its first line, or ends
-// at a tag on that line. The specifier's controls is cleared for a value known to hold no control
-// character. Where neither cut ends where a value may end, nor the byte cut before a blank and a remark
-// that runs to the line end (a length one off, one counted in another encoding, one far past its record,
-// or -1 for one below zero or past the file), the value ends at the next data specifier, or a value of
-// one line at its line end, and toNext is set. No walk goes past the next data specifier, so the time
-// taken follows the text read, not the lengths declared.
+// at a tag on that line. A value of one line on one line ends before a record's end (or the header's)
+// that its cut takes in, and toNext is set: its length was wrong. The specifier's controls is cleared
+// for a value known to hold no control character. Where neither cut ends where a value may end, nor the
+// byte cut before a blank and a remark that runs to the line end (a length one off, one counted in
+// another encoding, one far past its record, or -1 for one below zero or past the file), the value ends
+// at the next data specifier, or a value of one line at its line end, and toNext is set. No walk goes
+// past the next data specifier, so the time taken follows the text read, not the lengths declared.
 qsizetype ADIFIn::ValueEnd(qsizetype from, Specifier& specifier, bool& toNext) const
 {
     const qsizetype length = specifier.length;
@@ -780,14 +785,19 @@ qsizetype ADIFIn::ValueEnd(qsizetype from, Specifier& specifier, bool& toNext) c
     if (length >= 0 && (end >= size_ || data_[end] == '<' || ValueMayEnd(end))) {
         if (multiLine)
             return end;
-        // Nearly every value: no line end in it, nor any other control character.
-        if (ControlFree(data_, data_ + from, size_t(length))) {
+        // Nearly every value: no line end in it, nor any other control character, nor a "<".
+        if (Plain(data_, data_ + from, size_t(length))) {
             specifier.controls = false;
             return end;
         }
         const qsizetype line = LineEnd(from, end);
-        if (line == end)
-            return end;
+        if (line == end) {
+            // A value of one line never holds the end of its record or of the header: a length that
+            // takes one in is wrong, however well it fits, and the value ends before it.
+            const qsizetype mark = EndMarkWithin(from, end);
+            toNext = mark >= 0;
+            return toNext ? mark : end;
+        }
         if (SpecifierWithin(from, end) == end) {
             lineEnds = true;
             return end;
@@ -871,6 +881,27 @@ bool ADIFIn::SpecifierAt(qsizetype p) const
     if (parts.colon)
         return !parts.digits.empty() && (parts.digits[0] == '-' || (parts.digits[0] >= '0' && parts.digits[0] <= '9'));
     return IsEndMark(parts);
+}
+
+// Where the first whole "<EOR>" or "<EOH>" (any case, blanks inside) stands in the bytes from from to
+// to: the place of its "<", else -1.
+qsizetype ADIFIn::EndMarkWithin(qsizetype from, qsizetype to) const
+{
+    while (from < to) {
+        const char* open = static_cast<const char*>(std::memchr(data_ + from, '<', size_t(to - from)));
+        if (!open)
+            return -1;
+        const qsizetype p = open - data_;
+        qsizetype close = p + 1;
+        while (close < to && data_[close] != '>' && data_[close] != '<')
+            ++close;
+        if (close >= to)
+            return -1;
+        if (data_[close] == '>' && IsEndMark(InsideParts(std::string_view(data_ + p + 1, size_t(close - p - 1)))))
+            return p;
+        from = data_[close] == '>' ? close + 1 : close;
+    }
+    return -1;
 }
 
 // Where a whole "<EOR>" or "<EOH>" stands last in the bytes from from to to (blanks and line ends after
@@ -976,10 +1007,10 @@ bool ADIFIn::ADIFImportNext(LogEntry& oLogEntry, bool& bEOF)
             const bool unclosed = !specifier.named && specifier.tag == Tag::Other;
             if (unclosed && (headerPhase_ || !r.recordOpen))
                 continue;  // free text between records or in the header
-            ++lBrokenRecords;
             ReportBroken();
-            if (!SkipToEor())
-                bEOF = true;
+            // A broken record that the file ends in is its last record, without its end.
+            bEOF = !SkipToEor();
+            ++(bEOF ? lUnendedRecords : lBrokenRecords);
             return false;
         }
         if (!specifier.named)
@@ -1288,17 +1319,22 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
                     notesLines << line;
     }
     // Our own export writes the notes as COMMENT, their items as the operator keeps them; another
-    // program's comment is free text, in which no item is read.
+    // program's comments and the lines of NOTES are free text, in which no item is read, however an item
+    // of it is split over them. The comments stand together after the caller's notes.
     auto ownExport = [this] {
         return exporterVersion_ != 0 || sProgramID.compare(QLatin1String("Brevon"), Qt::CaseInsensitive) == 0;
     };
-    if (r.commentKeys && !ownExport()) {
-        for (qsizetype i = r.commentSpans.size() - 1; i >= (r.callerNotes ? 1 : 0); --i) {
-            const auto [start, length] = r.commentSpans[i];
-            const QString text = NotesItems::FreeText(e.x_notes.mid(start, length));
-            if (text.size() != length)
-                e.x_notes.replace(start, length, text);
-        }
+    QString notesText = notesLines.join(QLatin1Char(' '));
+    const qsizetype firstComment = r.callerNotes ? 1 : 0;
+    const bool comments = r.commentSpans.size() > firstComment && !ownExport();
+    if ((comments && r.commentKeys) || !notesText.isEmpty()) {
+        const qsizetype from = comments ? r.commentSpans[firstComment].first : 0;
+        const qsizetype to = comments ? r.commentSpans.back().first + r.commentSpans.back().second : 0;
+        QStringList pieces{e.x_notes.mid(from, to - from), notesText};
+        NotesItems::FreeText(pieces);
+        if (pieces[0].size() != to - from)
+            e.x_notes.replace(from, to - from, pieces[0]);
+        notesText = pieces[1];
     }
     QString submodeNote;
     if (!r.mode.isEmpty() || !r.submode.isEmpty()) {
@@ -1446,8 +1482,8 @@ void ADIFIn::FinishRecord(LogEntry& e, RecordState& r)
         noteAdd(NotesItems::Item(NotesItems::kFrequency2, r.rxFrequency));
     // The lines of NOTES come last: what the notes field cannot hold is the operator's free text, not a
     // value of the QSO.
-    for (const QString& line : notesLines)
-        noteAdd(NotesItems::FreeText(line));
+    if (!notesText.isEmpty())
+        noteAdd(notesText);
     // The frequency and band note is never cut: the free text after it goes first, then what stands
     // before it. No cut leaves free text out of its quotes.
     if (e.x_notes.size() > kNotesSize && noteTo > noteFrom && noteTo - noteFrom <= kNotesSize) {

@@ -9,24 +9,27 @@
 // character, or more text follows it before the next tag or line end) and only then decoded (UTF-8
 // when valid, else Windows-1252). A length that fits neither way (one off, counted in another encoding,
 // far past its record or below zero) gives the value up to the next data specifier, or for a value of
-// one line up to its line end, counted in lValuesToNextTag. A value never ends with a whole <EOR> or
-// <EOH>: its length took the mark, so the value ends before it, the mark ends the record (or header)
-// and the value counts there too. CR LF, LF and a lone CR all end a line; nothing limits the size of
-// the file or of a line. A value of one line whose length fits reads past its line ends, as a
-// multi-line one does, unless a data specifier stands inside it: then it ends at its line end. A
-// multi-line one never runs past a line end into the next data specifier (files whose line ends were
-// converted after writing). A field of one line given lines (type M, or a value whose length passed a
-// line end) takes them joined by blanks; the lines of ADDRESS and NOTES are trimmed. Text taken for a
-// data specifier never holds a "<": a "<" without its ">" before the next one breaks its record.
-// NOTES, the other programs' free text, follows COMMENT in the notes. Values are cut to the log's field
-// sizes here, and ValuesCut tells the import that a record lost something so.
+// one line up to its line end, counted in lValuesToNextTag. A value of one line never holds a whole
+// <EOR> or <EOH> (any case), nor does a multi-line one end with one: its length took the mark, however
+// well it fits, so the value ends before it, the mark ends the record (or header) and the value counts
+// there too. Other tag-like text ("<3", "<b>", "<CALL:5>") stays in a value whose length fits. CR LF,
+// LF and a lone CR all end a line; nothing limits the size of the file or of a line. A value of one
+// line whose length fits reads past its line ends, as a multi-line one does, unless a data specifier
+// stands inside it: then it ends at its line end. A multi-line one never runs past a line end into the
+// next data specifier (files whose line ends were converted after writing). A field of one line given
+// lines (type M, or a value whose length passed a line end) takes them joined by blanks; the lines of
+// ADDRESS and NOTES are trimmed. Text taken for a data specifier never holds a "<": a "<" without its
+// ">" before the next one breaks its record. NOTES, the other programs' free text, follows COMMENT in
+// the notes; no item of the notes is read in that free text, however it is split over comments, NOTES
+// and lines. Values are cut to the log's field sizes here, and ValuesCut tells the import that a
+// record lost something so.
 //
 // A broken record (a "<" without ">" on its line inside a record) is skipped up to its next <EOR>:
-// the call reports "Can't read ADIF file"
-// once per file, counts it in lBrokenRecords and returns false, so no half-read QSO is taken. A last
-// record without <EOR> is reported the same way and counted in lUnendedRecords. <APP_LoTW_EOF>, which
-// the LoTW service writes after the last record of every report, ends the file where it stands; an
-// <EOF> that other programs write where a record would start is passed over, it is no record.
+// the call reports "Can't read ADIF file" once per file, counts it in lBrokenRecords and returns
+// false, so no half-read QSO is taken. A last record without <EOR>, broken or not, is reported the same
+// way and counted in lUnendedRecords. <APP_LoTW_EOF>, which the LoTW service writes after the last
+// record of every report, ends the file where it stands; an <EOF> that other programs write where a
+// record would start is passed over, it is no record.
 //
 // A FREQ is read whole as a number the same in every locale: digits with at most one "." (or a lone
 // "," as the decimal comma), and an exponent; no grouping, radix literal or D exponent. One of another
@@ -128,6 +131,7 @@ private:
     qsizetype NextValueEnd(qsizetype from, bool multiLine) const;
     qsizetype SpecifierWithin(qsizetype from, qsizetype to) const;
     bool SpecifierAt(qsizetype p) const;
+    qsizetype EndMarkWithin(qsizetype from, qsizetype to) const;
     qsizetype EndMarkEnding(qsizetype from, qsizetype to) const;
     qsizetype MultiLineEnd(qsizetype from, qsizetype length) const;
     void ReleaseRead();

@@ -203,26 +203,50 @@ QString Prefixed(const QString& text, const QString& notes)
     return notes.isEmpty() ? first : first + QStringLiteral(" - ") + notes;
 }
 
-QString FreeText(const QString& text)
+namespace {
+
+// Whether a reader of the notes would find an item in free text, the blank that follows it in the notes
+// taken with it: a key at its end ("tnx Band:") is completed by that blank.
+bool HoldsItem(const QString& text)
 {
     // Every key holds a colon but the submode's, which holds a quote.
     if (!text.contains(QLatin1Char(':')) && !text.contains(QLatin1Char('"')))
-        return text;
+        return false;
     static constexpr QLatin1StringView kKeys[] = {kFrequency, kFrequency2, kBand,       kSubmode, kIn,
                                                   kOut,       kSatelliteMode, kSatellite, kSection, kReceive};
-    const bool item = std::any_of(std::begin(kKeys), std::end(kKeys),
-                                  [&](QLatin1StringView key) { return KeyFind(text, key, false) >= 0; });
-    // A quote that opens a word and that the text does not close would close on a quote of the items
-    // after it ("tnx Band: "6mm"), hiding them.
-    bool open = false;
-    for (qsizetype at = 0; at < text.size() && !item && !open; ++at) {
+    const QString followed = text + QLatin1Char(' ');
+    return std::any_of(std::begin(kKeys), std::end(kKeys),
+                       [&](QLatin1StringView key) { return KeyFind(followed, key, false) >= 0; });
+}
+
+// Whether free text opens a quote at the start of a word that it does not close: that quote would close
+// on a quote of the items after it ("tnx Band: "6mm"), hiding them.
+bool OpensQuote(const QString& text)
+{
+    for (qsizetype at = 0; at < text.size(); ++at) {
         if (text[at] == QLatin1Char('"') && (at == 0 || text[at - 1] == QLatin1Char(' '))) {
             const qsizetype end = QuoteEnd(text, at + 1);
-            open = end < 0;
+            if (end < 0)
+                return true;
             at = end - 1;
         }
     }
-    return item || open ? Quoted(text) : text;
+    return false;
+}
+
+}  // namespace
+
+void FreeText(QStringList& pieces)
+{
+    QStringList texts;
+    for (const QString& piece : std::as_const(pieces))
+        if (!piece.isEmpty())
+            texts << piece;
+    // An item that only the pieces joined hold ("tnx Band:" and "6m") is hidden only by quoting them all.
+    const bool joined = texts.size() > 1 && HoldsItem(texts.join(QLatin1Char(' ')));
+    for (QString& piece : pieces)
+        if (!piece.isEmpty() && (joined || HoldsItem(piece) || OpensQuote(piece)))
+            piece = Quoted(piece);
 }
 
 QString Cut(const QString& notes, qsizetype size)

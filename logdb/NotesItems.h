@@ -19,6 +19,7 @@
 
 #include <QLatin1StringView>
 #include <QString>
+#include <QStringList>
 
 namespace NotesItems {
 
@@ -43,10 +44,13 @@ QString Item(QLatin1StringView key, const QString& text, bool quoted = false);
 // quotes where it holds a colon or a quote.
 QString Prefixed(const QString& text, const QString& notes);
 
-// Free text from a field of another program (a comment) as the notes keep it: in double quotes (a quote
-// inside doubled) where a reader of the notes would find an item in it, or where it opens a quote that it
-// does not close; else as it stands.
-QString FreeText(const QString& text);
+// Free text from the fields of another program as the notes keep it, in the pieces the notes hold apart
+// (a record's comments, the lines of its NOTES), each followed in the notes by a blank and whatever
+// comes after it. A piece goes in double quotes (a quote inside doubled) where a reader of the notes
+// would find an item in it, a key at its end completed by the blank after it ("tnx Band:"), or where it
+// opens a quote that it does not close; every piece does where the pieces joined hold an item ("tnx
+// Band:" and "6m"). Other pieces stay as they stand; empty ones stay empty.
+void FreeText(QStringList& pieces);
 
 // The notes cut to size as MStrings::CutToSize cuts them, where a text in double quotes that the cut
 // runs through keeps its closing quote: free text never comes out of its quotes by a cut.

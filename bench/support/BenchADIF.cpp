@@ -74,8 +74,10 @@ void Generate(const QString& path, bool guessed, int records = kRecords)
         r += Item("STATION_CALLSIGN", "W1AW");
         r += Item("MY_GRIDSQUARE", "FN31pr");
         r += Item("COMMENT", "generated contact number " + QByteArray::number(i));
-        if (i % 10 == 0)
-            r += "\r\n<ADDRESS:34:M>Jo Smith\r\n1 Main St\r\nSpringfield MA ";
+        if (i % 10 == 0) {
+            const QByteArray address = "Jo Smith\r\n1 Main St\r\nSpringfield MA";
+            r += "\r\n<ADDRESS:" + QByteArray::number(address.size()) + ":M>" + address + ' ';
+        }
         r += "\r\n<EOR>\r\n\r\n";
         chunk += r;
         if (chunk.size() > (1 << 20)) {

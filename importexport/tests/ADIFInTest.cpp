@@ -221,6 +221,14 @@ TEST_F(Reader, FormatRules)
              EXPECT_EQ(r.unended, 1);
              EXPECT_TRUE(boxes.contains("Can't read ADIF file")) << qPrintable(boxes);
          }},
+        {"a last record without <EOR> that holds a stray < is counted without its end",
+         "<CALL:4>W1AW <EOR>\r\n<CALL:5>K1ABC <FREQ:6>14.025 a<b\r\n",
+         [](const Read& r, const QString& boxes) {
+             ASSERT_EQ(r.records.size(), 1u);
+             EXPECT_EQ(r.unended, 1);
+             EXPECT_EQ(r.broken, 0);
+             EXPECT_TRUE(boxes.contains("Can't read ADIF file")) << qPrintable(boxes);
+         }},
         {"a record cut off before the LoTW end mark is still reported",
          "<CALL:4>W1AW <EOR>\n<CALL:5>K1ABC\n<APP_LoTW_EOF>\n<CALL:4>K2XX <EOR>\n",
          [](const Read& r, const QString& boxes) {
@@ -634,10 +642,8 @@ TEST_F(Reader, LengthsThatDoNotFitReadUpToTheNextTag)
         {"a multi-line value a line too short",
          QsoItems("W1AW") + "<ADDRESS:14>1 Main St\r\nSpringfield MA\r\n<EOR>", {"W1AW|||1 Main St/Springfield MA"}, 1},
         {"right lengths around tag-like text",
-         QsoItems("W1AW") + Item("COMMENT", "see <b>QSL</b> <EOR> <CALL:4>K1AB soon") + "<EOR>",
-         {"W1AW||see <b>QSL</b> <EOR> <CALL:4>K1AB soon|"}, 0},
-        {"a right length around a record's end with a word after it",
-         QsoItems("W1AW") + Item("COMMENT", "ends <EOR> x") + "\r\n<EOR>", {"W1AW||ends <EOR> x|"}, 0},
+         QsoItems("W1AW") + Item("COMMENT", "see <b>QSL</b> <CALL:4>K1AB soon, a<b <3 all") + "<EOR>",
+         {"W1AW||see <b>QSL</b> <CALL:4>K1AB soon, a<b <3 all|"}, 0},
         // A value never ends with a whole record's end: the length took it, and the record ends there.
         {"a length that takes the record's end up to the line end",
          QsoItems("K1AA") + "<MODE:2>CW<NAME:8>Bob<EOR>\r\n" + QsoItems("K2BB") + "<EOR>\r\n",
@@ -679,6 +685,53 @@ TEST_F(Reader, LengthsThatDoNotFitReadUpToTheNextTag)
     const Read header = ReadBytes("Log\r\n<PROGRAMID:8>Log<EOH>\r\n" + QsoItems("K1AA") + "<EOR>\r\n");
     EXPECT_EQ(header.programId, "Log");
     EXPECT_EQ(header.toNextTag, 1);
+}
+
+// A value of one line never holds the end of its record (or of the header), however well its length
+// fits: the length took the mark in, so the value ends before it and counts as read to the next tag, and
+// what follows the mark is read as the file has it. No QSO takes another's values, none is lost.
+TEST_F(Reader, AValueOfOneLineNeverHoldsARecordsEnd)
+{
+    const struct {
+        const char* what;
+        QByteArray file;
+        QStringList records;  // call|name|notes of each record, "!" before one read as no QSO
+        int32_t toNextTag = 1;
+    } cases[] = {
+        {"a length that ends right before a later tag",
+         "<CALL:5>K1ABC<QSO_DATE:8>20240115<TIME_ON:4>1200<BAND:3>40m<MODE:2>CW<NAME:22>John<EOR>"
+         "<CALL:5>K2DEF<QSO_DATE:8>20240116<TIME_ON:4>1300<BAND:3>20m<MODE:3>SSB<EOR>\r\n" +
+             QsoItems("K3GHI") + "<EOR>\r\n",
+         {"K1ABC|John|", "K2DEF||", "K3GHI||"}},
+        {"the mark in small letters, blanks inside",
+         QsoItems("K1ABC") + "<NAME:11>Bob < eor >" + QsoItems("K2DEF") + "<EOR>", {"K1ABC|Bob|", "K2DEF||"}},
+        {"a comment around a record's end with a word after it",
+         QsoItems("W1AW") + Item("COMMENT", "ends <EOR> x") + "\r\n<EOR>\r\n", {"W1AW||ends", "!||"}},
+        {"a comment around a record's end and a tag",
+         QsoItems("W1AW") + Item("COMMENT", "see <b>QSL</b> <EOR> <CALL:4>K1AB soon") + "<EOR>",
+         {"W1AW||see <b>QSL</b>", "K1AB soon||"}, 2},  // the call's length did not fit " soon" either
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Read read = ReadBytes(c.file);
+        QStringList got;
+        for (size_t i = 0; i < read.records.size(); ++i) {
+            const LogEntry& e = read.records[i];
+            got << (read.results[i] ? "" : "!") + QStringList({e.x_callsign, e.x_name, e.x_notes}).join('|');
+        }
+        EXPECT_EQ(got, c.records);
+        EXPECT_EQ(read.toNextTag, c.toNextTag);
+        EXPECT_EQ(read.broken + read.unended, 0);
+    }
+
+    // The first record keeps its own date, time, band and mode.
+    const Read read = ReadBytes(cases[0].file);
+    ASSERT_EQ(read.records.size(), 3u);
+    QStringList got;
+    for (const LogEntry& e : read.records)
+        got << QStringList({e.x_callsign, e.x_qsodate, e.x_qsotime, e.x_frequency, e.x_mode}).join('|');
+    EXPECT_EQ(got, QStringList({"K1ABC|01/15/24|1200|7.000|CW", "K2DEF|01/16/24|1300|14.000|SSB",
+                                "K3GHI|01/15/24|1200|7.025|CW"}));
 }
 
 TEST_F(Reader, ResetReadsAgainAndHeaderOnlyFileIsEmpty)

@@ -672,6 +672,21 @@ TEST_F(Import, ValuesReadUpToTheNextTagAreCounted)
               "K1AA| / K2BB|" + QString(40, 'n') + " / K3CC|abc / K4DD| / K5EE|Bob");
 }
 
+// A length that takes a record's end into a value of one line, however well it fits, is counted with
+// the other lengths that do not fit, and every record is stored with its own values; a last record
+// without its end that holds a stray "<" is counted too.
+TEST_F(Import, EveryRecordIsStoredOrCountedWhateverItsLengthsTakeIn)
+{
+    const QString path = WriteFile(QStringLiteral("marks.adi"),
+                                   QsoItems("K1ABC") + "<NAME:22>John<EOR>" + QsoItems("K2DEF") + "<EOR>\r\n" +
+                                       QsoItems("K3GHI") + "<EOR>\r\n" + QsoItems("K4JKL") + " a<b\r\n");
+    EXPECT_EQ(ImportIntoEmptyLog(path), QStringList());
+    EXPECT_EQ(Result(), "3 entries added from 'marks.adi'.\r\r"
+                        "1 record at the end of the file has no end mark and was skipped.\r\r"
+                        "1 values in file had a length that did not fit them and were read up to the next tag.");
+    EXPECT_EQ(Rows("SELECT Call, Name FROM Tavo ORDER BY Call"), "K1ABC|John / K2DEF| / K3GHI|");
+}
+
 // A value of one line whose length passes its line end is read whole, its line ends as blanks: every
 // record is stored with its value and none is counted broken. The log then goes out and comes back
 // unchanged: an export imported into the emptied log exports to the same records, under the C and the
@@ -880,7 +895,8 @@ TEST_F(Import, FrequencyTextsStoreTheirPlainValueAndRoundTripsChangeNothing)
 }
 
 // Another program's comment and notes are free text: no item is read in them, by the export or any
-// other reader of the notes, however the notes are cut; an export of such QSOs imported again and
+// other reader of the notes, however the notes are cut and however an item is split over comments,
+// NOTES and its lines; an export of such QSOs imported again and
 // exported gives the same records. A QTH on a street's "St" names no state.
 TEST_F(Import, FreeTextOfOtherProgramsIsNoItemThroughEveryRoundTrip)
 {
@@ -894,9 +910,9 @@ TEST_F(Import, FreeTextOfOtherProgramsIsNoItemThroughEveryRoundTrip)
         {"K1AA", freq + Item("COMMENT", "MODE: FT8 tnx"), "7025|\"MODE: FT8 tnx\"||||-1"},
         {"K1AB", Item("NOTES", "Band: 20m sked"), "-1|\"Band: 20m sked\"||||-1"},
         {"K1AC", freq + Item("COMMENT", "MODE:Submode \""), "7025|\"MODE:Submode \"\"\"||||-1"},
-        {"K1AD", freq + Item("COMMENT", "tnx") + Item("COMMENT", "x SAT: AO-7"), "7025|tnx \"x SAT: AO-7\"||||-1"},
+        {"K1AD", freq + Item("COMMENT", "tnx") + Item("COMMENT", "x SAT: AO-7"), "7025|\"tnx x SAT: AO-7\"||||-1"},
         {"K1AE", Item("BAND", "6mm") + Item("NOTES", "sked\rx FREQ2: 10.1"),
-         "-1|Band: \"6mm\" sked \"x FREQ2: 10.1\"||||-1"},
+         "-1|Band: \"6mm\" \"sked x FREQ2: 10.1\"||||-1"},
         {"K1AF", freq + Item("COMMENT", cut), "7025|\"" + cut.left(98) + "\"||||-1"},
         {"K1AG", freq + Item("COMMENT", "5\" dish, 73"), "7025|5\" dish, 73||||-1"},
         {"K1AH", freq + Item("QTH", "Main St"), "7025|||||-1"},
@@ -904,6 +920,12 @@ TEST_F(Import, FreeTextOfOtherProgramsIsNoItemThroughEveryRoundTrip)
         {"K1AJ", Item("COMMENT", "QSY Band: 20m"), "-1|\"QSY Band: 20m\"||||-1"},
         {"K1AK", Item("COMMENT", "\"tnx") + Item("BAND", "6mm") + Item("NOTES", "sked"),
          "-1|\"\"\"tnx\" Band: \"6mm\" sked||||-1"},
+        // An item split over the pieces of the free text.
+        {"K1AL", Item("NOTES", "tnx Band:\r\n6m"), "-1|\"tnx Band: 6m\"||||-1"},
+        {"K1AM", Item("COMMENT", "tnx Band:") + Item("NOTES", "6m"), "-1|\"tnx Band:\" \"6m\"||||-1"},
+        {"K1AN", Item("COMMENT", "tnx Submode") + Item("NOTES", "\"VARA\" 73"),
+         "-1|\"tnx Submode\" \"\"\"VARA\"\" 73\"||||-1"},
+        {"K1AO", Item("COMMENT", "tnx Band:") + Item("FREQ", "47088.1"), "-1|\"tnx Band:\" Freq: 47088.1||||-1"},
     };
     QByteArray bytes = "Another program\r\n<EOH>\r\n";
     QStringList stored;
@@ -922,14 +944,21 @@ TEST_F(Import, FreeTextOfOtherProgramsIsNoItemThroughEveryRoundTrip)
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
         const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
         EXPECT_EQ(import(path), stored);
-        EXPECT_EQ(Result(), "11 entries added from 'other.adi'.\r\r1 entries had values cut to fit their fields." +
-                                kUnknown.arg(2));
+        EXPECT_EQ(Result(), "15 entries added from 'other.adi'.\r\r1 entries had values cut to fit their fields." +
+                                kUnknown.arg(3));
         const QByteArray once = ExportedRecords(QStringLiteral("once.adi"));
-        EXPECT_EQ(once.count("<BAND:3>6mm"), 2);
+        EXPECT_EQ(once.count("<BAND:3>6mm"), 3);
         for (const char* invented : {"<SAT_MODE", "<SAT_NAME", "<PROP_MODE", "<BAND:3>20M", "<FREQ_RX", "<SUBMODE"})
             EXPECT_FALSE(once.contains(invented)) << invented;
+        // The QSOs of an item split over pieces have no band; a band kept in the notes is still written.
+        for (const QString& record : QString::fromLatin1(once).split(QStringLiteral("<EOR>"))) {
+            for (const char* call : {"K1AL", "K1AM", "K1AN"})
+                EXPECT_FALSE(record.contains(call) && record.contains("<BAND")) << qPrintable(record);
+            if (record.contains("K1AO"))
+                EXPECT_TRUE(record.contains("<FREQ:9>47088.100") && record.contains("<BAND:3>6mm")) << qPrintable(record);
+        }
         EXPECT_EQ(import(DataPath(QStringLiteral("once.adi"))), stored);
-        EXPECT_EQ(Result(), "11 entries added from 'once.adi'." + kUnknown.arg(2));
+        EXPECT_EQ(Result(), "15 entries added from 'once.adi'." + kUnknown.arg(3));
         EXPECT_EQ(ExportedRecords(QStringLiteral("twice.adi")), once);
     }
 }
