@@ -191,8 +191,9 @@ TEST_F(ComposedTavo, StartUpFillsEveryLink)
         using S = MCWSubs::Keyer;
         Members<S>("MCWSubs::WinKeyer", MCWSubs::WinKeyer())
             .Filled(LINK(PortOpen)).Filled(LINK(PortClose)).Filled(LINK(SetSpeed)).Filled(LINK(Pause))
-            .Filled(LINK(KeyDown)).Filled(LINK(ClearBuffer)).Filled(LINK(Send)).Filled(LINK(TimerTick))
-            .Filled(LINK(Running)).Filled(LINK(FIFOCount)).Filled(LINK(StatusXOff)).Filled(LINK(PaddleBreakIn));
+            .Filled(LINK(KeyDown)).Filled(LINK(ClearBuffer)).Filled(LINK(SettingsLoad)).Filled(LINK(Send))
+            .Filled(LINK(TimerTick)).Filled(LINK(Running)).Filled(LINK(FIFOCount)).Filled(LINK(StatusXOff))
+            .Filled(LINK(PaddleBreakIn));
     }
     {
         using S = MPacket::Links;

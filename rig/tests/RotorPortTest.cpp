@@ -202,7 +202,8 @@ TEST_F(RotorTest, APortSavedDuringATurnLetsTheTurnFinishAndTheNextGoToTheNewPort
     FakeRadio moved;
     QFile map(QDir(data.path()).filePath(QStringLiteral("Ports.ini")));
     ASSERT_TRUE(map.open(QIODevice::WriteOnly));
-    map.write(QStringLiteral("[Ports]\r\nCOM3=%1\r\nCOM4=%2\r\n").arg(radio.SlavePath(), moved.SlavePath()).toLocal8Bit());
+    const QString ports = QStringLiteral("[Ports]\r\nCOM3=%1\r\nCOM4=%2\r\n").arg(radio.SlavePath(), moved.SlavePath());
+    map.write(ports.toLocal8Bit());
     map.close();
     RotorEnv dialog;
     QTimer::singleShot(300, &dialog, [&dialog] {
