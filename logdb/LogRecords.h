@@ -190,6 +190,7 @@ private:
     bool FieldsSaveStationInfo(const LogEntry& oLogEntry);
     // Deletes the current row of the main record set and the QSO's award and address rows.
     void DeleteCurrentRow();
+    void AwardsRowComplete();
 
     Dao::Database* db_ = nullptr;
     QVariantList lastStation_;  // the station values matched last and the row that held them
