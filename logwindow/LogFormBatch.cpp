@@ -116,9 +116,11 @@ struct Walk {
     }
 };
 
-bool Confirm(const QString& question, const QString& title, const LogRecords& records)
+// The question before a run; the count is of the entries the run will act on, without those another
+// copy of the program deleted since they were selected.
+bool Confirm(const QString& question, const QString& title, LogRecords& records)
 {
-    const QString text = question + QStringLiteral("\n\n--- Entry count = %1 ---").arg(records.lRecordMax);
+    const QString text = question + QStringLiteral("\n\n--- Entry count = %1 ---").arg(records.CountPresent());
     return Ui::MsgBox(text, Ui::OKCancel | Ui::Question | Ui::DefaultButton2, title) == Ui::OK;
 }
 

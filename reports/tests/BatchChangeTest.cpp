@@ -503,14 +503,21 @@ TEST_F(BatchChangeTest, QsosDeletedMeanwhileAreSkippedAndCounted)
                                   " (deleted meanwhile by another copy of Tavo).")
             << c.item;
         EXPECT_EQ(Value(c.changed).toInt(), selected - 1) << c.item;
+        // The question counts the entries the run acts on.
+        const QStringList questions = scope.ui.Texts().filter(QStringLiteral("--- Entry count = "));
+        ASSERT_EQ(questions.size(), 1) << c.item;
+        EXPECT_TRUE(questions[0].endsWith(QStringLiteral("--- Entry count = %1 ---").arg(selected - 1)))
+            << c.item << " " << questions[0].toStdString();
     }
 
     ASSERT_TRUE(LogForm::MainSelection().SelectRecordsAll(db, LogRecords::SelectMain));
+    const int left = Value("SELECT COUNT(*) FROM [Tavo]").toInt() - 1;
     Execute("DELETE FROM [Tavo] WHERE [TavoIndex] = 20");
     scope.ui.ClearRecords();
     scope.ui.PushOK();
     Choose("ReqDeleteAll");
     EXPECT_EQ(scope.ui.Records().size(), 1) << qPrintable(scope.ui.Texts().join('\n'));  // the question only
+    EXPECT_EQ(LastText(), QStringLiteral("Delete all currently selected entries?\n(%1 entries)").arg(left));
     EXPECT_EQ(Value("SELECT COUNT(*) FROM [Tavo]").toInt(), 0);
 }
 
