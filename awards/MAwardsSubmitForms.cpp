@@ -31,10 +31,10 @@ constexpr int kLeftOut = 2;   // the mode filter leaves the QSO out
 constexpr int kRepeated = 4;  // its call has more than one QSO in the list
 
 // The selection text of the sheet, without its sort: QSOs submitted and neither accepted nor rejected,
-// within the date range and the chosen bands.
+// within the date range and the chosen bands. A date an Awards row left Null is empty, as -2 is.
 QString SubmitSelection(const SubmitOptions::Choice& c)
 {
-    QString where = QStringLiteral(" WHERE ADate2=-2 AND ADate3=-2");
+    QString where = QStringLiteral(" WHERE ifnull(ADate2,-2)=-2 AND ifnull(ADate3,-2)=-2");
     const bool dayFirst = TavoInfo::Current().bEuroDate;
     if (!c.bDateFilter)
         where += QStringLiteral(" AND ADate1>-2");

@@ -65,9 +65,13 @@ public:
             line_ += QLatin1Char(' ');
         line_ += item;
     }
-    void Date(const char* tag, const QString& recordDate)
+    // A date: as the log stores it where the record keeps the stored number (any year, also one the
+    // text's two-digit year would now put in another century), else the record's text.
+    void Date(const char* tag, const QString& recordDate, int32_t kept)
     {
-        Item(tag, ADIFFormat::DateToADIF(recordDate), "D");
+        const QDate stored(kept / 10000, kept / 100 % 100, kept % 100);
+        Item(tag, kept > 0 && stored.isValid() ? stored.toString(QStringLiteral("yyyyMMdd")) : ADIFFormat::DateToADIF(recordDate),
+             "D");
     }
     void LineEnd()
     {
@@ -147,12 +151,13 @@ QString NotesItem(const QString& notes, QLatin1StringView key, QChar extra)
 }
 
 // The date and flag of one QSL kind: the date unless it is "?", then the flag "Y".
-void Qsl(RecordBuilder& b, const char* dateTag, const char* flagTag, const QString& value)
+void Qsl(RecordBuilder& b, const LogEntry& e, const char* dateTag, const char* flagTag, const QString LogEntry::*member)
 {
+    const QString& value = e.*member;
     if (value.isEmpty())
         return;
     if (value != QLatin1String("?"))
-        b.Date(dateTag, value);
+        b.Date(dateTag, value, e.DateKept(member));
     b.Item(flagTag, QStringLiteral("Y"));
 }
 
@@ -160,17 +165,18 @@ void Qsl(RecordBuilder& b, const char* dateTag, const char* flagTag, const QStri
 void Award(RecordBuilder& b, const LogEntry& e, int first, const char* name, const char* submit,
            const char* accept, const char* reject, bool rejectAlways)
 {
-    b.Date(submit, e.x_award(first));
-    b.Date(accept, e.x_award(first + 1));
+    const auto date = [&](const char* tag, int i) { b.Date(tag, e.x_award(i), e.AwardDateKept(i)); };
+    date(submit, first);
+    date(accept, first + 1);
     if (rejectAlways)
-        b.Date(reject, e.x_award(first + 2));
+        date(reject, first + 2);
     if (e.x_award(first + 2).isEmpty()) {
         if (!e.x_award(first).isEmpty())
             b.Item("CREDIT_SUBMITTED", QString::fromLatin1(name));
         if (!e.x_award(first + 1).isEmpty())
             b.Item("CREDIT_GRANTED", QString::fromLatin1(name));
     } else if (!rejectAlways) {
-        b.Date(reject, e.x_award(first + 2));
+        date(reject, first + 2);
     }
 }
 
@@ -269,7 +275,7 @@ QString ADIFOut::RecordText(const LogEntry& e)
 {
     RecordBuilder b;
     if (e.x_qsodate != QLatin1String("?"))
-        b.Date("QSO_DATE", e.x_qsodate);
+        b.Date("QSO_DATE", e.x_qsodate, e.DateKept(&LogEntry::x_qsodate));
     if (IsNumeric(e.x_qsotime))
         b.Item("TIME_ON", e.x_qsotime);
     if (IsNumeric(e.x_qsotime_off))
@@ -324,12 +330,12 @@ QString ADIFOut::RecordText(const LogEntry& e)
             b.Item("DXCC", QString::number(t.iCountryADIF[row]));
     }
     b.Item("QSL_VIA", e.x_qslvia);
-    Qsl(b, "QSLSDATE", "QSL_SENT", e.x_qslsent);
-    Qsl(b, "QSLRDATE", "QSL_RCVD", e.x_qslrcvd);
-    Qsl(b, "LOTW_QSLSDATE", "LOTW_QSL_SENT", e.x_lotw_sent);
-    Qsl(b, "LOTW_QSLRDATE", "LOTW_QSL_RCVD", e.x_lotw_rcvd);
-    Qsl(b, "EQSL_QSLSDATE", "EQSL_QSL_SENT", e.x_eqsl_sent);
-    Qsl(b, "EQSL_QSLRDATE", "EQSL_QSL_RCVD", e.x_eqsl_rcvd);
+    Qsl(b, e, "QSLSDATE", "QSL_SENT", &LogEntry::x_qslsent);
+    Qsl(b, e, "QSLRDATE", "QSL_RCVD", &LogEntry::x_qslrcvd);
+    Qsl(b, e, "LOTW_QSLSDATE", "LOTW_QSL_SENT", &LogEntry::x_lotw_sent);
+    Qsl(b, e, "LOTW_QSLRDATE", "LOTW_QSL_RCVD", &LogEntry::x_lotw_rcvd);
+    Qsl(b, e, "EQSL_QSLSDATE", "EQSL_QSL_SENT", &LogEntry::x_eqsl_sent);
+    Qsl(b, e, "EQSL_QSLRDATE", "EQSL_QSL_RCVD", &LogEntry::x_eqsl_rcvd);
     b.Item("QSL_SENT_VIA", QslSentVia(e));
     b.Item("NAME", e.x_name);
     b.Item("COMMENT", e.x_notes);

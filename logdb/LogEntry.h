@@ -31,6 +31,9 @@ public:
     };
     static constexpr int kTextCount = 30;
     static const TextField kTexts[kTextCount];
+    // The date texts among them: the QSO date and the six QSL dates.
+    static constexpr int kDateCount = 7;
+    static const TextField kDateTexts[kDateCount];
 
     LogEntry();
 
@@ -86,6 +89,21 @@ public:
     const QString& x_oldtext(int i) const;
     int32_t LoadedIndex() const { return loadedIndex_; }
     void LoadedCopyTake();
+
+    // The stored form (yyyymmdd, -1 "?", -2 empty) of a date of the record: one of the date texts of
+    // kTexts, or award date 1-9. While the text is the one loaded, it is the number the log held: the
+    // two-digit year of a text cannot tell the century of a date of the window's first year once the
+    // clock has passed New Year, so a date nobody changed is written back (and exported) as it is
+    // stored. A changed or typed date is read by the window of the current year (MTime::FullYear).
+    int32_t DateNumber(const QString LogEntry::*member, bool dayFirst) const;
+    int32_t AwardDateNumber(int i, bool dayFirst) const;
+    // The stored number of a date while its text is the loaded one; 0 for a changed or typed date and
+    // for a marker ("?", empty).
+    int32_t DateKept(const QString LogEntry::*member) const;
+    int32_t AwardDateKept(int i) const;
+    // The loader's note of a date as the log stores it, after the text has been filled from it.
+    void DateLoaded(const QString LogEntry::*member, int32_t stored);
+    void AwardDateLoaded(int i, int32_t stored);
 
     // Every field, award date, address line and copy empty; both keys 0; both station records empty.
     // Texts keep their buffers, so an entry refilled record after record (an import) allocates little.
@@ -146,5 +164,8 @@ private:
     std::array<QString, kAddressCount + 1> address_;
     std::array<QString, kAddressCount + 1> oldAddress_;
     QStringList oldTexts_;  // empty until loaded: a record refilled for every import record copies nothing
+    // The stored numbers of the loaded dates, by kTexts index and award index; 0 where none was noted.
+    std::array<int32_t, kTextCount> loadedDates_{};
+    std::array<int32_t, kAwardCount + 1> loadedAwardDates_{};
     int32_t loadedIndex_ = 0;
 };

@@ -384,6 +384,22 @@ bool LogRecords::EntryGone()
     }
 }
 
+int32_t LogRecords::CountPresent()
+{
+    if (!QueryMode() || lRecordMax == 0)
+        return lRecordMax;
+    int32_t gone = 0;
+    if (!MoveFirst())
+        return lRecordMax;
+    while (!IsEOF()) {
+        gone += EntryGone();
+        if (!MoveNext())
+            break;
+    }
+    MoveFirst();
+    return lRecordMax - gone;
+}
+
 bool LogRecords::MovePrevious()
 {
     try {

@@ -88,6 +88,10 @@ public:
     // copy of the program deleted it. A run over the selection skips such a QSO; it is not a failure.
     // Any other failure to read the QSO counts as false, for the run's own step to report it.
     bool EntryGone();
+    // The QSOs of the selection that are still in the log: lRecordMax less those another copy of the
+    // program deleted since the selection was made. What a run over the selection will act on; the
+    // selection is left on its first record.
+    int32_t CountPresent();
     // Finds within the selection by an SQL condition; lRecordCurrent is not changed.
     bool FindFirst(const QString& sCriteria, bool& bFound);
     bool FindNext(const QString& sCriteria, bool& bFound);
@@ -190,6 +194,7 @@ private:
     bool FieldsSaveStationInfo(const LogEntry& oLogEntry);
     // Deletes the current row of the main record set and the QSO's award and address rows.
     void DeleteCurrentRow();
+    void AwardsRowComplete();
 
     Dao::Database* db_ = nullptr;
     QVariantList lastStation_;  // the station values matched last and the row that held them

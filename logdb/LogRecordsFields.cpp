@@ -44,6 +44,16 @@ bool MarkerText(const QVariant& v, QString& text)
     return true;
 }
 
+// A stored date as LogEntry notes it: a positive number, 0 for a marker, Null or anything else.
+int32_t StoredDate(const QVariant& v)
+{
+    if (IsNull(v))
+        return 0;
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    return ok && n > 0 && n <= INT32_MAX ? int32_t(n) : 0;
+}
+
 void LoadFailed(const QString& what, const RtException& e)
 {
     MMsgBox::ErrorMessageShow(QStringLiteral("Can't load ") + what, e.Error(), QStringLiteral("Load Current Record"), 48);
@@ -282,6 +292,8 @@ bool LogRecords::FieldsLoadMain(LogEntry& e)
         e.x_contest_out = FormatString(v("ContestOut"), false);
         e.x_contest_in = FormatString(v("ContestIn"), false);
         e.LoadedCopyTake();
+        for (const LogEntry::TextField& t : LogEntry::kDateTexts)
+            e.DateLoaded(t.member, StoredDate(v(t.field)));
         return true;
     } catch (const RtException& ex) {
         LoadFailed(QStringLiteral("fields for log entry"), ex);
@@ -298,9 +310,11 @@ bool LogRecords::FieldsLoadAwards(LogEntry& e)
         if (has && iSourceSelector == SelectTable)
             has = RelatedSeek(*oAwardsRecordset, e.x_index, false);
         for (int i = 1; i <= LogEntry::kAwardCount; ++i) {
-            const QString text = has ? FormatDate(GetDateField(names[i - 1])) : QString();
+            const QVariant stored = has ? GetDateField(names[i - 1]) : QVariant();
+            const QString text = has ? FormatDate(stored) : QString();
             e.x_award(i, text);
             e.x_oldaward(i, text);
+            e.AwardDateLoaded(i, StoredDate(stored));
         }
         return true;
     } catch (const RtException& ex) {

@@ -332,9 +332,10 @@ bool LogRecords::FieldsSaveMain(const LogEntry& e)
         Dao::Recordset& rs = Main();
         const bool euro = TavoInfo::Current().bEuroDate;
         auto set = [&](const char* name, const QVariant& value) { rs.SetValue(QLatin1String(name), value); };
-        const int32_t date = MTime::DateToNumber(e.x_qsodate, euro);
+        const int32_t date = e.DateNumber(&LogEntry::x_qsodate, euro);
         const int time = MTime::TimeToNumber(e.x_qsotime);
-        set("Date", date);
+        for (const LogEntry::TextField& t : LogEntry::kDateTexts)
+            set(t.field, e.DateNumber(t.member, euro));
         set("Time", time);
         set("TimeOff", MTime::TimeToNumber(e.x_qsotime_off));
         set("When", TimeKey(date, time));
@@ -360,12 +361,6 @@ bool LogRecords::FieldsSaveMain(const LogEntry& e)
         set("Prefix", e.x_prefix);
         set("Country", e.x_country);
         set("QSLVia", e.x_qslvia);
-        set("QSLSent", MTime::DateToNumber(e.x_qslsent, euro));
-        set("QSLRcvd", MTime::DateToNumber(e.x_qslrcvd, euro));
-        set("LOTWSent", MTime::DateToNumber(e.x_lotw_sent, euro));
-        set("LOTWRcvd", MTime::DateToNumber(e.x_lotw_rcvd, euro));
-        set("eQSLSent", MTime::DateToNumber(e.x_eqsl_sent, euro));
-        set("eQSLRcvd", MTime::DateToNumber(e.x_eqsl_rcvd, euro));
         set("Name", e.x_name);
         set("Notes", e.x_notes);
         set("Grid", e.x_grid);
@@ -416,7 +411,7 @@ bool LogRecords::FieldsSaveAwards(const LogEntry& e, const QVariant& key)
         QVariantList values;
         QStringList texts, loaded;
         for (int i = 1; i <= LogEntry::kAwardCount; ++i) {
-            values << MTime::DateToNumber(e.x_award(i), euro);
+            values << e.AwardDateNumber(i, euro);
             texts << e.x_award(i);
             loaded << e.x_oldaward(i);
         }
@@ -561,11 +556,28 @@ bool LogRecords::SetField(const QString& sFieldName, const QVariant& vFieldValue
             set->Update();
             return true;
         }
+        if (upper.startsWith(QLatin1String("ADATE")))
+            AwardsRowComplete();
         Main().SetValue(upper == QLatin1String("TAVOINDEX") ? QStringLiteral("Tavo.TavoIndex") : sFieldName, vFieldValue);
         return true;
     } catch (const RtException& e) {
         Show(QStringLiteral("Can't set field '") + sFieldName + QLatin1Char('\''), e, QStringLiteral("Update Field"));
         return false;
+    }
+}
+
+// An award date written through the joined row of a QSO that has no Awards row yet makes that row:
+// its other dates are given the empty date (-2), as every Awards row holds them, not left Null.
+void LogRecords::AwardsRowComplete()
+{
+    Dao::Recordset& rs = Main();
+    const QString key = QStringLiteral("Awards.TavoIndex");
+    if (!rs.HasField(key) || !rs.Value(key).isNull())
+        return;
+    for (const char* name : kAwardNames) {
+        const QString field = QLatin1String(name);
+        if (rs.Value(field).isNull())
+            rs.SetValue(field, -2);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/LogWindowLink.h"
 #include "core/MMsgBox.h"
+#include "core/MTime.h"
 #include "core/MVal.h"
 #include "core/StationInfo.h"
 #include "core/TavoInfo.h"
@@ -79,6 +80,7 @@ struct Walk {
     int32_t scanned = 0;
     int32_t changed = 0;
     int32_t skipped = 0;             // QSOs another copy of the program deleted after the selection was made
+    int32_t leftOut = 0;             // QSOs a date shift would move out of the years the log can hold
     std::function<bool()> work;      // false ends the walk
     std::function<QString()> progress;
 
@@ -114,9 +116,11 @@ struct Walk {
     }
 };
 
-bool Confirm(const QString& question, const QString& title, const LogRecords& records)
+// The question before a run; the count is of the entries the run will act on, without those another
+// copy of the program deleted since they were selected.
+bool Confirm(const QString& question, const QString& title, LogRecords& records)
 {
-    const QString text = question + QStringLiteral("\n\n--- Entry count = %1 ---").arg(records.lRecordMax);
+    const QString text = question + QStringLiteral("\n\n--- Entry count = %1 ---").arg(records.CountPresent());
     return Ui::MsgBox(text, Ui::OKCancel | Ui::Question | Ui::DefaultButton2, title) == Ui::OK;
 }
 
@@ -133,9 +137,12 @@ void CountShow(const QString& text, const QString& title)
 // What follows a walk's count when it met QSOs deleted meanwhile: how many it skipped.
 QString SkippedText(const Walk& walk)
 {
-    if (walk.skipped == 0)
-        return QString();
-    return QStringLiteral(", %1 skipped (deleted meanwhile by another copy of Tavo)").arg(walk.skipped);
+    QString text;
+    if (walk.leftOut != 0)
+        text += QStringLiteral(", %1 left out (the new date is outside the years the log can hold)").arg(walk.leftOut);
+    if (walk.skipped != 0)
+        text += QStringLiteral(", %1 skipped (deleted meanwhile by another copy of Tavo)").arg(walk.skipped);
+    return text;
 }
 
 QString ScannedText(const Walk& walk)
@@ -187,6 +194,61 @@ void Shift(int32_t date, int time, int32_t minutes, int32_t& newDate, int& newTi
     const QDateTime shifted = moment.addSecs(qint64(minutes) * 60);
     newDate = shifted.date().year() * 10000 + shifted.date().month() * 100 + shifted.date().day();
     newTime = shifted.time().hour() * 100 + shifted.time().minute();
+}
+
+// What a date change writes into one QSO: the field's new value and, for the QSO date, the new date
+// and the times (-1 where a time stays as stored) and the time its key is made of.
+struct DateChange {
+    QVariant value;
+    int32_t date = 0;
+    int time = -1;
+    int timeOff = -1;
+    int keyTime = 0;
+};
+
+// The QSO's date and times shifted. A time the log does not hold ("?" or empty) is not made up: the
+// date moves as from 00:00 and the time stays as it is. False when nothing is to be written: the QSO
+// has no date, the shift leaves it as it was, or the new date is of a year the log's two-digit years
+// cannot hold (counted as left out, so that it is never stored a century off).
+bool DateShift(LogRecords& records, int32_t minutes, DateChange& change, Walk& walk)
+{
+    int32_t date = 0;
+    if (!Held(records.GetDateField(QStringLiteral("Date")), date))
+        return false;
+    int32_t time = 0;
+    const bool hasTime = Held(records.GetTimeField(QStringLiteral("Time")), time);
+    int32_t timeOff = 0;
+    const bool hasTimeOff = Held(records.GetTimeField(QStringLiteral("TimeOff")), timeOff);
+    int shifted = 0;
+    Shift(date, hasTime ? int(time) : 0, minutes, change.date, shifted);
+    if (hasTime)
+        change.time = change.keyTime = shifted;
+    if (hasTimeOff) {
+        int32_t offDate = 0;
+        Shift(date, int(timeOff), minutes, offDate, change.timeOff);
+    }
+    if (change.date == date && (!hasTime || change.time == int(time)) && (!hasTimeOff || change.timeOff == int(timeOff)))
+        return false;
+    if (!MTime::YearHeld(change.date / 10000)) {
+        ++walk.leftOut;
+        return false;
+    }
+    change.value = change.date;
+    return true;
+}
+
+// The date field set to a new date (0: the empty date). False when the QSO holds that value already.
+bool DateSet(LogRecords& records, const QString& field, int32_t newDate, bool qsoDate, DateChange& change)
+{
+    change.value = newDate == 0 ? -2 : newDate;
+    const QVariant stored = records.GetField(field);
+    if (!stored.isNull() && stored.toLongLong() == change.value.toLongLong())
+        return false;
+    change.date = newDate;
+    int32_t held = 0;
+    if (qsoDate && Held(records.GetTimeField(QStringLiteral("Time")), held))
+        change.keyTime = int(held);
+    return true;
 }
 
 }  // namespace
@@ -262,41 +324,18 @@ void DateTimeChange(LogForm& form)
             Walk walk(form, records);
             walk.progress = [&walk] { return ChangedText(walk); };
             walk.work = [&] {
-                int32_t date = 0;
-                int time = 0;
-                int timeOff = -1;
-                QVariant value;
-                if (adjust) {
-                    if (!Held(records.GetDateField(field), date))
-                        return true;  // no date to shift
-                    int32_t held = 0;
-                    if (Held(records.GetTimeField(QStringLiteral("Time")), held))
-                        time = int(held);
-                    const bool hasTimeOff = Held(records.GetTimeField(QStringLiteral("TimeOff")), held);
-                    int32_t newDate = 0;
-                    Shift(date, time, minutes, newDate, time);
-                    if (hasTimeOff) {
-                        int32_t offDate = 0;
-                        Shift(date, int(held), minutes, offDate, timeOff);
-                    }
-                    date = newDate;
-                    value = date;
-                } else {
-                    value = newDateSet == 0 ? -2 : newDateSet;
-                    date = newDateSet;
-                    int32_t held = 0;
-                    if (qsoDate && Held(records.GetTimeField(QStringLiteral("Time")), held))
-                        time = int(held);
-                }
+                DateChange change;
+                if (adjust ? !DateShift(records, minutes, change, walk) : !DateSet(records, field, newDateSet, qsoDate, change))
+                    return true;  // nothing to write
                 return walk.Store([&] {
-                    if (!records.EntryEdit() || !records.SetField(field, value))
+                    if (!records.EntryEdit() || !records.SetField(field, change.value))
                         return false;
                     if (qsoDate) {
-                        if (adjust && !records.SetField(QStringLiteral("Time"), time))
+                        if (change.time >= 0 && !records.SetField(QStringLiteral("Time"), change.time))
                             return false;
-                        if (timeOff >= 0 && !records.SetField(QStringLiteral("TimeOff"), timeOff))
+                        if (change.timeOff >= 0 && !records.SetField(QStringLiteral("TimeOff"), change.timeOff))
                             return false;
-                        if (!records.SetField(QStringLiteral("When"), records.TimeKey(date, time)))
+                        if (!records.SetField(QStringLiteral("When"), records.TimeKey(change.date, change.keyTime)))
                             return false;
                     }
                     return records.EntryUpdate();

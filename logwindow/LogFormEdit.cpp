@@ -86,7 +86,8 @@ void LogForm::EntriesDeleteAll()
         return;
     }
     LogRecords& selection = MainSelection();
-    const QString question = QStringLiteral("Delete all currently selected entries?\n(%1 entries)").arg(selection.lRecordMax);
+    const QString question =
+        QStringLiteral("Delete all currently selected entries?\n(%1 entries)").arg(selection.CountPresent());
     if (Ui::MsgBox(question, Ui::OKCancel | Ui::Question | Ui::DefaultButton2, QStringLiteral("Delete Entry")) != Ui::OK)
         return;
     const LongWork::Scope work;  // a close meanwhile stops the deleting as Stop does

@@ -109,6 +109,20 @@ TEST_F(SubmitFixture, ModeAndDateFilters)
     EXPECT_TRUE(scope.ui.Texts().join('\n').contains("No entries found")) << qPrintable(scope.ui.Texts().join('\n'));
 }
 
+// An Awards row holding only the submit date, its accepted and rejected dates left Null (as an earlier
+// build's batch made them), is a submitted QSO like one holding -2 there.
+TEST_F(SubmitFixture, NullAcceptedAndRejectedDatesAreEmpty)
+{
+    Insert(20200315, 14025, "CW", "W", {{"ADate1", 20200401}}, "H1");
+    Insert(20200315, 14025, "CW", "VE", Submitted(20200401), "H2");
+    Insert(20200315, 14025, "CW", "OM", {{"ADate1", 20200401}, {"ADate2", 20200501}}, "H3");
+    scope.ui.PushOK();
+    scope.ui.PushOK();
+    ASSERT_TRUE(MAwards::SubmissionFormsReport(1)) << qPrintable(scope.ui.Texts().join('\n'));
+    EXPECT_EQ(Sheet(), QStringList({" 001 H2              15/03/20   20    CW       Canada (VE)",
+                                    " 002 H1              15/03/20   20    CW       United States (W)"}));
+}
+
 // The dialog's checks, in order, each keeping the dialog open; and the boxes that follow each other.
 TEST_F(SubmitFixture, SubmitOptionsChecks)
 {

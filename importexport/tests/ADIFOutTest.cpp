@@ -455,6 +455,28 @@ TEST_F(Writer, SubmodesComeBackAsTheyCameIn)
     EXPECT_EQ(written(file), expected);
 }
 
+// A date the log stores is written as stored, also one of a year that its two-digit year would now put
+// in the other century (the clock is at 2024: "25" reads as 2025, "27" as 1927); a date changed in
+// the record follows the window.
+TEST_F(Writer, StoredDatesAreWrittenAsTheLogHoldsThem)
+{
+    NewLog();
+    Db().Execute("INSERT INTO [Tavo] ([Date], [Time], [When], [Call], [Frequency], [Mhz], [Mode], [Prefix], [QSLSent], "
+                 "[QSLRcvd]) VALUES (19250601, 1200, 1925060101200, 'K1ABC', 14025, 14, 'CW', 'W', 20270102, 20270102)");
+    Db().Execute("INSERT INTO [Awards] ([TavoIndex], [ADate1], [ADate2], [ADate3], [ADate4], [ADate5], [ADate6], [ADate7], "
+                 "[ADate8], [ADate9]) SELECT [TavoIndex], 19250315, -2, -2, -2, -2, -2, -2, -2, -2 FROM [Tavo]");
+    LogRecords all;
+    ASSERT_TRUE(all.SelectRecordsAll(&Db(), LogRecords::SelectSnapshot));
+    LogEntry e;
+    ASSERT_TRUE(all.EntryLoadCurrent(e));
+    ASSERT_EQ(e.x_qsodate, "06/01/25");
+    e.x_qslrcvd = "01/03/27";  // typed anew
+    const QString text = ADIFOut::RecordText(e);
+    for (const char* item : {"<QSO_DATE:8:D>19250601", "<QSLSDATE:8:D>20270102", "<DXCC_SUBMIT:8:D>19250315",
+                             "<QSLRDATE:8:D>19270103"})
+        EXPECT_TRUE(text.contains(QLatin1String(item))) << item << "\n" << qPrintable(text);
+}
+
 TEST_F(Writer, RefusesWithoutEntityTable)
 {
     MPrefixes::TablesReset();

@@ -421,6 +421,49 @@ TEST_F(EntryTest, ModifyGuessesTheCountryAgainOnlyForANewCall)
     EXPECT_EQ(row[kCountry], "Scotland");
 }
 
+// A QSO of the two-digit window's first year, modified after New Year moved the window past it: the date
+// boxes the operator left alone keep the stored dates, a date typed anew follows the window.
+TEST_F(EntryTest, ModifyAfterNewYearKeepsTheDatesNotTyped)
+{
+    Clock::SetFixed(QDateTime(QDate(2027, 6, 1), QTime(12, 0), Qt::UTC));  // the window 1929-2028
+    LogForm& form = Open(1);
+    TavoInfo::Current().bLogVerifyGuesses = false;
+    TavoInfo::Current().bEuroDate = false;
+    Dao::Database& db = *TavoDB::Get().oLogDatabase;
+    db.Execute("UPDATE [Tavo] SET [Date] = 19290601, [When] = 1929060100000, [QSLSent] = 19290602");
+    db.Execute("INSERT INTO [Awards] ([TavoIndex], [ADate1], [ADate2], [ADate3], [ADate4], [ADate5], [ADate6], [ADate7], "
+               "[ADate8], [ADate9]) SELECT [TavoIndex], 19290603, -2, -2, -2, -2, -2, -2, -2, -2 FROM [Tavo]");
+    ASSERT_TRUE(LogForm::MainSelection().SelectRecordsAll(&db, LogRecords::SelectMain));
+    ASSERT_EQ(Text("DateText"), "06/01/29");
+
+    Clock::SetFixed(QDateTime(QDate(2028, 1, 1), QTime(0, 5), Qt::UTC));  // now 1930-2029
+    const auto stored = [] {
+        QStringList values;
+        for (const char* sql : {"SELECT [Date] FROM [Tavo]", "SELECT [QSLSent] FROM [Tavo]", "SELECT [ADate1] FROM [Awards]",
+                                "SELECT [ADate2] FROM [Awards]"})
+            values << QString::number(Count(QString::fromLatin1(sql)));
+        return values.join(' ');
+    };
+    const struct {
+        const char* field;
+        int index;
+        const char* typed;
+        const char* after;  // Date, QSLSent, ADate1, ADate2
+    } steps[] = {
+        {"NotesText", 0, "hello", "19290601 19290602 19290603 -2"},
+        {"AwardText", 2, "06/04/29", "19290601 19290602 19290603 20290604"},
+        {"DateText", 0, "06/05/29", "20290605 19290602 19290603 20290604"},
+    };
+    for (const auto& s : steps) {
+        form.SetEditMode();
+        ASSERT_EQ(form.iLogMode, 6);
+        form.Field(QString::fromLatin1(s.field), s.index)->setText(QString::fromLatin1(s.typed));
+        Click("CommandSelect");
+        ASSERT_EQ(form.iLogMode, 3) << s.field << " " << qPrintable(scope.ui.Texts().join('\n'));
+        EXPECT_EQ(stored().toStdString(), s.after) << s.field;
+    }
+}
+
 TEST_F(EntryTest, ModifyOfANewCallGuessesItsCountry)
 {
     LogForm& form = Open(1);

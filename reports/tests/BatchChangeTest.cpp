@@ -6,6 +6,7 @@
 #include "logwindow/ChangePrefix.h"
 #include "logwindow/LogFormBatch.h"
 #include "logwindow/tests/LogFormFixture.h"
+#include "platform/Clock.h"
 #include "refdata/MBandsModes.h"
 #include "refdata/MPrefixes.h"
 #include "reports/ReportBatch.h"
@@ -174,19 +175,119 @@ TEST_F(BatchChangeTest, ShiftMovesDateTimeTimeOffAndKeyAndSkipsEntriesWithoutDat
     LoadWithQsos(3);
     Execute("UPDATE [Tavo] SET [Date] = 20231231, [Time] = 2330, [TimeOff] = 2345 WHERE [TavoIndex] = 1");
     Execute("UPDATE [Tavo] SET [Date] = NULL WHERE [TavoIndex] = 2");
-    Execute("UPDATE [Tavo] SET [Date] = 20240301, [Time] = NULL, [TimeOff] = NULL WHERE [TavoIndex] = 3");
     Run("ReqDateTimeChange", "Hours=1;Minutes=30");
     EXPECT_EQ(LastText(), "2 records changed.");
     EXPECT_EQ(Column("SELECT [Date] FROM [Tavo] ORDER BY [TavoIndex]"), "20240101 null 20240301");
-    EXPECT_EQ(Column("SELECT [Time] FROM [Tavo] ORDER BY [TavoIndex]"), "100 1 130");
+    EXPECT_EQ(Column("SELECT [Time] FROM [Tavo] ORDER BY [TavoIndex]"), "100 1 132");
     EXPECT_EQ(Column("SELECT [TimeOff] FROM [Tavo] WHERE [TavoIndex] = 1"), "115");
     EXPECT_EQ(Column("SELECT CAST([When] AS INTEGER) FROM [Tavo] WHERE [TavoIndex] IN (1, 3) ORDER BY [TavoIndex]"),
-              "2024010100100 2024030100130");
+              "2024010100100 2024030100132");
 
     // Subtracting takes it back.
     Run("ReqDateTimeChange", "Hours=1;Minutes=30;Subtract=1");
     EXPECT_EQ(Column("SELECT [Date] || ' ' || [Time] || ' ' || [TimeOff] FROM [Tavo] WHERE [TavoIndex] = 1"),
               "20231231 2330 2345");
+}
+
+// A shift moves the date of a QSO whose time the log does not hold ("?" or empty) as from 00:00 and
+// leaves the time as it is; a QSO the shift leaves as it was is neither written nor counted; a shift
+// past the years the log's two-digit years can hold (1928-2027 with the clock in 2026) is left out
+// and counted, never stored a century off.
+TEST_F(BatchChangeTest, ShiftKeepsUnknownTimesAndTheYearsTheLogHolds)
+{
+    const Clock::ScopedFixed clock(QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC));
+    LoadWithQsos(6);
+    // Date, Time and TimeOff of the six QSOs.
+    const char* const start[] = {"20231231 2330 2345", "20240301 -1 -1",  "20240301 null null",
+                                 "20271231 2359 -1",   "20240301 -1 2330", "19280101 0 -2"};
+    for (int i = 0; i < 6; ++i) {
+        const QStringList v = QString::fromLatin1(start[i]).split(' ');
+        Execute(QStringLiteral("UPDATE [Tavo] SET [Date] = %1, [Time] = %2, [TimeOff] = %3, [When] = %1 * 100000.0 + "
+                               "max(ifnull(%2, 0), 0) + [TavoIndex] / 1000.0 WHERE [TavoIndex] = %4")
+                    .arg(v[0], v[1], v[2])
+                    .arg(i + 1));
+    }
+    const QString leftOut = QStringLiteral(", 1 left out (the new date is outside the years the log can hold).");
+    const struct {
+        const char* answer;
+        QString box;
+        const char* rows;  // Date, Time, TimeOff and the whole minutes of When of every QSO
+    } cases[] = {
+        {"Hours=1", "3 records changed" + leftOut,
+         "20240101 30 45 2024010100030|20240301 -1 -1 2024030100000|20240301 null null 2024030100000|"
+         "20271231 2359 -1 2027123102359|20240301 -1 30 2024030100000|19280101 100 -2 1928010100100"},
+        {"Hours=1;Subtract=1", "6 records changed.",
+         "20231231 2330 2345 2023123102330|20240229 -1 -1 2024022900000|20240229 null null 2024022900000|"
+         "20271231 2259 -1 2027123102259|20240229 -1 2330 2024022900000|19280101 0 -2 1928010100000"},
+        {"Hours=1;Subtract=1", "5 records changed" + leftOut,
+         "20231231 2230 2245 2023123102230|20240228 -1 -1 2024022800000|20240228 null null 2024022800000|"
+         "20271231 2159 -1 2027123102159|20240228 -1 2230 2024022800000|19280101 0 -2 1928010100000"},
+    };
+    for (const auto& c : cases) {
+        Run("ReqDateTimeChange", c.answer);
+        EXPECT_EQ(LastText(), c.box) << c.answer;
+        EXPECT_EQ(Column("SELECT ifnull([Date], 'null') || ' ' || ifnull([Time], 'null') || ' ' || ifnull([TimeOff], "
+                         "'null') || ' ' || CAST([When] AS INTEGER) || '|' FROM [Tavo] ORDER BY [TavoIndex]"),
+                  QString::fromLatin1(c.rows).replace(QLatin1Char('|'), QLatin1String("| ")) + QLatin1Char('|'))
+            << c.answer;
+    }
+}
+
+// A run that changes other values of a QSO writes its dates back as the log holds them: the clock at
+// New Year 2028 reads "29" as 2029 and "30" as 1930, yet a QSO stored 1929 or 2030 keeps its year.
+TEST_F(BatchChangeTest, ARunOverOtherValuesKeepsTheStoredDates)
+{
+    const Clock::ScopedFixed clock(QDateTime(QDate(2028, 1, 1), QTime(0, 30), Qt::UTC));
+    TavoInfo::Current().bEuroDate = false;
+    StationInfoForm::LinksInstall();
+    LoadWithQsos(2);
+    Execute("UPDATE [Tavo] SET [Date] = 19290601, [QSLRcvd] = 19290602, [When] = 1929060100000 WHERE [TavoIndex] = 1");
+    Execute("UPDATE [Tavo] SET [Date] = 20300101, [QSLRcvd] = 20300102, [When] = 2030010100001 WHERE [TavoIndex] = 2");
+    Execute("INSERT INTO [Awards] ([TavoIndex], [ADate1], [ADate2], [ADate3], [ADate4], [ADate5], [ADate6], [ADate7], "
+            "[ADate8], [ADate9]) SELECT [TavoIndex], [Date] + 2, -2, -2, -2, -2, -2, -2, -2, -2 FROM [Tavo]");
+    const std::pair<const char*, const char*> runs[] = {{"ReqPrefixesChange", "Old=W;New=KH6"},
+                                                        {"ReqStationInfoChange", "Call=k1abc"}};
+    for (const auto& [item, answer] : runs) {
+        Execute("UPDATE [Tavo] SET [Prefix] = 'W', [Country] = 'United States', [Zone] = 5");
+        Run(item, answer);
+        EXPECT_EQ(LastText(), "2 entries scanned, 2 changed.") << item;
+        EXPECT_EQ(Column("SELECT T.[Date] || ' ' || T.[QSLRcvd] || ' ' || A.[ADate1] FROM [Tavo] T INNER JOIN [Awards] A "
+                         "ON T.[TavoIndex] = A.[TavoIndex] ORDER BY T.[TavoIndex]"),
+                  "19290601 19290602 19290603 20300101 20300102 20300103")
+            << item;
+    }
+}
+
+// A submit date set by the batch on QSOs without award dates makes Awards rows whose other dates are
+// empty (-2), as every Awards row holds them: the submission forms select on those.
+TEST_F(BatchChangeTest, SubmitDatesSetByTheBatchMakeAwardsRowsTheFormsFind)
+{
+    const Clock::ScopedFixed clock(QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC));
+    TavoInfo::Current().bEuroDate = false;
+    LoadWithQsos(3);
+    for (int first : {1, 4, 7}) {
+        Execute("DELETE FROM [Awards]");
+        Run("ReqDateTimeChange", QStringLiteral("Field=ADate%1;Date=05/17/24").arg(first));
+        EXPECT_EQ(LastText(), "3 records changed.") << first;
+        QStringList row;
+        for (int i = 1; i <= 9; ++i)
+            row << (i == first ? QStringLiteral("20240517") : QStringLiteral("-2"));
+        const QString all = QStringList{row.join('/'), row.join('/'), row.join('/')}.join(' ');
+        EXPECT_EQ(Column("SELECT ifnull([ADate1], 'null') || '/' || ifnull([ADate2], 'null') || '/' || ifnull([ADate3], "
+                         "'null') || '/' || ifnull([ADate4], 'null') || '/' || ifnull([ADate5], 'null') || '/' || "
+                         "ifnull([ADate6], 'null') || '/' || ifnull([ADate7], 'null') || '/' || ifnull([ADate8], 'null') "
+                         "|| '/' || ifnull([ADate9], 'null') FROM [Awards] ORDER BY [TavoIndex]"),
+                  all)
+            << first;
+        EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM [Awards] WHERE [ADate%1] > -2 AND [ADate%2] = -2 AND "
+                                       "[ADate%3] = -2")
+                            .arg(first)
+                            .arg(first + 1)
+                            .arg(first + 2))
+                      .toInt(),
+                  3)
+            << first;
+    }
 }
 
 // QSOs of one minute are told apart by the fraction of their key When. A run keeps the key of every QSO
@@ -402,14 +503,21 @@ TEST_F(BatchChangeTest, QsosDeletedMeanwhileAreSkippedAndCounted)
                                   " (deleted meanwhile by another copy of Tavo).")
             << c.item;
         EXPECT_EQ(Value(c.changed).toInt(), selected - 1) << c.item;
+        // The question counts the entries the run acts on.
+        const QStringList questions = scope.ui.Texts().filter(QStringLiteral("--- Entry count = "));
+        ASSERT_EQ(questions.size(), 1) << c.item;
+        EXPECT_TRUE(questions[0].endsWith(QStringLiteral("--- Entry count = %1 ---").arg(selected - 1)))
+            << c.item << " " << questions[0].toStdString();
     }
 
     ASSERT_TRUE(LogForm::MainSelection().SelectRecordsAll(db, LogRecords::SelectMain));
+    const int left = Value("SELECT COUNT(*) FROM [Tavo]").toInt() - 1;
     Execute("DELETE FROM [Tavo] WHERE [TavoIndex] = 20");
     scope.ui.ClearRecords();
     scope.ui.PushOK();
     Choose("ReqDeleteAll");
     EXPECT_EQ(scope.ui.Records().size(), 1) << qPrintable(scope.ui.Texts().join('\n'));  // the question only
+    EXPECT_EQ(LastText(), QStringLiteral("Delete all currently selected entries?\n(%1 entries)").arg(left));
     EXPECT_EQ(Value("SELECT COUNT(*) FROM [Tavo]").toInt(), 0);
 }
 
