@@ -1167,6 +1167,13 @@ void TavoInfo::ResetCurrent()
     Instance() = std::make_unique<TavoInfo>();
 }
 
+TavoInfoNotice& TavoInfo::Notice()
+{
+    // Never destroyed: holders may disconnect from it while the program's statics end.
+    static auto* notice = new TavoInfoNotice;
+    return *notice;
+}
+
 LayoutPageInfo& TavoInfo::oLayoutPageInfo(int index)
 {
     CheckIndex(index, kLayoutPages);

@@ -7,6 +7,7 @@
 // Members carry type prefixes: b bool, i 16-bit value kept in an int, l 32-bit int, s text, o object.
 // Window places and sizes are in twips.
 
+#include <QObject>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -16,6 +17,16 @@ class FontInfo;
 class LayoutPageInfo;
 class LogEntryDefaults;
 class StationInfo;
+
+// What a dialog that stored options tells whatever keeps a copy of them (an open window, an entry in
+// progress, a running engine): each holder connects to the change it keeps a copy of and takes the new
+// value from the options object.
+class TavoInfoNotice : public QObject {
+    Q_OBJECT
+signals:
+    // The operator's own station (oStationInfo) was stored anew.
+    void StationInfoChanged();
+};
 
 class TavoInfo {
 public:
@@ -27,6 +38,8 @@ public:
     // The program's one options object; ResetCurrent replaces it by a new, empty one (tests).
     static TavoInfo& Current();
     static void ResetCurrent();
+    // The program's one notice of stored changes; it outlives ResetCurrent, so holders stay connected.
+    static TavoInfoNotice& Notice();
 
     // --- [Brevon] ------------------------------------------------------------------------------------
     QString sBrevonVersion;

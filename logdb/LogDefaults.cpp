@@ -51,6 +51,26 @@ bool Unchecked(const QString& text)
     return text.isEmpty() || text == QLatin1String("?");
 }
 
+// The boxes whose text goes into a text field of the log as it is, with the field and the name the
+// refusal gives it.
+struct StoredText {
+    const char* box;
+    const char* field;
+    const char* name;
+};
+const StoredText kStoredTexts[] = {
+    {"CallText", "Call", "Call"},          {"ModeText", "Mode", "Mode"},          {"RSTInText", "RSTIn", "RST In"},
+    {"RSTOutText", "RSTOut", "RST Out"},   {"PrefixText", "Prefix", "Prefix"},    {"CountryText", "Country", "Country"},
+    {"QSLViaText", "QSLVia", "QSL Via"},   {"QTHText", "QTH", "QTH"},             {"NameText", "Name", "Name"},
+    {"NotesText", "Notes", "Notes"},
+};
+
+// A default as Save stores it: one line, trimmed.
+QString StoredForm(const QString& text)
+{
+    return MStrings::ControlsAsBlanks(text).trimmed();
+}
+
 }  // namespace
 
 LogDefaults::LogDefaults(QWidget* parent) : QDialog(parent)
@@ -185,6 +205,20 @@ bool LogDefaults::Passes(QLineEdit* box, const std::function<bool(QString&, QStr
     return true;
 }
 
+// Every new entry would take the default, and no entry could be stored with a text longer than its field.
+bool LogDefaults::LengthsPass()
+{
+    for (const StoredText& t : kStoredTexts) {
+        QLineEdit* box = Box(t.box);
+        const int size = TavoDB::TextFieldSize(QStringLiteral("Tavo"), QLatin1String(t.field));
+        if (size > 0 && StoredForm(box->text()).toUcs4().size() > size) {
+            Refuse(box, QStringLiteral("%1 can hold at most %2 characters").arg(QLatin1String(t.name)).arg(size));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool LogDefaults::PrefixPasses()
 {
     QLineEdit* box = Box("PrefixText");
@@ -234,13 +268,14 @@ void LogDefaults::SaveClick()
         Passes(Box("PowerText"),
                [](QString& t, QString& m) { return MVerify::PowerVerify(t, TavoDB::Get().bPowerSingle, m); }) &&
         Passes(Box("ZoneText"), [](QString& t, QString& m) { return MVerify::CQZoneVerify(t, m); }) &&
-        Passes(Box("QSLSentText"), date("QSL Sent")) && Passes(Box("QSLRcvdText"), date("QSL Rcvd"));
+        Passes(Box("QSLSentText"), date("QSL Sent")) && Passes(Box("QSLRcvdText"), date("QSL Rcvd")) &&
+        LengthsPass();
     if (!passed || !defaults_)
         return;
 
     LogEntryDefaults& d = *defaults_;
     // Each default is one line: a pasted line end, tab or control character is a blank.
-    auto text = [this](const char* name) { return MStrings::ControlsAsBlanks(Box(name)->text()).trimmed(); };
+    auto text = [this](const char* name) { return StoredForm(Box(name)->text()); };
     d.sDate = text("DateText");
     d.sTime = text("TimeText");
     d.sFreq = text("FreqText");

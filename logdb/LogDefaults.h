@@ -1,9 +1,9 @@
 #pragma once
 // The dialog " Set Default Values for Fields": edits one set of field defaults, those of new entries or
 // those of imported ones. Save checks the fields that have a form (dates, time, frequency, prefix, mode,
-// power, zone) in a fixed order, reports the first bad one and stays open; "?" and empty fields pass
-// unchecked. Only a full pass writes into the edited object and sets bOKFlag. The caller runs it modal,
-// reads bOKFlag and unloads it.
+// power, zone) in a fixed order, then that no text is longer than the log's field it goes into, reports
+// the first bad one and stays open; "?" and empty fields pass the form checks. Only a full pass writes
+// into the edited object and sets bOKFlag. The caller runs it modal, reads bOKFlag and unloads it.
 
 #include <QDialog>
 #include <functional>
@@ -36,6 +36,8 @@ private:
     // One check of Save: the trimmed text, unless "?" or empty, must pass; the normalised text replaces it.
     bool Passes(QLineEdit* box, const std::function<bool(QString& text, QString& message)>& check);
     bool PrefixPasses();
+    // No text longer than the log's field it goes into; the refusal names the field and its size.
+    bool LengthsPass();
     bool ModePasses();
     void Refuse(QLineEdit* box, const QString& message);
 

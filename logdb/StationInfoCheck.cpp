@@ -2,6 +2,7 @@
 
 #include "core/MStrings.h"
 #include "core/MVerify.h"
+#include "logdb/TavoDB.h"
 #include "refdata/MCounties.h"
 #include "refdata/MStates.h"
 
@@ -112,6 +113,10 @@ Result Run(const Fields& typed, bool bUpperCaseCalls, const QString& sCountryPre
     if (!state.isEmpty()) {
         if (!MStates::StateKeptFor(state, sCountryPrefix, v.sMyState))
             return Failed(r, Box::State, QStringLiteral("Unknown state/province"));
+        // A name written out becomes its code; a text kept as given must fit the log's field.
+        const int size = TavoDB::TextFieldSize(QStringLiteral("StationInfo"), QStringLiteral("MyState"));
+        if (size > 0 && v.sMyState.size() > size)
+            return Failed(r, Box::State, QStringLiteral("State/Province can hold at most %1 characters").arg(size));
         if (sCountryPrefix.isEmpty())
             r.country = MStates::StateCodeKept(state).isEmpty() ? HomeCountry::Canada : HomeCountry::USA;
         box.sState = v.sMyState;

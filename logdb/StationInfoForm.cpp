@@ -10,6 +10,7 @@
 #include "platform/Ui.h"
 #include "refdata/CountyList.h"
 #include "refdata/MPrefixes.h"
+#include "refdata/MStates.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,7 +30,7 @@ namespace {
 using StationInfoCheck::Box;
 using StationInfoCheck::Fields;
 
-// The text boxes: where each stands, what it holds and how long its text may be.
+// The text boxes: where each stands, what it holds and how long its text may be (the log's field size).
 struct BoxDef {
     Box box;
     const char* name;
@@ -52,6 +53,13 @@ const BoxDef kBoxes[] = {
     {Box::County, "CountyText", "USA County", 20, &Fields::sCounty, &StationInfo::sMyCounty},
 };
 constexpr int kBoxCount = int(std::size(kBoxes));
+
+// How long a typed text may be: the field's size, except in the state box, which takes a state or
+// province written out ("Ontario"); the check stores its code, which fits the field.
+int TypedLength(const BoxDef& def)
+{
+    return def.box == Box::State ? MStates::TextLengthMax() : def.maxLength;
+}
 
 const QString kTitle = QStringLiteral("Station Info");
 
@@ -94,7 +102,7 @@ StationInfoForm::StationInfoForm(QWidget* parent) : QDialog(parent)
         const BoxDef& def = kBoxes[i];
         auto* box = new QLineEdit(fields);
         box->setObjectName(QString::fromLatin1(def.name));
-        box->setMaxLength(def.maxLength);
+        box->setMaxLength(TypedLength(def));
         if (def.box == Box::Call || def.box == Box::Operator)
             box->setValidator(caseValidator);
         boxes_[i] = box;
@@ -254,7 +262,7 @@ void StationInfoForm::FieldsFill(const StationInfo& oStationInfo)
     for (int i = 0; i < kBoxCount; ++i) {
         // The limit holds for typing only: a longer stored value is shown whole, as it is kept.
         const QString& value = oStationInfo.*kBoxes[i].field;
-        boxes_[i]->setMaxLength(std::max(kBoxes[i].maxLength, int(value.size())));
+        boxes_[i]->setMaxLength(std::max(TypedLength(kBoxes[i]), int(value.size())));
         boxes_[i]->setText(value);
         boxes_[i]->setCursorPosition(int(boxes_[i]->text().size()));
     }

@@ -9,6 +9,7 @@
 #include "platform/Ui.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,6 +32,9 @@ StationInfoProfiles::StationInfoProfiles(QWidget* parent) : QDialog(parent)
     namesSave_->setObjectName(QStringLiteral("ProfileNamesSave"));
     namesSave_->setEditable(true);
     namesSave_->setInsertPolicy(QComboBox::NoInsert);
+    // Completing a typed name in another letter case would save under the old case: a name typed in
+    // a new case is the name the profile is to have.
+    namesSave_->completer()->setCaseSensitivity(Qt::CaseSensitive);
     namesLoad_ = new QComboBox(this);
     namesLoad_->setObjectName(QStringLiteral("ProfileNamesLoad"));
     for (QComboBox* box : {namesSave_, namesLoad_}) {

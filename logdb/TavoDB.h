@@ -74,6 +74,10 @@ bool MainTableUpdate();
 // indexes (empty names for none) that hold it; all or nothing.
 bool FieldSizeChange(const QString& table, const QString& field, int newSize, const QString& firstIndex,
                      const QString& secondIndex);
+// The size of a text field of the Tavo or StationInfo table as every log this program makes or upgrades
+// holds it ("Tavo", "Call": 15); 0 for a field that is not text or not known. A longer value cannot be
+// stored there.
+int TextFieldSize(const QString& table, const QString& field);
 // True when the answer in exists is valid; a missing table means a missing field.
 bool FieldExists(const QString& table, const QString& field, bool& exists);
 bool IndexExists(const QString& table, const QString& index, bool& exists);

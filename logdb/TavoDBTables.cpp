@@ -51,6 +51,16 @@ QList<QList<FieldDef>> UpgradeGroups()
     };
 }
 
+// The fields of the StationInfo table (the QSOs' stations and the named profiles), in their order.
+QList<FieldDef> StationInfoFields()
+{
+    return {FieldDef::Counter("InfoIndex"), FieldDef::Text("MyInfoName", 40), FieldDef::Text("MyCall", 15),
+            FieldDef::Text("MyOperator", 15), FieldDef::Text("MyLatitude", 30), FieldDef::Text("MyLongitude", 30),
+            FieldDef::Text("MyGrid", 8),      FieldDef::Text("MyIOTA", 8),      FieldDef::Integer("MyCQZone"),
+            FieldDef::Integer("MyITUZone"),   FieldDef::Text("MyCity", 40),     FieldDef::Text("MyCounty", 20),
+            FieldDef::Text("MyState", 4),     FieldDef::Text("MyPrefix", 7),    FieldDef::Text("MyCountry", 30)};
+}
+
 IndexDef Index(const char* name, const char* fields, bool primary = false)
 {
     return IndexDef::FromFieldList(QString::fromLatin1(name), QString::fromLatin1(fields), primary, primary);
@@ -410,17 +420,29 @@ bool AddressTableCreate()
     }
 }
 
+int TextFieldSize(const QString& table, const QString& field)
+{
+    QList<FieldDef> fields;
+    if (table == kTavo) {
+        fields = CreatedFields();
+        for (const QList<FieldDef>& group : UpgradeGroups())
+            fields += group;
+    } else if (table == QLatin1String("StationInfo")) {
+        fields = StationInfoFields();
+    }
+    for (const FieldDef& f : fields)
+        if (f.sName == field)
+            return f.type == Dao::FieldType::Text ? f.iSize : 0;
+    return 0;
+}
+
 bool StationInfoTableCreate()
 {
     try {
         Dao::TableDef def;
         def.sName = QStringLiteral("StationInfo");
         def.indexes = {Index("IStationInfo", "InfoIndex", true)};
-        def.fields = {FieldDef::Counter("InfoIndex"), FieldDef::Text("MyInfoName", 40), FieldDef::Text("MyCall", 15),
-                      FieldDef::Text("MyOperator", 15), FieldDef::Text("MyLatitude", 30), FieldDef::Text("MyLongitude", 30),
-                      FieldDef::Text("MyGrid", 8),      FieldDef::Text("MyIOTA", 8),      FieldDef::Integer("MyCQZone"),
-                      FieldDef::Integer("MyITUZone"),   FieldDef::Text("MyCity", 40),     FieldDef::Text("MyCounty", 20),
-                      FieldDef::Text("MyState", 4),     FieldDef::Text("MyPrefix", 7),    FieldDef::Text("MyCountry", 30)};
+        def.fields = StationInfoFields();
         Db().TableCreate(def);
         return true;
     } catch (const RtException& e) {

@@ -124,6 +124,7 @@ LogForm::LogForm() : QMainWindow(nullptr)
     ControlsBuild();
     CommandsWire();
     KeysInstall();
+    StationDefaultsWire();
     gForm = this;
     WindowRegistry::Current().oLogForm = this;
     LinksInstall();

@@ -134,6 +134,9 @@ public:
     // What needs the finished entry (reports that follow the mode, the callbook), just before a save.
     void FieldsSetDefaultLate();
     void FocusFirstUnsetDefault();
+    // A new entry takes the operator's own station anew after it was stored while the entry was open,
+    // in the station fields the operator has not typed in; an entry being modified keeps its station.
+    void StationInfoTake();
 
     // --- info frames ------------------------------------------------------------------------------------
     // 1-5 choose a frame, 0 the next of the cycle, -1 lay out again; bDoingStartup only from the load.
@@ -324,6 +327,10 @@ private:
     void MenuItemsApply(const std::vector<std::pair<QString, bool>>& items, bool checked);
     void MenuTitleKeySet(QAction* title, bool enabled);
 
+    // The own-station fields of a new entry and the values the defaults gave them.
+    void StationDefaultsWire();
+    void StationGivenNote();
+
     // Keys and mouse on the fields.
     void KeysInstall();
     bool KeyPreview(QLineEdit* field, QKeyEvent* event);
@@ -356,6 +363,8 @@ private:
     QHash<QString, QAction*> menuItems_;
     QHash<QString, QWidget*> controls_;
     QHash<QLineEdit*, QLabel*> fieldLabels_;
+    // The station fields of the new entry the operator has not typed in, with what the defaults gave.
+    QHash<QLineEdit*, QString> stationGiven_;
     bool frameLogFull_ = true;
     bool bEntryShowing_ = false;  // EntryShow is loading a record: it feeds the map itself
 

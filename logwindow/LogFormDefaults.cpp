@@ -11,9 +11,15 @@
 #include "logdb/LogEntry.h"
 #include "logwindow/LogFields.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 namespace {
 // The fields a new entry takes from the operator's defaults, in the order they are written.
@@ -53,10 +59,48 @@ void CaretsToEnd(const QList<QLineEdit*>& fields)
     for (QLineEdit* field : fields)
         field->setCursorPosition(int(field->text().size()));
 }
+
+// Keeps the keys typed into a window while its new entry is being filled: the rig may take seconds to
+// answer, and its wait lets events run, so the operator's first letters would land in a field the
+// defaults then overwrite, or nowhere. At its end the keys go, in their order, to the control that has
+// the focus then (the first field still empty).
+class KeysHeld : public QObject {
+public:
+    explicit KeysHeld(QWidget* window) : window_(window) { QCoreApplication::instance()->installEventFilter(this); }
+    ~KeysHeld() override
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (const std::unique_ptr<QEvent>& key : held_) {
+            if (!window_)
+                return;
+            QWidget* target = QApplication::focusWidget();
+            if (!target || target->window() != window_)
+                target = window_;
+            QCoreApplication::sendEvent(target, key.get());
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !window_ || widget->window() != window_)
+            return false;
+        held_.emplace_back(event->clone());
+        return true;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    std::vector<std::unique_ptr<QEvent>> held_;
+};
 }  // namespace
 
 void LogForm::FieldsSetDefault()
 {
+    KeysHeld typed(this);
     const TavoInfo& info = TavoInfo::Current();
     LogEntry entry;
     if (info.bLogApplyDefaults) {
@@ -64,14 +108,57 @@ void LogForm::FieldsSetDefault()
             return;
         FieldsCopy(*this, entry, kDefaultFields);
     }
+    stationGiven_.clear();
     if (info.bLogApplyStationInfoDefaults) {
         if (!entry.SetDefaultStationInfoValues(*info.oStationInfo))
             return;
         FieldsCopy(*this, entry, kStationFields);
+        StationGivenNote();
     }
     if (info.bLogApplyDefaults || info.bLogApplyStationInfoDefaults)
         CaretsToEnd(fields_);
     FocusFirstUnsetDefault();
+}
+
+void LogForm::StationDefaultsWire()
+{
+    // A station field the operator types in is theirs: a later change of the own station leaves it.
+    for (const char* name : kStationFields) {
+        QLineEdit* field = Field(QString::fromLatin1(name));
+        connect(field, &QLineEdit::textEdited, this, [this, field] { stationGiven_.remove(field); });
+    }
+    connect(&TavoInfo::Notice(), &TavoInfoNotice::StationInfoChanged, this, &LogForm::StationInfoTake);
+}
+
+void LogForm::StationGivenNote()
+{
+    stationGiven_.clear();
+    for (const char* name : kStationFields) {
+        QLineEdit* field = Field(QString::fromLatin1(name));
+        stationGiven_.insert(field, field->text());
+    }
+}
+
+void LogForm::StationInfoTake()
+{
+    const TavoInfo& info = TavoInfo::Current();
+    const bool adding = (iLogMode == 8 || iLogMode == 9) && bDoingEdit;
+    if (!adding || stationGiven_.isEmpty() || !info.bLogApplyStationInfoDefaults || !info.oStationInfo)
+        return;
+    LogEntry entry;
+    if (!entry.SetDefaultStationInfoValues(*info.oStationInfo))
+        return;
+    // Only the fields that still hold what the new entry was given; whatever the operator put in stays.
+    const auto& table = LogFields::Table();
+    for (int i = 0; i < LogFields::kCount; ++i) {
+        QLineEdit* field = fields_[i];
+        const auto given = stationGiven_.constFind(field);
+        if (given == stationGiven_.cend() || field->text() != *given)
+            continue;
+        const QString value = LogFields::Value(entry, table[size_t(i)]);
+        FieldTextSet(field, value);
+        stationGiven_[field] = value;
+    }
 }
 
 void LogForm::FieldsSetDefaultLate()

@@ -59,6 +59,7 @@ QLineEdit* LogForm::Field(const QString& name, int index) const
 
 void LogForm::FieldsLoad(const LogEntry& oLogEntry)
 {
+    stationGiven_.clear();  // a stored entry keeps its own station
     const auto& table = LogFields::Table();
     QLineEdit* notes = nullptr;
     for (int i = 0; i < LogFields::kCount; ++i) {
@@ -95,6 +96,7 @@ void LogForm::FieldsSave(LogEntry& oLogEntry) const
 
 void LogForm::FieldsClear()
 {
+    stationGiven_.clear();
     for (QLineEdit* field : fields_)
         field->clear();
 }

@@ -466,8 +466,10 @@ void LogForm::MenusWire()
     on("ReqStationInfo", [] {
         TavoInfo& info = TavoInfo::Current();
         int options = 0;
-        if (info.oStationInfo->Edit(QStringLiteral("My Station Info"), options))
+        if (info.oStationInfo->Edit(QStringLiteral("My Station Info"), options)) {
             info.ConfigWrite();
+            emit TavoInfo::Notice().StationInfoChanged();
+        }
     });
     on("ReqOptsLog", [this] { LogOptions::ShowFor(this); });
     on("ReqOptsBackup", [this] { BackupOptions::ShowFor(this); });

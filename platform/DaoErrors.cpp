@@ -9,6 +9,7 @@ namespace {
 struct ErrorText {
     long number;
     const char* text;
+    const char* named = nullptr;  // the text when an argument names what failed, if it differs
 };
 
 // The one table of numbers and descriptions.
@@ -58,6 +59,8 @@ constexpr ErrorText kErrors[] = {
     {Err::BadBookmark, "Not a valid bookmark."},
     {Err::FieldTooSmall,
      "The field is too small to accept the amount of data you attempted to add. Try inserting or pasting less "
+     "data.",
+     "The field | is too small to accept the amount of data you attempted to add. Try inserting or pasting less "
      "data."},
     {Err::FieldNotUpdatable, "Field cannot be updated."},
     {Err::RecordDeleted, "Record is deleted."},
@@ -90,7 +93,7 @@ QString ErrorDescription(long number, const QString& argument)
 {
     for (const ErrorText& e : kErrors) {
         if (e.number == number) {
-            QString text = QString::fromUtf8(e.text);
+            QString text = QString::fromUtf8(e.named && !argument.isEmpty() ? e.named : e.text);
             text.replace(QLatin1Char('|'), argument);
             return text;
         }

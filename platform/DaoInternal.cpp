@@ -819,6 +819,14 @@ qsizetype CodePoints(const QString& s)
     return n;
 }
 
+// A text longer than its field: the error names the field and its size, so that the one value at fault
+// can be found; the number stays the one callers test.
+[[noreturn]] void RaiseTooSmall(const ColumnInfo& info)
+{
+    Raise(Err::FieldTooSmall, info.name.isEmpty() ? QString()
+                                                  : QStringLiteral("'%1' (%2 characters)").arg(info.name).arg(info.size));
+}
+
 }  // namespace
 
 QVariant ValueForField(const ColumnInfo& info, const QVariant& value, bool checkSize)
@@ -834,7 +842,7 @@ QVariant ValueForField(const ColumnInfo& info, const QVariant& value, bool check
         if (typeId == QMetaType::QString) {
             const QString& text = *static_cast<const QString*>(value.constData());
             if (checkSize && info.type == FieldType::Text && CodePoints(text) > info.size)
-                Raise(Err::FieldTooSmall);
+                RaiseTooSmall(info);
             return value;
         }
         QString text;
@@ -843,7 +851,7 @@ QVariant ValueForField(const ColumnInfo& info, const QVariant& value, bool check
         else
             text = value.toString();
         if (checkSize && info.type == FieldType::Text && CodePoints(text) > info.size)
-            Raise(Err::FieldTooSmall);
+            RaiseTooSmall(info);
         return QVariant(text);
     }
     case FieldType::Integer:

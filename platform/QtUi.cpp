@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QMenu>
 #include <QMessageBox>
@@ -123,11 +124,20 @@ std::optional<QColor> QtBackend::AskColour(const QString& title, const QColor& i
 
 std::optional<QFont> QtBackend::AskFont(const QString& title, const QFont& initial, QWidget* parent)
 {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, ParentOr(parent), title);
-    if (!ok)
+    // The dialog lists installed faces only. A font named after a face that is not installed is offered
+    // as the face the system draws it with, so that its style (bold, italic) is found in that face's list
+    // instead of the first style of whatever face the dialog would fall back to.
+    QFontDialog dialog(ParentOr(parent));
+    dialog.setWindowTitle(title);
+    QFont offered = initial;
+    offered.setFamily(QFontInfo(initial).family());
+    dialog.setCurrentFont(offered);
+    offered = dialog.currentFont();
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return font;
+    const QFont chosen = dialog.selectedFont();
+    // OK without a change keeps the font as it was given, its name and style included.
+    return chosen == offered ? initial : chosen;
 }
 
 bool QtBackend::AskPrinter(QPrinter& printer, const QString& title, QWidget* parent)

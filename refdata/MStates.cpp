@@ -333,6 +333,18 @@ QString ProvinceNameNormalize(const QString& text)
     return ProvinceTexts().value(text.toUpper());
 }
 
+int TextLengthMax()
+{
+    static const int longest = [] {
+        qsizetype n = 0;
+        for (const auto* texts : {&StateTexts(), &ProvinceTexts()})
+            for (auto it = texts->keyBegin(); it != texts->keyEnd(); ++it)
+                n = std::max(n, it->size());
+        return int(n);
+    }();
+    return longest;
+}
+
 int StateFromText(const QString& text)
 {
     const Tables& t = Table();

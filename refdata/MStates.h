@@ -65,5 +65,7 @@ int ProvinceIndexGet(const QString& province, const QString& qth);
 int ProvinceFromText(const QString& text);
 int ProvinceFromQTH(const QString& qth);
 QString ProvinceNameNormalize(const QString& text);
+// The longest text that names a state or a province (a name written out, a section name).
+int TextLengthMax();
 
 }  // namespace MStates

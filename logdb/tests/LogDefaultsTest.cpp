@@ -136,6 +136,43 @@ TEST_F(LogDefaultsDialog, TheFirstBadFieldIsReportedAndNothingIsStored)
     }
 }
 
+// Every new entry takes the defaults, and a text longer than the log's field would stop every save: such
+// a default is refused, naming the field and its size; a default that fills its field is taken.
+TEST_F(LogDefaultsDialog, ADefaultLongerThanItsFieldIsRefusedNamingTheField)
+{
+    const struct {
+        const char* box;
+        int length;
+        const char* message;  // nullptr: taken
+    } cases[] = {
+        {"CallText", 16, "Call can hold at most 15 characters."},
+        {"CallText", 15, nullptr},
+        {"RSTOutText", 8, "RST Out can hold at most 7 characters."},
+        {"CountryText", 31, "Country can hold at most 30 characters."},
+        {"QSLViaText", 41, "QSL Via can hold at most 40 characters."},
+        {"NameText", 40, nullptr},
+        {"NotesText", 101, "Notes can hold at most 100 characters."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        LogEntryDefaults edited;
+        dialog.InitializeValues(edited);
+        dialog.bOKFlag = false;
+        dialog.show();
+        Box(c.box)->setText(QString(c.length, 'x'));
+        scope.ui.ClearRecords();
+        dialog.SaveClick();
+        EXPECT_EQ(dialog.bOKFlag, c.message == nullptr);
+        if (c.message) {
+            EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Set Field Defaults: ") + c.message});
+            EXPECT_EQ(Focused(), c.box);
+            EXPECT_EQ(edited.sCall + edited.sNotes, "");
+        } else {
+            EXPECT_TRUE(Boxes().isEmpty()) << qPrintable(Boxes().join('|'));
+        }
+    }
+}
+
 TEST_F(LogDefaultsDialog, AnUnknownModeOffersTheModeListAndWaitsForAnotherSave)
 {
     Box("ModeText")->setText("foo");

@@ -154,9 +154,9 @@ TEST_F(StationForm, StateChoosesTheHomeCountryOnlyWhenNoneIsChosen)
     EXPECT_EQ(Text("StateText")->text(), "ON");
     EXPECT_EQ(form.oInfo.sMyCountry, "Canada");
 
-    Type("State=Texas;Country=YU");
+    Type("State=Tx;Country=YU");
     form.OKClick();
-    EXPECT_EQ(form.oInfo.sMyState, "Texas");  // Serbia has no list to check it against
+    EXPECT_EQ(form.oInfo.sMyState, "Tx");  // Serbia has no list to check it against
     EXPECT_EQ(form.oInfo.sMyPrefix, "YU");
     EXPECT_EQ(form.oInfo.sMyCountry, "Serbia");
 
@@ -171,6 +171,41 @@ TEST_F(StationForm, StateChoosesTheHomeCountryOnlyWhenNoneIsChosen)
     form.OKClick();
     EXPECT_EQ(form.oInfo.sMyPrefix, "");
     EXPECT_EQ(form.oInfo.sMyCountry, "");
+}
+
+// The state box takes a state or province written out, key by key, and stores its code, which fits the
+// log's field; a text kept as typed (an entity without a list) must fit that field itself.
+TEST_F(StationForm, AStateWrittenOutIsTypedWholeAndStoredAsWhatTheFieldHolds)
+{
+    const struct {
+        const char* prefix;  // the country chosen, "" none
+        const char* typed;
+        const char* kept;    // nullptr: refused
+    } cases[] = {
+        {"", "Ontario", "ON"},
+        {"", "Prince Edward Island", "PE"},
+        {"W", "Santa Clara Valley", "CA"},
+        {"W", "Washington, D.C.", "DC"},
+        {"YU", "Vojv", "Vojv"},
+        {"YU", "Vojvodina", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        StationInfoForm dialog;
+        StationInfo start;
+        start.sMyPrefix = QString::fromLatin1(c.prefix);
+        dialog.FrameSelect("My Station Info", start, false, false);
+        QLineEdit* state = dialog.findChild<QLineEdit*>("StateText");
+        QTest::keyClicks(state, QString::fromLatin1(c.typed));
+        EXPECT_EQ(state->text(), c.typed);
+        scope.ui.ClearRecords();
+        dialog.OKClick();
+        EXPECT_EQ(dialog.bOKFlag, c.kept != nullptr);
+        if (c.kept)
+            EXPECT_EQ(dialog.oInfo.sMyState, c.kept);
+        else
+            EXPECT_EQ(scope.ui.Texts(), QStringList{"State/Province can hold at most 4 characters."});
+    }
 }
 
 // A country left empty is taken from the own call, as a QSO's is from its call; a chosen one stays.

@@ -224,6 +224,29 @@ TEST_F(Profiles, ANameTypedOverTheProposedOneReplacesIt)
     EXPECT_EQ(ProfileRows(), "Home|QX1AB|-2 / Portable|QX1AB/P|14");
 }
 
+// Typed key by key, a known name in another letter case is not completed to the old case: the profile
+// takes the new one, and the list shows it so.
+TEST_F(Profiles, ANameTypedInAnotherCaseIsSavedAndListedInThatCase)
+{
+    ASSERT_TRUE(Station("Home", "QX1AB").ProfileSave());
+    for (const char* typed : {"home", "HOME"}) {
+        StationInfoProfiles d;
+        ASSERT_TRUE(d.Setup(Station("", "QX1AB/P"), StationInfoProfiles::ActionSave));
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        auto* names = d.findChild<QComboBox*>("ProfileNamesSave");
+        names->setFocus();
+        QTest::keyClicks(names->lineEdit(), typed);
+        // The click takes the focus from the name box, which then finishes its editing.
+        QTest::mouseClick(d.findChild<QPushButton*>("CmdAction"), Qt::LeftButton);
+        EXPECT_TRUE(d.bActionStatus);
+        EXPECT_EQ(ProfileRows(), QString(typed) + "|QX1AB/P|-2");
+        ASSERT_TRUE(d.Setup(Station("", "QX1AB/P"), StationInfoProfiles::ActionLoad));
+        EXPECT_EQ(d.findChild<QComboBox*>("ProfileNamesLoad")->itemText(0), typed);
+    }
+}
+
 TEST_F(Profiles, DeletingOneAfterAnotherEndsWithAllDeleted)
 {
     for (const char* name : {"One", "Two"})

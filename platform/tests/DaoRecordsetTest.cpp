@@ -411,6 +411,18 @@ TEST_F(DaoRecordsets, EditThroughTheJoinWritesEachTable)
     rs->Edit();
     EXPECT_DAO_ERROR(rs->SetValue("Tavo.TavoIndex", 5), Err::FieldNotUpdatable);
     EXPECT_DAO_ERROR(rs->SetValue("Call", QString(16, 'X')), Err::FieldTooSmall);
+
+    // The refusal names the field and its size, under the number callers test.
+    for (const auto& [field, size] : {std::pair{"Call", 15}, std::pair{"MyCall", 15}}) {
+        try {
+            rs->SetValue(field, QString(size + 1, 'X'));
+            ADD_FAILURE() << field;
+        } catch (const RtException& e) {
+            EXPECT_EQ(e.Number(), Err::FieldTooSmall);
+            EXPECT_TRUE(e.Description().startsWith(QStringLiteral("The field '%1' (%2 characters) is too small").arg(field).arg(size)))
+                << qPrintable(e.Description());
+        }
+    }
 }
 
 TEST_F(DaoRecordsets, AddNewThroughTheJoinAppendsTheRow)

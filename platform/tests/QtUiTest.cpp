@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -41,4 +43,38 @@ TEST(QtUiMessageBox, ATitleLongerThanItsTextWidensTheBoxAndNoOtherDoes)
     const int untitled = ShownWidth(text, QString());
     EXPECT_GT(untitled, Ui::TitleBarWidth(QStringLiteral("Read DXCC Status")));
     EXPECT_EQ(ShownWidth(text, QStringLiteral("Read DXCC Status")), untitled);
+}
+
+// OK in the font dialog without a change gives the font back as it was given: a face that is not
+// installed keeps its name, and bold and italic stay, whatever faces the machine has.
+TEST(QtUiFontDialog, OKWithoutAChangeKeepsTheFontAsGiven)
+{
+    const QString installed = QFontInfo(QFont()).family();
+    const struct {
+        QString family;
+        bool bold;
+        bool italic;
+    } cases[] = {{"MS Sans Serif", true, false}, {"No Such Face", true, true}, {installed, true, false},
+                 {installed, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family.toStdString());
+        QFont given(c.family);
+        given.setPointSizeF(8);
+        given.setBold(c.bold);
+        given.setItalic(c.italic);
+        bool shown = false;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget())) {
+                shown = true;
+                dialog->accept();
+            }
+        });
+        const std::optional<QFont> chosen = Ui::QtBackend().AskFont(QStringLiteral("Log Font"), given, nullptr);
+        ASSERT_TRUE(shown);
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(chosen->family(), c.family);
+        EXPECT_EQ(chosen->bold(), c.bold);
+        EXPECT_EQ(chosen->italic(), c.italic);
+        EXPECT_EQ(chosen->pointSizeF(), 8.0);
+    }
 }
