@@ -1,5 +1,7 @@
 #include "core/MMsgBox.h"
 
+#include "core/SaidOnce.h"
+
 #include "platform/Ui.h"
 
 #include <QApplication>
@@ -11,9 +13,36 @@ QString ErrorMessageText(const QString& message, const RtError* error)
     return RtError::MessageText(message, error);
 }
 
+namespace {
+SaidOnce* gSaidOnce = nullptr;
+}  // namespace
+
+SaidOnce::SaidOnce() : previous_(gSaidOnce)
+{
+    gSaidOnce = this;
+}
+
+SaidOnce::~SaidOnce()
+{
+    gSaidOnce = previous_;
+}
+
+bool SaidOnce::FirstTime(const QString& title, const QString& text)
+{
+    if (!gSaidOnce)
+        return true;
+    const QString key = title + QLatin1Char('\n') + text;
+    if (gSaidOnce->said_.contains(key))
+        return false;
+    gSaidOnce->said_.insert(key);
+    return true;
+}
+
 void ErrorMessageShow(const QString& message, const RtError* error, const QString& title, int style)
 {
-    Ui::MsgBox(ErrorMessageText(message, error), style, title);
+    const QString text = ErrorMessageText(message, error);
+    if (SaidOnce::FirstTime(title, text))
+        Ui::MsgBox(text, style, title);
 }
 
 void ErrorShowCurrent(const QString& message, const QString& title, int style)

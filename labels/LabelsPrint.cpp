@@ -10,6 +10,7 @@
 #include "core/LongWork.h"
 #include "core/MMsgBox.h"
 #include "core/MStatBar.h"
+#include "core/SaidOnce.h"
 #include "core/TavoInfo.h"
 #include "labels/LabelsStart.h"
 #include "layouts/LabelInfo.h"
@@ -35,6 +36,26 @@ const QString kPrintTitle = QStringLiteral("Print Labels");
 
 bool Stop() { return LogWindowLink::Current().StopRequested(); }
 void StopClear() { LogWindowLink::Current().StopRequestSet(false); }
+
+// Opens the printer's job when none runs; false, said, when the printer cannot take one.
+bool JobOpen()
+{
+    return MMsgBox::Guarded(QStringLiteral("Can't print label"), kPrintTitle, [] {
+        Printer::Current().Painter();
+        return true;
+    });
+}
+
+QString Plural(int n, const char* word)
+{
+    return QString::number(n) + QLatin1Char(' ') + QLatin1String(word) + (n == 1 ? "" : "s");
+}
+
+// The count of a run that left labels out, as the erase question and a close say it.
+QString LeftOutText(int leftOut)
+{
+    return QStringLiteral(", %1 left out: %2 could not be drawn").arg(leftOut).arg(leftOut == 1 ? "it" : "they");
+}
 
 // Standard label text is set in from the label's edge, clear of the edge itself and of the unprintable
 // border of most printers: 0.2 in across and 0.1 in down. A label less than three quarters of an inch
@@ -128,7 +149,7 @@ bool LabelsServer::LabelPrintStandard(int iLabelType, const LabelInfo& oLabelInf
     });
 }
 
-bool LabelsServer::PrintRun(int iLabelType, int iEffectiveType, bool& bStopped, int& iPrinted)
+bool LabelsServer::PrintRun(int iLabelType, int iEffectiveType, bool& bStopped, RunCount& count)
 {
     if (!LabelFileOpenRead(iEffectiveType))
         return false;
@@ -166,26 +187,34 @@ bool LabelsServer::PrintRun(int iLabelType, int iEffectiveType, bool& bStopped, 
     bool newPagePending = false;
     std::unique_ptr<Dao::Recordset> layoutRows;
     // One label at the current cell. A new sheet is begun only when a label is to go on it, so the
-    // job never ends with an empty page.
+    // job never ends with an empty page. A custom label that cannot be drawn (its layout was deleted
+    // while it waited, a picture of the layout is missing) is left out and counted; its cell is used
+    // up all the same, so that no label is printed over what it drew before it failed. False only when
+    // the run must end.
     auto printLabel = [&](const std::vector<LabelInfo>& group) {
         if (newPagePending) {
             Printer::Current().NewPage();
             newPagePending = false;
         }
         const LabelInfo& first = group.front();
-        bool ok;
         if (!first.sLayoutName.isEmpty()) {
             setFont = true;
-            ok = layouts.LabelPrintCustom(first.sLayoutName, layoutRows, group, sheet.xLabelLeft, sheet.xLabelTop,
-                                          false, true);
+            // The job is opened first: a printer that cannot take it is the end of the run, not a
+            // label that cannot be drawn.
+            if (!JobOpen())
+                return false;
+            if (layouts.LabelPrintCustom(first.sLayoutName, layoutRows, group, sheet.xLabelLeft, sheet.xLabelTop,
+                                         false, true))
+                ++count.printed;
+            else
+                ++count.leftOut;
         } else {
             const QPointF inset = StandardTextInset(sheet);
-            ok = LabelPrintStandard(iLabelType, first, sheet.xLabelTop + inset.y(), sheet.xLabelLeft + inset.x(),
-                                    setFont);
+            if (!LabelPrintStandard(iLabelType, first, sheet.xLabelTop + inset.y(), sheet.xLabelLeft + inset.x(),
+                                    setFont))
+                return false;
+            ++count.printed;
         }
-        if (!ok)
-            return false;
-        ++iPrinted;
         sheet.NextPosition(newPagePending);
         return true;
     };
@@ -250,9 +279,10 @@ bool LabelsServer::LabelPrintAll(int iLabelType)
     bPrinting_ = true;
     bool success = false;
     bool stopped = false;
-    int printed = 0;
+    RunCount count;
     try {
-        success = PrintRun(iLabelType, effective, stopped, printed);
+        const MMsgBox::SaidOnce saidOnce;  // a failure every label meets is one box, not one a label
+        success = PrintRun(iLabelType, effective, stopped, count);
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't print label"), kPrintTitle);
         success = false;
@@ -266,16 +296,19 @@ bool LabelsServer::LabelPrintAll(int iLabelType)
         success = false;
     }
     bPrinting_ = false;
+    const QString leftOut = count.leftOut > 0 ? LeftOutText(count.leftOut) : QString();
     if (stopped)
-        LongWork::CountSay(QStringLiteral("%1 label%2 sent to printer before the printing was stopped; the label list is kept")
-                               .arg(printed)
-                               .arg(printed == 1 ? "" : "s"),
+        LongWork::CountSay(Plural(count.printed, "label") + QStringLiteral(" sent to printer") + leftOut +
+                               QStringLiteral(" before the printing was stopped; the label list is kept"),
                            kPrintTitle);
     // After a stop some labels were never printed: erasing the list now would lose them.
     if (success && !stopped) {
+        const QString sent = count.leftOut > 0
+                                 ? Plural(count.printed, "label") + QStringLiteral(" sent to printer") + leftOut +
+                                       QStringLiteral(".  Erase label list?")
+                                 : QStringLiteral("Labels sent to printer.  Erase label list?");
         const int answer =
-            Ui::MsgBox(QStringLiteral("Labels sent to printer.  Erase label list?\r\n\r\n(Before you answer yes, wait "
-                                      "and make sure they all printed ok)."),
+            Ui::MsgBox(sent + QStringLiteral("\r\n\r\n(Before you answer yes, wait and make sure they all printed ok)."),
                        Ui::YesNo | Ui::Question | Ui::DefaultButton2, kPrintTitle);
         if (form)
             form->repaint();

@@ -5,10 +5,10 @@
 #include "core/MMsgBox.h"
 #include "core/MStrings.h"
 #include "core/MTime.h"
-#include "core/MVerify.h"
 #include "core/TavoInfo.h"
 #include "core/LayoutPageInfo.h"
 #include "layouts/LabelInfo.h"
+#include "layouts/LayoutDataSources.h"
 #include "logdb/LogEntry.h"
 #include "logdb/LogRecords.h"
 #include "logdb/TavoRecordHelpers.h"
@@ -54,6 +54,8 @@ QString LayoutOf(int iLabelType)
 }
 
 // "15-Jan-99" of a month-first date; an unknown date keeps its text and eight blanks.
+const QString kMHzKHz = QStringLiteral("Frequency (mhz.khz)");
+
 QString DatePart(const QString& date)
 {
     if (date.isEmpty() || date == QLatin1String("?"))
@@ -312,7 +314,8 @@ std::vector<LabelsServer::Line> LabelsServer::RecordLines(const QString& sLayout
                          e.x_callsign.toUpper()});
         const QString time = e.x_qsotime == QLatin1String("?") ? QStringLiteral("????") : e.x_qsotime;
         lines.push_back({QStringLiteral("Line3=Date: ") + DatePart(e.x_qsodate) + QStringLiteral("  Time: ") + time, {}});
-        lines.push_back({QStringLiteral("Line4=Mhz: ") + MVerify::FrequencyFormat(e.x_frequency) +
+        // The frequency as a layout's "Frequency (mhz.khz)" box prints it: "?" when unknown.
+        lines.push_back({QStringLiteral("Line4=Mhz: ") + LayoutDataSources::Value(kMHzKHz, e) +
                              QStringLiteral("  Sent: ") + e.x_rstout + QStringLiteral("  QSL: "),
                          e.x_qslrcvd.isEmpty() ? QStringLiteral("Pse") : QStringLiteral("Tnx")});
         return lines;

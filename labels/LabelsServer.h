@@ -53,8 +53,14 @@ private:
 
     bool LabelPrintStandard(int iLabelType, const LabelInfo& oLabelInfo, double xTop, double xLeft,
                             bool& bSetFont);
-    // Prints the queue; iPrinted counts the labels put on the sheets.
-    bool PrintRun(int iLabelType, int iEffectiveType, bool& bStopped, int& iPrinted);
+    // What a run did: the labels put on the sheets, and those left out because they could not be drawn.
+    struct RunCount {
+        int printed = 0;
+        int leftOut = 0;
+    };
+    // Prints the queue. A label that cannot be drawn is left out and counted, and the run goes on; a
+    // printer that cannot take the job ends it.
+    bool PrintRun(int iLabelType, int iEffectiveType, bool& bStopped, RunCount& count);
     // Reads the open queue into labels of the given type; false after a bad line.
     bool QueueRead(int iLabelType, std::vector<LabelInfo>& labels, bool& bStopped);
     bool LabelFileOpenRead(int iLabelType);

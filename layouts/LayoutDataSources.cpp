@@ -4,12 +4,13 @@
 #include "core/MVal.h"
 #include "core/MVerify.h"
 #include "logdb/LogEntry.h"
-#include "platform/RtError.h"
 #include "refdata/MBandsModes.h"
 #include "refdata/MCounties.h"
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,8 +18,31 @@ namespace {
 
 QString Two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
+// A frequency as the log holds it: a number of MHz, "?" when unknown, or empty. The frequency sources
+// print an unknown frequency as "?" and a missing one as nothing, never a made-up 0 or a failure.
+std::optional<double> FrequencyMHz(const QString& frequency, QString& unknownText)
+{
+    QString text = frequency.trimmed();
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double mhz = text.toDouble(&ok);
+    if (ok && std::isfinite(mhz))
+        return mhz;
+    unknownText = text.isEmpty() ? QString() : QStringLiteral("?");
+    return std::nullopt;
+}
+
+QString MHzKHz(const QString& frequency)
+{
+    QString unknown;
+    return FrequencyMHz(frequency, unknown) ? MVerify::FrequencyFormat(frequency) : unknown;
+}
+
 QString WholeMHz(const QString& frequency)
 {
+    QString unknown;
+    if (!FrequencyMHz(frequency, unknown))
+        return unknown;
     const int mhz = static_cast<int>(std::floor(MVal::ValSingle(frequency)));
     if (mhz == 1)
         return QStringLiteral("1.8");
@@ -29,13 +53,14 @@ QString WholeMHz(const QString& frequency)
 
 QString BandText(const QString& frequency)
 {
-    QString text = frequency.trimmed();
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double mhz = text.toDouble(&ok);
-    if (!ok || !std::isfinite(mhz) || std::fabs(mhz) > 2e6)
-        throw RtException(13);
-    const int band = MBandsModes::BandFromFrequency(static_cast<int32_t>(MVal::MHzToKHz(mhz)));
+    QString unknown;
+    const std::optional<double> mhz = FrequencyMHz(frequency, unknown);
+    if (!mhz)
+        return unknown;
+    const double kHz = MVal::MHzToKHz(*mhz);
+    if (!(kHz >= INT32_MIN && kHz <= INT32_MAX))
+        return QString();  // in no band
+    const int band = MBandsModes::BandFromFrequency(static_cast<int32_t>(kHz));
     if (band <= 0)
         return QString();
     const QString& name = MBandsModes::Table().sBandModeName[band];
@@ -75,7 +100,7 @@ const std::vector<std::pair<QString, Rule>>& Sources()
         {"QSO Year", date([](int, int, int y) { return Two(y); })},
         {"QSO Time", field(&LogEntry::x_qsotime)},
         {"Call", [](const LogEntry& q) { return q.x_callsign.toUpper(); }},
-        {"Frequency (mhz.khz)", [](const LogEntry& q) { return MVerify::FrequencyFormat(q.x_frequency); }},
+        {"Frequency (mhz.khz)", [](const LogEntry& q) { return MHzKHz(q.x_frequency); }},
         {"Frequency (mhz)", [](const LogEntry& q) { return WholeMHz(q.x_frequency); }},
         {"Frequency (band)", [](const LogEntry& q) { return BandText(q.x_frequency); }},
         {"RST-In", field(&LogEntry::x_rstin)},

@@ -466,8 +466,10 @@ bool LayoutServer::LayoutDBGetLayoutNames(QListWidget* list, const QString& matc
     return true;
 }
 
-bool LayoutServer::GetQSOMax(const QString& sLayoutName, int& count)
+bool LayoutServer::GetQSOMax(const QString& sLayoutName, int& count, bool* bMissing)
 {
+    if (bMissing)
+        *bMissing = false;
     if (!LayoutDBOpen())
         return false;
     const QString title = QStringLiteral("GetQSOMax");
@@ -476,8 +478,12 @@ bool LayoutServer::GetQSOMax(const QString& sLayoutName, int& count)
             QStringLiteral("SELECT Layouts.QSONumber FROM Layouts WHERE [Name] = ? AND [Type] = 'Header';"),
             Dao::RecordsetType::Snapshot, 0, {sLayoutName});
         if (rs->IsEOF()) {
-            MMsgBox::ErrorMessageShow(QStringLiteral("Layout '") + sLayoutName + QStringLiteral("' empty or not defined"),
-                                      nullptr, title);
+            if (bMissing)
+                *bMissing = true;
+            else
+                MMsgBox::ErrorMessageShow(QStringLiteral("Layout '") + sLayoutName +
+                                              QStringLiteral("' empty or not defined"),
+                                          nullptr, title);
             return false;
         }
         const QVariant value = rs->Value(0);

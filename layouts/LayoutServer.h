@@ -84,7 +84,9 @@ public:
     // Fills the list with "(None)" and every layout name, selecting match (exact) or "(None)".
     bool LayoutDBGetLayoutNames(QComboBox* list, const QString& match);
     bool LayoutDBGetLayoutNames(QListWidget* list, const QString& match);
-    bool GetQSOMax(const QString& sLayoutName, int& count);
+    // The QSOs a label of the layout holds. A layout without a header row is said here, or, with
+    // bMissing, only reported through it; a database failure is always said here.
+    bool GetQSOMax(const QString& sLayoutName, int& count, bool* bMissing = nullptr);
 
     static int16_t JustifyNameToIndex(const QString& sJustifyName);
     static int16_t TypeNameToIndex(const QString& sType);
@@ -124,8 +126,9 @@ public:
     // given query; null after a failure.
     std::unique_ptr<Dao::Recordset> LabelsDBGetRecords(int iLabelType, int iRecordsetType, const QString& sSQLText);
     // The next printed label: the current row and, with bGetMultiRecords, the rows after it of the same
-    // call and layout, up to the layout's QSOs per label (at most 25). Empty at the end; nothing after a
-    // failure.
+    // call and layout, up to the layout's QSOs per label (at most 25). A label of a layout that is not
+    // defined (deleted while its labels waited) comes alone, for its drawing to say so. Empty at the end;
+    // nothing after a failure.
     std::optional<std::vector<LabelInfo>> LabelsDBGetCollection(Dao::Recordset& oRecordSet, bool bGetMultiRecords);
     static QString LabelsTableName(int iLabelType);
 

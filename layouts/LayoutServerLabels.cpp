@@ -288,8 +288,12 @@ std::optional<std::vector<LabelInfo>> LayoutServer::LabelsDBGetCollection(Dao::R
             const QString layout = Text(oRecordSet, QStringLiteral("LayoutName"));
             const QString call = Text(oRecordSet, QStringLiteral("Call"));
             if (i == 1) {
-                if (bGetMultiRecords && !layout.isEmpty() && !GetQSOMax(layout, size))
-                    return std::nullopt;
+                bool missing = false;
+                if (bGetMultiRecords && !layout.isEmpty() && !GetQSOMax(layout, size, &missing)) {
+                    if (!missing)
+                        return std::nullopt;
+                    size = 1;
+                }
                 firstCall = call.toUpper();
                 firstLayout = layout.toUpper();
             }

@@ -11,6 +11,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
 
 namespace {
 
@@ -43,13 +46,14 @@ LOTWCallsigns::LOTWCallsigns(QWidget* parent) : QDialog(parent)
         headings_[i]->setAlignment(Qt::AlignCenter);
         headings_[i]->adjustSize();
     }
-    for (int i = 1; i <= kMaxCalls; ++i) {
-        auto* box = new QCheckBox(this);
-        box->setObjectName(QStringLiteral("CallCheckbox%1").arg(i));
-        box->setGeometry(0, 0, X(kBoxWidth), Y(kBoxHeight));
-        box->hide();
-        boxes_ << box;
-    }
+    area_ = new QScrollArea(this);
+    area_->setObjectName(QStringLiteral("CallArea"));
+    area_->setFrameShape(QFrame::NoFrame);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_ = new QWidget;
+    list_->setObjectName(QStringLiteral("CallList"));
+    area_->setWidget(list_);
+    BoxesProvide(3 * kRowsInView);
     buttons_ = new QWidget(this);
     buttons_->setObjectName(QStringLiteral("FrameButtons"));
     QPushButton* ok = FormControls::Button(buttons_, QStringLiteral("&OK"), QStringLiteral("CmdOK"), true);
@@ -67,38 +71,56 @@ LOTWCallsigns::LOTWCallsigns(QWidget* parent) : QDialog(parent)
     SetCalls({QString()});
 }
 
+void LOTWCallsigns::BoxesProvide(int count)
+{
+    while (boxes_.size() < count) {
+        auto* box = new QCheckBox(list_);
+        box->setObjectName(QStringLiteral("CallCheckbox%1").arg(boxes_.size() + 1));
+        box->setGeometry(0, 0, X(kBoxWidth), Y(kBoxHeight));
+        box->hide();
+        boxes_ << box;
+    }
+}
+
 void LOTWCallsigns::SetCalls(const QStringList& sCalls)
 {
-    iCallsShown_ = qBound(0, int(sCalls.size()) - 1, kMaxCalls);
+    iCallsShown_ = std::max(0, int(sCalls.size()) - 1);
+    BoxesProvide(iCallsShown_);
     int y = Y(100);
     for (QLabel* label : headings_) {
         label->move(label->x(), y);
         y += label->height() + Y(100);
     }
-    const int firstRow = headings_[2]->geometry().bottom() + 1 + Y(200);
-    int lastRowTop = firstRow;
-    for (int i = 0; i < kMaxCalls; ++i) {
+    const int rowStep = Y(kBoxHeight + 100);
+    for (int i = 0; i < boxes_.size(); ++i) {
         QCheckBox* box = boxes_[i];
         if (i >= iCallsShown_) {
             box->hide();
             continue;
         }
-        const int column = i % 3;
-        lastRowTop = firstRow + (i / 3) * Y(kBoxHeight + 100);
         box->setText(sCalls[i + 1]);
-        box->move(X(200 + column * (kBoxWidth + 200)), lastRowTop);
+        box->move(X(200 + (i % 3) * (kBoxWidth + 200)), (i / 3) * rowStep);
         box->setChecked(true);
         box->show();
     }
-    const int buttonsTop = lastRowTop + Y(kBoxHeight + 100);
-    const int width = X(3 * kBoxWidth + 800);
-    int widest = width;
+    const int rows = std::max(1, (iCallsShown_ + 2) / 3);
+    const int rowsInView = std::min(rows, int(kRowsInView));
+    const int listWidth = X(3 * kBoxWidth + 800);
+    list_->resize(listWidth, rows * rowStep);
+    // The button frame goes one row step below the top of the last row in view.
+    const int firstRow = headings_[2]->geometry().bottom() + 1 + Y(200);
+    const int scrollBar = rows > rowsInView ? area_->verticalScrollBar()->sizeHint().width() : 0;
+    area_->setVerticalScrollBarPolicy(scrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    area_->setGeometry(0, firstRow, listWidth + scrollBar, rowsInView * rowStep);
+    const int buttonsTop = firstRow + rowsInView * rowStep;
+    int widest = listWidth + scrollBar;
     for (QLabel* label : headings_)
         widest = qMax(widest, label->width() + X(400));
     const int height = buttonsTop + buttons_->height() + Y(100);
     setFixedSize(widest, height);
     for (QLabel* label : headings_)
         label->move((widest - label->width()) / 2, label->y());
+    area_->move((widest - area_->width()) / 2, firstRow);
     buttons_->move((widest - buttons_->width()) / 2, buttonsTop);
     MCommon::FormSetup(this, -1, 0, 0, 0);
 }

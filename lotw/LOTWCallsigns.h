@@ -1,7 +1,8 @@
 #pragma once
 // "LoTW - Select Callsigns": shown when a LoTW file holds QSOs of several own calls. The operator
 // ticks the calls whose QSOs are to be processed; GetCalls hands back the calls left unticked, which
-// the validation then ignores. At most 24 calls are offered, three to a row.
+// the validation then ignores. Every call of the file is offered, three to a row; beyond eight rows the
+// calls scroll, so that no call is processed without being offered.
 
 #include <QDialog>
 #include <QList>
@@ -9,13 +10,14 @@
 
 class QCheckBox;
 class QLabel;
+class QScrollArea;
 class QWidget;
 
 class LOTWCallsigns : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kHelpContext = 1105;
-    static constexpr int kMaxCalls = 24;
+    static constexpr int kRowsInView = 8;  // rows of calls seen at once; more scroll
 
     explicit LOTWCallsigns(QWidget* parent = nullptr);
 
@@ -33,8 +35,12 @@ public:
 
 private:
     void OKClick();
+    // Makes at least count boxes.
+    void BoxesProvide(int count);
 
-    QList<QCheckBox*> boxes_;  // CallCheckbox(1) .. (24) at 0 .. 23
+    QList<QCheckBox*> boxes_;  // CallCheckbox(1) .. (n) at 0 .. n - 1, in the scrolled list
+    QScrollArea* area_ = nullptr;
+    QWidget* list_ = nullptr;
     QLabel* headings_[3] = {};
     QWidget* buttons_ = nullptr;
     int iCallsShown_ = 0;

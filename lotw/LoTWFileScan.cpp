@@ -17,8 +17,6 @@ namespace MLoTW {
 
 namespace {
 
-constexpr int kOwnCallsMax = 25;
-
 bool IsNumber(const QString& text)
 {
     if (text.isEmpty())
@@ -87,9 +85,7 @@ bool LoTWFileScan(QStringList& sIgnore, ADIFIn& oReader, const QString& sFileNam
             const QString own = OwnCallStrip(record);
             if (own.isEmpty() || sIgnore.indexOf(own, 1) > 0)
                 continue;
-            sIgnore << own;
-            if (sIgnore.size() - 1 == kOwnCallsMax)
-                break;
+            sIgnore << own;  // every own call, so that the chooser offers each one
         }
         if (sIgnore.size() == 2)
             sIgnore = QStringList{QString()};  // one own call needs no choice

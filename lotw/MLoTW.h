@@ -38,7 +38,7 @@ void MainEntryShow();
 
 // The open dialog in the data folder's LoTW folder; false when cancelled.
 bool LoTWFileSelect(QString& sFileName);
-// Reads the whole file: asks once when it is not flagged as a LoTW file, collects up to 25 own calls
+// Reads the whole file: asks once when it is not flagged as a LoTW file, collects every own call
 // and, for two or more, lets the operator choose. sIgnore gets the calls to pass over (index 0 empty).
 // The reader is back at the start of the file when it returns true.
 bool LoTWFileScan(QStringList& sIgnore, ADIFIn& oReader, const QString& sFileName);

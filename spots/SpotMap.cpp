@@ -243,11 +243,18 @@ bool SpotMap::SpotsRedrawAll()
         int32_t newWidth = width;
         int32_t newHeight = height;
         if (n > 0) {
+            if (sizeBeforeFrame_.isValid()) {
+                newWidth = int32_t(Twips::FromPixelsX(sizeBeforeFrame_.width()));
+                newHeight = int32_t(Twips::FromPixelsY(sizeBeforeFrame_.height()));
+                sizeBeforeFrame_ = QSize();
+            }
             const int32_t minWidth = info.bSpotsHorizontal ? dx + 5200 : dx + (n + 1) * 100 + n * 1500;
             const int32_t minHeight = info.bSpotsHorizontal ? dy + (n + 1) * 100 + n * 1000 : dy + 5200;
-            newWidth = std::max(width, minWidth);
-            newHeight = std::max(height, minHeight);
+            newWidth = std::max(newWidth, minWidth);
+            newHeight = std::max(newHeight, minHeight);
         } else {
+            if (!sizeBeforeFrame_.isValid())
+                sizeBeforeFrame_ = size();
             newWidth = dx + 5000;
             newHeight = dy;
         }
@@ -462,8 +469,10 @@ void SpotMap::Unload()
         if (info.iSpotWindowState == 0) {
             info.lSpotWindowTop = MFormSetup::FormTop(this);
             info.lSpotWindowLeft = MFormSetup::FormLeft(this);
-            info.lSpotWindowHeight = int32_t(Twips::FromPixelsY(height()));
-            info.lSpotWindowWidth = int32_t(Twips::FromPixelsX(width()));
+            // A window shrunk to its frame for want of a shown band keeps the size it had before.
+            const QSize kept = sizeBeforeFrame_.isValid() ? sizeBeforeFrame_ : size();
+            info.lSpotWindowHeight = int32_t(Twips::FromPixelsY(kept.height()));
+            info.lSpotWindowWidth = int32_t(Twips::FromPixelsX(kept.width()));
         }
         info.SpotMapConfigWrite();
     }

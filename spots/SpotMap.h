@@ -107,6 +107,9 @@ private:
     bool bUnloaded = false;
     SpotDisplays oSpotDisplays;
     SpotCanvas canvas_;
+    // While no band is shown the window shrinks to its frame; this is the size it had before, which it
+    // takes back when bands are shown again and which its close stores. Invalid while bands are shown.
+    QSize sizeBeforeFrame_;
 
     // What the pointer found last.
     double xMouseX = 0;

@@ -68,20 +68,21 @@ QString ColourText(int32_t colour)
     return QStringLiteral("&H") + QString::number(uint32_t(colour), 16).toUpper();
 }
 
-// One "Spot=" value: name, enabled, visible, index, low kHz, high kHz. False for a line to report.
-bool BandLineParse(QString rest, SpotBand& band)
+// One "Spot=" value: name, enabled, visible, index, low kHz, high kHz. The last five fields are read from
+// the end, so a name that holds the separator (30,m) reads back as it was written. False for a line to
+// report.
+bool BandLineParse(const QString& value, SpotBand& band)
 {
-    QString fields[6];
-    for (int i = 0; i < 5; ++i) {
-        const qsizetype comma = rest.indexOf(QLatin1Char(','));
-        if (comma <= 0)
-            return false;
-        fields[i] = rest.left(comma).trimmed();
-        rest = rest.mid(comma + 1).trimmed();
-    }
-    fields[5] = rest.trimmed();
-    if (fields[5].isEmpty())
+    const QStringList parts = value.split(QLatin1Char(','));
+    if (parts.size() < 6)
         return false;
+    QString fields[6];
+    fields[0] = parts.mid(0, parts.size() - 5).join(QLatin1Char(',')).trimmed();
+    for (int i = 1; i < 6; ++i)
+        fields[i] = parts[parts.size() - 6 + i].trimmed();
+    for (const QString& field : fields)
+        if (field.isEmpty())
+            return false;
     for (int i = 3; i < 6; ++i)
         if (!MVal::IsNumericText(fields[i]))
             return false;
@@ -172,8 +173,12 @@ bool SpotMapInfo::SpotMapConfigRead(const QString& sPath)
         const QString key = line.left(equals).trimmed().toUpper();
         const QString value = line.mid(equals + 1, 999).trimmed();
         if (key == QLatin1String("SPOTSET")) {
+            // The set stands from its title line on: a band line of it that cannot be read loses that
+            // band only, never the set.
             addPending();
             pendingTitle = value;
+            pending = std::make_shared<SpotBandSet>();
+            pending->sBandsetTitle = pendingTitle;
         } else if (key == QLatin1String("SPOTSETCURRENT")) {
             currentTitle = value;
             currentRead = true;
@@ -202,9 +207,6 @@ bool SpotMapInfo::SpotMapConfigRead(const QString& sPath)
             pending->sBandsetTitle = QStringLiteral("HF");
             for (const DefaultBand& b : kDefaultBands)
                 pending->AddBand(QString::fromLatin1(b.name), b.index, b.enabled, true, b.low, b.high);
-        } else if (!pending && currentRead) {
-            pending = std::make_shared<SpotBandSet>();
-            pending->sBandsetTitle = pendingTitle;
         }
         addPending();
         // A stored title that names no set falls back to the first set: without a current set the map

@@ -5,6 +5,7 @@
 #include "labels/LabelLibrary.h"
 #include "labels/LabelsStart.h"
 #include "labels/tests/LabelsFixture.h"
+#include "refdata/MBandsModes.h"
 #include "testsupport/FakePrintSystem.h"
 
 #include <QApplication>
@@ -27,6 +28,11 @@ protected:
     // top-left corner (Arial 10, left-justified, no border).
     void TimeLayoutAdd(const QString& name, int qsos, float width, float height)
     {
+        LayoutAdd(name, qsos, width, height, {QStringLiteral("QSO Time")});
+    }
+    // As TimeLayoutAdd, with a box for each of the sources side by side, an inch apart, for every QSO.
+    void LayoutAdd(const QString& name, int qsos, float width, float height, const QStringList& sources)
+    {
         ASSERT_TRUE(LayoutServer::Get().LayoutDBOpen());
         auto rs = LayoutServer::Get().LayoutDBGetRecordset(QString(), 1, false);
         ASSERT_TRUE(rs);
@@ -36,20 +42,23 @@ protected:
         h.xLayoutWidth = width;
         h.xLayoutHeight = height;
         ASSERT_TRUE(LayoutServer::Get().LayoutDBAddHeaderRecord(h, *rs));
+        int sequence = 0;
         for (int q = 1; q <= qsos; ++q) {
-            LayoutItem item;
-            item.lItemSequence = q;
-            item.sItemTypeName = QStringLiteral("Data");
-            item.iItemType = LayoutServer::TypeNameToIndex(item.sItemTypeName);
-            item.iQSONumber = int16_t(q);
-            item.xItemLeft = 0;
-            item.xItemTop = float(0.3 * (q - 1));
-            item.xItemWidth = 1;
-            item.xItemHeight = 0.25f;
-            item.sItemSource = QStringLiteral("QSO Time");
-            item.sItemFont = QStringLiteral("Arial 10");
-            item.sItemShowBorder = QStringLiteral("No");
-            ASSERT_TRUE(LayoutServer::Get().LayoutDBAddLayoutRecord(h.sLayoutName, *rs, item));
+            for (int s = 0; s < sources.size(); ++s) {
+                LayoutItem item;
+                item.lItemSequence = ++sequence;
+                item.sItemTypeName = QStringLiteral("Data");
+                item.iItemType = LayoutServer::TypeNameToIndex(item.sItemTypeName);
+                item.iQSONumber = int16_t(q);
+                item.xItemLeft = float(s);
+                item.xItemTop = float(0.3 * (q - 1));
+                item.xItemWidth = 1;
+                item.xItemHeight = 0.25f;
+                item.sItemSource = sources[s];
+                item.sItemFont = QStringLiteral("Arial 10");
+                item.sItemShowBorder = QStringLiteral("No");
+                ASSERT_TRUE(LayoutServer::Get().LayoutDBAddLayoutRecord(h.sLayoutName, *rs, item));
+            }
         }
     }
     int Pages() const
@@ -59,6 +68,7 @@ protected:
         run.waitForFinished(30000);
         return int(QString::fromUtf8(run.readAllStandardOutput()).count(QStringLiteral("<page ")));
     }
+    static LayoutPageInfo& LayoutSheet() { return TavoInfo::Current().oLayoutPageInfo(1); }
     static const QString kErase;
 };
 
@@ -192,6 +202,56 @@ TEST_F(LabelPrint, ACustomLayoutTakesThreeQSOsPerLabel)
         lefts << QString::number(std::round(w[0].x / 252));
     }
     EXPECT_EQ(lefts, QStringList({"0", "0", "0", "1", "1"}));  // 3 on the first label, 2 on the second
+}
+
+// A QSO of unknown frequency prints "?" under "Frequency (band)"; it does not stop the run.
+TEST_F(LabelPrint, ThirtySevenQSOsOneOfUnknownFrequencyGiveThirtySevenLabels)
+{
+    MBandsModes::BandsModesInit();
+    LayoutAdd(QStringLiteral("Band"), 1, 3.5f, 1.3f, {QStringLiteral("Call"), QStringLiteral("Frequency (band)")});
+    TavoInfo::Current().oLayoutPageInfo(1).sLayoutName = QStringLiteral("Band");
+    for (int i = 1; i <= 37; ++i) {
+        LogEntry e = Qso(QStringLiteral("K%1A").arg(i, 2, 10, QLatin1Char('0')));
+        if (i == 5)
+            e.x_frequency = QStringLiteral("?");
+        ASSERT_TRUE(LabelsServer::Get().LabelFileAdd(2, &e, 1));
+    }
+    ui.ui.PushNo();
+    ASSERT_TRUE(LabelsServer::Get().LabelPrintAll(1));
+    EXPECT_EQ(Boxes(), QStringList{kErase});
+    int calls = 0;
+    for (const Word& w : PdfWords())
+        calls += w.text.startsWith(QLatin1String("K")) && w.text.endsWith(QLatin1Char('A')) ? 1 : 0;
+    EXPECT_EQ(calls, 37);
+    EXPECT_EQ(Find("20m").size(), 36);
+    const QList<Word> unknown = Find("?");
+    ASSERT_EQ(unknown.size(), 1);
+    const QList<Word> call = Find("K05A");
+    ASSERT_EQ(call.size(), 1);
+    EXPECT_NEAR(unknown[0].y, call[0].y, 1);  // on K05A's label
+    EXPECT_EQ(Pages(), 3);  // 14 labels to the default sheet
+}
+
+// Labels whose layout was deleted while they waited cannot be drawn: the layout is said once, those
+// labels are left out and counted, and the others print.
+TEST_F(LabelPrint, ALayoutDeletedWhileItsLabelsWaitIsSaidOnceAndTheRunGoesOn)
+{
+    TimeLayoutAdd(QStringLiteral("Times"), 1, 3.5f, 1.3f);
+    LayoutSheet().sLayoutName = QStringLiteral("Gone");
+    for (const char* call : {"K1A", "K1B", "K1C"})
+        Queue(QString::fromLatin1(call), QStringLiteral("0100"));
+    LayoutSheet().sLayoutName = QStringLiteral("Times");
+    Queue(QStringLiteral("K1B"), QStringLiteral("0200"));
+    Queue(QStringLiteral("K1D"), QStringLiteral("0300"));
+    ui.ui.PushNo();
+    EXPECT_TRUE(LabelsServer::Get().LabelPrintAll(1));
+    EXPECT_EQ(Boxes(), QStringList({"Print Custom Labels|Layout 'Gone' empty or not defined.",
+                                    "Print Labels|2 labels sent to printer, 3 left out: they could not be drawn.  "
+                                    "Erase label list?\r\n\r\n(Before you answer yes, wait and make sure they all "
+                                    "printed ok)."}));
+    EXPECT_EQ(Find("0200").size(), 1);
+    EXPECT_EQ(Find("0300").size(), 1);
+    EXPECT_TRUE(QFile::exists(DataFile("Labels.out")));
 }
 
 TEST_F(LabelPrint, CombinedMailingLabelsGoBeforeTheStationsFirstQSLLabel)

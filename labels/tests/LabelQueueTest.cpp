@@ -44,19 +44,28 @@ TEST_F(LabelQueue, StandardQSLRecordBytes)
 TEST_F(LabelQueue, StandardQSLLinesForOddValues)
 {
     struct Case {
-        QString call, date, time, rcvd;
+        QString call, date, time, rcvd, frequency;
         QStringList lines;  // Line1, Line3, Line4
     } cases[] = {
-        {"K1A", "?", "?", "", {"Line1=QSL 2xCW QSO with ||K1A", "Line3=Date: ?" + QString(10, ' ') + "Time: ????",
-                               "Line4=Mhz: 14.025  Sent: 599  QSL: ||Pse"}},
-        {"K1A", "13/01/99", "", "x", {"Line1=QSL 2xCW QSO with ||K1A", "Line3=Date: 01-?\?\?-99  Time: ",
-                                      "Line4=Mhz: 14.025  Sent: 599  QSL: ||Tnx"}},
-        {"", "", "0100", "", {"Line1=QSL 2xCW QSO with ", "Line3=Date:" + QString(11, ' ') + "Time: 0100",
-                              "Line4=Mhz: 14.025  Sent: 599  QSL: ||Pse"}},
+        {"K1A", "?", "?", "", "14.025",
+         {"Line1=QSL 2xCW QSO with ||K1A", "Line3=Date: ?" + QString(10, ' ') + "Time: ????",
+          "Line4=Mhz: 14.025  Sent: 599  QSL: ||Pse"}},
+        {"K1A", "13/01/99", "", "x", "14.025",
+         {"Line1=QSL 2xCW QSO with ||K1A", "Line3=Date: 01-?\?\?-99  Time: ",
+          "Line4=Mhz: 14.025  Sent: 599  QSL: ||Tnx"}},
+        {"", "", "0100", "", "14.025",
+         {"Line1=QSL 2xCW QSO with ", "Line3=Date:" + QString(11, ' ') + "Time: 0100",
+          "Line4=Mhz: 14.025  Sent: 599  QSL: ||Pse"}},
+        // An unknown frequency is not printed as 0.000.
+        {"K1A", "01/15/99", "0100", "", "?",
+         {"Line1=QSL 2xCW QSO with ||K1A", "Line3=Date: 15-Jan-99  Time: 0100", "Line4=Mhz: ?  Sent: 599  QSL: ||Pse"}},
+        {"K1A", "01/15/99", "0100", "", "",
+         {"Line1=QSL 2xCW QSO with ||K1A", "Line3=Date: 15-Jan-99  Time: 0100", "Line4=Mhz:   Sent: 599  QSL: ||Pse"}},
     };
     for (const Case& c : cases) {
         LogEntry e = Qso(c.call, c.date, c.time);
         e.x_qslrcvd = c.rcvd;
+        e.x_frequency = c.frequency;
         EXPECT_EQ(Texts(LabelsServer::RecordLines(QString(), e, 1)).mid(6), c.lines) << c.date.toStdString();
     }
 }

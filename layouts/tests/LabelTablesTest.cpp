@@ -207,11 +207,23 @@ TEST_F(LabelTables, ATooLongCallFailsTheWholeBatch)
     EXPECT_TRUE(Boxes().first().startsWith(
         QStringLiteral("Layouts|Can't create label record for QSO with K1ABCDEFGHIJKLMN at 01/15/99 0100.")));
     EXPECT_TRUE(Groups(1).isEmpty());
+}
 
-    // A layout without a header row ends the reading as a failure.
-    ASSERT_TRUE(Server().LabelsDBAddLabelRecord(Label("K1A", "01/15/99", "0100", 1, QStringLiteral("Gone"))));
+// A layout without a header row (deleted while its labels waited) hands its labels out one at a time
+// and says nothing: drawing them says it, and the run goes on.
+TEST_F(LabelTables, TheLabelsOfALayoutThatIsGoneComeOneByOne)
+{
+    ASSERT_TRUE(Server().LabelsDBEraseTable(1));
+    for (const char* time : {"0100", "0200"})
+        ASSERT_TRUE(Server().LabelsDBAddLabelRecord(
+            Label("K1A", "01/15/99", QString::fromLatin1(time), 1, QStringLiteral("Gone"))));
     auto rs = Server().LabelsDBGetRecords(1, 4, QString());
     ASSERT_TRUE(rs);
-    EXPECT_FALSE(Server().LabelsDBGetCollection(*rs, true).has_value());
-    EXPECT_EQ(Boxes().last(), QStringLiteral("GetQSOMax|Layout 'Gone' empty or not defined."));
+    for (int label = 0; label < 2; ++label) {
+        const auto group = Server().LabelsDBGetCollection(*rs, true);
+        ASSERT_TRUE(group.has_value());
+        EXPECT_EQ(group->size(), 1u);
+    }
+    EXPECT_TRUE(Server().LabelsDBGetCollection(*rs, true)->empty());
+    EXPECT_TRUE(Boxes().isEmpty());
 }

@@ -3,7 +3,6 @@
 #include "layouts/LayoutDataSources.h"
 
 #include "logdb/LogEntry.h"
-#include "platform/RtError.h"
 #include "refdata/MBandsModes.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +53,6 @@ TEST(LayoutDataSources, Values)
         {"Frequency (mhz)", "freq", "3.790", "3.5"},
         {"Frequency (mhz.khz)", "freq", "7,1", "7.100"},
         {"Frequency (mhz)", "freq", "7,1", "7"},
-        {"Frequency (mhz)", "freq", "?", "0"},
         {"Frequency (band)", "freq", "144.300", "2m"},
         {"Frequency (band)", "freq", "432.100", "70cm"},
         {"Frequency (band)", "freq", "12.000", ""},
@@ -96,17 +94,33 @@ TEST(LayoutDataSources, FieldsAsHeldAndTheirOrder)
     EXPECT_EQ(names.last(), "Address 5");
 }
 
-TEST(LayoutDataSources, BandOfAFrequencyThatIsNoNumberFails)
+// Every source gives a text for every value a QSO can hold: an unknown value ("?") prints as "?" and an
+// empty one as nothing, the frequency sources included (no made-up 0, no failure that ends a label run).
+TEST(LayoutDataSources, UnknownAndEmptyValuesPrintAsHeld)
 {
     MBandsModes::BandsModesInit();
-    for (const char* text : {"?", ""}) {
-        try {
-            LayoutDataSources::Value("Frequency (band)", QsoWith("freq", text));
-            ADD_FAILURE() << "no error for '" << text << "'";
-        } catch (const RtException& e) {
-            EXPECT_EQ(e.Number(), 13);
+    for (const QString value : {QStringLiteral("?"), QString()}) {
+        LogEntry q;
+        for (QString LogEntry::*field :
+             {&LogEntry::x_qsodate, &LogEntry::x_qsotime, &LogEntry::x_callsign, &LogEntry::x_frequency,
+              &LogEntry::x_rstin, &LogEntry::x_rstout, &LogEntry::x_mode, &LogEntry::x_power, &LogEntry::x_qslvia,
+              &LogEntry::x_prefix, &LogEntry::x_country, &LogEntry::x_qslsent, &LogEntry::x_qslrcvd,
+              &LogEntry::x_zone, &LogEntry::x_grid, &LogEntry::x_qth, &LogEntry::x_county, &LogEntry::x_state,
+              &LogEntry::x_iota, &LogEntry::x_name, &LogEntry::x_notes})
+            q.*field = value;
+        for (int line = 1; line <= 5; ++line)
+            q.x_address(line, value);
+        for (const QString& source : LayoutDataSources::Names()) {
+            QString expected = value;
+            if (source == "QSL Pse/Tnx")
+                expected = value.isEmpty() ? "Pse" : "Tnx";
+            QString text;
+            EXPECT_NO_THROW(text = LayoutDataSources::Value(source, q)) << qPrintable(source);
+            EXPECT_EQ(text, expected) << qPrintable(source) << " of '" << qPrintable(value) << "'";
         }
     }
+    // The largest frequency the log holds lies in no band.
+    EXPECT_EQ(LayoutDataSources::Value("Frequency (band)", QsoWith("freq", "2147483.647")), "");
 }
 
 }  // namespace

@@ -341,7 +341,6 @@ TEST_F(LayoutRender, FailuresShowTheirItemMessage)
     noQso.iQSONumber = 0;
     const QList<std::pair<LayoutItem, QString>> cases = {
         {noQso, "Error creating Data layout item."},
-        {Item("Data", 0.5, 0.25, 1, 0.2, "Frequency (band)"), "Can't show box at 0.5, 0.25."},
         {Item("Picture", 0, 0, 1, 1, "missing.png"), "Can't show picture missing.png."},
         {Item("Picture", 0, 0, 1, 1, "../outside.png"), "Can't show picture ../outside.png."},
         {Item("Picture", 0, 0, 1, 1, absolute), "Can't show picture " + absolute + "."},

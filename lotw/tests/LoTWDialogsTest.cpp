@@ -8,6 +8,8 @@
 #include "platform/Twips.h"
 
 #include <QCheckBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -136,6 +138,7 @@ TEST_F(Fixture, CallChooserLayoutAndAnswer)
 {
     LOTWCallsigns chooser;
     chooser.SetCalls({"", "K1A", "K1A/M", "W1B", "N1C", "AA1D"});
+    chooser.show();  // the call list is laid out in its scroll area when shown
     const auto* box1 = chooser.findChild<QCheckBox*>("CallCheckbox1");
     const auto* box4 = chooser.findChild<QCheckBox*>("CallCheckbox4");
     const auto* box5 = chooser.findChild<QCheckBox*>("CallCheckbox5");
@@ -143,7 +146,8 @@ TEST_F(Fixture, CallChooserLayoutAndAnswer)
     EXPECT_EQ(box4->y() - box1->y(), Twips::ToPixelsY(280 + 100));
     EXPECT_GT(box5->x(), box4->x());
     EXPECT_TRUE(chooser.findChild<QCheckBox*>("CallCheckbox6")->isHidden());
-    EXPECT_EQ(chooser.findChild<QWidget*>("FrameButtons")->y(), box4->y() + Twips::ToPixelsY(280 + 100));
+    EXPECT_EQ(chooser.findChild<QWidget*>("FrameButtons")->y(),
+              box4->mapTo(&chooser, QPoint()).y() + Twips::ToPixelsY(280 + 100));
 
     chooser.findChild<QCheckBox*>("CallCheckbox2")->setChecked(false);
     chooser.findChild<QCheckBox*>("CallCheckbox4")->setChecked(false);
@@ -165,9 +169,24 @@ TEST_F(Fixture, CallChooserLayoutAndAnswer)
     QStringList thirty{""};
     for (int i = 1; i <= 30; ++i)
         thirty << QStringLiteral("K%1A").arg(i);
+    // Thirty calls: every one is offered, ten rows in a list that scrolls by eight in view, and
+    // an unticked call beyond the 24th is handed back.
     LOTWCallsigns many;
     many.SetCalls(thirty);
-    EXPECT_EQ(many.CallsShown(), 24);
+    many.show();
+    EXPECT_EQ(many.CallsShown(), 30);
+    auto* box30 = many.findChild<QCheckBox*>("CallCheckbox30");
+    ASSERT_TRUE(box30);
+    EXPECT_FALSE(box30->isHidden());
+    EXPECT_EQ(box30->text(), "K30A");
+    const auto* area = many.findChild<QScrollArea*>("CallArea");
+    ASSERT_TRUE(area);
+    EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(area->viewport()->height(), 8 * Twips::ToPixelsY(280 + 100));
+    many.findChild<QCheckBox*>("CallCheckbox27")->setChecked(false);
+    many.findChild<QPushButton*>("CmdOK")->click();
+    many.GetCalls(calls);
+    EXPECT_EQ(calls, QStringList({"", "K27A"}));
 }
 
 TEST_F(Fixture, OwnCallStripping)

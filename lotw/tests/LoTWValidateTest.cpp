@@ -8,7 +8,9 @@
 #include "reports/MReports.h"
 #include "reports/ReportForm.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QRegularExpression>
 #include <QGroupBox>
 #include <QLineEdit>
 
@@ -236,6 +238,35 @@ TEST_F(Validate, QsoDataProblemsAndIgnoredOwnCalls)
     EXPECT_TRUE(text.contains("   Bad QSO Date: 13/45/24\n")) << qPrintable(text);
     EXPECT_TRUE(text.contains("   Bad QSO Date: 19250105\n")) << qPrintable(text);
     EXPECT_TRUE(text.contains(" Records found: 3, Not in log: 3, Bad: 0, Conflicts: 0")) << qPrintable(text);
+}
+
+// A report of thirty own calls offers all thirty; the QSOs of a call beyond the 24th that the operator
+// unticks are passed over, those of the others are processed.
+TEST_F(Validate, EveryOwnCallOfTheReportIsOffered)
+{
+    QStringList records;
+    for (int i = 1; i <= 30; ++i)
+        records << Rec(QStringLiteral("K%1AB").arg(i), "20240305", "120000", "14.025", "CW",
+                       F("STATION_CALLSIGN", QStringLiteral("N%1OWN").arg(i)));
+    const QString path = WriteFile("thirty.adi", LoTWFile(records));
+    ClickingUi ui;
+    Ui::ScopedBackend installed(ui);
+    ui.PushOK();  // report options
+    ui.clicks = {{"LOTWCallsigns", "CmdOK"}};
+    int offered = 0;
+    ui.work = [&offered](QDialog& d) {
+        for (auto* box : d.findChildren<QAbstractButton*>(QRegularExpression("^CallCheckbox\\d+$")))
+            offered += box->isHidden() ? 0 : 1;
+        if (auto* box = d.findChild<QAbstractButton*>("CallCheckbox27"))
+            box->setChecked(false);
+    };
+    EXPECT_TRUE(MLoTW::LoTWDataValidate(const_cast<QString&>(path), false)) << qPrintable(ui.Texts().join('\n'));
+    EXPECT_EQ(offered, 30);
+    const QString text = ReportLines().join('\n');
+    // The report's first page, in call order, holds K10AB to K3AB.
+    for (const char* call : {"K25AB", "K26AB", "K28AB", "K29AB", "K30AB"})
+        EXPECT_TRUE(text.contains(QLatin1String(call) + "           03/05/24 1200")) << call;
+    EXPECT_FALSE(text.contains("K27AB")) << qPrintable(text);
 }
 
 // A report fetched with every QSO ("QSL ONLY: NO") lists the QSOs LoTW has not confirmed with QSL_RCVD N

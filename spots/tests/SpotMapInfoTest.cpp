@@ -172,6 +172,36 @@ TEST_F(SpotMapInfoTest, MalformedLinesAreReportedAndAddNothing)
     }
 }
 
+// A band name that holds the file's separator is written so that it reads back; a band line that cannot
+// be read is named and loses its band only: its set, and every other set, stay.
+TEST_F(SpotMapInfoTest, ABandNameWithACommaReadsBackAndABadLineKeepsItsSet)
+{
+    ASSERT_TRUE(Read({"SpotSetCurrent=WARC", "SpotSet=HF", "Spot=20,True,True,5,14000,14350", "SpotSet=WARC",
+                      "Spot=17,True,True,2,18068,18168"}));
+    ASSERT_TRUE(Sets().Item("WARC")->AddBand("30,m", 1, true, true, 10100, 10150));
+    ASSERT_TRUE(Info().SpotMapConfigWrite());
+    QStringList lines;
+    ASSERT_TRUE(TextFile::ReadLines(Path(), lines));
+    SpotMapObjects::Release();
+    QStringList boxes;
+    ASSERT_TRUE(Read(lines, &boxes));
+    EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join('\n'));
+    ASSERT_TRUE(Sets().Contains("WARC"));
+    EXPECT_EQ(BandNames(*Sets().Item("WARC")), QStringList({"17", "30,m"}));
+    EXPECT_EQ(Sets().Item("WARC")->Item(2)->lBandLowKHz, 10100);
+    EXPECT_EQ(SpotMapObjects::oSpotBandSetCurrent()->sBandsetTitle, "WARC");
+
+    const QString bad = QStringLiteral("Spot=30,True,True,4,10100");  // a field short
+    ASSERT_TRUE(Read({"SpotSetCurrent=WARC", "SpotSet=WARC", bad, "SpotSet=HF", "Spot=20,True,True,5,14000,14350"},
+                     &boxes));
+    EXPECT_EQ(boxes, QStringList{"Format error in saved spot info: " + bad + "."});
+    ASSERT_EQ(Sets().Count(), 2);
+    ASSERT_TRUE(Sets().Contains("WARC"));
+    EXPECT_EQ(Sets().Item("WARC")->Count(), 0);
+    EXPECT_EQ(BandNames(*Sets().Item("HF")), QStringList({"20"}));
+    EXPECT_EQ(SpotMapObjects::oSpotBandSetCurrent()->sBandsetTitle, "WARC");
+}
+
 TEST_F(SpotMapInfoTest, BandSetsDuplicatesAndTheCurrentSet)
 {
     QStringList boxes;
@@ -203,9 +233,10 @@ TEST_F(SpotMapInfoTest, BandSetsDuplicatesAndTheCurrentSet)
                       "Spot=3,True,True,1,7000,7300"}));
     EXPECT_EQ(SpotMapObjects::oSpotBandSetCurrent()->sBandsetTitle, "B");
 
-    // A set line with no valid band: no set when another follows, an empty set as the last.
+    // A set line with no valid band still gives its set, wherever it stands.
     ASSERT_TRUE(Read({"SpotSetCurrent=A", "SpotSet=Empty", "SpotSet=A", "Spot=1,True,True,1,1800,2000", "SpotSet=Last"}));
-    EXPECT_FALSE(Sets().Contains("Empty"));
+    ASSERT_TRUE(Sets().Contains("Empty"));
+    EXPECT_EQ(Sets().Item("Empty")->Count(), 0);
     ASSERT_TRUE(Sets().Contains("Last"));
     EXPECT_EQ(Sets().Item("Last")->Count(), 0);
 

@@ -468,3 +468,32 @@ TEST_F(SpotMapTest, AllBandsHiddenThenShownAgainGiveAWholeMap)
     EXPECT_EQ(map->Displays().Count(), 2);
     EXPECT_NEAR(map->width(), 10000 / 15, 1);
 }
+
+// A map with no band to show shrinks to its frame, but that strip is never the size it stores: an empty
+// band set, or every band hidden, closes with the size the window had before, and the next open has a map.
+TEST_F(SpotMapTest, AWindowShrunkForWantOfBandsStoresItsSizeBefore)
+{
+    struct Case {
+        const char* bands;
+        bool hideAll;
+    } cases[] = {{"Spot=20,True,True,5,14000,14350", true}, {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bands);
+        map.reset();
+        SpotMapObjects::Release();
+        WriteSettings({}, QString::fromLatin1(c.bands));
+        Open();
+        // The size stored in the settings file, or the window's own once it showed a band.
+        const QSize before = c.hideAll ? map->size() : QSize(9000 / 15, 6000 / 15);
+        if (c.hideAll)
+            map->findChild<QAction*>("ViewBand1")->trigger();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(map->Displays().Count(), 0);
+        EXPECT_LT(map->height(), before.height());
+        map->close();
+        QStringList lines;
+        ASSERT_TRUE(TextFile::ReadLines(dir.filePath("spotinfo.ini"), lines));
+        EXPECT_TRUE(lines.contains(QStringLiteral("SpotsWindowWidth=%1").arg(before.width() * 15)));
+        EXPECT_TRUE(lines.contains(QStringLiteral("SpotsWindowHeight=%1").arg(before.height() * 15)));
+    }
+}
