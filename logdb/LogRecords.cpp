@@ -21,6 +21,12 @@ const QString kListJoin = QStringLiteral(
     "Tavo.TavoIndex) LEFT JOIN Awards ON Tavo.TavoIndex = Awards.TavoIndex) LEFT JOIN Address ON Tavo.TavoIndex = "
     "Address.TavoIndex) LEFT JOIN StationInfo ON Tavo.InfoIndex = StationInfo.InfoIndex");
 
+// The same list read forward: only the listed QSOs the log still holds, in the list's order (the list is
+// the outer loop of a CROSS JOIN). A QSO another copy deleted meanwhile has no row, where the record set
+// keeps its place with Null columns for EntryGone to find.
+const QString kListReadJoin = QString(kListJoin).replace(QStringLiteral("TempList LEFT JOIN Tavo"),
+                                                         QStringLiteral("TempList CROSS JOIN Tavo"));
+
 void Show(const QString& message, const RtException& e, const QString& title)
 {
     MMsgBox::ErrorMessageShow(message, e.Error(), title, 48);
@@ -204,7 +210,10 @@ std::unique_ptr<Dao::Reader> LogRecords::OpenReader(const QStringList& columns)
 {
     if (!db_ || iSourceSelector == 0)
         return nullptr;
-    return db_->OpenReader(iSourceSelector == SelectTable ? LogSQL::FourTableJoin() : sSourceSQL, {}, columns);
+    const QString sql = iSourceSelector == SelectTable ? LogSQL::FourTableJoin()
+                        : sSourceSQL == kListJoin      ? kListReadJoin
+                                                       : sSourceSQL;
+    return db_->OpenReader(sql, {}, columns);
 }
 
 bool LogRecords::SelectRecordsByIndexList(Dao::Database* oLogDB, const QList<int32_t>& lDBIndexes, int iSourceType)

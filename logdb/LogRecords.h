@@ -69,7 +69,8 @@ public:
 
     // A forward-only reader over the selection's rows as the log holds them now, for a pass that visits
     // every row once (award matrices): the selection's query run anew, the four-table join of all QSOs
-    // in table mode; only the named columns when given. The selection's own position is not touched.
+    // in table mode, of a list only the listed QSOs still in the log; only the named columns when given.
+    // The selection's own position is not touched.
     // Throws the database layer's error; null when nothing is open.
     std::unique_ptr<Dao::Reader> OpenReader(const QStringList& columns = {});
 

@@ -92,6 +92,9 @@ TEST_F(SharedLogEdit, RunsOverASelectionPassOverAQsoTheOtherCopyDeleted)
         QStringList answers;  // "OK" for an OK, any other a text
         // The QSOs the run did its work on, as it says or leaves them.
         std::function<int()> done;
+        // The main window's selection is a list of QSOs (as a search or a click on a report line leaves
+        // it), not a query: the deleted QSO keeps its place in it.
+        bool listed = false;
     } cases[] = {
         {"ReqADIF_Out", {"OK", "out.adi"},
          [this] {
@@ -102,7 +105,8 @@ TEST_F(SharedLogEdit, RunsOverASelectionPassOverAQsoTheOtherCopyDeleted)
          [this] {
              const QByteArray csv = TestSupport::ReadBytes(DataPath(QStringLiteral("out.csv")));
              return int(csv.count("\r\n")) - (csv.startsWith("Date,") ? 1 : 0);
-         }},
+         },
+         true},
         {"ReqExcel", {"OK", "OK"},
          [this] {
              for (const Ui::Record& r : scope.ui.Records())
@@ -112,7 +116,8 @@ TEST_F(SharedLogEdit, RunsOverASelectionPassOverAQsoTheOtherCopyDeleted)
                      return book.ok ? book.lastRow - 1 : -1;  // the rows under the titles
                  }
              return -1;
-         }},
+         },
+         true},
         {"ReqShort", {"OK"},
          [] {
              ReportForm* report = Shown<ReportForm>();
@@ -142,7 +147,12 @@ TEST_F(SharedLogEdit, RunsOverASelectionPassOverAQsoTheOtherCopyDeleted)
     other_ = Dao::Database::Open(LogPath(), false, false);
     int left = 30;
     for (const auto& c : cases) {
-        ASSERT_TRUE(LogForm::MainSelection().SelectRecordsAll(TavoDB::Get().oLogDatabase.get(), LogRecords::SelectMain));
+        Dao::Database* db = TavoDB::Get().oLogDatabase.get();
+        QList<int32_t> all = {0};  // a list counts from 1; the QSO about to go first
+        for (int32_t n = left; n >= 1; --n)
+            all << n;
+        ASSERT_TRUE(c.listed ? LogForm::MainSelection().SelectRecordsByIndexList(db, all, LogRecords::SelectMain)
+                             : LogForm::MainSelection().SelectRecordsAll(db, LogRecords::SelectMain));
         other_->Execute(QStringLiteral("DELETE FROM [Tavo] WHERE [TavoIndex] = %1").arg(left));
         --left;
         scope.ui.ClearRecords();
