@@ -453,7 +453,9 @@ bool LogRecords::SeekFirst(const QString& sSeekIndex, const QString& sComparison
 {
     bFound = false;
     try {
-        Main().SetIndex(sSeekIndex);
+        // The seeks of an index are prepared once, while it stays the current one.
+        if (Main().Index().compare(sSeekIndex, Qt::CaseInsensitive) != 0)
+            Main().SetIndex(sSeekIndex);
         Main().Seek(sComparison, {vValue});
         bFound = !Main().NoMatch();
         return true;

@@ -7,6 +7,7 @@
 #include "logdb/LogSQL.h"
 #include "logdb/TavoDB.h"
 #include "platform/Dao.h"
+#include "platform/DaoReader.h"
 #include "platform/RtError.h"
 #include "refdata/MBandsModes.h"
 #include "refdata/MPrefixes.h"
@@ -93,25 +94,33 @@ int32_t Closest(const std::vector<Candidate>& candidates, const std::function<bo
     return best ? best->index : 0;
 }
 
-// The entries of the band within the relaxed window, in the order of the log's When index.
-std::vector<Candidate> Candidates(Dao::Database& db, const QDateTime& at, int32_t lowKHz, int32_t highKHz)
+// The entries of the band within the relaxed window, in the order of the log's When index: the run's
+// query, prepared at its first record, run with this record's values.
+std::vector<Candidate> Candidates(Dao::Database& db, MatchQueries& queries, const QDateTime& at, int32_t lowKHz,
+                                  int32_t highKHz)
 {
     static const QString sql = QStringLiteral(
         "SELECT [TavoIndex],[When],[Date],[Time],[Call],[Mode] FROM [Tavo] "
         "WHERE [When]>=? AND [When]<=? AND [Frequency]>=? AND [Frequency]<=?");
     const qint64 window = qint64(kRelaxedMinutes) * 60;
-    auto rs = db.OpenRecordset(sql, Dao::RecordsetType::Snapshot, 0,
-                               {WhenKey(at.addSecs(-window)), WhenKey(at.addSecs(window)), lowKHz, highKHz});
+    const QVariantList values{WhenKey(at.addSecs(-window)), WhenKey(at.addSecs(window)), lowKHz, highKHz};
+    if (queries.nearby && queries.db == &db) {
+        queries.nearby->Rerun(values);
+    } else {
+        queries.nearby = db.OpenReader(sql, values);
+        queries.db = &db;
+    }
+    Dao::Reader& rs = *queries.nearby;
     std::vector<Candidate> found;
-    for (; !rs->IsEOF(); rs->MoveNext()) {
+    while (rs.Next()) {
         Candidate c;
-        c.index = rs->Value(0).toInt();
-        c.when = rs->Value(1).toDouble();
-        const QDateTime moment = StoredMoment(rs->Value(2), rs->Value(3));
+        c.index = int32_t(rs.Int(0));
+        c.when = rs.Value(1).toDouble();
+        const QDateTime moment = StoredMoment(rs.Value(2), rs.Value(3));
         if (moment.isValid())
             c.distance = qAbs(moment.secsTo(at));
-        c.call = rs->Value(4).toString();
-        c.mode = rs->Value(5).toString();
+        c.call = rs.Value(4).toString();
+        c.mode = rs.Value(5).toString();
         found.push_back(std::move(c));
     }
     return found;
@@ -126,6 +135,9 @@ bool Load(LogRecords& records, int32_t index, LogEntry& entry)
 }
 
 }  // namespace
+
+MatchQueries::MatchQueries() = default;
+MatchQueries::~MatchQueries() = default;
 
 bool CallsCompatible(const QString& sLoTWCall, const QString& sLogCall)
 {
@@ -156,7 +168,8 @@ bool ModesCompatible(const QString& sLoTWMode, const QString& sLogMode)
 }
 
 bool LogRecordMatch(const QString& sCall, const QString& sDate, const QString& sTime, const QString& sFreq,
-                    const QString& sMode, LogRecords& oRecords, LogEntry& oEntry, bool, bool& bNoSearch, bool& bNotFound)
+                    const QString& sMode, LogRecords& oRecords, LogEntry& oEntry, bool, bool& bNoSearch,
+                    bool& bNotFound, MatchQueries& queries)
 {
     bNoSearch = bNotFound = false;
     try {
@@ -172,7 +185,7 @@ bool LogRecordMatch(const QString& sCall, const QString& sDate, const QString& s
         if (oRecords.iSourceSelector != LogRecords::SelectTable &&
             !oRecords.SelectRecordsAll(db, LogRecords::SelectTable))
             return false;
-        const std::vector<Candidate> candidates = Candidates(*db, at, low, high);
+        const std::vector<Candidate> candidates = Candidates(*db, queries, at, low, high);
 
         // Pass 1: exact call and mode within 3 minutes; a single one needs no distance.
         const qint64 strict = qint64(kStrictMinutes) * 60;

@@ -167,6 +167,7 @@ bool Run::Records(const QStringList& ignore)
 {
     LogWindowLink& main = LogWindowLink::Current();
     LogRecords matching;
+    MatchQueries queries;
     LogEntry lotw;
     LogEntry entry;
     ApplyBatch batch(apply);
@@ -196,7 +197,7 @@ bool Run::Records(const QStringList& ignore)
         if (problems == 0) {
             bool noSearch = false, notFound = false;
             if (LogRecordMatch(lotw.x_callsign, lotw.x_qsodate, lotw.x_qsotime, lotw.x_frequency, lotw.x_mode, matching,
-                               entry, apply, noSearch, notFound)) {
+                               entry, apply, noSearch, notFound, queries)) {
                 index = entry.x_index;
                 if (Confirms(reader->QslRcvdFlag()))
                     LoTWFieldCheck::FieldsCheck(lotw, entry, problems, values);

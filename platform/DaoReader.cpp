@@ -64,9 +64,7 @@ Reader::Reader(std::shared_ptr<Connection> conn, const QString& sql, const QVari
             }
         }
     }
-    const int count = sqlite3_bind_parameter_count(d_->stmt);
-    for (int i = 0; i < params.size() && i < count; ++i)
-        BindValue(d_->stmt, i + 1, params.at(i));
+    Bind(params);
     const int n = sqlite3_column_count(d_->stmt);
     d_->columns.reserve(size_t(n));
     for (int c = 0; c < n; ++c) {
@@ -87,6 +85,24 @@ Reader::Reader(std::shared_ptr<Connection> conn, const QString& sql, const QVari
 }
 
 Reader::~Reader() = default;
+
+void Reader::Bind(const QVariantList& params)
+{
+    const int count = sqlite3_bind_parameter_count(d_->stmt);
+    for (int i = 0; i < params.size() && i < count; ++i)
+        BindValue(d_->stmt, i + 1, params.at(i));
+}
+
+void Reader::Rerun(const QVariantList& params)
+{
+    if (!d_->conn->db)
+        Raise(Err::ObjectClosed);
+    sqlite3_reset(d_->stmt);
+    sqlite3_clear_bindings(d_->stmt);
+    Bind(params);
+    d_->onRow = false;
+    d_->done = false;
+}
 
 bool Reader::Next()
 {

@@ -31,6 +31,10 @@ public:
 
     // The next row; false (and no current row) past the last one. Throws the layer's error.
     bool Next();
+    // Runs the query again, standing before its first row, with new values for its parameters: the
+    // statement stays prepared, for a query asked again and again with other values (one per record
+    // of a file). Throws the layer's error.
+    void Rerun(const QVariantList& params);
     int FieldCount() const;
     int FieldIndex(const QString& name) const;  // 3265 when there is no such field
     bool HasField(const QString& name) const;
@@ -49,6 +53,7 @@ private:
     Reader(std::shared_ptr<Internal::Connection> conn, const QString& sql, const QVariantList& params,
            const QStringList& columns);
     void Prepare(const QString& sql);
+    void Bind(const QVariantList& params);
     void CheckRow(int index) const;
     std::unique_ptr<Impl> d_;
 };

@@ -8,17 +8,20 @@ namespace {
 
 class Match : public Fixture {
 protected:
-    // The call of the entry found for a LoTW record, "none" (not found), "no search" or "failed".
+    // The call of the entry found for a LoTW record, "none" (not found), "no search" or "failed". The
+    // finds of a test share their selection and queries, as the records of one run do.
     QString Find(const QString& call, const QString& time, const QString& mhz, const QString& mode,
                  const QString& date = QStringLiteral("03/05/24"))
     {
-        LogRecords records;
         LogEntry entry;
         bool noSearch = false, notFound = false;
-        if (MLoTW::LogRecordMatch(call, date, time, mhz, mode, records, entry, false, noSearch, notFound))
+        if (MLoTW::LogRecordMatch(call, date, time, mhz, mode, records, entry, false, noSearch, notFound, queries))
             return entry.x_callsign + QLatin1Char('@') + entry.x_qsotime;
         return noSearch ? QStringLiteral("no search") : notFound ? QStringLiteral("none") : QStringLiteral("failed");
     }
+
+    LogRecords records;
+    MLoTW::MatchQueries queries;
 };
 
 TEST_F(Match, StrictThenRelaxedPass)

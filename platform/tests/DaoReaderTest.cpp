@@ -48,6 +48,31 @@ TEST_F(DaoReaders, ProjectionKeepsTheColumnsAsked)
     EXPECT_DAO_ERROR(db->OpenReader("DELETE FROM Tavo"), 3219);
 }
 
+// A reader run again with other values reads the rows they select, also after a change to the table,
+// from a pass left half-way or ended; a reader of a closed database refuses to run.
+TEST_F(DaoReaders, RerunWithOtherValues)
+{
+    AddQso(*db, "W1AW", 1, 20240115, 1200, 14025, "CW");
+    AddQso(*db, "K1A", 2, 20240116, 5, 7025, "SSB");
+    auto reader = db->OpenReader("SELECT Call FROM Tavo WHERE Frequency >= ? ORDER BY Call", {10000});
+    const auto calls = [&] {
+        QStringList got;
+        while (reader->Next())
+            got << reader->Value(0).toString();
+        return got;
+    };
+    EXPECT_EQ(calls(), QStringList({"W1AW"}));
+    reader->Rerun({0});
+    EXPECT_EQ(calls(), QStringList({"K1A", "W1AW"}));
+    reader->Rerun({0});
+    ASSERT_TRUE(reader->Next());  // half-way
+    AddQso(*db, "G4X", 3, 20240117, 6, 21025, "CW");
+    reader->Rerun({20000});
+    EXPECT_EQ(calls(), QStringList({"G4X"}));
+    db->Close();
+    EXPECT_DAO_ERROR(reader->Rerun({0}), 3420);
+}
+
 TEST_F(DaoReaders, ARefusedReaderLeavesTheFileFreeAfterClose)
 {
     db->Close();
