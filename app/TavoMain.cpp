@@ -1,5 +1,6 @@
 #include "app/TavoStartup.h"
 
+#include "platform/AppExit.h"
 #include "platform/NumericLocale.h"
 #include "platform/StandardStreams.h"
 #include "platform/WriteLimit.h"
@@ -17,9 +18,13 @@ int main(int argc, char** argv)
     // Before anything is written: making the application object already writes (Qt's messages, to an
     // output that may be a file).
     WriteLimit::WritesPastLimitFail();
-    QApplication app(argc, argv);
-    // The application object took the C library's locale from the environment; numbers in files and to
-    // devices keep ".".
-    NumericLocale::UseCNumbers();
-    return TavoStartup::Run(app);
+    int code = 0;
+    {
+        QApplication app(argc, argv);
+        // The application object took the C library's locale from the environment; numbers in files and to
+        // devices keep ".".
+        NumericLocale::UseCNumbers();
+        code = TavoStartup::Run(app);
+    }
+    AppExit::End(code);
 }

@@ -2,12 +2,18 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace AppExit {
 
 namespace {
+
+std::atomic<bool> gSkipExitHandlers{false};
 
 std::vector<void (*)()>& Armed()
 {
@@ -35,6 +41,19 @@ void ReleaseWithApplication(void (*release)())
     if (armed.empty())
         qAddPostRoutine(RunArmed);
     armed.push_back(release);
+}
+
+void ExitHandlersSkip()
+{
+    gSkipExitHandlers = true;
+}
+
+void End(int code)
+{
+    if (!gSkipExitHandlers)
+        std::exit(code);
+    std::fflush(nullptr);
+    _exit(code);
 }
 
 }  // namespace AppExit

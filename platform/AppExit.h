@@ -14,4 +14,15 @@ namespace AppExit {
 
 void ReleaseWithApplication(void (*release)());
 
+// A question to a platform service that never answered (a sound server that took the connection and
+// stays silent) leaves its thread inside the service's library, holding that library's own lock. The exit
+// handlers would tear the library down and wait on that lock until the service's time-out, half a minute
+// after the program's work is done. A module that left such a thread says so; the program's main then ends
+// through End, which skips the exit handlers in that case (everything of the program's own is closed and
+// written by then: the application object has gone).
+void ExitHandlersSkip();
+// Ends the process with code: standard output and error flushed, the exit handlers run unless skipping
+// was asked for.
+[[noreturn]] void End(int code);
+
 }  // namespace AppExit

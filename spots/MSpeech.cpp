@@ -82,6 +82,9 @@ public:
 
     ~SoundEffectPlayer() override
     {
+        // A question still unanswered holds the sound library's lock, which its teardown at exit takes.
+        if (!output_.Answer(0))
+            AppExit::ExitHandlersSkip();
         finished_ = nullptr;
         guard_.stop();
         if (effect_) {

@@ -4,6 +4,7 @@
 // desktop keyring, and a print system without printers so that no test reaches the machine's printers
 // (a test that prints to a queue installs one of its own).
 
+#include "platform/AppExit.h"
 #include "platform/NumericLocale.h"
 #include "platform/ScriptedUi.h"
 #include "platform/Secrets.h"
@@ -19,16 +20,19 @@ int main(int argc, char** argv)
     qunsetenv("BREVON_UI_LOG");
     qunsetenv("BREVON_UI_ANSWERS");
     QLocale::setDefault(QLocale::c());
-    QApplication app(argc, argv);
-    NumericLocale::UseCNumbers();  // as the programs do
-    Ui::ScriptedBackend scripted;
-    Ui::Install(&scripted);
-    Secrets::MemoryStore secrets;
-    Secrets::Install(&secrets);
-    TestSupport::FakePrintSystem noPrinters{QString()};
-    ::testing::InitGoogleTest(&argc, argv);
-    const int rc = RUN_ALL_TESTS();
-    Secrets::Install(nullptr);
-    Ui::Install(nullptr);
-    return rc;
+    int rc = 0;
+    {
+        QApplication app(argc, argv);
+        NumericLocale::UseCNumbers();  // as the programs do
+        Ui::ScriptedBackend scripted;
+        Ui::Install(&scripted);
+        Secrets::MemoryStore secrets;
+        Secrets::Install(&secrets);
+        TestSupport::FakePrintSystem noPrinters{QString()};
+        ::testing::InitGoogleTest(&argc, argv);
+        rc = RUN_ALL_TESTS();
+        Secrets::Install(nullptr);
+        Ui::Install(nullptr);
+    }
+    AppExit::End(rc);  // as the programs end
 }

@@ -158,10 +158,12 @@ TEST(TavoStartup, SigtermWithStandardErrorIntoAPipeWhoseReaderWentClosesAsFileEx
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const TestSupport::StderrLeft readerGone(process, TestSupport::StderrLeft::PipeWithoutReader);
     process.start(TestSupport::BinDir() + QStringLiteral("/tavo"), {QStringLiteral("-DATA"), run.Data()});
-    ASSERT_TRUE(TestSupport::WaitFor([&] { return QFileInfo::exists(run.Socket()); }, kRunMs));
+    // A program that a write to standard error ends goes before it gets there.
+    ASSERT_TRUE(TestSupport::WaitFor(
+        [&] { return QFileInfo::exists(run.Socket()) || process.state() == QProcess::NotRunning; }, kRunMs));
     QTest::qWait(500);  // the about box comes up
     process.terminate();
-    ASSERT_TRUE(process.waitForFinished(kRunMs));
+    ASSERT_TRUE(process.state() == QProcess::NotRunning || process.waitForFinished(kRunMs));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "ended by a signal";
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_TRUE(TestSupport::ReadBytes(run.OptionFile()).contains("\r\nLogState=0\r\n"));

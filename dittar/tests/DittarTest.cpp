@@ -350,9 +350,11 @@ TEST(DittarProgram, SigtermClosesTheKeyboardWindowAndWritesTheOptions)
             left.emplace(process, TestSupport::StderrLeft::PipeWithoutReader);
         run.Start(process, {});
         ASSERT_TRUE(process.waitForStarted());
-        ASSERT_TRUE(TestSupport::WaitFor([&] { return QFileInfo::exists(run.Socket()); }, 20000));
+        // A program that a write to standard error ends goes before it gets there.
+        ASSERT_TRUE(TestSupport::WaitFor(
+            [&] { return QFileInfo::exists(run.Socket()) || process.state() == QProcess::NotRunning; }, 20000));
         process.terminate();
-        ASSERT_TRUE(process.waitForFinished(30000));
+        ASSERT_TRUE(process.state() == QProcess::NotRunning || process.waitForFinished(30000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "ended by a signal";
         EXPECT_EQ(process.exitCode(), 0);
         const QString ini = QString::fromLatin1(TestSupport::ReadBytes(run.Ini()));
