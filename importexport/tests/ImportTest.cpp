@@ -954,8 +954,9 @@ TEST_F(Import, FreeTextOfOtherProgramsIsNoItemThroughEveryRoundTrip)
         for (const QString& record : QString::fromLatin1(once).split(QStringLiteral("<EOR>"))) {
             for (const char* call : {"K1AL", "K1AM", "K1AN"})
                 EXPECT_FALSE(record.contains(call) && record.contains("<BAND")) << qPrintable(record);
-            if (record.contains("K1AO"))
+            if (record.contains("K1AO")) {
                 EXPECT_TRUE(record.contains("<FREQ:9>47088.100") && record.contains("<BAND:3>6mm")) << qPrintable(record);
+            }
         }
         EXPECT_EQ(import(DataPath(QStringLiteral("once.adi"))), stored);
         EXPECT_EQ(Result(), "15 entries added from 'once.adi'." + kUnknown.arg(3));
