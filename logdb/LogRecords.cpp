@@ -597,21 +597,60 @@ bool LogRecords::EntryLoadByIndex(int32_t lRecordIndex, LogEntry& oLogEntry)
     return result;
 }
 
+void LogRecords::GonePassOver(bool bBackwards)
+{
+    // Only the rows met are read: a selection of many QSOs is not counted again on every move, only
+    // when one that left the log comes up.
+    Dao::Recordset& rs = Main();
+    auto step = [this, &rs](bool back) {
+        do {
+            if (back)
+                rs.MovePrevious();
+            else
+                rs.MoveNext();
+            if (back ? rs.IsBOF() : rs.IsEOF())
+                return false;
+        } while (EntryGone());
+        return true;
+    };
+    const QByteArray gone = rs.Bookmark();
+    bool found = step(bBackwards);
+    if (!found) {
+        rs.SetBookmark(gone);
+        found = step(!bBackwards);
+    }
+    const QByteArray here = found ? rs.Bookmark() : QByteArray();
+    rs.Requery();
+    ResetCount();
+    if (found && lRecordMax > 0) {
+        rs.SetBookmark(here);
+        lRecordCurrent = int32_t(rs.AbsolutePosition() + 1);
+    }
+}
+
 bool LogRecords::EntryLoadByPosition(int32_t lRecordNumber, LogEntry& oLogEntry)
 {
     if (lRecordMax == 0)
         return true;
     try {
-        if (lRecordNumber != lRecordCurrent) {
-            if (lRecordNumber <= 1) {
-                if (!MoveFirst())
-                    return false;
-            } else if (lRecordNumber >= lRecordMax) {
-                if (!MoveLast())
-                    return false;
-            } else {
-                Main().SetAbsolutePosition(lRecordNumber - 1);
-                lRecordCurrent = lRecordNumber;
+        // Moved to even when it is the current one: the row is then read as the log holds it now, not
+        // as it was read before another copy of the program changed it.
+        const int32_t previous = lRecordCurrent;
+        if (lRecordNumber <= 1) {
+            if (!MoveFirst())
+                return false;
+        } else if (lRecordNumber >= lRecordMax) {
+            if (!MoveLast())
+                return false;
+        } else {
+            Main().SetAbsolutePosition(lRecordNumber - 1);
+            lRecordCurrent = lRecordNumber;
+        }
+        if (EntryGone()) {
+            GonePassOver(lRecordNumber < previous);
+            if (lRecordMax == 0) {
+                oLogEntry.Reset();
+                return true;
             }
         }
         return EntryLoadCurrent(oLogEntry);

@@ -109,7 +109,10 @@ public:
     bool EntryLoadPrevious(LogEntry& oLogEntry);
     // Moves to a QSO by its TavoIndex, offering to select all QSOs when it is not selected.
     bool EntryLoadByIndex(int32_t lRecordIndex, LogEntry& oLogEntry);
-    // Moves to a position 1 to lRecordMax (clamped) and loads it.
+    // Moves to a position 1 to lRecordMax (clamped) and loads it. A QSO there that another copy of the
+    // program deleted is passed over in the direction of the move (or the other way at the end), and the
+    // selection lets go of every QSO that left the log, so that lRecordMax and lRecordCurrent count only
+    // QSOs it still holds; the oLogEntry is reset when none is left.
     bool EntryLoadByPosition(int32_t lRecordNumber, LogEntry& oLogEntry);
     // Loads the current record.
     bool EntryLoadCurrent(LogEntry& oLogEntry);
@@ -192,6 +195,8 @@ private:
                              const QStringList& texts, const QStringList& loaded, const QVariant& key);
     bool FieldsSaveAwards(const LogEntry& oLogEntry, const QVariant& key);
     bool FieldsSaveAddress(const LogEntry& oLogEntry, const QVariant& key);
+    // On a QSO that left the log: to the nearest one still there and the selection without the gone.
+    void GonePassOver(bool bBackwards);
     bool FieldsSaveStationInfo(const LogEntry& oLogEntry);
     // Deletes the current row of the main record set and the QSO's award and address rows.
     void DeleteCurrentRow();

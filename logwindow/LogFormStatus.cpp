@@ -173,8 +173,23 @@ void LogForm::ScrollTo(int32_t& lRecordNum)
         ScrollEnable(true);
         scrollLong_.LimitValue(lRecordNum);
         scrollLong_.SetPosition(lRecordNum);
+        const int32_t count = RecordMax();
         if (!EntryShow(lRecordNum))
             FieldsClear();
+        // The selection let go of QSOs another copy of the program deleted: the bar and the counter
+        // follow the entries it still holds.
+        if (RecordMax() != count) {
+            scrollLong_.Setup(scrollBar_, RecordMax());
+            lRecordNum = RecordCurrent();
+            if (RecordMax() == 0) {
+                ScrollEnable(false);
+                FieldsClear();
+                if (iLogMode == 3)
+                    LogModeSwitch(3);  // the commands that need entries follow
+            } else {
+                scrollLong_.SetPosition(lRecordNum);
+            }
+        }
     }
     LogComment(QString(), 8);
 }

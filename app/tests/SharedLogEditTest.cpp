@@ -3,6 +3,7 @@
 // then holds it; a value both changed is the operator's to choose.
 
 #include "app/tests/ComposedTavo.h"
+#include "core/MStatBar.h"
 #include "logdb/LogEntry.h"
 #include "logdb/LogRecords.h"
 #include "platform/Dao.h"
@@ -10,9 +11,11 @@
 #include "testsupport/WorkbookReader.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <functional>
 
 namespace {
@@ -167,5 +170,45 @@ TEST_F(SharedLogEdit, RunsOverASelectionPassOverAQsoTheOtherCopyDeleted)
             EXPECT_FALSE(r.style >= 0 && ((r.style & 0x70) == Ui::Critical || (r.style & 0x70) == Ui::Exclamation))
                 << c.item << ": " << qPrintable(r.title + ": " + r.text);
         EXPECT_EQ(c.done(), left) << c.item << ": " << Boxes().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// The main window's counter after the other copy deleted QSOs of its selection, met by a move: the
+// window passes over them in the direction of the move and counts only the entries still in the log,
+// the position never past the count. Each step selects the QSOs left (K1 to K10 at first, in order).
+TEST_F(SharedLogEdit, TheCounterCountsOnlyEntriesStillInTheLogAfterAMoveMeetsADeletedOne)
+{
+    const struct {
+        int from;                // the entry shown before the other copy deletes
+        std::vector<int> gone;   // the QSOs (Kn) it deletes
+        Qt::Key key;
+        const char* counter;     // the end of the status line after the move
+        const char* call;        // the call the window then shows
+    } steps[] = {
+        {1, {10, 9}, Qt::Key_End, " Entry 8 of 8", "K8"},
+        {3, {4, 5}, Qt::Key_Down, " Entry 4 of 6", "K6"},
+        {4, {3, 2}, Qt::Key_Up, " Entry 1 of 4", "K1"},
+        {4, {8}, Qt::Key_Down, " Entry 3 of 3", "K7"},   // the last shown one, at the end: the one before
+        {2, {1}, Qt::Key_Home, " Entry 1 of 2", "K6"},
+        {1, {6, 7}, Qt::Key_Down, " No entries selected", ""},
+    };
+    OptionLines(QStringLiteral("Log Window"), QStringLiteral("LogShare=True"));
+    ASSERT_TRUE(Start(10));
+    other_ = Dao::Database::Open(LogPath(), false, false);
+    LogForm& main = Main();
+    QLabel* status = MStatBar::Panel(&main, 1);
+    auto* select = main.findChild<QPushButton*>(QStringLiteral("CommandSelect"));
+    for (const auto& s : steps) {
+        ASSERT_TRUE(LogForm::MainSelection().SelectRecordsAll(TavoDB::Get().oLogDatabase.get(), LogRecords::SelectMain));
+        int32_t from = s.from;
+        main.ScrollTo(from);
+        for (int n : s.gone)
+            other_->Execute(QStringLiteral("DELETE FROM [Tavo] WHERE [Call] = 'K%1'").arg(n));
+        scope.ui.ClearRecords();
+        QTest::keyClick(select, s.key);
+        EXPECT_TRUE(Boxes().isEmpty()) << s.counter << ": " << Boxes().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(status->text().endsWith(QLatin1String(s.counter))) << s.counter << ": " << qPrintable(status->text());
+        EXPECT_EQ(main.Field(QStringLiteral("CallText"))->text(), s.call) << s.counter;
+        EXPECT_LE(LogForm::MainSelection().lRecordCurrent, LogForm::MainSelection().lRecordMax) << s.counter;
     }
 }
