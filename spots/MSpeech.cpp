@@ -98,7 +98,11 @@ public:
     QString Unplayable() override
     {
         const std::optional<QAudioDevice> device = output_.Answer(std::exchange(answerWaitMs_, 0));
+        // A sound system whose client gave up on the question after it was said not to answer has still
+        // not answered: the same cause, said once, not again in other words.
         if (!device)
+            unanswered_ = true;
+        if (!device || (device->isNull() && unanswered_))
             return QStringLiteral("the sound system does not answer");
         if (device->isNull())
             return QStringLiteral("no sound output device");
@@ -145,6 +149,7 @@ private:
 
     OutputAsk output_;
     int answerWaitMs_ = MSpeech::kOutputAnswerMs;
+    bool unanswered_ = false;  // the question went unanswered when first asked
     std::function<void()> finished_;
     bool started_ = false;
     QTimer guard_;

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
@@ -188,28 +189,27 @@ TEST_F(MSpeechTest, NoSoundOutputIsSaidOnceOnTheStatusLineUntilAnAnnouncementIsS
 // and the spots go on: the window waits for the answer a bounded while at the first spot only.
 TEST_F(MSpeechTest, TheProgramsOwnPlayerSaysOnceWhatKeepsItFromPlayingAndNeverHoldsTheWindow)
 {
-    // A server that never answers; released when the test ends, so that the asking thread ends too (a
-    // question on the window's thread would give up after a while, as a sound server's client does).
-    std::promise<void> release;
-    const std::shared_future<void> released = release.get_future().share();
+    // A server that never answers until the test lets its client give up, as a sound server's client does
+    // after a while (a question on the window's thread would wait that long).
     struct Case {
         const char* name;
-        MSpeech::OutputQuery query;
+        bool answersLate;
         QString said;
     };
     const Case cases[] = {
-        {"no output device", [] { return QAudioDevice(); }, "Can't play voice alerts: no sound output device."},
-        {"no answer",
-         [released] {
-             released.wait_for(std::chrono::seconds(5));
-             return QAudioDevice();
-         },
-         "Can't play voice alerts: the sound system does not answer."},
+        {"no output device", false, "Can't play voice alerts: no sound output device."},
+        {"no answer", true, "Can't play voice alerts: the sound system does not answer."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::promise<void> giveUp;
+        const std::shared_future<void> givenUp = giveUp.get_future().share();
         statusLines.clear();
-        MSpeech::SetOutputQuery(c.query);
+        MSpeech::SetOutputQuery([late = c.answersLate, givenUp] {
+            if (late)
+                givenUp.wait_for(std::chrono::seconds(5));
+            return QAudioDevice();
+        });
         MSpeech::SetPlayer(nullptr);
         QElapsedTimer spot;
         for (const char* call : {"QC2X", "QC3X", "QC4X"}) {
@@ -218,10 +218,13 @@ TEST_F(MSpeechTest, TheProgramsOwnPlayerSaysOnceWhatKeepsItFromPlayingAndNeverHo
             EXPECT_FALSE(MSpeech::CallsignSpeak(call, 9, 3));
             EXPECT_LT(spot.elapsed(), call[2] == '2' ? MSpeech::kOutputAnswerMs + 1000 : 200) << call;
         }
+        // The client gives up and reports no device: still the one cause, not said again in other words.
+        giveUp.set_value();
+        QThread::msleep(100);
+        EXPECT_FALSE(MSpeech::CallsignSpeak("QC5X", 9, 3));
         EXPECT_EQ(MSpeech::Pending(), 0);
         EXPECT_EQ(statusLines, QStringList{c.said});
     }
-    release.set_value();
     EXPECT_TRUE(ui.ui.Records().isEmpty());
 }
 
