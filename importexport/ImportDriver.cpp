@@ -295,6 +295,7 @@ ImportDriver::Step ImportDriver::ReadNext(LogEntry& entry, bool& bEOF)
         filled = adif_->ADIFImportNext(entry, bEOF);
     else {
         bLineNoRecord = false;
+        readerDoubt_ = {};
         filled = MImport::Readers().ForType(type_)(*this, entry, bEOF);
     }
     if (filled && counts.lRead == 0 && type_ == TypeADIF && adif_->sProgramID.toUpper() == QLatin1String("LOTW")) {
@@ -473,6 +474,7 @@ QString ImportDriver::ResultText() const
     line(c.lSkipped, QStringLiteral(" entries skipped in review."));
     line(c.lUnreadable, QStringLiteral(" records in file could not be read and were skipped."));
     line(c.lUnended, QStringLiteral(" record at the end of the file has no end mark and was skipped."));
+    line(c.lCutShort, QStringLiteral(" line at the end of the file was cut short."));
     line(c.lNotStored, QStringLiteral(" entries not imported after the import was stopped."));
     line(c.lCut, QStringLiteral(" entries had values cut to fit their fields."));
     line(c.lToNextTag, QStringLiteral(" values in file had a length that did not fit them and were read up to the next tag."));
@@ -539,7 +541,7 @@ bool ImportDriver::ImportEntrySave(LogEntry& entry)
             *value = MImport::QslFlagConvert(*value);
         ValuesCut(entry);
 
-        if (!entry.ValidateAndGuess(bVerifyGuesses)) {
+        if (!entry.ValidateAndGuess(bVerifyGuesses) || ReaderDoubtShown()) {
             reviewed = true;
             bool stop = false;
             if (!Reviewed(entry, stop))
@@ -589,6 +591,24 @@ void ImportDriver::ValuesCut(LogEntry& entry)
     }
     if (cut)
         ++counts.lCut;
+}
+
+// A value the reader sent to review though the checks pass it: told and marked as a failed check is.
+bool ImportDriver::ReaderDoubtShown()
+{
+    if (readerDoubt_.message.isEmpty())
+        return false;
+    LogWindowLink& window = Window();
+    window.LogComment(readerDoubt_.message, LogWindowLink::CommentBlink | LogWindowLink::CommentBeep);
+    if (!readerDoubt_.field.isEmpty())
+        window.FieldSelect(readerDoubt_.field, 0);
+    readerDoubt_ = {};
+    return true;
+}
+
+void ImportDriver::ReviewFor(const QString& message, const QString& field)
+{
+    readerDoubt_ = {message, field};
 }
 
 // The review of an entry that failed its checks, until it passes or the operator skips or stops. True
@@ -670,12 +690,20 @@ bool ImportDriver::ImportFileOpen(const QString& sPath)
     RtError error;
     lines_.clear();
     nextLine_ = 0;
-    if (!TextFile::ReadLines(sPath, lines_, &error)) {
+    QString text;
+    if (!TextFile::ReadText(sPath, text, &error)) {
         MMsgBox::ErrorMessageShow(QStringLiteral("Can't open import file '") + sPath + QStringLiteral("'"), error,
                                   QStringLiteral("Import"));
         return false;
     }
+    lines_ = TextFile::SplitLines(text);
+    lastLineEnded_ = text.isEmpty() || text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'));
     return true;
+}
+
+bool ImportDriver::LastLineUnended() const
+{
+    return !lastLineEnded_ && nextLine_ == lines_.size() && nextLine_ > 0;
 }
 
 bool ImportDriver::ImportLineRead(QString& sLine, bool& bEOF)

@@ -50,6 +50,7 @@ public:
         int32_t lSkipped = 0;     // skipped by the operator in review
         int32_t lUnreadable = 0;  // records the reader could not read (skipped to their end)
         int32_t lUnended = 0;     // a last record cut off before its end
+        int32_t lCutShort = 0;    // a last line without its line end that lacks fields (stored as read)
         int32_t lNotStored = 0;   // records left in the file after a Stop, the stopped one included
         int32_t lCut = 0;         // entries stored with a value cut to its field
         int32_t lToNextTag = 0;   // values whose declared length did not fit, read up to the next tag
@@ -94,6 +95,9 @@ public:
     // The next line that is not blank; bEOF (and an empty line) when none is left. Lines end at CR LF,
     // LF or a lone CR.
     bool ImportLineRead(QString& sLine, bool& bEOF);
+    // True when the line ImportLineRead gave last is the file's last and no line end follows it: a file
+    // cut off in its last line. Whether the line lacks fields is for its reader to tell.
+    bool LastLineUnended() const;
 
     // --- state of the run ---
     QString sImportFileName;  // the chosen path; its file-name part once the file is open
@@ -110,6 +114,10 @@ public:
     // Counts a record the reader passed over for a reason the result box states once, with the count
     // and, when given, the first such record as the file holds it, so the operator can find them.
     void NotReadNote(const QString& because, const QString& example = QString());
+    // Sends the entry the reader is filling to review though it passes the checks, with the message on the
+    // status line and the entry field named marked, as a failed check does: for a value the entry can
+    // hold that the file cannot have meant (a frequency in no band). Cleared before every read.
+    void ReviewFor(const QString& message, const QString& field);
 
     // The name, file filter and file dialog heading of an import type ("ADIF", "ADIF Filename").
     static QString TypeName(int iImportType);
@@ -125,6 +133,7 @@ private:
     bool EntryPrepare(LogEntry& entry);
     void ValuesCut(LogEntry& entry);
     bool Reviewed(LogEntry& entry, bool& bStop);
+    bool ReaderDoubtShown();
     bool Store(LogEntry& entry, bool bFound, int32_t lIndex);
     void NotStoredCount(bool bInHand);
     void Finish();
@@ -136,6 +145,11 @@ private:
     QStringList lines_;        // the text readers' import file
     qsizetype nextLine_ = 0;
     bool fileOpened_ = false;
+    bool lastLineEnded_ = true;  // the text readers' file ends with a line end (or is empty)
+    struct {
+        QString message;
+        QString field;
+    } readerDoubt_;            // ReviewFor of the entry in hand
     bool stopped_ = false;
     QString bookmark_;         // the main selection's place before the run
     int transactions_ = 0;     // outer transactions open (0 or 1)

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace MImport {
 
@@ -80,6 +81,29 @@ QString Trimmed(const QString& line, int first, int last)
     return Cols(line, first, last).trimmed();
 }
 
+// --- frequencies ------------------------------------------------------------------------------------------
+
+// True for a frequency in kHz that an amateur band holds: a band of the ADIF table, which holds the log's
+// own bands at their edges and those the log keeps no band of its own for (60 m, 4 m, 630 m ...).
+bool InBand(double kHz)
+{
+    return kHz >= 0 && kHz < 1e13 && MBandsModes::BandADIF(int64_t(std::nearbyint(kHz))) != nullptr;
+}
+
+// A frequency the entry can hold that lies in no band is not what a log file can have meant (a number of
+// another unit, a slipped digit): the entry goes to review, with the file's own text when it differs.
+// Other texts are left to the checks; 0 is no frequency.
+void BandCheck(ImportDriver& driver, const QString& mhz, const QString& written)
+{
+    MVal::PlainNumber number;
+    if (!number.Read(mhz) || !(number.Value() > 0 && number.Value() <= 30000) || InBand(number.Rounded(3)))
+        return;
+    QString message = QStringLiteral("Frequency ") + mhz + QStringLiteral(" MHz");
+    if (written != mhz)
+        message += QStringLiteral(" (") + written + QStringLiteral(" in the file)");
+    driver.ReviewFor(message + QStringLiteral(" is in no band, use ? for unknown"), QStringLiteral("FreqText"));
+}
+
 // --- Cabrillo -------------------------------------------------------------------------------------------
 
 enum CabrilloLayout : int { LayoutNone = 0, LayoutSweepstakes = 8, LayoutReportExchange = 10 };
@@ -108,6 +132,7 @@ struct CabrilloQso {
     QString section;
     QStringList sent;      // the sent exchange items of the notes, in order
     QStringList received;  // the same for the received exchange
+    bool lacksFields = false;  // the line ends before the received exchange is whole
 };
 
 // The columns between the fields of each layout. A line whose text reaches into one of them was not
@@ -149,6 +174,7 @@ bool QsoByColumns(const QString& line, int layout, CabrilloQso& q)
         q.reportReceived = Trimmed(line, 70, 72);
         q.received = {Cols(line, 74, 79)};
     }
+    q.lacksFields = q.received.last().trimmed().isEmpty();
     return MVal::IsCallsign(q.call);
 }
 
@@ -222,6 +248,7 @@ bool QsoByBlanks(const QString& line, int layout, CabrilloQso& q)
     }
     ReportAndExchange(sent, q.reportSent, q.sent);
     ReportAndExchange(received, q.reportReceived, q.received);
+    q.lacksFields = received.size() < sent.size();  // both sides send the same items
     return true;
 }
 
@@ -276,6 +303,10 @@ void TextEntryRead(const QString& line, LogEntry& e)
 {
     for (const Column& c : kColumns)
         e.*c.member = Trimmed(line, c.start, c.start + c.width - 1);
+    // The writer puts a point; a file made by hand or by another program may have a decimal comma, which
+    // means the same in every locale.
+    if (MVal::PlainNumber number; number.Read(e.x_frequency))
+        e.x_frequency.replace(QLatin1Char(','), QLatin1Char('.'));
     e.x_mode = MBandsModes::ModeNormalize(e.x_mode);
     for (int i = 1; i <= LogEntry::kAwardCount; ++i) {
         const int start = kAwardStart + kAwardWidth * (i - 1);
@@ -291,6 +322,10 @@ bool TextImport(ImportDriver& driver, LogEntry& entry, bool& bEOF)
         return result;
     try {
         TextEntryRead(line, entry);
+        // The writer fills every column: a last line shorter than that, without its line end, was cut off.
+        if (line.size() < kTextLineWidth && driver.LastLineUnended())
+            ++driver.counts.lCutShort;
+        BandCheck(driver, entry.x_frequency, entry.x_frequency);
         return true;
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't read Brevon text file ") + driver.sImportFileName,
@@ -322,9 +357,11 @@ QString CabrilloFrequency(const QString& field)
     const double value = field.toDouble(&numeric);
     if (!numeric)
         return letters.value(field.toUpper(), QStringLiteral("?"));
-    // Below 30 MHz the field holds kHz; a number of a thousand or more is taken as kHz, smaller ones are
-    // the band numbers in MHz (50, 70, 144, 432 ...).
-    if (value >= 1000) {
+    // Below 30 MHz the field holds kHz, above the band's number in MHz (50, 144, 432, 1296, 10368 ...).
+    // A number of a thousand or more is kHz where that lies in a band (3500 is 80 m, 10120 30 m), else
+    // MHz where that does (2304, 10368); one in no band either way is read as kHz, and reviewed. Smaller
+    // numbers are MHz.
+    if (value >= 1000 && (InBand(value) || !InBand(value * 1000))) {
         QString mhz = QString::number(value / 1000.0, 'f', 6);
         while (mhz.endsWith(QLatin1Char('0')))
             mhz.chop(1);
@@ -372,14 +409,21 @@ bool CabrilloImport(ImportDriver& driver, LogEntry& entry, bool& bEOF)
         if (!QsoByColumns(line, driver.iContestType, q)) {
             q = CabrilloQso();
             if (!QsoByBlanks(line, driver.iContestType, q)) {
-                driver.NotReadNote(QStringLiteral("no call stands where the layout of '") + driver.sContestName +
-                                       QStringLiteral("' puts it"),
-                                   QLatin1Char('\'') + line.trimmed() + QLatin1Char('\''));
+                const QString example = QLatin1Char('\'') + line.trimmed() + QLatin1Char('\'');
+                if (driver.LastLineUnended())
+                    driver.NotReadNote(QStringLiteral("the file ends inside the line"), example);
+                else
+                    driver.NotReadNote(QStringLiteral("no call stands where the layout of '") + driver.sContestName +
+                                           QStringLiteral("' puts it"),
+                                       example);
                 return false;
             }
         }
+        if (q.lacksFields && driver.LastLineUnended())
+            ++driver.counts.lCutShort;
 
         entry.x_frequency = CabrilloFrequency(q.frequency);
+        BandCheck(driver, entry.x_frequency, q.frequency);
         static const QHash<QString, QString> modes = {{"CW", "CW"}, {"PH", "SSB"}, {"FM", "FM"}, {"RY", "DATA"}};
         if (const auto m = modes.constFind(q.mode); m != modes.cend())
             entry.x_mode = m.value();
@@ -415,6 +459,27 @@ bool CabrilloImport(ImportDriver& driver, LogEntry& entry, bool& bEOF)
 
 // --- CT .RES ----------------------------------------------------------------------------------------------
 
+namespace {
+
+// The first column of the last field a line of the contest type holds, before a fifth digit of the QSO
+// number moves it: a line that ends before it lacks that field.
+int CTLastFieldColumn(int contestType)
+{
+    switch (contestType) {
+    case 1:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 9: return 49;   // the exchange
+    case 7: return 83;   // Field Day's class
+    case 8: return 77;   // Sweepstakes' check
+    default: return 44;  // the report: CQ WPX and others have no exchange
+    }
+}
+
+}  // namespace
+
 bool CTResImport(ImportDriver& driver, LogEntry& entry, bool& bEOF)
 {
     QString line;
@@ -438,7 +503,7 @@ bool CTResImport(ImportDriver& driver, LogEntry& entry, bool& bEOF)
             {"160", "1.8"},   {"80", "3.5"},    {"40", "7.0"},    {"30", "10.1"},   {"20", "14.0"},
             {"17", "18.068"}, {"15", "21.000"}, {"10", "28.000"}, {"6", "50"},      {"2", "144"},
             {"220", "222"},   {"222", "222"},   {"432", "432"},   {"902", "902"},   {"903", "902"},
-            {"1.2", "1200"},  {"2.3", "2300"},  {"3.4", "3400"},  {"5.7", "5700"},  {"10G", "10000"},
+            {"1.2", "1296"},  {"2.3", "2300"},  {"3.4", "3400"},  {"5.7", "5700"},  {"10G", "10000"},
             {"24G", "24000"},
         };
         entry.x_frequency = bands.value(Trimmed(line, 21 + s, 23 + s).toUpper(), QStringLiteral("?"));
@@ -494,6 +559,8 @@ bool CTResImport(ImportDriver& driver, LogEntry& entry, bool& bEOF)
         }
         default: break;  // CQ WPX and others: the number alone
         }
+        if (line.size() < CTLastFieldColumn(driver.iContestType) + s && driver.LastLineUnended())
+            ++driver.counts.lCutShort;
         return true;
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't read CT .res file ") + driver.sImportFileName,

@@ -74,6 +74,21 @@ const QString kSummary = QStringLiteral(
     "Import Options:\r\r1) Field defaults are not enabled.\r\r2) Don't set Station Info fields.\r\r"
     "3) Records that duplicate existing log records will be ignored.\r\rIs this correct?");
 
+// Qt's default locale and the C library's set to one locale ("C", "de_DE") for a scope.
+class LocaleScope {
+public:
+    explicit LocaleScope(const char* name)
+        : library_((QByteArray(name) == "C" ? QByteArray("C") : QByteArray(name) + ".UTF-8").constData())
+    {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+    }
+    ~LocaleScope() { QLocale::setDefault(QLocale::c()); }
+    bool ok() const { return library_.ok; }
+
+private:
+    TestSupport::CLibraryLocaleScope library_;
+};
+
 class Import : public Fixture {
 protected:
     Import()
@@ -132,20 +147,28 @@ protected:
     }
     QString CabrilloResult() const { return Result(QStringLiteral("Import Cabrillo file")); }
 
+    // Imports a file of the type, each entry sent to review answered alike (skipped, or included as it
+    // stands); the entries reviewed, with their reason.
+    QStringList ImportReviewing(const QString& path, int type = ImportDriver::TypeADIF,
+                                int answer = ImportDriver::ReviewSkip)
+    {
+        QStringList reviewed;
+        ImportDriver driver(type);
+        driver.Review = [&](LogEntry& entry) {
+            reviewed << entry.x_callsign + ": " + window.LastComment();
+            return answer;
+        };
+        Answer(path);
+        EXPECT_TRUE(driver.Run());
+        return reviewed;
+    }
+
     // Imports a file into the emptied log; the entries sent to review (and skipped), with their reason.
     QStringList ImportIntoEmptyLog(const QString& path)
     {
         Db().Execute(QStringLiteral("DELETE FROM Tavo"));
         scope.ui.ClearRecords();
-        QStringList reviewed;
-        ImportDriver driver(ImportDriver::TypeADIF);
-        driver.Review = [&](LogEntry& entry) {
-            reviewed << entry.x_callsign + ": " + window.LastComment();
-            return int(ImportDriver::ReviewSkip);
-        };
-        Answer(path);
-        EXPECT_TRUE(driver.Run());
-        return reviewed;
+        return ImportReviewing(path);
     }
 
     // Exports every QSO of the log to a file.
@@ -703,10 +726,8 @@ TEST_F(Import, OneLineValuesOverALineEndAreStoredWholeAndRoundTrip)
     const QString stored = "K1AB||hi <3 all|14025 / K2CD|||7025 / K3EF|John Doe||14025 / K4GH|||14025";
     for (const char* locale : {"C", "de_DE"}) {
         SCOPED_TRACE(locale);
-        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
-        const TestSupport::CLibraryLocaleScope library(locale == QByteArray("C") ? "C" : "de_DE.UTF-8");
-        ASSERT_TRUE(library.ok);
-        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        const LocaleScope scoped(locale);
+        ASSERT_TRUE(scoped.ok());
         EXPECT_EQ(ImportIntoEmptyLog(path), QStringList());
         EXPECT_EQ(Result(), "4 entries added from 'lines.adi'.");
         EXPECT_EQ(Rows("SELECT Call, Name, Notes, Frequency FROM Tavo ORDER BY Call"), stored);
@@ -1255,6 +1276,38 @@ TEST_F(Import, CabrilloSpecialEventCallsAreCalls)
                                     noCall + "'.");
 }
 
+// The frequency field of a VHF contest log as loggers write it: each band's number in MHz of any
+// length, the designators and letters of the format, and kHz. A number in no band either way goes to
+// review, naming the file's text (here included as it is).
+TEST_F(Import, CabrilloBandNumbersInMHzOfAnyLengthAreTheirBand)
+{
+    const struct {
+        const char* field;
+        const char* kHz;  // as stored
+        const char* review = "";
+    } cases[] = {
+        {"50", "50000"},       {"144", "144000"},     {"222", "222000"},     {"432", "432000"},
+        {"902", "902000"},     {"1296", "1296000"},   {"2304", "2304000"},   {"3456", "3456000"},
+        {"5760", "5760000"},   {"10368", "10368000"}, {"24192", "24192000"}, {"1.2G", "1296000"},
+        {"10G", "10000000"},   {"E", "1296000"},      {"1.2", "1296000"},    {"14025", "14025"},
+        {"3500", "3500"},      {"10120", "10120"},    {"50125", "50125"},    {"70", "70000"},
+        {"1200", "1200", "Frequency 1.2 MHz (1200 in the file) is in no band, use ? for unknown"},
+        {"500", "500000", "Frequency 500 MHz is in no band, use ? for unknown"},
+    };
+    QByteArray file = "START-OF-LOG: 3.0\r\nCONTEST: ARRL-VHF-JUN\r\nCALLSIGN: W1AW\r\n";
+    QStringList stored, reviews;
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const QByteArray call = "K" + QByteArray::number(n) + "VHF";
+        file += CabrilloQso(cases[n].field, "CW", "2024-06-08", call, "FN31");
+        stored << call + '|' + cases[n].kHz;
+        if (*cases[n].review)
+            reviews << call + ": " + cases[n].review;
+    }
+    const QString path = WriteFile(QStringLiteral("bands.log"), file + "END-OF-LOG:\r\n");
+    EXPECT_EQ(ImportReviewing(path, ImportDriver::TypeCabrillo, ImportDriver::ReviewInclude), reviews);
+    EXPECT_EQ(Rows("SELECT Call, Frequency FROM Tavo ORDER BY TavoIndex"), stored.join(" / "));
+}
+
 // A CT .RES line: date, time, QSO number (at 16-19; a fifth digit reaches column 20 and moves every later
 // field one column right), band, mode, call, report and the exchange at their columns.
 QByteArray CTLine(const char* date, const char* time, const char* number, const char* band, const char* mode,
@@ -1279,13 +1332,15 @@ TEST_F(Import, CTResFollowsTheContestAndAFiveDigitNumberShiftsTheLine)
     const QByteArray four = CTLine("06-Mar-99", "1234", "123", "20", "CW", "K1ABC", "599", "05");
     const QByteArray five = CTLine("07-mar-99", "2359", "12345", "15", "SSB", "VE3XYZ", "59", "04");
     const QByteArray odd = CTLine("07-Xyz-99", "0001", "124", "LHT", "CW", "W9XY", "599", "04");
-    const QString path = WriteFile(QStringLiteral("cqww.res"), four + "\r\n" + five + odd);
+    const QByteArray uhf = CTLine("08-Mar-99", "0002", "125", "1.2", "CW", "W1UHF", "599", "04");
+    const QString path = WriteFile(QStringLiteral("cqww.res"), four + "\r\n" + five + odd + uhf);
     Answer(path, QStringLiteral("CQWW"));
     EXPECT_TRUE(MImport::LogImport(1));
     EXPECT_EQ(Rows("SELECT Call, Date, Time, Frequency, Mode, RSTIn, RSTOut, Zone, Notes FROM Tavo ORDER BY TavoIndex"),
               "K1ABC|19990306|1234|14000|CW|599|599|5|CQ WW - 123/05 / "
               "VE3XYZ|19990307|2359|21000|SSB|59|59|4|CQ WW - 12345/04 / "
-              "W9XY|-1|1|-1|CW|599|599|4|CQ WW - 124/04");  // month and band unknown: "?"
+              "W9XY|-1|1|-1|CW|599|599|4|CQ WW - 124/04 / "  // month and band unknown: "?"
+              "W1UHF|19990308|2|1296000|CW|599|599|4|CQ WW - 125/04");  // 23 cm
 
     // A contest named by the operator is put first as any field's text is: never read back as an item.
     const QString other =
@@ -1363,6 +1418,102 @@ TEST_F(Import, OwnTextLinesHoldNoControlCharacters)
     Answer(WriteFile(QStringLiteral("controls.txt"), typed.toUtf8() + "\r\n"));
     EXPECT_TRUE(MImport::LogImport(MImport::ExportText));
     EXPECT_EQ(Rows("SELECT Call, QTH, Name FROM Tavo"), "K5AB|Main St|Jo Smith");
+}
+
+// A CW QSO of 1 May 2024 at 1200 on 14.025 MHz.
+LogEntry CwQso(const char* call)
+{
+    LogEntry e;
+    e.x_qsodate = "05/01/24";
+    e.x_qsotime = "1200";
+    e.x_callsign = QString::fromLatin1(call);
+    e.x_frequency = "14.025";
+    e.x_mode = "CW";
+    return e;
+}
+
+// A frequency of the own format written with a decimal comma, by hand or by another program, reads as
+// with a point under every locale; one in no band goes to review. The writer keeps writing a point.
+TEST_F(Import, OwnTextFrequenciesWithADecimalCommaReadAlikeInEveryLocale)
+{
+    const struct {
+        const char* call;
+        const char* written;
+        const char* kHz;
+    } qsos[] = {{"K1DC", "14,025", "14025"}, {"K2DC", "7,0235", "7024"},   {"K3DC", "1296,2", "1296200"},
+                {"K4DC", "14.025", "14025"}, {"K5DC", "3,5", "3500"},      {"K6DC", "0,000", "-1"},
+                {"K7DC", "14025", "14025000"}};
+    QByteArray file;
+    QStringList stored;
+    for (const auto& q : qsos) {
+        QString line = MImport::TextEntryLine(CwQso(q.call));
+        line.replace(41, 8, QString::fromLatin1(q.written).rightJustified(8));
+        file += line.toUtf8() + "\r\n";
+        stored << QString::fromLatin1(q.call) + '|' + q.kHz;
+    }
+    const QString path = WriteFile(QStringLiteral("commas.txt"), file);
+    for (const char* locale : {"C", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        const LocaleScope scoped(locale);
+        ASSERT_TRUE(scoped.ok());
+        Db().Execute(QStringLiteral("DELETE FROM Tavo"));
+        EXPECT_EQ(ImportReviewing(path, ImportDriver::TypeText, ImportDriver::ReviewInclude),
+                  QStringList{"K7DC: Frequency 14025 MHz is in no band, use ? for unknown"});
+        EXPECT_EQ(Rows("SELECT Call, Frequency FROM Tavo ORDER BY TavoIndex"), stored.join(" / "));
+
+        LogEntry typed;
+        typed.x_frequency = "14,025";
+        EXPECT_EQ(MImport::TextEntryLine(typed).mid(41, 8), "  14.025");
+    }
+}
+
+// A last line that the file ends in before its line end and that lacks fields is stored as it reads and
+// counted, so the operator can look at its QSO; a whole last line without a line end is not. A Cabrillo
+// line cut before its call gives no QSO and is named for its cut.
+TEST_F(Import, ALastLineCutShortIsCounted)
+{
+    const auto text = [](const char* call) {
+        LogEntry e = CwQso(call);
+        e.x_notes = QString(90, QLatin1Char('n'));
+        return MImport::TextEntryLine(e).toUtf8();
+    };
+    const QByteArray cabrillo = "START-OF-LOG: 3.0\r\nCONTEST: ARRL-DX-CW\r\n" +
+                                CabrilloQso("14025", "CW", "2024-02-17", "K1ABC", "100");
+    const QByteArray ct = CTLine("06-Mar-99", "1234", "123", "20", "CW", "K1ABC", "599", "05");
+    const QByteArray ct2 = CTLine("06-Mar-99", "1235", "124", "20", "CW", "K2ABC", "599", "05");
+    const QString cut = QStringLiteral("\r\r1 line at the end of the file was cut short.");
+    const struct {
+        int type;
+        const char* name;
+        QByteArray bytes;
+        QString result;  // after "2 entries added from '<name>'."
+    } cases[] = {
+        {ImportDriver::TypeText, "cut.txt", text("K1AB") + "\r\n" + text("K2AB").left(300), cut},
+        {ImportDriver::TypeText, "whole.txt", text("K1AB") + "\r\n" + text("K2AB"), QString()},
+        {ImportDriver::TypeCabrillo, "columns.log",
+         cabrillo + "QSO: 14026 CW 2024-02-17 1201 W1AW          599 CT     K2ABC         599", cut},
+        {ImportDriver::TypeCabrillo, "blanks.log", cabrillo + "QSO: 7010 CW 2024-02-17 1201 W1AW 599 CT K2ABC 599",
+         cut},
+        {ImportDriver::TypeCabrillo, "whole.log", cabrillo + "QSO: 7010 CW 2024-02-17 1201 W1AW 599 CT K2ABC 599 KW",
+         QString()},
+        {ImportDriver::TypeCTRes, "cut.res", ct + ct2.left(46), cut},
+        {ImportDriver::TypeCTRes, "whole.res", ct + ct2.trimmed(), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().Execute(QStringLiteral("DELETE FROM Tavo"));
+        scope.ui.ClearRecords();
+        Answer(WriteFile(QString::fromLatin1(c.name), c.bytes), c.type == ImportDriver::TypeCTRes ? "CQWW" : "");
+        EXPECT_TRUE(MImport::LogImport(c.type));
+        EXPECT_EQ(Result("Import " + ImportDriver::TypeName(c.type) + " file"),
+                  "2 entries added from '" + QString::fromLatin1(c.name) + "'." + c.result);
+    }
+
+    const QByteArray beforeTheCall = "QSO: 7010 CW 2024-02-17 1201 W1AW 599 CT";
+    Answer(WriteFile(QStringLiteral("call.log"), cabrillo + beforeTheCall));
+    EXPECT_TRUE(MImport::LogImport(ImportDriver::TypeCabrillo));
+    EXPECT_EQ(CabrilloResult(), "1 entries added from 'call.log'.\r\r1 QSO lines were not read: the file ends inside "
+                                "the line, the first: '" + beforeTheCall + "'.");
 }
 
 TEST_F(Import, CabrilloFrequencies)
