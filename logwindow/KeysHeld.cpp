@@ -50,7 +50,9 @@ bool KeysHeld::Holds(const QWidget* target, const QKeyEvent& key) const
     const QWidget* window = target->window();
     if (window == window_)
         return true;
-    return typingHere_ && qobject_cast<const QMessageBox*>(window) && IsTyping(key);
+    // Only a note: the letters of a question choose its answer.
+    const auto* box = qobject_cast<const QMessageBox*>(window);
+    return typingHere_ && box && box->buttons().size() == 1 && IsTyping(key);
 }
 
 bool KeysHeld::eventFilter(QObject* watched, QEvent* event)
