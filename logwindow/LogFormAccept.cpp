@@ -14,6 +14,7 @@
 #include "logdb/LogEntry.h"
 #include "logdb/LogRecords.h"
 #include "logdb/TavoDB.h"
+#include "logwindow/KeysHeld.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -201,6 +202,8 @@ bool LogForm::StartLogEntry(const QString& sCallsign, int64_t lFreqHz, const QSt
     }
     if (!sCallsign.isEmpty())
         Tavo::Get().sHimCall = sCallsign;
+    // Keys typed while the defaults wait for the rig follow the spot's call, frequency and mode.
+    KeysHeld typed(this);
     LogModeSwitch(9);
     FieldTextSet(Field(QStringLiteral("CallText")), sCallsign);
     if (lFreqHz > 0)

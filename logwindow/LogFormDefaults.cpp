@@ -9,17 +9,12 @@
 #include "core/StationInfo.h"
 #include "core/TavoInfo.h"
 #include "logdb/LogEntry.h"
+#include "logwindow/KeysHeld.h"
 #include "logwindow/LogFields.h"
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <QEvent>
 #include <QLineEdit>
-#include <QPointer>
 #include <initializer_list>
 #include <iterator>
-#include <memory>
-#include <vector>
 
 namespace {
 // The fields a new entry takes from the operator's defaults, in the order they are written.
@@ -59,43 +54,6 @@ void CaretsToEnd(const QList<QLineEdit*>& fields)
     for (QLineEdit* field : fields)
         field->setCursorPosition(int(field->text().size()));
 }
-
-// Keeps the keys typed into a window while its new entry is being filled: the rig may take seconds to
-// answer, and its wait lets events run, so the operator's first letters would land in a field the
-// defaults then overwrite, or nowhere. At its end the keys go, in their order, to the control that has
-// the focus then (the first field still empty).
-class KeysHeld : public QObject {
-public:
-    explicit KeysHeld(QWidget* window) : window_(window) { QCoreApplication::instance()->installEventFilter(this); }
-    ~KeysHeld() override
-    {
-        QCoreApplication::instance()->removeEventFilter(this);
-        for (const std::unique_ptr<QEvent>& key : held_) {
-            if (!window_)
-                return;
-            QWidget* target = QApplication::focusWidget();
-            if (!target || target->window() != window_)
-                target = window_;
-            QCoreApplication::sendEvent(target, key.get());
-        }
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-            return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || !window_ || widget->window() != window_)
-            return false;
-        held_.emplace_back(event->clone());
-        return true;
-    }
-
-private:
-    QPointer<QWidget> window_;
-    std::vector<std::unique_ptr<QEvent>> held_;
-};
 }  // namespace
 
 void LogForm::FieldsSetDefault()

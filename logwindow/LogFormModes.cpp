@@ -8,6 +8,7 @@
 #include "core/TavoInfo.h"
 #include "core/WindowRegistry.h"
 #include "logdb/TavoDB.h"
+#include "logwindow/KeysHeld.h"
 #include "logwindow/LogModeTable.h"
 
 #include <QAction>
@@ -23,6 +24,9 @@ const char* const kButtonNames[LogModeTable::ButtonCount] = {"CommandSelect", "C
 int LogForm::LogModeSwitch(int iNewMode)
 {
     const int asked = iNewMode;
+    // Keys typed while the switch waits (the defaults of a new entry ask the rig) go to the field that
+    // has the focus once the mode stands.
+    KeysHeld typed(this);
     try {
         setWindowTitle(QStringLiteral(" Brevon"));
         const Tavo::State& tavo = Tavo::Get();

@@ -271,10 +271,29 @@ private:
                 mode_ = current_.mode;
             Settle(current_.id, Outcome{done, report});
         }
-        if (!current_.write && current_.text == "+m")
-            StatusSet(StOnline);
+        if (!current_.write)
+            PollSettle(current_.text, Acknowledged(answer));
         if (params != 0 && status_ == StOnline)
             emit engine_.ParamsChange(number_, params);
+    }
+
+    // A poll the daemon could not carry out (its rig did not answer: "RPRT -5", or the line to it failed)
+    // gave no value, and the cache drops what it held for it: nobody is handed a frequency or mode from
+    // before the failure. Without a frequency the rig is not on line; the next poll that reads one brings
+    // it back.
+    void PollSettle(const QByteArray& poll, bool answered)
+    {
+        if (poll == "+f") {
+            frequencyFailed_ = !answered;
+            if (answered)
+                return;
+            frequency_ = mode_ = reportedFrequency_ = reportedMode_ = 0;
+            StatusSet(StNotResponding);
+        } else if (poll == "+m") {
+            if (!answered)
+                mode_ = reportedMode_ = 0;
+            StatusSet(frequencyFailed_ ? StNotResponding : StOnline);
+        }
     }
 
     // The answer ends with "RPRT 0": the daemon did what it was asked.
@@ -330,6 +349,7 @@ private:
     QEventLoop* waiting_ = nullptr;
     QString type_;
     int32_t status_ = StNotConfigured;
+    bool frequencyFailed_ = false;  // the last frequency poll was answered with a failure
     // The cache answers reads; the events compare what the polls reported.
     int32_t frequency_ = 0;
     int32_t mode_ = 0;

@@ -13,9 +13,10 @@
 // goes off line, throws: it did not reach the rig.
 //
 // The cache holds only what the daemon reported: a write changes it when the daemon acknowledges the
-// write, and going off line empties it. A rig that is not on line answers no read and takes no write
-// (both throw, OnlineCheck), so nobody is handed a frequency or mode the rig did not have. Tests install
-// their own engine factory.
+// write, a poll the daemon answers with a failure (its rig did not answer) empties what the poll was for
+// and, for the frequency, takes the rig off line, and going off line empties it. A rig that is not on
+// line answers no read and takes no write (both throw, OnlineCheck), so nobody is handed a frequency or
+// mode the rig did not have. Tests install their own engine factory.
 
 #include <QObject>
 #include <QString>

@@ -83,6 +83,10 @@ bool FakeRigServer::IsListening() const
 
 QByteArray FakeRigServer::Answer(const QByteArray& line)
 {
+    if (rigSilent && line != "+\\dump_caps") {
+        const QByteArray command = line == "+f" ? "get_freq:" : line == "+m" ? "get_mode:" : line.mid(1);
+        return command + "\nRPRT -5\n";
+    }
     if (line == "+f")
         return "get_freq:\nFrequency: " + QByteArray::number(hz) + "\nRPRT 0\n";
     if (line == "+m")

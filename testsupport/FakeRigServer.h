@@ -4,7 +4,9 @@
 // takes frequency and mode sets into it, and records every command line. It can go quiet (reads, does
 // not answer), stall (holds what it reads, as a daemon stopped by a signal, and carries it out when it
 // resumes), be stopped (its connections dropped and its port closed, as when the daemon is stopped) and
-// be started again on the same port. A mode it is told to refuse is answered "RPRT -11".
+// be started again on the same port. A mode it is told to refuse is answered "RPRT -11". Its rig can
+// stop answering while the daemon goes on: every question and setting is then answered "RPRT -5", as the
+// daemon does when the rig times out.
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -36,6 +38,7 @@ public:
     qint64 hz = 14023400;
     QByteArray mode = "CW";
     bool quiet = false;
+    bool rigSilent = false;
     QByteArray refusedMode;
     QList<QByteArray> commands;
 

@@ -1,11 +1,14 @@
 // A new entry open in the composed program while the operator does something else: a station stored from
 // either window's Station Info (a profile loaded included) becomes the station of the open entry where the
-// operator has not typed, and keys typed while the entry waits for a slow rig reach its fields.
+// operator has not typed, and keys typed while the entry waits for a slow rig, or for one that does not
+// answer at all and the box that says so, reach its fields.
 
 #include "app/tests/ComposedTavo.h"
 
 #include "core/LogEntryDefaults.h"
 #include "core/StationInfo.h"
+#include "platform/QtUi.h"
+#include "spots/SpotActions.h"
 #include "testsupport/ClusterSim.h"
 #include "testsupport/FakeRadio.h"
 
@@ -16,6 +19,9 @@
 #include <QTimer>
 
 namespace {
+
+// The rig's answer to "IF;": 14.025 MHz, CW.
+const QByteArray kIF14025CW = "IF00014025000" + QByteArray(16, '0') + "3" + QByteArray(7, '0') + ";";
 
 class OpenEntry : public ComposedTavo {
 protected:
@@ -45,6 +51,44 @@ protected:
         box->setFocus();
         box->selectAll();
         QTest::keyClicks(box, text);
+    }
+
+    // The rig on port 3 (the fake radio's), asked for the frequency and mode of every new entry.
+    static void RigDefaults()
+    {
+        TavoInfo& info = TavoInfo::Current();
+        info.sRigType = QStringLiteral("Elecraft K2");
+        info.iRigPort = 3;
+        info.sRigBaud = QStringLiteral("38400");
+        info.oLogDefaults->bUseRigFreq = info.oLogDefaults->bUseRigMode = true;
+        info.oLogDefaults->sFreq.clear();
+        info.oLogDefaults->sMode.clear();
+    }
+
+    // Keys typed into the main window's focus field after ms, as the operator types on.
+    static void TypeLater(int ms, const QString& text)
+    {
+        QTimer::singleShot(ms, LogForm::Loaded(), [text] {
+            QWidget* target = LogForm::Loaded()->focusWidget() ? LogForm::Loaded()->focusWidget() : LogForm::Loaded();
+            QTest::keyClicks(target, text);
+        });
+    }
+
+    // Every message box stands as the program's real one does: it comes up over the window and takes the
+    // focus, the operator types text at it and then answers it with Return.
+    void BoxesStand(const QString& typedAtBox)
+    {
+        scope.ui.atBox = [typedAtBox](const QString& title, const QString& text) {
+            QTimer::singleShot(0, [typedAtBox] {
+                QWidget* box = QApplication::activeModalWidget();
+                QWidget* target = box && box->focusWidget() ? box->focusWidget() : box;
+                if (!target)
+                    return;
+                QTest::keyClicks(target, typedAtBox);
+                QTest::keyClick(target, Qt::Key_Return);
+            });
+            Ui::QtBackend().MessageBox(text, Ui::Exclamation, title);
+        };
     }
 
     // Types a call and stores the entry with Enter, as the operator does.
@@ -154,16 +198,10 @@ TEST_F(OpenEntry, KeysTypedWhileTheEntryWaitsForTheRigReachItsFields)
     FakeRadio radio;
     ASSERT_TRUE(radio.IsOpen());
     radio.WritePortMap(data.path(), 3);
-    radio.On("IF;", "IF00014025000" + QByteArray(16, '0') + "3" + QByteArray(7, '0') + ";", 1200);
+    radio.On("IF;", kIF14025CW, 1200);
     ASSERT_TRUE(Start());
     EntryDefaults();
-    TavoInfo& info = TavoInfo::Current();
-    info.sRigType = QStringLiteral("Elecraft K2");
-    info.iRigPort = 3;
-    info.sRigBaud = QStringLiteral("38400");
-    info.oLogDefaults->bUseRigFreq = info.oLogDefaults->bUseRigMode = true;
-    info.oLogDefaults->sFreq.clear();
-    info.oLogDefaults->sMode.clear();
+    RigDefaults();
     Main().activateWindow();
     QWidget* focus = Main().focusWidget() ? Main().focusWidget() : &Main();
 
@@ -178,5 +216,85 @@ TEST_F(OpenEntry, KeysTypedWhileTheEntryWaitsForTheRigReachItsFields)
     EXPECT_EQ(Shown("FreqText") + " " + Shown("ModeText"), "14.025 CW");
 
     QTest::keyClick(Main().Field(QStringLiteral("CallText")), Qt::Key_Return);
+    EXPECT_EQ(Stored(), "K5EEE|G4XYZ|") << Boxes().join('\n').toStdString();
+}
+
+// Ctrl+A, and a call with Return typed at once while the rig takes a second to answer: the QSO is stored
+// once the new entry stands, and Stop selects it as the first of the run's new entries.
+TEST_F(OpenEntry, AQSOStoredByKeysTypedWhileAddingStartsIsSelectedWithTheRun)
+{
+    FakeRadio radio;
+    ASSERT_TRUE(radio.IsOpen());
+    radio.WritePortMap(data.path(), 3);
+    radio.On("IF;", kIF14025CW, 1200);
+    ASSERT_TRUE(Start(2));
+    EntryDefaults();
+    RigDefaults();
+    ASSERT_TRUE(TavoInfo::Current().bLogAutoSelect);
+    Main().activateWindow();
+
+    TypeLater(300, QStringLiteral("K5EEE\r"));
+    Choose(QStringLiteral("ReqAddEntry"));
+    ASSERT_EQ(Main().iLogMode, 8);
+    EXPECT_EQ(Stored().section(QStringLiteral(" / "), -1), "K5EEE|G4XYZ|");
+    Click("CommandCancel");  // "&Stop"
+    EXPECT_EQ(LogForm::MainSelection().lRecordMax, 1);
+    EXPECT_EQ(Shown("CallText"), "K5EEE");
+}
+
+// The rig stops answering, and the operator types on while the new entry waits for it (about 4 s) and
+// while the box that says so stands: what was typed is in the entry after the box, in its order, and the
+// window has the focus again. A new entry after a save, and one started from a spot, whose call,
+// frequency and mode the typing follows.
+TEST_F(OpenEntry, KeysTypedWhileTheEntryWaitsForARigThatDoesNotAnswerReachItsFields)
+{
+    struct Row {
+        bool fromSpot;
+        QString typedWhileWaiting;
+        QString typedAtBox;
+        const char* field;
+        QString shown;
+    };
+    const Row rows[] = {
+        {false, QStringLiteral("K7STU"), QStringLiteral("/P"), "CallText", QStringLiteral("K7STU/P")},
+        {true, QStringLiteral("57"), QStringLiteral("9"), "RSTOutText", QStringLiteral("579")},
+    };
+    FakeRadio radio;
+    ASSERT_TRUE(radio.IsOpen());
+    radio.WritePortMap(data.path(), 3);
+    ASSERT_TRUE(Start());
+    EntryDefaults();
+    RigDefaults();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fromSpot ? "from a spot" : "after a save");
+        Click("CommandCancel");  // back to browsing
+        radio.On("IF;", kIF14025CW);
+        Main().activateWindow();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(Main().isActiveWindow());
+        scope.ui.ClearRecords();
+        if (!row.fromSpot) {
+            Choose(QStringLiteral("ReqAddEntry"));
+            ASSERT_EQ(Shown("FreqText") + " " + Shown("ModeText"), "14.025 CW");
+            Type("CallText", QStringLiteral("K5EEE"));
+        }
+
+        radio.ClearRules();  // switched off
+        BoxesStand(row.typedAtBox);
+        TypeLater(600, row.typedWhileWaiting);
+        if (row.fromSpot)
+            SpotActions().StartLogEntry(QStringLiteral("DL1ABC"), 14025000, QStringLiteral("CW"));
+        else
+            QTest::keyClick(Main().Field(QStringLiteral("CallText")), Qt::Key_Return);
+        scope.ui.atBox = nullptr;
+
+        EXPECT_EQ(Boxes(), QStringList{"No response from rig."});
+        EXPECT_EQ(Shown(row.field), row.shown);
+        EXPECT_TRUE(WaitFor([this] { return QApplication::activeWindow() == &Main(); }));
+        if (row.fromSpot)
+            EXPECT_EQ(Shown("CallText") + " " + Shown("FreqText") + " " + Shown("ModeText"), "DL1ABC 14.025 CW");
+        else
+            EXPECT_EQ(Shown("FreqText") + " " + Shown("ModeText"), " ");  // nothing the rig did not say
+    }
     EXPECT_EQ(Stored(), "K5EEE|G4XYZ|") << Boxes().join('\n').toStdString();
 }

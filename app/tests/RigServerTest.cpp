@@ -110,3 +110,35 @@ TEST_F(RigServerTest, ServerDownGivesNoFrequencyUntilItIsBack)
     EXPECT_EQ(Main().Field(QStringLiteral("ModeText"))->text(), QStringLiteral("CW"));
     EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join('\n').toStdString();
 }
+
+// The server goes on answering but its rig does not (switched off): the status bar says so, and a new
+// entry takes no frequency or mode from before, only the read's box. Once the rig answers, the next
+// entry has what it holds.
+TEST_F(RigServerTest, ARigSilentBehindTheServerGivesNoFrequency)
+{
+    ASSERT_TRUE(StartWithServer()) << RigStatus().toStdString();
+    TavoInfo& info = TavoInfo::Current();
+    info.bLogApplyDefaults = true;
+    info.oLogDefaults->bUseRigFreq = info.oLogDefaults->bUseRigMode = true;
+    Choose(QStringLiteral("ReqAddEntry"));
+    auto shown = [this] {
+        return Main().Field(QStringLiteral("FreqText"))->text() + " " + Main().Field(QStringLiteral("ModeText"))->text();
+    };
+    ASSERT_EQ(shown(), "14.023 CW");
+    auto clear = [this] { Main().findChild<QPushButton*>(QStringLiteral("CommandClear"))->click(); };
+
+    server.rigSilent = true;
+    EXPECT_TRUE(WaitFor([this] { return RigStatus() == QLatin1String(" Rig 1 not responding "); }))
+        << RigStatus().toStdString();
+    clear();
+    EXPECT_EQ(shown(), " ");
+    EXPECT_EQ(Boxes(), QStringList{"Can't get rig frequency from OmniRig.\r\n(8012) The device is not available."});
+    scope.ui.ClearRecords();
+
+    server.rigSilent = false;
+    server.hz = 7025000;
+    EXPECT_TRUE(WaitFor([this] { return RigStatus() == QLatin1String(" 7.025 CW "); })) << RigStatus().toStdString();
+    clear();
+    EXPECT_EQ(shown(), "7.025 CW");
+    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join('\n').toStdString();
+}

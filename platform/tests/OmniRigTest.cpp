@@ -90,6 +90,17 @@ TEST(OmniRigDaemon, CacheHoldsOnlyWhatTheDaemonReported)
     ASSERT_TRUE(WaitFor([&] { return rig.Status() == OmniRig::StOnline; }, 8000));
     EXPECT_EQ(rig.FreqRx(), 14025000);
 
+    // The daemon answers, its rig does not: the polls' failures empty the cache and take the rig off
+    // line, and nothing from before is read; once the rig answers again, it is back with what it holds.
+    daemon.rigSilent = true;
+    ASSERT_TRUE(WaitFor([&] { return rig.Status() == OmniRig::StNotResponding; }));
+    EXPECT_EQ(Failure([&] { rig.FreqRx(); }), offline);
+    daemon.rigSilent = false;
+    daemon.hz = 14026000;
+    ASSERT_TRUE(WaitFor([&] { return rig.Status() == OmniRig::StOnline; }));
+    EXPECT_EQ(rig.FreqRx(), 14026000);
+    EXPECT_EQ(statusEvents, (QList<int>{1, 1, 1, 1, 1}));
+
     // The daemon stopped: off line at once, nothing sent meanwhile. Started again with the rig elsewhere:
     // on line with what it reports now.
     daemon.Stop();
