@@ -493,6 +493,20 @@ bool IntegerParse(const QString& text, int& value, int minimum, int maximum)
     return RangeParse(text, value, minimum, maximum, ToInteger);
 }
 
+bool WholeParse(const QString& text, int& value, int minimum, int maximum)
+{
+    return RangeParse(text, value, minimum, maximum, [](double number) {
+        if (number != std::trunc(number))
+            throw RtException(RtErr::TypeMismatch);
+        return ToInteger(number);
+    });
+}
+
+bool SpeedParse(const QString& text, int& wpm)
+{
+    return WholeParse(text, wpm, 1, 99);
+}
+
 bool LongParse(const QString& text, int32_t& value, int32_t minimum, int32_t maximum)
 {
     return RangeParse(text, value, minimum, maximum, ToLong);

@@ -49,6 +49,11 @@ double ValDouble(const QString& text);
 // (integers: halves to even, so "1,5" is 2) is stored, also when out of range, and the result is
 // minimum <= value <= maximum. Latitude and longitude read only "." as the point, in every locale.
 bool IntegerParse(const QString& text, int& value, int minimum, int maximum);
+// As IntegerParse, for a count that has no fractions: a value with a fractional part ("25.5", "1,5") is
+// refused, not rounded; "25" and "25.0" are 25.
+bool WholeParse(const QString& text, int& value, int minimum, int maximum);
+// A CW speed as the operator types it, wherever he types one: a whole number of words per minute, 1-99.
+bool SpeedParse(const QString& text, int& wpm);
 bool LongParse(const QString& text, int32_t& value, int32_t minimum, int32_t maximum);
 bool SingleParse(const QString& text, float& value, float minimum, float maximum);
 bool DoubleParse(const QString& text, double& value, double minimum, double maximum);

@@ -56,7 +56,7 @@ void Prompt::OKClick()
 {
     if (label_->text().trimmed().toUpper() == QLatin1String("SPEED")) {
         int speed = 0;
-        if (!MVal::IntegerParse(text_->text(), speed, 1, 99)) {
+        if (!MVal::SpeedParse(text_->text(), speed)) {
             MMsgBox::ErrorMessageShow(QStringLiteral("Speed must be 1 - 99"), nullptr, QStringLiteral("Set CW Speed"), 48);
             text_->setFocus();
             return;

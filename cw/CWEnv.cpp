@@ -161,8 +161,11 @@ void CWEnv::Load()
     const CWSettings s = Settings();
     const int index = port_->findText(*s.sCWPort, Qt::MatchExactly | Qt::MatchCaseSensitive);
     port_->setCurrentIndex(index < 0 ? 0 : index);
-    speed_->setText(QString::number(*s.iCWSpeed));
-    loadedSpeed_ = speed_->text();
+    // While a keyer runs the box holds the speed it keys at, which may have moved away from the stored
+    // starting speed (the speed keys, the speed bar, a WinKeyer's speed pot).
+    const int inUse = MCWSubs::SpeedInUse();
+    loadedSpeed_ = inUse > 0 ? inUse : *s.iCWSpeed;
+    speed_->setText(QString::number(loadedSpeed_));
     speed_->setCursorPosition(int(speed_->text().size()));
     tone_->setText(QString::number(*s.iCWTone));
     tone_->setCursorPosition(int(tone_->text().size()));
@@ -235,7 +238,7 @@ void CWEnv::SaveClick()
         return;
 
     int speed = 0;
-    if (!MVal::IntegerParse(speed_->text(), speed, 1, 99))
+    if (!MVal::SpeedParse(speed_->text(), speed))
         return Refuse(QStringLiteral("Speed must be 1 - 99"), speed_);
     int tone = 0;
     if (!MVal::IntegerParse(tone_->text(), tone, 1, 9999))
@@ -245,7 +248,7 @@ void CWEnv::SaveClick()
     if (!MVal::IntegerParse(delayText, delay, 0, 50))
         return Refuse(QStringLiteral("PTT delay must be 0 - 50"), pttDelay_);
 
-    const bool speedChanged = speed_->text() != loadedSpeed_;
+    const bool speedChanged = speed != loadedSpeed_;
     *s.iCWPortNum = port;
     *s.sCWPort = portText;
     if (speedChanged)
@@ -267,7 +270,7 @@ void CWEnv::SaveClick()
     if (s.ConfigWrite)
         s.ConfigWrite();
     if (speedChanged) {
-        loadedSpeed_ = speed_->text();
+        loadedSpeed_ = speed;
         MCWSubs::CWSpeedSaved(speed);
         if (tavo.bCWKBWindowOpen && CWKBForm::Loaded())
             CWKBForm::Loaded()->SpeedChanged();

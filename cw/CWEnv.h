@@ -3,9 +3,11 @@
 // speed, PTT, the sidetone and the eight stored CW messages. Save checks the port, then speed, tone and PTT
 // delay in that order; the first bad one is reported, gets the focus and nothing is stored. A full Save
 // writes the option file, refreshes the message menus of the open CW windows and re-opens the CW port when
-// one of them is open. A speed changed here becomes the speed in use at once (the keyboard shows it); a
-// speed left as it was loaded is not stored, so that the dialog never writes back a speed the keyboard
-// stored meanwhile. The main, cluster and CW keyboard windows show it without blocking themselves.
+// one of them is open. While a keyer runs the speed box shows the speed in use, else the stored starting
+// speed. A speed changed here becomes the speed in use at once (the keyboard shows it) and is stored; a
+// speed left as it was loaded is neither, so that the dialog never writes back a speed the keyboard
+// changed or stored meanwhile. The main, cluster and CW keyboard windows show it without blocking
+// themselves.
 //
 // Controls carry their names: "CWPort", "OptionTypePC", "OptionTypeWinKey", "CommandWinKey", "PTTEnable",
 // "PTTDelay", "CWSpeed", "CWSidetone", "CWTone", "OptionSpeaker", "OptionSoundMIDI", "OptionSoundWave",
@@ -57,5 +59,5 @@ private:
     QRadioButton* midi_ = nullptr;
     QRadioButton* wave_ = nullptr;
     std::array<QLineEdit*, 8> messages_{};
-    QString loadedSpeed_;  // the speed box as loaded
+    int loadedSpeed_ = 0;  // the speed the box showed as the dialog loaded
 };

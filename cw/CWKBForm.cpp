@@ -5,7 +5,6 @@
 #include "core/MHelp.h"
 #include "core/MMsgBox.h"
 #include "core/MPrompt.h"
-#include "core/MVal.h"
 #include "core/MWheel.h"
 #include "core/Tavo.h"
 #include "cw/CWEnv.h"
@@ -364,17 +363,8 @@ void CWKBForm::KeyDownToggle()
 
 void CWKBForm::SpeedPrompt()
 {
-    QString text = QString::number(MCWSubs::Get().iCurrentSpeed);
-    if (!MPrompt::PromptText(QStringLiteral("Set Speed"), QStringLiteral("Speed"), text, 10, 150, this))
-        return;
-    int speed = 0;
-    if (!MVal::IntegerParse(text, speed, 1, 99)) {
-        MMsgBox::ErrorMessageShow(QStringLiteral("Speed must be 1 - 99"), nullptr, QStringLiteral("Set CW Speed"), 48);
-        return;
-    }
-    MCWSubs::Get().iCurrentSpeed = speed;
-    MCWSubs::CWSpeedSet(MCWSubs::Get().iCurrentSpeed, *Settings().iCWWeight);
-    SpeedChanged();
+    if (MCWSubs::CWSpeedPrompt(this))
+        SpeedChanged();
 }
 
 void CWKBForm::SpeedChanged()

@@ -5,13 +5,13 @@
 #include "core/MMsgBox.h"
 #include "core/MPrompt.h"
 #include "core/MSysVer.h"
+#include "core/MVal.h"
 #include "cw/CWLibrary.h"
 #include "cw/MCWSubsInternal.h"
 #include "cw/WinKeyForm.h"
 #include "platform/RtError.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace MCWSubs {
 
@@ -370,20 +370,24 @@ void WinKeyerOptionsSaved()
         CWSpeedSet(Get().iCurrentSpeed, *Settings().iCWWeight);  // the load set the stored initial speed
 }
 
-void CWSpeedPrompt(QWidget* owner)
+bool CWSpeedPrompt(QWidget* owner)
 {
     QString text = QString::number(Get().iCurrentSpeed);
     if (!MPrompt::PromptText(QStringLiteral("Set Speed"), QStringLiteral("Speed"), text, 10, 150, owner))
-        return;
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok)
-        return;
-    int speed = int(std::nearbyint(value));
-    if (speed <= 0 || speed > 1200)
-        return;
+        return false;
+    int speed = 0;
+    if (!MVal::SpeedParse(text, speed)) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("Speed must be 1 - 99"), nullptr, QStringLiteral("Set CW Speed"), 48);
+        return false;
+    }
     Get().iCurrentSpeed = speed;
     CWSpeedSet(Get().iCurrentSpeed, *Settings().iCWWeight);
+    return true;
+}
+
+int SpeedInUse()
+{
+    return M().portOpen ? Get().iCurrentSpeed : 0;
 }
 
 }  // namespace MCWSubs

@@ -21,8 +21,9 @@
 // Announcements come from received spots: what the library reports while it sends them (a sound device
 // that will not open) goes to the status line (platform/LibraryHooks.h), never into a box, and a sidetone
 // that failed for them is not selected for them again until the port is opened again. Everywhere else the
-// library's boxes stay: the sidetone opens as the port's open selects it, so a device that cannot open is
-// said then, before anything is typed or sent.
+// library's boxes stay; the library opens the sidetone with the first element it is handed, so a keyer
+// that makes its own sidetone never hears of it, and its boxes stand outside the pump, which goes on
+// sending while they do.
 //
 // Everything runs on the window thread; the windows' timers call CWTimerTick.
 
@@ -76,9 +77,14 @@ void CWPause(bool pause);
 // and False comes back.
 bool CWSpeedSet(int& speed, int weight = 0);
 void CWSpeedStep(int step);
-void CWSpeedPrompt(QWidget* owner);
+// Asks for a speed ("Set Speed") and applies it; one that is not a whole number 1-99 is refused with
+// "Speed must be 1 - 99". True when a speed was applied.
+bool CWSpeedPrompt(QWidget* owner);
 // A speed the operator saved in the options: the speed in use from now on, at once.
 void CWSpeedSaved(int speed);
+// The speed the open port keys at (the keyboard's and the cluster window's speed keys change it); 0
+// while no CW port is open.
+int SpeedInUse();
 // WinKeyer options the operator saved: a running keyer is loaded with them at once, keeping the speed
 // in use.
 void WinKeyerOptionsSaved();

@@ -44,7 +44,8 @@ void SidetoneCodes();
 // nothing goes out, and what waits for it waits on for the next open.
 bool Sending();
 // Stops everything on its way together with what waits in the typing boxes, and says so: used where the
-// port must close under the text (a reopen), so that no character goes missing in the middle of it.
+// port must close under the text (a reopen), so that no character goes missing in the middle of it. The
+// element on the air ends whole first.
 void SendingStopSaid();
 
 }  // namespace MCWSubs::Internal

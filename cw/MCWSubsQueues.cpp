@@ -11,9 +11,11 @@
 #include "platform/TextFile.h"
 #include "platform/Ui.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QThread>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -435,6 +437,29 @@ QString Caption()
     return caption;
 }
 
+namespace {
+// Past the element's own ticks: the clock's thread may be a little late.
+constexpr int kElementEndMarginMs = 100;
+
+// The port is to close under the text: nothing more is handed on and the library's ring is emptied, but
+// the element on the air ends as keyed, so that no mark is cut to a blip that reads as another character.
+// An element is three ticks at most: the wait is bounded by them and lets no event in, so that nothing
+// typed meanwhile is handed on only to be dropped.
+void ElementOnAirEnd()
+{
+    Module& m = M();
+    CWFileClose();
+    for (QString& q : m.queues)
+        q.clear();
+    if (!m.portOpen)
+        return;
+    Lib(3, 1);
+    const QDeadlineTimer deadline(3 * m.tickMs + kElementEndMarginMs);
+    while (Lib(4) > 0 && !deadline.hasExpired())
+        QThread::msleep(1);
+}
+}  // namespace
+
 namespace Internal {
 
 bool Sending()
@@ -453,6 +478,7 @@ bool Sending()
 
 void SendingStopSaid()
 {
+    ElementOnAirEnd();
     CWStop();
     for (const QPointer<QLineEdit>& box : M().inputBoxes)
         if (box)

@@ -229,14 +229,25 @@ void WinKeyEnv::SidetoneClick()
     paddleOnly_->setEnabled(sidetoneOut_->isChecked());
 }
 
-bool WinKeyEnv::Number(QLineEdit* box, int low, int high, const QString& message, int& value)
+bool WinKeyEnv::Checked(QLineEdit* box, bool ok, const QString& message)
 {
-    if (MVal::IntegerParse(box->text(), value, low, high))
+    if (ok)
         return true;
     MMsgBox::ErrorMessageShow(message, nullptr, kTitle, 48);
     box->setFocus();
     box->setCursorPosition(int(box->text().size()));
     return false;
+}
+
+bool WinKeyEnv::Number(QLineEdit* box, int low, int high, const QString& message, int& value)
+{
+    return Checked(box, MVal::IntegerParse(box->text(), value, low, high), message);
+}
+
+// The speed pot's range is typed as every CW speed is: a whole number of words per minute.
+bool WinKeyEnv::Speed(QLineEdit* box, const QString& message, int& value)
+{
+    return Checked(box, MVal::SpeedParse(box->text(), value), message);
 }
 
 void WinKeyEnv::SaveClick()
@@ -247,8 +258,8 @@ void WinKeyEnv::SaveClick()
         !Number(compensation_, 0, 250, QStringLiteral("Compensation must be from 0 to 250"), compensation) ||
         !Number(lead_, 0, 250, QStringLiteral("PTT Lead must be from 0 to 250"), lead) ||
         !Number(tail_, 0, 250, QStringLiteral("PTT Tail must be from 0 to 250"), tail) ||
-        !Number(minWpm_, 1, 99, QStringLiteral("Minimum speed must be from 1 to 99"), minimum) ||
-        !Number(maxWpm_, 1, 99, QStringLiteral("Maximum speed must be from 1 to 99"), maximum))
+        !Speed(minWpm_, QStringLiteral("Minimum speed must be from 1 to 99"), minimum) ||
+        !Speed(maxWpm_, QStringLiteral("Maximum speed must be from 1 to 99"), maximum))
         return;
     if (maximum <= minimum) {
         MMsgBox::ErrorMessageShow(QStringLiteral("Maximum speed must greater than minimum speed"), nullptr, kTitle, 48);

@@ -38,7 +38,10 @@ public:
 
 private:
     void Load();
+    // A box the check refused: its message, and the box gets the focus with the caret at its end.
+    bool Checked(QLineEdit* box, bool ok, const QString& message);
     bool Number(QLineEdit* box, int low, int high, const QString& message, int& value);
+    bool Speed(QLineEdit* box, const QString& message, int& value);
 
     bool bSaved = false;
     QList<QRadioButton*> paddle_, dotDash_, watchdog_, autospace_, ctSpace_, pinout_, sidetone_, type_;

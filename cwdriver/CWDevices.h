@@ -89,12 +89,14 @@ public:
 // whose open hangs (a sound server that does not answer, a plugin writing into a pipe nobody reads)
 // holds up neither the window nor the keying. Jobs run one at a time in the order given. Run never waits;
 // it answers whether the job starts at once, with no job before it still running. WaitIdle waits at
-// most ms for every job given so far to end and answers whether they did.
+// most ms for every job given so far to end and answers whether they did. Overdue answers at once
+// whether a job given ms or more ago has not ended (running, or waiting behind one that runs).
 class Worker {
 public:
     virtual ~Worker() = default;
     virtual bool Run(std::function<void()> job) = 0;
     virtual bool WaitIdle(uint32_t ms) = 0;
+    virtual bool Overdue(uint32_t ms) = 0;
 };
 
 struct Devices {

@@ -14,9 +14,9 @@ constexpr int kSerialMax = 16;
 constexpr uint16_t kLpt1Base = 0x378;
 constexpr uint16_t kLpt2Base = 0x278;
 constexpr int64_t kNsPerMs = 1000000;
-// How long a call that selected a sound device waits for its open: long enough for a device that is
-// there or plainly absent, short enough not to be felt when one hangs.
-constexpr uint32_t kOpenWaitMs = 500;
+// How long a sound device's open may take before it is said not to answer: long enough for a device that
+// is there or plainly absent, short enough for the operator to hear why his sidetone stays silent.
+constexpr uint32_t kOpenAnswerMs = 500;
 }  // namespace
 
 CWDriver::CWDriver(const Devices& devices) : dev_(devices), openLink_(std::make_shared<OpenLink>())
@@ -40,22 +40,31 @@ int16_t CWDriver::Func(int32_t code, int32_t a, int32_t b)
     if (int16_t(code) == 5 && Idle())
         ShowPendingMessages();
     int16_t status;
-    int16_t opening = 0;  // the device whose open this call handed to the worker
-    uint32_t number = 0;
-    bool startedAtOnce = false;
+    int16_t overdueDevice = 0;
+    uint32_t overdueNumber = 0;
     {
         std::lock_guard guard(lock_);
         status = Dispatch(int16_t(code), int16_t(a), int16_t(b));
+        // The open that the first element of a selection asked for runs on the worker; the call goes on
+        // at once, the element with it, and the sidetone joins in as soon as the device is open.
         if (openWanted_ != 0) {
-            opening = std::exchange(openWanted_, int16_t(0));
-            number = ++openCount_;
-            startedAtOnce = dev_.worker->Run(OpenJob(opening, openWantedGeneration_, number));
+            openDevice_ = std::exchange(openWanted_, int16_t(0));
+            ++openCount_;
+            dev_.worker->Run(OpenJob(openDevice_, openWantedGeneration_, openCount_));
+        }
+        // An open not answered in time (or waiting behind one that hangs) is said once, at the first call
+        // that finds it so.
+        if (openWatched_ < openCount_) {
+            if (openReturned_.load(std::memory_order_acquire) >= openCount_) {
+                openWatched_ = openCount_;
+            } else if (dev_.worker->Overdue(kOpenAnswerMs)) {
+                openWatched_ = overdueNumber = openCount_;
+                overdueDevice = openDevice_;
+            }
         }
     }
-    // A call that started an open waits a little for it. Behind an open that still hangs a new one would
-    // only wait as long: that call returns at once.
-    if (opening != 0 && !(startedAtOnce && dev_.worker->WaitIdle(kOpenWaitMs)))
-        OpenOverdue(opening, number);
+    if (overdueNumber != 0)
+        OpenOverdue(overdueDevice, overdueNumber);
     if (Idle())
         ShowPendingMessages();
     return status;
@@ -105,18 +114,22 @@ int16_t CWDriver::DispatchToLines(int16_t code, int16_t a, int16_t b)
 {
     switch (code) {
     case 3:
-        QueueClear();
+        if (a != 0)
+            QueueDrop();
+        else
+            QueueClear();
         return 0;
     case 6:
         keyingEnabled_ = b != 0;
         return 0;
     case 7: {
+        // The device opens with the first element queued after it: selected only for a keyer that makes
+        // its own sidetone, or for a port set up and left, it is never opened and never says it cannot be.
         const int16_t device = b == 2 ? 1 : b;
         // A flag left by an earlier open (device 0 included) would keep the new device from opening.
         if (sidetoneOpen_ && device != device_)
             SidetoneClose();
         device_ = device;
-        SidetoneOpen();
         return 0;
     }
     case 8:
@@ -195,6 +208,16 @@ void CWDriver::QueueClear()
     readIndex_ = 0;
     KeySet(false);
     PttSet(false);
+}
+
+// Under lines_: the ring empties as QueueClear empties it, but the element on the air is left to end as
+// it was keyed, and the tick keys up (and drops PTT) when it ends, as after a last element. A stop that
+// the operator did not ask for (a port opened again under the text) so cuts no mark short.
+void CWDriver::QueueDrop()
+{
+    count_.store(0, std::memory_order_release);
+    writeIndex_ = 0;
+    readIndex_ = 0;
 }
 
 int16_t CWDriver::QueueElement(int16_t keyState, int16_t length)

@@ -6,7 +6,8 @@
 // one dot) and queue them with code 5; the clock takes one off the ring whenever the element before has run
 // its ticks out, raising PTT a lead of ticks before the first one and dropping it when the ring runs dry.
 // Codes:
-//    1 open port (b: 0 none, 1-16 COMn, -1/-2 LPT1/2)   2 close        3 clear ring, key up, PTT off
+//    1 open port (b: 0 none, 1-16 COMn, -1/-2 LPT1/2)   2 close
+//    3 clear ring, key up, PTT off; with a non-zero, the element being sent ends as keyed first
 //    4 backlog (queued + the element being sent)         5 queue (a key state, b ticks)
 //    6 keying enable (b)      7 sidetone device (b: 0 none, 1 or 2 speaker, 3 MIDI, 4 wave)
 //    8 tone (b Hz)            9 clock identifier (0 stopped)     10 start clock (b ms)   11 stop clock
@@ -30,14 +31,16 @@
 // there is to say comes before a message's first element or after its last, never between the elements
 // of a character, where a box that the operator reads would stop the keying in mid-character.
 //
-// A sidetone device opens as soon as it is selected (code 7), so that a device that cannot open says so
-// when the port is set up, before anything is typed. With a worker (CWDevices.h) the open runs there: the
-// call waits a little for it, so that a device that fails at once is said in that call, and then returns
-// with the device still opening if it takes longer; keying goes on meanwhile, the sidetone silent until
-// the device is open. An open still under way when the call returns (or waiting behind one that is) is
-// said once, as a device that does not answer; when it returns at last the device is taken up if it
-// opened, and nothing more is said either way. A device let go while it opened is closed again as soon
-// as its open returns; one whose driver is gone by then is left as it is to the devices' owner.
+// A sidetone device opens with the first element queued after it was selected (code 7), never for the
+// selection alone: a keyer that makes its own sidetone, or a port set up and closed again, leaves it
+// unopened and silent about it. With a worker (CWDevices.h) the open runs there and the call that queued
+// the element goes on at once; keying goes on meanwhile, the sidetone silent until the device is open. A
+// device that cannot open is said once per selection: it is not tried again until it is closed (codes 1
+// and 2) or another device is selected. An open still under way half a second after it was asked for (or
+// waiting behind one that is) is said once, at the first call that finds it so, as a device that does not
+// answer; when it returns at last the device is taken up if it opened, and nothing more is said either
+// way. A device let go while it opened is closed again as soon as its open returns; one whose driver is
+// gone by then is left as it is to the devices' owner.
 
 #include "cwdriver/CWDevices.h"
 #include "cwdriver/PiMutex.h"
@@ -107,6 +110,7 @@ private:
     int16_t PortOpen(int16_t port);
     void PortClose();
     void QueueClear();
+    void QueueDrop();
     int16_t QueueElement(int16_t keyState, int16_t length);
     void LinesReopen();
     void ToneSet(int16_t hz);
@@ -199,10 +203,13 @@ private:
     // for; under lock_.
     int16_t openWanted_ = 0;
     uint32_t openWantedGeneration_ = 0;
-    // Opens handed to the worker are numbered in order (under lock_); the last that returned and the last
-    // said as not answering are under lines_.
+    // Opens handed to the worker are numbered in order; the last one's device, and the last whose answer
+    // was watched for (it returned, or was said not to answer), under lock_. The last that returned is
+    // written under lines_; the last said as not answering is under lines_.
     uint32_t openCount_ = 0;
-    uint32_t openReturned_ = 0;
+    int16_t openDevice_ = 0;
+    uint32_t openWatched_ = 0;
+    std::atomic<uint32_t> openReturned_{0};
     uint32_t openSaid_ = 0;
 
     // What an open on the worker reaches the driver through: cut when the driver goes, so that an open

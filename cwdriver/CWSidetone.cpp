@@ -135,7 +135,7 @@ std::function<void()> CWDriver::OpenJob(int16_t device, uint32_t generation, uin
 bool CWDriver::OpenReturned(int16_t device, uint32_t generation, uint32_t number, int status)
 {
     std::lock_guard lines(lines_);
-    openReturned_ = number;
+    openReturned_.store(number, std::memory_order_release);
     if (generation != soundGeneration_ || device != device_)
         return status == 0;
     // Said as not answering: a failure now would be a second word for the same open.
@@ -148,11 +148,11 @@ bool CWDriver::OpenReturned(int16_t device, uint32_t generation, uint32_t number
     return false;
 }
 
-// The call that handed the open numbered number to the worker returns with the open still under way.
+// The open numbered number has not answered in time.
 void CWDriver::OpenOverdue(int16_t device, uint32_t number)
 {
     std::lock_guard lines(lines_);
-    if (openReturned_ >= number)
+    if (openReturned_.load(std::memory_order_relaxed) >= number)
         return;  // it returned meanwhile and has said what it had to
     openSaid_ = number;
     MessageAdd(std::string(device == 3 ? "Couldn't open MIDI device" : "Couldn't open wave device") +

@@ -12,10 +12,16 @@ namespace cwdriver {
 
 // What the thread and its owner share; the thread keeps it alive when it is left to end by itself.
 struct ThreadWorker::Shared {
+    using Time = std::chrono::steady_clock::time_point;
+    struct Job {
+        std::function<void()> run;
+        Time given;
+    };
     std::mutex lock;
     std::condition_variable changed;
-    std::deque<std::function<void()>> jobs;
+    std::deque<Job> jobs;
     bool running = false;  // a job is under way
+    Time runningGiven;     // when the job under way was given
     bool stop = false;
     bool ended = false;    // the thread has left its loop
     std::thread thread;
@@ -28,11 +34,12 @@ struct ThreadWorker::Shared {
             changed.wait(guard, [this] { return stop || !jobs.empty(); });
             if (stop)
                 break;
-            std::function<void()> job = std::move(jobs.front());
+            Job job = std::move(jobs.front());
             jobs.pop_front();
             running = true;
+            runningGiven = job.given;
             guard.unlock();
-            job();
+            job.run();
             guard.lock();
             running = false;
             changed.notify_all();
@@ -57,7 +64,7 @@ bool ThreadWorker::Run(std::function<void()> job)
     if (!shared_->thread.joinable())
         shared_->thread = std::thread([shared = shared_] { shared->Loop(); });
     const bool atOnce = !shared_->running && shared_->jobs.empty();
-    shared_->jobs.push_back(std::move(job));
+    shared_->jobs.push_back(Shared::Job{std::move(job), std::chrono::steady_clock::now()});
     shared_->changed.notify_all();
     return atOnce;
 }
@@ -67,6 +74,16 @@ bool ThreadWorker::WaitIdle(uint32_t ms)
     std::unique_lock guard(shared_->lock);
     return shared_->changed.wait_for(guard, std::chrono::milliseconds(ms),
                                      [this] { return !shared_->running && shared_->jobs.empty(); });
+}
+
+bool ThreadWorker::Overdue(uint32_t ms)
+{
+    std::lock_guard guard(shared_->lock);
+    // Jobs run in the order given: the oldest not ended is the one under way, else the first waiting.
+    if (!shared_->running && shared_->jobs.empty())
+        return false;
+    const Shared::Time oldest = shared_->running ? shared_->runningGiven : shared_->jobs.front().given;
+    return std::chrono::steady_clock::now() - oldest >= std::chrono::milliseconds(ms);
 }
 
 bool ThreadWorker::Shutdown(uint32_t ms)

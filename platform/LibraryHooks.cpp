@@ -4,6 +4,9 @@
 
 #include "platform/Ui.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <cstdio>
 
 namespace LibraryHooks {
@@ -50,7 +53,15 @@ QString StatusLineText(const QString& text, const QString& title)
 void Deliver(const QString& text, const QString& title)
 {
     if (scopeDepth == 0) {
-        Ui::MsgBox(text, Ui::OKOnly, title);
+        // The box stands only once the call that said it, and the work that made the call, are done: one
+        // standing inside them would hold that work (the CW pump would hand nothing on while it stands).
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) {
+            Ui::MsgBox(text, Ui::OKOnly, title);
+            return;
+        }
+        QMetaObject::invokeMethod(
+            app, [text, title] { Ui::MsgBox(text, Ui::OKOnly, title); }, Qt::QueuedConnection);
         return;
     }
     ++statusLineMessages;

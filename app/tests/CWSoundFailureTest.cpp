@@ -1,17 +1,19 @@
 // Tavo as start-up composes it, the sidetone on a wave device that cannot open (a stand-in library that
 // fails as the real one does with no sound device, and reports through the program's exported hook): the
-// cluster window says so on its status line as it opens the CW port, and its announcements open no box;
-// the CW keyboard says it in the library's box, once, as it opens. And with the real library keying its
-// recording lines and no sound device, what is typed into the CW keyboard is keyed whole.
+// cluster window says so on its status line as its announcements first sound, and opens no box; the CW
+// keyboard says it in the library's box, once, when it first keys. With the real library and no sound
+// device, a WinKeyer never hears of the library's sidetone and keys at the speed in use.
 
 #include "app/tests/ComposedTavo.h"
 
 #include "cluster/PktForm.h"
 #include "core/MStatBar.h"
+#include "cw/CWEnv.h"
 #include "cw/CWKBForm.h"
 #include "cw/CWLibrary.h"
 #include "platform/LibraryHooks.h"
 #include "testsupport/ClusterSim.h"
+#include "testsupport/FakeWinKeyer.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -26,9 +28,9 @@ namespace {
 const QString kOpenTitle = QStringLiteral("Brevon - Initialize sound card");
 const QString kOpenFailure = QStringLiteral("Couldn't open wave device, status = ");
 
-// The library's sidetone with no sound device: a device opens as it is selected, which fails and is
-// reported through the program's hook; the device then stays marked open (and silent) until code 1 or 2
-// closes it or code 7 selects another. Elements are sent at once.
+// The library's sidetone with no sound device: a device opens with the first element queued after it
+// was selected, which fails and is reported through the program's hook; the device then stays marked
+// open (and silent) until code 1 or 2 closes it or code 7 selects another. Elements are sent at once.
 class NoSoundLibrary {
 public:
     int16_t operator()(int32_t code, int32_t, int32_t b)
@@ -40,10 +42,7 @@ public:
             device_ = 0;
             open_ = false;
             break;
-        case 7:
-            if (open_ && (b == 2 ? 1 : b) != device_)
-                open_ = false;
-            device_ = b == 2 ? 1 : b;
+        case 5:
             if (!open_ && device_ == 4) {
                 auto hook = reinterpret_cast<Hook>(dlsym(RTLD_DEFAULT, "BrevonLibraryMessageBox"));
                 if (hook)
@@ -51,6 +50,11 @@ public:
                          "Brevon - Initialize sound card");
             }
             open_ = true;
+            break;
+        case 7:
+            if (open_ && (b == 2 ? 1 : b) != device_)
+                open_ = false;
+            device_ = b == 2 ? 1 : b;
             break;
         default:
             break;
@@ -124,15 +128,16 @@ TEST_F(CWSoundFailure, TheClusterWindowSaysItOnItsStatusLineAndItsSpotsOpenNoBox
     EXPECT_TRUE(scope.ui.Records().isEmpty()) << Boxes().join('\n').toStdString();
 }
 
-TEST_F(CWSoundFailure, TheKeyboardSaysItOnceAsItOpens)
+// The keyboard opens without a word of the sidetone; the first text keyed opens it and says once that it
+// cannot, in the library's box.
+TEST_F(CWSoundFailure, TheKeyboardSaysItOnceWhenItFirstKeys)
 {
     ASSERT_TRUE(StartWithWaveSidetone());
     Choose(QStringLiteral("ReqShowKeyboard"));
     CWKBForm* keyboard = CWKBForm::Loaded();
     ASSERT_NE(keyboard, nullptr);
-    ASSERT_EQ(scope.ui.Records().size(), 1) << Boxes().join('\n').toStdString();
-    EXPECT_EQ(scope.ui.Records()[0].title, kOpenTitle);
-    EXPECT_TRUE(scope.ui.Records()[0].text.startsWith(kOpenFailure)) << scope.ui.Records()[0].text.toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << Boxes().join('\n').toStdString();
     auto* inBox = keyboard->findChild<QLineEdit*>(QStringLiteral("InBox"));
     ASSERT_NE(inBox, nullptr);
     const auto sent = [inBox] { return inBox->text().isEmpty() && MCWSubs::CWPendingCount(1) == 0; };
@@ -140,16 +145,20 @@ TEST_F(CWSoundFailure, TheKeyboardSaysItOnceAsItOpens)
         QTest::keyClicks(inBox, text);
         EXPECT_TRUE(WaitFor(sent, 30000));
     }
-    // Then only the note that no keying port is set.
-    ASSERT_EQ(scope.ui.Records().size(), 2) << Boxes().join('\n').toStdString();
-    EXPECT_EQ(scope.ui.Records()[1].title, QStringLiteral("Select CW Port"));
+    QCoreApplication::processEvents();
+    // The sidetone's box, and the note that no keying port is set.
+    QStringList titles;
+    for (const auto& record : scope.ui.Records())
+        titles << record.title;
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{kOpenTitle, QStringLiteral("Select CW Port")})) << Boxes().join('\n').toStdString();
     Choose(QStringLiteral("ReqShowKeyboard"));
 }
 
 // The real library, keying its recording lines on COM5, with no sound device. The operator types PARIS a
 // character at a time and reads each box that comes up for a second, during which what he types goes to
-// the box, not to the keyboard. The box comes as the keyboard opens, before anything is typed: every
-// character is typed into the keyboard and keyed whole.
+// the box, not to the keyboard. The box comes once, when the first character has gone, never inside a
+// character: every character typed into the keyboard is keyed whole.
 TEST_F(CWSoundFailure, TheKeyboardKeysWhatIsTypedWholeWithNoSoundDevice)
 {
     QTemporaryDir alsa;
@@ -197,10 +206,77 @@ TEST_F(CWSoundFailure, TheKeyboardKeysWhatIsTypedWholeWithNoSoundDevice)
     Choose(QStringLiteral("ReqShowKeyboard"));  // the port closes: the library writes down what it keyed
     unsetenv("ALSA_CONFIG_PATH");
 
-    EXPECT_EQ(intoBoxes, QString()) << "typed while a box was up";
     ASSERT_EQ(scope.ui.Records().size(), 1) << Boxes().join('\n').toStdString();
     EXPECT_TRUE(scope.ui.Records()[0].text.startsWith(kOpenFailure)) << scope.ui.Records()[0].text.toStdString();
-    EXPECT_EQ(MarksPerCharacterKeyed(QString::fromUtf8(TestSupport::ReadBytes(record))), MarksPerCharacter(text));
+    EXPECT_FALSE(intoBoxes.contains(text.at(0))) << "the box came before anything was keyed";
+    QString keyed = text;
+    for (QChar c : intoBoxes)
+        keyed.remove(keyed.indexOf(c), 1);
+    EXPECT_EQ(MarksPerCharacterKeyed(QString::fromUtf8(TestSupport::ReadBytes(record))), MarksPerCharacter(keyed));
+}
+
+// A WinKeyer makes its own sidetone: the library's, selected for the spot announcements, is never opened
+// for what the keyer sends, so the keyer's open says nothing of a sound device that is not there. And the
+// text typed ahead goes to the keyer at the speed in use, never at the stored starting speed that the
+// keyer is loaded with as it opens: here the CW options are saved (the keyer opened again) with the speed
+// stepped from 22 to 24, and whatever box came up then would see the operator type on.
+TEST_F(CWSoundFailure, AWinKeyerKeysTheTypeAheadAtTheSpeedInUseAndNeverHearsOfTheSidetone)
+{
+    QTemporaryDir alsa;
+    const QString config = alsa.filePath(QStringLiteral("asound.conf"));
+    TestSupport::WriteBytes(config, "");
+    setenv("ALSA_CONFIG_PATH", config.toUtf8().constData(), 1);
+    CWLibrary::Replace({});
+    FakeWinKeyer keyer;
+    TestSupport::WriteBytes(DataPath(QStringLiteral("Ports.ini")),
+                            "[Ports]\r\nCOM4=" + keyer.DevicePath().toUtf8() + "\r\n");
+    ASSERT_TRUE(StartWithWaveSidetone());
+    TavoInfo& info = TavoInfo::Current();
+    info.sCWPort = QStringLiteral("COM4");
+    info.iCWPortNum = 4;
+    info.iCWPortType = 1;
+    info.iCWSpeed = 22;
+
+    Choose(QStringLiteral("ReqShowKeyboard"));
+    CWKBForm* keyboard = CWKBForm::Loaded();
+    ASSERT_NE(keyboard, nullptr);
+    auto* inBox = keyboard->findChild<QLineEdit*>(QStringLiteral("InBox"));
+    QTest::keyClick(inBox, Qt::Key_F9);
+    QTest::keyClick(inBox, Qt::Key_F9);
+    ASSERT_EQ(MCWSubs::Get().iCurrentSpeed, 24);
+    QTest::qWait(200);
+    keyer.ClearReceived();
+
+    bool typed = false;
+    scope.ui.atBox = [&](const QString&, const QString&) {
+        if (!std::exchange(typed, true))
+            QTest::keyClicks(inBox, QStringLiteral("CQ"));
+        QTest::qWait(1000);
+    };
+    {
+        CWEnv options;
+        options.SaveClick();
+        EXPECT_EQ(options.result(), int(QDialog::Accepted));
+    }
+    if (!typed)
+        QTest::keyClicks(inBox, QStringLiteral("CQ"));
+    EXPECT_TRUE(WaitFor([&] { return inBox->text().isEmpty() && keyer.Received().contains("CQ"); }, 10000));
+    QTest::qWait(200);
+    scope.ui.atBox = nullptr;
+    unsetenv("ALSA_CONFIG_PATH");
+
+    // The keyer's defaults (loaded with the stored speed, 22), then the speed in use, then the text.
+    const QByteArray got = keyer.Received();
+    const qsizetype defaults = got.indexOf(char(0x0F));
+    ASSERT_GE(defaults, 0) << got.toHex(' ').toStdString();
+    EXPECT_EQ(uint8_t(got.at(defaults + 2)), 22);
+    const qsizetype speed = got.indexOf(QByteArray("\x02\x18", 2), defaults + 16);
+    const qsizetype text = got.indexOf("CQ", defaults + 16);
+    EXPECT_GE(speed, 0) << got.toHex(' ').toStdString();
+    EXPECT_LT(speed, text) << "keyed before the speed in use was set: " << got.toHex(' ').toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Boxes().join('|').contains(QStringLiteral("wave device"))) << Boxes().join('\n').toStdString();
+    Choose(QStringLiteral("ReqShowKeyboard"));
 }
 
 }  // namespace

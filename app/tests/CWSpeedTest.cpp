@@ -6,12 +6,18 @@
 
 #include "cw/CWKBForm.h"
 #include "cw/CWLibrary.h"
+#include "cwdriver/CWDriver.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -65,19 +71,25 @@ protected:
         EXPECT_FALSE(ui.act) << "no CW Options dialog came up";
     }
     static void Save(QDialog& options) { options.findChild<QPushButton*>(QStringLiteral("SaveButton"))->click(); }
+    // Tavo started with no CW port and the given starting speed, its CW keyboard open.
+    bool KeyboardOpen(int speed)
+    {
+        if (!Start())
+            return false;
+        TavoInfo& info = TavoInfo::Current();
+        info.sCWPort = QStringLiteral("None");
+        info.iCWPortNum = 0;
+        info.iCWSpeed = speed;
+        Choose(QStringLiteral("ReqShowKeyboard"));
+        return CWKBForm::Loaded() != nullptr;
+    }
 
     ActingUi ui;
 };
 
 TEST_F(CWSpeedTest, ASpeedSavedInCWOptionsIsKeyedAtOnceAndKeptByTheKeyboard)
 {
-    ASSERT_TRUE(Start());
-    TavoInfo& info = TavoInfo::Current();
-    info.sCWPort = QStringLiteral("None");
-    info.iCWPortNum = 0;
-    info.iCWSpeed = 20;
-    Choose(QStringLiteral("ReqShowKeyboard"));
-    ASSERT_NE(CWKBForm::Loaded(), nullptr);
+    ASSERT_TRUE(KeyboardOpen(20));
     CWKBForm::Loaded()->TimerTick();
     ASSERT_EQ(Speed(), std::make_tuple(QStringLiteral(" 20 WPM"), 20, 20));
 
@@ -108,6 +120,166 @@ TEST_F(CWSpeedTest, ASpeedSavedInCWOptionsIsKeyedAtOnceAndKeptByTheKeyboard)
     EXPECT_EQ(StoredSpeed(), QStringLiteral("31"));
     EXPECT_EQ(MCWSubs::Get().iCurrentSpeed, 31);
     EXPECT_TRUE(ui.Records().isEmpty()) << ui.Texts().join('\n').toStdString();
+}
+
+// CW Options show the speed the keyboard keys at, not the stored starting speed: a speed typed there that
+// differs from it is keyed and stored, even when it is the stored one. A fraction is no speed.
+TEST_F(CWSpeedTest, CWOptionsShowTheSpeedInUseAndASpeedTypedThereIsKeyedAndStored)
+{
+    ASSERT_TRUE(KeyboardOpen(39));
+    QTest::keyClick(CWKBForm::Loaded()->findChild<QLineEdit*>(QStringLiteral("InBox")), Qt::Key_F9);
+    ASSERT_EQ(MCWSubs::Get().iCurrentSpeed, 40);
+
+    Ui::ScopedBackend acting(ui);
+    CWOptions([this](QDialog& options) {
+        auto* speed = options.findChild<QLineEdit*>(QStringLiteral("CWSpeed"));
+        EXPECT_EQ(speed->text(), QStringLiteral("40"));
+        speed->setText(QStringLiteral("39"));
+        Save(options);
+        EXPECT_EQ(options.result(), int(QDialog::Accepted));
+        // 39 WPM keys with a 30 ms tick, as 40 does: the speed in use is the engine's.
+        EXPECT_EQ(std::make_tuple(std::get<0>(Speed()), std::get<1>(Speed()), MCWSubs::Get().iCurrentSpeed),
+                  std::make_tuple(QStringLiteral(" 39 WPM"), 39, 39));
+        EXPECT_EQ(MCWSubs::TickLength(), 1200 / 39);
+        EXPECT_EQ(StoredSpeed(), QStringLiteral("39"));
+    });
+    CWOptions([this](QDialog& options) {
+        auto* speed = options.findChild<QLineEdit*>(QStringLiteral("CWSpeed"));
+        EXPECT_EQ(speed->text(), QStringLiteral("39"));
+        speed->setText(QStringLiteral("25.5"));
+        Save(options);
+        EXPECT_NE(options.result(), int(QDialog::Accepted));
+    });
+    EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("Speed must be 1 - 99.")});
+    EXPECT_EQ(MCWSubs::Get().iCurrentSpeed, 39);
+    CWKBForm::Loaded()->findChild<QAction*>(QStringLiteral("ReqExit"))->trigger();
+    EXPECT_EQ(StoredSpeed(), QStringLiteral("39")) << "the keyboard's close";
+}
+
+// The keying core in this process behind the engine, its key line noted by tick: a clock of its own that
+// ticks every 2 ms, and may be held on the tick a mark starts until the program next calls the library.
+class TickedLibrary : public cwdriver::Lines, public cwdriver::Clock {
+public:
+    TickedLibrary()
+    {
+        CWLibrary::Replace([this](int32_t code, int32_t a, int32_t b) {
+            if (releaseOnCall_.exchange(false))
+                held_ = false;
+            return driver_.Func(code, a, b);
+        });
+        ticker_ = std::thread([this] {
+            while (!stop_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                const uint32_t id = id_;
+                if (held_ || id == 0)
+                    continue;
+                const bool wasDown = down_;
+                ++tick_;
+                driver_.Tick(id);
+                if (!wasDown && down_ && holdAtMark_.exchange(false))
+                    held_ = true;
+            }
+        });
+    }
+    ~TickedLibrary() override
+    {
+        stop_ = true;
+        ticker_.join();
+        CWLibrary::Replace([](int32_t, int32_t, int32_t) -> int16_t { return 0; });
+    }
+
+    // Holds the clock on the next tick a mark starts; true once it holds there.
+    void HoldAtNextMark() { holdAtMark_ = true; }
+    bool Held() const { return held_; }
+    // The clock goes on at the program's next call into the library.
+    void ReleaseOnNextCall() { releaseOnCall_ = true; }
+    // The marks keyed, each as the ticks it lasted.
+    std::vector<uint64_t> Marks()
+    {
+        std::lock_guard guard(lock_);
+        std::vector<uint64_t> marks;
+        for (size_t i = 0; i + 1 < edges_.size(); ++i)
+            if (edges_[i].second && !edges_[i + 1].second)
+                marks.push_back(edges_[i + 1].first - edges_[i].first);
+        return marks;
+    }
+
+    int OpenSerial(int) override { return 0; }
+    int OpenParallel(int) override { return 0; }
+    void Close() override {}
+    void SetDtr(bool on) override
+    {
+        std::lock_guard guard(lock_);
+        down_ = on;
+        if (edges_.empty() || edges_.back().second != on)
+            edges_.emplace_back(tick_.load(), on);
+    }
+    void SetRts(bool) override {}
+    void WriteControl(uint16_t, uint8_t) override {}
+    bool Start(uint32_t, uint32_t id, int64_t) override
+    {
+        id_ = id;
+        return true;
+    }
+    void Stop() override { id_ = 0; }
+
+private:
+    cwdriver::Devices Wiring()
+    {
+        cwdriver::Devices devices;
+        devices.lines = this;
+        devices.clock = this;
+        return devices;
+    }
+
+    std::mutex lock_;
+    std::vector<std::pair<uint64_t, bool>> edges_;  // (tick, key down), under lock_
+    std::atomic<bool> down_{false};
+    std::atomic<uint64_t> tick_{0};
+    std::atomic<uint32_t> id_{0};
+    std::atomic<bool> holdAtMark_{false};
+    std::atomic<bool> held_{false};
+    std::atomic<bool> releaseOnCall_{false};
+    std::atomic<bool> stop_{false};
+    cwdriver::CWDriver driver_{Wiring()};
+    std::thread ticker_;
+};
+
+// CW Options saved while the keyboard keys a text stop the text (the port is opened again under it), but
+// the mark on the air at the Save ends as long as it was keyed: a mark cut short reads as another
+// character ("K?" for "K1"). Every mark keyed is a whole dit or dah.
+TEST_F(CWSpeedTest, OptionsSavedWhileKeyingLetTheMarkOnTheAirEndWhole)
+{
+    ASSERT_TRUE(Start());
+    TavoInfo& info = TavoInfo::Current();
+    info.sCWPort = QStringLiteral("COM5");
+    info.iCWPortNum = 5;
+    info.iCWSpeed = 10;
+    info.bCWSidetoneEnable = false;
+    info.bCWPTTEnable = false;
+    TickedLibrary library;
+    Choose(QStringLiteral("ReqShowKeyboard"));
+    ASSERT_NE(CWKBForm::Loaded(), nullptr);
+    auto* inBox = CWKBForm::Loaded()->findChild<QLineEdit*>(QStringLiteral("InBox"));
+    inBox->setText(QStringLiteral("K1K1K1K1K1"));
+    ASSERT_TRUE(WaitFor([&] { return library.Marks().size() >= 4; }));
+
+    Ui::ScopedBackend acting(ui);
+    CWOptions([&](QDialog& options) {
+        library.HoldAtNextMark();
+        ASSERT_TRUE(WaitFor([&] { return library.Held(); }));
+        library.ReleaseOnNextCall();
+        Save(options);
+        EXPECT_EQ(options.result(), int(QDialog::Accepted));
+    });
+    EXPECT_TRUE(inBox->text().isEmpty()) << "the text stops";
+    EXPECT_TRUE(ui.Texts().join('|').contains(QStringLiteral("CW sending stopped"))) << ui.Texts().join('\n').toStdString();
+    CWKBForm::Loaded()->findChild<QAction*>(QStringLiteral("ReqExit"))->trigger();
+    const std::vector<uint64_t> marks = library.Marks();
+    ASSERT_GE(marks.size(), 5u);
+    for (size_t i = 0; i < marks.size(); ++i)
+        EXPECT_TRUE(marks[i] == 1 || marks[i] == 3) << "mark " << i << " of " << marks.size() << " lasted "
+                                                    << marks[i] << " ticks";
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ TEST_F(WindowsTest, PromptAnswers)
         {"Speed", {Ui::Answer::Text, "25"}, true, "25", 0},
         {"Speed", {Ui::Answer::Text, "0"}, false, "", 1},
         {"Speed", {Ui::Answer::Text, "100"}, false, "", 1},
+        {"Speed", {Ui::Answer::Text, "12.7"}, false, "", 1},
+        {"Speed", {Ui::Answer::Text, "25.5"}, false, "", 1},
         {" speed ", {Ui::Answer::Text, "abc"}, false, "", 1},
         {"Bandset", {Ui::Answer::Text, "0"}, true, "0", 0},
     };

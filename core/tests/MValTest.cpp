@@ -292,6 +292,31 @@ TEST(MVal, RangeParsersStoreOutOfRangeValuesButNotFailedConversions)
     EXPECT_EQ(value, 2);
 }
 
+// A speed is a whole number 1-99 wherever it is typed: a fraction is refused, never rounded.
+TEST(MVal, SpeedsAreWholeNumbersOneTo99)
+{
+    const struct {
+        const char* text;
+        bool ok;
+        int wpm;
+    } cases[] = {
+        {"25", true, 25},   {" 25 ", true, 25}, {"25.0", true, 25}, {"1", true, 1},      {"99", true, 99},
+        {"25.5", false, 0}, {"12.7", false, 0}, {"1,5", false, 0},  {"0.5", false, 0},   {"99.5", false, 0},
+        {"0", false, 0},    {"100", false, 0},  {"-5", false, 0},   {"", false, 0},      {"abc", false, 0},
+        {"1e1", true, 10},  {"40000", false, 0},
+    };
+    for (const auto& c : cases) {
+        int wpm = 0;
+        EXPECT_EQ(MVal::SpeedParse(QString::fromLatin1(c.text), wpm), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(wpm, c.wpm) << c.text;
+        }
+    }
+    GermanLocale german;  // the decimal comma of the locale is a fraction too
+    int wpm = 0;
+    EXPECT_FALSE(MVal::SpeedParse(QStringLiteral("25,5"), wpm));
+}
+
 TEST(MVal, LatitudeAndLongitudeParseStoreOnlyGoodDegrees)
 {
     const struct {

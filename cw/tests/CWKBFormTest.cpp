@@ -4,6 +4,7 @@
 #include "cw/CWEnv.h"
 #include "cw/CWKBForm.h"
 #include "cw/CWKBKeys.h"
+#include "cw/WinKeyEnv.h"
 #include "cw/tests/CWTestSettings.h"
 #include "platform/RtError.h"
 #include "testsupport/TestSupport.h"
@@ -13,6 +14,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -141,21 +144,62 @@ TEST_F(CWKBFormTest, LeavesTheClusterWindowsPortAlone)
         EXPECT_TRUE(code != 1 && code != 2) << code;
 }
 
-TEST_F(CWKBFormTest, SpeedPromptTakesOnlyOneTo99)
+// A speed is a whole number 1-99 wherever the operator types one: the keyboard's and the cluster
+// window's Set Speed, the CW options' speed, the WinKeyer's speed pot range. Anything else is refused
+// aloud and changes nothing.
+TEST_F(CWKBFormTest, SpeedsAreWholeNumbersOneTo99WhereverTheyAreTyped)
 {
     ASSERT_TRUE(CWKBForm::Load());
-    for (const char* answer : {"0", "100"}) {
-        scripted.ui.ClearRecords();
-        scripted.ui.PushText(QString::fromLatin1(answer));
-        scripted.ui.PushCancel();
-        Item("ReqSetSpeed")->trigger();
-        EXPECT_TRUE(scripted.ui.Texts().join('|').contains(QStringLiteral("Speed must be 1 - 99"))) << answer;
-        EXPECT_EQ(MCWSubs::Get().iCurrentSpeed, 28);
+    struct Place {
+        const char* name;
+        QString message;
+        std::function<void(const QString& text, bool ok)> type;
+        std::function<int()> speed;  // what the place keeps
+    };
+    const auto prompt = [this](const std::function<void()>& ask) {
+        return [this, ask](const QString& text, bool ok) {
+            scripted.ui.PushText(text);
+            if (!ok)
+                scripted.ui.PushCancel();  // a refused speed leaves the prompt up
+            ask();
+        };
+    };
+    // A dialog made afresh, its box typed into and saved.
+    const auto saved = [](auto make, const char* box) {
+        return [make, box](const QString& text, bool) {
+            auto dialog = make();
+            dialog->template findChild<QLineEdit*>(QString::fromLatin1(box))->setText(text);
+            dialog->SaveClick();
+        };
+    };
+    const Place places[] = {
+        {"keyboard Set Speed", "Speed must be 1 - 99", prompt([this] { Item("ReqSetSpeed")->trigger(); }),
+         [] { return MCWSubs::Get().iCurrentSpeed; }},
+        {"cluster Set Speed", "Speed must be 1 - 99", prompt([] { MCWSubs::CWSpeedPrompt(nullptr); }),
+         [] { return MCWSubs::Get().iCurrentSpeed; }},
+        {"CW options", "Speed must be 1 - 99", saved([] { return std::make_unique<CWEnv>(); }, "CWSpeed"),
+         [this] { return settings.iCWSpeed; }},
+        {"WinKeyer speed pot", "Minimum speed must be from 1 to 99",
+         saved([] { return std::make_unique<WinKeyEnv>(); }, "TextMinWPM"), [this] { return settings.iWinKeyMinWPM; }},
+    };
+    const struct {
+        const char* text;
+        bool ok;
+    } cases[] = {{"25.5", false}, {"12.7", false}, {"0", false}, {"100", false}, {"22", true}};
+    for (const Place& place : places) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(place.name) + " " + c.text);
+            MCWSubs::Get().iCurrentSpeed = 28;
+            settings.iCWSpeed = 28;
+            settings.iWinKeyMinWPM = 10;
+            const int before = place.speed();
+            scripted.ui.ClearRecords();
+            place.type(QString::fromLatin1(c.text), c.ok);
+            const bool refused = scripted.ui.Texts().join('|').contains(place.message);
+            EXPECT_EQ(refused, !c.ok) << scripted.ui.Texts().join('|').toStdString();
+            EXPECT_EQ(place.speed(), c.ok ? 22 : before);
+        }
     }
-    scripted.ui.PushText(QStringLiteral("22"));
-    Item("ReqSetSpeed")->trigger();
-    EXPECT_EQ(MCWSubs::Get().iCurrentSpeed, 22);
-    EXPECT_EQ(CWKBForm::Loaded()->windowTitle(), QStringLiteral(" 22 WPM"));
 }
 
 // Whatever changes the speed, the bar shows it, so that its arrows step from the speed in use.

@@ -1,19 +1,22 @@
 // The engine with the real CW library and no sound device (an ALSA configuration that has none): the
-// wave sidetone cannot open. With the sidetone on, the port's open says so in the library's box, once,
-// before anything is sent; with it off, a spot's announcement, which selects the device for itself, says
-// so on the status line, once, never in a box.
+// wave sidetone cannot open. Text the operator sends says so in the library's box, once, after it has
+// gone; a spot's announcement says so on the status line, once, never in a box.
 #include "cw/MCWSubs.h"
 #include "cw/tests/CWTestSettings.h"
 #include "platform/LibraryHooks.h"
 #include "testsupport/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QWidget>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
+#include <utility>
 
 namespace {
 
@@ -66,8 +69,9 @@ protected:
     QStringList statusLines;
 };
 
-// With the sidetone off, each announcement selects the device for itself and lets it go after: the
-// device that failed must not be selected for every spot. Opening the port again tries it afresh.
+// Announcements are received text: whether the sidetone is on (the first announcement opens the device)
+// or off (each announcement selects the device for itself and lets it go after), the failure goes to the
+// status line, once, never into a box; the device that failed is not selected for every spot again.
 TEST_F(CWSoundFailure, SpotAnnouncementsNeverOpenABox)
 {
     for (const bool sidetone : {true, false}) {
@@ -76,37 +80,93 @@ TEST_F(CWSoundFailure, SpotAnnouncementsNeverOpenABox)
         statusLines.clear();
         scripted.ui.ClearRecords();
         ASSERT_TRUE(MCWSubs::CWPortOpen());
-        // The port's open says it when the sidetone is on.
-        ASSERT_EQ(scripted.ui.Records().size(), sidetone ? 1 : 0) << scripted.ui.Texts().join('\n').toStdString();
         for (int spot = 0; spot < 3; ++spot)
             Send(QStringLiteral("E"), 2);
-        EXPECT_EQ(scripted.ui.Records().size(), sidetone ? 1 : 0) << scripted.ui.Texts().join('\n').toStdString();
-        if (sidetone) {
-            EXPECT_TRUE(scripted.ui.Records()[0].text.startsWith(kOpenFailure));
-            EXPECT_TRUE(statusLines.isEmpty()) << statusLines.join('\n').toStdString();
-        } else {
-            ASSERT_EQ(statusLines.size(), 1) << statusLines.join('\n').toStdString();
-            EXPECT_TRUE(statusLines[0].startsWith(kOpenTitle + QStringLiteral(": ") + kOpenFailure))
-                << statusLines[0].toStdString();
-            EXPECT_FALSE(statusLines[0].contains(QLatin1Char('\n')));
-        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(scripted.ui.Records().isEmpty()) << scripted.ui.Texts().join('\n').toStdString();
+        ASSERT_EQ(statusLines.size(), 1) << statusLines.join('\n').toStdString();
+        EXPECT_TRUE(statusLines[0].startsWith(kOpenTitle + QStringLiteral(": ") + kOpenFailure))
+            << statusLines[0].toStdString();
+        EXPECT_FALSE(statusLines[0].contains(QLatin1Char('\n')));
         MCWSubs::CWPortClose();
     }
 }
 
-TEST_F(CWSoundFailure, ThePortsOpenShowsTheBoxOnceBeforeAnythingIsSent)
+// The port's open says nothing of a sidetone that nothing has sounded on yet. The first text sent opens
+// it: the failure is said once, in the library's box, after the text has gone, and not again for the rest
+// of what is sent until the port is opened again.
+TEST_F(CWSoundFailure, TheFirstTextSentSaysItOncePerOpening)
 {
     settings.bCWSidetoneEnable = true;
     ASSERT_TRUE(MCWSubs::CWPortOpen());
-    ASSERT_EQ(scripted.ui.Records().size(), 1) << scripted.ui.Texts().join('\n').toStdString();
-    EXPECT_EQ(scripted.ui.Records()[0].title, kOpenTitle);
-    EXPECT_TRUE(scripted.ui.Records()[0].text.startsWith(kOpenFailure)) << scripted.ui.Records()[0].text.toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(scripted.ui.Records().isEmpty()) << scripted.ui.Texts().join('\n').toStdString();
+    const auto sidetoneBoxes = [this] {
+        QCoreApplication::processEvents();
+        int n = 0;
+        for (const auto& record : scripted.ui.Records())
+            n += record.title == kOpenTitle && record.text.startsWith(kOpenFailure) ? 1 : 0;
+        return n;
+    };
     Send(QStringLiteral("E"), 1);
+    EXPECT_EQ(sidetoneBoxes(), 1);
     Send(QStringLiteral("E"), 4);
-    // Then only the note that no keying port is set.
-    ASSERT_EQ(scripted.ui.Records().size(), 2) << scripted.ui.Texts().join('\n').toStdString();
-    EXPECT_EQ(scripted.ui.Records()[1].title, QStringLiteral("Select CW Port"));
+    Send(QStringLiteral("T"), 1);
+    EXPECT_EQ(sidetoneBoxes(), 1);
+    // Besides, only the note that no keying port is set.
+    EXPECT_EQ(scripted.ui.Records().size(), 2) << scripted.ui.Texts().join('\n').toStdString();
     EXPECT_TRUE(statusLines.isEmpty());
+    ASSERT_TRUE(MCWSubs::CWPortOpen());
+    Send(QStringLiteral("E"), 1);
+    EXPECT_EQ(sidetoneBoxes(), 2) << "tried again with the port's new opening";
+}
+
+// A box of the library stands outside the work that made the call: here the library says a failure as the
+// pump asks it for its backlog (as it says what it has to say at its first call with nothing to send).
+// While the box stands the keyboard's timer goes on, and what is typed ahead is handed on to be keyed.
+TEST(CWLibraryBox, TheTypeAheadGoesOnBeingSentWhileALibraryBoxStands)
+{
+    CWTestSettings settings;
+    settings.Install();
+    settings.bCWSidetoneEnable = false;
+    MCWSubs::Reset();
+    int handed = 0;  // elements; the stand-in sends them at once
+    bool toSay = true;
+    CWLibrary::Replace([&](int32_t code, int32_t, int32_t) -> int16_t {
+        using Hook = void (*)(const char* text, const char* title);
+        if (code == 5)
+            ++handed;
+        if (code == 4 && std::exchange(toSay, false))
+            if (auto hook = reinterpret_cast<Hook>(dlsym(RTLD_DEFAULT, "BrevonLibraryMessageBox")))
+                hook("Couldn't open wave device, status = 6.", "Brevon - Initialize sound card");
+        return 0;
+    });
+    TestSupport::ScriptedUiScope scripted;
+    QWidget window;
+    auto* inBox = new QLineEdit(&window);
+    inBox->setObjectName(QStringLiteral("InBox"));
+    ASSERT_TRUE(MCWSubs::CWPortOpen());
+
+    int handedWhileUp = -1;
+    scripted.ui.atBox = [&](const QString&, const QString&) {
+        const int before = handed;
+        inBox->setText(QStringLiteral("TEST"));
+        for (int tick = 0; tick < 20 && !inBox->text().isEmpty(); ++tick)
+            MCWSubs::CWTimerTick(&window, 1, true, true);
+        handedWhileUp = handed - before;
+    };
+    MCWSubs::CWQueueText(QStringLiteral("CQ"), 4);  // the cluster window's typing
+    QCoreApplication::processEvents();
+    ASSERT_EQ(scripted.ui.Records().size(), 1);
+    int elements = 0;
+    for (QChar c : QStringLiteral("TEST"))
+        elements += int(MCWSubs::ElementString(c).size() / 2);
+    EXPECT_EQ(handedWhileUp, elements) << "the type-ahead waited for the box";
+    scripted.ui.atBox = nullptr;
+    MCWSubs::CWPortClose();
+    MCWSubs::Reset();
+    CWLibrary::Replace({});
+    CWLinks::Seams() = {};
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 using cwdriver::CWDriver;
@@ -164,6 +165,9 @@ public:
         return jobs_.size() == 1;
     }
     bool WaitIdle(uint32_t) override { return jobs_.empty(); }
+    // late: the jobs held have been held too long.
+    bool late = false;
+    bool Overdue(uint32_t) override { return late && !jobs_.empty(); }
     void RunAll()
     {
         while (!jobs_.empty()) {
@@ -411,6 +415,7 @@ TEST_F(CWDriverTest, CloseBringsKeyUpAndPttOffToTheLinesThenLetsGo)
     OpenSerial();
     Call(7, 0, 3);
     Call(8, 0, 600);
+    Call(5, 128, 1);  // the first element opens the device
     Call(13, 1);
     Call(14, 1, 0);
     Call(6, 0, 0);
@@ -578,8 +583,8 @@ TEST_F(CWDriverTest, AWaveDeviceThatRefusesABurstIsSaidOnceAndLetGo)
     Queue({{0, 1}, {128, 1}, {0, 3}, {128, 1}});
     for (int i = 0; i < 7; ++i)
         Tick();
-    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"DTR 1", "WAVE reset", "WAVE 400", "WAVE reset", "WAVE close",
-                                                     "DTR 0", "DTR 1", "DTR 0", "DTR 0"}));
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"WAVE open", "DTR 1", "WAVE reset", "WAVE 400", "WAVE reset",
+                                                     "WAVE close", "DTR 0", "DTR 1", "DTR 0", "DTR 0"}));
     ASSERT_EQ(Call(4), 0);
     EXPECT_EQ(fake.boxes, (std::vector<std::pair<std::string, std::string>>{
                               {"Couldn't play on wave device, status = 1.", "Brevon - Initialize sound card"}}));
@@ -591,36 +596,52 @@ TEST_F(CWDriverTest, AWaveDeviceThatRefusesABurstIsSaidOnceAndLetGo)
     fake.Take();
     Queue({{0, 1}});
     Tick();
-    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"DTR 1", "WAVE reset", "WAVE 400"}));
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"WAVE open", "DTR 1", "WAVE reset", "WAVE 400"}));
     EXPECT_EQ(fake.boxes.size(), 1u);
 }
 
-// A device opens as it is selected, so that one that cannot open says so before anything is sent.
-TEST_F(CWDriverTest, MidiOpensWhenSelectedAndItsFailureIsShownOnceBeforeAnyElement)
+// A device opens with the first element queued after it was selected, never for the selection alone (a
+// WinKeyer makes its own sidetone, and the library's is then selected but never used). One that refuses
+// is said once the message has gone, and is not tried, nor said, again until it is selected anew.
+TEST_F(CWDriverTest, ADeviceOpensWithTheFirstElementAndARefusalIsSaidOncePerSelection)
 {
     ASSERT_EQ(Call(1, 0, 3), 0);
     Call(10, 0, 50);
     fake.Take();
     Call(7, 0, 3);
-    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"MIDI open", "MIDI B0 121 0", "MIDI C0 80 0", "MIDI B0 73 0",
-                                                     "MIDI B0 72 0"}));
     Call(8, 0, 600);
+    EXPECT_TRUE(fake.Take().empty()) << "opened for the selection alone";
     Queue({{0, 1}});
     Tick();
     Tick();
-    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"MIDI 90 74 127", "MIDI 80 74 0"}));
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"MIDI open", "MIDI B0 121 0", "MIDI C0 80 0", "MIDI B0 73 0",
+                                                     "MIDI B0 72 0", "MIDI 90 74 127", "MIDI 80 74 0"}));
 
     fake.midiOpenStatus = 4;
     Call(7, 0, 0);
     Call(7, 0, 3);
-    ASSERT_EQ(fake.boxes.size(), 1u) << "said as the device is selected";
+    EXPECT_TRUE(fake.boxes.empty()) << "said for the selection alone";
     Queue({{0, 1}, {0, 1}});
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(fake.boxes.empty()) << "said while the message is keyed";
+        Tick();
+    }
+    ASSERT_EQ(Call(4), 0);
     ASSERT_EQ(fake.boxes.size(), 1u);
     EXPECT_EQ(fake.boxes[0].first, "Couldn't open MIDI device, status = 4.\nDevice already in use.");
     EXPECT_EQ(fake.boxes[0].second, "Brevon - Initialize sound card");
-    Tick();
-    for (const std::string& e : fake.Take())
+    fake.Take();
+    // Selected again as it is (a stop re-sends the sidetone codes) and sent again: neither tried nor said.
+    Call(7, 0, 3);
+    Queue({{0, 1}});
+    for (int i = 0; i < 2; ++i)
+        Tick();
+    ASSERT_EQ(Call(4), 0);
+    for (const std::string& e : fake.Take()) {
         EXPECT_EQ(e.find("MIDI 9"), std::string::npos) << "a device that failed to open stays silent";
+        EXPECT_NE(e, "MIDI open") << "tried again without a new selection";
+    }
+    EXPECT_EQ(fake.boxes.size(), 1u);
 }
 
 TEST_F(CWDriverTest, ChangingDeviceClosesTheOpenOneAlsoAfterDeviceZero)
@@ -634,8 +655,10 @@ TEST_F(CWDriverTest, ChangingDeviceClosesTheOpenOneAlsoAfterDeviceZero)
 
     Call(7, 0, 3);
     Call(8, 0, 700);
-    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"WAVE reset", "WAVE close", "MIDI open", "MIDI B0 121 0",
-                                                     "MIDI C0 80 0", "MIDI B0 73 0", "MIDI B0 72 0"}));
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"WAVE reset", "WAVE close"}));
+    Queue({{128, 1}});
+    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"MIDI open", "MIDI B0 121 0", "MIDI C0 80 0", "MIDI B0 73 0",
+                                                     "MIDI B0 72 0"}));
 
     // Announcements switch the sidetone off and on again: the flag of device 0 must not keep wave shut.
     Call(7, 0, 0);
@@ -664,6 +687,26 @@ TEST_F(CWDriverTest, ToneChangeSilencesTheSoundingNoteFirst)
 const std::string kNoAnswer = "Couldn't open wave device: the device does not answer.\nThe sidetone stays silent until it does.";
 const std::string kOpenTitle = "Brevon - Initialize sound card";
 
+// Waits (five seconds at most) until a device has noted the event: an open on the worker's thread.
+void WaitForEvent(FakeDevices& fake, const std::string& event)
+{
+    for (int i = 0; i < 5000; ++i) {
+        {
+            std::lock_guard guard(fake.noting);
+            if (std::find(fake.events.begin(), fake.events.end(), event) != fake.events.end())
+                return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// The events without the one given.
+std::vector<std::string> Without(std::vector<std::string> events, const std::string& event)
+{
+    events.erase(std::remove(events.begin(), events.end(), event), events.end());
+    return events;
+}
+
 // A failure that becomes known while a character is being sent is said once nothing is being sent, never
 // between the elements of the character: a box there would hold the rest of the character back.
 TEST_F(CWDriverTest, AFailureKnownWhileSendingIsSaidOnceNothingIsSent)
@@ -673,14 +716,15 @@ TEST_F(CWDriverTest, AFailureKnownWhileSendingIsSaidOnceNothingIsSent)
     const auto call = [&sending](int code, int a = 0, int b = 0) { return sending.Func(code, a, b); };
     OpenSerial(sending);
     call(8, 0, 700);
+    call(7, 0, 4);
     fake.waveOpenStatus = 6;
     // "P": .--.
     const std::pair<int, int> p[] = {{0, 1}, {128, 1}, {0, 3}, {128, 1}, {0, 3}, {128, 1}, {0, 1}, {128, 1}, {128, 2}};
-    call(5, p[0].first, p[0].second);
-    call(7, 0, 4);    // the device's open is held: it does not answer
-    worker.RunAll();  // and then fails, which was said already
+    call(5, p[0].first, p[0].second);  // asks for the device's open, which is held: it does not answer
+    worker.late = true;
     for (size_t i = 1; i < std::size(p); ++i)
         ASSERT_EQ(call(5, p[i].first, p[i].second), 0);
+    worker.RunAll();  // and then fails, which was said already
     int ticks = 0;
     while (call(4) > 0 && ticks++ < 100) {
         EXPECT_TRUE(fake.boxes.empty()) << "said inside the character";
@@ -692,8 +736,9 @@ TEST_F(CWDriverTest, AFailureKnownWhileSendingIsSaidOnceNothingIsSent)
     call(2);
 }
 
-// An open that hangs holds up neither the calls nor the keying; the device sounds once it is open. A
-// device let go while it opened is closed again when its open returns, without a word of its own.
+// An open that hangs holds up neither the calls nor the keying: the call that queued the first element
+// returns at once, and the device sounds once it is open. A device let go while it opened is closed again
+// when its open returns, without a word of its own; an open that answers in time says nothing either.
 TEST_F(CWDriverTest, AnOpenThatHangsHoldsUpNeitherTheCallsNorTheKeying)
 {
     cwdriver::ThreadWorker worker;
@@ -707,11 +752,12 @@ TEST_F(CWDriverTest, AnOpenThatHangsHoldsUpNeitherTheCallsNorTheKeying)
     call(8, 0, 700);
     ASSERT_EQ(call(5, 0, 1), 0);
     ASSERT_EQ(call(5, 128, 1), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300)) << "waited for the open";
     tick();
     tick();
     tick();
-    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"WAVE open", "DTR 1", "DTR 0", "DTR 0"}));
+    WaitForEvent(fake, "WAVE open");
+    EXPECT_EQ(Without(fake.Take(), "WAVE open"), (std::vector<std::string>{"DTR 1", "DTR 0", "DTR 0"}));
 
     wave.Release();
     ASSERT_TRUE(worker.WaitIdle(5000));
@@ -725,41 +771,51 @@ TEST_F(CWDriverTest, AnOpenThatHangsHoldsUpNeitherTheCallsNorTheKeying)
     call(7, 0, 0);
     wave.Hang();
     call(7, 0, 4);
+    call(5, 128, 1);
+    WaitForEvent(fake, "WAVE open");
     call(7, 0, 0);
     wave.Release();
     ASSERT_TRUE(worker.WaitIdle(5000));
     EXPECT_EQ(fake.Take(), (std::vector<std::string>{"WAVE reset", "WAVE close", "WAVE open", "WAVE close"}));
-    EXPECT_EQ(fake.boxes.size(), 2u) << "each hang said once as not answering, the close with nothing more";
     call(2);
+    EXPECT_TRUE(fake.boxes.empty());
 }
 
-// An open still under way when the call that asked for it returns is said once, as a device that does not
-// answer; so is one asked for behind it, which cannot start before it. What the open answers at last says
-// nothing more: a device that opened sounds, one that failed stays silent.
+// An open still under way when it is overdue is said once, as a device that does not answer, by the first
+// call that finds it so; so is one asked for behind it, which cannot start before it. What the open
+// answers at last says nothing more: a device that opened sounds, one that failed stays silent.
 TEST_F(CWDriverTest, AnOpenThatDoesNotAnswerIsSaidOnceAndItsLateAnswerSaysNothingMore)
 {
     for (const int lateStatus : {0, 6}) {
         SCOPED_TRACE(lateStatus);
         fake.boxes.clear();
         fake.waveOpenStatus = lateStatus;
-        cwdriver::ThreadWorker worker;
+        HeldWorker worker;
         CWDriver sending{WithWorker(worker)};
         const auto call = [&sending](int code, int a = 0, int b = 0) { return sending.Func(code, a, b); };
+        // One element sent to its end, then the backlog asked for, as the pump does.
+        const auto sendOne = [&] {
+            ASSERT_EQ(call(5, 128, 1), 0);
+            for (int i = 0; i < 3 && call(4) > 0; ++i)
+                sending.Tick(fake.clockId);
+            ASSERT_EQ(call(4), 0);
+        };
         OpenSerial(sending);
         call(8, 0, 700);
         const std::pair said{kNoAnswer, kOpenTitle};
-        wave.Hang();
         call(7, 0, 4);
-        const auto firstSaid = fake.boxes;
+        sendOne();
+        EXPECT_TRUE(fake.boxes.empty()) << "said before it was overdue";
+        worker.late = true;
+        sendOne();
+        sendOne();
+        EXPECT_EQ(fake.boxes, std::vector{said});
         call(7, 0, 0);
-        const auto start = std::chrono::steady_clock::now();
         call(7, 0, 4);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400)) << "waited behind the hang";
-        const auto secondSaid = fake.boxes;
-        wave.Release();
-        ASSERT_TRUE(worker.WaitIdle(5000));
-        EXPECT_EQ(firstSaid, std::vector{said});
-        EXPECT_EQ(secondSaid, (std::vector{said, said}));
+        sendOne();
+        EXPECT_EQ(fake.boxes, (std::vector{said, said})) << "the open behind the hung one";
+        worker.RunAll();
+        EXPECT_EQ(fake.boxes.size(), 2u);
         fake.Take();
         ASSERT_EQ(call(5, 0, 3), 0);
         sending.Tick(fake.clockId);
@@ -785,6 +841,8 @@ TEST_F(CWDriverTest, AnOpenThatReturnsAfterTheDriverWentTouchesNothing)
     ASSERT_EQ(sending->Func(1, 0, 3), 0);
     wave.Hang();
     sending->Func(7, 0, 4);
+    sending->Func(5, 128, 1);
+    WaitForEvent(fake, "WAVE open");
     sending->~CWDriver();
     CWDriver* next = new (place) CWDriver(WithWorker(worker));
     fake.Take();

@@ -3,6 +3,7 @@
 #include "cwdriver/PortMap.h"
 #include "testsupport/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -218,10 +219,23 @@ TEST(BrevCW32, SoundFailureReachesTheProgramsMessageBox)
     TestSupport::ScriptedUiScope scripted;
     LoadedLibrary library(QStringLiteral("c.so"));
     ASSERT_TRUE(library.Loaded());
+    library(10, 0, 5);
     library(7, 0, 3);
     library(8, 0, 600);
-    library(5, 128, 1);
-    library(5, 128, 1);
+    library(4);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(scripted.ui.Records().isEmpty()) << "said for the selection alone";
+    // Said once the message has gone, as a box that stands only after the call that said it.
+    for (int message = 0; message < 2; ++message) {
+        const qsizetype before = scripted.ui.Records().size();
+        library(5, 128, 1);
+        library(5, 128, 1);
+        for (int wait = 0; wait < 500 && library(4) > 0; ++wait)
+            QThread::msleep(2);
+        ASSERT_EQ(library(4), 0);
+        EXPECT_EQ(scripted.ui.Records().size(), before) << "shown inside the call";
+        QCoreApplication::processEvents();
+    }
     ASSERT_EQ(scripted.ui.Records().size(), 1);
     EXPECT_EQ(scripted.ui.Records()[0].title, QStringLiteral("Brevon - Initialize sound card"));
     EXPECT_TRUE(scripted.ui.Records()[0].text.startsWith(QStringLiteral("Couldn't open MIDI device, status = ")))
@@ -342,6 +356,11 @@ TEST(BrevCW32, AWaveDeviceWhoseOpenHangsHoldsUpNeitherTheCallsNorTheKeying)
         const qint64 keyedIn = took.elapsed();
         EXPECT_EQ(library(4), 0);
         EXPECT_LT(keyedIn, 2500) << "the calls waited for the device";
+        // The first call that finds the open overdue says it.
+        QThread::msleep(600);
+        library(4);
+        library(4);
+        QCoreApplication::processEvents();
         readerNow();
         library(11);
         library(2);

@@ -6,6 +6,7 @@
 #include "core/MMessages.h"
 #include "core/ProgramOptions.h"
 #include "core/Tavo.h"
+#include "cw/CWEnv.h"
 #include "cw/CWKBForm.h"
 #include "cw/CWLibrary.h"
 #include "cw/CWSettings.h"
@@ -169,6 +170,35 @@ TEST_F(DittarStubs, TypingWithNoCWPortSaysOnceThatNothingIsKeyed)
     EXPECT_EQ(ui.ui.Records()[0].text, QStringLiteral("No CW port is set, so nothing is keyed.\r\n"
                                                       "Use Options/CW Options and Port Select to set the port."));
     form->close();
+}
+
+// Dittar's CW options are Tavo's dialog on Dittar's options: they show the speed the keyboard keys at, a
+// speed typed there is keyed and written to Dittar.ini, and a fraction is refused.
+TEST_F(DittarStubs, CWOptionsShowTheSpeedInUseAndTakeOnlyWholeSpeeds)
+{
+    CWLibrary::Replace([](int32_t, int32_t, int32_t) -> int16_t { return 0; });
+    CWConfigInfo::Current().iCWSpeed = 39;
+    ASSERT_TRUE(CWKBForm::Load());
+    CWKBForm* form = CWKBForm::Loaded();
+    QTest::keyClick(form->findChild<QLineEdit*>(QStringLiteral("InBox")), Qt::Key_F9);
+    {
+        CWEnv options;
+        auto* speed = options.findChild<QLineEdit*>(QStringLiteral("CWSpeed"));
+        EXPECT_EQ(speed->text(), QStringLiteral("40"));
+        speed->setText(QStringLiteral("25.5"));
+        options.SaveClick();
+        ASSERT_EQ(ui.ui.Texts(), QStringList{QStringLiteral("Speed must be 1 - 99.")});
+        EXPECT_EQ(MCWSubs::Get().iCurrentSpeed, 40);
+        speed->setText(QStringLiteral("39"));
+        options.SaveClick();
+        EXPECT_EQ(options.result(), int(QDialog::Accepted));
+    }
+    EXPECT_EQ(MCWSubs::Get().iCurrentSpeed, 39);
+    EXPECT_EQ(MCWSubs::TickLength(), 1200 / 39);
+    EXPECT_TRUE(IniText().contains("\r\nCWSpeed= 39 \r\n")) << IniText().toStdString();
+    form->close();
+    EXPECT_TRUE(IniText().contains("\r\nCWSpeed= 39 \r\n")) << "the keyboard's close";
+    CWLibrary::Replace({});
 }
 
 // F1 in the keyboard window is message 1's key: the message goes to the line and on to the library's
