@@ -344,7 +344,7 @@ bool SendFileStart(QString& path, QWidget* dialogOwner)
             return false;
         SendFileStop(QString());
     }
-    QByteArray bytes;
+    QString text;
     QString fullPath;
     if (path.isEmpty()) {
         QFile file;
@@ -353,23 +353,21 @@ bool SendFileStart(QString& path, QWidget* dialogOwner)
                                     chosen, QStringLiteral("All Files (*.*)|*.*"), &file, dialogOwner,
                                     QStringLiteral("File to Send to TNC")))
             return false;
-        bytes = file.readAll();
+        text = TextFile::Decode(file.readAll());
         fullPath = chosen;
         path = MFiles::FileNameOnly(chosen, false);
     } else {
         fullPath = MFiles::AppFilePath(path, false);
-        QFile file(fullPath);
-        if (!file.open(QIODevice::ReadOnly)) {
+        RtError failure;
+        if (!TextFile::ReadText(fullPath, text, &failure)) {
             st.sSendFileName.clear();
-            MMsgBox::ErrorMessageShow(QStringLiteral("Can't open file ") + path,
-                                      TextFile::OpenError(fullPath, false, file.error()),
+            MMsgBox::ErrorMessageShow(QStringLiteral("Can't open file ") + path, failure,
                                       QStringLiteral("Send File/Clipboard"));
             return false;
         }
-        bytes = file.readAll();
     }
     // Lines end at CR LF, a lone CR or a lone LF.
-    st.sendLines = TextFile::SplitLines(TextFile::Decode(bytes));
+    st.sendLines = TextFile::SplitLines(text);
     st.sendNext = 0;
     st.sSendFileName = path;
     st.sSendFilePath = fullPath;

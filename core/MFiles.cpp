@@ -70,9 +70,9 @@ enum class Check { Accept, Again, Refuse };
 // The checks of an existing or missing chosen file; may change the open mode (Append/Replace).
 Check ExistenceCheck(const QString& path, int& flags, const QString& title)
 {
-    int attributes = 0;
-    const bool exists = FileAttrGet(path, attributes, false);
-    const bool folder = exists && (attributes & AttrDirectory);
+    const TextFile::PathKind kind = TextFile::KindOf(path);
+    const bool exists = kind != TextFile::PathKind::Missing;
+    const bool folder = kind == TextFile::PathKind::Folder;
     const QString folderText = path + QStringLiteral(" is a folder, please choose a file name.");
 
     if ((flags & FlagCheckExists) && exists) {
@@ -112,6 +112,13 @@ Check ExistenceCheck(const QString& path, int& flags, const QString& title)
             Ui::MsgBox(folderText, Ui::Exclamation, title);
             return Check::Again;
         }
+    }
+    // A file to be read is looked at before it is opened: a FIFO, a socket or a device would keep the
+    // open waiting for a writer, or never end.
+    if ((flags & (FlagRead | FlagMustExist)) && kind == TextFile::PathKind::Other) {
+        Ui::MsgBox(TextFile::NotRegularText(path) + QStringLiteral(", please choose a file name."), Ui::Exclamation,
+                   title);
+        return Check::Again;
     }
     return Check::Accept;
 }

@@ -3,8 +3,10 @@
 #include "core/MFiles.h"
 #include "core/MMsgBox.h"
 #include "platform/SettingsStore.h"
+#include "platform/TextFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace {
 const QString kTitle = QStringLiteral("Initialize Options");
@@ -102,6 +104,11 @@ bool ProgramOptions::OptionsInitialize(const QString& defaultIniName, const QStr
         if (HoldsFolder(sHistoryName))
             return Fail(QStringLiteral("History file name '") + sHistoryName +
                         QStringLiteral("' cannot include a drive or folder name, please provide a file name only"));
+        // The option file is read at the start and written over at the end: one that is no regular file
+        // (a FIFO would keep the start waiting) is refused before either.
+        const QString optionFile = QDir(sDataAreaName).filePath(sIniFileName);
+        if (TextFile::KindOf(optionFile) == TextFile::PathKind::Other)
+            return Fail(QStringLiteral("Option file ") + TextFile::NotRegularText(optionFile));
     } catch (const RtException& e) {
         MMsgBox::ErrorMessageShow(QStringLiteral("Can't initialize program options"), e.Error(), kTitle, 48);
         return false;

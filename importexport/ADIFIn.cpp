@@ -560,9 +560,10 @@ bool ADIFIn::ADIFOpenFile(QString& sFilename, const QString& sFileHeading)
             return false;
     }
     auto file = std::make_unique<QFile>(sFilename);
-    if (!file->open(QIODevice::ReadOnly)) {
-        MMsgBox::ErrorMessageShow(QStringLiteral("Can't open ADIF file '%1'").arg(sFilename),
-                                  TextFile::OpenError(sFilename, false, file->error()), QStringLiteral("Import"));
+    RtError failure;
+    if (!TextFile::OpenRead(*file, &failure)) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("Can't open ADIF file '%1'").arg(sFilename), failure,
+                                  QStringLiteral("Import"));
         return false;
     }
     const qint64 size = file->size();

@@ -217,9 +217,10 @@ bool LabelsServer::LabelFileOpenRead(int iLabelType)
         return false;
     }
     file_ = std::make_unique<QFile>(path);
-    if (!file_->open(QIODevice::ReadOnly)) {
-        MMsgBox::ErrorMessageShow(QStringLiteral("Can't open labels file ") + path,
-                                  TextFile::OpenError(path, false, file_->error()), QStringLiteral("Print Labels"));
+    RtError failure;
+    if (!TextFile::OpenRead(*file_, &failure)) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("Can't open labels file ") + path, failure,
+                                  QStringLiteral("Print Labels"));
         file_.reset();
         return false;
     }

@@ -6,6 +6,7 @@
 #include "platform/DaoRecordsetImpl.h"
 #include "platform/DaoSql.h"
 #include "platform/RtError.h"
+#include "platform/TextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +42,7 @@ void CheckFormat(const QString& path)
 bool WalMode(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!TextFile::OpenRead(file))
         return false;
     const QByteArray head = file.read(20);
     return head.size() == 20 && (head.at(18) == 2 || head.at(19) == 2);
@@ -221,11 +222,14 @@ std::unique_ptr<Database> Database::OpenToInspect(const QString& path)
 
 std::unique_ptr<Database> Database::OpenWith(const QString& path, bool exclusive, bool readOnly, Taking taking)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || info.isDir())
+    const TextFile::PathKind kind = TextFile::KindOf(path);
+    if (path.isEmpty() || kind == TextFile::PathKind::Folder)
         Raise(Err::InvalidPath, path);
-    if (!info.exists())
+    if (kind == TextFile::PathKind::Missing)
         Raise(Err::FileNotFound, path);
+    // Only a regular file is looked into: the format check's open of a FIFO would wait for a writer.
+    if (kind == TextFile::PathKind::Other)
+        throw RtException(Err::InvalidPath, TextFile::NotRegularText(path));
     CheckFormat(path);
     std::unique_ptr<Database> db(new Database);
     db->conn_ = std::make_shared<Connection>();

@@ -153,11 +153,29 @@ QStringList SplitLines(const QString& text)
     return lines;
 }
 
+PathKind KindOf(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return PathKind::Missing;
+    if (info.isDir())
+        return PathKind::Folder;
+    return info.isFile() ? PathKind::Regular : PathKind::Other;
+}
+
+QString NotRegularText(const QString& path)
+{
+    return QLatin1Char('\'') + path + QStringLiteral("' is not a regular file");
+}
+
 RtError OpenError(const QString& path, bool forWrite, QFileDevice::FileError failure)
 {
     const QFileInfo info(path);
-    if (info.isDir())
-        return RtError::Make(RtErr::PathFileAccess);
+    switch (KindOf(path)) {
+    case PathKind::Folder: return RtError::Make(RtErr::PathFileAccess);
+    case PathKind::Other: return RtError::Make(RtErr::PathFileAccess, NotRegularText(path));
+    default: break;
+    }
     if (!info.exists() && !info.absoluteDir().exists())
         return RtError::Make(RtErr::PathNotFound);
     if (!info.exists() && !forWrite)
@@ -171,14 +189,20 @@ RtError OpenError(const QString& path, bool forWrite, QFileDevice::FileError fai
     }
 }
 
+bool OpenRead(QFile& file, RtError* error)
+{
+    if (KindOf(file.fileName()) == PathKind::Regular && file.open(QIODevice::ReadOnly))
+        return true;
+    if (error)
+        *error = OpenError(file.fileName(), false, file.error());
+    return false;
+}
+
 bool ReadText(const QString& path, QString& text, RtError* error, Encoding encoding)
 {
     QFile file(path);
-    if (!QFileInfo::exists(path) || !file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = OpenError(path, false, file.error());
+    if (!OpenRead(file, error))
         return false;
-    }
     const QByteArray bytes = file.readAll();
     text = encoding == Encoding::Bytes ? DecodeCp1252(bytes) : Decode(bytes);
     return true;

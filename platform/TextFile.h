@@ -41,11 +41,24 @@ QString Decode(const QByteArray& bytes);
 // Cuts text into lines at CR LF, LF or a lone CR; a final line end adds no empty line.
 QStringList SplitLines(const QString& text);
 
-// The run-time error that a failed open of the path stands for (53 not found, 70 denied, 76 no folder ...).
+// What a path names, looked at without opening it; a symbolic link stands for what it points to.
+enum class PathKind { Missing, Regular, Folder, Other };
+PathKind KindOf(const QString& path);
+// The words that refuse a path naming something other than a regular file or a folder (a FIFO, a
+// socket, a device): "'<path>' is not a regular file".
+QString NotRegularText(const QString& path);
+
+// The run-time error that a failed open of the path stands for (53 not found, 70 denied, 76 no folder,
+// 75 a folder or no regular file ...).
 RtError OpenError(const QString& path, bool forWrite, QFileDevice::FileError failure);
 
-// Reads a whole file (Bytes: one byte one character; otherwise as Decode does). On failure returns
-// false and fills error.
+// Opens the file to be read as one. Only a regular file is opened: a path that names a folder, a FIFO,
+// a socket or a device is refused without being opened (opening a FIFO waits until a writer comes, and
+// a device may never end), and so is a missing one. False with error filled as OpenError says.
+bool OpenRead(QFile& file, RtError* error = nullptr);
+
+// Reads a whole file (Bytes: one byte one character; otherwise as Decode does), opened by OpenRead. On
+// failure returns false and fills error.
 bool ReadText(const QString& path, QString& text, RtError* error = nullptr, Encoding encoding = Encoding::Utf8);
 bool ReadLines(const QString& path, QStringList& lines, RtError* error = nullptr,
                Encoding encoding = Encoding::Utf8);

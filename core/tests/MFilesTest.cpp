@@ -1,6 +1,7 @@
 #include "core/MFiles.h"
 #include "core/MFolderBrowser.h"
 #include "core/tests/WindowsFixture.h"
+#include "testsupport/StuckFifo.h"
 
 #include <QDir>
 #include <QFile>
@@ -338,6 +339,35 @@ TEST_F(FileDialogTest, ReadOpensAndOpenFailureIsReported)
     EXPECT_EQ(scope.ui.Records()[1].title, "File Open");
     EXPECT_TRUE(scope.ui.Records()[1].text.startsWith("Couldn't open " + In("nofolder/x.txt") + ".\r\n("))
         << scope.ui.Records()[1].text.toStdString();
+}
+
+// A file chosen to be read (opened by the dialog, or to be opened by the caller) that is no regular file
+// is refused as a folder is, and the dialog comes back; it is never opened: a FIFO's open would wait for
+// a writer. A symbolic link to a file is that file.
+TEST_F(FileDialogTest, AFileToReadThatIsNoRegularFileIsRefusedUnopened)
+{
+    StuckFifo fifo(In("pipe.adi"));
+    ASSERT_FALSE(fifo.Path().isEmpty());
+    const QString target = Make("cw.txt", "CQ CQ\r\n");
+    ASSERT_TRUE(QFile::link(target, In("link.txt")));
+    for (const int flags : {4 | 256, 392}) {
+        SCOPED_TRACE(flags);
+        scope.ui.ClearRecords();
+        scope.ui.PushText(fifo.Path());
+        scope.ui.PushOK();
+        scope.ui.PushText(In("link.txt"));
+        QFile file;
+        QString name;
+        ASSERT_TRUE(FileDialogOpen(flags, data.path(), name, "", &file, nullptr, "Send File"));
+        EXPECT_EQ(name, In("link.txt"));
+        ASSERT_EQ(scope.ui.Records().size(), 3);
+        EXPECT_EQ(scope.ui.Records()[1].text, "'" + fifo.Path() + "' is not a regular file, please choose a file name.");
+        EXPECT_EQ(scope.ui.Records()[1].title, "Send File");
+        EXPECT_EQ(scope.ui.Records()[1].style, 48);
+        EXPECT_EQ(scope.ui.Records()[2].style, Ui::KindOpenFile);
+        EXPECT_EQ(file.isOpen(), (flags & MFiles::FlagRead) != 0);
+    }
+    EXPECT_FALSE(fifo.Opened());
 }
 
 TEST_F(FileDialogTest, CurrentFolderRestored)

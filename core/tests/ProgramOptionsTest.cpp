@@ -1,5 +1,6 @@
 #include "core/ProgramOptions.h"
 #include "platform/SettingsStore.h"
+#include "testsupport/StuckFifo.h"
 #include "testsupport/TestSupport.h"
 
 #include <QCoreApplication>
@@ -165,4 +166,27 @@ TEST_F(ProgramOptionsTest, AFolderThatNamesAFileStopsStartUp)
         EXPECT_EQ(scope.ui.Records()[0].text, c.text);
         EXPECT_FALSE(o.bRunningAsExe);
     }
+}
+
+// An option file that is no regular file (a FIFO, whose read would wait for a writer) stops start-up
+// with one box, before it is read, as a folder that names a file does.
+TEST_F(ProgramOptionsTest, AnOptionFileThatIsNoRegularFileStopsStartUp)
+{
+    StuckFifo fifo(Path("data/Pipe.ini"));
+    ASSERT_FALSE(fifo.Path().isEmpty());
+    for (const QStringList& args : {QStringList{"-DATA", Path("data"), "Pipe.ini"},
+                                    QStringList{"-DATA", Path("data"), "-INI", "Pipe.ini"}}) {
+        scope.ui.ClearRecords();
+        ProgramOptions o;
+        EXPECT_FALSE(o.OptionsInitialize("Tavo.ini", args));
+        ASSERT_EQ(scope.ui.Records().size(), 1);
+        EXPECT_EQ(scope.ui.Records()[0].title, "Initialize Options");
+        EXPECT_EQ(scope.ui.Records()[0].text, "Option file '" + fifo.Path() + "' is not a regular file.");
+        EXPECT_FALSE(o.bRunningAsExe);
+    }
+    // The default name in the data folder is looked at the same way.
+    StuckFifo standard(Path("data/Dittar.ini"));
+    ProgramOptions o;
+    EXPECT_FALSE(o.OptionsInitialize("Dittar.ini", {"-DATA", Path("data")}));
+    EXPECT_FALSE(fifo.Opened() || standard.Opened());
 }

@@ -2,6 +2,7 @@
 // queues with their control codes, the input box and the pump's limits.
 #include "cw/MCWSubs.h"
 #include "cw/tests/CWTestSettings.h"
+#include "testsupport/StuckFifo.h"
 #include "testsupport/TestSupport.h"
 
 #include <QLineEdit>
@@ -355,8 +356,11 @@ TEST_F(MCWSubsTest, FilesAreSentFromTheDataFolderAndShownInTheCaption)
         QString name;
         QString text;
     };
+    // A FIFO of the data folder is refused unopened: its open would wait for a writer.
+    const StuckFifo fifo(data.filePath(QStringLiteral("pipe")));
     for (const Bad& bad : {Bad{"\?\?\?", "Can't send file '\?\?\?' as CW"}, Bad{"../test.txt", "Can't send file '../test.txt' as CW"},
-                           Bad{data.filePath("test.txt"), "Can't send file '" + data.filePath("test.txt") + "' as CW"}}) {
+                           Bad{data.filePath("test.txt"), "Can't send file '" + data.filePath("test.txt") + "' as CW"},
+                           Bad{"pipe", "Can't send file 'pipe' as CW.\r\n(75) '" + fifo.Path() + "' is not a regular file."}}) {
         MCWSubs::CWStop();
         scripted.ui.ClearRecords();
         EXPECT_FALSE(MCWSubs::CWFileSend(nullptr, bad.name));
@@ -364,6 +368,8 @@ TEST_F(MCWSubsTest, FilesAreSentFromTheDataFolderAndShownInTheCaption)
         EXPECT_TRUE(scripted.ui.Records()[0].text.startsWith(bad.text)) << scripted.ui.Records()[0].text.toStdString();
         EXPECT_EQ(scripted.ui.Records()[0].title, QStringLiteral("CW Start"));
     }
+
+    EXPECT_FALSE(fifo.Opened());
 
     settings.iCWPortNum = 0;
     settings.bCWSidetoneEnable = false;

@@ -11,6 +11,7 @@
 #include "importexport/TextFormat.h"
 #include "importexport/tests/ADIFFixture.h"
 #include "testsupport/FullDisk.h"
+#include "testsupport/StuckFifo.h"
 
 #include <QAbstractButton>
 #include <QDate>
@@ -440,6 +441,39 @@ TEST_F(Import, LoTWFileIsRefusedBeforeAnythingIsStored)
                            "Please use the Import/LoTW menu items to validate and apply the records in this file.",
                            "0 entries added from 'lotw.adi'."}));
     EXPECT_EQ(Rows("SELECT count(*) FROM Tavo"), "0");
+}
+
+// The file of every import type is looked at before it is opened: one that is no regular file (a FIFO,
+// whose open would wait for a writer) is refused as a folder is, the dialog comes back, and the log is
+// left as it was.
+TEST_F(Import, EveryImportTypeRefusesAFileThatIsNoRegularFile)
+{
+    Save(Qso("K1AB", "05/01/24", "1200", "14.025", "CW"));
+    const QString before = Rows("SELECT * FROM Tavo");
+    StuckFifo fifo(DataPath(QStringLiteral("pipe.adi")));
+    ASSERT_FALSE(fifo.Path().isEmpty());
+    const struct {
+        int type;
+        const char* page3;
+        const char* heading;
+    } cases[] = {
+        {ImportDriver::TypeADIF, "", "ADIF Filename"},
+        {ImportDriver::TypeText, "", "Brevon Text Filename"},
+        {ImportDriver::TypeCTRes, "CQWW", "CT RES Filename"},
+        {ImportDriver::TypeCabrillo, "", "Cabrillo Filename"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heading);
+        scope.ui.ClearRecords();
+        Answer(fifo.Path(), QString::fromLatin1(c.page3));
+        EXPECT_FALSE(MImport::LogImport(c.type));
+        const QString title = QStringLiteral("Get ") + QString::fromLatin1(c.heading);
+        EXPECT_EQ(Boxes(title), QStringList{"'" + fifo.Path() + "' is not a regular file, please choose a file name."});
+        const Ui::Record& last = scope.ui.Records().last();
+        EXPECT_EQ(last.title + ' ' + QString::number(last.style), title + ' ' + QString::number(Ui::KindOpenFile));
+    }
+    EXPECT_FALSE(fifo.Opened());
+    EXPECT_EQ(Rows("SELECT * FROM Tavo"), before);
 }
 
 TEST_F(Import, WizardAnswersAreKeptAfterNoAndACancelledFileDialog)

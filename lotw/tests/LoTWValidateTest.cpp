@@ -5,6 +5,7 @@
 #include "importexport/MImport.h"
 #include "lotw/MLoTW.h"
 #include "lotw/tests/LoTWFixture.h"
+#include "testsupport/StuckFifo.h"
 #include "reports/MReports.h"
 #include "reports/ReportForm.h"
 
@@ -205,6 +206,17 @@ TEST_F(Validate, RefusalsEndWithoutReportOrChange)
     EXPECT_TRUE(ReportLines().isEmpty());
     EXPECT_FALSE(Db().TableExists("LOTWReport"));
     EXPECT_EQ(Received(), "");
+    // A report that is no regular file is refused before it is opened (a FIFO's open would wait for a
+    // writer).
+    const StuckFifo fifo(DataPath(QStringLiteral("pipe.adi")));
+    QString piped = fifo.Path();
+    scope.ui.ClearRecords();
+    EXPECT_FALSE(MLoTW::LoTWDataValidate(piped, false));
+    ASSERT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_EQ(scope.ui.Records()[0].text,
+              "Can't open ADIF file '" + piped + "'.\r\n(75) '" + piped + "' is not a regular file.");
+    EXPECT_FALSE(fifo.Opened());
+    EXPECT_FALSE(Db().TableExists("LOTWReport"));
     // No log open: only the message.
     Close();
     scope.ui.ClearRecords();

@@ -3,11 +3,13 @@
 #include "platform/DaoInternal.h"
 #include "platform/tests/DaoFixture.h"
 #include "testsupport/FullDisk.h"
+#include "testsupport/StuckFifo.h"
 #include "testsupport/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <functional>
 #include <sqlite3.h>
 
 using namespace Dao;
@@ -44,6 +46,21 @@ TEST(DaoFile, OpeningNeverCreatesAndRefusesForeignFiles)
         EXPECT_DAO_ERROR(Database::Open(path), Err::UnrecognizedFormat);
         EXPECT_EQ(TestSupport::ReadBytes(path), f.bytes) << f.name;
     }
+
+    // A FIFO is refused before the format check would open it and wait for a writer, also by a look.
+    const StuckFifo fifo(dir.filePath("pipe.log"));
+    const std::function<void()> opens[] = {[&] { Database::Open(fifo.Path()); },
+                                           [&] { Database::OpenToInspect(fifo.Path()); }};
+    for (const auto& open : opens) {
+        try {
+            open();
+            ADD_FAILURE() << "opened";
+        } catch (const RtException& e) {
+            EXPECT_EQ(e.Number(), Err::InvalidPath);
+            EXPECT_EQ(e.Description().toStdString(), ("'" + fifo.Path() + "' is not a regular file").toStdString());
+        }
+    }
+    EXPECT_FALSE(fifo.Opened());
 }
 
 TEST(DaoFile, CreateMakesAnEmptyDatabaseOnce)

@@ -1,4 +1,5 @@
 #include "platform/TextFile.h"
+#include "testsupport/StuckFifo.h"
 #include "testsupport/TestSupport.h"
 
 #include <QDir>
@@ -6,6 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using TestSupport::ReadBytes;
@@ -253,4 +257,55 @@ TEST(TextFile, ReadOnlyFileOrFolderIsRefused)
         return ReadBytes(file) == "old\r\n" ? 0 : 3;
     });
     EXPECT_EQ(code, 0) << "1: read-only file, 2: read-only folder, 3: old file changed";
+}
+
+// Only a regular file is opened to be read, a symbolic link to one included: a FIFO (whose open would
+// wait for a writer), a socket or a device is refused before any open, with the path in the words.
+TEST(TextFile, OnlyRegularFilesAreOpenedToRead)
+{
+    QTemporaryDir dir;
+    const QString regular = dir.filePath("log.adi");
+    WriteBytes(regular, "<EOH>\r\n");
+    const QString link = dir.filePath("link.adi");
+    ASSERT_TRUE(QFile::link(regular, link));
+    StuckFifo fifo;
+    ASSERT_FALSE(fifo.Path().isEmpty());
+    const QString socket = dir.filePath("socket");
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socket);
+    ASSERT_LT(size_t(socketName.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, socketName.constData(), size_t(socketName.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);
+
+    const auto refused = [](const QString& path) { return RtError::Make(75, "'" + path + "' is not a regular file"); };
+    const struct {
+        QString path;
+        RtError error;  // none: read
+    } cases[] = {
+        {regular, {}},
+        {link, {}},
+        {fifo.Path(), refused(fifo.Path())},
+        {socket, refused(socket)},
+        {"/dev/null", refused("/dev/null")},
+        {dir.path(), RtError::Make(75)},
+        {dir.filePath("missing.adi"), RtError::Make(53)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QFile file(c.path);
+        RtError error;
+        EXPECT_EQ(TextFile::OpenRead(file, &error), !c.error.IsSet());
+        EXPECT_EQ(error.number, c.error.number);
+        EXPECT_EQ(error.description, c.error.description);
+        EXPECT_EQ(file.isOpen(), !c.error.IsSet());
+        QString text;
+        error = {};
+        EXPECT_EQ(TextFile::ReadText(c.path, text, &error), !c.error.IsSet());
+        EXPECT_EQ(error.description, c.error.description);
+        EXPECT_EQ(text, c.error.IsSet() ? QString() : QStringLiteral("<EOH>\r\n"));
+    }
+    EXPECT_FALSE(fifo.Opened());
 }
