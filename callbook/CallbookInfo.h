@@ -37,8 +37,9 @@ public:
     QString sMessage2;
 
     // What the messages report, for callers that word a box of their own (a service's text never goes
-    // into a box). Kept with the messages: Reset leaves it.
-    enum Problem { NoProblem = 0, Unreachable, BadReply, ServiceError, Busy };
+    // into a box). Kept with the messages: Reset leaves it. A record with a problem holds no answer: the
+    // call was not looked up, which is not the same as not found.
+    enum Problem { NoProblem = 0, Unreachable, BadReply, ServiceError, LoginRefused, Busy };
     int iProblem = NoProblem;
 
     // Clears the record for a call; the messages stay.

@@ -19,6 +19,9 @@ QString ProblemText(const CallbookInfo& record, const QString& call)
     case CallbookInfo::BadReply:
     case CallbookInfo::ServiceError:
         return QStringLiteral("The callbook service gave no usable answer for ") + call;
+    case CallbookInfo::LoginRefused:
+        return QStringLiteral("The callbook service refused the login to look up ") + call +
+               QStringLiteral(": check the User-ID and Password in Options/Callbook Setup");
     case CallbookInfo::Busy:
         return QStringLiteral("The callbook is busy with another lookup; look up ") + call + QStringLiteral(" again");
     default:

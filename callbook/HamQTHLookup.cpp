@@ -22,10 +22,11 @@ qint64 MinutesBetween(const QDateTime& from, const QDateTime& to)
     return from.date().daysTo(to.date()) * 24 * 60 + (b.hour() * 60 + b.minute()) - (a.hour() * 60 + a.minute());
 }
 
-void ServiceError(CallbookInfo& record, const QString& error)
+// The service's own words for what it refused; problem says what it refused (CallbookInfo::Problem).
+void ServiceError(CallbookInfo& record, const QString& error, int problem = CallbookInfo::ServiceError)
 {
     record.sMessage1 = QStringLiteral("HamQTH: ") + error;
-    record.iProblem = CallbookInfo::ServiceError;
+    record.iProblem = problem;
 }
 }  // namespace
 
@@ -54,7 +55,7 @@ bool HamQTHLookup::CBLookup(QString& sCall, CallbookInfo& oCallInfo)
                     return true;
                 const QString loginError = SessionParse();
                 if (!loginError.isEmpty()) {
-                    ServiceError(oCallInfo, loginError);
+                    ServiceError(oCallInfo, loginError, CallbookInfo::LoginRefused);
                     return true;
                 }
                 session_.Start();

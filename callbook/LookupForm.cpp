@@ -236,6 +236,7 @@ bool LookupForm::LookupCall(const QString& sTheCall, bool bAllowNull)
         qsoInfo_->clear();
         setCursor(Qt::WaitCursor);
         callInfo_->setPlainText(QStringLiteral("Searching for ") + call + QStringLiteral("..."));
+        addressShown_ = false;
         labelQSOCount_->clear();
         labelQSOStatus_->hide();
         labelQSONeed_->hide();
@@ -244,13 +245,15 @@ bool LookupForm::LookupCall(const QString& sTheCall, bool bAllowNull)
         const TavoInfo& info = TavoInfo::Current();
         CallbookInfoRef record;
         if (!MCallbook::CallbookSearchCached(call, record) || !record) {
-            callInfo_->setPlainText(call + QStringLiteral(" not found in callbook"));
+            // The search said why it could not look; the call was not looked up, so nothing is said of it.
+            callInfo_->clear();
         } else {
             bool hasAddress = false;
             QString text = LookupView::ResultText(*record, call, hasAddress);
             callInfo_->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
             cmdAddMail_->setEnabled(hasAddress);
             cmdAddLog_->setEnabled(hasAddress);
+            addressShown_ = hasAddress;
             caption = LookupView::Caption(*record, info.bUseKm);
         }
 
@@ -359,7 +362,8 @@ void LookupForm::CmdAddMailClick()
 {
     const QString text = callInfo_->toPlainText().trimmed().toLower();
     const QString title = QStringLiteral("Create Mailing Label");
-    if (text.contains(QLatin1String(" not found"))) {
+    // A result without an address (a call not found, a service that did not answer) is no label.
+    if (text.contains(QLatin1String(" not found")) || (!addressShown_ && !text.isEmpty())) {
         MMsgBox::ErrorMessageShow(text, nullptr, title, 48);
         return;
     }

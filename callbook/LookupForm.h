@@ -63,4 +63,5 @@ private:
     QAction* reqIncludeLoTW_ = nullptr;
     QList<int32_t> lQSOIndexes;  // one per list line, in list order
     Qt::MouseButton lastButton_ = Qt::NoButton;
+    bool addressShown_ = false;  // the result box holds the address the last lookup found
 };

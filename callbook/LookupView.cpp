@@ -24,7 +24,7 @@ QString ResultText(const CallbookInfo& record, const QString& call, bool& hasAdd
             extra += QStringLiteral("\r\nGrid Square: ") + record.sGrid;
         if (!extra.isEmpty())
             text += QStringLiteral("\r\n") + extra;
-    } else {
+    } else if (record.iProblem == CallbookInfo::NoProblem) {
         text = call + QStringLiteral(" not found in callbook");
     }
     if (!record.sMessage1.isEmpty()) {

@@ -55,7 +55,7 @@ bool QRZLookup::CBLookup(QString& sCall, CallbookInfo& oCallInfo)
                 if (!SessionStart(oCallInfo))
                     return true;
                 SessionParse();
-                if (!ErrorCheck(oCallInfo))
+                if (!ErrorCheck(oCallInfo, CallbookInfo::LoginRefused))
                     return true;
                 session_.Start();
             }
@@ -68,7 +68,7 @@ bool QRZLookup::CBLookup(QString& sCall, CallbookInfo& oCallInfo)
             newLogin = true;
             if (tries < 2 && SessionLost(serviceError_))
                 continue;
-            if (!ErrorCheck(oCallInfo))
+            if (!ErrorCheck(oCallInfo, CallbookInfo::ServiceError))
                 return true;
             CallParse(oCallInfo);
             if (!alertText_.isEmpty()) {
@@ -113,12 +113,12 @@ void QRZLookup::SessionParse()
          true);
 }
 
-bool QRZLookup::ErrorCheck(CallbookInfo& record) const
+bool QRZLookup::ErrorCheck(CallbookInfo& record, int problem) const
 {
     if (serviceError_.isEmpty() || serviceError_.toUpper().contains(QLatin1String("NOT FOUND")))
         return true;
     record.sMessage1 = QStringLiteral("QRZ: ") + serviceError_;
-    record.iProblem = CallbookInfo::ServiceError;
+    record.iProblem = problem;
     return false;
 }
 

@@ -17,7 +17,9 @@ public:
 private:
     bool SessionStart(CallbookInfo& record);
     void SessionParse();
-    bool ErrorCheck(CallbookInfo& record) const;
+    // False when the reply held an error other than a call not found: the record then says so, with
+    // problem (CallbookInfo::Problem) as what the service refused.
+    bool ErrorCheck(CallbookInfo& record, int problem) const;
     void CallParse(CallbookInfo& record) const;
     QString Address() const;
 

@@ -100,6 +100,8 @@ void LogForm::StationGivenNote()
 void LogForm::StationInfoTake()
 {
     const TavoInfo& info = TavoInfo::Current();
+    // Only a new entry follows: a stored one, shown or being modified, keeps the station it was stored with.
+    // The entry shown again as it is being added (its guesses, another frame) still follows.
     const bool adding = (iLogMode == 8 || iLogMode == 9) && bDoingEdit;
     if (!adding || stationGiven_.isEmpty() || !info.bLogApplyStationInfoDefaults || !info.oStationInfo)
         return;

@@ -59,7 +59,6 @@ QLineEdit* LogForm::Field(const QString& name, int index) const
 
 void LogForm::FieldsLoad(const LogEntry& oLogEntry)
 {
-    stationGiven_.clear();  // a stored entry keeps its own station
     const auto& table = LogFields::Table();
     QLineEdit* notes = nullptr;
     for (int i = 0; i < LogFields::kCount; ++i) {

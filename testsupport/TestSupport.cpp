@@ -1,5 +1,7 @@
 #include "testsupport/TestSupport.h"
 
+#include "core/MFiles.h"
+#include "core/ProgramOptions.h"
 #include "platform/DaoDatabase.h"
 #include "platform/DaoRecordset.h"
 
@@ -177,6 +179,24 @@ int RunInChild(const std::function<bool()>& prepare, const std::function<int(QBy
 int InChildProcess(const std::function<int()>& body)
 {
     return RunInChild({}, [&](QByteArray&) { return body(); }, nullptr);
+}
+
+int InChildProcess(const std::function<int(QByteArray&)>& body, QByteArray& output)
+{
+    return RunInChild({}, body, &output);
+}
+
+QString WorkingFileOfAnEndedRun(const QString& folder)
+{
+    QByteArray made;
+    const int code = InChildProcess(
+        [&folder](QByteArray& path) {
+            ProgramOptions::Current().sDataAreaName = folder;
+            path = QFile::encodeName(MFiles::TempFileName());
+            return 0;
+        },
+        made);
+    return code == 0 ? QFile::decodeName(made) : QString();
 }
 
 int WithFileSizeLimit(qint64 limit, const std::function<int(QByteArray&)>& body, QByteArray* output)

@@ -43,6 +43,12 @@ QString KillHalfWay(const char* test, QString* details = nullptr);
 // Runs body in a child process (a fork of the test) and returns the code body returned there, or -1
 // when the child did not end normally.
 int InChildProcess(const std::function<int()>& body);
+// The same, and what body put in its argument comes back in output.
+int InChildProcess(const std::function<int(QByteArray&)>& body, QByteArray& output);
+
+// A working file of the program (MFiles::TempFileName) in folder, made by a process that has ended since,
+// as a copy of the program killed part-way leaves it behind; empty when none could be made.
+QString WorkingFileOfAnEndedRun(const QString& folder);
 // Runs body in a child process whose files cannot grow past limit bytes: a write beyond it fails
 // (EFBIG) as a write on a full disk does, and nothing is signalled. The limit is the child's alone.
 int UnderFileSizeLimit(qint64 limit, const std::function<int()>& body);

@@ -167,6 +167,7 @@ TEST_F(OpenEntry, AStationStoredWhileAnEntryIsOpenIsTheStationOfThatEntry)
     Log(QStringLiteral("SP9BBB"));
 
     Type("StationGridText", QStringLiteral("JO90xx"));
+    Click("CycleDisplay");  // the entry's frames shown in turn: it is the same new entry
     StationInfoChosen(Window(QStringLiteral("cluster")), QStringLiteral("Call=K2BBB"));
     EXPECT_EQ(Shown("StationCallText") + " " + Shown("StationGridText"), "K2BBB JO90xx");
     Log(QStringLiteral("SP9CCC"));
@@ -174,14 +175,15 @@ TEST_F(OpenEntry, AStationStoredWhileAnEntryIsOpenIsTheStationOfThatEntry)
         << Boxes().join('\n').toStdString();
     EXPECT_EQ(Shown("StationGridText"), "FN42aa");  // the next entry starts from the station again
 
-    // An entry being modified keeps the station it was stored with.
+    // An entry being modified keeps the station it was stored with, also the last one added, whose own
+    // call is the one the next new entry was given.
     Click("CommandCancel");  // "&Stop": the add mode ends
-    int32_t first = 1;
-    Main().ScrollTo(first);
-    ASSERT_EQ(Shown("CallText"), "SP9AAA");
+    int32_t last = 3;
+    Main().ScrollTo(last);
+    ASSERT_EQ(Shown("CallText"), "SP9CCC");
     Main().SetEditMode();
     StationInfoChosen(&Main(), QStringLiteral("Call=K3CCC"));
-    EXPECT_EQ(Shown("StationCallText"), "W1XYZ/P");
+    EXPECT_EQ(Shown("StationCallText"), "K2BBB");
 
     // With the station defaults off, a new entry's station fields are the operator's.
     TavoInfo::Current().bLogApplyStationInfoDefaults = false;

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
 
@@ -173,9 +174,10 @@ TEST_F(SharedLogEdit, RunsOverASelectionPassOverAQsoTheOtherCopyDeleted)
     }
 }
 
-// The main window's counter after the other copy deleted QSOs of its selection, met by a move: the
-// window passes over them in the direction of the move and counts only the entries still in the log,
-// the position never past the count. Each step selects the QSOs left (K1 to K10 at first, in order).
+// The main window's counter and scroll bar after the other copy deleted QSOs of its selection, met by a
+// move: the window passes over them in the direction of the move and counts only the entries still in the
+// log, the position never past the count, and the bar spans those entries, at the one shown. Each step
+// selects the QSOs left (K1 to K10 at first, in order).
 TEST_F(SharedLogEdit, TheCounterCountsOnlyEntriesStillInTheLogAfterAMoveMeetsADeletedOne)
 {
     const struct {
@@ -184,13 +186,14 @@ TEST_F(SharedLogEdit, TheCounterCountsOnlyEntriesStillInTheLogAfterAMoveMeetsADe
         Qt::Key key;
         const char* counter;     // the end of the status line after the move
         const char* call;        // the call the window then shows
+        const char* bar;         // the scroll bar's maximum and position, or "off"
     } steps[] = {
-        {1, {10, 9}, Qt::Key_End, " Entry 8 of 8", "K8"},
-        {3, {4, 5}, Qt::Key_Down, " Entry 4 of 6", "K6"},
-        {4, {3, 2}, Qt::Key_Up, " Entry 1 of 4", "K1"},
-        {4, {8}, Qt::Key_Down, " Entry 3 of 3", "K7"},   // the last shown one, at the end: the one before
-        {2, {1}, Qt::Key_Home, " Entry 1 of 2", "K6"},
-        {1, {6, 7}, Qt::Key_Down, " No entries selected", ""},
+        {1, {10, 9}, Qt::Key_End, " Entry 8 of 8", "K8", "8 8"},
+        {3, {4, 5}, Qt::Key_Down, " Entry 4 of 6", "K6", "6 4"},
+        {4, {3, 2}, Qt::Key_Up, " Entry 1 of 4", "K1", "4 1"},
+        {4, {8}, Qt::Key_Down, " Entry 3 of 3", "K7", "3 3"},   // the last shown one, at the end: the one before
+        {2, {1}, Qt::Key_Home, " Entry 1 of 2", "K6", "2 1"},
+        {1, {6, 7}, Qt::Key_Down, " No entries selected", "", "off"},
     };
     OptionLines(QStringLiteral("Log Window"), QStringLiteral("LogShare=True"));
     ASSERT_TRUE(Start(10));
@@ -198,6 +201,7 @@ TEST_F(SharedLogEdit, TheCounterCountsOnlyEntriesStillInTheLogAfterAMoveMeetsADe
     LogForm& main = Main();
     QLabel* status = MStatBar::Panel(&main, 1);
     auto* select = main.findChild<QPushButton*>(QStringLiteral("CommandSelect"));
+    auto* bar = main.findChild<QScrollBar*>(QStringLiteral("ScrollBar"));
     for (const auto& s : steps) {
         ASSERT_TRUE(LogForm::MainSelection().SelectRecordsAll(TavoDB::Get().oLogDatabase.get(), LogRecords::SelectMain));
         int32_t from = s.from;
@@ -210,5 +214,8 @@ TEST_F(SharedLogEdit, TheCounterCountsOnlyEntriesStillInTheLogAfterAMoveMeetsADe
         EXPECT_TRUE(status->text().endsWith(QLatin1String(s.counter))) << s.counter << ": " << qPrintable(status->text());
         EXPECT_EQ(main.Field(QStringLiteral("CallText"))->text(), s.call) << s.counter;
         EXPECT_LE(LogForm::MainSelection().lRecordCurrent, LogForm::MainSelection().lRecordMax) << s.counter;
+        const QString shown =
+            bar->isEnabled() ? QStringLiteral("%1 %2").arg(bar->maximum()).arg(bar->value()) : QStringLiteral("off");
+        EXPECT_EQ(shown, QLatin1String(s.bar)) << s.counter;
     }
 }

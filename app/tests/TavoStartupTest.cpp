@@ -49,6 +49,12 @@ public:
         env.insert(QStringLiteral("BREVON_UI_LOG"), UiLog());
         env.insert(QStringLiteral("BREVON_UI_ANSWERS"), answerFile);
         env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
+        // The runtime folder holds the lock by which a copy knows that no other copy runs: runs that share
+        // a temporary folder share it, as copies of one user do, and no other run of the tests sees it.
+        const QString runtime = root + QStringLiteral("/tmp/runtime");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         env.insert(QStringLiteral("HOME"), dir_.path() + QStringLiteral("/home"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.path() + QStringLiteral("/home/.config"));
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
@@ -167,6 +173,17 @@ TEST(TavoStartup, SigtermWithStandardErrorIntoAPipeWhoseReaderWentClosesAsFileEx
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "ended by a signal";
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_TRUE(TestSupport::ReadBytes(run.OptionFile()).contains("\r\nLogState=0\r\n"));
+}
+
+// A copy of the program killed part-way left a working file in the data folder: the next start, with no
+// other copy running, removes it.
+TEST(TavoStartup, TheStartRemovesAWorkingFileAKilledRunLeft)
+{
+    TavoRun run;
+    const QString stale = TestSupport::WorkingFileOfAnEndedRun(run.Data());
+    ASSERT_EQ(QFileInfo(stale).absolutePath(), QFileInfo(run.Data()).absoluteFilePath()) << qPrintable(stale);
+    ASSERT_EQ(run.Run({}, {"OK", "No", "OK", "Quit"}), 0);
+    EXPECT_FALSE(QFileInfo::exists(stale));
 }
 
 TEST(TavoStartup, FirstRunAnsweringNo)

@@ -81,18 +81,27 @@ TEST_F(LookupTest, ResultTextAndCopyButtons)
     EXPECT_TRUE(Child("LabelQSOStatus")->isHidden());
     EXPECT_TRUE(Child("CommandWeb")->isHidden());
 
-    // Not found: the call and the service's trouble; the copy buttons go off.
+    // A service out of reach: the result says only that; the copy buttons go off.
     Info().sCallbookQV5ZKAddress = FakeHttpServer::ClosedAddress();
     Child<QLineEdit>("Callsign")->setText(QStringLiteral("w1abc"));
     Child<QPushButton>("CmdLookup")->click();
-    EXPECT_EQ(Result(), "W1ABC not found in callbook\n\nCan't access QV5ZK (connect)");
+    EXPECT_EQ(Result(), "Can't access QV5ZK (connect)");
     EXPECT_FALSE(Child("CmdAddMail")->isEnabled());
 
-    // The mailing label refuses what was not found, in the result's own words.
+    // The mailing label refuses a result without an address, in the result's own words.
     Child<QPushButton>("CmdAddMail")->setEnabled(true);
     Child<QPushButton>("CmdAddMail")->click();
-    EXPECT_EQ(scope.ui.Records().last().text, "w1abc not found in callbook\n\ncan't access qv5zk (connect).");
+    EXPECT_EQ(scope.ui.Records().last().text, "can't access qv5zk (connect).");
     EXPECT_EQ(scope.ui.Records().last().title, "Create Mailing Label");
+
+    // A call the service does not know: that, and the label refused in those words.
+    Info().sCallbookQV5ZKAddress = server.Address();
+    reply = "<QV5ZKDatabase></QV5ZKDatabase>";
+    Child<QPushButton>("CmdLookup")->click();
+    EXPECT_EQ(Result(), "W1ABC not found in callbook");
+    Child<QPushButton>("CmdAddMail")->setEnabled(true);
+    Child<QPushButton>("CmdAddMail")->click();
+    EXPECT_EQ(scope.ui.Records().last().text, "w1abc not found in callbook.");
 }
 
 TEST_F(LookupTest, EmptyCallsNeedsAndTheWebPage)

@@ -6,8 +6,10 @@
 #include "callbook/MCallbook.h"
 #include "callbook/tests/FakeHttpServer.h"
 #include "logwindow/tests/EntryFieldsFixture.h"
+#include "platform/XmlDocument.h"
 
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <functional>
 #include <QPushButton>
 
@@ -120,6 +122,88 @@ TEST_F(LookupWithLog, AFailedLookupGivesOneBoxOnEveryFillPath)
         ASSERT_EQ(boxes.size(), 1) << c.path << ": " << boxes.join(" | ").toStdString();
         EXPECT_TRUE(boxes[0].startsWith(c.box)) << c.path << ": " << boxes[0].toStdString();
     }
+}
+
+// A lookup the callbook did not answer says why, once and only that, whichever way it was asked for: the
+// lookup window (which the main window, the QSOs window, the cluster window, the spot map and the spot
+// history all open on a call) shows the reason alone, and a fill of the main window's fields says it in its
+// one box. A call the service really does not know still reads as not found.
+TEST_F(LookupWithLog, ALookupWithoutAnAnswerSaysOnlyWhy)
+{
+    LogForm& form = LoadWithQsos(1);
+    form.Field("CallText")->setText("W1ABC");
+    TavoInfo& info = TavoInfo::Current();
+    info.sCallbookQRZAddress = info.sCallbookHamQTHAddress = server.Address();
+    info.sCallbookQRZUserID = info.sCallbookHamQTHUserID = QStringLiteral("qx1ab");
+    info.sCallbookQRZPassword = info.sCallbookHamQTHPassword = QStringLiteral("wrong-pw");
+    const XmlDocument::Limits limits = XmlDocument::CurrentLimits();
+    XmlDocument::CurrentLimits().timeoutMs = 500;
+    const auto qrz = [](const QByteArray& session) {
+        return FakeHttpServer::Xml("<QRZDatabase><Session>" + session + "</Session></QRZDatabase>");
+    };
+    const auto hamQth = [](const QByteArray& session) {
+        return FakeHttpServer::Xml("<HamQTH><session>" + session + "</session></HamQTH>");
+    };
+    const QString refused = "The callbook service refused the login to look up W1ABC: check the User-ID and "
+                            "Password in Options/Callbook Setup.";
+    const QString unusable = "The callbook service gave no usable answer for W1ABC.";
+    const QString unreachable = "Can't reach the callbook service to look up W1ABC.";
+    const struct {
+        const char* what;
+        const char* type;
+        FakeHttpServer::Reply login;
+        FakeHttpServer::Reply lookup;
+        const char* window;  // the lookup window's result
+        QString box;         // the fill's box
+    } cases[] = {
+        {"QRZ refuses the login", "QRZ-XML", qrz("<Error>Username/password incorrect</Error>"), {},
+         "QRZ: Username/password incorrect", refused},
+        {"HamQTH refuses the login", "HAMQTH-XML", hamQth("<error>Wrong user name or password</error>"), {},
+         "HamQTH: Wrong user name or password", refused},
+        {"QRZ fails the lookup", "QRZ-XML", qrz("<Key>K1</Key>"), qrz("<Key>K1</Key><Error>Database offline</Error>"),
+         "QRZ: Database offline", unusable},
+        {"HamQTH fails the lookup", "HAMQTH-XML", hamQth("<session_id>S1</session_id>"),
+         hamQth("<error>Search is not available</error>"), "HamQTH: Search is not available", unusable},
+        {"a reply that is no XML", "QRZ-XML", FakeHttpServer::Xml(""), {},
+         "Format error in session data from QRZ\nThe reply has no top level element", unusable},
+        {"no answer in time", "HAMQTH-XML", {0, {}, FakeHttpServer::Reply::Silent}, {},
+         "Can't connect to HamQTH (session)", unreachable},
+        {"no connection", "QV5ZK-XML", {0, {}, FakeHttpServer::Reply::Close}, {}, "Can't access QV5ZK (connect)",
+         unreachable},
+        {"not found", "QRZ-XML", qrz("<Key>K1</Key>"), qrz("<Key>K1</Key><Error>Not found: W1ABC</Error>"),
+         "W1ABC not found in callbook", "W1ABC not found in callbook."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        info.sCallbookType = QString::fromLatin1(c.type);
+        server.handler = [&c](const QString& target) {
+            const bool login = target.contains(QLatin1String("username=")) || target.contains(QLatin1String("u="));
+            return login || target.contains(QLatin1String("source=")) ? c.login : c.lookup;
+        };
+        MCallbook::XmlClientsReset();
+        MCallbook::CallbookCacheReset();
+        scope.ui.ClearRecords();
+        MCallbook::CallbookLookupShow(QStringLiteral("W1ABC"));
+        ASSERT_TRUE(LookupForm::Loaded());
+        EXPECT_EQ(LookupForm::Loaded()->findChild<QPlainTextEdit*>("CallInfo")->toPlainText(), c.window);
+        EXPECT_TRUE(scope.ui.Texts().isEmpty()) << scope.ui.Texts().join(" | ").toStdString();
+
+        MCallbook::XmlClientsReset();
+        MCallbook::CallbookCacheReset();
+        Choose("ReqSelCallbook");
+        EXPECT_EQ(scope.ui.Texts(), QStringList{c.box});
+    }
+    XmlDocument::CurrentLimits() = limits;
+
+    // Without a login nothing is looked up: the box that asks for one is all that is said.
+    info.sCallbookType = QStringLiteral("QRZ-XML");
+    info.sCallbookQRZUserID.clear();
+    MCallbook::CallbookCacheReset();
+    scope.ui.ClearRecords();
+    MCallbook::CallbookLookupShow(QStringLiteral("W1ABC"));
+    EXPECT_EQ(LookupForm::Loaded()->findChild<QPlainTextEdit*>("CallInfo")->toPlainText(), "");
+    ASSERT_EQ(scope.ui.Texts().size(), 1);
+    EXPECT_TRUE(scope.ui.Texts()[0].startsWith("To access QRZ you must first")) << scope.ui.Texts()[0].toStdString();
 }
 
 TEST_F(LookupWithLog, SetUpFromTheMenuShowsTheFillCommandOnlyWithACallbook)

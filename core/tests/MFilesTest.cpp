@@ -7,7 +7,6 @@
 #include <QFile>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using MFiles::FileDialogOpen;
@@ -89,23 +88,7 @@ TEST_F(WindowsTest, TempFilesAreNewFilesInTheDataFolder)
 TEST_F(WindowsTest, TheNextStartRemovesTheWorkingFilesOfAKilledRun)
 {
     // A copy of the program killed while it had working files: a process that made them and ended.
-    const auto killedRun = [] {
-        int channel[2];
-        if (::pipe(channel) != 0)
-            return QString();
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const QByteArray made = QFile::encodeName(MFiles::TempFileName());
-            (void)!::write(channel[1], made.constData(), size_t(made.size()));
-            ::_exit(0);
-        }
-        ::close(channel[1]);
-        char path[4096] = {};
-        const ssize_t size = ::read(channel[0], path, sizeof path - 1);
-        ::close(channel[0]);
-        ::waitpid(child, nullptr, 0);
-        return size > 0 ? QFile::decodeName(QByteArray(path, int(size))) : QString();
-    };
+    const auto killedRun = [this] { return TestSupport::WorkingFileOfAnEndedRun(data.path()); };
     const QString stale = killedRun();
     ASSERT_TRUE(QFileInfo(stale).fileName().startsWith("Tavo")) << qPrintable(stale);
     const QString inUse = MFiles::TempFileName();  // this process runs
@@ -135,6 +118,24 @@ TEST_F(WindowsTest, TheNextStartRemovesTheWorkingFilesOfAKilledRun)
     EXPECT_NE(::flock(next, LOCK_EX | LOCK_NB), 0);
     ::close(next);
     QFile::remove(inUse);
+}
+
+// A working file of an ended run that another user owns is that user's: the start removes only its own
+// user's, beside it.
+TEST_F(WindowsTest, TheNextStartKeepsAWorkingFileOfAnotherUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user takes root";
+    const QString theirs = TestSupport::WorkingFileOfAnEndedRun(data.path());
+    const QString mine = TestSupport::WorkingFileOfAnEndedRun(data.path());
+    ASSERT_FALSE(theirs.isEmpty());
+    ASSERT_FALSE(mine.isEmpty());
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), kNobody, kNobody), 0);
+
+    EXPECT_EQ(MFiles::StaleWorkFilesRemove(data.filePath("run.lock")), 1);
+    EXPECT_TRUE(QFileInfo::exists(theirs));
+    EXPECT_FALSE(QFileInfo::exists(mine));
 }
 
 class FileDialogTest : public WindowsTest {

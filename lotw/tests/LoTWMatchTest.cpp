@@ -73,5 +73,23 @@ TEST_F(Match, SingleCandidateNeedsNoTime)
     EXPECT_EQ(Find("K1ABC", "1200", "14.010", "CW"), "K1ABC@?");
 }
 
+// The records of a run are matched through one prepared search for the nearby entries and one prepared
+// seek that loads the found entry: three records prepare each once and run each three times.
+TEST_F(Match, TheQueriesOfARunArePreparedOnce)
+{
+    Store("K1ABC", "03/05/24", "1202", "14.025", "CW");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Find("K1ABC", "1200", "14.010", "CW"), "K1ABC@1202");
+    // Each statement the log's connection holds that reads as asked: how many, and how often they ran.
+    const auto statements = [this](const char* pattern) {
+        const std::unique_ptr<Dao::Reader> held =
+            Db().OpenReader("SELECT count(*), sum(run) FROM sqlite_stmt WHERE sql GLOB ?", {QString::fromLatin1(pattern)});
+        return held->Next() ? held->Value(0).toString() + '|' + held->Value(1).toString() : QString();
+    };
+    EXPECT_EQ(statements("SELECT * FROM ?Tavo? WHERE ?When?>=? AND ?When?<=? AND ?Frequency?>=? AND ?Frequency?<=?"),
+              QStringLiteral("1|3"));
+    EXPECT_EQ(statements("SELECT * FROM ?Tavo? WHERE ?TavoIndex? = ?1 *"), QStringLiteral("1|3"));
+}
+
 }  // namespace
 }  // namespace LoTWTest

@@ -363,26 +363,35 @@ TEST_F(BatchChangeTest, DateFieldsAreSetOrClearedAndBadInputKeepsTheDialog)
     LoadWithQsos(2);
     struct Case {
         bool euro;
+        int held;  // QSLRcvd of both entries before the run (-2: empty)
         QString answer;
-        QString written;  // QSLRcvd of both entries afterwards, or the refusal shown
+        QString written;  // QSLRcvd of both entries afterwards, or, where they stay, the box shown
     };
     const Case cases[] = {
-        {false, "Field=QSLRcvd;Date=05/17/24", "20240517 20240517"},
-        {true, "Field=QSLRcvd;Date=05/17/24", "Date must be dd/mm/yy"},
-        {true, "Field=QSLRcvd;Date=17/05/24", "20240517 20240517"},
-        {false, "Field=QSLRcvd;Clear=1", "-2 -2"},
-        {false, "Field=QSLRcvd", "Please enter a new date"},
-        {false, "Date=05/17/24;Hours=2", "You can only supply a new date or a date adjustment, not both"},
-        {false, "Days=0", "Please enter a new date or a date adjustment"},
-        {false, "Days=3001", "Days must be 0-3000"},
-        {false, "Minutes=x", "Minutes must be 0-100"},
+        {false, 20200101, "Field=QSLRcvd;Date=05/17/24", "20240517 20240517"},
+        {true, 20200101, "Field=QSLRcvd;Date=05/17/24", "Date must be dd/mm/yy"},
+        {true, 20200101, "Field=QSLRcvd;Date=17/05/24", "20240517 20240517"},
+        {false, 20200101, "Field=QSLRcvd;Clear=1", "-2 -2"},
+        // A date the entries hold already is neither written nor counted.
+        {false, 20200101, "Field=QSLRcvd;Date=01/01/20", "0 records changed."},
+        {false, -2, "Field=QSLRcvd;Clear=1", "0 records changed."},
+        {false, 20200101, "Field=QSLRcvd", "Please enter a new date"},
+        {false, 20200101, "Date=05/17/24;Hours=2", "You can only supply a new date or a date adjustment, not both"},
+        {false, 20200101, "Days=0", "Please enter a new date or a date adjustment"},
+        {false, 20200101, "Days=3001", "Days must be 0-3000"},
+        {false, 20200101, "Minutes=x", "Minutes must be 0-100"},
     };
     for (const Case& c : cases) {
-        Execute("UPDATE [Tavo] SET [QSLRcvd] = 20200101");
+        Execute(QStringLiteral("UPDATE [Tavo] SET [QSLRcvd] = %1").arg(c.held));
+        const int writes = Value("SELECT total_changes()").toInt();
         TavoInfo::Current().bEuroDate = c.euro;
         Run("ReqDateTimeChange", c.answer);
         const QString stored = Column("SELECT [QSLRcvd] FROM [Tavo] ORDER BY [TavoIndex]");
-        EXPECT_EQ(stored == "20200101 20200101" ? LastText() : stored, c.written) << c.answer.toStdString();
+        const QString held = QStringLiteral("%1 %1").arg(c.held);
+        EXPECT_EQ(stored == held ? LastText() : stored, c.written) << c.answer.toStdString();
+        if (stored == held) {
+            EXPECT_EQ(Value("SELECT total_changes()").toInt(), writes) << c.answer.toStdString() << ": rows written";
+        }
     }
 }
 

@@ -29,12 +29,21 @@ protected:
             *boxes = ui.ui.Texts();
         return ok;
     }
-    QStringList BandNames(const SpotBandSet& set)
+    // The names of a set's bands in order; a set that is not there reads as such, so that a check of it
+    // fails rather than ends the run.
+    static QStringList BandNames(const std::shared_ptr<SpotBandSet>& set)
     {
+        if (!set)
+            return {QStringLiteral("(no set)")};
         QStringList names;
-        for (int i = 1; i <= set.Count(); ++i)
-            names << set.Item(i)->sBandName;
+        for (int i = 1; i <= set->Count(); ++i)
+            names << set->Item(i)->sBandName;
         return names;
+    }
+    static QString CurrentTitle()
+    {
+        const auto& current = SpotMapObjects::oSpotBandSetCurrent();
+        return current ? current->sBandsetTitle : QStringLiteral("(no current set)");
     }
 
     QTemporaryDir dir;
@@ -63,7 +72,7 @@ TEST_F(SpotMapInfoTest, MissingFileGivesDefaultsAndTheHfSetWhichRoundTrips)
     const auto hf = SpotMapObjects::oSpotBandSetCurrent();
     ASSERT_TRUE(hf);
     EXPECT_EQ(hf->sBandsetTitle, "HF");
-    EXPECT_EQ(BandNames(*hf), QStringList({"160", "80", "40", "30", "20", "17", "15", "12", "10"}));
+    EXPECT_EQ(BandNames(hf), QStringList({"160", "80", "40", "30", "20", "17", "15", "12", "10"}));
     QStringList enabled;
     for (int i = 1; i <= hf->Count(); ++i)
         if (hf->Item(i)->bBandEnabled)
@@ -89,7 +98,7 @@ TEST_F(SpotMapInfoTest, MissingFileGivesDefaultsAndTheHfSetWhichRoundTrips)
     EXPECT_FALSE(Info().bSpotsMHz);
     EXPECT_EQ(Info().lSpotColorNeedAll, 0x123456);
     EXPECT_FLOAT_EQ(Info().oSpotFont.xFontSize, 9.5f);
-    EXPECT_EQ(BandNames(*SpotMapObjects::oSpotBandSetCurrent()), BandNames(*hf));
+    EXPECT_EQ(BandNames(SpotMapObjects::oSpotBandSetCurrent()), BandNames(hf));
     QStringList again;
     Info().SpotMapConfigWrite();
     TextFile::ReadLines(Path(), again);
@@ -116,7 +125,7 @@ TEST_F(SpotMapInfoTest, TheShippedFileIsTheDefaultsAndReadsWithoutABox)
     ASSERT_TRUE(Read(shipped, &boxes));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
     ASSERT_TRUE(SpotMapObjects::oSpotBandSetCurrent());
-    EXPECT_EQ(SpotMapObjects::oSpotBandSetCurrent()->sBandsetTitle, "HF");
+    EXPECT_EQ(CurrentTitle(), "HF");
 }
 
 TEST_F(SpotMapInfoTest, SettingLinesReadByTheirRules)
@@ -168,7 +177,7 @@ TEST_F(SpotMapInfoTest, MalformedLinesAreReportedAndAddNothing)
         ASSERT_TRUE(Read({"SpotSet=A", "Spot=40,True,True,3,7000,7300", line}, &boxes));
         ASSERT_EQ(boxes.size(), 1) << line;
         EXPECT_EQ(boxes[0], QStringLiteral("Format error in saved spot info: ") + line + ".");
-        EXPECT_EQ(BandNames(*SpotMapObjects::oSpotBandSetCurrent()), QStringList({"40"})) << line;
+        EXPECT_EQ(BandNames(SpotMapObjects::oSpotBandSetCurrent()), QStringList({"40"})) << line;
     }
 }
 
@@ -178,6 +187,7 @@ TEST_F(SpotMapInfoTest, ABandNameWithACommaReadsBackAndABadLineKeepsItsSet)
 {
     ASSERT_TRUE(Read({"SpotSetCurrent=WARC", "SpotSet=HF", "Spot=20,True,True,5,14000,14350", "SpotSet=WARC",
                       "Spot=17,True,True,2,18068,18168"}));
+    ASSERT_TRUE(Sets().Contains("WARC"));
     ASSERT_TRUE(Sets().Item("WARC")->AddBand("30,m", 1, true, true, 10100, 10150));
     ASSERT_TRUE(Info().SpotMapConfigWrite());
     QStringList lines;
@@ -187,9 +197,9 @@ TEST_F(SpotMapInfoTest, ABandNameWithACommaReadsBackAndABadLineKeepsItsSet)
     ASSERT_TRUE(Read(lines, &boxes));
     EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join('\n'));
     ASSERT_TRUE(Sets().Contains("WARC"));
-    EXPECT_EQ(BandNames(*Sets().Item("WARC")), QStringList({"17", "30,m"}));
+    ASSERT_EQ(BandNames(Sets().Item("WARC")), QStringList({"17", "30,m"}));
     EXPECT_EQ(Sets().Item("WARC")->Item(2)->lBandLowKHz, 10100);
-    EXPECT_EQ(SpotMapObjects::oSpotBandSetCurrent()->sBandsetTitle, "WARC");
+    EXPECT_EQ(CurrentTitle(), "WARC");
 
     const QString bad = QStringLiteral("Spot=30,True,True,4,10100");  // a field short
     ASSERT_TRUE(Read({"SpotSetCurrent=WARC", "SpotSet=WARC", bad, "SpotSet=HF", "Spot=20,True,True,5,14000,14350"},
@@ -198,8 +208,8 @@ TEST_F(SpotMapInfoTest, ABandNameWithACommaReadsBackAndABadLineKeepsItsSet)
     ASSERT_EQ(Sets().Count(), 2);
     ASSERT_TRUE(Sets().Contains("WARC"));
     EXPECT_EQ(Sets().Item("WARC")->Count(), 0);
-    EXPECT_EQ(BandNames(*Sets().Item("HF")), QStringList({"20"}));
-    EXPECT_EQ(SpotMapObjects::oSpotBandSetCurrent()->sBandsetTitle, "WARC");
+    EXPECT_EQ(BandNames(Sets().Item("HF")), QStringList({"20"}));
+    EXPECT_EQ(CurrentTitle(), "WARC");
 }
 
 TEST_F(SpotMapInfoTest, BandSetsDuplicatesAndTheCurrentSet)
@@ -219,8 +229,8 @@ TEST_F(SpotMapInfoTest, BandSetsDuplicatesAndTheCurrentSet)
         ASSERT_TRUE(Read(file, &boxes));
         EXPECT_TRUE(boxes.isEmpty());
         ASSERT_EQ(Sets().Count(), 2);
-        EXPECT_EQ(BandNames(*Sets().Item("A")), QStringList({"1"}));
-        EXPECT_EQ(BandNames(*Sets().Item("B")), QStringList({"3"}));
+        EXPECT_EQ(BandNames(Sets().Item("A")), QStringList({"1"}));
+        EXPECT_EQ(BandNames(Sets().Item("B")), QStringList({"3"}));
     }
 
     // A stored current title that names no set falls back to the first set, so the next write is kept.
@@ -228,10 +238,10 @@ TEST_F(SpotMapInfoTest, BandSetsDuplicatesAndTheCurrentSet)
                       "Spot=3,True,True,1,7000,7300"}, &boxes));
     EXPECT_TRUE(boxes.isEmpty());
     ASSERT_TRUE(SpotMapObjects::oSpotBandSetCurrent());
-    EXPECT_EQ(SpotMapObjects::oSpotBandSetCurrent()->sBandsetTitle, "A");
+    EXPECT_EQ(CurrentTitle(), "A");
     ASSERT_TRUE(Read({"SpotSetCurrent=b", "SpotSet=A", "Spot=1,True,True,1,1800,2000", "SpotSet=B",
                       "Spot=3,True,True,1,7000,7300"}));
-    EXPECT_EQ(SpotMapObjects::oSpotBandSetCurrent()->sBandsetTitle, "B");
+    EXPECT_EQ(CurrentTitle(), "B");
 
     // A set line with no valid band still gives its set, wherever it stands.
     ASSERT_TRUE(Read({"SpotSetCurrent=A", "SpotSet=Empty", "SpotSet=A", "Spot=1,True,True,1,1800,2000", "SpotSet=Last"}));
@@ -244,7 +254,7 @@ TEST_F(SpotMapInfoTest, BandSetsDuplicatesAndTheCurrentSet)
     ASSERT_TRUE(Read({"SpotsMax=20"}, &boxes));
     EXPECT_EQ(boxes, QStringList({"No bandsets defined, creating bandset \"HF\"."}));
     EXPECT_EQ(Info().lSpotsMax, 20);
-    EXPECT_EQ(SpotMapObjects::oSpotBandSetCurrent()->sBandsetTitle, "HF");
+    EXPECT_EQ(CurrentTitle(), "HF");
 }
 
 TEST_F(SpotMapInfoTest, WriteWithoutCurrentSetLeavesTheFileAndAFailedWriteIsReported)
