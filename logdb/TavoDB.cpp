@@ -30,10 +30,12 @@ using Internal::Show;
 
 namespace {
 const QString kBackupFlag = QStringLiteral("ChangedSinceBackup");
+const QString kBackupCopy = QStringLiteral("BackupCopy");
 
-// What the open log holds under "ChangedSinceBackup", as far as this copy knows: nothing is stored before
-// the open has read the flags (armed); "True" is stored and committed (storedTrue), or written inside a
-// transaction that has not yet been committed (pendingTrue).
+// What the open log holds as to its last backup, as far as this copy knows: nothing is stored before the
+// open has read the flags (armed); the log is stored as changed ("ChangedSinceBackup" True and no mark of
+// a backup copy) and committed (storedTrue), or written so inside a transaction that has not yet been
+// committed (pendingTrue).
 struct BackupFlagStore {
     bool armed = false;
     bool storedTrue = false;
@@ -41,16 +43,30 @@ struct BackupFlagStore {
 };
 BackupFlagStore gBackupFlag;
 
-// After every commit of the log: a "True" written inside the transaction is kept only when no savepoint
+bool ValueDrop(const QString& name);
+
+// Stores the open log as changed since its last backup: "ChangedSinceBackup" True, and the mark of a
+// backup copy gone. A copy opened as the log and changed is the operator's log from its first change on,
+// which no rotation of backups counts or deletes. Writes only what is not so already.
+bool ChangedStore()
+{
+    QString stored;
+    QString mark;
+    if (!ValueGet(kBackupFlag, stored) || !ValueGet(kBackupCopy, mark))
+        return false;
+    if (stored != QLatin1String("True") && !ValueSet(kBackupFlag, QStringLiteral("True")))
+        return false;
+    return mark.isEmpty() || ValueDrop(kBackupCopy);
+}
+
+// After every commit of the log: what was stored inside the transaction is kept only when no savepoint
 // rolled back under it took it away, so it is looked at once and written again where it went.
 void BackupFlagCommitted()
 {
     if (!gBackupFlag.pendingTrue)
         return;
     gBackupFlag.pendingTrue = false;
-    QString stored;
-    gBackupFlag.storedTrue = (ValueGet(kBackupFlag, stored) && stored == QLatin1String("True")) ||
-                             ValueSet(kBackupFlag, QStringLiteral("True"));
+    gBackupFlag.storedTrue = ChangedStore();
 }
 }  // namespace
 
@@ -364,8 +380,11 @@ bool LogOpen(const QString& path, bool exclusive, bool readOnly)
     }
     st.bChangedSinceBackup = ValueGetFlag(kBackupFlag);
     st.bChangedSinceDXUpdate = ValueGetFlag(QStringLiteral("ChangedSinceDXUpdate"));
-    // From here on a change stores the backup flag at once (the corrections that follow included).
-    gBackupFlag = {true, st.bChangedSinceBackup, false};
+    // From here on a change stores the backup flag at once (the corrections that follow included), and
+    // takes the mark from a backup copy opened as the log.
+    QString mark;
+    ValueGet(kBackupCopy, mark);
+    gBackupFlag = {true, st.bChangedSinceBackup && mark.isEmpty(), false};
     return LogDataUpdate();
 }
 
@@ -578,7 +597,7 @@ void BackupDueMark()
         return;  // written in the open transaction; its commit settles it
     // A write still pending with no transaction open went with a rollback: it is made again.
     flag.pendingTrue = false;
-    if (!ValueSet(kBackupFlag, QStringLiteral("True")))
+    if (!ChangedStore())
         return;
     if (level > 0)
         flag.pendingTrue = true;
@@ -597,7 +616,21 @@ bool BackupDoneMark()
 }
 
 namespace {
-const QString kBackupCopy = QStringLiteral("BackupCopy");
+bool ValueDrop(const QString& name)
+{
+    Dao::Recordset* values = Get().oValues.get();
+    if (!values)
+        return true;
+    try {
+        values->Seek(QStringLiteral("="), {name});
+        if (!values->NoMatch())
+            values->Delete();
+        return true;
+    } catch (const RtException& e) {
+        Show(QStringLiteral("Can't set value for '") + name + QLatin1Char('\''), e, QStringLiteral("Set Database Value"));
+        return false;
+    }
+}
 
 // Stores a named value in a log that is not the open one.
 void ValueStore(Dao::Database& db, const QString& name, const QString& value)
@@ -605,6 +638,19 @@ void ValueStore(Dao::Database& db, const QString& name, const QString& value)
     db.Execute(QStringLiteral("UPDATE [Values] SET [XValue] = ?1 WHERE [XName] = ?2"), {value, name});
     if (db.RecordsAffected() == 0)
         db.Execute(QStringLiteral("INSERT INTO [Values] ([XName], [XValue]) VALUES (?2, ?1)"), {value, name});
+}
+
+// Whether a log file not open as the log is a backup copy as the backup made it: it carries the mark,
+// which names the file as it is named now, and has not been changed since (a copy opened as the log and
+// changed by a build that left the mark on it holds "ChangedSinceBackup" True).
+bool MadeCopy(Dao::Database& db, const QString& path)
+{
+    if (!db.TableExists(QStringLiteral("Tavo")) || !db.TableExists(QStringLiteral("Values")))
+        return false;
+    const QString sql = QStringLiteral("SELECT [XValue] FROM [Values] WHERE [XName] = ?1");
+    const QVariant mark = db.Scalar(sql, {kBackupCopy});
+    return !mark.isNull() && mark.toString().compare(QFileInfo(path).fileName(), Qt::CaseInsensitive) == 0 &&
+           db.Scalar(sql, {kBackupFlag}).toString().toUpper() != QLatin1String("TRUE");
 }
 }  // namespace
 
@@ -622,12 +668,27 @@ void BackupCopyMark(const QString& copyPath, const QString& name, const QString&
 bool IsBackupCopy(const QString& path)
 {
     try {
-        std::unique_ptr<Dao::Database> copy = Dao::Database::OpenToInspect(path);
-        if (!copy->TableExists(QStringLiteral("Tavo")) || !copy->TableExists(QStringLiteral("Values")))
-            return false;
-        const QVariant mark =
-            copy->Scalar(QStringLiteral("SELECT [XValue] FROM [Values] WHERE [XName] = ?1"), {kBackupCopy});
-        return !mark.isNull() && mark.toString().compare(QFileInfo(path).fileName(), Qt::CaseInsensitive) == 0;
+        return MadeCopy(*Dao::Database::OpenToInspect(path), path);
+    } catch (const RtException&) {
+        return false;
+    }
+}
+
+QString BackupCopyMarkName()
+{
+    return kBackupCopy;
+}
+
+bool BackupCopyRemove(const QString& path)
+{
+    try {
+        // Opened alone: every open of a database file holds its presence lock, so this open is refused
+        // while the file is open anywhere (as the log of this or another running copy of the program, or
+        // to be looked at), and no open can begin until the file is gone.
+        std::unique_ptr<Dao::Database> copy = Dao::Database::Open(path, true, false);
+        const bool removed = MadeCopy(*copy, path) && ::unlink(QFile::encodeName(path).constData()) == 0;
+        copy->Close();
+        return removed;
     } catch (const RtException&) {
         return false;
     }

@@ -112,7 +112,8 @@ void LogChangedMark();
 // The log changed since its last backup. Besides the flag, the first change after an open that read
 // "False", or after a backup, stores "ChangedSinceBackup" as "True" at once (inside the caller's transaction
 // when one is open, so that it is kept exactly when the change is), so that a kill, a crash or a power cut
-// leaves the backup due; later changes cost only the flag. A change that leaves the award status as it
+// leaves the backup due; later changes cost only the flag. The same first change takes the mark of a
+// backup copy (BackupCopyMark) from a copy opened as the log: changed, it is no longer a backup. A change that leaves the award status as it
 // was (the sent dates an export marks) calls it alone.
 void BackupDueMark();
 // The log has just been backed up: "ChangedSinceBackup" stored as "False" and the flag cleared; the next
@@ -124,9 +125,16 @@ bool BackupDoneMark();
 // put in place under, the mark by which the program tells its own backups from any other file named
 // like one. Throws RtException when the copy cannot be written.
 void BackupCopyMark(const QString& copyPath, const QString& name, const QString& day);
-// Whether the file at path is a backup the program made under that file name (BackupCopyMark): false
-// for any other file, one that is no log or a copy renamed since included. The file is only read.
+// Whether the file at path is a backup the program made under that file name (BackupCopyMark), as it
+// made it: false for any other file, one that is no log, a copy renamed since and a copy changed since
+// (opened as the log, a change takes the mark from it) included. The file is only read.
 bool IsBackupCopy(const QString& path);
+// The named value that marks a backup copy. A copy of a log made any other way (File > Copy Log) is
+// the operator's and goes without it.
+QString BackupCopyMarkName();
+// Deletes a backup copy that is still as the backup made it (IsBackupCopy) and that nothing has open:
+// not the log of this or of another running copy of the program. False, with the file left, otherwise.
+bool BackupCopyRemove(const QString& path);
 // The change count of the log: raised by every LogChangedMark, every open and every new selection by
 // index list (its rows change while its SQL stays the same), never lowered during the run. A result built
 // from the log and stamped with the count still stands while the count is the same.

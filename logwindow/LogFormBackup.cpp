@@ -4,7 +4,9 @@
 // made under, and the flags of a log just backed up); only a file named as a copy and carrying the mark
 // counts as one, so no file of the operator's named like a copy, in a backup folder that may be any
 // folder, is ever counted or deleted. Copies made before the mark existed carry none: they are left
-// where they are for the operator, and count for nothing.
+// where they are for the operator, and count for nothing. So does a copy that the operator opened as
+// the log and changed (its first change takes the mark from it), and a copy that is open when its turn
+// to go comes (the log of this or another running copy of the program) stays.
 //
 // A copy is never replaced: the periodic backup and File > Backup Log make none on a day that has its
 // copy (the menu's says so). The backup before an import or a LoTW apply always copies the log as it
@@ -46,6 +48,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -232,6 +235,40 @@ private:
     throw RtException(RtError::Make(number));
 }
 
+// A failure to make a file or folder, by the reason the system gave.
+[[noreturn]] void FailMaking(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR: Fail(RtErr::PathNotFound);
+    case ENOSPC:
+    case EDQUOT: Fail(RtErr::DiskFull);
+    case EACCES:
+    case EPERM:
+    case EROFS: Fail(RtErr::PermissionDenied);
+    default: Fail(RtErr::PathFileAccess);
+    }
+}
+
+// Whether the folder takes a new file: one is made under the name given and removed again, so that a
+// folder that cannot be written (its permissions, an immutable folder, a read-only file system) is
+// told by the reason the system gives for it. 0, or the reason.
+int NewFileRefusal(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    ::unlink(name.constData());
+    return 0;
+}
+
+bool IsWriteRefusal(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
 }  // namespace
 
 void LogForm::LogBackupPeriodic()
@@ -286,6 +323,7 @@ bool LogForm::BackupMake(BackupKind kind, QString* sBackupFile)
     SetMousePointer(11);
 
     QString step;
+    QString cause;  // a failure whose cause the box says in place of the step
     QString target;
     QString work;
     bool made = false;
@@ -300,8 +338,8 @@ bool LogForm::BackupMake(BackupKind kind, QString* sBackupFile)
             int attributes = 0;
             if (!MFiles::FileAttrGet(location, attributes, false)) {
                 step = QStringLiteral("creating backup folder '") + location + QLatin1Char('\'');
-                if (!QDir().mkdir(location))
-                    Fail(RtErr::PathNotFound);
+                if (::mkdir(QFile::encodeName(location).constData(), 0777) != 0)
+                    FailMaking(errno);
                 step.clear();
             } else if (!(attributes & MFiles::AttrDirectory)) {
                 MMsgBox::ErrorMessageShow(QStringLiteral("Backup location '") + location +
@@ -358,11 +396,16 @@ bool LogForm::BackupMake(BackupKind kind, QString* sBackupFile)
             target = folder.filePath(backupName);
 
             step = QStringLiteral("copying log file");
+            work = folder.filePath(WorkName(backupName));
+            QFile::remove(work);
+            if (const int refusal = NewFileRefusal(work)) {
+                if (IsWriteRefusal(refusal))
+                    cause = QStringLiteral("The backup folder '") + location + QStringLiteral("' cannot be written");
+                FailMaking(refusal);
+            }
             holdsRemembered = false;
             LogComment(QStringLiteral("Backing up log..."), 0);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            work = folder.filePath(WorkName(backupName));
-            QFile::remove(work);
             int shown = -1;
             Dao::BackupDatabase(*db.oLogDatabase, work, [&](int copied, int pages) {
                 const int percent = pages > 0 ? int(qint64(copied) * 100 / pages) : 0;
@@ -396,7 +439,7 @@ bool LogForm::BackupMake(BackupKind kind, QString* sBackupFile)
             });
             const size_t keepEarlier = size_t(std::max(info.iLogBackupCount - 1 - todaysCopies, 0));
             for (size_t i = 0; i + keepEarlier < earlier.size(); ++i)
-                QFile::remove(folder.filePath(earlier[i].name));
+                TavoDB::BackupCopyRemove(folder.filePath(earlier[i].name));
 
             // Copies of the option files, each replacing the one before once it is whole (a copy that
             // fails leaves the one before); never in the folder of the files themselves, where the copy
@@ -415,10 +458,12 @@ bool LogForm::BackupMake(BackupKind kind, QString* sBackupFile)
         },
         [&] {
             QString message = QStringLiteral("Can't backup log");
-            if (!step.isEmpty())
+            if (!cause.isEmpty())
+                message += QStringLiteral(".\r\n") + cause;
+            else if (!step.isEmpty())
                 message += QStringLiteral(".\r\nProblem occurred while ") + step;
             message += QStringLiteral(".\r\nSource: ") + logPath;
-            if (!target.isEmpty())
+            if (!target.isEmpty() && cause.isEmpty())
                 message += QStringLiteral(".\r\nDestination: ") + target;
             return message;
         },

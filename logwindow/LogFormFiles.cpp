@@ -119,8 +119,9 @@ QStringList FieldNames(Dao::Database& db, const QString& table)
 }
 
 // Copies every row of the five tables of the open log into the same tables of another log file, which
-// then holds exactly the rows of the open log. Only the fields that both logs have are copied, matched
-// by name. The other file is named to the engine as a bound value.
+// then holds exactly the rows of the open log, but for the mark of a backup copy: the copy is the
+// operator's, never one that a rotation of backups may delete. Only the fields that both logs have are
+// copied, matched by name. The other file is named to the engine as a bound value.
 void TablesCopy(Dao::Database& db, const QString& target, const QHash<QString, QStringList>& targetFields)
 {
     QHash<QString, QString> columns;
@@ -142,6 +143,7 @@ void TablesCopy(Dao::Database& db, const QString& target, const QHash<QString, Q
             db.Execute(QStringLiteral("INSERT INTO [CopyTarget].") + table + QStringLiteral(" (") + list +
                        QStringLiteral(") SELECT ") + list + QStringLiteral(" FROM [main].") + table);
         }
+        db.Execute(QStringLiteral("DELETE FROM [CopyTarget].[Values] WHERE [XName] = ?1"), {TavoDB::BackupCopyMarkName()});
         db.CommitTrans();
     } catch (...) {
         try {

@@ -514,8 +514,9 @@ void BackupDatabase(const Database& source, const QString& destination, const Ba
         if (ticks.failure)
             std::rethrow_exception(ticks.failure);
         if (!problems.isEmpty()) {
-            from.DamageMet();  // the copy holds the source's pages as they are
-            Raise(Err::CannotOpen, destination + QStringLiteral(": ") + problems.join(QStringLiteral("; ")));
+            // The copy holds the source's pages as they are: what is damaged is the source.
+            from.DamageMet();
+            Raise(Err::CannotOpen, from.path);
         }
         to.Close();
     } catch (...) {

@@ -171,7 +171,8 @@ void CompactDatabase(const QString& source, const QString& destination);
 // Writes a copy of an open database into a new file through the engine's online backup, page by page,
 // while the database stays open and in use; the copy is then checked whole before it counts. Throws 3204
 // when the destination exists, 3044 when its folder does not, 3219 inside an open transaction (the copy
-// would hold rows not yet committed); a copy that fails or does not check out is removed.
+// would hold rows not yet committed), 3049 naming the source when the copy does not check out (the source
+// is damaged); a copy that fails or does not check out is removed.
 // The pages go in about a hundred steps; after each, progress (when given) learns how many of the pages
 // are copied, and may let a window paint. What it runs may use the database: a change made through it
 // is copied too, while a transaction it leaves open, or closing the database, ends the copy (3219, 3420).

@@ -4,11 +4,13 @@
 #include "platform/DaoRecordsetImpl.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -292,6 +294,21 @@ void Connection::Fail(int rc, const QString& subject) const
     }
 }
 
+namespace {
+
+// A file that is not there and could not be made: its folder is there and takes no new files from this
+// process (its permissions, an immutable folder, a read-only file system). The engine's own reason is
+// lost: it tries a read-only open after the one that would have made the file.
+bool FolderRefusesNewFiles(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    struct stat st {};
+    return ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0;
+}
+
+}  // namespace
+
 void Connection::RaiseFailure(int rc, const QString& subject) const
 {
     const int code = db ? sqlite3_extended_errcode(db) : rc;
@@ -313,7 +330,7 @@ void Connection::RaiseFailure(int rc, const QString& subject) const
         DamageMet();
         Raise(Err::CannotOpen, path);
     case SQLITE_CANTOPEN:
-        Raise(QFile::exists(path) ? Err::NoPermission : Err::FileNotFound, path);
+        Raise(QFile::exists(path) || FolderRefusesNewFiles(path) ? Err::NoPermission : Err::FileNotFound, path);
     case SQLITE_PERM:
     case SQLITE_AUTH:
         Raise(Err::NoPermission, path);
@@ -342,6 +359,13 @@ void Connection::RaiseFailure(int rc, const QString& subject) const
             message.startsWith(QLatin1String("no such function")) || message.startsWith(QLatin1String("unrecognized")) ||
             message.startsWith(QLatin1String("incomplete input")))
             Raise(Err::SyntaxError, subject.isEmpty() ? message : message + QLatin1String(" in '") + subject + QLatin1Char('\''));
+        break;
+    case SQLITE_IOERR:
+        // The engine says only that a read or write failed; the system's reason is the real cause (a
+        // file grown past the size a process may write, a quota, a device that failed).
+        if (const int error = db ? sqlite3_system_errno(db) : 0)
+            Raise(Err::EngineError, message + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(error)) +
+                                        QLatin1Char(')'));
         break;
     default:
         break;

@@ -18,8 +18,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <linux/fs.h>
 #include <vector>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +45,66 @@ QString Rows(Dao::Database& db, const QString& sql, const QVariantList& params)
 QString SystemErrorText(int errorNumber)
 {
     return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+namespace {
+
+// The immutable flag of a file or folder set or cleared; false when it cannot be.
+bool ImmutableSet(const QString& path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+// The calling thread's right to pass over file permissions (CAP_DAC_OVERRIDE) set aside or taken up
+// again; it stays among the permitted ones. False when the thread does not have it.
+bool PermissionOverride(bool on)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0 || !(data[0].permitted & (1u << CAP_DAC_OVERRIDE)))
+        return false;
+    if (on)
+        data[0].effective |= 1u << CAP_DAC_OVERRIDE;
+    else
+        data[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+}  // namespace
+
+UnwritableFolder::UnwritableFolder(const QString& path, How how) : path_(path), how_(how)
+{
+    if (how == Immutable) {
+        made_ = ImmutableSet(path, true);
+        return;
+    }
+    made_ = QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                            QFile::ReadOther | QFile::ExeOther);
+    overrideSetAside_ = made_ && PermissionOverride(false);
+}
+
+UnwritableFolder::~UnwritableFolder()
+{
+    if (!made_)
+        return;
+    if (how_ == Immutable) {
+        ImmutableSet(path_, false);
+        return;
+    }
+    if (overrideSetAside_)
+        PermissionOverride(true);
+    QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                     QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
 }
 
 CLibraryLocaleScope::CLibraryLocaleScope(const char* name) : previous_(std::setlocale(LC_ALL, nullptr))

@@ -88,6 +88,26 @@ bool DescriptorTargetsUntilEnd(QProcess& process, int fd, int timeoutMs, QString
 // sets: what a file's errorString() gives for it.
 QString SystemErrorText(int errorNumber);
 
+// A folder that takes no new files while the object lives, as the operator may leave one: read-only by
+// its permissions (the calling thread then obeys them even when the test runs as root, whose right to
+// pass over them it sets aside meanwhile), or immutable (a flag only root can set, on a file system
+// that has it). Made() says whether the folder is so; an immutable one may not be possible here.
+class UnwritableFolder {
+public:
+    enum How { ReadOnly, Immutable };
+    UnwritableFolder(const QString& path, How how);
+    ~UnwritableFolder();
+    UnwritableFolder(const UnwritableFolder&) = delete;
+    UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+    bool Made() const { return made_; }
+
+private:
+    QString path_;
+    How how_;
+    bool made_ = false;
+    bool overrideSetAside_ = false;
+};
+
 // The C library's whole locale (numbers, messages, character classes) switched to a system locale for
 // one test, as the application object switches it from LC_ALL, and put back at the end. A locale the
 // system lacks fails the test (the set-up generates de_DE.UTF-8 and fr_FR.UTF-8): ok tells.

@@ -978,7 +978,9 @@ TEST_F(Records, ASelectionThatOutlivesItsLogFailsCleanly)
 
 // A program killed after a change (kill -9, a crash, a power cut) leaves the log due for its backup: the
 // first change after a backup stores "ChangedSinceBackup" as it is made, and a rollback never leaves a
-// later change without it.
+// later change without it. A backup copy opened as the log loses its mark with the same first change,
+// whatever its flag held (a copy changed by a build that left the mark on it holds "True"), and keeps it
+// while nothing is changed.
 TEST_F(Records, TheFirstChangeAfterABackupStoresTheBackupDueAtOnce)
 {
     const struct {
@@ -1041,15 +1043,27 @@ TEST_F(Records, TheFirstChangeAfterABackupStoresTheBackupDueAtOnce)
          }},
     };
     const QString path = Tavo::Get().sCurrentLogPath;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Save(Full());
-        ASSERT_TRUE(TavoDB::BackupDoneMark());  // as the log's backup leaves it
-        c.change();
-        EXPECT_TRUE(TavoDB::Get().bChangedSinceBackup);
-        TavoDB::Reset();  // the program ends without its close
-        ASSERT_TRUE(Open(path));
-        EXPECT_EQ(TavoDB::Get().bChangedSinceBackup, c.due);
+    const QString mark = TavoDB::BackupCopyMarkName();
+    for (const bool storedDue : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (storedDue ? ", a copy stored as due" : ""));
+            Save(Full());
+            ASSERT_TRUE(TavoDB::BackupDoneMark());  // as the log's backup leaves it
+            // The log is a backup copy, opened as the log.
+            ASSERT_TRUE(TavoDB::ValueSet(mark, QStringLiteral("Copy_20240517.log")));
+            if (storedDue)
+                ASSERT_TRUE(TavoDB::ValueSet(QStringLiteral("ChangedSinceBackup"), QStringLiteral("True")));
+            TavoDB::Reset();  // the values stand in the file as written
+            ASSERT_TRUE(Open(path));
+            c.change();
+            EXPECT_TRUE(TavoDB::Get().bChangedSinceBackup);
+            TavoDB::Reset();  // the program ends without its close
+            ASSERT_TRUE(Open(path));
+            EXPECT_EQ(TavoDB::Get().bChangedSinceBackup, c.due || storedDue);
+            QString stored;
+            ASSERT_TRUE(TavoDB::ValueGet(mark, stored));
+            EXPECT_EQ(stored.toStdString(), c.due ? "" : "Copy_20240517.log");
+        }
     }
     EXPECT_TRUE(scope.ui.Records().isEmpty()) << qPrintable(scope.ui.Texts().join('\n'));
 }

@@ -9,6 +9,7 @@
 #include "refdata/MStates.h"
 #include "logwindow/tests/LogFormFixture.h"
 #include "platform/Clock.h"
+#include "testsupport/FullDisk.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,9 +18,15 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
+#include <iostream>
+#include <memory>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +40,72 @@ QString StoredValue(const QString& name)
     QString value;
     TavoDB::ValueGet(name, value);
     return value;
+}
+
+// Another running copy of the program with a log file open until the object goes (a child process of
+// the test): shared with other copies, as in shared mode, or alone, as by default.
+class OpenElsewhere {
+public:
+    OpenElsewhere(const QString& path, bool shared)
+    {
+        int ready[2];
+        int done[2];
+        if (::pipe(ready) != 0 || ::pipe(done) != 0)
+            return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(ready[0]);
+            ::close(done[1]);
+            char opened = 0;
+            std::unique_ptr<Dao::Database> db;
+            try {
+                db = Dao::Database::Open(path, !shared, false);
+                opened = 1;
+            } catch (...) {
+            }
+            char end = 0;
+            if (::write(ready[1], &opened, 1) == 1)
+                (void)!::read(done[0], &end, 1);  // until the test lets go
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(done[0]);
+        done_ = done[1];
+        char opened = 0;
+        opened_ = child_ > 0 && ::read(ready[0], &opened, 1) == 1 && opened == 1;
+        ::close(ready[0]);
+    }
+    ~OpenElsewhere()
+    {
+        if (done_ >= 0)
+            ::close(done_);
+        if (child_ > 0)
+            ::waitpid(child_, nullptr, 0);
+    }
+    OpenElsewhere(const OpenElsewhere&) = delete;
+    OpenElsewhere& operator=(const OpenElsewhere&) = delete;
+    bool Opened() const { return opened_; }
+
+private:
+    pid_t child_ = -1;
+    int done_ = -1;
+    bool opened_ = false;
+};
+
+// Damages the pages of a log file, every second one from the second on, as a failing disk may; the
+// header says the file changed, so a copy of the program that shares the log reads them anew.
+void PagesDamage(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray head = file.read(100);
+    const int pageSize = (uchar(head[16]) << 8) | uchar(head[17]);
+    for (qint64 page = 1; page < file.size() / pageSize; page += 2) {
+        file.seek(page * pageSize);
+        file.write(QByteArray(pageSize, '\x5a'));
+    }
+    file.seek(24);
+    file.write(QByteArray(4, '\x7f'));
 }
 
 }  // namespace
@@ -264,9 +337,12 @@ TEST_F(LogBackupTest, RotationDeletesOnlyTheOldestBackupsOfThisLog)
     TestSupport::WriteBytes(Backups() + "/MyLog_20230601.log", "the operator's own");
     CopyPut("MyLog_20230602.log", "-");  // the log copied by hand, or a copy by a build before the mark
     CopyPut("MyLog_20230603.log", "MyLog_20230503.log");  // a copy renamed
+    CopyPut("MyLog_20230604.log");  // opened as the log and changed by a build that left the mark on it
+    Dao::Database::Open(Backups() + "/MyLog_20230604.log")
+        ->Execute("UPDATE [Values] SET [XValue] = 'True' WHERE [XName] = 'ChangedSinceBackup'");
     TestSupport::WriteBytes(Backups() + "/MyLog_20240517.log", "the operator's own, named as today's copy");
     const QStringList notCopies = {"MyLog_20230601.log", "MyLog_20230602.log", "MyLog_20230603.log",
-                                   "MyLog_20240517.log"};
+                                   "MyLog_20230604.log", "MyLog_20240517.log"};
     TavoInfo::Current().iLogBackupCount = 5;
 
     QString file;
@@ -283,6 +359,194 @@ TEST_F(LogBackupTest, RotationDeletesOnlyTheOldestBackupsOfThisLog)
     expected.sort();
     EXPECT_EQ(Files(Backups()), expected);
     EXPECT_EQ(TestSupport::ReadBytes(Backups() + "/MyLog_20240517.log"), "the operator's own, named as today's copy");
+}
+
+// A copy opened as the log (File > Open Old Log in the backup folder, to look at it or to restore it) is
+// the operator's log from its first change on: the rotation of a later backup keeps it, while the copies
+// as the backup made them still go.
+TEST_F(LogBackupTest, ACopyOpenedAsTheLogAndChangedIsNeverRotatedAway)
+{
+    MBandsModes::BandsModesInit();
+    MStates::StatesInit();
+    MPrefixes::TablesReset();
+    ASSERT_TRUE(MPrefixes::PrefixFileLoad());
+    LogForm* form = &LoadWithLog();
+    ProgramOptions::Current().sDefaultLogName = "MyLog";  // the log each start opens
+    QDir().mkpath(Backups());
+    CopyPut("MyLog_20240510.log");  // an earlier copy, as the backup made it
+    Choose("ReqFile(5)");           // File > Backup Log
+    const QString copy = Backups() + "/MyLog_20240517.log";
+    ASSERT_EQ(ValueIn(copy, "BackupCopy"), "MyLog_20240517.log");
+
+    scope.ui.PushText(copy);
+    Choose("ReqFile(1)");  // File > Open Old Log
+    ASSERT_EQ(Tavo::Get().sCurrentLogPath, copy);
+    EXPECT_EQ(StoredValue("BackupCopy"), "MyLog_20240517.log");  // only opened, it is still the copy
+    Choose("ReqAddEntry");
+    ASSERT_EQ(form->iLogMode, 8);
+    const struct {
+        const char* field;
+        const char* typed;
+    } entry[] = {{"DateText", "05/17/24"}, {"TimeText", "1200"}, {"CallText", "K9WORK"},
+                 {"FreqText", "14.025"},   {"ModeText", "CW"}};
+    for (const auto& e : entry) {
+        form->Field(e.field)->clear();
+        QTest::keyClicks(form->Field(e.field), e.typed);
+    }
+    QTest::keyClick(form->Field("ModeText"), Qt::Key_Return);
+    ASSERT_TRUE(form->Field("CallText")->text().isEmpty()) << qPrintable(scope.ui.Texts().join('|'));
+    Choose("ReqFile(15)");  // File > Exit
+    ASSERT_FALSE(TavoDB::Get().oLogDatabase);
+    EXPECT_EQ(ValueIn(copy, "BackupCopy"), "");
+
+    // The next day the program starts over its own log; File > Backup Log keeping one copy.
+    delete form;
+    Clock::SetFixed(QDateTime(QDate(2024, 5, 18), QTime(10, 0), Qt::UTC));
+    TavoInfo::Current().iLogBackupCount = 1;
+    form = &Load();
+    ASSERT_EQ(Tavo::Get().sCurrentLogPath, logPath);
+    Choose("ReqFile(5)");
+    EXPECT_EQ(Files(Backups()), QStringList({"MyLog_20240517.log", "MyLog_20240518.log"}));
+    auto kept = Dao::Database::Open(copy, false, true);
+    EXPECT_EQ(TestSupport::Rows(*kept, "SELECT count(*) FROM [Tavo] WHERE [Call] = 'K9WORK'"), "1");
+    const QList<Ui::Record> records = scope.ui.Records();
+    EXPECT_TRUE(std::none_of(records.begin(), records.end(), [](const Ui::Record& r) { return r.style >= 0; }))
+        << qPrintable(scope.ui.Texts().join('|'));  // no box; the file dialog only
+}
+
+// A copy that another running copy of the program has open (as its log, shared or alone) is never
+// deleted: it stays until a backup comes after it was closed there. The copies beside it go as before.
+TEST_F(LogBackupTest, ACopyOpenInAnotherRunningCopyStays)
+{
+    LoadWithLog();
+    TavoInfo::Current().iLogBackupCount = 1;
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared" : "alone");
+        QDir(Backups()).removeRecursively();
+        QDir().mkpath(Backups());
+        CopyPut("MyLog_20240510.log");
+        CopyPut("MyLog_20240511.log");
+        {
+            const OpenElsewhere other(Backups() + "/MyLog_20240510.log", shared);
+            ASSERT_TRUE(other.Opened());
+            ASSERT_TRUE(LogForm::Loaded()->LogBackupBeforeImport());
+            EXPECT_EQ(Files(Backups()), QStringList({"MyLog_20240510.log", "MyLog_20240517.log"}));
+        }
+        ASSERT_TRUE(LogForm::Loaded()->LogBackupBeforeImport());
+        EXPECT_EQ(Files(Backups()), QStringList({"MyLog_20240517.log", "MyLog_20240517_2.log"}));
+    }
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << qPrintable(scope.ui.Texts().join('|'));
+}
+
+// A backup that fails says so once, in its box with the cause that stopped it, and on the status line.
+// Nothing of the copy is left behind.
+TEST_F(LogBackupTest, AFailedBackupSaysItsOwnCause)
+{
+    using Guard = std::shared_ptr<void>;
+    struct FileSizeLimit {
+        rlimit saved{};
+        void (*signalBefore)(int) = nullptr;
+        explicit FileSizeLimit(rlim_t limit)
+        {
+            signalBefore = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails, EFBIG
+            getrlimit(RLIMIT_FSIZE, &saved);
+            rlimit limited = saved;
+            limited.rlim_cur = limit;
+            setrlimit(RLIMIT_FSIZE, &limited);
+        }
+        ~FileSizeLimit()
+        {
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, signalBefore);
+        }
+    };
+    // A folder, made if need be, that takes no new files while the guard lives; null when it cannot be so.
+    const auto unwritable = [](const QString& folder, TestSupport::UnwritableFolder::How how) -> Guard {
+        QDir().mkpath(folder);
+        auto made = std::make_shared<TestSupport::UnwritableFolder>(folder, how);
+        return made->Made() ? made : nullptr;
+    };
+    const QString cannotBeWritten = "Can't backup log.\r\nThe backup folder '%1' cannot be written.\r\nSource: %2."
+                                    "\r\n(70) Permission denied.";
+    const QString creating = "Can't backup log.\r\nProblem occurred while creating backup folder '%1'.\r\n"
+                             "Source: %2.\r\n%4";
+    const QString copying = "Can't backup log.\r\nProblem occurred while copying log file.\r\nSource: %2.\r\n"
+                            "Destination: %3.\r\n%4";
+    const struct {
+        const char* name;
+        const char* location;  // in the data folder
+        std::function<Guard(const QString& location)> make;  // null when it cannot be made here
+        QString box;  // %1 the location, %2 the log, %3 the copy, %4 the error
+        QString error;
+        bool shared = false;
+    } cases[] = {
+        {"a read-only backup folder", "Backups",
+         [&](const QString& location) { return unwritable(location, TestSupport::UnwritableFolder::ReadOnly); },
+         cannotBeWritten, {}},
+        {"an immutable backup folder", "Backups",
+         [&](const QString& location) { return unwritable(location, TestSupport::UnwritableFolder::Immutable); },
+         cannotBeWritten, {}},
+        {"a backup folder to make in a read-only folder", "Locked/Backups",
+         [&](const QString& location) {
+             return unwritable(QFileInfo(location).path(), TestSupport::UnwritableFolder::ReadOnly);
+         },
+         creating, "(70) Permission denied."},
+        {"a backup folder to make in a missing folder", "None/Backups",
+         [](const QString&) { return std::make_shared<int>(); }, creating, "(76) Path not found."},
+        {"a full disk", "Backups",
+         [](const QString&) -> Guard {
+             auto disk = std::make_shared<FullDisk>();
+             disk->Fill();
+             return disk;
+         },
+         copying, "(3026) Not enough space on disk."},
+        {"a file-size limit", "Backups",
+         [](const QString&) { return std::make_shared<FileSizeLimit>(4096); }, copying,
+         "(3000) The database engine failed: disk I/O error (" + TestSupport::SystemErrorText(EFBIG) + ")."},
+        {"a damaged log", "Backups",
+         [this](const QString&) -> Guard {
+             PagesDamage(logPath);
+             return std::make_shared<int>();
+         },
+         copying, "(3049) Cannot open database '%2'. It may not be a database that your application recognizes, "
+                  "or the file may be corrupt.",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TavoInfo::Current().bLogShare = c.shared;
+        LoadWithLog();
+        QsosAdd(300);
+        const QString location = DataPath(c.location);
+        TavoInfo::Current().sLogBackupLocation = location;
+        {
+            const Guard made = c.make(location);
+            if (!made) {
+                std::cout << "[ SKIPPED  ] " << c.name << ": cannot be made here\n";
+            } else {
+                EXPECT_FALSE(LogForm::Loaded()->LogBackup(true));
+                QCoreApplication::processEvents();  // what the failure leaves to say after its box
+                QStringList boxes;
+                for (const Ui::Record& r : scope.ui.Records())
+                    if (r.title == "Backup Log")
+                        boxes << r.text;
+                const QString box = QString(c.box)
+                                        .replace("%4", c.error)
+                                        .replace("%1", location)
+                                        .replace("%2", logPath)
+                                        .replace("%3", location + "/MyLog_20240517.log");
+                EXPECT_EQ(boxes, QStringList{box});
+                EXPECT_TRUE(Status().endsWith(" - Can't backup log")) << qPrintable(Status());
+            }
+        }
+        EXPECT_EQ(Files(location), QStringList());
+        delete LogForm::Loaded();
+        TavoDB::Reset();
+        scope.ui.ClearRecords();
+        QFile::remove(logPath);
+        for (const char* folder : {"Backups", "Locked", "None"})
+            QDir(DataPath(folder)).removeRecursively();
+    }
 }
 
 TEST_F(LogBackupTest, TheBackupFolder)

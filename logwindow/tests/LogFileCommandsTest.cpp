@@ -144,6 +144,7 @@ TEST_F(LogFileCommandsTest, CopyCarriesEveryTableAndReopensTheSource)
     Dao::Database& db = *TavoDB::Get().oLogDatabase;
     db.Execute("INSERT INTO [Address] ([TavoIndex], [Address1]) VALUES (3, 'c/o Club')");
     TavoDB::ValueSet("LastBackup", "2024-01-02");
+    TavoDB::ValueSet(TavoDB::BackupCopyMarkName(), "O'Neil copy.log");  // the log is a backup copy
     ASSERT_TRUE(LogForm::MainSelection().SelectRecordsAll(&db, LogRecords::SelectMain));
 
     // A quote in the destination's name is only a character of the name.
@@ -162,6 +163,8 @@ TEST_F(LogFileCommandsTest, CopyCarriesEveryTableAndReopensTheSource)
     auto values = copy->OpenRecordset("SELECT [XValue] FROM [Values] WHERE [XName] = 'LastBackup'",
                                       Dao::RecordsetType::Snapshot);
     EXPECT_EQ(values->Value(0).toString(), "2024-01-02");
+    // The copy is the operator's, never a backup copy that a rotation may delete.
+    EXPECT_EQ(TestSupport::Rows(*copy, "SELECT [XValue] FROM [Values] WHERE [XName] = 'BackupCopy'"), "");
     auto names = copy->OpenRecordset("SELECT [Call], [Name] FROM [Tavo] WHERE [TavoIndex] = 25",
                                      Dao::RecordsetType::Snapshot);
     EXPECT_EQ(names->Value(0).toString(), "K25");

@@ -74,6 +74,13 @@ TEST(DaoFile, CreateMakesAnEmptyDatabaseOnce)
     EXPECT_DAO_ERROR(Database::Create(path), Err::DatabaseExists);
     EXPECT_DAO_ERROR(Database::Create(dir.filePath("no/such/folder.log")), Err::InvalidPath);
     EXPECT_TRUE(Database::Open(path)->IsOpen());
+
+    // A folder that takes no new files refuses the file; it is not a file that could not be found.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
+    const TestSupport::UnwritableFolder locked(dir.filePath("locked"), TestSupport::UnwritableFolder::ReadOnly);
+    ASSERT_TRUE(locked.Made());
+    EXPECT_DAO_ERROR(Database::Create(dir.filePath("locked/new.log")), Err::NoPermission);
+    EXPECT_DAO_ERROR(Database::Open(dir.filePath("locked/new.log")), Err::FileNotFound);
 }
 
 TEST(DaoFile, ExclusiveOpenTakesTheFileAtOnce)
