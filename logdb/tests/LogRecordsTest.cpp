@@ -1051,8 +1051,9 @@ TEST_F(Records, TheFirstChangeAfterABackupStoresTheBackupDueAtOnce)
             ASSERT_TRUE(TavoDB::BackupDoneMark());  // as the log's backup leaves it
             // The log is a backup copy, opened as the log.
             ASSERT_TRUE(TavoDB::ValueSet(mark, QStringLiteral("Copy_20240517.log")));
-            if (storedDue)
+            if (storedDue) {
                 ASSERT_TRUE(TavoDB::ValueSet(QStringLiteral("ChangedSinceBackup"), QStringLiteral("True")));
+            }
             TavoDB::Reset();  // the values stand in the file as written
             ASSERT_TRUE(Open(path));
             c.change();
