@@ -2,7 +2,34 @@
 
 #include "testsupport/TestSupport.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalServer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace {
+
+// Points the session bus, where the keyring is reached, elsewhere for a scope.
+class BusAt {
+public:
+    explicit BusAt(const QByteArray& address) : old_(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
+    {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    }
+    ~BusAt()
+    {
+        if (old_.isNull())
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        else
+            qputenv("DBUS_SESSION_BUS_ADDRESS", old_);
+    }
+
+private:
+    QByteArray old_;
+};
+
+}  // namespace
 
 // Only the in-memory store is exercised: tests never reach the desktop keyring.
 TEST(Secrets, AnInstalledStoreServesForItsScope)
@@ -30,8 +57,7 @@ TEST(Secrets, AnInstalledStoreServesForItsScope)
 // session and the operator is told once.
 TEST(Secrets, AKeyringThatDoesNotAnswerIsSaidOnceWhenAPasswordIsEntered)
 {
-    const QByteArray oldBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brevon-no-bus");
+    const BusAt nowhere("unix:path=/nonexistent/brevon-no-bus");
     TestSupport::ScriptedUiScope ui;
     {
         Secrets::KeychainStore store(5000);
@@ -48,8 +74,31 @@ TEST(Secrets, AKeyringThatDoesNotAnswerIsSaidOnceWhenAPasswordIsEntered)
         ASSERT_EQ(ui.ui.Texts().size(), 1);
         EXPECT_TRUE(ui.ui.Texts().first().startsWith("No keyring answered")) << ui.ui.Texts().first().toStdString();
     }
-    if (oldBus.isNull())
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    else
-        qputenv("DBUS_SESSION_BUS_ADDRESS", oldBus);
+}
+
+// A session bus that takes the keyring's request and stays silent (a stopped bus or keyring daemon): the
+// start's reads and a password entered each wait a bounded while at most, the first request that goes
+// unanswered leaves the keyring counted absent without further waits, and the operator is told once.
+TEST(Secrets, AKeyringThatTakesTheRequestAndStaysSilentHoldsNothingLong)
+{
+    QTemporaryDir dir;
+    QLocalServer bus;  // listens, never answers
+    ASSERT_TRUE(bus.listen(dir.filePath(QStringLiteral("bus"))));
+    const BusAt silent("unix:path=" + QFile::encodeName(bus.fullServerName()));
+    TestSupport::ScriptedUiScope ui;
+    {
+        Secrets::KeychainStore store;
+        QElapsedTimer held;
+        held.start();
+        QString secret = "stale";
+        EXPECT_FALSE(store.Read("LOTW:qx1ab", secret));
+        EXPECT_FALSE(store.Read("CallbookQRZ:qx1ab", secret));
+        EXPECT_TRUE(secret.isEmpty());
+        EXPECT_FALSE(store.Write("LOTW:qx1ab", "pw"));
+        EXPECT_LT(held.elapsed(), 2 * Secrets::KeychainStore::kAnswerMs);
+        EXPECT_TRUE(store.Read("LOTW:qx1ab", secret));
+        EXPECT_EQ(secret, "pw");
+        ASSERT_EQ(ui.ui.Texts().size(), 1);
+        EXPECT_TRUE(ui.ui.Texts().first().startsWith("No keyring answered")) << ui.ui.Texts().first().toStdString();
+    }
 }
