@@ -7,6 +7,9 @@
 //                       end through the program's own player, on a sound library whose steps return and
 //                       whose words end at once: CPU time is the window thread's own work per spot, real
 //                       time adds the hand-over of each word to the sound thread and back.
+//   BM_SpotAnnounceSoundServer: 3 of those spots spoken through the sound system itself (skipped without
+//                       an output device; a server with a null sink will do): CPU time is the window
+//                       thread's work while the words play.
 // Run: build/bench/bench_spots
 #include "bench/support/BenchLog.h"
 #include "core/ProgramOptions.h"
@@ -19,8 +22,10 @@
 #include "spots/MSpeech.h"
 #include "spots/SpotWindows.h"
 
+#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QFile>
+#include <QMediaDevices>
 #include <QTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -212,7 +217,8 @@ private:
     QObject context_;
 };
 
-void BM_SpotAnnounce(benchmark::State& state)
+// Needed spots of the flood on the HF bands, each announced to its end as the cluster window announces it.
+void SpotsAnnounce(benchmark::State& state, size_t count, SoundLibraryMake library)
 {
     if (!Prepare()) {
         state.SkipWithError("the shipped prefix file or the generated Totals did not load");
@@ -224,10 +230,10 @@ void BM_SpotAnnounce(benchmark::State& state)
         if (alert.SetInfoFromSpot(line) && alert.iNeedStatus >= Alert::NeedNeeded && alert.iBandIndex >= 5 &&
             alert.iBandIndex <= 14)
             needed.push_back(alert);
-        if (needed.size() == 200)
+        if (needed.size() == count)
             break;
     }
-    MSpeech::SetSoundLibrary([] { return std::make_unique<InstantLibrary>(); });
+    MSpeech::SetSoundLibrary(std::move(library));
     MSpeech::SetPlayer(nullptr);
     for (auto _ : state) {
         for (const Alert& spot : needed) {
@@ -240,7 +246,22 @@ void BM_SpotAnnounce(benchmark::State& state)
     MSpeech::SetPlayer(nullptr);
     MSpeech::SetSoundLibrary(nullptr);
 }
+
+void BM_SpotAnnounce(benchmark::State& state)
+{
+    SpotsAnnounce(state, 200, [] { return std::make_unique<InstantLibrary>(); });
+}
 BENCHMARK(BM_SpotAnnounce)->Unit(benchmark::kMillisecond);
+
+void BM_SpotAnnounceSoundServer(benchmark::State& state)
+{
+    if (QMediaDevices::defaultAudioOutput().isNull()) {
+        state.SkipWithError("no sound output device");
+        return;
+    }
+    SpotsAnnounce(state, 3, nullptr);
+}
+BENCHMARK(BM_SpotAnnounceSoundServer)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -68,25 +68,23 @@ void PlayNext()
     q.bPlaying = true;
     const unsigned token = ++q.token;
     const QString path = q.current.at(q.next++);
+    // A player calls the end of a word after Play has returned: the next word follows from there.
     MSpeech::Player().Play(path, [token](const WavePlayer::WordEnd& end) {
-        // Always from the event loop, so a player that finishes at once does not recurse.
-        QTimer::singleShot(0, [token, end] {
-            Queue& q = Q();
-            if (token != q.token)
-                return;
-            q.bPlaying = false;
-            if (!end.why.isEmpty()) {
-                // Nothing can be played now: what waits is dropped rather than spoken late.
-                CantPlayVoice(end.why);
-                q.waiting.clear();
-                q.current.clear();
-                q.next = 0;
-                return;
-            }
-            if (end.spoken)
-                q.sCantPlayShown.clear();
-            PlayNext();
-        });
+        Queue& q = Q();
+        if (token != q.token)
+            return;
+        q.bPlaying = false;
+        if (!end.why.isEmpty()) {
+            // Nothing can be played now: what waits is dropped rather than spoken late.
+            CantPlayVoice(end.why);
+            q.waiting.clear();
+            q.current.clear();
+            q.next = 0;
+            return;
+        }
+        if (end.spoken)
+            q.sCantPlayShown.clear();
+        PlayNext();
     });
 }
 

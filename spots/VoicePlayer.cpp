@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <optional>
 #include <utility>
@@ -82,19 +83,24 @@ namespace {
 
 // --- the sound thread ------------------------------------------------------------------------------
 
-// Lives on the sound thread and makes every call into the library there. Each step posted to it is
-// answered (Answered) once its calls have returned; a word's end is said on its own (WordEnded).
+// Lives on the sound thread and makes every call into the library there. Each step posted to it counts
+// as answered once its calls have returned: the thread notes the last step answered where the window's
+// thread looks when it needs to (no message for it, so a word costs one message each way). A word's end
+// is said by a queued signal (WordEnded).
 class SoundWorker : public QObject {
     Q_OBJECT
 public:
     enum Outcome { Spoken, Passed, NoDevice };
 
-    explicit SoundWorker(SoundLibraryMake make) : make_(std::move(make)) {}
+    SoundWorker(SoundLibraryMake make, std::shared_ptr<std::atomic<quint64>> answered)
+        : make_(std::move(make)), answered_(std::move(answered))
+    {
+    }
 
     void Ask(quint64 step)
     {
         DeviceAsk();
-        emit Answered(step);
+        Answered(step);
     }
 
     void Play(quint64 step, quint64 word, const QString& path)
@@ -110,7 +116,7 @@ public:
             library_->Source(path);
             library_->Play();
         }
-        emit Answered(step);
+        Answered(step);
     }
 
     void Stop(quint64 step, quint64 word)
@@ -119,7 +125,7 @@ public:
             library_->Stop();
             EffectEnded(false);  // when stopping did not report the end itself
         }
-        emit Answered(step);
+        Answered(step);
     }
 
     // The last step: the effect and the library go, then this worker and its thread.
@@ -133,7 +139,6 @@ public:
     }
 
 signals:
-    void Answered(quint64 step);
     void DeviceAnswered(bool present);
     void WordEnded(quint64 word, int outcome);
 
@@ -149,6 +154,8 @@ private:
         return *device_;
     }
 
+    void Answered(quint64 step) { answered_->store(step, std::memory_order_release); }
+
     void EffectEnded(bool spoken)
     {
         if (const quint64 word = std::exchange(playing_, 0))
@@ -156,6 +163,7 @@ private:
     }
 
     SoundLibraryMake make_;
+    std::shared_ptr<std::atomic<quint64>> answered_;  // the last step whose calls have returned
     std::unique_ptr<SoundLibrary> library_;
     std::optional<bool> device_;
     bool made_ = false;
@@ -192,6 +200,9 @@ void FinishedThreadsDelete()
 
 const QString kNoAnswer = QStringLiteral("the sound system does not answer");
 
+// How often the limits are looked at while anything is out.
+constexpr int kWatchMs = 100;
+
 class ThreadedPlayer final : public WavePlayer {
 public:
     explicit ThreadedPlayer(SoundLibraryMake library)
@@ -201,18 +212,13 @@ public:
         auto* thread = new QThread;  // deleted once seen finished, never waited for
         thread->setObjectName(QStringLiteral("Voice"));
         Threads().push_back(thread);
-        worker_ = new SoundWorker(std::move(library));
+        worker_ = new SoundWorker(std::move(library), answered_);
         worker_->moveToThread(thread);
-        QObject::connect(worker_, &SoundWorker::Answered, &receiver_, [this](quint64) { Answered(); },
-                         Qt::QueuedConnection);
         QObject::connect(worker_, &SoundWorker::DeviceAnswered, &receiver_, [this](bool present) { device_ = present; },
                          Qt::QueuedConnection);
         QObject::connect(worker_, &SoundWorker::WordEnded, &receiver_,
                          [this](quint64 word, int outcome) { WordEnded(word, outcome); }, Qt::QueuedConnection);
-        answerLimit_.setSingleShot(true);
-        QObject::connect(&answerLimit_, &QTimer::timeout, &receiver_, [this] { AnswerLate(); });
-        wordLimit_.setSingleShot(true);
-        QObject::connect(&wordLimit_, &QTimer::timeout, &receiver_, [this] { WordLong(); });
+        QObject::connect(&watch_, &QTimer::timeout, &receiver_, [this] { LimitsCheck(); });
         clock_.start();
         thread->start();
         // The output device is asked for before the first word, so that its answer is known early.
@@ -228,6 +234,7 @@ public:
 
     QString Unplayable() override
     {
+        Catch();
         // A sound system whose client gave up on the question after it was said not to answer has still
         // not answered: the same cause, said once, not again in other words.
         if (silent_ || (deviceUnanswered_ && device_ == false))
@@ -248,8 +255,8 @@ public:
             });
             return;
         }
+        wordSince_ = clock_.elapsed();
         Post([word, path](SoundWorker& worker, quint64 step) { worker.Play(step, word, path); });
-        wordLimit_.start(VoicePlayer::kWordLimitMs);
     }
 
 private:
@@ -257,26 +264,36 @@ private:
     void Post(Step step)
     {
         const quint64 posted = ++posted_;
-        unanswered_.push_back(clock_.elapsed());
-        if (!answerLimit_.isActive())
-            answerLimit_.start(VoicePlayer::kAnswerMs);
+        unanswered_.push_back({posted, clock_.elapsed()});
+        if (!watch_.isActive())
+            watch_.start(kWatchMs);
         QMetaObject::invokeMethod(
             worker_, [worker = worker_, posted, step = std::move(step)] { step(*worker, posted); },
             Qt::QueuedConnection);
     }
 
-    // The steps are answered in the order they were posted.
-    void Answered()
+    // Takes the steps the thread has answered (in the order they were posted) off the list.
+    void Catch()
     {
+        const quint64 answered = answered_->load(std::memory_order_acquire);
+        while (!unanswered_.empty() && unanswered_.front().step <= answered)
+            unanswered_.pop_front();
         if (unanswered_.empty())
-            return;
-        unanswered_.pop_front();
-        if (unanswered_.empty()) {
-            answerLimit_.stop();
             silent_ = false;  // it has caught up
-        } else {
-            answerLimit_.start(int(std::max<qint64>(0, unanswered_.front() + VoicePlayer::kAnswerMs - clock_.elapsed())));
-        }
+    }
+
+    // The watch runs while a step or a word is out (it is stopped at its first look with neither, so
+    // that words played one after the other do not start and stop it each time).
+    void LimitsCheck()
+    {
+        Catch();
+        const qint64 now = clock_.elapsed();
+        if (!silent_ && !unanswered_.empty() && now - unanswered_.front().postedAt >= VoicePlayer::kAnswerMs)
+            AnswerLate();
+        if (word_ && now - wordSince_ >= VoicePlayer::kWordLimitMs)
+            WordLong();
+        if (!word_ && (unanswered_.empty() || silent_))
+            watch_.stop();
     }
 
     void AnswerLate()
@@ -305,7 +322,6 @@ private:
 
     void WordOver(const WordEnd& end)
     {
-        wordLimit_.stop();
         word_ = 0;
         if (Ended ended = std::exchange(ended_, nullptr))
             ended(end);
@@ -314,10 +330,15 @@ private:
     SoundWorker* worker_ = nullptr;
     QObject receiver_;  // hears the sound thread and the timers on the window's thread
     QElapsedTimer clock_;
-    std::deque<qint64> unanswered_;  // when each step not yet answered was posted, oldest first
+    struct Posted {
+        quint64 step;
+        qint64 postedAt;
+    };
+    std::shared_ptr<std::atomic<quint64>> answered_ = std::make_shared<std::atomic<quint64>>(0);
+    std::deque<Posted> unanswered_;  // the steps not known to be answered, oldest first
     quint64 posted_ = 0;
-    QTimer answerLimit_;
-    QTimer wordLimit_;
+    QTimer watch_;                   // looks at the two limits
+    qint64 wordSince_ = 0;           // when the word out was posted
     std::optional<bool> device_;     // whether there is an output device, once the thread said
     bool deviceUnanswered_ = false;  // the question for it went unanswered in time
     bool silent_ = false;            // a step went unanswered in time and the thread has not caught up
