@@ -2,6 +2,7 @@
 
 #include "platform/AppExit.h"
 #include "platform/NumericLocale.h"
+#include "platform/SessionBus.h"
 #include "platform/StandardStreams.h"
 #include "platform/WriteLimit.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
     // Before anything is written: making the application object already writes (Qt's messages, to an
     // output that may be a file).
     WriteLimit::WritesPastLimitFail();
+    // Before the first window: a session bus that takes connections and stays silent would hold it.
+    SessionBus::SilentBusAvoid();
     int code = 0;
     {
         QApplication app(argc, argv);

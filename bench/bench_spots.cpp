@@ -3,6 +3,13 @@
 //   BM_SpotParseEnrich: each line parsed and enriched (band, mode, entity, need, filters, duplicates).
 //   BM_SpotAcceptRoad:  the same, then the road of an accepted spot: the ring, the alert history
 //                       database (open, spots kept) and the dispatch to an open spot map and history.
+//   BM_SpotAnnounce:    200 needed spots of the flood announced one after the other, each spoken to its
+//                       end through the program's own player, on a sound library whose steps return and
+//                       whose words end at once: CPU time is the window thread's own work per spot, real
+//                       time adds the hand-over of each word to the sound thread and back.
+//   BM_SpotAnnounceSoundServer: 3 of those spots spoken through the sound system itself (skipped without
+//                       an output device; a server with a null sink will do): CPU time is the window
+//                       thread's work while the words play.
 // Run: build/bench/bench_spots
 #include "bench/support/BenchLog.h"
 #include "core/ProgramOptions.h"
@@ -12,9 +19,14 @@
 #include "spots/Alert.h"
 #include "spots/AlertHistory.h"
 #include "spots/MAlerts.h"
+#include "spots/MSpeech.h"
 #include "spots/SpotWindows.h"
 
+#include <QAudioDevice>
+#include <QCoreApplication>
 #include <QFile>
+#include <QMediaDevices>
+#include <QTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -189,6 +201,67 @@ void BM_SpotAcceptRoad(benchmark::State& state)
     MSpotWindows::Links() = {};
 }
 BENCHMARK(BM_SpotAcceptRoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A sound library whose steps return at once and whose words end at once, from the sound thread's loop.
+class InstantLibrary : public SoundLibrary {
+public:
+    bool Device() override { return true; }
+    void Make(std::function<void(bool)> ended) override { ended_ = std::move(ended); }
+    void Source(const QString&) override {}
+    void Play() override { QTimer::singleShot(0, &context_, [this] { ended_(true); }); }
+    void Stop() override {}
+    void Delete() override {}
+
+private:
+    std::function<void(bool)> ended_;
+    QObject context_;
+};
+
+// Needed spots of the flood on the HF bands, each announced to its end as the cluster window announces it.
+void SpotsAnnounce(benchmark::State& state, size_t count, SoundLibraryMake library)
+{
+    if (!Prepare()) {
+        state.SkipWithError("the shipped prefix file or the generated Totals did not load");
+        return;
+    }
+    std::vector<Alert> needed;
+    for (const QString& line : Lines()) {
+        Alert alert;
+        if (alert.SetInfoFromSpot(line) && alert.iNeedStatus >= Alert::NeedNeeded && alert.iBandIndex >= 5 &&
+            alert.iBandIndex <= 14)
+            needed.push_back(alert);
+        if (needed.size() == count)
+            break;
+    }
+    MSpeech::SetSoundLibrary(std::move(library));
+    MSpeech::SetPlayer(nullptr);
+    for (auto _ : state) {
+        for (const Alert& spot : needed) {
+            MSpeech::CallsignSpeak(spot.sCallsign, spot.iBandIndex, spot.iModeIndex);
+            while (MSpeech::Pending() > 0)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(needed.size()));
+    MSpeech::SetPlayer(nullptr);
+    MSpeech::SetSoundLibrary(nullptr);
+}
+
+void BM_SpotAnnounce(benchmark::State& state)
+{
+    SpotsAnnounce(state, 200, [] { return std::make_unique<InstantLibrary>(); });
+}
+BENCHMARK(BM_SpotAnnounce)->Unit(benchmark::kMillisecond);
+
+void BM_SpotAnnounceSoundServer(benchmark::State& state)
+{
+    if (QMediaDevices::defaultAudioOutput().isNull()) {
+        state.SkipWithError("no sound output device");
+        return;
+    }
+    SpotsAnnounce(state, 3, nullptr);
+}
+BENCHMARK(BM_SpotAnnounceSoundServer)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "dittar/MDittar.h"
 
 #include "platform/NumericLocale.h"
+#include "platform/SessionBus.h"
 #include "platform/StandardStreams.h"
 #include "platform/WriteLimit.h"
 
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
     // Before anything is written: making the application object already writes (Qt's messages, to an
     // output that may be a file).
     WriteLimit::WritesPastLimitFail();
+    // Before the first window: a session bus that takes connections and stays silent would hold it.
+    SessionBus::SilentBusAvoid();
     QApplication app(argc, argv);
     // The application object took the C library's locale from the environment; numbers in files and to
     // devices keep ".".

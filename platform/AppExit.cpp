@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -13,7 +12,11 @@ namespace AppExit {
 
 namespace {
 
-std::atomic<bool> gSkipExitHandlers{false};
+std::vector<bool (*)()>& SkipTests()
+{
+    static std::vector<bool (*)()> tests;
+    return tests;
+}
 
 std::vector<void (*)()>& Armed()
 {
@@ -43,14 +46,17 @@ void ReleaseWithApplication(void (*release)())
     armed.push_back(release);
 }
 
-void ExitHandlersSkip()
+void ExitHandlersSkipWhile(bool (*running)())
 {
-    gSkipExitHandlers = true;
+    std::vector<bool (*)()>& tests = SkipTests();
+    if (std::find(tests.begin(), tests.end(), running) == tests.end())
+        tests.push_back(running);
 }
 
 void End(int code)
 {
-    if (!gSkipExitHandlers)
+    const std::vector<bool (*)()>& tests = SkipTests();
+    if (std::none_of(tests.begin(), tests.end(), [](bool (*running)()) { return running(); }))
         std::exit(code);
     std::fflush(nullptr);
     _exit(code);

@@ -14,15 +14,16 @@ namespace AppExit {
 
 void ReleaseWithApplication(void (*release)());
 
-// A question to a platform service that never answered (a sound server that took the connection and
-// stays silent) leaves its thread inside the service's library, holding that library's own lock. The exit
-// handlers would tear the library down and wait on that lock until the service's time-out, half a minute
-// after the program's work is done. A module that left such a thread says so; the program's main then ends
-// through End, which skips the exit handlers in that case (everything of the program's own is closed and
-// written by then: the application object has gone).
-void ExitHandlersSkip();
-// Ends the process with code: standard output and error flushed, the exit handlers run unless skipping
-// was asked for.
+// A thread that a module left inside a platform service's library (a sound thread waiting for a server
+// that never answered) may hold that library's own lock for good. The exit handlers would tear the
+// library down under that thread, or wait on its lock until the service's time-out, long after the
+// program's work is done. A module that makes such threads arms a test of whether any of them still
+// runs (arming one already armed does nothing); the program's main then ends through End, which skips
+// the exit handlers while one does (everything of the program's own is closed and written by then: the
+// application object has gone). The test only looks: it never waits for a thread.
+void ExitHandlersSkipWhile(bool (*running)());
+// Ends the process with code: standard output and error flushed, the exit handlers run unless an armed
+// test says a thread still runs.
 [[noreturn]] void End(int code);
 
 }  // namespace AppExit

@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 #include <cups/pwg.h>
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -12,7 +13,13 @@ namespace {
 Backend* gInstalled = nullptr;
 
 // The print server of the desktop, as its client library finds it (CUPS_SERVER, client.conf, the local
-// socket).
+// socket). Every question waits for the server at most a second or two: a server that takes the
+// connection and stays silent would otherwise hold the window for a minute at each wait.
+//
+// Qt's own print support (each QPrinter made, the print dialog) asks the same server through the same
+// library, on the window's thread and with the library's own time-outs. So while the server does not
+// answer these questions, the library on this thread is pointed at no server, and Qt finds no printer at
+// once; the server's own name is kept for these questions, and its first answer points the library back.
 class CupsBackend final : public Backend {
 public:
     Queue Describe(const QString& queue) override;
@@ -21,21 +28,59 @@ public:
 private:
     // A connection of its own for each question: on the library's shared one a missing queue or an absent
     // server both come back as a missing file, while the server, asked here directly, says which. Null,
-    // with why in noAnswer, when the server does not answer.
-    static http_t* Connect(QString* noAnswer);
+    // with why in noAnswer, when the server does not answer. Each wait on it lasts waitSeconds at most.
+    http_t* Connect(QString* noAnswer, double waitSeconds);
+    // Whether the question on http went unanswered (a time-out, or the server went away after the
+    // connection), and the library pointed at no server or back at it accordingly.
+    bool Unanswered(http_t* http);
+    void Answered(bool answered);
+    QString ServerSilent() const;
+
+    QByteArray server_;  // the server's own name, as the library found it before any pointing away
+    bool hidden_ = false;
 };
 
-QString ServerSilent()
+// Longest the server may leave a question waiting (each wait of the library), in seconds. A job's
+// document may take the server a little longer between its parts, and a job it took but was counted as
+// refused would be printed twice.
+constexpr double kAnswerSeconds = 1.0;
+constexpr double kJobWaitSeconds = 5.0;
+// A server no connection reaches at once: where the library is pointed while the real one is silent.
+const char* const kNoServer = "/nonexistent/brevon-print-server-silent";
+
+QString CupsBackend::ServerSilent() const
 {
-    return QStringLiteral("the print server (%1) does not answer").arg(QString::fromUtf8(cupsServer()));
+    return QStringLiteral("the print server (%1) does not answer").arg(QString::fromUtf8(server_));
 }
 
-http_t* CupsBackend::Connect(QString* noAnswer)
+http_t* CupsBackend::Connect(QString* noAnswer, double waitSeconds)
 {
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
-    if (!http)
+    if (server_.isEmpty())
+        server_ = cupsServer();
+    http_t* http = httpConnect2(server_.constData(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                int(kAnswerSeconds * 2000), nullptr);
+    if (!http) {
         *noAnswer = ServerSilent();
+        Answered(false);
+        return nullptr;
+    }
+    httpSetTimeout(http, waitSeconds, nullptr, nullptr);
     return http;
+}
+
+bool CupsBackend::Unanswered(http_t* http)
+{
+    const bool unanswered = cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || httpError(http) == ETIMEDOUT;
+    Answered(!unanswered);
+    return unanswered;
+}
+
+void CupsBackend::Answered(bool answered)
+{
+    if (hidden_ == !answered)
+        return;
+    hidden_ = !answered;
+    cupsSetServer(hidden_ ? kNoServer : nullptr);
 }
 
 // A queue's name and instance, from "name" or "name/instance".
@@ -48,18 +93,19 @@ QPair<QByteArray, QByteArray> NameAndInstance(const QString& queue)
 Queue CupsBackend::Describe(const QString& queue)
 {
     Queue answer;
-    http_t* http = Connect(&answer.noAnswer);
+    http_t* http = Connect(&answer.noAnswer, kAnswerSeconds);
     if (!http)
         return answer;
     const auto [name, instance] = NameAndInstance(queue);
     cups_dest_t* dest = cupsGetNamedDest(http, name.isEmpty() ? nullptr : name.constData(),
                                          instance.isEmpty() ? nullptr : instance.constData());
     if (!dest) {
-        if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)  // it went away after the connection
+        if (Unanswered(http))
             answer.noAnswer = ServerSilent();
         httpClose(http);
         return answer;
     }
+    Answered(true);
     answer.name = QString::fromUtf8(dest->name);
     if (dest->instance)
         answer.name += QLatin1Char('/') + QString::fromUtf8(dest->instance);
@@ -99,7 +145,7 @@ Queue CupsBackend::Describe(const QString& queue)
 Submission CupsBackend::Submit(const Job& job)
 {
     Submission answer;
-    http_t* http = Connect(&answer.noAnswer);
+    http_t* http = Connect(&answer.noAnswer, kJobWaitSeconds);
     if (!http)
         return answer;
     const auto [name, instance] = NameAndInstance(job.queue);
@@ -114,24 +160,26 @@ Submission CupsBackend::Submit(const Job& job)
     }
     if (!answer.Taken()) {
         answer.reason = QString::fromUtf8(cupsLastErrorString());
-        if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)  // it went away after the connection
+        if (Unanswered(http))
             answer.noAnswer = ServerSilent();
+    } else {
+        Answered(true);
     }
     httpClose(http);
     return answer;
 }
 
-CupsBackend& ServerDefault()
+}  // namespace
+
+Backend& Server()
 {
     static CupsBackend backend;
     return backend;
 }
 
-}  // namespace
-
 Backend& Current()
 {
-    return gInstalled ? *gInstalled : ServerDefault();
+    return gInstalled ? *gInstalled : Server();
 }
 
 const Paper* PaperOfSize(const Queue& queue, int width, int length)

@@ -2,8 +2,10 @@
 // The print system seam. The printer object (Printer.h) asks it which queue is the default, which papers
 // a queue takes and which one it starts from, and hands it each finished document for a queue; such a job
 // counts as printed only when the print system took it and gave it a number. The default backend is the
-// desktop's print server, reached through its client library (libcups); tests install their own
-// (testsupport/FakePrintSystem.h) so that no test reaches the machine's printers.
+// desktop's print server, reached through its client library (libcups), which waits for the server a
+// second or two at most; Qt's own print support, which asks the same server without such a bound, is
+// kept from a server found silent (so ask the backend before a QPrinter is made or its dialog shown).
+// Tests install their own (testsupport/FakePrintSystem.h) so that no test reaches the machine's printers.
 
 #include <QByteArray>
 #include <QList>
@@ -60,6 +62,8 @@ public:
 
 // The backend in use. Without one installed, the print server's.
 Backend& Current();
+// The print server's own backend, whatever is installed (the tests of that backend).
+Backend& Server();
 
 // The paper of a queue that has the given size (portrait, in hundredths of a millimetre), within a
 // millimetre; the queue's default paper goes first. Null when the queue has none of that size.

@@ -115,12 +115,16 @@ void Printer::Reset()
     AppExit::ReleaseWithApplication(Release);
 }
 
-Printer::Printer() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), font_(std::make_unique<QFont>())
+Printer::Printer() : font_(std::make_unique<QFont>())
 {
+    // The print server is asked first, within its bound: Qt's device asks it too, without one, unless it
+    // was found silent.
+    const PrintSystem::Queue queue = PrintSystem::Current().Describe(QString());
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     // The device draws PDF for a file and a queue alike; the paper starts from the default queue's.
     printer_->setOutputFormat(QPrinter::PdfFormat);
     ownPaper_ = std::make_unique<QPageSize>(printer_->pageLayout().pageSize());
-    PaperOfQueue(PrintSystem::Current().Describe(QString()));
+    PaperOfQueue(queue);
 }
 
 void Printer::PaperOfQueue(const PrintSystem::Queue& queue)

@@ -6,6 +6,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <memory>
 
 namespace Secrets {
 
@@ -15,12 +16,16 @@ const QString kService = QStringLiteral("Brevon");
 
 Store* installed = nullptr;
 
-// Runs a keyring job to its end or to the time-out. A job that times out deletes itself whenever it
-// finishes; the answer then is "no keyring".
-QKeychain::Error RunJob(QKeychain::Job* job, int timeoutMs)
+// Runs a keyring job to its end or to the time-out, letting events run meanwhile. A job that times out
+// deletes itself whenever it finishes; the answer then is "no keyring". While such a job is still out
+// (jobsOut), the keyring counts as not answering and a new job is not started: it would only wait
+// behind the first.
+QKeychain::Error RunJob(QKeychain::Job* job, int timeoutMs, const std::shared_ptr<int>& jobsOut)
 {
     job->setAutoDelete(false);
     job->setInsecureFallback(false);  // never a plain-text store behind the operator's back
+    if (*jobsOut > 0)
+        return QKeychain::NoBackendAvailable;
     bool finished = false;
     QEventLoop loop;
     QObject::connect(job, &QKeychain::Job::finished, &loop, [&]() {
@@ -36,6 +41,8 @@ QKeychain::Error RunJob(QKeychain::Job* job, int timeoutMs)
         loop.exec();
     if (!finished) {
         QObject::disconnect(job, nullptr, &loop, nullptr);
+        ++*jobsOut;
+        QObject::connect(job, &QKeychain::Job::finished, [jobsOut] { --*jobsOut; });
         job->setAutoDelete(true);
         return QKeychain::NoBackendAvailable;
     }
@@ -66,7 +73,7 @@ void MemoryStore::Remove(const QString& key)
 
 // --- keyring -------------------------------------------------------------------------------------
 
-KeychainStore::KeychainStore(int timeoutMs) : timeoutMs_(timeoutMs) {}
+KeychainStore::KeychainStore(int timeoutMs) : timeoutMs_(timeoutMs), jobsOut_(std::make_shared<int>(0)) {}
 
 void KeychainStore::KeepForSession(const QString& key, const QString& secret)
 {
@@ -94,7 +101,7 @@ bool KeychainStore::Read(const QString& key, QString& secret)
     }
     auto* job = new QKeychain::ReadPasswordJob(kService);
     job->setKey(key);
-    const QKeychain::Error error = RunJob(job, timeoutMs_);
+    const QKeychain::Error error = RunJob(job, timeoutMs_, jobsOut_);
     bool found = false;
     // A keyring that does not answer is not said here: a read comes at every start, whether or not the
     // run needs the password. The operator hears of it when a password is entered (Write).
@@ -112,7 +119,7 @@ bool KeychainStore::Write(const QString& key, const QString& secret)
     auto* job = new QKeychain::WritePasswordJob(kService);
     job->setKey(key);
     job->setTextData(secret);
-    const QKeychain::Error error = RunJob(job, timeoutMs_);
+    const QKeychain::Error error = RunJob(job, timeoutMs_, jobsOut_);
     if (!job->autoDelete())
         delete job;
     if (error == QKeychain::NoError) {
@@ -128,7 +135,7 @@ void KeychainStore::Remove(const QString& key)
     session_.remove(key);
     auto* job = new QKeychain::DeletePasswordJob(kService);
     job->setKey(key);
-    RunJob(job, timeoutMs_);  // a keyring that cannot be reached holds nothing to remove
+    RunJob(job, timeoutMs_, jobsOut_);  // a keyring that cannot be reached holds nothing to remove
     if (!job->autoDelete())
         delete job;
 }

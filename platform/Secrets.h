@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QString>
+#include <memory>
 
 namespace Secrets {
 
@@ -30,10 +31,13 @@ public:
 };
 
 // The desktop keyring through QtKeychain, under the service "Brevon". Each request waits in a local
-// event loop for at most the time-out.
+// event loop for at most the time-out: a keyring reached over a session bus that takes the request and
+// stays silent would otherwise hold the start (which reads) and the close (which writes). A keyring that
+// left a request unanswered counts as absent, without a further wait, until that request has finished.
 class KeychainStore : public Store {
 public:
-    explicit KeychainStore(int timeoutMs = 30000);
+    static constexpr int kAnswerMs = 2000;
+    explicit KeychainStore(int timeoutMs = kAnswerMs);
 
     bool Read(const QString& key, QString& secret) override;
     bool Write(const QString& key, const QString& secret) override;
@@ -44,6 +48,7 @@ private:
     void TellOnce();
 
     int timeoutMs_;
+    std::shared_ptr<int> jobsOut_;  // requests that went unanswered in time and have not finished
     QMap<QString, QString> session_;
     bool told_ = false;
 };

@@ -1,6 +1,7 @@
 #include "reports/MPrintSetup.h"
 
 #include "core/MMsgBox.h"
+#include "platform/PrintSystem.h"
 #include "platform/Printer.h"
 #include "platform/Ui.h"
 
@@ -31,6 +32,9 @@ bool PrinterSetupDialog(QWidget* oOwner)
         // then is what the operator may change.
         Printer& printer = Printer::Current();
         const QString file = printer.OutputFile();
+        // The print server is asked first, within its bound: the device and the dialog ask it too,
+        // without one, unless it was found silent.
+        PrintSystem::Current().Describe(QString());
         QPrinter chosen(QPrinter::HighResolution);
         if (!file.isEmpty()) {
             chosen.setOutputFormat(QPrinter::PdfFormat);

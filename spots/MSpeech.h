@@ -8,21 +8,30 @@
 // the WavePlayer, and while a few announcements wait, further ones are dropped rather than spoken
 // minutes late. Tests install a WavePlayer of their own that records the paths.
 
-#include <QAudioDevice>
+#include "spots/SoundLibrary.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
-// Plays one wave file at a time (the program's own plays through the sound system).
+// Plays one wave file at a time (the program's own plays through the sound system, VoicePlayer.h).
 class WavePlayer {
 public:
+    // How a word ended: spoken, or passed over (a file that could not be played, a word that ran past
+    // its time), or not played because the sound system cannot play now: why says what keeps it.
+    struct WordEnd {
+        bool spoken = false;
+        QString why;
+    };
+    using Ended = std::function<void(const WordEnd&)>;
+
     virtual ~WavePlayer() = default;
-    // Why nothing can be played now (the program's own: no sound output device), empty when it can play.
+    // Why nothing can be played now (the program's own: no sound output device, a sound system that
+    // does not answer), empty when it can play. Answers at once.
     virtual QString Unplayable() { return {}; }
-    // Starts playing the file and calls finished once it has ended or could not be played, never
-    // before Play has returned.
-    virtual void Play(const QString& path, std::function<void()> finished) = 0;
+    // Starts playing the file and calls ended once, never before Play has returned.
+    virtual void Play(const QString& path, Ended ended) = 0;
 };
 
 namespace MSpeech {
@@ -30,21 +39,14 @@ namespace MSpeech {
 // Announcements that may wait behind the one being spoken before new ones are dropped.
 constexpr int kQueuedMax = 2;
 
-// The player in use; a sound-system player is made on first use and released, with whatever waits, when
+// The player in use; the program's own is made on first use and released, with whatever waits, when
 // the application object is destroyed. Passing null puts that one back.
 WavePlayer& Player();
 void SetPlayer(std::unique_ptr<WavePlayer> player);
 
-// The sound system's default output device, as the program's own player asks for it (a null device: there
-// is none). A sound server that takes the connection and never answers holds the asker for good, so the
-// player never asks on the window's thread: it asks once, on a thread of its own, and waits for the answer
-// at most kOutputAnswerMs, at its first announcement only. Until the answer comes the sound system counts
-// as absent ("the sound system does not answer", said once as the other failures are), and spots go on.
-// Tests install a query of their own (one that does not return stands for a server that does not answer);
-// null puts the sound system's back. It is asked by the next player made.
-constexpr int kOutputAnswerMs = 1500;
-using OutputQuery = std::function<QAudioDevice()>;
-void SetOutputQuery(OutputQuery query);
+// The sound library the program's own player makes on its thread (null: the sound system's). Tests
+// install steps of their own; the next player made takes them.
+void SetSoundLibrary(SoundLibraryMake library);
 
 // The folder of the word files: "Voice" in the install folder.
 QString VoiceFolder();
@@ -57,9 +59,10 @@ bool VoiceFolderCheck(bool report = true);
 // for bands 160 m to 6 m (band-mode indexes 5 to 14); nothing of the band for other bands.
 QStringList Words(const QString& callsign, int bandIndex, int modeIndex);
 
-// Queues the announcement of a spot. False when the folder is missing or the player cannot play (each
-// said once on the cluster window's status line, until an announcement is queued again) or when too
-// many announcements are waiting.
+// Queues the announcement of a spot. False when the folder is missing or the player cannot play, or when
+// too many announcements are waiting. What keeps announcements from playing, found now or by a word
+// later, is said once on the cluster window's status line, until a word has been spoken again; the
+// words that wait are then dropped.
 bool CallsignSpeak(const QString& callsign, int bandIndex, int modeIndex);
 
 // Announcements queued or being spoken.

@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libxlsxwriter-dev qtkeychain-qt6-dev libasound2-dev
   libhamlib-utils fonts-liberation2 fonts-wqy-microhei
   googletest libgmock-dev libbenchmark-dev
-  libcups2-dev
+  libcups2-dev libsecret-1-0
   poppler-utils stress-ng unzip locales
 )
 # Locales the tests switch the C library to; de_DE writes numbers with a decimal comma.

@@ -37,10 +37,10 @@ namespace {
 class ListedPlayer : public WavePlayer {
 public:
     explicit ListedPlayer(std::shared_ptr<QStringList> words) : words_(std::move(words)) {}
-    void Play(const QString& path, std::function<void()> finished) override
+    void Play(const QString& path, Ended ended) override
     {
         *words_ << QFileInfo(path).completeBaseName();
-        QTimer::singleShot(0, std::move(finished));
+        QTimer::singleShot(0, [ended = std::move(ended)] { ended({true, {}}); });
     }
 
 private:

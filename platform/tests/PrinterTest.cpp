@@ -1,20 +1,26 @@
 // The printer's jobs to a PDF file and to a queue of the print system: a file that a full disk left cut
-// short is no printed page, and a job the print system did not take is no print.
+// short is no printed page, a job the print system did not take is no print, and a silent print server
+// holds nothing long.
 
+#include "platform/PrintSystem.h"
 #include "platform/Printer.h"
 #include "platform/RtError.h"
 #include "testsupport/FakePrintSystem.h"
 #include "testsupport/TestSupport.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLocalServer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPixmap>
 #include <QPrinter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 // The same window printed twice: whole, then with files limited to 4 kB, as on a disk that runs full
@@ -153,5 +159,29 @@ TEST(Printer, AJobForTheDefaultQueueTakesItsPaperAsItStarts)
     system.DefaultQueue(QStringLiteral("Office"), System::kLetter);
     EXPECT_EQ(job(), "Legal");
     EXPECT_EQ(paper(), QPageSize::Legal);
+    Printer::Reset();
+}
+
+// A print server that takes the connection and stays silent (a stopped or hung server): a question waits
+// for it a second or two at most and says it does not answer, and the printer's device, which asks the
+// same server through Qt's own print support, is made at once after that rather than after minutes.
+TEST(Printer, APrintServerThatStaysSilentHoldsTheWindowABoundedWhile)
+{
+    QTemporaryDir dir;
+    QLocalServer server;  // listens, never answers
+    ASSERT_TRUE(server.listen(dir.filePath(QStringLiteral("cups.sock"))));
+    cupsSetServer(QFile::encodeName(server.fullServerName()).constData());
+    {
+        const PrintSystem::ScopedBackend real(PrintSystem::Server());
+        QElapsedTimer held;
+        held.start();
+        const PrintSystem::Queue queue = PrintSystem::Current().Describe(QString());
+        EXPECT_EQ(queue.noAnswer, QStringLiteral("the print server (%1) does not answer").arg(server.fullServerName()));
+        Printer::Reset();
+        Printer::Current().Device();
+        QPrinter another(QPrinter::HighResolution);  // as Print Setup makes one
+        EXPECT_LT(held.elapsed(), 10000);
+    }
+    cupsSetServer(nullptr);
     Printer::Reset();
 }

@@ -1,5 +1,9 @@
 // Voice announcements: the words of a call and band, the queue that plays them without blocking, the
-// cap on waiting announcements, the missing folder, and the shipped word files.
+// cap on waiting announcements, the missing folder, and the shipped word files. And the program's own
+// player with the sound library's steps replaced: every step runs on the sound thread, a step that never
+// answers (the output device question, the effect's make, source, play, stop or delete) holds neither
+// the window's thread nor the player's end, and what keeps the sound system from playing is said once on
+// the status line until a word is spoken again.
 
 #include "core/ProgramOptions.h"
 #include "refdata/MBandsModes.h"
@@ -8,16 +12,19 @@
 #include "testsupport/TestSupport.h"
 
 #include <QCoreApplication>
-#include <QAudioDevice>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
-#include <chrono>
-#include <future>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -28,17 +35,17 @@ public:
     explicit RecordingPlayer(QStringList& played) : played_(played) {}
     QString unplayable;
     QString Unplayable() override { return unplayable; }
-    void Play(const QString& path, std::function<void()> finished) override
+    void Play(const QString& path, Ended ended) override
     {
         played_ << QFileInfo(path).fileName();
-        pending_ = std::move(finished);
+        pending_ = std::move(ended);
     }
     // Ends the word being played; false when none plays.
     bool FinishWord()
     {
         if (!pending_)
             return false;
-        std::exchange(pending_, nullptr)();
+        std::exchange(pending_, nullptr)({true, {}});
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
         return true;
@@ -46,7 +53,130 @@ public:
 
 private:
     QStringList& played_;
-    std::function<void()> pending_;
+    Ended pending_;
+};
+
+const QString kNoAnswer = QStringLiteral("Can't play voice alerts: the sound system does not answer.");
+
+// The steps the library took, shared with the library on the sound thread (which outlives a test that
+// leaves it blocked, until it is let go). The step named blocking waits there until it is let go.
+struct Steps {
+    std::mutex lock;
+    std::condition_variable changed;
+    QStringList taken;  // "device", "make", "source Q.wav", "play", "stop", "delete"
+    bool onWindowThread = false;
+    QString blocking;
+    bool letGo = false;
+    std::atomic<bool> device = true;    // the sound system has an output device
+    std::atomic<bool> wordsEnd = true;  // a word that plays ends by itself
+
+    void Take(const QString& step)
+    {
+        std::unique_lock guard(lock);
+        taken << step;
+        onWindowThread = onWindowThread || QThread::currentThread() == QCoreApplication::instance()->thread();
+        changed.notify_all();
+        changed.wait(guard, [&] { return letGo || blocking.isEmpty() || !step.startsWith(blocking); });
+    }
+    // The step that waits from now on.
+    void Block(const QString& step)
+    {
+        std::lock_guard guard(lock);
+        blocking = step;
+        letGo = false;
+        changed.notify_all();
+    }
+    void LetGo()
+    {
+        std::lock_guard guard(lock);
+        letGo = true;
+        changed.notify_all();
+    }
+    QStringList Taken()
+    {
+        std::lock_guard guard(lock);
+        return taken;
+    }
+};
+
+class TestLibrary : public SoundLibrary {
+public:
+    explicit TestLibrary(std::shared_ptr<Steps> steps) : steps_(std::move(steps)) {}
+    bool Device() override
+    {
+        steps_->Take(QStringLiteral("device"));
+        return steps_->device;
+    }
+    void Make(std::function<void(bool)> ended) override
+    {
+        steps_->Take(QStringLiteral("make"));
+        ended_ = std::move(ended);
+    }
+    void Source(const QString& path) override { steps_->Take(QStringLiteral("source ") + QFileInfo(path).fileName()); }
+    void Play() override
+    {
+        steps_->Take(QStringLiteral("play"));
+        if (steps_->wordsEnd)
+            QTimer::singleShot(0, &context_, [this] { ended_(true); });
+    }
+    void Stop() override { steps_->Take(QStringLiteral("stop")); }
+    void Delete() override { steps_->Take(QStringLiteral("delete")); }
+
+private:
+    std::shared_ptr<Steps> steps_;
+    std::function<void(bool)> ended_;
+    QObject context_;  // made on the sound thread: a word ends from that thread's event loop
+};
+
+// Lets the steps go after a long while, should the window's thread wait for one (the test then fails
+// on the window's silence rather than hanging).
+class Watchdog {
+public:
+    explicit Watchdog(std::shared_ptr<Steps> steps)
+        : thread_([this, steps] {
+              std::unique_lock guard(lock_);
+              if (!done_.wait_for(guard, std::chrono::seconds(15), [this] { return stop_; })) {
+                  fired = true;
+                  steps->LetGo();
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard guard(lock_);
+            stop_ = true;
+        }
+        done_.notify_all();
+        thread_.join();
+    }
+    std::atomic<bool> fired = false;
+
+private:
+    std::mutex lock_;
+    std::condition_variable done_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+// The longest the window's thread went without running a timer, while the test lets events run.
+class Heartbeat {
+public:
+    Heartbeat()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            longest_ = std::max(longest_, since_.restart());
+        });
+        since_.start();
+        timer_.start(10);
+    }
+    qint64 LongestMs() const { return std::max(longest_, since_.elapsed()); }
+
+private:
+    QTimer timer_;
+    QElapsedTimer since_;
+    qint64 longest_ = 0;
 };
 
 class MSpeechTest : public ::testing::Test {
@@ -67,7 +197,7 @@ protected:
     void TearDown() override
     {
         MSpeech::SetPlayer(nullptr);
-        MSpeech::SetOutputQuery(nullptr);
+        MSpeech::SetSoundLibrary(nullptr);
         MAlerts::Links() = {};
         ProgramOptions::ResetCurrent();
     }
@@ -77,6 +207,29 @@ protected:
     {
         for (int i = 0; i < 1000 && player->FinishWord(); ++i) {
         }
+    }
+
+    // The program's own player, on the test's steps.
+    std::shared_ptr<Steps> PlayerMake()
+    {
+        auto steps = std::make_shared<Steps>();
+        MSpeech::SetSoundLibrary([steps] { return std::make_unique<TestLibrary>(steps); });
+        MSpeech::SetPlayer(nullptr);
+        player = nullptr;
+        statusLines.clear();
+        return steps;
+    }
+
+    // Spots as the cluster window reads them: each lets the status line take the same text again.
+    static bool Spot(const char* call, int band = 9, int mode = 3)
+    {
+        MAlerts::StatusReportClear();
+        return MSpeech::CallsignSpeak(call, band, mode);
+    }
+
+    static bool AllSpoken()
+    {
+        return TestSupport::WaitFor([] { return MSpeech::Pending() == 0; }, 10000);
     }
 
     QTemporaryDir install;
@@ -184,13 +337,86 @@ TEST_F(MSpeechTest, NoSoundOutputIsSaidOnceOnTheStatusLineUntilAnAnnouncementIsS
     EXPECT_TRUE(ui.ui.Records().isEmpty());
 }
 
-// The program's own player asks the sound system for its output device on a thread of its own. No output
-// device, or a sound server that takes the connection and never answers, is said once on the status line,
-// and the spots go on: the window waits for the answer a bounded while at the first spot only.
-TEST_F(MSpeechTest, TheProgramsOwnPlayerSaysOnceWhatKeepsItFromPlayingAndNeverHoldsTheWindow)
+TEST_F(MSpeechTest, EveryStepRunsOnTheSoundThreadAndTheEffectGoesWithThePlayer)
 {
-    // A server that never answers until the test lets its client give up, as a sound server's client does
-    // after a while (a question on the window's thread would wait that long).
+    std::shared_ptr<Steps> steps = PlayerMake();
+    ASSERT_TRUE(Spot("QC2X", 0, 0));
+    ASSERT_TRUE(Spot("QC3Y", 0, 0));
+    ASSERT_TRUE(AllSpoken());
+    MSpeech::SetPlayer(nullptr);
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return steps->Taken().endsWith("delete"); }, 10000));
+    EXPECT_EQ(steps->Taken().join(' '), "device make source Q.wav play source C.wav play source 2.wav play source X.wav "
+                                        "play source Q.wav play source C.wav play source 3.wav play source Y.wav play delete");
+    EXPECT_FALSE(steps->onWindowThread);
+    EXPECT_TRUE(statusLines.isEmpty());
+}
+
+// Whichever step never answers, the window's thread keeps running, the sound system is said once not to
+// answer (further spots are refused at once), the player's end does not wait, and once the step answers
+// the words are spoken again. A word that never ends is stopped at its time limit, so the stop is met.
+TEST_F(MSpeechTest, AStepThatNeverAnswersHoldsNeitherTheWindowNorThePlayersEnd)
+{
+    for (const char* step : {"device", "make", "source", "play", "stop", "delete"}) {
+        SCOPED_TRACE(step);
+        const bool atEnd = QLatin1String(step) == QLatin1String("delete");
+        std::shared_ptr<Steps> steps = PlayerMake();
+        steps->blocking = QLatin1String(step);
+        steps->wordsEnd = QLatin1String(step) != QLatin1String("stop");
+        {
+            Watchdog watchdog(steps);
+            Heartbeat heartbeat;
+            EXPECT_TRUE(Spot("QC2X"));
+            if (atEnd) {
+                EXPECT_TRUE(AllSpoken());
+            } else {
+                EXPECT_TRUE(TestSupport::WaitFor([&] { return !statusLines.isEmpty(); }, 20000));
+                EXPECT_FALSE(Spot("QC3X"));
+                EXPECT_FALSE(Spot("QC4X"));
+                EXPECT_EQ(MSpeech::Pending(), 0);
+                EXPECT_EQ(statusLines.join('|'), kNoAnswer);
+            }
+            MSpeech::SetPlayer(nullptr);  // the player's end, with the step still waiting
+            EXPECT_LT(heartbeat.LongestMs(), 1000);
+            EXPECT_FALSE(watchdog.fired);
+        }
+        steps->LetGo();
+        EXPECT_TRUE(TestSupport::WaitFor([&] { return steps->Taken().endsWith("delete"); }, 10000));
+        const QStringList taken = steps->Taken();
+        EXPECT_TRUE(std::any_of(taken.begin(), taken.end(), [step](const QString& s) { return s.startsWith(step); }))
+            << taken.join(' ').toStdString();
+        EXPECT_FALSE(steps->onWindowThread);
+    }
+}
+
+// A sound system that stalls, catches up and stalls again (a server that answers late, or each new
+// connection late): the window never waits, each stall drops what waits, and the failure is said again
+// only once a word has been spoken since it was said.
+TEST_F(MSpeechTest, ASoundSystemThatStallsAgainIsSaidAgainOnlyAfterAWordWasSpoken)
+{
+    std::shared_ptr<Steps> steps = PlayerMake();
+    const auto stall = [&](const char* call) {  // the call's first word stalls until let go
+        steps->Block(QStringLiteral("source ") + QLatin1Char(call[0]) + QStringLiteral(".wav"));
+        bool queued = false;
+        EXPECT_TRUE(TestSupport::WaitFor([&] { return queued = queued || Spot(call, 0, 0); }, 10000)) << call;
+        EXPECT_TRUE(TestSupport::WaitFor([&] { return statusLines.size() >= 1 && MSpeech::Pending() == 0; }, 10000));
+        steps->LetGo();
+    };
+    stall("QC2X");
+    stall("KC3X");  // nothing spoken since the first stall: not said again
+    EXPECT_EQ(statusLines.join('|'), kNoAnswer);
+    bool queued = false;
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return queued = queued || Spot("QC5X", 0, 0); }, 10000));
+    EXPECT_TRUE(AllSpoken());
+    EXPECT_EQ(steps->Taken().filter(QStringLiteral("source")).join(' '),
+              "source Q.wav source K.wav source Q.wav source C.wav source 5.wav source X.wav");
+    stall("ZC1X");
+    EXPECT_EQ(statusLines.join('|'), kNoAnswer + '|' + kNoAnswer);
+}
+
+// No output device, or a question for it that went unanswered in time and was then answered by a client
+// that gave up (no device): each is said once, with the cause it was first said with, and nothing is made.
+TEST_F(MSpeechTest, WhatKeepsTheSoundSystemFromPlayingIsSaidOnce)
+{
     struct Case {
         const char* name;
         bool answersLate;
@@ -198,34 +424,24 @@ TEST_F(MSpeechTest, TheProgramsOwnPlayerSaysOnceWhatKeepsItFromPlayingAndNeverHo
     };
     const Case cases[] = {
         {"no output device", false, "Can't play voice alerts: no sound output device."},
-        {"no answer", true, "Can't play voice alerts: the sound system does not answer."},
+        {"no answer, then no device", true, kNoAnswer},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::promise<void> giveUp;
-        const std::shared_future<void> givenUp = giveUp.get_future().share();
-        statusLines.clear();
-        MSpeech::SetOutputQuery([late = c.answersLate, givenUp] {
-            if (late)
-                givenUp.wait_for(std::chrono::seconds(5));
-            return QAudioDevice();
-        });
-        MSpeech::SetPlayer(nullptr);
-        QElapsedTimer spot;
-        for (const char* call : {"QC2X", "QC3X", "QC4X"}) {
-            MAlerts::StatusReportClear();
-            spot.start();
-            EXPECT_FALSE(MSpeech::CallsignSpeak(call, 9, 3));
-            EXPECT_LT(spot.elapsed(), call[2] == '2' ? MSpeech::kOutputAnswerMs + 1000 : 200) << call;
-        }
-        // The client gives up and reports no device: still the one cause, not said again in other words.
-        giveUp.set_value();
-        QThread::msleep(100);
-        EXPECT_FALSE(MSpeech::CallsignSpeak("QC5X", 9, 3));
+        std::shared_ptr<Steps> steps = PlayerMake();
+        steps->device = false;
+        if (c.answersLate)
+            steps->blocking = QStringLiteral("device");
+        EXPECT_TRUE(Spot("QC2X"));  // queued: the answer is not known yet
+        ASSERT_TRUE(TestSupport::WaitFor([&] { return !statusLines.isEmpty(); }, 10000));
+        steps->LetGo();
+        TestSupport::WaitFor([] { return false; }, 300);  // the late answers come in
+        EXPECT_FALSE(Spot("QC3X"));
+        EXPECT_FALSE(Spot("QC4X"));
         EXPECT_EQ(MSpeech::Pending(), 0);
-        EXPECT_EQ(statusLines, QStringList{c.said});
+        EXPECT_EQ(statusLines.join('|'), c.said);
+        EXPECT_EQ(steps->Taken().join(' '), "device");
     }
-    EXPECT_TRUE(ui.ui.Records().isEmpty());
 }
 
 TEST_F(MSpeechTest, TheInstallFolderHoldsEveryWordFile)
