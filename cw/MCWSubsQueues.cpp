@@ -441,16 +441,13 @@ namespace {
 // Past the element's own ticks: the clock's thread may be a little late.
 constexpr int kElementEndMarginMs = 100;
 
-// The port is to close under the text: nothing more is handed on and the library's ring is emptied, but
-// the element on the air ends as keyed, so that no mark is cut to a blip that reads as another character.
-// An element is three ticks at most: the wait is bounded by them and lets no event in, so that nothing
-// typed meanwhile is handed on only to be dropped.
+// The port is to close under the text: the library's ring is emptied, but the element on the air ends as
+// keyed, so that no mark is cut to a blip that reads as another character. An element is three ticks at
+// most: the wait is bounded by them and lets no event in, so that nothing is handed on meanwhile (the
+// stop that follows drops the rest).
 void ElementOnAirEnd()
 {
-    Module& m = M();
-    CWFileClose();
-    for (QString& q : m.queues)
-        q.clear();
+    const Module& m = M();
     if (!m.portOpen)
         return;
     Lib(3, 1);

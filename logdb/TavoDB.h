@@ -113,8 +113,8 @@ void LogChangedMark();
 // "False", or after a backup, stores "ChangedSinceBackup" as "True" at once (inside the caller's transaction
 // when one is open, so that it is kept exactly when the change is), so that a kill, a crash or a power cut
 // leaves the backup due; later changes cost only the flag. The same first change takes the mark of a
-// backup copy (BackupCopyMark) from a copy opened as the log: changed, it is no longer a backup. A change that leaves the award status as it
-// was (the sent dates an export marks) calls it alone.
+// backup copy (BackupCopyMark) from a copy opened as the log: changed, it is no longer a backup. A change
+// that leaves the award status as it was (the sent dates an export marks) calls it alone.
 void BackupDueMark();
 // The log has just been backed up: "ChangedSinceBackup" stored as "False" and the flag cleared; the next
 // change stores "True" again. False (the flag left set) when the value could not be stored.
