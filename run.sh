@@ -1,17 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Tavo on a per-user data folder ("./run.sh dittar" starts
-# Dittar, the standalone CW keyboard, instead).
+# Installs what is missing, builds the program and starts Tavo ("./run.sh dittar" starts Dittar, the
+# standalone CW keyboard, instead). Only the program started, the CW library and the shipped files are
+# built; ./test.sh builds the rest. The data folder is $BREVONDATA, else the programs' own default,
+# ${XDG_DATA_HOME:-~/.local/share}/Brevon.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/ensure-deps.sh
-tools/build.sh
-if [[ -z "${BREVONDATA:-}" ]]; then
-  export BREVONDATA="${XDG_DATA_HOME:-$HOME/.local/share}/Brevon"
-fi
-mkdir -p "$BREVONDATA"
 program=tavo
 if [[ "${1:-}" == "dittar" ]]; then
   program=dittar
   shift
 fi
+tools/ensure-deps.sh
+tools/build.sh --target "$program"
 exec "build/bin/$program" "$@"

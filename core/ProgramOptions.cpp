@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
 
 namespace {
 const QString kTitle = QStringLiteral("Initialize Options");
@@ -21,6 +22,18 @@ bool Fail(const QString& message)
 {
     MMsgBox::ErrorMessageShow(message, nullptr, kTitle, 48);
     return false;
+}
+
+// The operator's own folder for the programs' files ($XDG_DATA_HOME/Brevon, else ~/.local/share/Brevon),
+// made when it is missing. Empty when there is no home to put it in.
+QString PerUserDataFolder()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        return {};
+    const QString folder = QDir(base).filePath(QStringLiteral("Brevon"));
+    QDir().mkpath(folder);
+    return folder;
 }
 }  // namespace
 
@@ -78,8 +91,14 @@ bool ProgramOptions::OptionsInitialize(const QString& defaultIniName, const QStr
             sInstallAreaName = qEnvironmentVariable("BREVON");
         if (sDataAreaName.isEmpty())
             sDataAreaName = qEnvironmentVariable("BREVONDATA");
-        if (sInstallAreaName.isEmpty())
+        // The program's own folder holds what was shipped and is no place of the operator's: with no
+        // folder named at all, the files the programs write go to the operator's own folder. An install
+        // folder named on purpose (a copy kept on a stick) holds the data as well.
+        if (sInstallAreaName.isEmpty()) {
             sInstallAreaName = QCoreApplication::applicationDirPath();
+            if (sDataAreaName.isEmpty())
+                sDataAreaName = PerUserDataFolder();
+        }
         if (sDataAreaName.isEmpty())
             sDataAreaName = sInstallAreaName;
 

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -127,6 +129,27 @@ QString SourceDir()
 QString BinDir()
 {
     return QStringLiteral(BREVON_BIN_DIR);
+}
+
+QString ShippedDir()
+{
+    return SourceDir() + QStringLiteral("/data");
+}
+
+QStringList FolderListing(const QString& folder)
+{
+    QStringList listing;
+    const QDir root(folder);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        listing << QStringLiteral("%1 %2 %3")
+                       .arg(root.relativeFilePath(info.filePath()))
+                       .arg(info.size())
+                       .arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    listing.sort();
+    return listing;
 }
 
 QByteArray ReadBytes(const QString& path)

@@ -17,9 +17,14 @@ class Database;
 
 namespace TestSupport {
 
-// The source tree and the folder of the built programs (the install folder with its data files).
+// The source tree and the folder of the built programs.
 QString SourceDir();
 QString BinDir();
+// The shipped files as the source tree holds them, for tests that read them as an install folder: the
+// build's copy beside the programs is where a program started from the build may write.
+QString ShippedDir();
+// Every file under the folder with its size and time of last change, to show that a run wrote nothing there.
+QStringList FolderListing(const QString& folder);
 
 // A file's whole content as bytes (empty when missing).
 QByteArray ReadBytes(const QString& path);

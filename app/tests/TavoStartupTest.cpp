@@ -175,6 +175,27 @@ TEST(TavoStartup, SigtermWithStandardErrorIntoAPipeWhoseReaderWentClosesAsFileEx
     EXPECT_TRUE(TestSupport::ReadBytes(run.OptionFile()).contains("\r\nLogState=0\r\n"));
 }
 
+// Started straight from the build with no folder named, the program keeps the operator's files in a folder
+// of his own and leaves its own folder, whose shipped files it reads, as it was.
+TEST(TavoStartup, StartedDirectlyItKeepsItsFilesInTheOperatorsFolderAndLeavesItsOwnAlone)
+{
+    TavoRun run;
+    const QStringList before = TestSupport::FolderListing(TestSupport::BinDir());
+    QProcessEnvironment environment = run.Environment({"OK", "No", "OK", "Quit"});
+    environment.remove(QStringLiteral("XDG_DATA_HOME"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(TestSupport::BinDir() + QStringLiteral("/tavo"), QStringList());
+    ASSERT_TRUE(process.waitForFinished(kRunMs));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    const QString own = run.Root() + QStringLiteral("/home/.local/share/Brevon/");
+    for (const char* name : {"Tavo.ini", "DXCalls.ini", "Layouts.mdb"})
+        EXPECT_TRUE(QFileInfo::exists(own + QLatin1String(name))) << name;
+    EXPECT_EQ(TestSupport::FolderListing(TestSupport::BinDir()), before);
+}
+
 // A copy of the program killed part-way left a working file in the data folder: the next start, with no
 // other copy running, removes it.
 TEST(TavoStartup, TheStartRemovesAWorkingFileAKilledRunLeft)

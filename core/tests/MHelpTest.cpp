@@ -27,7 +27,7 @@ protected:
     // Help set up over the shipped pages.
     void Shipped()
     {
-        ProgramOptions::Current().sInstallAreaName = TestSupport::BinDir();
+        ProgramOptions::Current().sInstallAreaName = TestSupport::ShippedDir();
         MHelp::HelpInitialize();
     }
     QString PageShown() const
@@ -168,7 +168,7 @@ TEST_F(ReadMeTest, MissingFileReportedAndViewerStillOpens)
 
 TEST_F(ReadMeTest, ShippedTextsOpen)
 {
-    ProgramOptions::Current().sInstallAreaName = TestSupport::BinDir();
+    ProgramOptions::Current().sInstallAreaName = TestSupport::ShippedDir();
     for (const char* name : {"ReadMe.txt", "Changes.txt", "Hints.txt"}) {
         MHelp::TextFileShow(name, "T");
         EXPECT_GT(Lines().size(), 5) << name;

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,10 +18,12 @@ protected:
     {
         savedInstall_ = qgetenv("BREVON");
         savedData_ = qgetenv("BREVONDATA");
+        savedXdgData_ = qgetenv("XDG_DATA_HOME");
         qunsetenv("BREVON");
         qunsetenv("BREVONDATA");
-        SettingsStore::SetOverride({});
         ASSERT_TRUE(dir_.isValid());
+        qputenv("XDG_DATA_HOME", Path("share").toUtf8());
+        SettingsStore::SetOverride({});
         QDir(dir_.path()).mkpath("install");
         QDir(dir_.path()).mkpath("data");
         QDir(dir_.path()).mkpath("with blank");
@@ -32,6 +35,8 @@ protected:
         qputenv("BREVONDATA", savedData_);
         if (savedInstall_.isNull()) qunsetenv("BREVON");
         if (savedData_.isNull()) qunsetenv("BREVONDATA");
+        qputenv("XDG_DATA_HOME", savedXdgData_);
+        if (savedXdgData_.isNull()) qunsetenv("XDG_DATA_HOME");
     }
     QString Path(const QString& name) const { return dir_.path() + '/' + name; }
 
@@ -40,15 +45,19 @@ protected:
     TestSupport::ScriptedUiScope scope;
     ProgramOptions options;
     QTemporaryDir dir_;
-    QByteArray savedInstall_, savedData_;
+    QByteArray savedInstall_, savedData_, savedXdgData_;
 };
 }  // namespace
 
-TEST_F(ProgramOptionsTest, DefaultsComeFromTheProgramFolder)
+// With no folder named, the shipped files are read from the program's folder and the operator's files go
+// to a folder of his own, made at the first start; the program's folder is never written to.
+TEST_F(ProgramOptionsTest, DefaultsAreTheProgramFolderAndTheOperatorsOwnFolder)
 {
+    ASSERT_FALSE(QFileInfo::exists(Path("share/Brevon")));
     ASSERT_TRUE(Init({}));
     EXPECT_EQ(options.sInstallAreaName, QCoreApplication::applicationDirPath());
-    EXPECT_EQ(options.sDataAreaName, options.sInstallAreaName);
+    EXPECT_EQ(options.sDataAreaName, Path("share/Brevon"));
+    EXPECT_TRUE(QFileInfo(Path("share/Brevon")).isDir());
     EXPECT_EQ(options.sIniFileName, "Tavo.ini");
     EXPECT_EQ(options.sHistoryName, "Tavo.his");
     EXPECT_TRUE(options.sDefaultLogName.isEmpty());
@@ -152,11 +161,14 @@ TEST_F(ProgramOptionsTest, AFolderThatNamesAFileStopsStartUp)
         {{"-DATA", file}, nullptr, "Data folder '" + file + "' is a file, not a folder."},
         {{}, "BREVON", "Install folder '" + file + "' is a file, not a folder."},
         {{"-INSTALL", file, "-DATA", Path("data")}, nullptr, "Install folder '" + file + "' is a file, not a folder."},
+        // The operator's own folder cannot be made under a file.
+        {{}, "XDG_DATA_HOME", "Can't access data folder '" + file + "/Brevon'."},
     };
     for (const auto& c : cases) {
         scope.ui.ClearRecords();
         qunsetenv("BREVON");
         qunsetenv("BREVONDATA");
+        qputenv("XDG_DATA_HOME", Path("share").toUtf8());
         if (c.environment)
             qputenv(c.environment, QFile::encodeName(file));
         ProgramOptions o;

@@ -205,7 +205,7 @@ TEST_F(DittarStubs, CWOptionsShowTheSpeedInUseAndTakeOnlyWholeSpeeds)
 // queue, and no help window opens; the Help menu still shows the window's topic.
 TEST_F(DittarStubs, F1KeysMessageOneAndHelpStaysOnTheHelpMenu)
 {
-    ProgramOptions::Current().sInstallAreaName = TestSupport::BinDir();
+    ProgramOptions::Current().sInstallAreaName = TestSupport::ShippedDir();
     MHelp::HelpInitialize();
     std::vector<std::pair<int, int>> queued;
     CWLibrary::Replace([&queued](int32_t code, int32_t a, int32_t b) -> int16_t {
@@ -267,6 +267,7 @@ public:
         QDir(dir_.path()).mkpath(QStringLiteral("home"));
     }
     QString Data() const { return dir_.filePath(QStringLiteral("data")); }
+    QString Home() const { return dir_.filePath(QStringLiteral("home")); }
     QString Ini() const { return Data() + QStringLiteral("/Dittar.ini"); }
     // The socket a running copy listens on; it is there once the program has taken its signals.
     QString Socket() const { return dir_.filePath(QStringLiteral("tmp/")) + MDittar::InstanceKey(); }
@@ -333,6 +334,24 @@ TEST(DittarProgram, FirstRunShowsTheAboutBoxOnceAndQuitWritesTheOptions)
     const int before = int(run.UiLines().size());
     ASSERT_EQ(run.Run({"Quit"}), 0);
     EXPECT_EQ(run.UiLines().size(), before);
+}
+
+// Started straight from the build with no folder named, Dittar keeps its options in the operator's own
+// folder, as Tavo does, and writes nothing beside the program.
+TEST(DittarProgram, StartedDirectlyItKeepsItsOptionsInTheOperatorsFolder)
+{
+    DittarRun run;
+    const QStringList before = TestSupport::FolderListing(TestSupport::BinDir());
+    QProcessEnvironment environment = run.Environment({"OK", "Quit"});
+    environment.remove(QStringLiteral("XDG_DATA_HOME"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(TestSupport::BinDir() + QStringLiteral("/dittar"), QStringList());
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(QFileInfo::exists(run.Home() + QStringLiteral("/.local/share/Brevon/Dittar.ini")));
+    EXPECT_EQ(TestSupport::FolderListing(TestSupport::BinDir()), before);
 }
 
 // Under a file-size limit smaller than its option file, the rewrite of the option file fails as on a

@@ -21,7 +21,7 @@ class TestQsos : public Fixture {
 protected:
     TestQsos() : late(QDateTime(QDate(2025, 8, 28), QTime(12, 0), Qt::UTC))
     {
-        ProgramOptions::Current().sInstallAreaName = TestSupport::BinDir();
+        ProgramOptions::Current().sInstallAreaName = TestSupport::ShippedDir();
         MPrefixes::TablesReset();
         DXCallsigns::ResetCurrent();
         shippedLoaded = MDX::DXInit() && MCounties::CountiesInit();

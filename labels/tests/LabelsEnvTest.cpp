@@ -314,7 +314,7 @@ TEST_F(LabelsEnvTest, AnEmptyLibraryEntryGivesZeroValuesThatSaveRefuses)
 
 TEST_F(LabelsEnvTest, EveryShippedStockSetsAPageThatSaveAccepts)
 {
-    ProgramOptions::Current().sInstallAreaName = TestSupport::BinDir();
+    ProgramOptions::Current().sInstallAreaName = TestSupport::ShippedDir();
     LabelsEnv dialog;
     QComboBox* stocks = List(dialog, "LabelNames", 1);
     ASSERT_GE(stocks->count(), 6);

@@ -173,7 +173,7 @@ TEST(DemoLayouts, ShippedFileHoldsTheSampleLayouts)
     // A new user's database takes the three from the program's folder and prints each of them.
     QTemporaryDir user;
     ProgramOptions::Current().sDataAreaName = user.path();
-    ProgramOptions::Current().sInstallAreaName = TestSupport::BinDir();
+    ProgramOptions::Current().sInstallAreaName = TestSupport::ShippedDir();
     ASSERT_TRUE(LayoutServer::Get().LayoutDBOpen());
     LabelInfoList qsos(3);
     for (int i = 0; i < 3; ++i) {

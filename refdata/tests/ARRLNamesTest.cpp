@@ -117,7 +117,7 @@ TEST_F(ARRLNames, ReportsBadLinesAndLoadsNothing)
 TEST(ARRLNamesShipped, TranslateEveryCountry)
 {
     TestSupport::ScriptedUiScope scope;
-    Folders folders(TestSupport::BinDir());
+    Folders folders(TestSupport::ShippedDir());
     ASSERT_TRUE(MPrefixes::PrefixFileLoad());
     ASSERT_TRUE(MPrefixes::ARRLPrefixFileLoad());
     const MPrefixes::Tables& t = MPrefixes::Table();

@@ -19,7 +19,7 @@ protected:
     static void SetUpTestSuite()
     {
         scope_ = new TestSupport::ScriptedUiScope;
-        folders_ = new Folders(TestSupport::BinDir());
+        folders_ = new Folders(TestSupport::ShippedDir());
         loaded_ = MDX::DXInit();
     }
     static void TearDownTestSuite()

@@ -381,7 +381,7 @@ struct Heading : ::testing::Test {
     {
         MStates::StatesInit();
         ProgramOptions::ResetCurrent();
-        ProgramOptions::Current().sInstallAreaName = TestSupport::BinDir();
+        ProgramOptions::Current().sInstallAreaName = TestSupport::ShippedDir();
         ProgramOptions::Current().sDataAreaName = dataFolder.path();
         ASSERT_TRUE(MPrefixes::PrefixFileLoad());
         TavoInfo::ResetCurrent();

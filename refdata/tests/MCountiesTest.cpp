@@ -231,14 +231,14 @@ TEST_F(Counties, MissingAndEmptyListsAreReportedOnce)
 
 namespace {
 
-// The shipped lists, read from the program's own folder.
+// The shipped lists, read as the program reads them from its own folder.
 class ShippedCounties : public ::testing::Test {
 protected:
     void SetUp() override
     {
         MStates::StatesInit();
         ProgramOptions::ResetCurrent();
-        ProgramOptions::Current().sInstallAreaName = TestSupport::BinDir();
+        ProgramOptions::Current().sInstallAreaName = TestSupport::ShippedDir();
         ASSERT_TRUE(MCounties::CountiesInit());
     }
     void TearDown() override

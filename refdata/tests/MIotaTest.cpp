@@ -86,7 +86,7 @@ TEST(ShippedIota, ReferencesAreWellFormedAndUnique)
 {
     TestSupport::ScriptedUiScope scope;
     ProgramOptions::ResetCurrent();
-    ProgramOptions::Current().sInstallAreaName = TestSupport::BinDir();
+    ProgramOptions::Current().sInstallAreaName = TestSupport::ShippedDir();
     ASSERT_TRUE(MIota::IOTAListLoad());
     const auto& list = MIota::Data();
     EXPECT_GT(list.iIOTACount, 1000);

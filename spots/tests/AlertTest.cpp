@@ -74,7 +74,7 @@ protected:
     }
 
     TestSupport::ScriptedUiScope ui;
-    PrefixTest::Folders folders{TestSupport::BinDir()};
+    PrefixTest::Folders folders{TestSupport::ShippedDir()};
     QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(12, 40), Qt::UTC);
     QStringList statusLines;
     bool last = false;
