@@ -374,22 +374,37 @@ TEST_F(LayoutEditor, ItemDialogChecks)
     EXPECT_EQ(e->ItemRowCount(), 2);
 }
 
+// The chooser judges a chosen file by where it lies, as the drawing does: links and ".." are followed.
 TEST_F(LayoutEditor, PictureChooserKeepsPathsInsideTheDataFolder)
 {
-    QDir(data.path()).mkpath("pics");
+    QTemporaryDir outside;
+    ASSERT_TRUE(QDir(data.path()).mkpath("pics"));
+    ASSERT_TRUE(QFile::link(outside.path(), data.filePath("away")));  // leads out of the data folder
+    ASSERT_TRUE(QFile::link(data.path(), outside.filePath("in")));    // leads into it
+    const QString refused = "Pictures are taken from the data folder; choose one inside " + data.path() + ".";
+    const struct {
+        QString chosen;
+        QString source;  // the path box afterwards
+        QString box;     // the message, if any
+    } cases[] = {
+        {data.filePath("pics/logo.bmp"), "pics/logo.bmp", ""},
+        {"/etc/logo.bmp", "pics/logo.bmp", refused},
+        {data.filePath("away/logo.bmp"), "pics/logo.bmp", refused},
+        {data.filePath("pics/../../logo.bmp"), "pics/logo.bmp", refused},
+        {data.filePath("away/../top.bmp"), "pics/logo.bmp", refused},  // ".." after the link, as opening goes
+        {outside.filePath("in/pics/../top.bmp"), "top.bmp", ""},
+    };
     LayoutEdit* e = Open("L");
     NewItem(e, 4);
-    ui.ui.PushText(data.filePath("pics/logo.bmp"));
-    Button(e, "CmdPictureSelect")->click();
-    EXPECT_EQ(ui.ui.Records().value(0).title, "Select Picture");
-    EXPECT_EQ(Edit(e, "PictureSource")->text(), "pics/logo.bmp");
-
-    ui.ui.ClearRecords();
-    ui.ui.PushText("/etc/logo.bmp");
-    Button(e, "CmdPictureSelect")->click();
-    ASSERT_EQ(ui.ui.Records().size(), 2);
-    EXPECT_TRUE(ui.ui.Records()[1].text.startsWith("Pictures are taken from the data folder"));
-    EXPECT_EQ(Edit(e, "PictureSource")->text(), "pics/logo.bmp");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        ui.ui.ClearRecords();
+        ui.ui.PushText(c.chosen);
+        Button(e, "CmdPictureSelect")->click();
+        EXPECT_EQ(ui.ui.Records().value(0).title, "Select Picture");
+        EXPECT_EQ(Texts().mid(1), c.box.isEmpty() ? QStringList() : QStringList{c.box});
+        EXPECT_EQ(Edit(e, "PictureSource")->text(), c.source);
+    }
 }
 
 TEST_F(LayoutEditor, ModifyFillsTheDialogFromTheRow)
