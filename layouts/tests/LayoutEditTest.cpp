@@ -564,6 +564,67 @@ TEST_F(LayoutEditor, PreviewDrawsTheGridInSequenceOrder)
     EXPECT_EQ(LayoutPreview::Loaded(), nullptr);
 }
 
+// A label that cannot be drawn whole is no print: its job is dropped, on a file and on a queue alike.
+// A picture named by its full path inside the data folder is drawn.
+TEST_F(LayoutEditor, PrintTestPrintsOnlyALabelDrawnWhole)
+{
+    const auto text = [](int seq, float top, const QString& words) {
+        LayoutItem it = Item("Text", seq, top, words);
+        it.xItemLeft = 1;
+        it.xItemWidth = 2;
+        it.xItemHeight = 0.25f;
+        it.sItemFont = "Arial 10";
+        it.sItemShowBorder = "No";
+        return it;
+    };
+    LayoutItem picture = Item("Picture", 2, 1, "missing.bmp");
+    picture.xItemLeft = 1;
+    picture.xItemWidth = 0.5f;
+    picture.xItemHeight = 0.5f;
+    picture.lItemOptions = 2;  // resized into its box
+    Store("Broken", {text(1, 0.5f, "BEFORE PIC"), picture, text(3, 1.75f, "AFTER PIC")});
+    picture.sItemSource = data.filePath("logo.bmp");
+    Store("Full", {text(1, 0.5f, "BEFORE PIC"), picture, text(3, 1.75f, "AFTER PIC")});
+    QImage logo(48, 48, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(data.filePath("logo.bmp")));
+
+    const QString pdf = data.filePath("test.pdf");
+    Printer::Current().SetOutputFile(pdf);
+    LayoutEdit* e = Open("Broken");
+    Button(e, "CmdTest")->click();
+    EXPECT_EQ(Texts(), QStringList{"Can't show picture missing.bmp.\r\n(53) File not found."});
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_FALSE(Printer::Current().JobActive());
+    EXPECT_FALSE(MPrinter::Get().bPrinterBusy);
+    {
+        TestSupport::FakePrintSystem system(QStringLiteral("Office"));
+        Printer::Current().SetOutputFile(QString());
+        ui.ui.ClearRecords();
+        Button(e, "CmdTest")->click();
+        EXPECT_EQ(Texts(), QStringList{"Can't show picture missing.bmp.\r\n(53) File not found."});
+        EXPECT_EQ(system.submitted, 0);
+        EXPECT_FALSE(MPrinter::Get().bPrinterBusy);
+    }
+    e->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    Printer::Current().SetOutputFile(pdf);
+    ui.ui.ClearRecords();
+    e = Open("Full");
+    Button(e, "CmdTest")->click();
+    EXPECT_TRUE(Texts().isEmpty());
+    EXPECT_FALSE(PdfWordAt(pdf, "BEFORE").isNull());
+    EXPECT_FALSE(PdfWordAt(pdf, "AFTER").isNull());
+    const QString page = data.filePath("page");
+    ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "40", "-f", "1", "-l", "1", "-singlefile", "-png", pdf, page}), 0);
+    const QImage image(page + ".png");
+    ASSERT_FALSE(image.isNull());
+    const QColor inside = image.pixel(50, 50);  // 1.25 inches from the paper's corner
+    EXPECT_TRUE(inside.red() > 240 && inside.green() < 16 && inside.blue() < 16) << qPrintable(inside.name());
+    EXPECT_EQ(QColor(image.pixel(50, 70)), QColor(Qt::white));  // below the picture
+}
+
 TEST_F(LayoutEditor, PrintTestPrintsTheSampleQsosAsOneJob)
 {
     LayoutItem time = Item("Data", 1, 0.5f, "QSO Time");
