@@ -17,7 +17,6 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QGridLayout>
@@ -659,16 +658,16 @@ void LayoutEdit::PictureChoose(int type)
     if (!MFiles::FileDialogOpen(MFiles::FlagFullPath, start, name, filter, nullptr, this,
                                 picture ? QStringLiteral("Select Picture") : QStringLiteral("Select Background Picture")))
         return;
-    const QString full = QFileInfo(name).absoluteFilePath();
-    const QString relative = QDir(data).relativeFilePath(full);
-    if (data.isEmpty() || QDir::isAbsolutePath(relative) || relative == QLatin1String("..") ||
-        relative.startsWith(QLatin1String("../"))) {
+    // Judged as given: an absolute form of the path would have its ".." taken away before the links
+    // they follow.
+    QString relative;
+    if (LayoutServer::PictureFilePath(name, &relative).isEmpty()) {
         MMsgBox::ErrorMessageShow(QStringLiteral("Pictures are taken from the data folder; choose one inside ") + data,
                                   nullptr, kTitle);
         return;
     }
     if (picture)
-        sPicturePath_ = full;
+        sPicturePath_ = QFileInfo(name).absoluteFilePath();
     f.text->setText(relative);
     f.text->setCursorPosition(relative.size());
 }

@@ -206,18 +206,24 @@ void LayoutEdit::PreviewClick()
     QApplication::restoreOverrideCursor();
 }
 
-// One label with the sample QSOs at the top left of the page, as a print job of its own.
+// One label with the sample QSOs at the top left of the page, as a print job of its own. A label that
+// could not be drawn whole is not printed: its job is dropped.
 void LayoutEdit::TestClick()
 {
     if (!CheckLayoutSize() || !MPrinter::PrinterStart({}, 9999, nullptr))
         return;
+    bool built = false;
     try {
-        BuildLayoutFromGrid(false, true);
+        built = BuildLayoutFromGrid(false, true);
     } catch (const RtException& e) {
         if (e.Number() != kPrintCancelled)
             MMsgBox::ErrorMessageShow(QStringLiteral("Can't print layout"), e.Error(), kTitle);
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't print layout"), kTitle);
+    }
+    if (!built) {
+        MPrinter::PrinterAbandon();
+        return;
     }
     RtError unfinished;
     if (!MPrinter::PrinterEnd(&unfinished))

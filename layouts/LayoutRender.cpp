@@ -2,8 +2,8 @@
 // label of a layout printed at a place on the sheet.
 
 #include "core/FontInfo.h"
-#include "core/MFiles.h"
 #include "core/MMsgBox.h"
+#include "core/ProgramOptions.h"
 #include "layouts/LabelInfo.h"
 #include "layouts/LayoutCanvas.h"
 #include "layouts/LayoutDataSources.h"
@@ -15,11 +15,14 @@
 #include "platform/Dao.h"
 #include "platform/RtError.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QRectF>
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -151,14 +154,38 @@ bool CircleDraw(const LayoutItem& item, LayoutCanvas& canvas, double xOffset, do
     });
 }
 
-// A picture named by a layout lies in the data folder; a path that would leave it is refused.
+// A path with its symbolic links and ".." resolved as the system resolves them when it opens it. The
+// part from the first name that does not exist on is taken as written.
+QString Resolved(const QString& path)
+{
+    QString head = path;
+    QString rest;
+    for (;;) {
+        if (char* real = ::realpath(QFile::encodeName(head).constData(), nullptr)) {
+            const QString found = QFile::decodeName(real);
+            ::free(real);
+            return QDir::cleanPath(found + rest);
+        }
+        const qsizetype cut = head.lastIndexOf(QLatin1Char('/'));
+        if (cut < 0)
+            return QDir::cleanPath(path);
+        rest.prepend(head.mid(cut));
+        head.truncate(std::max<qsizetype>(cut, 1));
+    }
+}
+
+QString DataFolder()
+{
+    const QString folder = ProgramOptions::Current().sDataAreaName;
+    return QDir(folder.isEmpty() ? QDir::currentPath() : folder).absolutePath();
+}
+
+// The picture a layout names, from inside the data folder.
 QImage PictureLoad(const QString& source)
 {
-    QString name = source.trimmed();
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.split(QLatin1Char('/')).contains(QStringLiteral("..")))
-        throw RtException(RtErr::BadFileName, QStringLiteral("Pictures must lie in the data folder"));
-    const QString path = MFiles::AppFilePath(name, false);
+    const QString path = LayoutServer::PictureFilePath(source);
+    if (path.isEmpty())
+        throw RtException(RtErr::BadFileName, QStringLiteral("Pictures must lie in the data folder ") + DataFolder());
     if (!QFileInfo(path).isFile())
         throw RtException(RtErr::FileNotFound);
     QImageReader reader(path);
@@ -194,6 +221,24 @@ bool PictureDraw(const LayoutItem& item, LayoutCanvas& canvas, double xOffset, d
 }
 
 }  // namespace
+
+QString LayoutServer::PictureFilePath(const QString& sSource, QString* relativeName)
+{
+    QString name = sSource.trimmed();
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (name.isEmpty())
+        return QString();
+    const QString data = DataFolder();
+    const QString path = Resolved(name.startsWith(QLatin1Char('/')) ? name : data + QLatin1Char('/') + name);
+    QString folder = Resolved(data);
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    if (!path.startsWith(folder) || path.size() == folder.size())
+        return QString();
+    if (relativeName)
+        *relativeName = path.mid(folder.size());
+    return path;
+}
 
 bool LayoutItem::BuildItem(LayoutCanvas& oCanvas, const std::vector<LabelInfo>& cLabelInfo, double xOffset,
                            double yOffset, bool bShowBorders, bool bDontShowInfo) const

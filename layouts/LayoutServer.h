@@ -95,6 +95,12 @@ public:
     const QString& LastLayoutName() const { return sLastLayoutName; }
     void SetLastLayoutName(const QString& name) { sLastLayoutName = name; }
 
+    // The file a layout's picture names: sSource is a name relative to the data folder or a full path ("\\"
+    // read as "/"), resolved through symbolic links and ".." as an open of it would resolve them. Empty
+    // when that place does not lie inside the data folder; otherwise relativeName, when given, receives
+    // its name from the data folder on.
+    static QString PictureFilePath(const QString& sSource, QString* relativeName = nullptr);
+
     // The printer as a layout canvas.
     static LayoutCanvas& PrinterCanvas();
     // Prepares the preview window (loaded afresh, sized to the label) and/or the printer (the unit, and

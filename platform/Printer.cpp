@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -251,6 +252,24 @@ bool Printer::EndDoc(RtError* error)
     if (failure && error)
         *error = *failure;
     return !failure;
+}
+
+void Printer::AbandonDoc()
+{
+    if (JobActive()) {
+        *font_ = painter_->font();
+        const QString file = printer_->outputFileName();
+        painter_->end();
+        // A spool file goes with its folder; the operator's file holds only what this job began to write
+        // (a device named as the file is left alone).
+        if (!spool_ && QFileInfo(file).isFile())
+            QFile::remove(file);
+    }
+    painter_.reset();
+    SpoolEnd();
+    page_ = 0;
+    xCurrentX = 0;
+    xCurrentY = 0;
 }
 
 std::optional<RtError> Printer::JobFinish()

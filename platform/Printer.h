@@ -56,6 +56,10 @@ public:
     // that rejects jobs or is gone, a print server that does not answer), or a PDF file on a full disk
     // was left cut short (such a file cannot be opened).
     bool EndDoc(RtError* error = nullptr);
+    // Ends the running job without handing it over (a document that could not be drawn whole): the print
+    // system gets nothing, and the PDF file the job was writing is removed. Nothing happens when no job
+    // runs.
+    void AbandonDoc();
     // Starts a new page of the running job; the position goes to the top left corner.
     void NewPage();
     int Page() const { return page_; }

@@ -223,14 +223,20 @@ bool PrintLine(const QString& sText, FontInfo& oFont)
     }
 }
 
-bool PrinterEnd(RtError* error)
+namespace {
+
+// Ends the job, handing it over or dropping it, and turns the page back when the job turned it.
+bool JobEnd(bool print, RtError* error)
 {
     State& state = Get();
     bool finished = true;
     try {
         Printer& printer = Printer::Current();
         if (state.bPrinterBusy) {
-            finished = printer.EndDoc(error);
+            if (print)
+                finished = printer.EndDoc(error);
+            else
+                printer.AbandonDoc();
             state.bPrinterBusy = false;
         }
         if (state.bOrientationChanged) {
@@ -241,6 +247,18 @@ bool PrinterEnd(RtError* error)
     } catch (...) {
     }
     return finished;
+}
+
+}  // namespace
+
+bool PrinterEnd(RtError* error)
+{
+    return JobEnd(true, error);
+}
+
+void PrinterAbandon()
+{
+    JobEnd(false, nullptr);
 }
 
 }  // namespace MPrinter

@@ -2,6 +2,7 @@
 // labels go, deleting, and the messages of a bad queue line.
 
 #include "labels/tests/LabelsFixture.h"
+#include "testsupport/StuckFifo.h"
 #include "testsupport/TestSupport.h"
 
 #include "callbook/LookupForm.h"
@@ -216,6 +217,19 @@ TEST_F(LabelQueue, BadQueueLinesAreReportedExactly)
     EXPECT_EQ(label.iLabelType, 2);
     ASSERT_TRUE(LabelsServer::LabelLineParse(label, QStringLiteral("notes=a=b ") + QString(1200, 'x')));
     EXPECT_EQ(label.oLogEntry->x_notes, QStringLiteral("a=b ") + QString(995, 'x'));
+}
+
+// A label list that is no regular file (a FIFO, whose open would wait for a writer) is refused at once,
+// without being opened, and nothing is printed.
+TEST_F(LabelQueue, AListThatIsNoRegularFileIsRefusedUnopened)
+{
+    const StuckFifo fifo(DataFile("Labels.out"));
+    ASSERT_FALSE(fifo.Path().isEmpty());
+    EXPECT_FALSE(LabelsServer::Get().LabelPrintAll(1));
+    EXPECT_EQ(Boxes(), QStringList{"Print Labels|Can't open labels file " + fifo.Path() + ".\r\n(75) '" + fifo.Path() +
+                                   "' is not a regular file."});
+    EXPECT_FALSE(fifo.Opened());
+    EXPECT_FALSE(QFile::exists(Pdf()));
 }
 
 TEST_F(LabelQueue, MailingLabelFromTheLookupWindow)

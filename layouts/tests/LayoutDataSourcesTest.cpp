@@ -99,7 +99,7 @@ TEST(LayoutDataSources, FieldsAsHeldAndTheirOrder)
 TEST(LayoutDataSources, UnknownAndEmptyValuesPrintAsHeld)
 {
     MBandsModes::BandsModesInit();
-    for (const QString value : {QStringLiteral("?"), QString()}) {
+    for (const QString& value : {QStringLiteral("?"), QString()}) {
         LogEntry q;
         for (QString LogEntry::*field :
              {&LogEntry::x_qsodate, &LogEntry::x_qsotime, &LogEntry::x_callsign, &LogEntry::x_frequency,

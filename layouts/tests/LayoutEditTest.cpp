@@ -374,22 +374,37 @@ TEST_F(LayoutEditor, ItemDialogChecks)
     EXPECT_EQ(e->ItemRowCount(), 2);
 }
 
+// The chooser judges a chosen file by where it lies, as the drawing does: links and ".." are followed.
 TEST_F(LayoutEditor, PictureChooserKeepsPathsInsideTheDataFolder)
 {
-    QDir(data.path()).mkpath("pics");
+    QTemporaryDir outside;
+    ASSERT_TRUE(QDir(data.path()).mkpath("pics"));
+    ASSERT_TRUE(QFile::link(outside.path(), data.filePath("away")));  // leads out of the data folder
+    ASSERT_TRUE(QFile::link(data.path(), outside.filePath("in")));    // leads into it
+    const QString refused = "Pictures are taken from the data folder; choose one inside " + data.path() + ".";
+    const struct {
+        QString chosen;
+        QString source;  // the path box afterwards
+        QString box;     // the message, if any
+    } cases[] = {
+        {data.filePath("pics/logo.bmp"), "pics/logo.bmp", ""},
+        {"/etc/logo.bmp", "pics/logo.bmp", refused},
+        {data.filePath("away/logo.bmp"), "pics/logo.bmp", refused},
+        {data.filePath("pics/../../logo.bmp"), "pics/logo.bmp", refused},
+        {data.filePath("away/../top.bmp"), "pics/logo.bmp", refused},  // ".." after the link, as opening goes
+        {outside.filePath("in/pics/../top.bmp"), "top.bmp", ""},
+    };
     LayoutEdit* e = Open("L");
     NewItem(e, 4);
-    ui.ui.PushText(data.filePath("pics/logo.bmp"));
-    Button(e, "CmdPictureSelect")->click();
-    EXPECT_EQ(ui.ui.Records().value(0).title, "Select Picture");
-    EXPECT_EQ(Edit(e, "PictureSource")->text(), "pics/logo.bmp");
-
-    ui.ui.ClearRecords();
-    ui.ui.PushText("/etc/logo.bmp");
-    Button(e, "CmdPictureSelect")->click();
-    ASSERT_EQ(ui.ui.Records().size(), 2);
-    EXPECT_TRUE(ui.ui.Records()[1].text.startsWith("Pictures are taken from the data folder"));
-    EXPECT_EQ(Edit(e, "PictureSource")->text(), "pics/logo.bmp");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        ui.ui.ClearRecords();
+        ui.ui.PushText(c.chosen);
+        Button(e, "CmdPictureSelect")->click();
+        EXPECT_EQ(ui.ui.Records().value(0).title, "Select Picture");
+        EXPECT_EQ(Texts().mid(1), c.box.isEmpty() ? QStringList() : QStringList{c.box});
+        EXPECT_EQ(Edit(e, "PictureSource")->text(), c.source);
+    }
 }
 
 TEST_F(LayoutEditor, ModifyFillsTheDialogFromTheRow)
@@ -547,6 +562,67 @@ TEST_F(LayoutEditor, PreviewDrawsTheGridInSequenceOrder)
     Button(e, "CmdPreview")->click();
     EXPECT_EQ(Texts(), QStringList{"'Layout width' must be between 0.1 and 100."});
     EXPECT_EQ(LayoutPreview::Loaded(), nullptr);
+}
+
+// A label that cannot be drawn whole is no print: its job is dropped, on a file and on a queue alike.
+// A picture named by its full path inside the data folder is drawn.
+TEST_F(LayoutEditor, PrintTestPrintsOnlyALabelDrawnWhole)
+{
+    const auto text = [](int seq, float top, const QString& words) {
+        LayoutItem it = Item("Text", seq, top, words);
+        it.xItemLeft = 1;
+        it.xItemWidth = 2;
+        it.xItemHeight = 0.25f;
+        it.sItemFont = "Arial 10";
+        it.sItemShowBorder = "No";
+        return it;
+    };
+    LayoutItem picture = Item("Picture", 2, 1, "missing.bmp");
+    picture.xItemLeft = 1;
+    picture.xItemWidth = 0.5f;
+    picture.xItemHeight = 0.5f;
+    picture.lItemOptions = 2;  // resized into its box
+    Store("Broken", {text(1, 0.5f, "BEFORE PIC"), picture, text(3, 1.75f, "AFTER PIC")});
+    picture.sItemSource = data.filePath("logo.bmp");
+    Store("Full", {text(1, 0.5f, "BEFORE PIC"), picture, text(3, 1.75f, "AFTER PIC")});
+    QImage logo(48, 48, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(data.filePath("logo.bmp")));
+
+    const QString pdf = data.filePath("test.pdf");
+    Printer::Current().SetOutputFile(pdf);
+    LayoutEdit* e = Open("Broken");
+    Button(e, "CmdTest")->click();
+    EXPECT_EQ(Texts(), QStringList{"Can't show picture missing.bmp.\r\n(53) File not found."});
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_FALSE(Printer::Current().JobActive());
+    EXPECT_FALSE(MPrinter::Get().bPrinterBusy);
+    {
+        TestSupport::FakePrintSystem system(QStringLiteral("Office"));
+        Printer::Current().SetOutputFile(QString());
+        ui.ui.ClearRecords();
+        Button(e, "CmdTest")->click();
+        EXPECT_EQ(Texts(), QStringList{"Can't show picture missing.bmp.\r\n(53) File not found."});
+        EXPECT_EQ(system.submitted, 0);
+        EXPECT_FALSE(MPrinter::Get().bPrinterBusy);
+    }
+    e->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    Printer::Current().SetOutputFile(pdf);
+    ui.ui.ClearRecords();
+    e = Open("Full");
+    Button(e, "CmdTest")->click();
+    EXPECT_TRUE(Texts().isEmpty());
+    EXPECT_FALSE(PdfWordAt(pdf, "BEFORE").isNull());
+    EXPECT_FALSE(PdfWordAt(pdf, "AFTER").isNull());
+    const QString page = data.filePath("page");
+    ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "40", "-f", "1", "-l", "1", "-singlefile", "-png", pdf, page}), 0);
+    const QImage image(page + ".png");
+    ASSERT_FALSE(image.isNull());
+    const QColor inside = image.pixel(50, 50);  // 1.25 inches from the paper's corner
+    EXPECT_TRUE(inside.red() > 240 && inside.green() < 16 && inside.blue() < 16) << qPrintable(inside.name());
+    EXPECT_EQ(QColor(image.pixel(50, 70)), QColor(Qt::white));  // below the picture
 }
 
 TEST_F(LayoutEditor, PrintTestPrintsTheSampleQsosAsOneJob)

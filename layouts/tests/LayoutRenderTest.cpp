@@ -13,6 +13,9 @@
 #include "platform/Twips.h"
 #include "testsupport/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
@@ -335,15 +338,11 @@ TEST_F(LayoutRender, AnEmptyFontKeepsTheCanvasFont)
 
 TEST_F(LayoutRender, FailuresShowTheirItemMessage)
 {
-    WritePicture("outside.png", Qt::red);
-    const QString absolute = data.filePath("outside.png");
     LayoutItem noQso = Item("Data", 0, 0, 1, 0.2, "Call");
     noQso.iQSONumber = 0;
     const QList<std::pair<LayoutItem, QString>> cases = {
         {noQso, "Error creating Data layout item."},
-        {Item("Picture", 0, 0, 1, 1, "missing.png"), "Can't show picture missing.png."},
-        {Item("Picture", 0, 0, 1, 1, "../outside.png"), "Can't show picture ../outside.png."},
-        {Item("Picture", 0, 0, 1, 1, absolute), "Can't show picture " + absolute + "."},
+        {Item("Picture", 0, 0, 1, 1, "missing.png"), "Can't show picture missing.png.\r\n(53) File not found."},
     };
     for (const auto& [item, text] : cases) {
         ui.ui.ClearRecords();
@@ -353,6 +352,52 @@ TEST_F(LayoutRender, FailuresShowTheirItemMessage)
         EXPECT_EQ(ui.ui.Records()[0].title, "Layouts");
         EXPECT_TRUE(ui.ui.Records()[0].text.startsWith(text)) << ui.ui.Records()[0].text.toStdString();
         EXPECT_FALSE(canvas.shapes.join(' ').contains("picture"));
+    }
+}
+
+// A picture is taken from the data folder however its path names it, and from nowhere else, however its
+// path leaves the folder: the path is resolved (links and "..") before it is judged.
+TEST_F(LayoutRender, PicturesAreTakenFromTheDataFolderOnly)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    WritePicture("logo.png", Qt::red);
+    ASSERT_TRUE(QDir(data.path()).mkdir("sub"));
+    const QString away = outside.filePath("away.png");
+    ASSERT_TRUE(QFile::copy(data.filePath("logo.png"), away));
+    ASSERT_TRUE(QFile::link(away, data.filePath("link.png")));                // a link in the folder leading out
+    ASSERT_TRUE(QFile::link(outside.path(), data.filePath("out")));           // a folder link leading out
+    ASSERT_TRUE(QFile::link(data.path(), outside.filePath("in")));            // the data folder by another way
+    const QString outsideName = QFileInfo(outside.path()).fileName();
+    const QString refused = ".\r\n(52) Pictures must lie in the data folder " + data.path() + ".";
+    const struct {
+        QString source;
+        QString box;  // empty: drawn
+    } cases[] = {
+        {"logo.png", ""},
+        {data.filePath("logo.png"), ""},
+        {"sub/../logo.png", ""},
+        {" sub\\..\\logo.png ", ""},
+        {outside.filePath("in/logo.png"), ""},
+        {data.filePath("missing.png"), "Can't show picture " + data.filePath("missing.png") + ".\r\n(53) File not found."},
+        {away, "Can't show picture " + away + refused},
+        {"../" + outsideName + "/away.png", "Can't show picture ../" + outsideName + "/away.png" + refused},
+        {"sub/../../" + outsideName + "/away.png", "Can't show picture sub/../../" + outsideName + "/away.png" + refused},
+        {data.filePath("../" + outsideName + "/away.png"),
+         "Can't show picture " + data.filePath("../" + outsideName + "/away.png") + refused},
+        {"link.png", "Can't show picture link.png" + refused},
+        {"out/away.png", "Can't show picture out/away.png" + refused},
+        {"out/missing.png", "Can't show picture out/missing.png" + refused},
+        {"out/../logo.png", "Can't show picture out/../logo.png" + refused},  // ".." after the link, as opening goes
+        {"sub/..", "Can't show picture sub/.." + refused.mid(1)},  // the folder itself
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        ui.ui.ClearRecords();
+        WatchedCanvas canvas;
+        EXPECT_EQ(Item("Picture", 0, 0, 1, 1, c.source).BuildItem(canvas, Qsos(1), 0, 0, false, false), c.box.isEmpty());
+        EXPECT_EQ(ui.ui.Texts(), c.box.isEmpty() ? QStringList() : QStringList{c.box});
+        EXPECT_EQ(canvas.shapes.join(' ').contains("picture"), c.box.isEmpty());
     }
 }
 
