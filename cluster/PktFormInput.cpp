@@ -244,13 +244,21 @@ bool PktForm::KeyEvent(QObject* watched, QKeyEvent* event)
     int code = 0, shift = 0;
     KeyCodes::FromEvent(*event, code, shift);
     const bool ctrl = shift & KeyCodes::CtrlKey;
+    const bool alt = shift & KeyCodes::AltKey;
     if (PacketKeyDown(code, shift))
         return true;
-    int c = -1;
+    // Shift, Ctrl or Alt alone types nothing, and a key pressed with Alt is a menu's access key or
+    // nobody's: neither becomes a character for the node, nor for the input line, which would take Alt
+    // with a letter as the letter.
     const QString text = event->text();
+    if (KeyCodes::ModifierOnly(code))
+        return false;
+    if (alt)
+        return !text.isEmpty() && text.front().isPrint();
+    int c = -1;
     if (!ctrl && text.size() == 1 && code != 10)
         c = text.at(0).unicode();
-    else if (!MVal::KeyCodeToChar(shift & 3, code, c))
+    else if (!MVal::KeyCodeToChar(shift, code, c))
         c = -1;
     if (c < 1 || c > 255)
         return watched == d->outBox && code == KeyCodes::Tab;  // Tab stays in the text area

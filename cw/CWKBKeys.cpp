@@ -32,6 +32,10 @@ Plan KeyPlan(int key, Qt::KeyboardModifiers modifiers)
             return {Action::Beep};
         return {};
     }
+    // A key that types a character is the text line's, but not with Alt: that is a menu's access key or
+    // nobody's, and the line would take it as the character and key it.
+    const Action typed =
+        (mods & Qt::AltModifier) && key >= Qt::Key_Space && key <= Qt::Key_ydiaeresis ? Action::Swallow : Action::None;
     switch (key) {
     case Qt::Key_Escape:
         return {plain ? Action::Stop : Action::Swallow};
@@ -44,13 +48,13 @@ Plan KeyPlan(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_Backtab:
         return {Action::WordPrevious};
     case Qt::Key_W:
-        return {ctrl || alt ? Action::ClearInBox : Action::None};
+        return {ctrl || alt ? Action::ClearInBox : typed};
     case Qt::Key_X:
-        return {ctrl ? Action::ClearInBox : Action::None};
+        return {ctrl ? Action::ClearInBox : typed};
     case Qt::Key_S:
-        return {ctrl ? Action::Pause : Action::None};
+        return {ctrl ? Action::Pause : typed};
     default:
-        return {};
+        return {typed};
     }
 }
 

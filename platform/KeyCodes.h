@@ -18,6 +18,12 @@ enum Code : int {
     Insert = 45, Delete = 46, F1 = 112, F12 = 123,
 };
 
+// Whether the code is Shift, Ctrl or Alt pressed alone: such a key types nothing.
+inline bool ModifierOnly(int keyCode)
+{
+    return keyCode == ShiftOnly || keyCode == CtrlOnly || keyCode == AltOnly;
+}
+
 // The virtual-key number of a Qt key (0 when it has none).
 int FromQtKey(int qtKey);
 // The shift bits of Qt modifiers.

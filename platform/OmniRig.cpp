@@ -272,7 +272,7 @@ private:
             Settle(current_.id, Outcome{done, report});
         }
         if (!current_.write)
-            PollSettle(current_.text, Acknowledged(answer));
+            params |= PollSettle(current_.text, Acknowledged(answer));
         if (params != 0 && status_ == StOnline)
             emit engine_.ParamsChange(number_, params);
     }
@@ -280,20 +280,26 @@ private:
     // A poll the daemon could not carry out (its rig did not answer: "RPRT -5", or the line to it failed)
     // gave no value, and the cache drops what it held for it: nobody is handed a frequency or mode from
     // before the failure. Without a frequency the rig is not on line; the next poll that reads one brings
-    // it back.
-    void PollSettle(const QByteArray& poll, bool answered)
+    // it back. A mode dropped while the rig stays on line is a change of its values, which the watchers
+    // read again: the parameter bits that changed so.
+    int32_t PollSettle(const QByteArray& poll, bool answered)
     {
+        int32_t params = 0;
         if (poll == "+f") {
             frequencyFailed_ = !answered;
             if (answered)
-                return;
+                return 0;
             frequency_ = mode_ = reportedFrequency_ = reportedMode_ = 0;
             StatusSet(StNotResponding);
         } else if (poll == "+m") {
-            if (!answered)
+            if (!answered) {
+                if (reportedMode_ != 0)
+                    params |= PmMode;
                 mode_ = reportedMode_ = 0;
+            }
             StatusSet(frequencyFailed_ ? StNotResponding : StOnline);
         }
+        return params;
     }
 
     // The answer ends with "RPRT 0": the daemon did what it was asked.

@@ -363,7 +363,7 @@ void SpotHistory::PopupAction(const QString& item)
 
 bool SpotHistory::GridKey(int keyCode, int shift)
 {
-    if (keyCode == KeyCodes::ShiftOnly || keyCode == KeyCodes::CtrlOnly || keyCode == KeyCodes::AltOnly)
+    if (KeyCodes::ModifierOnly(keyCode))
         return false;
     if (shift == KeyCodes::AltKey && keyCode >= 'A' && keyCode <= 'Z')
         return false;  // the menus' access keys

@@ -673,7 +673,7 @@ void SpotMap::keyPressEvent(QKeyEvent* event)
 
 void SpotMap::MapKeyDown(int keyCode, int shift)
 {
-    if (keyCode == KeyCodes::ShiftOnly || keyCode == KeyCodes::CtrlOnly || keyCode == KeyCodes::AltOnly)
+    if (KeyCodes::ModifierOnly(keyCode))
         return;
     if (keyCode >= 'A' && keyCode <= 'Z' && shift == KeyCodes::AltKey)
         return;

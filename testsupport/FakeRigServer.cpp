@@ -87,6 +87,8 @@ QByteArray FakeRigServer::Answer(const QByteArray& line)
         const QByteArray command = line == "+f" ? "get_freq:" : line == "+m" ? "get_mode:" : line.mid(1);
         return command + "\nRPRT -5\n";
     }
+    if (modeSilent && line == "+m")
+        return "get_mode:\nRPRT -5\n";
     if (line == "+f")
         return "get_freq:\nFrequency: " + QByteArray::number(hz) + "\nRPRT 0\n";
     if (line == "+m")

@@ -6,7 +6,7 @@
 // resumes), be stopped (its connections dropped and its port closed, as when the daemon is stopped) and
 // be started again on the same port. A mode it is told to refuse is answered "RPRT -11". Its rig can
 // stop answering while the daemon goes on: every question and setting is then answered "RPRT -5", as the
-// daemon does when the rig times out.
+// daemon does when the rig times out. Or only its mode question fails so, while the frequency is read.
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -39,6 +39,7 @@ public:
     QByteArray mode = "CW";
     bool quiet = false;
     bool rigSilent = false;
+    bool modeSilent = false;  // the mode question alone is answered "RPRT -5"
     QByteArray refusedMode;
     QList<QByteArray> commands;
 

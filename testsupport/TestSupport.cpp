@@ -4,16 +4,20 @@
 #include "core/ProgramOptions.h"
 #include "platform/DaoDatabase.h"
 #include "platform/DaoRecordset.h"
+#include "testsupport/BoxWatch.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -174,6 +178,23 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
     while (!done() && clock.elapsed() < timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+void FailIfStillStanding(QWidget* box, int ms)
+{
+    if (!box)
+        return;
+    QTimer::singleShot(ms, box, [box, ms] {
+        if (!box->isVisible())
+            return;
+        const auto* message = qobject_cast<const QMessageBox*>(box);
+        ADD_FAILURE() << "still standing after " << ms << " ms: "
+                      << (message ? message->text() : box->windowTitle()).toStdString();
+        if (auto* dialog = qobject_cast<QDialog*>(box))
+            dialog->reject();
+        else
+            box->close();
+    });
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "core/StationInfo.h"
 #include "platform/QtUi.h"
 #include "spots/SpotActions.h"
+#include "testsupport/BoxWatch.h"
 #include "testsupport/ClusterSim.h"
 #include "testsupport/FakeRadio.h"
 
@@ -75,7 +76,8 @@ protected:
     }
 
     // Every message box stands as the program's real one does: it comes up over the window and takes the
-    // focus, the operator types text at it and then answers it with Return.
+    // focus, the operator types text at it and then answers it with Return. A box that did not take the
+    // Return fails the test within seconds.
     void BoxesStand(const QString& typedAtBox)
     {
         scope.ui.atBox = [typedAtBox](const QString& title, const QString& text) {
@@ -84,6 +86,7 @@ protected:
                 QWidget* target = box && box->focusWidget() ? box->focusWidget() : box;
                 if (!target)
                     return;
+                TestSupport::FailIfStillStanding(box);  // a Return held from it would leave it standing
                 QTest::keyClicks(target, typedAtBox);
                 QTest::keyClick(target, Qt::Key_Return);
             });

@@ -113,7 +113,7 @@ TEST_F(RigServerTest, ServerDownGivesNoFrequencyUntilItIsBack)
 
 // The server goes on answering but its rig does not (switched off): the status bar says so, and a new
 // entry takes no frequency or mode from before, only the read's box. Once the rig answers, the next
-// entry has what it holds.
+// entry has what it holds; when then only its mode cannot be read, its mode is unknown.
 TEST_F(RigServerTest, ARigSilentBehindTheServerGivesNoFrequency)
 {
     ASSERT_TRUE(StartWithServer()) << RigStatus().toStdString();
@@ -140,5 +140,13 @@ TEST_F(RigServerTest, ARigSilentBehindTheServerGivesNoFrequency)
     EXPECT_TRUE(WaitFor([this] { return RigStatus() == QLatin1String(" 7.025 CW "); })) << RigStatus().toStdString();
     clear();
     EXPECT_EQ(shown(), "7.025 CW");
+    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join('\n').toStdString();
+
+    // Only the mode question fails: the rig stays on line with its frequency, and the status bar and a
+    // new entry show the mode as unknown, not the one from before.
+    server.modeSilent = true;
+    EXPECT_TRUE(WaitFor([this] { return RigStatus() == QLatin1String(" 7.025 ? "); })) << RigStatus().toStdString();
+    clear();
+    EXPECT_EQ(shown(), "7.025 ?");
     EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join('\n').toStdString();
 }

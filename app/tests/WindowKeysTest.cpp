@@ -168,4 +168,75 @@ TEST_F(WindowKeys, EnterOnASpotHistoryRowOpensWhatADoubleClickOpens)
     EXPECT_EQ(sim.Received().count('\r'), linesSent) << "Enter went to the node";
 }
 
+// Alt as the desktop hands it over, alone (its press with or without its own modifier bit) and with a
+// letter, a menu's access key or none, types nothing anywhere a key goes out: not to the node from the
+// cluster window without or with its input line, nor from the spot history window, which hands its keys
+// on to the cluster window, and not into the CW keyboard's text. What is typed after it goes out as typed.
+TEST_F(WindowKeys, AltAloneOrWithALetterTypesNothing)
+{
+    ClusterSim sim;
+    sim.SetGreeting("login: ");
+    OptionLines(QStringLiteral("Packet Window"), QStringLiteral("PacketSplit=False"));
+    OptionLines(QStringLiteral("CW"), QStringLiteral("CWPort=None\r\nCWSidetone_Enable=False"));
+    ASSERT_TRUE(Start());
+    TavoInfo::Current().bPktSpotHistoryDisplay = true;
+    ClusterWindowOpen(sim);
+    ASSERT_TRUE(sim.WaitForClient());
+    PktForm* cluster = PktForm::Loaded();
+    ASSERT_NE(cluster, nullptr);
+    ASSERT_FALSE(TavoInfo::Current().bPacketSplit);
+    const auto altKeys = [](QWidget* window) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QWidget* field = window->focusWidget();
+        ASSERT_NE(field, nullptr);
+        QWindow* desktop = window->windowHandle();
+        QTest::keyClick(desktop, Qt::Key_Alt);
+        QTest::keyClick(desktop, Qt::Key_Alt, Qt::AltModifier);
+        for (const Qt::Key letter : {Qt::Key_V, Qt::Key_F, Qt::Key_Q}) {
+            QTest::keyClick(desktop, letter, Qt::AltModifier);
+            // An access key opened its menu: Esc closes it, and the operator goes back to the field.
+            for (int i = 0; i < 2 && QApplication::activePopupWidget(); ++i)
+                QTest::keyClick(desktop, Qt::Key_Escape);
+            ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+            field->setFocus(Qt::MouseFocusReason);
+        }
+    };
+
+    altKeys(cluster);
+    for (const char c : QByteArray("SH/DX"))
+        QTest::keyClick(cluster->windowHandle(), c);
+    QTest::keyClick(cluster->windowHandle(), Qt::Key_Return);
+    EXPECT_TRUE(sim.WaitForReceived("SH/DX\r\n"));
+    EXPECT_EQ(sim.Received(), "SH/DX\r\n") << sim.Received().toHex().toStdString();
+
+    auto* history = dynamic_cast<SpotHistory*>(MSpotWindows::SpotHistory());
+    ASSERT_NE(history, nullptr);
+    altKeys(history);
+    QTest::keyClick(history->windowHandle(), 'x');
+    EXPECT_TRUE(sim.WaitForReceived("SH/DX\r\nx"));
+    EXPECT_EQ(sim.Received(), "SH/DX\r\nx") << sim.Received().toHex().toStdString();
+
+    cluster->findChild<QAction*>(QStringLiteral("ReqSplit"))->trigger();
+    auto* in = cluster->findChild<QLineEdit*>(QStringLiteral("InBox"));
+    altKeys(cluster);
+    ASSERT_TRUE(in->hasFocus());
+    QTest::keyClick(cluster->windowHandle(), 'y');
+    EXPECT_EQ(in->text(), "y");
+    QTest::keyClick(cluster->windowHandle(), Qt::Key_Return);
+    EXPECT_TRUE(sim.WaitForReceived("SH/DX\r\nxy\r\n"));
+    EXPECT_EQ(sim.Received(), "SH/DX\r\nxy\r\n") << sim.Received().toHex().toStdString();
+
+    CWKBForm* keyboard = KeyboardOpen();
+    ASSERT_NE(keyboard, nullptr);
+    auto* text = keyboard->findChild<QLineEdit*>(QStringLiteral("InBox"));
+    altKeys(keyboard);
+    ASSERT_TRUE(text->hasFocus());
+    EXPECT_EQ(text->text(), "");
+    QTest::qWait(300);
+    EXPECT_TRUE(queued.empty()) << queued.size() << " elements keyed";
+    QTest::keyClick(keyboard->windowHandle(), 'e');
+    EXPECT_TRUE(WaitFor([&] { return !queued.empty(); }, 3000));
+}
+
 }  // namespace

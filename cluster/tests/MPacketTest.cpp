@@ -2,6 +2,7 @@
 #include "core/MMessages.h"
 #include "testsupport/ClusterSim.h"
 #include "testsupport/FakeRadio.h"
+#include "testsupport/StuckFifo.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -74,6 +75,26 @@ TEST_F(PacketOverTelnet, FileLinesGoOutPausedThenSendDone)
     EXPECT_EQ(terminal->messages.last(), QStringLiteral("fade:Send: Done"));
     ASSERT_TRUE(sim.WaitForReceived("three\r\n"));
     EXPECT_TRUE(QFile::exists(data.filePath(QStringLiteral("cmds.txt"))));
+}
+
+// A named pipe in the data folder named as the file to send is refused without being opened (an open
+// would wait for a writer): its box says why, and nothing is sent.
+TEST_F(PacketOverTelnet, ASendFileThatIsAPipeIsRefusedUnopened)
+{
+    ASSERT_TRUE(MPacket::PacketStart());
+    ASSERT_TRUE(WaitFor([&] { return terminal->received.endsWith(QLatin1String("login: ")); }));
+    const QByteArray before = sim.Received();
+    const StuckFifo fifo(data.filePath(QStringLiteral("pipe")));
+    ASSERT_FALSE(fifo.Path().isEmpty());
+    QString name = QStringLiteral("pipe");
+    EXPECT_FALSE(MPacket::SendFileStart(name, nullptr));
+    EXPECT_FALSE(fifo.Opened());
+    EXPECT_EQ(BoxTexts(), QStringList{"Can't open file pipe.\r\n(75) '" + fifo.Path() + "' is not a regular file."});
+    EXPECT_FALSE(MPacket::Get().iPacketFlags & MPacket::FlagSending);
+    EXPECT_TRUE(MPacket::Get().sSendFileName.isEmpty());
+    MPacket::SendFileStep();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sim.Received(), before);
 }
 
 TEST_F(PacketOverTelnet, ClosingTheWindowDuringTheConnectWaitEndsTheStart)

@@ -65,6 +65,10 @@ TEST(CWKBKeys, KeysPlanWhatTheWindowDoes)
         {Qt::Key_W, Qt::ControlModifier, A::ClearInBox, 0}, {Qt::Key_X, Qt::ControlModifier, A::ClearInBox, 0},
         {Qt::Key_W, Qt::AltModifier, A::ClearInBox, 0},     {Qt::Key_W, Qt::NoModifier, A::None, 0},
         {Qt::Key_Home, Qt::NoModifier, A::Home, 0},         {Qt::Key_A, Qt::NoModifier, A::None, 0},
+        // With Alt a character key is a menu's access key or nobody's, never the text line's.
+        {Qt::Key_Q, Qt::AltModifier, A::Swallow, 0},        {Qt::Key_X, Qt::AltModifier, A::Swallow, 0},
+        {Qt::Key_5, Qt::AltModifier | Qt::ShiftModifier, A::Swallow, 0},
+        {Qt::Key_Alt, Qt::AltModifier, A::None, 0},         {Qt::Key_Left, Qt::AltModifier, A::None, 0},
     };
     for (const Case& c : cases) {
         const CWKBKeys::Plan plan = CWKBKeys::KeyPlan(c.key, c.mods);
