@@ -23,10 +23,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 const QString kTitle = QStringLiteral("Set CW Options");
+// How often the speed box looks at the speed in use: as often as the CW keyboard shows it.
+constexpr int kSpeedFollowMs = 50;
 bool gSpeakerAsked = false;
 
 CWSettings Settings()
@@ -143,6 +146,10 @@ CWEnv::CWEnv(QWidget* parent) : QDialog(parent)
     all->addWidget(messageGroup);
     all->addLayout(buttons);
     Load();
+    // The box follows the speed in use until the operator types into it.
+    auto* follow = new QTimer(this);
+    connect(follow, &QTimer::timeout, this, &CWEnv::SpeedFollow);
+    follow->start(kSpeedFollowMs);
 }
 
 CWEnv* CWEnv::ShowFor(QWidget* owner)
@@ -161,12 +168,7 @@ void CWEnv::Load()
     const CWSettings s = Settings();
     const int index = port_->findText(*s.sCWPort, Qt::MatchExactly | Qt::MatchCaseSensitive);
     port_->setCurrentIndex(index < 0 ? 0 : index);
-    // While a keyer runs the box holds the speed it keys at, which may have moved away from the stored
-    // starting speed (the speed keys, the speed bar, a WinKeyer's speed pot).
-    const int inUse = MCWSubs::SpeedInUse();
-    loadedSpeed_ = inUse > 0 ? inUse : *s.iCWSpeed;
-    speed_->setText(QString::number(loadedSpeed_));
-    speed_->setCursorPosition(int(speed_->text().size()));
+    SpeedShow(SpeedNow());
     tone_->setText(QString::number(*s.iCWTone));
     tone_->setCursorPosition(int(tone_->text().size()));
     pttDelay_->setText(QString::number(*s.iCWPTTDelay));
@@ -179,6 +181,39 @@ void CWEnv::Load()
         messages_[size_t(i)]->setCursorPosition(int(messages_[size_t(i)]->text().size()));
     }
     TypeClick();
+}
+
+// While a keyer runs, the speed it keys at, which moves away from the stored starting speed with the
+// speed keys, the speed bar or a WinKeyer's speed pot; else the stored starting speed.
+int CWEnv::SpeedNow()
+{
+    const int inUse = MCWSubs::SpeedInUse();
+    return inUse > 0 ? inUse : *Settings().iCWSpeed;
+}
+
+void CWEnv::SpeedShow(int speed)
+{
+    shownSpeed_ = speed;
+    const bool whole = speed_->hasSelectedText() && speed_->selectedText() == speed_->text();
+    speed_->setText(QString::number(speed));
+    if (whole)
+        speed_->selectAll();
+    else
+        speed_->setCursorPosition(int(speed_->text().size()));
+}
+
+bool CWEnv::SpeedEdited() const
+{
+    return speed_->isModified() || speed_->text() != QString::number(shownSpeed_);
+}
+
+void CWEnv::SpeedFollow()
+{
+    if (SpeedEdited())
+        return;
+    const int now = SpeedNow();
+    if (now != shownSpeed_)
+        SpeedShow(now);
 }
 
 void CWEnv::TypeClick()
@@ -248,7 +283,9 @@ void CWEnv::SaveClick()
     if (!MVal::IntegerParse(delayText, delay, 0, 50))
         return Refuse(QStringLiteral("PTT delay must be 0 - 50"), pttDelay_);
 
-    const bool speedChanged = speed != loadedSpeed_;
+    // The speed in use may have moved since the box last showed it: only a speed the operator typed, and
+    // only one that differs from the speed in use now, is set.
+    const bool speedChanged = SpeedEdited() && speed != SpeedNow();
     *s.iCWPortNum = port;
     *s.sCWPort = portText;
     if (speedChanged)
@@ -270,11 +307,11 @@ void CWEnv::SaveClick()
     if (s.ConfigWrite)
         s.ConfigWrite();
     if (speedChanged) {
-        loadedSpeed_ = speed;
         MCWSubs::CWSpeedSaved(speed);
         if (tavo.bCWKBWindowOpen && CWKBForm::Loaded())
             CWKBForm::Loaded()->SpeedChanged();
     }
+    SpeedShow(SpeedNow());
     if (cwUserOpen && !MCWSubs::CWPortOpen())
         return;
     accept();

@@ -3,11 +3,12 @@
 // speed, PTT, the sidetone and the eight stored CW messages. Save checks the port, then speed, tone and PTT
 // delay in that order; the first bad one is reported, gets the focus and nothing is stored. A full Save
 // writes the option file, refreshes the message menus of the open CW windows and re-opens the CW port when
-// one of them is open. While a keyer runs the speed box shows the speed in use, else the stored starting
-// speed. A speed changed here becomes the speed in use at once (the keyboard shows it) and is stored; a
-// speed left as it was loaded is neither, so that the dialog never writes back a speed the keyboard
-// changed or stored meanwhile. The main, cluster and CW keyboard windows show it without blocking
-// themselves.
+// one of them is open. While a keyer runs the speed box shows the speed in use, and follows it (the
+// keyboard's speed keys, a WinKeyer's speed pot) until the operator types into it; else it shows the
+// stored starting speed. A speed typed there that differs from the speed in use at the moment of Save
+// becomes the speed in use at once (the keyboard shows it) and is stored; any other speed is neither, so
+// that the dialog never writes back a speed the keyboard changed or stored meanwhile. The main, cluster
+// and CW keyboard windows show it without blocking themselves.
 //
 // Controls carry their names: "CWPort", "OptionTypePC", "OptionTypeWinKey", "CommandWinKey", "PTTEnable",
 // "PTTDelay", "CWSpeed", "CWSidetone", "CWTone", "OptionSpeaker", "OptionSoundMIDI", "OptionSoundWave",
@@ -43,6 +44,11 @@ public:
 private:
     void Load();
     void Refuse(const QString& message, QLineEdit* box);
+    static int SpeedNow();
+    void SpeedShow(int speed);
+    // The operator typed into the speed box since the dialog last put a speed there.
+    bool SpeedEdited() const;
+    void SpeedFollow();
 
     QComboBox* port_ = nullptr;
     QRadioButton* typePC_ = nullptr;
@@ -59,5 +65,5 @@ private:
     QRadioButton* midi_ = nullptr;
     QRadioButton* wave_ = nullptr;
     std::array<QLineEdit*, 8> messages_{};
-    int loadedSpeed_ = 0;  // the speed the box showed as the dialog loaded
+    int shownSpeed_ = 0;  // the speed the dialog last put into the box
 };

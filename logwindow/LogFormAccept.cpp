@@ -14,7 +14,7 @@
 #include "logdb/LogEntry.h"
 #include "logdb/LogRecords.h"
 #include "logdb/TavoDB.h"
-#include "logwindow/KeysHeld.h"
+#include "platform/KeysHeld.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -9,7 +9,7 @@
 #include "core/StationInfo.h"
 #include "core/TavoInfo.h"
 #include "logdb/LogEntry.h"
-#include "logwindow/KeysHeld.h"
+#include "platform/KeysHeld.h"
 #include "logwindow/LogFields.h"
 
 #include <QLineEdit>

@@ -8,7 +8,7 @@
 #include "core/TavoInfo.h"
 #include "core/WindowRegistry.h"
 #include "logdb/TavoDB.h"
-#include "logwindow/KeysHeld.h"
+#include "platform/KeysHeld.h"
 #include "logwindow/LogModeTable.h"
 
 #include <QAction>

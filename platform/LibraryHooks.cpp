@@ -2,8 +2,10 @@
 // The libraries find them by name at run time; the link of each program keeps them exported.
 #include "platform/LibraryHooks.h"
 
+#include "platform/KeysHeld.h"
 #include "platform/Ui.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMetaObject>
 
@@ -49,6 +51,15 @@ QString StatusLineText(const QString& text, const QString& title)
     return title.isEmpty() ? line : title + QStringLiteral(": ") + line;
 }
 
+// The library's box comes up unbidden, in the middle of the operator's typing (the sidetone's device opens
+// with the first element keyed): what he types on while it stands is for the window he was typing into,
+// word spaces included, and reaches it in order once the box is gone.
+void BoxShow(const QString& text, const QString& title)
+{
+    KeysHeld typed(QApplication::activeWindow(), KeysHeld::Blank::IsText);
+    Ui::MsgBox(text, Ui::OKOnly, title);
+}
+
 // What the exported hook does with a library's message: a box, or the status line inside a scope.
 void Deliver(const QString& text, const QString& title)
 {
@@ -60,8 +71,7 @@ void Deliver(const QString& text, const QString& title)
             Ui::MsgBox(text, Ui::OKOnly, title);
             return;
         }
-        QMetaObject::invokeMethod(
-            app, [text, title] { Ui::MsgBox(text, Ui::OKOnly, title); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, [text, title] { BoxShow(text, title); }, Qt::QueuedConnection);
         return;
     }
     ++statusLineMessages;

@@ -1,8 +1,9 @@
 // Tavo as start-up composes it, the sidetone on a wave device that cannot open (a stand-in library that
 // fails as the real one does with no sound device, and reports through the program's exported hook): the
 // cluster window says so on its status line as its announcements first sound, and opens no box; the CW
-// keyboard says it in the library's box, once, when it first keys. With the real library and no sound
-// device, a WinKeyer never hears of the library's sidetone and keys at the speed in use.
+// keyboard says it in the library's box, once, when it first keys, and what is typed while that box stands
+// is keyed after it. With the real library and no sound device, a WinKeyer never hears of the library's
+// sidetone and keys at the speed in use.
 
 #include "app/tests/ComposedTavo.h"
 
@@ -12,9 +13,11 @@
 #include "cw/CWKBForm.h"
 #include "cw/CWLibrary.h"
 #include "platform/LibraryHooks.h"
+#include "platform/QtUi.h"
 #include "testsupport/ClusterSim.h"
-#include "testsupport/FakeWinKeyer.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -65,6 +68,21 @@ public:
 private:
     int device_ = 0;
     bool open_ = false;
+};
+
+// The characters of the key presses that reach a widget, in their order.
+class TypedInto : public QObject {
+public:
+    explicit TypedInto(QWidget* widget) { widget->installEventFilter(this); }
+    QString text;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            text += static_cast<QKeyEvent*>(event)->text();
+        return false;
+    }
 };
 
 class CWSoundFailure : public ComposedTavo {
@@ -155,11 +173,12 @@ TEST_F(CWSoundFailure, TheKeyboardSaysItOnceWhenItFirstKeys)
     Choose(QStringLiteral("ReqShowKeyboard"));
 }
 
-// The real library, keying its recording lines on COM5, with no sound device. The operator types PARIS a
-// character at a time and reads each box that comes up for a second, during which what he types goes to
-// the box, not to the keyboard. The box comes once, when the first character has gone, never inside a
-// character: every character typed into the keyboard is keyed whole.
-TEST_F(CWSoundFailure, TheKeyboardKeysWhatIsTypedWholeWithNoSoundDevice)
+// The real library, keying its recording lines on COM5, with no sound device. The operator types
+// "PARIS AT" a character at a time (a second apart in real life) into whatever has the focus; the
+// sidetone's box comes up as the first character is keyed and stands, over the keyboard, until he answers
+// it with Return a while later. What he types meanwhile, the word space included, is the keyboard's: it
+// reaches the keyboard after the box, and every character is keyed whole and in order.
+TEST_F(CWSoundFailure, WhatIsTypedWhileTheSidetonesBoxStandsIsKeyedWholeAfterIt)
 {
     QTemporaryDir alsa;
     const QString config = alsa.filePath(QStringLiteral("asound.conf"));
@@ -174,33 +193,44 @@ TEST_F(CWSoundFailure, TheKeyboardKeysWhatIsTypedWholeWithNoSoundDevice)
     info.sCWPort = QStringLiteral("COM5");
     info.iCWPortNum = 5;
 
-    bool boxUp = false;
-    scope.ui.atBox = [&boxUp](const QString&, const QString&) {
-        boxUp = true;
-        QTest::qWait(1000);
-        boxUp = false;
+    // The box as the program shows it, answered with Return 1.5 s after it came up.
+    scope.ui.atBox = [](const QString& title, const QString& text) {
+        QTimer::singleShot(1500, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+        });
+        Ui::QtBackend().MessageBox(text, Ui::OKOnly, title);
     };
     Choose(QStringLiteral("ReqShowKeyboard"));
     CWKBForm* keyboard = CWKBForm::Loaded();
     ASSERT_NE(keyboard, nullptr);
     auto* inBox = keyboard->findChild<QLineEdit*>(QStringLiteral("InBox"));
     ASSERT_NE(inBox, nullptr);
+    keyboard->activateWindow();
+    ASSERT_TRUE(WaitFor([keyboard] { return keyboard->isActiveWindow(); }));
+    TypedInto reached(inBox);
 
-    const QString text = QStringLiteral("PARIS");
-    QString intoBoxes;  // what was typed while a box was up
+    const QString text = QStringLiteral("PARIS AT");
     int typed = 0;
+    int typedAtBox = 0;
     QTimer typist;
     QObject::connect(&typist, &QTimer::timeout, [&] {
         if (typed == text.size())
             return typist.stop();
-        const QChar c = text.at(typed++);
-        if (boxUp)
-            intoBoxes += c;
-        else
-            QTest::keyClicks(inBox, QString(c));
+        // Where the operator's keys go: the focus of the window in front.
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        const QString key = text.mid(typed++, 1);
+        if (!target) {
+            ADD_FAILURE() << "no window takes \"" << key.toStdString() << "\"";
+            return;
+        }
+        if (target->window() != keyboard)
+            ++typedAtBox;
+        QTest::keyClicks(target, key);
     });
     typist.start(300);
-    EXPECT_TRUE(WaitFor([&] { return !typist.isActive() && inBox->text().isEmpty() && MCWSubs::CWPendingCount(1) == 0; },
+    EXPECT_TRUE(WaitFor([&] { return !typist.isActive() && !QApplication::activeModalWidget() &&
+                                     inBox->text().isEmpty() && MCWSubs::CWPendingCount(1) == 0; },
                         30000));
     scope.ui.atBox = nullptr;
     Choose(QStringLiteral("ReqShowKeyboard"));  // the port closes: the library writes down what it keyed
@@ -208,11 +238,9 @@ TEST_F(CWSoundFailure, TheKeyboardKeysWhatIsTypedWholeWithNoSoundDevice)
 
     ASSERT_EQ(scope.ui.Records().size(), 1) << Boxes().join('\n').toStdString();
     EXPECT_TRUE(scope.ui.Records()[0].text.startsWith(kOpenFailure)) << scope.ui.Records()[0].text.toStdString();
-    EXPECT_FALSE(intoBoxes.contains(text.at(0))) << "the box came before anything was keyed";
-    QString keyed = text;
-    for (QChar c : intoBoxes)
-        keyed.remove(keyed.indexOf(c), 1);
-    EXPECT_EQ(MarksPerCharacterKeyed(QString::fromUtf8(TestSupport::ReadBytes(record))), MarksPerCharacter(keyed));
+    EXPECT_GE(typedAtBox, 2) << "the box stood between the keys";
+    EXPECT_EQ(reached.text, text);
+    EXPECT_EQ(MarksPerCharacterKeyed(QString::fromUtf8(TestSupport::ReadBytes(record))), MarksPerCharacter(text));
 }
 
 // A WinKeyer makes its own sidetone: the library's, selected for the spot announcements, is never opened
@@ -228,14 +256,8 @@ TEST_F(CWSoundFailure, AWinKeyerKeysTheTypeAheadAtTheSpeedInUseAndNeverHearsOfTh
     setenv("ALSA_CONFIG_PATH", config.toUtf8().constData(), 1);
     CWLibrary::Replace({});
     FakeWinKeyer keyer;
-    TestSupport::WriteBytes(DataPath(QStringLiteral("Ports.ini")),
-                            "[Ports]\r\nCOM4=" + keyer.DevicePath().toUtf8() + "\r\n");
     ASSERT_TRUE(StartWithWaveSidetone());
-    TavoInfo& info = TavoInfo::Current();
-    info.sCWPort = QStringLiteral("COM4");
-    info.iCWPortNum = 4;
-    info.iCWPortType = 1;
-    info.iCWSpeed = 22;
+    CWWinKeyerSet(keyer, 22);
 
     Choose(QStringLiteral("ReqShowKeyboard"));
     CWKBForm* keyboard = CWKBForm::Loaded();

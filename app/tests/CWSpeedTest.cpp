@@ -1,6 +1,7 @@
 // The CW speed as Tavo composes its windows: a speed saved in CW Options is the speed the open keyboard
 // keys and shows at once, and whichever window stores the speed last stores the one the operator chose
-// last; a window stores only a speed the operator changed in it.
+// last; a window stores only a speed the operator changed in it. CW Options follow the speed in use while
+// they stand, and compare a speed typed there with the speed in use at the Save.
 
 #include "app/tests/ComposedTavo.h"
 
@@ -84,6 +85,44 @@ protected:
         return CWKBForm::Loaded() != nullptr;
     }
 
+    // CW Options open over the keyboard keying at 20 WPM; move makes the speed in use 21 while they stand.
+    // The operator types 20 into the speed box and saves: 20 is keyed and stored, since it differs from
+    // the speed in use at the Save, though it is the speed the box showed at its open. Typed after the
+    // move, the box showed 21 by then (it follows the speed in use); typed before, the box kept his 20.
+    void SpeedTypedWhileItMoved(const std::function<void()>& move, bool typedFirst)
+    {
+        ASSERT_EQ(MCWSubs::Get().iCurrentSpeed, 20);
+        Ui::ScopedBackend acting(ui);
+        CWOptions([this, &move, typedFirst](QDialog& options) {
+            auto* speed = options.findChild<QLineEdit*>(QStringLiteral("CWSpeed"));
+            EXPECT_EQ(speed->text(), QStringLiteral("20"));
+            const auto type = [speed] {
+                speed->setFocus();
+                speed->selectAll();
+                QTest::keyClicks(speed, QStringLiteral("20"));
+            };
+            if (typedFirst)
+                type();
+            move();
+            ASSERT_TRUE(WaitFor([] { return MCWSubs::Get().iCurrentSpeed == 21; }));
+            const QString shown = typedFirst ? QStringLiteral("20") : QStringLiteral("21");
+            EXPECT_TRUE(WaitFor([&] { return speed->text() == shown; })) << speed->text().toStdString();
+            QTest::qWait(100);
+            EXPECT_EQ(speed->text(), shown);
+            if (!typedFirst)
+                type();
+            Save(options);
+            EXPECT_EQ(options.result(), int(QDialog::Accepted));
+        });
+        EXPECT_EQ(MCWSubs::Get().iCurrentSpeed, 20);
+        EXPECT_EQ(StoredSpeed(), QStringLiteral("20"));
+        EXPECT_TRUE(ui.Records().isEmpty()) << ui.Texts().join('\n').toStdString();
+    }
+    void KeyboardExit()
+    {
+        CWKBForm::Loaded()->findChild<QAction*>(QStringLiteral("ReqExit"))->trigger();
+    }
+
     ActingUi ui;
 };
 
@@ -154,6 +193,50 @@ TEST_F(CWSpeedTest, CWOptionsShowTheSpeedInUseAndASpeedTypedThereIsKeyedAndStore
     EXPECT_EQ(MCWSubs::Get().iCurrentSpeed, 39);
     CWKBForm::Loaded()->findChild<QAction*>(QStringLiteral("ReqExit"))->trigger();
     EXPECT_EQ(StoredSpeed(), QStringLiteral("39")) << "the keyboard's close";
+}
+
+TEST_F(CWSpeedTest, ASpeedTypedInCWOptionsIsKeyedWhenItDiffersFromTheSpeedInUseAtSave)
+{
+    ASSERT_TRUE(KeyboardOpen(20));
+    const auto faster = [] {
+        QTest::keyClick(CWKBForm::Loaded()->findChild<QLineEdit*>(QStringLiteral("InBox")), Qt::Key_F9);
+    };
+    for (const bool typedFirst : {false, true}) {
+        SCOPED_TRACE(typedFirst ? "typed before F9" : "typed after F9");
+        SpeedTypedWhileItMoved(faster, typedFirst);
+        CWKBForm::Loaded()->TimerTick();
+        EXPECT_EQ(Speed(), std::make_tuple(QStringLiteral(" 20 WPM"), 20, 20));
+    }
+    KeyboardExit();
+    EXPECT_EQ(StoredSpeed(), QStringLiteral("20")) << "the keyboard's close";
+}
+
+// The same with a WinKeyer whose speed pot moves the speed in use: the keyer is set to the typed speed
+// after the Save's reopen loaded it again.
+TEST_F(CWSpeedTest, ASpeedTypedInCWOptionsIsTheKeyersAfterItsSpeedPotMoved)
+{
+    FakeWinKeyer keyer;
+    ASSERT_TRUE(Start());
+    CWWinKeyerSet(keyer, 20);
+    TavoInfo::Current().iWinKeyMinWPM = 10;
+    TavoInfo::Current().iWinKeyMaxWPM = 35;
+    Choose(QStringLiteral("ReqShowKeyboard"));
+    ASSERT_NE(CWKBForm::Loaded(), nullptr);
+    ASSERT_TRUE(WaitFor([&keyer] { return keyer.Received().contains(char(0x0F)); })) << "the keyer opened";
+    QTest::qWait(200);
+    keyer.ClearReceived();
+
+    SpeedTypedWhileItMoved([&keyer] { keyer.Send(QByteArray(1, char(0x80 | (21 - 10)))); }, false);
+    // The Save's reopen loads the keyer's defaults; the speed set after them is the one it keys at.
+    const auto speedAfterDefaults = [&keyer](uint8_t wpm) {
+        const QByteArray got = keyer.Received();
+        const qsizetype defaults = got.indexOf(char(0x0F));
+        return defaults >= 0 && got.indexOf(QByteArray("\x02", 1) + char(wpm), defaults + 16) >= 0;
+    };
+    EXPECT_TRUE(WaitFor([&] { return speedAfterDefaults(20); })) << keyer.Received().toHex(' ').toStdString();
+    EXPECT_FALSE(speedAfterDefaults(21)) << keyer.Received().toHex(' ').toStdString();
+    KeyboardExit();
+    EXPECT_EQ(StoredSpeed(), QStringLiteral("20")) << "the keyboard's close";
 }
 
 // The keying core in this process behind the engine, its key line noted by tick: a clock of its own that

@@ -49,6 +49,7 @@
 #include "spots/SpotHistoryInfo.h"
 #include "spots/SpotWindows.h"
 #include "testsupport/ClusterSim.h"
+#include "testsupport/FakeWinKeyer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -228,6 +229,19 @@ protected:
 
     // The texts of the boxes shown so far.
     QStringList Boxes() const { return scope.ui.Texts(); }
+
+    // The CW port as the CW options set it, after the start: COM4, mapped (Ports.ini) to keyer, a WinKeyer,
+    // from the given starting speed.
+    void CWWinKeyerSet(const FakeWinKeyer& keyer, int speed)
+    {
+        TestSupport::WriteBytes(DataPath(QStringLiteral("Ports.ini")),
+                                "[Ports]\r\nCOM4=" + keyer.DevicePath().toUtf8() + "\r\n");
+        TavoInfo& info = TavoInfo::Current();
+        info.sCWPort = QStringLiteral("COM4");
+        info.iCWPortNum = 4;
+        info.iCWPortType = 1;
+        info.iCWSpeed = speed;
+    }
 
     // The marks (key-downs) of each character of the text, as the sending engine keys it.
     static QList<int> MarksPerCharacter(const QString& text)

@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class CWEnvTest : public ::testing::Test {
@@ -131,6 +133,44 @@ TEST_F(CWEnvTest, SaveWithACWWindowOpenChecksThePortAndOpensItAgain)
     EXPECT_EQ(library.calls.front(), (CWRecorder::Call{1, 0, 3}));
     EXPECT_TRUE(settings.packetMenu.contains(QStringLiteral("1:CQ TEST")));
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+}
+
+// The keyer at 25 (the stored starting speed 20, stepped up since): the box shows 25, and "025" saved
+// there is the speed in use, no change: the starting speed stays as stored and no speed is set before the
+// Save's reopen.
+TEST_F(CWEnvTest, ASpeedSavedAsTheSpeedInUseChangesNothing)
+{
+    settings.iCWSpeed = 20;
+    ASSERT_TRUE(MCWSubs::CWPortOpen());
+    for (int step = 0; step < 5; ++step)
+        MCWSubs::CWSpeedStep(1);
+    Tavo::Get().bCWKBWindowOpen = true;
+    CWEnv dialog;
+    auto* speed = Find<QLineEdit>(dialog, "CWSpeed");
+    EXPECT_EQ(speed->text(), QStringLiteral("25"));
+    speed->setText(QStringLiteral("025"));
+    library.Take();
+    dialog.SaveClick();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(settings.iCWSpeed, 20);
+    EXPECT_EQ(MCWSubs::Get().iCurrentSpeed, 25);
+    const std::vector<CWRecorder::Call> calls = library.Take();
+    const auto code = [](int n) { return [n](const CWRecorder::Call& call) { return std::get<0>(call) == n; }; };
+    const auto reopen = std::find_if(calls.begin(), calls.end(), code(2));
+    ASSERT_NE(reopen, calls.end());
+    EXPECT_TRUE(std::none_of(calls.begin(), reopen, code(10))) << "a speed set before the reopen";
+}
+
+// A cluster session keyed at a speed stepped up from the stored starting speed and ended (its close keeps
+// no speed): with no port open, the box shows the stored starting speed.
+TEST_F(CWEnvTest, WithNoPortOpenTheSpeedBoxShowsTheStoredSpeed)
+{
+    settings.iCWSpeed = 20;
+    ASSERT_TRUE(MCWSubs::CWPortOpen());
+    MCWSubs::CWSpeedStep(1);
+    MCWSubs::CWPortClose();
+    CWEnv dialog;
+    EXPECT_EQ(Find<QLineEdit>(dialog, "CWSpeed")->text(), QStringLiteral("20"));
 }
 
 // The speaker question names what the sidetone needs here and comes only when the CW library would

@@ -1,4 +1,4 @@
-#include "logwindow/KeysHeld.h"
+#include "platform/KeysHeld.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -6,23 +6,21 @@
 #include <QMessageBox>
 #include <QWidget>
 
-namespace {
-
-// A key that types into a field: a character other than the blank, or Backspace, without Ctrl, Alt or
-// Meta. The blank stays with a box, where it presses the button that has the focus.
-bool IsTyping(const QKeyEvent& key)
+// A key that types into a field: a character, or Backspace, without Ctrl, Alt or Meta. Unless the hold
+// takes it for text, the blank stays with a box, where it presses the button that has the focus.
+bool KeysHeld::IsTyping(const QKeyEvent& key) const
 {
     if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     if (key.key() == Qt::Key_Backspace)
         return true;
     const QString text = key.text();
-    return !text.isEmpty() && text.front().isPrint() && text.front() != QLatin1Char(' ');
+    if (text.isEmpty() || !text.front().isPrint())
+        return false;
+    return text.front() != QLatin1Char(' ') || blank_ == Blank::IsText;
 }
 
-}  // namespace
-
-KeysHeld::KeysHeld(QWidget* window) : window_(window)
+KeysHeld::KeysHeld(QWidget* window, Blank blank) : window_(window), blank_(blank)
 {
     typingHere_ = window && window->isActiveWindow();
     QCoreApplication::instance()->installEventFilter(this);
