@@ -6,11 +6,13 @@
 #include "core/MTimer.h"
 #include "cw/MCWSubs.h"
 #include "cw/MCWSubsInternal.h"
+#include "platform/KeysHeld.h"
 #include "platform/LibraryHooks.h"
 #include "platform/RtError.h"
 #include "platform/TextFile.h"
 #include "platform/Ui.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -215,16 +217,23 @@ bool InputBusy(int queue)
 
 // Without a CW port the library sounds the sidetone at most and keys nothing: said once, so that typed
 // text does not vanish without a word. Announcements of spots (queue 2) may be meant for the sidetone
-// alone and say nothing.
+// alone and say nothing. The box comes up in the middle of the operator's typing: it stands once the
+// send run is over, and what he types on while it stands reaches the window he types into after it.
 void NoPortTell()
 {
     Module& m = M();
     if (m.noPortTold || *Settings().iCWPortNum != 0)
         return;
     m.noPortTold = true;
-    MMsgBox::ErrorMessageShow(QStringLiteral("No CW port is set, so nothing is keyed.\r\n"
-                                             "Use Options/CW Options and Port Select to set the port"),
-                              nullptr, QStringLiteral("Select CW Port"), 48);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            KeysHeld typed(QApplication::activeWindow(), KeysHeld::Blank::IsText);
+            MMsgBox::ErrorMessageShow(QStringLiteral("No CW port is set, so nothing is keyed.\r\n"
+                                                     "Use Options/CW Options and Port Select to set the port"),
+                                      nullptr, QStringLiteral("Select CW Port"), 48);
+        },
+        Qt::QueuedConnection);
 }
 
 // Hands one ordinary character on; False when it must wait (the run then ends).

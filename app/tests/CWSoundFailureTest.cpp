@@ -2,7 +2,7 @@
 // fails as the real one does with no sound device, and reports through the program's exported hook): the
 // cluster window says so on its status line as its announcements first sound, and opens no box; the CW
 // keyboard says it in the library's box, once, when it first keys, and what is typed while that box stands
-// is keyed after it. With the real library and no sound device, a WinKeyer never hears of the library's
+// is keyed after it, as it is while the note that no CW port is set stands. With the real library and no sound device, a WinKeyer never hears of the library's
 // sidetone and keys at the speed in use.
 
 #include "app/tests/ComposedTavo.h"
@@ -178,6 +178,47 @@ TEST_F(CWSoundFailure, TheKeyboardSaysItOnceWhenItFirstKeys)
 // sidetone's box comes up as the first character is keyed and stands, over the keyboard, until he answers
 // it with Return a while later. What he types meanwhile, the word space included, is the keyboard's: it
 // reaches the keyboard after the box, and every character is keyed whole and in order.
+// A box as the program shows it, answered with Return 1.5 s after it came up.
+void BoxesStandAndAreAnsweredLater(TestSupport::ScriptedUiScope& scope)
+{
+    scope.ui.atBox = [](const QString& title, const QString& text) {
+        QTimer::singleShot(1500, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+        });
+        Ui::QtBackend().MessageBox(text, Ui::OKOnly, title);
+    };
+}
+
+// Types the text a key every 300 ms, each key where the operator's keys go (the focus of the window in
+// front), and waits until the boxes that came up are gone and the keyboard has handed on what reached
+// it; the number of keys that another window than the keyboard took.
+int TypeWhileBoxesStand(CWKBForm* keyboard, const QString& text)
+{
+    int typed = 0;
+    int typedElsewhere = 0;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        if (typed == text.size())
+            return typist.stop();
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        const QString key = text.mid(typed++, 1);
+        if (!target) {
+            ADD_FAILURE() << "no window takes \"" << key.toStdString() << "\"";
+            return;
+        }
+        if (target->window() != keyboard)
+            ++typedElsewhere;
+        QTest::keyClicks(target, key);
+    });
+    typist.start(300);
+    auto* inBox = keyboard->findChild<QLineEdit*>(QStringLiteral("InBox"));
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return !typist.isActive() && !QApplication::activeModalWidget() &&
+                                     inBox->text().isEmpty() && MCWSubs::CWPendingCount(1) == 0; },
+                        30000));
+    return typedElsewhere;
+}
+
 TEST_F(CWSoundFailure, WhatIsTypedWhileTheSidetonesBoxStandsIsKeyedWholeAfterIt)
 {
     QTemporaryDir alsa;
@@ -193,14 +234,7 @@ TEST_F(CWSoundFailure, WhatIsTypedWhileTheSidetonesBoxStandsIsKeyedWholeAfterIt)
     info.sCWPort = QStringLiteral("COM5");
     info.iCWPortNum = 5;
 
-    // The box as the program shows it, answered with Return 1.5 s after it came up.
-    scope.ui.atBox = [](const QString& title, const QString& text) {
-        QTimer::singleShot(1500, [] {
-            if (QWidget* box = QApplication::activeModalWidget())
-                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
-        });
-        Ui::QtBackend().MessageBox(text, Ui::OKOnly, title);
-    };
+    BoxesStandAndAreAnsweredLater(scope);
     Choose(QStringLiteral("ReqShowKeyboard"));
     CWKBForm* keyboard = CWKBForm::Loaded();
     ASSERT_NE(keyboard, nullptr);
@@ -211,27 +245,7 @@ TEST_F(CWSoundFailure, WhatIsTypedWhileTheSidetonesBoxStandsIsKeyedWholeAfterIt)
     TypedInto reached(inBox);
 
     const QString text = QStringLiteral("PARIS AT");
-    int typed = 0;
-    int typedAtBox = 0;
-    QTimer typist;
-    QObject::connect(&typist, &QTimer::timeout, [&] {
-        if (typed == text.size())
-            return typist.stop();
-        // Where the operator's keys go: the focus of the window in front.
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-        const QString key = text.mid(typed++, 1);
-        if (!target) {
-            ADD_FAILURE() << "no window takes \"" << key.toStdString() << "\"";
-            return;
-        }
-        if (target->window() != keyboard)
-            ++typedAtBox;
-        QTest::keyClicks(target, key);
-    });
-    typist.start(300);
-    EXPECT_TRUE(WaitFor([&] { return !typist.isActive() && !QApplication::activeModalWidget() &&
-                                     inBox->text().isEmpty() && MCWSubs::CWPendingCount(1) == 0; },
-                        30000));
+    const int typedAtBox = TypeWhileBoxesStand(keyboard, text);
     scope.ui.atBox = nullptr;
     Choose(QStringLiteral("ReqShowKeyboard"));  // the port closes: the library writes down what it keyed
     unsetenv("ALSA_CONFIG_PATH");
@@ -241,6 +255,32 @@ TEST_F(CWSoundFailure, WhatIsTypedWhileTheSidetonesBoxStandsIsKeyedWholeAfterIt)
     EXPECT_GE(typedAtBox, 2) << "the box stood between the keys";
     EXPECT_EQ(reached.text, text);
     EXPECT_EQ(MarksPerCharacterKeyed(QString::fromUtf8(TestSupport::ReadBytes(record))), MarksPerCharacter(text));
+}
+
+// With no CW port the first key typed brings up the note that nothing is keyed: the keys typed on while it
+// stands still reach the keyboard, in their order, after it.
+TEST_F(CWSoundFailure, WhatIsTypedWhileTheNoPortNoteStandsReachesTheKeyboardAfterIt)
+{
+    ASSERT_TRUE(StartWithWaveSidetone());
+    TavoInfo::Current().bCWSidetoneEnable = false;
+    BoxesStandAndAreAnsweredLater(scope);
+    Choose(QStringLiteral("ReqShowKeyboard"));
+    CWKBForm* keyboard = CWKBForm::Loaded();
+    ASSERT_NE(keyboard, nullptr);
+    auto* inBox = keyboard->findChild<QLineEdit*>(QStringLiteral("InBox"));
+    ASSERT_NE(inBox, nullptr);
+    keyboard->activateWindow();
+    ASSERT_TRUE(WaitFor([keyboard] { return keyboard->isActiveWindow(); }));
+    TypedInto reached(inBox);
+
+    const QString text = QStringLiteral("PARIS AT");
+    const int typedAtBox = TypeWhileBoxesStand(keyboard, text);
+    scope.ui.atBox = nullptr;
+
+    ASSERT_EQ(scope.ui.Records().size(), 1) << Boxes().join('\n').toStdString();
+    EXPECT_EQ(scope.ui.Records()[0].title, QStringLiteral("Select CW Port"));
+    EXPECT_GE(typedAtBox, 2) << "the note stood between the keys";
+    EXPECT_EQ(reached.text, text);
 }
 
 // A WinKeyer makes its own sidetone: the library's, selected for the spot announcements, is never opened

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -392,6 +393,7 @@ TEST_F(MCWSubsTest, WithNoPortTypedTextSaysOncePerOpeningAndAnnouncementsNever)
             Tick();
         }
         EXPECT_TRUE(inBox->text().isEmpty());
+        QCoreApplication::processEvents();  // the note stands once the send run is over
         ASSERT_EQ(scripted.ui.Records().size(), opening);
         EXPECT_EQ(scripted.ui.Records().last().title, QStringLiteral("Select CW Port"));
         Open();
