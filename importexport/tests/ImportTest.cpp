@@ -1599,6 +1599,41 @@ TEST_F(Import, ADosEndOfFileByteEndsTheFile)
     }
 }
 
+// A frequency written with its digits grouped as a locale groups them is a number to the entry's checks
+// in that locale, and is judged by the band it stands for there: in no band, it goes to review in every
+// locale. A decimal comma stays the decimal sign of the own format.
+TEST_F(Import, OwnTextFrequenciesWithGroupedDigitsAreBandCheckedInEveryLocale)
+{
+    const struct {
+        const char* call;
+        const char* written;
+        const char* kHz;  // stored without review; empty: reviewed (and skipped)
+    } qsos[] = {
+        {"K1GR", "14,025.0", ""}, {"K2GR", "14.025,0", ""}, {"K3GR", "14 025", ""}, {"K4GR", "14,025", "14025"},
+        {"K5GR", "14.025", "14025"},
+    };
+    QByteArray file;
+    QStringList stored, reviewed;
+    for (const auto& q : qsos) {
+        QString line = MImport::TextEntryLine(CwQso(q.call));
+        line.replace(41, 8, QString::fromLatin1(q.written).rightJustified(8));
+        file += line.toUtf8() + "\r\n";
+        (*q.kHz ? stored : reviewed) << (*q.kHz ? QString::fromLatin1(q.call) + '|' + q.kHz : q.call);
+    }
+    const QString path = WriteFile(QStringLiteral("grouped.txt"), file);
+    for (const char* locale : {"C", "de_DE", "fr_FR"}) {
+        SCOPED_TRACE(locale);
+        const LocaleScope scoped(locale);
+        ASSERT_TRUE(scoped.ok());
+        Db().Execute(QStringLiteral("DELETE FROM Tavo"));
+        QStringList calls;
+        for (const QString& review : ImportReviewing(path, ImportDriver::TypeText))
+            calls << review.section(QLatin1Char(':'), 0, 0);
+        EXPECT_EQ(calls, reviewed);
+        EXPECT_EQ(Rows("SELECT Call, Frequency FROM Tavo ORDER BY TavoIndex"), stored.join(" / "));
+    }
+}
+
 TEST_F(Import, CabrilloFrequencies)
 {
     const char* const cases[][2] = {
