@@ -1634,6 +1634,20 @@ TEST_F(Import, OwnTextFrequenciesWithGroupedDigitsAreBandCheckedInEveryLocale)
     }
 }
 
+// A reader's doubt belongs to its entry alone: an entry in no band that also fails a check is reviewed
+// once, and the clean entry after it is not reviewed for that doubt.
+TEST_F(Import, AReadersDoubtIsForgottenWithItsEntry)
+{
+    LogEntry doubtful = CwQso("K1BAD");
+    doubtful.x_frequency = "500";
+    doubtful.x_qsodate = "13/45/24";
+    const QByteArray lines =
+        MImport::TextEntryLine(doubtful).toUtf8() + "\r\n" + MImport::TextEntryLine(CwQso("K2OK")).toUtf8() + "\r\n";
+    const QString path = WriteFile(QStringLiteral("doubt.txt"), lines);
+    EXPECT_EQ(ImportReviewing(path, ImportDriver::TypeText).size(), 1);
+    EXPECT_EQ(Rows("SELECT Call FROM Tavo"), "K2OK");
+}
+
 TEST_F(Import, CabrilloFrequencies)
 {
     const char* const cases[][2] = {
