@@ -25,6 +25,7 @@
 #include "refdata/MPrefixes.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <utility>
 
 namespace {
@@ -690,14 +691,18 @@ bool ImportDriver::ImportFileOpen(const QString& sPath)
     RtError error;
     lines_.clear();
     nextLine_ = 0;
-    QString text;
-    if (!TextFile::ReadText(sPath, text, &error)) {
+    QFile file(sPath);
+    if (!TextFile::OpenRead(file, &error)) {
         MMsgBox::ErrorMessageShow(QStringLiteral("Can't open import file '") + sPath + QStringLiteral("'"), error,
                                   QStringLiteral("Import"));
         return false;
     }
+    const QByteArray bytes = file.readAll();
+    const QString text = TextFile::Decode(bytes);
     lines_ = TextFile::SplitLines(text);
-    lastLineEnded_ = text.isEmpty() || text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'));
+    // A DOS end-of-file byte ends the last line as a line end does: the writer closed the file there.
+    lastLineEnded_ = text.isEmpty() || text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')) ||
+                     TextFile::TextBytes(bytes).size() < bytes.size();
     return true;
 }
 

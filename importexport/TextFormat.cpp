@@ -4,6 +4,7 @@
 #include "core/MStrings.h"
 #include "core/MTime.h"
 #include "core/MVal.h"
+#include "core/MVerify.h"
 #include "importexport/ImportDriver.h"
 #include "logdb/LogEntry.h"
 #include "logdb/NotesItems.h"
@@ -92,11 +93,16 @@ bool InBand(double kHz)
 
 // A frequency the entry can hold that lies in no band is not what a log file can have meant (a number of
 // another unit, a slipped digit): the entry goes to review, with the file's own text when it differs.
-// Other texts are left to the checks; 0 is no frequency.
+// The value judged is the one the entry's checks would store, however the text is written (digits grouped
+// as the locale groups them, "14,025.0", are a number to those checks too). Texts the checks refuse are
+// left to them; 0 is no frequency.
 void BandCheck(ImportDriver& driver, const QString& mhz, const QString& written)
 {
+    QString stored = mhz;
+    QString refused;
     MVal::PlainNumber number;
-    if (!number.Read(mhz) || !(number.Value() > 0 && number.Value() <= 30000) || InBand(number.Rounded(3)))
+    if (!MVerify::FrequencyVerify(stored, refused) || !number.Read(stored) || !(number.Value() > 0) ||
+        InBand(number.Rounded(3)))
         return;
     QString message = QStringLiteral("Frequency ") + mhz + QStringLiteral(" MHz");
     if (written != mhz)

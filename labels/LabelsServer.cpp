@@ -231,6 +231,12 @@ bool LabelsServer::LabelFileOpenAppend(int iLabelType)
 {
     LabelFileClose();
     const QString path = LabelFilePath(iLabelType);
+    // A queue that a DOS editor ended with ^Z is read up to that byte: the new label goes before it.
+    RtError failure;
+    if (!TextFile::EndOfFileCut(path, &failure)) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("Can't open labels file ") + path, failure, kAddTitle);
+        return false;
+    }
     file_ = std::make_unique<QFile>(path);
     // Unbuffered: each line reaches the file or fails at once, with its cause, and a failed record can
     // be cut off again without a buffer still holding part of it.

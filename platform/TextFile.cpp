@@ -57,6 +57,7 @@ std::optional<QString> Utf8(QByteArrayView bytes)
 }
 
 const QByteArray kLineEnd("\r\n");
+constexpr char kEndOfFile = '\x1A';  // ^Z
 }  // namespace
 
 bool WriteWhole(QFileDevice& file, QByteArrayView bytes)
@@ -105,9 +106,15 @@ QString DecodeCp1252(const QByteArray& bytes)
     return out;
 }
 
+QByteArrayView TextBytes(QByteArrayView bytes)
+{
+    const qsizetype end = bytes.indexOf(kEndOfFile);
+    return end < 0 ? bytes : bytes.first(end);
+}
+
 QString Decode(const QByteArray& bytes)
 {
-    QByteArrayView view(bytes);
+    QByteArrayView view = TextBytes(bytes);
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);
     if (std::optional<QString> text = Utf8(view))
@@ -227,8 +234,28 @@ bool WriteLines(const QString& path, const QStringList& lines, RtError* error, Q
     return writer.Commit(error);
 }
 
+bool EndOfFileCut(const QString& path, RtError* error)
+{
+    if (KindOf(path) == PathKind::Missing)
+        return true;
+    QFile file(path);
+    if (!OpenRead(file, error))
+        return false;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const qsizetype size = TextBytes(bytes).size();
+    if (size == bytes.size() || QFile::resize(path, size))
+        return true;
+    if (error)
+        *error = OpenError(path, true, QFileDevice::ResizeError);
+    return false;
+}
+
 bool AppendLines(const QString& path, const QStringList& lines, RtError* error, Encoding encoding)
 {
+    // Text received as bytes keeps every byte it was given, an end-of-file byte too.
+    if (encoding == Encoding::Utf8 && !EndOfFileCut(path, error))
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         if (error)

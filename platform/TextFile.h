@@ -3,8 +3,9 @@
 // (ADIF, CSV, the own text lines): written in UTF-8 with CR LF line ends, so that no character is lost.
 // Read from CR LF, LF or lone CR lines, as UTF-8 when the file is valid UTF-8 and as Windows-1252
 // otherwise, so a file of an earlier build (which wrote Windows-1252) reads as it did; a file that an
-// earlier build began and this one appended to is read line by line by the same rule. Whole rewrites
-// go through QSaveFile.
+// earlier build began and this one appended to is read line by line by the same rule. A DOS end-of-file
+// byte (^Z), which DOS programs and editors put after a file's last line, ends the text: nothing after
+// it is read. Whole rewrites go through QSaveFile.
 //
 // Text received from a line (the cluster terminal) holds one character per byte received, each byte
 // read as its Windows-1252 character (DecodeCp1252; the five bytes that code page leaves undefined as
@@ -35,8 +36,11 @@ enum class Encoding { Utf8, Bytes };
 // on a drive); a character outside it becomes "?".
 QByteArray EncodeCp1252(const QString& text);
 QString DecodeCp1252(const QByteArray& bytes);
-// UTF-8 when the bytes are valid UTF-8 (a leading byte-order mark is dropped); else each line is UTF-8
-// when it is valid UTF-8 and Windows-1252 when not, line ends kept as they stand.
+// The bytes of a text file that are its text: those before its first DOS end-of-file byte (^Z), or all.
+QByteArrayView TextBytes(QByteArrayView bytes);
+// The text of a file's bytes (TextBytes): UTF-8 when they are valid UTF-8 (a leading byte-order mark is
+// dropped); else each line is UTF-8 when it is valid UTF-8 and Windows-1252 when not, line ends kept as
+// they stand.
 QString Decode(const QByteArray& bytes);
 // Cuts text into lines at CR LF, LF or a lone CR; a final line end adds no empty line.
 QStringList SplitLines(const QString& text);
@@ -66,9 +70,15 @@ bool ReadLines(const QString& path, QStringList& lines, RtError* error = nullptr
 // Rewrites a file whole (all or nothing); each line ends in CR LF.
 bool WriteLines(const QString& path, const QStringList& lines, RtError* error = nullptr,
                 QFileDevice::Permissions permissions = {});
-// Appends lines, each ended by CR LF, creating the file when missing.
+// Appends lines, each ended by CR LF, creating the file when missing (a text file that an end-of-file
+// byte ends is cut there first, as EndOfFileCut does).
 bool AppendLines(const QString& path, const QStringList& lines, RtError* error = nullptr,
                  Encoding encoding = Encoding::Utf8);
+
+// Before lines are appended to a text file (Utf8): a file that a DOS end-of-file byte ends (a DOS
+// editor's) is cut before that byte, so that what is appended is read; the text as read stays what it was.
+// False, with error filled, when the file could not be read or cut. A missing file is left missing.
+bool EndOfFileCut(const QString& path, RtError* error = nullptr);
 
 // Writes every byte to the file. A write cut short (no room for the rest) tells no cause; the write of
 // the rest that follows it fails and leaves the cause in the file's error. False when a byte was not taken.

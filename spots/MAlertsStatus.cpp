@@ -8,11 +8,10 @@
 #include "core/MFiles.h"
 #include "core/MMsgBox.h"
 #include "core/MVal.h"
+#include "platform/TextFile.h"
 #include "refdata/MPrefixes.h"
 
-#include <QFile>
 #include <QStringList>
-#include <QTextStream>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -133,10 +132,9 @@ bool AlertLoadStatusFile(StatusReports reports)
     RtError failure;
     int rowCount = 0;
     try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            missing = !file.exists();
-            failure = RtError::Make(missing ? RtErr::FileNotFound : RtErr::PermissionDenied);
+        QStringList lines;
+        if (!TextFile::ReadLines(path, lines, &failure)) {
+            missing = TextFile::KindOf(path) == TextFile::PathKind::Missing;
         } else {
             s.matrix = std::make_unique<AwardsStatus>();
             s.matrix->Initialize(AwardsStatus::AwardDXCC);
@@ -145,9 +143,8 @@ bool AlertLoadStatusFile(StatusReports reports)
             s.unknownFirst.clear();
             bool sixMetres = false;
             qsizetype ttyPosition = -1;
-            QTextStream in(&file);
-            QString line;
-            while (in.readLineInto(&line)) {
+            for (qsizetype n = 0; n < lines.size(); ++n) {
+                QString line = lines[n];
                 const QString word = FirstWord(line);
                 if (word.isEmpty())
                     continue;
@@ -156,10 +153,10 @@ bool AlertLoadStatusFile(StatusReports reports)
                     ttyPosition = line.indexOf(QLatin1String("TTY"));
                     continue;
                 }
-                if (word == QLatin1String("WORKED")) {
-                    while (in.readLineInto(&line))
-                        if (FirstWord(line).toUpper() == QLatin1String("BAND/COUNTRIES"))
-                            break;
+                if (word == QLatin1String("WORKED")) {  // a block up to its BAND/COUNTRIES line
+                    ++n;
+                    while (n < lines.size() && FirstWord(lines[n]).toUpper() != QLatin1String("BAND/COUNTRIES"))
+                        ++n;
                     continue;
                 }
                 // A file without a 6 m column gets a blank entry before its TTY column.

@@ -1550,6 +1550,104 @@ TEST_F(Import, ALastLineCutShortIsCounted)
                                 "the line, the first: '" + beforeTheCall + "'.");
 }
 
+// DOS programs and editors end a file with ^Z after its last line (a few pad it with more): that byte
+// ends the file for every reader. Nothing after it is a record, nothing goes to review, and no last line
+// counts as cut short, also one the byte itself ends.
+TEST_F(Import, ADosEndOfFileByteEndsTheFile)
+{
+    const QByteArray text = MImport::TextEntryLine(CwQso("K1AB")).toUtf8() + "\r\n" +
+                            MImport::TextEntryLine(CwQso("K2AB")).toUtf8();
+    const QByteArray cabrillo = "START-OF-LOG: 3.0\r\nCONTEST: ARRL-DX-CW\r\n" +
+                                CabrilloQso("14025", "CW", "2024-02-17", "K1AB", "100");
+    const QByteArray ct = CTLine("06-Mar-99", "1234", "123", "20", "CW", "K1AB", "599", "05");
+    const QByteArray ct2 = CTLine("06-Mar-99", "1235", "124", "20", "CW", "K2AB", "599", "05");
+    const struct {
+        int type;
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {ImportDriver::TypeText, "dos.txt", text + "\r\n\x1A"},
+        {ImportDriver::TypeText, "padded.txt", text + "\r\n\x1A\x1A\x1A\x1A"},
+        {ImportDriver::TypeText, "rest.txt", text + "\r\n\x1A" "left over by the editor\r\n"},
+        {ImportDriver::TypeCabrillo, "columns.log",
+         cabrillo + CabrilloQso("14026", "CW", "2024-02-17", "K2AB", "100") + "END-OF-LOG:\r\n\x1A"},
+        {ImportDriver::TypeCabrillo, "blanks.log",
+         cabrillo + "QSO: 7010 CW 2024-02-17 1201 W1AW 599 CT K2AB 599 KW\r\n\x1A"},
+        {ImportDriver::TypeCabrillo, "noexchange.log",
+         cabrillo + "QSO: 7010 CW 2024-02-17 1201 W1AW 599 CT K2AB 599\x1A"},
+        {ImportDriver::TypeCTRes, "dos.res", ct + ct2 + "\x1A"},
+        {ImportDriver::TypeCTRes, "short.res", ct + ct2.left(46) + "\x1A"},
+        {ImportDriver::TypeADIF, "dos.adi",
+         "<EOH>\r\n" + Record("K1AB", "20240501") + Record("K2AB", "20240502") + "\x1A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().Execute(QStringLiteral("DELETE FROM Tavo"));
+        scope.ui.ClearRecords();
+        ImportDriver driver(c.type);
+        QStringList reviewed;
+        driver.Review = [&](LogEntry& entry) {
+            reviewed << entry.x_callsign + ": " + window.LastComment();
+            return int(ImportDriver::ReviewSkip);
+        };
+        Answer(WriteFile(QString::fromLatin1(c.name), c.bytes), c.type == ImportDriver::TypeCTRes ? "CQWW" : "");
+        EXPECT_TRUE(driver.Run());
+        EXPECT_EQ(reviewed, QStringList());
+        EXPECT_EQ(Rows("SELECT Call FROM Tavo ORDER BY TavoIndex"), "K1AB / K2AB");
+        EXPECT_EQ(Result("Import " + ImportDriver::TypeName(c.type) + " file"),
+                  "2 entries added from '" + QString::fromLatin1(c.name) + "'.");
+    }
+}
+
+// A frequency written with its digits grouped as a locale groups them is a number to the entry's checks
+// in that locale, and is judged by the band it stands for there: in no band, it goes to review in every
+// locale. A decimal comma stays the decimal sign of the own format.
+TEST_F(Import, OwnTextFrequenciesWithGroupedDigitsAreBandCheckedInEveryLocale)
+{
+    const struct {
+        const char* call;
+        const char* written;
+        const char* kHz;  // stored without review; empty: reviewed (and skipped)
+    } qsos[] = {
+        {"K1GR", "14,025.0", ""}, {"K2GR", "14.025,0", ""}, {"K3GR", "14 025", ""}, {"K4GR", "14,025", "14025"},
+        {"K5GR", "14.025", "14025"},
+    };
+    QByteArray file;
+    QStringList stored, reviewed;
+    for (const auto& q : qsos) {
+        QString line = MImport::TextEntryLine(CwQso(q.call));
+        line.replace(41, 8, QString::fromLatin1(q.written).rightJustified(8));
+        file += line.toUtf8() + "\r\n";
+        (*q.kHz ? stored : reviewed) << (*q.kHz ? QString::fromLatin1(q.call) + '|' + q.kHz : q.call);
+    }
+    const QString path = WriteFile(QStringLiteral("grouped.txt"), file);
+    for (const char* locale : {"C", "de_DE", "fr_FR"}) {
+        SCOPED_TRACE(locale);
+        const LocaleScope scoped(locale);
+        ASSERT_TRUE(scoped.ok());
+        Db().Execute(QStringLiteral("DELETE FROM Tavo"));
+        QStringList calls;
+        for (const QString& review : ImportReviewing(path, ImportDriver::TypeText))
+            calls << review.section(QLatin1Char(':'), 0, 0);
+        EXPECT_EQ(calls, reviewed);
+        EXPECT_EQ(Rows("SELECT Call, Frequency FROM Tavo ORDER BY TavoIndex"), stored.join(" / "));
+    }
+}
+
+// A reader's doubt belongs to its entry alone: an entry in no band that also fails a check is reviewed
+// once, and the clean entry after it is not reviewed for that doubt.
+TEST_F(Import, AReadersDoubtIsForgottenWithItsEntry)
+{
+    LogEntry doubtful = CwQso("K1BAD");
+    doubtful.x_frequency = "500";
+    doubtful.x_qsodate = "13/45/24";
+    const QByteArray lines =
+        MImport::TextEntryLine(doubtful).toUtf8() + "\r\n" + MImport::TextEntryLine(CwQso("K2OK")).toUtf8() + "\r\n";
+    const QString path = WriteFile(QStringLiteral("doubt.txt"), lines);
+    EXPECT_EQ(ImportReviewing(path, ImportDriver::TypeText).size(), 1);
+    EXPECT_EQ(Rows("SELECT Call FROM Tavo"), "K2OK");
+}
+
 TEST_F(Import, CabrilloFrequencies)
 {
     const char* const cases[][2] = {

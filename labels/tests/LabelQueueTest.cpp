@@ -273,3 +273,23 @@ TEST_F(LabelQueue, NamesInAnyScriptPrintBesideOlderWindows1252Labels)
     for (const char* word : {"Jørgen", "Ærø", "Иван", "Петров", "Łukasz", "Żółć", "山田太郎"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(word))) << word << " in " << printed.join(' ').toStdString();
 }
+
+// A queue that a DOS editor saved ends with ^Z, which ends a text file: a label added after that goes
+// before it, and the queue prints the labels it held and the new one.
+TEST_F(LabelQueue, ALabelAddedToAQueueEndedByADosEditorIsPrinted)
+{
+    TestSupport::WriteBytes(DataFile("Mailing.out"), "Layout=\r\nLabelType=Mail\r\nDate=01/15/99\r\nTime=1234\r\n"
+                                                     "Call=OZ1AA\r\nPrefix=OZ\r\nLine1=Ole Hansen\r\n------\r\n\x1A");
+    LogEntry e = Qso(QStringLiteral("UA1AA"));
+    e.x_address(1, QStringLiteral("Ivan Petrov"));
+    ASSERT_TRUE(LabelsServer::Get().LabelFileAdd(2, &e, 2));
+    EXPECT_FALSE(Bytes(DataFile("Mailing.out")).contains('\x1A'));
+    EXPECT_TRUE(Boxes().isEmpty());
+
+    ASSERT_TRUE(LabelsServer::Get().LabelPrintAll(2));
+    QStringList printed;
+    for (const Word& w : PdfWords())
+        printed << w.text;
+    for (const char* word : {"Ole", "Hansen", "Ivan", "Petrov"})
+        EXPECT_TRUE(printed.contains(QString::fromLatin1(word))) << word << " in " << printed.join(' ').toStdString();
+}

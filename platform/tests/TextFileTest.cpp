@@ -68,6 +68,38 @@ TEST(TextFile, ReadsAnyLineEndAndBothEncodings)
                                   QString::fromUtf8("€ Ã"), QString::fromUtf8("é")}));
 }
 
+// A DOS end-of-file byte (^Z) ends a text file, UTF-8 or Windows-1252: nothing after it is read, and it
+// ends a line it follows. Lines appended to such a file go before it, so they are read; text received
+// as bytes keeps the byte.
+TEST(TextFile, ADosEndOfFileByteEndsTheText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dos.txt");
+    const struct {
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"one\r\ntwo\r\n\x1A", {"one", "two"}},
+        {"one\r\ntwo\x1A\x1A\x1A", {"one", "two"}},
+        {"one\r\n\x1Atwo\r\n", {"one"}},
+        {"Zo\xEB\r\n\x1A\xFF\xFE", {QString::fromUtf8("Zoë")}},
+        {"\x1A", {}},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(path, c.bytes);
+        QStringList lines;
+        ASSERT_TRUE(TextFile::ReadLines(path, lines));
+        EXPECT_EQ(lines, c.lines) << c.bytes.toHex().constData();
+    }
+
+    WriteBytes(path, "one\r\n\x1A");
+    ASSERT_TRUE(TextFile::AppendLines(path, {"two"}));
+    EXPECT_EQ(ReadBytes(path), QByteArray("one\r\ntwo\r\n"));
+    WriteBytes(path, "one\r\n\x1A");
+    ASSERT_TRUE(TextFile::AppendLines(path, {"two"}, nullptr, TextFile::Encoding::Bytes));
+    EXPECT_EQ(ReadBytes(path), QByteArray("one\r\n\x1Atwo\r\n"));
+}
+
 TEST(TextFile, RoundTripOfEveryByte)
 {
     QByteArray all;

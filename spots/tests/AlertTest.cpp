@@ -297,6 +297,7 @@ TEST_F(AlertTest, NeedStatusFollowsTheTotalsFile)
     EXPECT_TRUE(ui.ui.Records().isEmpty());
 }
 
+// An older file may end with a DOS end-of-file byte (^Z), which ends it.
 TEST_F(AlertTest, TotalsRowsWithoutSixMetresDeletedEntitiesAndTheTotalsBlock)
 {
     Totals("       SSB  CW 160  80  40  30  20  17  15  12  10 TTY\n"
@@ -304,7 +305,7 @@ TEST_F(AlertTest, TotalsRowsWithoutSixMetresDeletedEntitiesAndTheTotalsBlock)
            "WORKED ALL\n"
            "VE     CNF CNF CNF CNF CNF CNF CNF CNF CNF CNF CNF CNF\n"
            "Band/Countries 1 2 3\n"
-           "Y2     --- --- --- --- --- --- rej out --- --- --- ---\n");
+           "Y2     --- --- --- --- --- --- rej out --- --- --- ---\n\x1A");
     ASSERT_TRUE(MAlerts::AlertLoadStatusFile());
     const AwardsStatus& m = MAlerts::SpotAwardsStatus();
     const int ve = PrefixTest::Row("VE");
