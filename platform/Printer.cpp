@@ -275,6 +275,12 @@ std::optional<RtError> Printer::JobFinish()
     const PrintSystem::Submission answer = PrintSystem::Current().Submit(job);
     if (answer.Taken())
         return std::nullopt;
+    if (answer.jobId > 0)
+        return RtError::Make(kPrinterError,
+                             QStringLiteral("The print server did not confirm the job for \"%1\" (job %2): %3")
+                                 .arg(queue_)
+                                 .arg(answer.jobId)
+                                 .arg(answer.unconfirmed));
     if (!answer.noAnswer.isEmpty())
         return RtError::Make(kPrinterError, ServerSilent(answer.noAnswer));
     return RtError::Make(kPrinterError, QStringLiteral("Printer error: the print system did not take the job for \"") +
