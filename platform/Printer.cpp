@@ -243,14 +243,28 @@ bool Printer::EndDoc(RtError* error)
         *font_ = painter_->font();
         failure = JobFinish();
     }
+    JobClear();
+    if (failure && error)
+        *error = *failure;
+    return !failure;
+}
+
+void Printer::Discard()
+{
+    if (JobActive()) {
+        *font_ = painter_->font();
+        painter_->end();
+    }
+    JobClear();
+}
+
+void Printer::JobClear()
+{
     painter_.reset();
     SpoolEnd();
     page_ = 0;
     xCurrentX = 0;
     xCurrentY = 0;
-    if (failure && error)
-        *error = *failure;
-    return !failure;
 }
 
 std::optional<RtError> Printer::JobFinish()

@@ -56,6 +56,9 @@ public:
     // that rejects jobs or is gone, a print server that does not answer), or a PDF file on a full disk
     // was left cut short (such a file cannot be opened).
     bool EndDoc(RtError* error = nullptr);
+    // Ends the job without sending it, for a job that drew nothing worth printing: nothing goes to the
+    // print system (a PDF file chosen is written as it was drawn).
+    void Discard();
     // Starts a new page of the running job; the position goes to the top left corner.
     void NewPage();
     int Page() const { return page_; }
@@ -107,6 +110,8 @@ private:
     void SpoolEnd();
     // Ends the painter and sees the document to its receiver; the reason when it did not get there.
     std::optional<RtError> JobFinish();
+    // Forgets the ended job: its painter, its spool file, the page and the position.
+    void JobClear();
     double DeviceDpi();
     double ToDevice(double twips);
 

@@ -223,14 +223,21 @@ bool PrintLine(const QString& sText, FontInfo& oFont)
     }
 }
 
-bool PrinterEnd(RtError* error)
+namespace {
+
+// Ends the job, sent or not, and puts back an orientation the job changed; false when a job sent could not
+// be finished.
+bool JobEnd(RtError* error, bool send)
 {
     State& state = Get();
     bool finished = true;
     try {
         Printer& printer = Printer::Current();
         if (state.bPrinterBusy) {
-            finished = printer.EndDoc(error);
+            if (send)
+                finished = printer.EndDoc(error);
+            else
+                printer.Discard();
             state.bPrinterBusy = false;
         }
         if (state.bOrientationChanged) {
@@ -241,6 +248,18 @@ bool PrinterEnd(RtError* error)
     } catch (...) {
     }
     return finished;
+}
+
+}  // namespace
+
+bool PrinterEnd(RtError* error)
+{
+    return JobEnd(error, true);
+}
+
+void PrinterDiscard()
+{
+    JobEnd(nullptr, false);
 }
 
 }  // namespace MPrinter

@@ -47,5 +47,8 @@ bool PrintLine(const QString& sText, FontInfo& oFont);
 // with the reason in error, when the job could not be finished (a PDF file left cut short on a full
 // disk): nothing may be taken as printed then.
 bool PrinterEnd(RtError* error = nullptr);
+// Ends a job that drew nothing worth printing without sending it anywhere, and puts the orientation back
+// as PrinterEnd does. Safe without a job.
+void PrinterDiscard();
 
 }  // namespace MPrinter

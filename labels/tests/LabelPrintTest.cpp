@@ -254,6 +254,30 @@ TEST_F(LabelPrint, ALayoutDeletedWhileItsLabelsWaitIsSaidOnceAndTheRunGoesOn)
     EXPECT_TRUE(QFile::exists(DataFile("Labels.out")));
 }
 
+// A queue whose only layout was deleted while its labels waited prints no label: no job goes to the
+// printer (no blank sheet), nothing is offered for erasing, and the list stays. Two stations' QSOs that
+// waited for the layout count as two labels, one a station, as the layout no longer says how many QSOs a
+// label held.
+TEST_F(LabelPrint, AQueueWhoseLayoutIsGoneSendsNoJobAndOffersNoErase)
+{
+    TimeLayoutAdd(QStringLiteral("Two"), 2, 3.5f, 1.3f);
+    LayoutSheet().sLayoutName = QStringLiteral("Two");
+    for (const char* call : {"K1A", "K1B"})
+        for (const char* time : {"0100", "0200"})
+            Queue(QString::fromLatin1(call), QString::fromLatin1(time));
+    ASSERT_TRUE(LayoutServer::Get().LayoutDBDeleteRecords(QStringLiteral("Two")));
+    const QByteArray queued = TestSupport::ReadBytes(DataFile("Labels.out"));
+    TestSupport::FakePrintSystem system(QStringLiteral("Office"), TestSupport::FakePrintSystem::kLetter);
+    Printer::Current().SetOutputFile(QString());
+    ui.ui.PushYes();  // what an erase question would be answered
+    EXPECT_TRUE(LabelsServer::Get().LabelPrintAll(1));
+    EXPECT_EQ(system.submitted, 0);
+    EXPECT_EQ(Boxes(), QStringList({"Print Custom Labels|Layout 'Two' empty or not defined.",
+                                    "Print Labels|No labels sent to printer, 2 left out: they could not be drawn; the "
+                                    "label list is kept."}));
+    EXPECT_EQ(TestSupport::ReadBytes(DataFile("Labels.out")), queued);
+}
+
 TEST_F(LabelPrint, CombinedMailingLabelsGoBeforeTheStationsFirstQSLLabel)
 {
     TavoInfo::Current().bLabelCombineMailAndQSL = true;
