@@ -186,17 +186,34 @@ bool LabelsServer::PrintRun(int iLabelType, int iEffectiveType, bool& bStopped, 
     bool setFont = true;
     bool newPagePending = false;
     std::unique_ptr<Dao::Recordset> layoutRows;
+    QString goneLast;  // the station and layout of the last label left out for its layout being gone
     // One label at the current cell. A new sheet is begun only when a label is to go on it, so the
     // job never ends with an empty page. A custom label that cannot be drawn (its layout was deleted
-    // while it waited, a picture of the layout is missing) is left out and counted; its cell is used
-    // up all the same, so that no label is printed over what it drew before it failed. False only when
-    // the run must end.
+    // while it waited, a picture of the layout is missing) is left out and counted. A label whose layout
+    // is gone draws nothing: it opens no job and takes no cell, and since its layout no longer says how
+    // many QSOs a label holds, a station's QSOs that waited for it count as one label. Any other label
+    // that fails uses up its cell all the same, so that no label is printed over what it drew before it
+    // failed. False only when the run must end.
     auto printLabel = [&](const std::vector<LabelInfo>& group) {
+        const LabelInfo& first = group.front();
+        int qsos = 0;
+        bool gone = false;
+        if (!first.sLayoutName.isEmpty() && !layouts.GetQSOMax(first.sLayoutName, qsos, &gone) && gone) {
+            setFont = true;
+            layouts.LabelPrintCustom(first.sLayoutName, layoutRows, group, sheet.xLabelLeft, sheet.xLabelTop, false,
+                                     true);  // says the layout is gone
+            const QString station =
+                first.oLogEntry->x_callsign.toUpper() + QLatin1Char('\n') + first.sLayoutName.toUpper();
+            if (station != goneLast)
+                ++count.leftOut;
+            goneLast = station;
+            return true;
+        }
+        goneLast.clear();
         if (newPagePending) {
             Printer::Current().NewPage();
             newPagePending = false;
         }
-        const LabelInfo& first = group.front();
         if (!first.sLayoutName.isEmpty()) {
             setFont = true;
             // The job is opened first: a printer that cannot take it is the end of the run, not a
@@ -288,10 +305,13 @@ bool LabelsServer::LabelPrintAll(int iLabelType)
         success = false;
     }
     LabelFileClose();
-    // A job the printer could not finish (a PDF file cut short on a full disk) printed nothing the
-    // operator can use: the list stays, and no erase is offered.
+    // A run that put no label on a sheet sends nothing: a blank page is no print. A job the printer
+    // could not finish (a PDF file cut short on a full disk, a print server that did not confirm the
+    // job) printed nothing the operator can use: the list stays, and no erase is offered.
     RtError unfinished;
-    if (!MPrinter::PrinterEnd(&unfinished)) {
+    if (count.printed == 0) {
+        MPrinter::PrinterDiscard();
+    } else if (!MPrinter::PrinterEnd(&unfinished)) {
         MMsgBox::ErrorMessageShow(QStringLiteral("Can't print label"), unfinished, kPrintTitle);
         success = false;
     }
@@ -301,8 +321,14 @@ bool LabelsServer::LabelPrintAll(int iLabelType)
         LongWork::CountSay(Plural(count.printed, "label") + QStringLiteral(" sent to printer") + leftOut +
                                QStringLiteral(" before the printing was stopped; the label list is kept"),
                            kPrintTitle);
-    // After a stop some labels were never printed: erasing the list now would lose them.
-    if (success && !stopped) {
+    // After a stop some labels were never printed: erasing the list now would lose them. A run that
+    // printed no label has nothing to erase.
+    if (success && !stopped && count.printed == 0) {
+        MMsgBox::ErrorMessageShow(count.leftOut > 0 ? QStringLiteral("No labels sent to printer") + leftOut +
+                                                          QStringLiteral("; the label list is kept")
+                                                    : QStringLiteral("No labels to print"),
+                                  nullptr, kPrintTitle);
+    } else if (success && !stopped) {
         const QString sent = count.leftOut > 0
                                  ? Plural(count.printed, "label") + QStringLiteral(" sent to printer") + leftOut +
                                        QStringLiteral(".  Erase label list?")

@@ -222,7 +222,7 @@ void LayoutEdit::TestClick()
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't print layout"), kTitle);
     }
     if (!built) {
-        MPrinter::PrinterAbandon();
+        MPrinter::PrinterDiscard();
         return;
     }
     RtError unfinished;

@@ -1,11 +1,13 @@
 #pragma once
 // The print system seam. The printer object (Printer.h) asks it which queue is the default, which papers
 // a queue takes and which one it starts from, and hands it each finished document for a queue; such a job
-// counts as printed only when the print system took it and gave it a number. The default backend is the
-// desktop's print server, reached through its client library (libcups), which waits for the server a
-// second or two at most; Qt's own print support, which asks the same server without such a bound, is
-// kept from a server found silent (so ask the backend before a QPrinter is made or its dialog shown).
-// Tests install their own (testsupport/FakePrintSystem.h) so that no test reaches the machine's printers.
+// counts as printed only when the print system confirmed that it holds the whole document. The default
+// backend is the desktop's print server, reached through its client library (libcups): each question
+// waits for the server a second and a half at most, and a server that left one unanswered counts as
+// silent at once while the library still waits for it; Qt's own print support, which asks the same
+// server without such a bound, is kept from a server found silent (so ask the backend before a QPrinter
+// is made or its dialog shown). Tests install their own (testsupport/FakePrintSystem.h) so that no test
+// reaches the machine's printers.
 
 #include <QByteArray>
 #include <QList>
@@ -42,12 +44,15 @@ struct Job {
 };
 
 // The print system's answer: the number it gave the job, or none and why it did not take it. When the
-// print server does not answer, noAnswer says so.
+// print server does not answer, noAnswer says so. A job it gave a number to but did not confirm whole
+// (no final answer to the document, or the document did not all reach it) carries the number, and why in
+// unconfirmed: it is no job taken.
 struct Submission {
     int jobId = 0;
     QString reason;
     QString noAnswer;
-    bool Taken() const { return jobId > 0; }
+    QString unconfirmed;
+    bool Taken() const { return jobId > 0 && unconfirmed.isEmpty(); }
 };
 
 class Backend {
@@ -56,7 +61,7 @@ public:
     // The queue of that name; an empty name asks for the default queue.
     virtual Queue Describe(const QString& queue) = 0;
     // Hands the document to its queue. A queue that is stopped but accepts jobs takes them and holds them
-    // until it is started again: that is a job taken.
+    // until it is started again: that is a job taken, once the server confirmed the whole document.
     virtual Submission Submit(const Job& job) = 0;
 };
 

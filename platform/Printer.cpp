@@ -244,17 +244,23 @@ bool Printer::EndDoc(RtError* error)
         *font_ = painter_->font();
         failure = JobFinish();
     }
-    painter_.reset();
-    SpoolEnd();
-    page_ = 0;
-    xCurrentX = 0;
-    xCurrentY = 0;
+    JobClear();
     if (failure && error)
         *error = *failure;
     return !failure;
 }
 
-void Printer::AbandonDoc()
+
+void Printer::JobClear()
+{
+    painter_.reset();
+    SpoolEnd();
+    page_ = 0;
+    xCurrentX = 0;
+    xCurrentY = 0;
+}
+
+void Printer::Discard()
 {
     if (JobActive()) {
         *font_ = painter_->font();
@@ -265,11 +271,7 @@ void Printer::AbandonDoc()
         if (!spool_ && QFileInfo(file).isFile())
             QFile::remove(file);
     }
-    painter_.reset();
-    SpoolEnd();
-    page_ = 0;
-    xCurrentX = 0;
-    xCurrentY = 0;
+    JobClear();
 }
 
 std::optional<RtError> Printer::JobFinish()
@@ -294,6 +296,12 @@ std::optional<RtError> Printer::JobFinish()
     const PrintSystem::Submission answer = PrintSystem::Current().Submit(job);
     if (answer.Taken())
         return std::nullopt;
+    if (answer.jobId > 0)
+        return RtError::Make(kPrinterError,
+                             QStringLiteral("The print server did not confirm the job for \"%1\" (job %2): %3")
+                                 .arg(queue_)
+                                 .arg(answer.jobId)
+                                 .arg(answer.unconfirmed));
     if (!answer.noAnswer.isEmpty())
         return RtError::Make(kPrinterError, ServerSilent(answer.noAnswer));
     return RtError::Make(kPrinterError, QStringLiteral("Printer error: the print system did not take the job for \"") +

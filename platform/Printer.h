@@ -56,10 +56,10 @@ public:
     // that rejects jobs or is gone, a print server that does not answer), or a PDF file on a full disk
     // was left cut short (such a file cannot be opened).
     bool EndDoc(RtError* error = nullptr);
-    // Ends the running job without handing it over (a document that could not be drawn whole): the print
-    // system gets nothing, and the PDF file the job was writing is removed. Nothing happens when no job
-    // runs.
-    void AbandonDoc();
+    // Ends the running job without handing it over (a document that could not be drawn whole, or that
+    // drew nothing worth printing): the print system gets nothing, and the PDF file the job was writing is
+    // removed. Nothing happens when no job runs.
+    void Discard();
     // Starts a new page of the running job; the position goes to the top left corner.
     void NewPage();
     int Page() const { return page_; }
@@ -111,6 +111,8 @@ private:
     void SpoolEnd();
     // Ends the painter and sees the document to its receiver; the reason when it did not get there.
     std::optional<RtError> JobFinish();
+    // Forgets the ended job: its painter, its spool file, the page and the position.
+    void JobClear();
     double DeviceDpi();
     double ToDevice(double twips);
 

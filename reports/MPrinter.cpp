@@ -225,18 +225,19 @@ bool PrintLine(const QString& sText, FontInfo& oFont)
 
 namespace {
 
-// Ends the job, handing it over or dropping it, and turns the page back when the job turned it.
-bool JobEnd(bool print, RtError* error)
+// Ends the job, sent or not, and puts back an orientation the job changed; false when a job sent could not
+// be finished.
+bool JobEnd(RtError* error, bool send)
 {
     State& state = Get();
     bool finished = true;
     try {
         Printer& printer = Printer::Current();
         if (state.bPrinterBusy) {
-            if (print)
+            if (send)
                 finished = printer.EndDoc(error);
             else
-                printer.AbandonDoc();
+                printer.Discard();
             state.bPrinterBusy = false;
         }
         if (state.bOrientationChanged) {
@@ -253,12 +254,12 @@ bool JobEnd(bool print, RtError* error)
 
 bool PrinterEnd(RtError* error)
 {
-    return JobEnd(true, error);
+    return JobEnd(error, true);
 }
 
-void PrinterAbandon()
+void PrinterDiscard()
 {
-    JobEnd(false, nullptr);
+    JobEnd(nullptr, false);
 }
 
 }  // namespace MPrinter

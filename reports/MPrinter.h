@@ -47,8 +47,8 @@ bool PrintLine(const QString& sText, FontInfo& oFont);
 // with the reason in error, when the job could not be finished (a PDF file left cut short on a full
 // disk): nothing may be taken as printed then.
 bool PrinterEnd(RtError* error = nullptr);
-// Ends the job without printing it, as PrinterEnd ends it otherwise: for a drawing that failed part way,
-// whose page must not go out.
-void PrinterAbandon();
+// Ends the job without printing it, and puts the orientation back as PrinterEnd does: for a drawing that
+// failed part way, or that drew nothing worth printing. Safe without a job.
+void PrinterDiscard();
 
 }  // namespace MPrinter

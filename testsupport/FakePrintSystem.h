@@ -2,7 +2,8 @@
 // A print system for tests of printing without the machine's printers: a default queue and any others a
 // test adds, each taking Letter and A4 under the print server's names and starting from one of them; its
 // jobs are kept (the document's bytes and the job's attributes) or refused with the reason a server
-// gives, and its server can be stopped. A print system without a default queue (an empty name) stands for
+// gives, or numbered and left unconfirmed as by a server whose answer to the document never came, and its
+// server can be stopped. A print system without a default queue (an empty name) stands for
 // a machine with no printer set up. It is installed for its scope.
 
 #include "platform/PrintSystem.h"
@@ -38,6 +39,9 @@ public:
 
     // Every later job is refused with this reason (empty: taken again).
     void Refuse(const QString& reason) { refusal_ = reason; }
+    // Every later job gets a number but no confirmation that its document arrived whole, for this reason
+    // (empty: taken again).
+    void LeaveUnconfirmed(const QString& why) { unconfirmed_ = why; }
     // The print server stops: from now on it answers nothing.
     void Stop() { stopped_ = true; }
     static QString NoAnswer() { return QStringLiteral("the print server (/run/cups/cups.sock) does not answer"); }
@@ -59,14 +63,16 @@ public:
     {
         ++submitted;
         if (stopped_)
-            return {0, QStringLiteral("No such file or directory"), NoAnswer()};
+            return {0, QStringLiteral("No such file or directory"), NoAnswer(), QString()};
         if (!refusal_.isEmpty())
-            return {0, refusal_, QString()};
+            return {0, refusal_, QString(), QString()};
+        if (!unconfirmed_.isEmpty())
+            return {submitted, QString(), QString(), unconfirmed_};
         QFile file(job.file);
         if (!file.open(QIODevice::ReadOnly))
-            return {0, QStringLiteral("No such file or directory"), QString()};
+            return {0, QStringLiteral("No such file or directory"), QString(), QString()};
         taken.push_back({job, file.readAll()});
-        return {int(taken.size()), QString(), QString()};
+        return {int(taken.size()), QString(), QString(), QString()};
     }
 
     int submitted = 0;
@@ -77,6 +83,7 @@ private:
     PrintSystem::Paper paper_;
     QList<QPair<QString, PrintSystem::Paper>> others_;
     QString refusal_;
+    QString unconfirmed_;
     bool stopped_ = false;
     PrintSystem::ScopedBackend scope_;
 };

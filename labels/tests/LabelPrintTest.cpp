@@ -254,6 +254,30 @@ TEST_F(LabelPrint, ALayoutDeletedWhileItsLabelsWaitIsSaidOnceAndTheRunGoesOn)
     EXPECT_TRUE(QFile::exists(DataFile("Labels.out")));
 }
 
+// A queue whose only layout was deleted while its labels waited prints no label: no job goes to the
+// printer (no blank sheet), nothing is offered for erasing, and the list stays. Two stations' QSOs that
+// waited for the layout count as two labels, one a station, as the layout no longer says how many QSOs a
+// label held.
+TEST_F(LabelPrint, AQueueWhoseLayoutIsGoneSendsNoJobAndOffersNoErase)
+{
+    TimeLayoutAdd(QStringLiteral("Two"), 2, 3.5f, 1.3f);
+    LayoutSheet().sLayoutName = QStringLiteral("Two");
+    for (const char* call : {"K1A", "K1B"})
+        for (const char* time : {"0100", "0200"})
+            Queue(QString::fromLatin1(call), QString::fromLatin1(time));
+    ASSERT_TRUE(LayoutServer::Get().LayoutDBDeleteRecords(QStringLiteral("Two")));
+    const QByteArray queued = TestSupport::ReadBytes(DataFile("Labels.out"));
+    TestSupport::FakePrintSystem system(QStringLiteral("Office"), TestSupport::FakePrintSystem::kLetter);
+    Printer::Current().SetOutputFile(QString());
+    ui.ui.PushYes();  // what an erase question would be answered
+    EXPECT_TRUE(LabelsServer::Get().LabelPrintAll(1));
+    EXPECT_EQ(system.submitted, 0);
+    EXPECT_EQ(Boxes(), QStringList({"Print Custom Labels|Layout 'Two' empty or not defined.",
+                                    "Print Labels|No labels sent to printer, 2 left out: they could not be drawn; the "
+                                    "label list is kept."}));
+    EXPECT_EQ(TestSupport::ReadBytes(DataFile("Labels.out")), queued);
+}
+
 TEST_F(LabelPrint, CombinedMailingLabelsGoBeforeTheStationsFirstQSLLabel)
 {
     TavoInfo::Current().bLabelCombineMailAndQSL = true;
@@ -381,17 +405,20 @@ TEST_F(LabelPrint, APrintFileThatCannotBeWrittenKeepsTheList)
 
 // Labels for a queue of the print system are sent when the print system took the job: only then is the
 // list offered for erasing. A job it did not take (a queue that rejects jobs, one that was deleted, a
-// print server that does not answer) printed nothing: the run says why, asks nothing, and the list stays.
+// print server that does not answer) or did not confirm whole (its answer to the document never came)
+// may have printed nothing: the run says why, asks nothing, and the list stays.
 // A stopped print server is said alike whether the run met it asking for the default queue or handing
 // over the job for the queue chosen.
 TEST_F(LabelPrint, OnlyAJobThePrintSystemTookOffersToEraseTheList)
 {
-    enum Server { Running, StoppedDefaultQueue, StoppedChosenQueue };
+    enum Server { Running, Unconfirmed, StoppedDefaultQueue, StoppedChosenQueue };
     struct Case {
         const char* refusal;
         Server server;
         QStringList boxes;
     };
+    const QString unconfirmed =
+        QStringLiteral("it gave no answer to the document, nor when asked about the job afterwards");
     // The first label meets a server that cannot name the default queue; the end of the job, one that
     // cannot take it.
     const QString failed = QStringLiteral("Print Labels|Can't print label.\r\n(482) Printer error: ");
@@ -402,6 +429,9 @@ TEST_F(LabelPrint, OnlyAJobThePrintSystemTookOffersToEraseTheList)
         {"Destination \"Office\" is not accepting jobs.", Running,
          {refused + "Destination \"Office\" is not accepting jobs."}},
         {"The printer or class does not exist.", Running, {refused + "The printer or class does not exist."}},
+        {"", Unconfirmed,
+         {"Print Labels|Can't print label.\r\n(482) The print server did not confirm the job for \"Office\" (job 1): " +
+          unconfirmed + "."}},
         {"", StoppedDefaultQueue, {"Print Labels|Can't print standard label.\r\n" + silent}},
         {"", StoppedChosenQueue, {"Print Labels|Can't print label.\r\n" + silent}},
     };
@@ -412,16 +442,18 @@ TEST_F(LabelPrint, OnlyAJobThePrintSystemTookOffersToEraseTheList)
         const QByteArray queued = TestSupport::ReadBytes(DataFile("Labels.out"));
         TestSupport::FakePrintSystem system(QStringLiteral("Office"), TestSupport::FakePrintSystem::kLetter);
         system.Refuse(QString::fromUtf8(c.refusal));
+        if (c.server == Unconfirmed)
+            system.LeaveUnconfirmed(unconfirmed);
         if (c.server == StoppedChosenQueue)
             Printer::Current().SetQueue(QStringLiteral("Office"));
         else
             Printer::Current().SetOutputFile(QString());
-        if (c.server != Running)
+        if (c.server == StoppedDefaultQueue || c.server == StoppedChosenQueue)
             system.Stop();
         ui.ui.PushYes();  // what the erase question is answered
         const bool listKept = c.boxes != QStringList{kErase};
         EXPECT_EQ(LabelsServer::Get().LabelPrintAll(1), !listKept);
-        EXPECT_EQ(system.submitted, c.server == Running ? 1 : 0);
+        EXPECT_EQ(system.submitted, c.server == Running || c.server == Unconfirmed ? 1 : 0);
         EXPECT_EQ(Boxes(), c.boxes);
         if (listKept) {
             EXPECT_EQ(TestSupport::ReadBytes(DataFile("Labels.out")), queued);

@@ -1,10 +1,11 @@
 // The printer's jobs to a PDF file and to a queue of the print system: a file that a full disk left cut
-// short is no printed page, a job the print system did not take is no print, and a silent print server
-// holds nothing long.
+// short is no printed page, a job the print system did not take or the print server did not confirm is
+// no print, and a silent print server holds nothing long.
 
 #include "platform/PrintSystem.h"
 #include "platform/Printer.h"
 #include "platform/RtError.h"
+#include "testsupport/FakePrintServer.h"
 #include "testsupport/FakePrintSystem.h"
 #include "testsupport/TestSupport.h"
 
@@ -13,14 +14,12 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
-#include <QLocalServer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPixmap>
 #include <QPrinter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 // The same window printed twice: whole, then with files limited to 4 kB, as on a disk that runs full
@@ -162,26 +161,76 @@ TEST(Printer, AJobForTheDefaultQueueTakesItsPaperAsItStarts)
     Printer::Reset();
 }
 
-// A print server that takes the connection and stays silent (a stopped or hung server): a question waits
-// for it a second or two at most and says it does not answer, and the printer's device, which asks the
-// same server through Qt's own print support, is made at once after that rather than after minutes.
-TEST(Printer, APrintServerThatStaysSilentHoldsTheWindowABoundedWhile)
+// A print server that takes the connection and stays silent (a stopped or hung server): the first print
+// asks it for the default queue twice (as the printer is made, and as the job starts), and the whole
+// print waits for it a second and a half, not a wait for each question; it says the server does not
+// answer, and Qt's own print support, which asks the same server, finds no printer at once after that.
+// The server's watchdog lets it go should anything wait for it without a bound.
+TEST(Printer, APrintServerThatStaysSilentHoldsTheFirstPrintABoundedWhile)
 {
-    QTemporaryDir dir;
-    QLocalServer server;  // listens, never answers
-    ASSERT_TRUE(server.listen(dir.filePath(QStringLiteral("cups.sock"))));
-    cupsSetServer(QFile::encodeName(server.fullServerName()).constData());
+    TestSupport::FakePrintServer server(TestSupport::FakePrintServer::Silence::Everything);
     {
         const PrintSystem::ScopedBackend real(PrintSystem::Server());
         QElapsedTimer held;
         held.start();
-        const PrintSystem::Queue queue = PrintSystem::Current().Describe(QString());
-        EXPECT_EQ(queue.noAnswer, QStringLiteral("the print server (%1) does not answer").arg(server.fullServerName()));
         Printer::Reset();
-        Printer::Current().Device();
+        try {
+            Printer::Current().Print(QStringLiteral("Line"), true);
+            ADD_FAILURE() << "a print for a silent server was started";
+        } catch (const RtException& e) {
+            EXPECT_EQ(e.Description(),
+                      QStringLiteral("Printer error: the print server (%1) does not answer").arg(server.Path()));
+        }
         QPrinter another(QPrinter::HighResolution);  // as Print Setup makes one
-        EXPECT_LT(held.elapsed(), 10000);
+        EXPECT_LT(held.elapsed(), 3000);
+        EXPECT_FALSE(server.LetGo());
     }
-    cupsSetServer(nullptr);
+    Printer::Reset();
+}
+
+// A job whose document the print server takes without ever answering it (a server behind a proxy that
+// stops passing anything on) is printed only when the server, asked about the job, says it holds the
+// document. A server that holds none has the empty job cancelled; one that does not answer that question
+// either leaves the job unconfirmed. Both are said, with the job's number. A server that answers the
+// document is not asked again.
+TEST(Printer, AJobCountsOnlyWhenThePrintServerConfirmedItsDocument)
+{
+    using Server = TestSupport::FakePrintServer;
+    const struct {
+        const char* name;
+        Server::Silence silence;
+        int documents;  // what the server says of the job's documents; below 0 it does not answer
+        const char* why;
+        QStringList after;  // what is asked after the document
+    } cases[] = {
+        {"answered", Server::Silence::None, 1, nullptr, {}},
+        {"unanswered, the document held", Server::Silence::DocumentAnswer, 1, nullptr, {"Get-Job-Attributes"}},
+        {"unanswered, no document held", Server::Silence::DocumentAnswer, 0,
+         "it did not get the whole document, and the job was cancelled", {"Get-Job-Attributes", "Cancel-Job"}},
+        {"unanswered, and the job's state too", Server::Silence::DocumentAnswer, -1,
+         "it gave no answer to the document, nor when asked about the job afterwards", {"Get-Job-Attributes"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Server server(c.silence);
+        server.JobDocuments(c.documents);
+        const PrintSystem::ScopedBackend real(PrintSystem::Server());
+        Printer::Reset();
+        Printer& printer = Printer::Current();
+        printer.Print(QStringLiteral("Confirmed"), true);
+        RtError error;
+        const bool printed = printer.EndDoc(&error);
+        EXPECT_EQ(printed, !c.why) << error.description.toStdString();
+        if (c.why) {
+            EXPECT_EQ(error.description.toStdString(),
+                      "The print server did not confirm the job for \"Office\" (job 1): " + std::string(c.why));
+        }
+        const QStringList asked = server.Operations();
+        const qsizetype document = asked.indexOf(QStringLiteral("Send-Document"));
+        ASSERT_GE(document, 0) << asked.join(' ').toStdString();
+        EXPECT_EQ(asked.mid(document + 1), c.after);
+        EXPECT_TRUE(server.Document(1).trimmed().endsWith("%%EOF"));
+        EXPECT_FALSE(server.LetGo());
+    }
     Printer::Reset();
 }

@@ -3,8 +3,10 @@
 
 #include "core/FontInfo.h"
 #include "reports/MPrintSetup.h"
+#include "testsupport/FakePrintServer.h"
 #include "testsupport/FakePrintSystem.h"
 
+#include <QElapsedTimer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -275,6 +277,24 @@ TEST_F(PrinterFixture, CancelledSetupKeepsThePrinter)
     EXPECT_EQ(device.pageLayout().pageSize().id(), QPageSize::Letter);
 }
 
+// Print Setup with a print server that takes the connection and stays silent: the printer is made, the
+// default queue asked for and the dialog's device made, and the whole waits for the server a second and
+// a half, not a wait for each question. The server's watchdog lets it go should anything wait for it
+// without a bound.
+TEST_F(PrinterFixture, PrintSetupWithASilentPrintServerWaitsABoundedWhile)
+{
+    TestSupport::FakePrintServer server(TestSupport::FakePrintServer::Silence::Everything);
+    const PrintSystem::ScopedBackend real(PrintSystem::Server());
+    QElapsedTimer held;
+    held.start();
+    Printer::Reset();  // the printers of the print system, as the program starts
+    scope.ui.PushCancel();
+    EXPECT_FALSE(MPrintSetup::PrinterSetupDialog(nullptr));
+    EXPECT_LT(held.elapsed(), 3000);
+    EXPECT_FALSE(server.LetGo());
+    EXPECT_EQ(scope.ui.Records().size(), 1);
+}
+
 // The page starts from the paper of the print system's default queue: a Letter label sheet asks nothing
 // on a queue that starts from Letter, and asks on one that starts from A4.
 TEST_F(PrinterFixture, ThePageStartsFromTheDefaultQueuesPaper)
@@ -339,15 +359,17 @@ TEST_F(PrinterFixture, ChoosingAnotherQueueTakesItsPaperUnlessThePaperWasChosenT
 }
 
 // A report printed to a file that cannot be written (a PDF on a disk with no room left), or sent to a
-// queue of the print system that did not take the job, is no printed report: the print says why. A
+// queue of the print system that did not take the job or did not confirm it, is no printed report: the
+// print says why. A
 // stopped print server is said alike whether the print met it asking for the default queue or handing
 // over the job for the queue chosen.
 TEST_F(PrinterFixture, AReportThatReachedNoPrinterSaysWhy)
 {
     enum Server { Running, StoppedDefaultQueue, StoppedChosenQueue };
     struct Case {
-        const char* file;      // the PDF file printed to; none: the system printer
-        const char* refusal;   // the print system's reason for not taking the job
+        const char* file;         // the PDF file printed to; none: the system printer
+        const char* refusal;      // the print system's reason for not taking the job
+        const char* unconfirmed;  // why the print server did not confirm the job
         Server server;
         const char* box;
     };
@@ -358,19 +380,23 @@ TEST_F(PrinterFixture, AReportThatReachedNoPrinterSaysWhy)
     const char* silentAtEnd = "Can't print report.\r\n(482) Printer error: the print server (/run/cups/cups.sock) "
                               "does not answer.";
     const Case cases[] = {
-        {"/dev/full", "", Running,
+        {"/dev/full", "", "", Running,
          "Can't print report.\r\n(482) Printer error: /dev/full could not be written whole; the disk may be full."},
-        {"", "Destination \"Office\" is not accepting jobs.", Running,
+        {"", "Destination \"Office\" is not accepting jobs.", "", Running,
          "Can't print report.\r\n(482) Printer error: the print system did not take the job for \"Office\": "
          "Destination \"Office\" is not accepting jobs."},
-        {"", "", StoppedDefaultQueue, silentAtStart},
-        {"", "", StoppedChosenQueue, silentAtEnd},
+        {"", "", "it gave no answer to the document, nor when asked about the job afterwards", Running,
+         "Can't print report.\r\n(482) The print server did not confirm the job for \"Office\" (job 1): it gave no "
+         "answer to the document, nor when asked about the job afterwards."},
+        {"", "", "", StoppedDefaultQueue, silentAtStart},
+        {"", "", "", StoppedChosenQueue, silentAtEnd},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
         scope.ui.ClearRecords();
         TestSupport::FakePrintSystem system(QStringLiteral("Office"));
         system.Refuse(QString::fromUtf8(c.refusal));
+        system.LeaveUnconfirmed(QString::fromUtf8(c.unconfirmed));
         if (c.server == StoppedChosenQueue)
             Printer::Current().SetQueue(QStringLiteral("Office"));
         else
