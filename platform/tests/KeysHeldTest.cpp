@@ -1,9 +1,9 @@
-// The hold on keys typed while a new entry is made, with a real box coming up meanwhile: letters typed
-// at a note over the entry window join the entry after it; a question takes its own letters, which
-// answer it; and letters typed at a note while another window of the program had the keyboard are the
-// note's, not the entry's.
+// The hold on keys typed while a window waits (a new entry made), with a real box coming up meanwhile:
+// letters typed at a note over the entry window join the entry after it; a question takes its own letters,
+// which answer it; and letters typed at a note while another window of the program had the keyboard are
+// the note's, not the entry's.
 
-#include "logwindow/KeysHeld.h"
+#include "platform/KeysHeld.h"
 #include "platform/QtUi.h"
 #include "testsupport/BoxWatch.h"
 
