@@ -37,6 +37,7 @@
 #include "logdb/TavoDB.h"
 #include "platform/Clock.h"
 #include "platform/Dao.h"
+#include "platform/TextFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -192,11 +193,11 @@ bool PutInNewPlace(const QString& work, const QString& target)
 // Copies a file whole into a folder, replacing the file of that name only once the copy is written
 // and on the disk; false, with the file there as it was, when any part of the copy fails. The copy
 // gets the original's permissions and never wider ones while it is written, so a file readable only
-// by its owner stays so.
+// by its owner stays so. Only a regular file is copied: the read of a FIFO would wait for a writer.
 bool FileCopyKeepingMode(const QString& from, const QDir& folder, const QString& name)
 {
     QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
+    if (!TextFile::OpenRead(source))
         return false;
     const QString work = folder.filePath(WorkName(name));
     QFile::remove(work);

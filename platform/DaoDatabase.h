@@ -161,6 +161,13 @@ private:
     std::shared_ptr<Internal::Connection> conn_;
 };
 
+// Whether a database file may be opened at all, asked without opening anything: throws 3024 when it is
+// missing, 3044 for a folder, and 3044 naming the file ("'<file>' is not a regular file") when the path
+// or one of the files the engine opens beside it ("-journal", "-wal", "-shm") is a FIFO, a socket, a
+// device or a folder. Every open of this layer asks it first; a caller that hands a path to the engine
+// itself (ATTACH) asks it too.
+void RegularFilesCheck(const QString& path);
+
 // A text as an SQL literal: in single quotes, each quote inside doubled.
 QString QuoteText(const QString& text);
 // A name in brackets, as the layer writes every identifier.
