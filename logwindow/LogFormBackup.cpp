@@ -287,7 +287,7 @@ void LogForm::LogBackupPeriodic()
             if (IsStaleWork(name, names))
                 QFile::remove(folder.filePath(name));
     }
-    if (!info.bLogBackupPeriodic || !TavoDB::Get().bChangedSinceBackup)
+    if (!info.bLogBackupPeriodic || !TavoDB::BackupDue())
         return;
     QString last;
     if (TavoDB::ValueGet(QStringLiteral("LastBackup"), last) && last.contains(QLatin1Char('-'))) {
@@ -408,6 +408,8 @@ bool LogForm::BackupMake(BackupKind kind, QString* sBackupFile)
             LogComment(QStringLiteral("Backing up log..."), 0);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             int shown = -1;
+            // Whatever another copy sharing the log commits from here on may be missing from the copy.
+            const qint64 copiedAt = TavoDB::BackupStamp();
             Dao::BackupDatabase(*db.oLogDatabase, work, [&](int copied, int pages) {
                 const int percent = pages > 0 ? int(qint64(copied) * 100 / pages) : 0;
                 if (percent != shown) {
@@ -427,7 +429,7 @@ bool LogForm::BackupMake(BackupKind kind, QString* sBackupFile)
 
             // The log counts as backed up only now that its copy is complete and in place.
             step = QStringLiteral("clearing \"ChangedSinceBackup\"");
-            TavoDB::BackupDoneMark();
+            TavoDB::BackupDoneMark(copiedAt);
             TavoDB::ValueSet(QStringLiteral("LastBackup"), today.toString(QStringLiteral("yyyy-MM-dd")));
             LogComment(kind != BackupKind::Periodic ? QStringLiteral("Log backed up to ") + target : QString(), 8);
 

@@ -321,9 +321,10 @@ void Database::Execute(const QString& sql, const QVariantList& params)
     }
 }
 
-void Database::SetCommitNotice(std::function<void()> notice)
+qint64 Database::CommitStamp() const
 {
-    conn_->commitNotice = std::move(notice);
+    conn_->CheckOpen();
+    return conn_->Scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
 }
 
 void Database::SetDamageNotice(std::function<void()> notice)
@@ -381,8 +382,7 @@ void Database::CommitTrans()
         conn_->Exec(QStringLiteral("COMMIT"));
     else
         conn_->Exec(QStringLiteral("RELEASE dao_trans_%1").arg(conn_->transactionLevel - 1));
-    if (--conn_->transactionLevel == 0 && conn_->commitNotice)
-        conn_->commitNotice();
+    --conn_->transactionLevel;
 }
 
 void Database::Rollback()

@@ -92,9 +92,9 @@ public:
     // engine cannot make sense of, or a backup whose copy fails its check), before the failure is
     // thrown: for the owner to tell the operator what the failure alone does not say.
     void SetDamageNotice(std::function<void()> notice);
-    // Called after every commit of an outermost transaction (not of a nested one, whose rows an outer
-    // rollback may still undo), for an owner that keeps a mark of its own in step with what is stored.
-    void SetCommitNotice(std::function<void()> notice);
+    // A number that stays the same between two calls exactly when no other open of the file (another
+    // copy of the program sharing it) committed a change in between; this object's own commits leave it.
+    qint64 CommitStamp() const;
 
     // --- tables ---
     QStringList TableNames() const;
