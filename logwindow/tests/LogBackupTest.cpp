@@ -524,6 +524,47 @@ TEST_F(LogBackupTest, ACopyOpenedAsTheLogAndChangedIsNeverRotatedAway)
         << qPrintable(scope.ui.Texts().join('|'));  // no box; the file dialog only
 }
 
+// The rotation looks at each earlier copy once more as it deletes it: a file that is no longer a copy as
+// the backup made it by then (its mark taken off or naming another file, or the copy changed since the
+// backup counted it) is kept; a copy still as made goes.
+TEST_F(LogBackupTest, RotationDeletesACopyOnlyWhileItIsStillAsMade)
+{
+    LogForm& form = LoadWithLog();
+    QsosAdd(300);  // a log of many pages, copied in steps: the changes below come between them
+    QDir().mkpath(Backups());
+    const struct {
+        const char* name;
+        const char* change;  // made while the new copy is taken
+        bool kept;
+    } cases[] = {
+        {"MyLog_20240510.log", "DELETE FROM [Values] WHERE [XName] = 'BackupCopy'", true},
+        {"MyLog_20240511.log", "UPDATE [Values] SET [XValue] = 'MyLog_20240401.log' WHERE [XName] = 'BackupCopy'", true},
+        {"MyLog_20240512.log", "UPDATE [Values] SET [XValue] = 'True' WHERE [XName] = 'ChangedSinceBackup'", true},
+        {"MyLog_20240513.log", nullptr, false},
+    };
+    for (const auto& c : cases)
+        CopyPut(c.name);
+    TavoInfo::Current().iLogBackupCount = 1;
+    const QString work = Backups() + "/.MyLog_20240517.log.part";
+    bool changed = false;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (changed || !QFileInfo::exists(work))
+            return;
+        changed = true;
+        for (const auto& c : cases)
+            if (c.change)
+                Dao::Database::Open(Backups() + "/" + c.name)->Execute(c.change);
+    });
+    during.start(0);
+    ASSERT_TRUE(form.LogBackup(true));
+    during.stop();
+    ASSERT_TRUE(changed);
+    for (const auto& c : cases)
+        EXPECT_EQ(QFileInfo::exists(Backups() + "/" + c.name), c.kept) << c.name;
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << qPrintable(scope.ui.Texts().join('|'));
+}
+
 // A copy that another running copy of the program has open (as its log, shared or alone) is never
 // deleted: it stays until a backup comes after it was closed there. The copies beside it go as before.
 TEST_F(LogBackupTest, ACopyOpenInAnotherRunningCopyStays)
