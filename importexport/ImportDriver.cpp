@@ -235,7 +235,7 @@ bool ImportDriver::FileChoose()
 
 bool ImportDriver::Loop()
 {
-    backupAsked_ = TavoInfo::Current().bLogBackupBeforeImport && TavoDB::Get().bChangedSinceBackup && Backup;
+    backupAsked_ = TavoInfo::Current().bLogBackupBeforeImport && Backup && TavoDB::BackupDue();
     if (backupAsked_)
         backupFile_ = Backup();
     LogWindowLink& window = Window();

@@ -161,7 +161,6 @@ QString Quoted(const QString& text)
 // other side's values are still those the operator was shown.
 bool LogRecords::EntrySave(const LogEntry& oLogEntry, int iSaveMode)
 {
-    TavoDB::LogChangedMark();
     QList<SaveConflict> decided;
     bool againAllowed = true;
     for (;;) {
@@ -263,6 +262,7 @@ LogRecords::SaveOutcome LogRecords::SaveOnce(const LogEntry& oLogEntry, int iSav
             abandon();
             return SaveOutcome::Again;
         }
+        TavoDB::LogChangedMark(db);
         db->CommitTrans();
         if (iSaveMode == SaveNew)
             ++lRecordMax;
@@ -583,11 +583,19 @@ void LogRecords::AwardsRowComplete()
 
 bool LogRecords::EntryUpdate()
 {
+    Dao::Database* db = nullptr;
+    int level = 0;
     try {
+        db = &Db();
+        level = db->TransactionLevel();
+        db->BeginTrans();
         Main().Update();
-        TavoDB::LogChangedMark();
+        TavoDB::LogChangedMark(db);
+        db->CommitTrans();
         return true;
     } catch (const RtException& e) {
+        if (db)
+            RollbackQuietly(*db, level);
         Show(QStringLiteral("Can't update record"), e, QStringLiteral("Update Record"));
         return false;
     }
@@ -633,6 +641,7 @@ void LogRecords::DeleteCurrentRow()
             db.Execute(QStringLiteral("DELETE FROM [Awards] WHERE [TavoIndex] = ?1"), {key});
             db.Execute(QStringLiteral("DELETE FROM [Address] WHERE [TavoIndex] = ?1"), {key});
         }
+        TavoDB::LogChangedMark(&db);
         db.CommitTrans();
     } catch (...) {
         RollbackQuietly(db, level);
@@ -643,7 +652,6 @@ void LogRecords::DeleteCurrentRow()
 bool LogRecords::EntryDeleteCurrent(LogEntry& oCurrentEntry)
 {
     try {
-        TavoDB::LogChangedMark();
         DeleteCurrentRow();
         --lRecordMax;
         if (lRecordMax <= 0) {
@@ -699,7 +707,6 @@ bool LogRecords::EntryDeleteAll()
             if (EntryGone()) {
                 gone = true;
             } else {
-                TavoDB::LogChangedMark();
                 DeleteCurrentRow();
                 --lRecordMax;
             }

@@ -32,41 +32,27 @@ namespace {
 const QString kBackupFlag = QStringLiteral("ChangedSinceBackup");
 const QString kBackupCopy = QStringLiteral("BackupCopy");
 
-// What the open log holds as to its last backup, as far as this copy knows: nothing is stored before the
-// open has read the flags (armed); the log is stored as changed ("ChangedSinceBackup" True and no mark of
-// a backup copy) and committed (storedTrue), or written so inside a transaction that has not yet been
-// committed (pendingTrue).
-struct BackupFlagStore {
-    bool armed = false;
-    bool storedTrue = false;
-    bool pendingTrue = false;
-};
-BackupFlagStore gBackupFlag;
+const QString kValueSql = QStringLiteral("SELECT [XValue] FROM [Values] WHERE [XName] = ?1");
 
-bool ValueDrop(const QString& name);
-
-// Stores the open log as changed since its last backup: "ChangedSinceBackup" True, and the mark of a
-// backup copy gone. A copy opened as the log and changed is the operator's log from its first change on,
-// which no rotation of backups counts or deletes. Writes only what is not so already.
-bool ChangedStore()
+// Stores a named value through a database object of a log (the open log's own, another connection to
+// it, or a log that is not open), in the caller's transaction when one is open.
+void ValueStore(Dao::Database& db, const QString& name, const QString& value)
 {
-    QString stored;
-    QString mark;
-    if (!ValueGet(kBackupFlag, stored) || !ValueGet(kBackupCopy, mark))
-        return false;
-    if (stored != QLatin1String("True") && !ValueSet(kBackupFlag, QStringLiteral("True")))
-        return false;
-    return mark.isEmpty() || ValueDrop(kBackupCopy);
+    db.Execute(QStringLiteral("UPDATE [Values] SET [XValue] = ?1 WHERE [XName] = ?2"), {value, name});
+    if (db.RecordsAffected() == 0)
+        db.Execute(QStringLiteral("INSERT INTO [Values] ([XName], [XValue]) VALUES (?2, ?1)"), {value, name});
 }
 
-// After every commit of the log: what was stored inside the transaction is kept only when no savepoint
-// rolled back under it took it away, so it is looked at once and written again where it went.
-void BackupFlagCommitted()
+// Stores the log as changed since its last backup: "ChangedSinceBackup" True, and the mark of a backup
+// copy gone. A copy opened as the log and changed is the operator's log from its first change on, which
+// no rotation of backups counts or deletes. Both are read as the file holds them now, since another copy
+// of the program sharing the log may have backed it up a moment ago; only what is not so is written.
+void ChangedStore(Dao::Database& db)
 {
-    if (!gBackupFlag.pendingTrue)
-        return;
-    gBackupFlag.pendingTrue = false;
-    gBackupFlag.storedTrue = ChangedStore();
+    if (db.Scalar(kValueSql, {kBackupFlag}).toString().toUpper() != QLatin1String("TRUE"))
+        ValueStore(db, kBackupFlag, QStringLiteral("True"));
+    if (!db.Scalar(kValueSql, {kBackupCopy}).isNull())
+        db.Execute(QStringLiteral("DELETE FROM [Values] WHERE [XName] = ?1"), {kBackupCopy});
 }
 }  // namespace
 
@@ -94,7 +80,6 @@ void Reset()
     }
     st.bChangedSinceBackup = false;
     st.bChangedSinceDXUpdate = false;
-    gBackupFlag = {};
     st.bPowerSingle = false;
     st.bUpdateBusy = false;
     st.lFirstSavedIndex = 0;
@@ -371,7 +356,6 @@ bool LogOpen(const QString& path, bool exclusive, bool readOnly)
     }
 
     st.oLogDatabase->SetDamageNotice([path] { DamageTell(path); });
-    st.oLogDatabase->SetCommitNotice(BackupFlagCommitted);
     if (!DatabaseSetup()) {
         // A failed upgrade may have started the busy state, which only the corrections end otherwise.
         if (st.bUpdateBusy)
@@ -380,11 +364,6 @@ bool LogOpen(const QString& path, bool exclusive, bool readOnly)
     }
     st.bChangedSinceBackup = ValueGetFlag(kBackupFlag);
     st.bChangedSinceDXUpdate = ValueGetFlag(QStringLiteral("ChangedSinceDXUpdate"));
-    // From here on a change stores the backup flag at once (the corrections that follow included), and
-    // takes the mark from a backup copy opened as the log.
-    QString mark;
-    ValueGet(kBackupCopy, mark);
-    gBackupFlag = {true, st.bChangedSinceBackup && mark.isEmpty(), false};
     return LogDataUpdate();
 }
 
@@ -408,22 +387,17 @@ bool LogClose()
 {
     const ToldOfChange told;
     State& st = Get();
-    // A read-only open cannot store anything; its flags were only read. A flag is written only when
+    // A read-only open cannot store anything; its flags were only read. The flag is written only when
     // it changed, so closing a shared log that this copy did not change takes no write lock.
+    // "ChangedSinceBackup" is not written here: each change and each backup stored it as the log
+    // stood at that moment, and another copy sharing the log may have done either since.
     if (st.oValues && st.oLogDatabase && !st.oLogDatabase->IsReadOnly()) {
-        const struct {
-            const char* name;
-            bool value;
-        } flags[] = {{"ChangedSinceBackup", st.bChangedSinceBackup}, {"ChangedSinceDXUpdate", st.bChangedSinceDXUpdate}};
-        for (const auto& flag : flags) {
-            const QString name = QString::fromLatin1(flag.name);
-            const QString text = flag.value ? QStringLiteral("True") : QStringLiteral("False");
-            QString stored;
-            if (!ValueGet(name, stored) || stored != text)
-                ValueSet(name, text);
-        }
+        const QString name = QStringLiteral("ChangedSinceDXUpdate");
+        const QString text = st.bChangedSinceDXUpdate ? QStringLiteral("True") : QStringLiteral("False");
+        QString stored;
+        if (!ValueGet(name, stored) || stored != text)
+            ValueSet(name, text);
     }
-    gBackupFlag = {};
     st.oLogRecords.reset();
     st.oValues.reset();
     st.oMainSelection.reset();
@@ -576,70 +550,70 @@ void ChangeCountRaise()
     ++gChangeCount;
 }
 
-void LogChangedMark()
+void LogChangedMark(Dao::Database* changed)
 {
     ChangeCountRaise();
     LogWindowLink::Current().LogChanged();
     Get().bChangedSinceDXUpdate = true;
-    BackupDueMark();
+    BackupDueMark(changed);
 }
 
-void BackupDueMark()
+void BackupDueMark(Dao::Database* changed)
 {
     State& st = Get();
-    st.bChangedSinceBackup = true;
-    BackupFlagStore& flag = gBackupFlag;
-    Dao::Database* db = st.oLogDatabase.get();
-    if (!flag.armed || flag.storedTrue || !st.oValues || !db || !db->IsOpen() || db->IsReadOnly())
+    Dao::Database* db = changed ? changed : st.oLogDatabase.get();
+    if (db == st.oLogDatabase.get() || !db)
+        st.bChangedSinceBackup = true;
+    // A log that cannot be written, or a database that is no log, has nothing to store.
+    if (!db || !db->IsOpen() || db->IsReadOnly() || !db->TableExists(QStringLiteral("Values")))
         return;
-    const int level = db->TransactionLevel();
-    if (flag.pendingTrue && level > 0)
-        return;  // written in the open transaction; its commit settles it
-    // A write still pending with no transaction open went with a rollback: it is made again.
-    flag.pendingTrue = false;
-    if (!ChangedStore())
-        return;
-    if (level > 0)
-        flag.pendingTrue = true;
-    else
-        flag.storedTrue = true;
+    ChangedStore(*db);
 }
 
-bool BackupDoneMark()
+bool BackupDue()
 {
-    if (!ValueSet(kBackupFlag, QStringLiteral("False")))
+    State& st = Get();
+    if (!st.oValues)
         return false;
-    Get().bChangedSinceBackup = false;
-    gBackupFlag.storedTrue = false;
-    gBackupFlag.pendingTrue = false;
-    return true;
+    st.bChangedSinceBackup = ValueGetFlag(kBackupFlag);
+    return st.bChangedSinceBackup;
 }
 
-namespace {
-bool ValueDrop(const QString& name)
+qint64 BackupStamp()
 {
-    Dao::Recordset* values = Get().oValues.get();
-    if (!values)
-        return true;
+    const Dao::Database* db = Get().oLogDatabase.get();
     try {
-        values->Seek(QStringLiteral("="), {name});
-        if (!values->NoMatch())
-            values->Delete();
-        return true;
+        return db && db->IsOpen() ? db->CommitStamp() : -1;
+    } catch (const RtException&) {
+        return -1;
+    }
+}
+
+bool BackupDoneMark(qint64 copiedAt)
+{
+    State& st = Get();
+    Dao::Database* db = st.oLogDatabase.get();
+    if (!st.oValues || !db)
+        return false;
+    // Checked and stored in one transaction, which keeps every other copy's commit out meanwhile.
+    const int level = db->TransactionLevel();
+    try {
+        db->BeginTrans();
+        const bool unchanged = copiedAt < 0 || db->CommitStamp() == copiedAt;
+        if (unchanged)
+            ValueStore(*db, kBackupFlag, QStringLiteral("False"));
+        db->CommitTrans();
+        st.bChangedSinceBackup = !unchanged && ValueGetFlag(kBackupFlag);
+        return unchanged;
     } catch (const RtException& e) {
-        Show(QStringLiteral("Can't set value for '") + name + QLatin1Char('\''), e, QStringLiteral("Set Database Value"));
+        Internal::RollbackQuietly(*db, level);
+        Show(QStringLiteral("Can't set value for '") + kBackupFlag + QLatin1Char('\''), e,
+             QStringLiteral("Set Database Value"));
         return false;
     }
 }
 
-// Stores a named value in a log that is not the open one.
-void ValueStore(Dao::Database& db, const QString& name, const QString& value)
-{
-    db.Execute(QStringLiteral("UPDATE [Values] SET [XValue] = ?1 WHERE [XName] = ?2"), {value, name});
-    if (db.RecordsAffected() == 0)
-        db.Execute(QStringLiteral("INSERT INTO [Values] ([XName], [XValue]) VALUES (?2, ?1)"), {value, name});
-}
-
+namespace {
 // Whether a log file not open as the log is a backup copy as the backup made it: it carries the mark,
 // which names the file as it is named now, and has not been changed since (a copy opened as the log and
 // changed by a build that left the mark on it holds "ChangedSinceBackup" True).
@@ -647,10 +621,9 @@ bool MadeCopy(Dao::Database& db, const QString& path)
 {
     if (!db.TableExists(QStringLiteral("Tavo")) || !db.TableExists(QStringLiteral("Values")))
         return false;
-    const QString sql = QStringLiteral("SELECT [XValue] FROM [Values] WHERE [XName] = ?1");
-    const QVariant mark = db.Scalar(sql, {kBackupCopy});
+    const QVariant mark = db.Scalar(kValueSql, {kBackupCopy});
     return !mark.isNull() && mark.toString().compare(QFileInfo(path).fileName(), Qt::CaseInsensitive) == 0 &&
-           db.Scalar(sql, {kBackupFlag}).toString().toUpper() != QLatin1String("TRUE");
+           db.Scalar(kValueSql, {kBackupFlag}).toString().toUpper() != QLatin1String("TRUE");
 }
 }  // namespace
 

@@ -37,7 +37,9 @@ struct State {
     std::shared_ptr<LogRecords> oLogRecords;      // all QSOs in table mode: saving and duplicate seeks
     std::shared_ptr<LogRecords> oMainSelection;   // the main window's selection, made on its first use
     std::unique_ptr<Dao::Recordset> oValues;      // table record set over Values on IValues
-    bool bChangedSinceBackup = false;             // the log changed since its last backup
+    // The log changed since its last backup, as the file said when this copy last read or stored it;
+    // another copy sharing the log may have changed or backed it up since: decisions ask BackupDue.
+    bool bChangedSinceBackup = false;
     bool bChangedSinceDXUpdate = false;           // the log changed since the award summary was built
     bool bPowerSingle = false;                    // Power is a Single field: fractional powers stay
     bool bUpdateBusy = false;                     // the corrections' busy state is showing
@@ -107,18 +109,29 @@ bool ValueGet(const QString& name, QString& value);
 bool ValueGetFlag(const QString& name);
 // With no log open: true, nothing stored.
 bool ValueSet(const QString& name, const QString& value);
-// Both change flags set: the log changed. Calls BackupDueMark.
-void LogChangedMark();
-// The log changed since its last backup. Besides the flag, the first change after an open that read
-// "False", or after a backup, stores "ChangedSinceBackup" as "True" at once (inside the caller's transaction
-// when one is open, so that it is kept exactly when the change is), so that a kill, a crash or a power cut
-// leaves the backup due; later changes cost only the flag. The same first change takes the mark of a
-// backup copy (BackupCopyMark) from a copy opened as the log: changed, it is no longer a backup. A change
-// that leaves the award status as it was (the sent dates an export marks) calls it alone.
-void BackupDueMark();
-// The log has just been backed up: "ChangedSinceBackup" stored as "False" and the flag cleared; the next
-// change stores "True" again. False (the flag left set) when the value could not be stored.
-bool BackupDoneMark();
+// Both change flags set: the log changed. Calls BackupDueMark; called inside the change's transaction,
+// before its commit, with the database object the change was written through (the open log's when
+// none is given).
+void LogChangedMark(Dao::Database* changed = nullptr);
+// The log changed since its last backup: "ChangedSinceBackup" stored as "True" and the mark of a backup
+// copy (BackupCopyMark) taken from it, through the database object the change was written through and
+// inside the change's transaction when one is open, so that they are kept exactly when the change is,
+// and a kill, a crash or a power cut leaves the backup due. Both are read as the file holds them at that
+// moment, never taken from what this copy of the program stored before: another copy sharing the log
+// may have backed it up since. A change that leaves the award status as it was (the sent dates an
+// export marks) calls it alone. Throws RtException when the mark cannot be stored (the caller's
+// transaction then goes back, the change with it).
+void BackupDueMark(Dao::Database* changed = nullptr);
+// Whether the open log is due for a backup, as the file says now ("ChangedSinceBackup"); the flag
+// takes the answer. Every decision to back up asks this. False with no log open.
+bool BackupDue();
+// The stamp of the open log's commits by other copies of the program sharing it, taken before a
+// backup's copy (-1 when it cannot be had).
+qint64 BackupStamp();
+// The log has just been backed up as it stood at copiedAt (BackupStamp; -1 for as it stands now):
+// "ChangedSinceBackup" stored as "False" and the flag cleared, unless another copy committed a change
+// since, which the copy may lack: the log then stays due. False when nothing was cleared.
+bool BackupDoneMark(qint64 copiedAt = -1);
 // Makes a copy of the open log, written into a file that is not yet in its place, one of the log's
 // backups: the copy holds "ChangedSinceBackup" False and "LastBackup" day ("yyyy-mm-dd"), so that a copy
 // opened as the log after a restore says when it was backed up, and "BackupCopy" the file name it is

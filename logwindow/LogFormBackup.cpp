@@ -37,6 +37,7 @@
 #include "logdb/TavoDB.h"
 #include "platform/Clock.h"
 #include "platform/Dao.h"
+#include "platform/TextFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -192,11 +193,11 @@ bool PutInNewPlace(const QString& work, const QString& target)
 // Copies a file whole into a folder, replacing the file of that name only once the copy is written
 // and on the disk; false, with the file there as it was, when any part of the copy fails. The copy
 // gets the original's permissions and never wider ones while it is written, so a file readable only
-// by its owner stays so.
+// by its owner stays so. Only a regular file is copied: the read of a FIFO would wait for a writer.
 bool FileCopyKeepingMode(const QString& from, const QDir& folder, const QString& name)
 {
     QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
+    if (!TextFile::OpenRead(source))
         return false;
     const QString work = folder.filePath(WorkName(name));
     QFile::remove(work);
@@ -286,7 +287,7 @@ void LogForm::LogBackupPeriodic()
             if (IsStaleWork(name, names))
                 QFile::remove(folder.filePath(name));
     }
-    if (!info.bLogBackupPeriodic || !TavoDB::Get().bChangedSinceBackup)
+    if (!info.bLogBackupPeriodic || !TavoDB::BackupDue())
         return;
     QString last;
     if (TavoDB::ValueGet(QStringLiteral("LastBackup"), last) && last.contains(QLatin1Char('-'))) {
@@ -407,6 +408,8 @@ bool LogForm::BackupMake(BackupKind kind, QString* sBackupFile)
             LogComment(QStringLiteral("Backing up log..."), 0);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             int shown = -1;
+            // Whatever another copy sharing the log commits from here on may be missing from the copy.
+            const qint64 copiedAt = TavoDB::BackupStamp();
             Dao::BackupDatabase(*db.oLogDatabase, work, [&](int copied, int pages) {
                 const int percent = pages > 0 ? int(qint64(copied) * 100 / pages) : 0;
                 if (percent != shown) {
@@ -426,7 +429,7 @@ bool LogForm::BackupMake(BackupKind kind, QString* sBackupFile)
 
             // The log counts as backed up only now that its copy is complete and in place.
             step = QStringLiteral("clearing \"ChangedSinceBackup\"");
-            TavoDB::BackupDoneMark();
+            TavoDB::BackupDoneMark(copiedAt);
             TavoDB::ValueSet(QStringLiteral("LastBackup"), today.toString(QStringLiteral("yyyy-MM-dd")));
             LogComment(kind != BackupKind::Periodic ? QStringLiteral("Log backed up to ") + target : QString(), 8);
 

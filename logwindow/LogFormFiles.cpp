@@ -133,6 +133,7 @@ void TablesCopy(Dao::Database& db, const QString& target, const QHash<QString, Q
         columns.insert(QString::fromLatin1(table), common.join(QStringLiteral(", ")));
     }
 
+    Dao::RegularFilesCheck(target);
     db.Execute(QStringLiteral("ATTACH DATABASE ? AS [CopyTarget]"), {target});
     try {
         db.BeginTrans();

@@ -88,7 +88,8 @@ void LogForm::ClockTick()
 void LogForm::BackupCheck()
 {
     const TavoInfo& info = TavoInfo::Current();
-    if (!info.bLogBackupPeriodic || !TavoDB::Get().bChangedSinceBackup || iLogMode != 3)
+    // Whether the log is due is the periodic check's to read from the file at the moment it runs.
+    if (!info.bLogBackupPeriodic || iLogMode != 3)
         return;
     const QDateTime now = Clock::NowLocal();
     if (!bBackupCheckStarted_) {

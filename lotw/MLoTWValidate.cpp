@@ -290,7 +290,7 @@ bool LoTWDataValidate(QString& sFileName, bool bApply)
                 warn.Run();
                 if (!warn.bContinue)
                     return;
-                if (TavoInfo::Current().bLogBackupBeforeImport && TavoDB::Get().bChangedSinceBackup)
+                if (TavoInfo::Current().bLogBackupBeforeImport && TavoDB::BackupDue())
                     BackupBeforeApply();
             }
             if (sFileName.isEmpty() && !LoTWFileSelect(sFileName))

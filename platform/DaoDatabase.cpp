@@ -27,6 +27,21 @@ constexpr int kBusyTimeoutMs = 5000;
 constexpr int kApplicationId = 0x4252564E;  // marks the files this layer made
 constexpr const char kHeader[] = "SQLite format 3";
 
+// The files the engine opens beside a database: its rollback journal, and in WAL mode its log and index.
+const char* const kSideFiles[] = {"-journal", "-wal", "-shm"};
+
+// Refuses a database whose side files are there but are no regular files. The engine opens them as
+// files (a hot journal to be read, say), and the open of a FIFO waits for a writer for good.
+void SideFilesCheck(const QString& path)
+{
+    for (const char* side : kSideFiles) {
+        const QString file = path + QLatin1String(side);
+        const TextFile::PathKind kind = TextFile::KindOf(file);
+        if (kind == TextFile::PathKind::Other || kind == TextFile::PathKind::Folder)
+            throw RtException(Err::InvalidPath, TextFile::NotRegularText(file));
+    }
+}
+
 // Whether a file holds a SQLite database (an empty file is an empty database).
 void CheckFormat(const QString& path)
 {
@@ -133,6 +148,7 @@ std::unique_ptr<Database> Database::Create(const QString& path)
         Raise(Err::InvalidPath, path);
     if (info.exists())
         Raise(Err::DatabaseExists);
+    SideFilesCheck(path);
     std::unique_ptr<Database> db(new Database);
     db->conn_ = std::make_shared<Connection>();
     Connection& conn = *db->conn_;
@@ -194,6 +210,7 @@ std::unique_ptr<Database> Database::OpenCopy(const QString& path, const QString&
 // the file. Such a file is read from a copy of it and its journal, where the engine undoes the change.
 std::unique_ptr<Database> Database::OpenToInspect(const QString& path)
 {
+    RegularFilesCheck(path);
     const QFileInfo wal(path + QStringLiteral("-wal"));
     QString why;
     if (wal.exists() && wal.size() > 0) {
@@ -220,7 +237,7 @@ std::unique_ptr<Database> Database::OpenToInspect(const QString& path)
                                                  QStringLiteral(" The copy failed: ") + why);
 }
 
-std::unique_ptr<Database> Database::OpenWith(const QString& path, bool exclusive, bool readOnly, Taking taking)
+void RegularFilesCheck(const QString& path)
 {
     const TextFile::PathKind kind = TextFile::KindOf(path);
     if (path.isEmpty() || kind == TextFile::PathKind::Folder)
@@ -230,6 +247,12 @@ std::unique_ptr<Database> Database::OpenWith(const QString& path, bool exclusive
     // Only a regular file is looked into: the format check's open of a FIFO would wait for a writer.
     if (kind == TextFile::PathKind::Other)
         throw RtException(Err::InvalidPath, TextFile::NotRegularText(path));
+    SideFilesCheck(path);
+}
+
+std::unique_ptr<Database> Database::OpenWith(const QString& path, bool exclusive, bool readOnly, Taking taking)
+{
+    RegularFilesCheck(path);
     CheckFormat(path);
     std::unique_ptr<Database> db(new Database);
     db->conn_ = std::make_shared<Connection>();
@@ -298,9 +321,10 @@ void Database::Execute(const QString& sql, const QVariantList& params)
     }
 }
 
-void Database::SetCommitNotice(std::function<void()> notice)
+qint64 Database::CommitStamp() const
 {
-    conn_->commitNotice = std::move(notice);
+    conn_->CheckOpen();
+    return conn_->Scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
 }
 
 void Database::SetDamageNotice(std::function<void()> notice)
@@ -358,8 +382,7 @@ void Database::CommitTrans()
         conn_->Exec(QStringLiteral("COMMIT"));
     else
         conn_->Exec(QStringLiteral("RELEASE dao_trans_%1").arg(conn_->transactionLevel - 1));
-    if (--conn_->transactionLevel == 0 && conn_->commitNotice)
-        conn_->commitNotice();
+    --conn_->transactionLevel;
 }
 
 void Database::Rollback()
@@ -420,6 +443,7 @@ void NewFileCheck(const QString& destination)
         Raise(Err::InvalidPath, destination);
     if (target.exists())
         Raise(Err::DatabaseExists);
+    SideFilesCheck(destination);
 }
 
 // How often a caller hears of a copy while it is checked.

@@ -92,9 +92,9 @@ public:
     // engine cannot make sense of, or a backup whose copy fails its check), before the failure is
     // thrown: for the owner to tell the operator what the failure alone does not say.
     void SetDamageNotice(std::function<void()> notice);
-    // Called after every commit of an outermost transaction (not of a nested one, whose rows an outer
-    // rollback may still undo), for an owner that keeps a mark of its own in step with what is stored.
-    void SetCommitNotice(std::function<void()> notice);
+    // A number that stays the same between two calls exactly when no other open of the file (another
+    // copy of the program sharing it) committed a change in between; this object's own commits leave it.
+    qint64 CommitStamp() const;
 
     // --- tables ---
     QStringList TableNames() const;
@@ -160,6 +160,13 @@ private:
     static std::unique_ptr<Database> OpenCopy(const QString& path, const QString& side, bool readOnly, QString& why);
     std::shared_ptr<Internal::Connection> conn_;
 };
+
+// Whether a database file may be opened at all, asked without opening anything: throws 3024 when it is
+// missing, 3044 for a folder, and 3044 naming the file ("'<file>' is not a regular file") when the path
+// or one of the files the engine opens beside it ("-journal", "-wal", "-shm") is a FIFO, a socket, a
+// device or a folder. Every open of this layer asks it first; a caller that hands a path to the engine
+// itself (ATTACH) asks it too.
+void RegularFilesCheck(const QString& path);
 
 // A text as an SQL literal: in single quotes, each quote inside doubled.
 QString QuoteText(const QString& text);

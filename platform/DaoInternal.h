@@ -125,8 +125,6 @@ public:
     // The owner's notice of a damaged file (Database::SetDamageNotice), given once.
     std::function<void()> damageNotice;
     mutable bool damageNoticed = false;
-    // The owner's notice after an outermost commit (Database::SetCommitNotice).
-    std::function<void()> commitNotice;
     void DamageMet() const;
 
     // A statement from the cache (reset and unbound when returned), or a fresh one when the cached

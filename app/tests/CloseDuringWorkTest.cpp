@@ -234,7 +234,7 @@ std::vector<Job> Jobs()
          [](CloseDuringWork& t) {
              // The backup before the import marks the log as backed up; the QSOs after it mark it changed.
              TavoInfo::Current().bLogBackupBeforeImport = true;
-             TavoDB::Get().bChangedSinceBackup = true;
+             TavoDB::BackupDueMark();
              const QString path = t.ImportFile(600);
              for (int i = 0; i < 3; ++i)
                  t.scope.ui.PushOK();

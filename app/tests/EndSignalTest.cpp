@@ -65,7 +65,7 @@ TEST_F(EndSignal, SigtermDuringAnImportStopsItSaysItsCountsInTheLogAndCloses)
     LogForm& form = Up();
     // The backup before the import marks the log as backed up; the QSOs after it mark it changed.
     TavoInfo::Current().bLogBackupBeforeImport = true;
-    TavoDB::Get().bChangedSinceBackup = true;
+    TavoDB::BackupDueMark();
     QByteArray file;
     for (int n = 1; n <= kImported; ++n)
         file += "<CALL:" + QByteArray::number(QByteArray::number(n).size() + 2) + ">W1" + QByteArray::number(n) +
@@ -152,7 +152,7 @@ class EndSignalIdle : public EndSignal, public ::testing::WithParamInterface<int
 TEST_P(EndSignalIdle, ClosesTheWindowAsFileExitDoes)
 {
     LogForm& form = Up();
-    TavoDB::Get().bChangedSinceBackup = true;
+    TavoDB::BackupDueMark();
     std::raise(GetParam());
     Ended(form);
     auto log = Dao::Database::Open(LogPath(), false, true);

@@ -82,7 +82,7 @@ TEST_F(LoTWMenuTest, ApplyBacksTheLogUpBesideTheDaysBackup)
     Choose(QStringLiteral("ReqFile(5)"));
     const QDir backups(DataPath(QStringLiteral("Backups")));
     ASSERT_EQ(backups.entryList({QStringLiteral("*.log")}, QDir::Files), QStringList{"mylog_20240517.log"});
-    TavoDB::Get().bChangedSinceBackup = true;
+    TavoDB::BackupDueMark();
 
     const QString path = DataPath(QStringLiteral("report.adi"));
     TestSupport::WriteBytes(path, "<PROGRAMID:4>LoTW<eoh>\n<CALL:2>K2<QSO_DATE:8>20240301<TIME_ON:4>0001"

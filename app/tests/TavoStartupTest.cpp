@@ -270,7 +270,7 @@ TEST(TavoStartup, CommandLineLogOpensFromTheDataFolder)
     EXPECT_TRUE(db->TableExists(QStringLiteral("Tavo")));
     auto values = db->OpenRecordset(
         QStringLiteral("SELECT [XValue] FROM [Values] WHERE [XName] = 'ChangedSinceBackup'"), Dao::RecordsetType::Snapshot);
-    EXPECT_FALSE(values->IsEOF());  // written when the log was closed at the end
+    EXPECT_FALSE(values->IsEOF());  // stored as the first open of the new log changed it
     EXPECT_EQ(QDir(run.Data()).entryList({QStringLiteral("mylog*")}, QDir::Files), QStringList{"mylog.log"});
 }
 

@@ -98,7 +98,7 @@ TEST_F(LogFile, CreateThenOpenBuildsTheCompleteLog)
 
     // A current log: the next open adds nothing and shows no note of an update.
     const QString schema = Schema(Db());
-    TavoDB::Get().bChangedSinceBackup = false;
+    ASSERT_TRUE(TavoDB::BackupDoneMark());
     TavoDB::Get().bChangedSinceDXUpdate = false;
     Close();
     window.Clear();
@@ -401,9 +401,10 @@ TEST_F(LogFile, NamedValuesAndChangeFlags)
     EXPECT_TRUE(scope.ui.Records()[0].text.startsWith("Can't set value for '" + longName + "'.\r\n(3163) "));
     EXPECT_TRUE(TavoDB::ValueSet("After", "a failed write"));  // the record set is usable again
 
-    // The flags go back into the log as words at close and come out again at open.
+    // The flags go into the log as words (the backup flag as it changes, the other at close) and come
+    // out again at open.
     const QString path = Tavo::Get().sCurrentLogPath;
-    TavoDB::Get().bChangedSinceBackup = true;
+    TavoDB::BackupDueMark();
     TavoDB::Get().bChangedSinceDXUpdate = false;
     Close();
     TavoDB::Get().bChangedSinceBackup = false;

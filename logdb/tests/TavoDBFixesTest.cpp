@@ -106,7 +106,7 @@ TEST_F(LogCorrections, CorrectionsBringStoredQsosInLineWithThePrefixFile)
 
     // Once corrected, the log stays as it is: no rule runs again and nothing marks it changed.
     const QString rows = Rows(kRowsSql);
-    TavoDB::Get().bChangedSinceBackup = false;
+    TavoDB::BackupDoneMark();
     TavoDB::Get().bChangedSinceDXUpdate = false;
     Close();
     scope.ui.ClearRecords();

@@ -108,6 +108,48 @@ void PagesDamage(const QString& path)
     file.write(QByteArray(4, '\x7f'));
 }
 
+// Another copy of the program with the same log open, in this process: the log database's module state
+// of its own, put in place of this copy's while it acts.
+class OtherCopy {
+public:
+    template <typename Act>
+    void Do(Act act)
+    {
+        Swap();
+        act();
+        Swap();
+    }
+    // Stores a QSO as new, as the other copy's window does.
+    void Save(const QString& call)
+    {
+        Do([&] {
+            LogEntry e;
+            e.x_callsign = call;
+            e.x_qsodate = "05/17/24";
+            e.x_qsotime = "1200";
+            e.x_frequency = "14.025";
+            e.x_mode = "CW";
+            EXPECT_TRUE(TavoDB::Get().oLogRecords->EntrySave(e, LogRecords::SaveNew));
+        });
+    }
+
+private:
+    void Swap()
+    {
+        TavoDB::State& st = TavoDB::Get();
+        std::swap(st.oLogDatabase, state_.oLogDatabase);
+        std::swap(st.oLogRecords, state_.oLogRecords);
+        std::swap(st.oMainSelection, state_.oMainSelection);
+        std::swap(st.oValues, state_.oValues);
+        std::swap(st.bChangedSinceBackup, state_.bChangedSinceBackup);
+        std::swap(st.bChangedSinceDXUpdate, state_.bChangedSinceDXUpdate);
+        std::swap(st.bPowerSingle, state_.bPowerSingle);
+        std::swap(st.bUpdateBusy, state_.bUpdateBusy);
+        std::swap(st.lFirstSavedIndex, state_.lFirstSavedIndex);
+    }
+    TavoDB::State state_;
+};
+
 }  // namespace
 
 class LogBackupTest : public LogFormTest {
@@ -125,7 +167,7 @@ protected:
         LogForm& form = Load();
         EXPECT_TRUE(form.LogFileOpen(logPath, false, false));
         QsosAdd(12);
-        TavoDB::Get().bChangedSinceBackup = changed;
+        changed ? TavoDB::BackupDueMark() : (void)TavoDB::BackupDoneMark();
         return form;
     }
 
@@ -212,6 +254,74 @@ TEST_F(LogBackupTest, AChangeAfterTheBackupLeavesTheLogDueWhateverTheEnd)
     EXPECT_TRUE(TavoDB::Get().bChangedSinceBackup);
 }
 
+// Two copies of the program share the log. A change in one after the other's backup leaves the log due,
+// whatever either copy stored before and however the two end: the mark is read from the file as it is
+// at each change, backup and decision, never taken from what a copy remembers.
+TEST_F(LogBackupTest, AChangeInAnotherCopyAfterThisCopysBackupLeavesTheLogDue)
+{
+    TavoInfo& info = TavoInfo::Current();
+    info.bLogShare = true;
+    info.bLogBackupPeriodic = true;
+    info.iLogBackupPeriod = 1;
+    LogForm* form = &LoadWithLog();
+    ASSERT_FALSE(TavoDB::Get().oLogDatabase->IsExclusive());
+    QsosAdd(300);  // a log of many pages, copied in steps
+    ProgramOptions::Current().sDefaultLogName = "MyLog";  // the log each start opens
+    OtherCopy other;
+    other.Do([&] { ASSERT_TRUE(TavoDB::LogOpen(logPath, false, false)); });
+    auto held = [this](const QString& name, const char* call) {
+        if (!QFileInfo::exists(Backups() + "/" + name))
+            return QStringLiteral("no copy");
+        auto copy = Dao::Database::Open(Backups() + "/" + name, false, true);
+        return TestSupport::Rows(*copy, QStringLiteral("SELECT count(*) FROM [Tavo] WHERE [Call] = '%1'").arg(call));
+    };
+
+    other.Save("K1A");
+    Choose("ReqFile(5)");  // this copy's backup, K1A in it
+    ASSERT_EQ(held("MyLog_20240517.log", "K1A"), "1");
+    EXPECT_EQ(ValueIn(logPath, "ChangedSinceBackup"), "False");
+    other.Save("K2A");  // in no backup: stored as due with the QSO, a kill of either copy included
+    EXPECT_EQ(ValueIn(logPath, "ChangedSinceBackup"), "True");
+
+    // The next day the periodic check of this copy (the clock's, once the day has changed) backs it up.
+    Clock::SetFixed(QDateTime(QDate(2024, 5, 18), QTime(10, 0), Qt::UTC));
+    form->LogBackupPeriodic();
+    ASSERT_EQ(held("MyLog_20240518.log", "K2A"), "1");
+    EXPECT_EQ(ValueIn(logPath, "ChangedSinceBackup"), "False");
+    other.Save("K3A");
+    EXPECT_EQ(ValueIn(logPath, "ChangedSinceBackup"), "True");
+
+    // Both end cleanly, the other copy first: the log stays due.
+    other.Do([] { TavoDB::LogClose(); });
+    Choose("ReqFile(15)");  // File > Exit
+    ASSERT_FALSE(TavoDB::Get().oLogDatabase);
+    EXPECT_EQ(ValueIn(logPath, "ChangedSinceBackup"), "True");
+
+    // Both start again the next day, and this copy's start backs the log up, K3A in it. The other copy
+    // saves K4A while the copy is taken, which the copy may lack: the log stays due.
+    delete form;
+    Clock::SetFixed(QDateTime(QDate(2024, 5, 19), QTime(10, 0), Qt::UTC));
+    other.Do([&] { ASSERT_TRUE(TavoDB::LogOpen(logPath, false, false)); });
+    const QString work = Backups() + "/.MyLog_20240519.log.part";
+    bool saved = false;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (!saved && QFileInfo::exists(work)) {
+            saved = true;
+            other.Save("K4A");
+        }
+    });
+    during.start(0);
+    form = &Load();
+    during.stop();
+    ASSERT_EQ(Tavo::Get().sCurrentLogPath, logPath);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(held("MyLog_20240519.log", "K3A"), "1");
+    EXPECT_EQ(ValueIn(logPath, "ChangedSinceBackup"), "True");
+    other.Do([] { TavoDB::LogClose(); });
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << qPrintable(scope.ui.Texts().join('|'));
+}
+
 // A day's copy is never replaced: the periodic backup and File > Backup Log make none on a day that has
 // one (the menu's says so); the backup before an import copies the log beside the day's copies.
 TEST_F(LogBackupTest, TheDaysCopyIsNeverReplaced)
@@ -221,7 +331,7 @@ TEST_F(LogBackupTest, TheDaysCopyIsNeverReplaced)
     ASSERT_EQ(BackupQsos(), 12);
 
     TavoDB::Get().oLogDatabase->Execute("DELETE FROM [Tavo] WHERE [Call] = 'K1' OR [Call] = 'K2'");
-    TavoDB::Get().bChangedSinceBackup = true;
+    TavoDB::BackupDueMark();
     TavoDB::ValueSet("LastBackup", "2024-01-01");
     EXPECT_FALSE(LogForm::Loaded()->LogBackup(false));  // the periodic one, silent
     EXPECT_TRUE(scope.ui.Records().isEmpty());
@@ -255,7 +365,7 @@ TEST_F(LogBackupTest, TheDaysCopyIsNeverReplaced)
     EXPECT_EQ(Status(), "Logfile MyLog - No entries selected - Log backed up to " + file);
 
     // File > Backup Log still finds the day's copy.
-    TavoDB::Get().bChangedSinceBackup = true;
+    TavoDB::BackupDueMark();
     EXPECT_FALSE(LogForm::Loaded()->LogBackup(true));
     EXPECT_EQ(scope.ui.Texts(), QStringList{"No backup performed, a backup for today already exists."});
 }
@@ -275,7 +385,7 @@ TEST_F(LogBackupTest, AnImportBacksUpTheLogAsItIsBeforeTheImport)
     LoadWithLog();
     LogForm::Loaded()->LogBackupPeriodic();
     TavoDB::Get().oLogDatabase->Execute("DELETE FROM [Tavo] WHERE [Call] = 'K1'");
-    TavoDB::Get().bChangedSinceBackup = true;
+    TavoDB::BackupDueMark();
 
     const QString adif = DataPath("small.adi");
     TestSupport::WriteBytes(adif, "<EOH>\r\n<CALL:4>K1AB <QSO_DATE:8>20240501 <TIME_ON:4>1200 <FREQ:6>14.025 "
@@ -299,7 +409,7 @@ TEST_F(LogBackupTest, AnImportBacksUpTheLogAsItIsBeforeTheImport)
     // A backup that fails (its box says why) leaves the import to go on, and its result says that the
     // log was not backed up.
     TavoInfo::Current().sLogBackupLocation = DataPath("small.adi");
-    TavoDB::Get().bChangedSinceBackup = true;
+    TavoDB::BackupDueMark();
     scope.ui.ClearRecords();
     for (int page = 0; page < 3; ++page)
         scope.ui.PushOK();
@@ -412,6 +522,47 @@ TEST_F(LogBackupTest, ACopyOpenedAsTheLogAndChangedIsNeverRotatedAway)
     const QList<Ui::Record> records = scope.ui.Records();
     EXPECT_TRUE(std::none_of(records.begin(), records.end(), [](const Ui::Record& r) { return r.style >= 0; }))
         << qPrintable(scope.ui.Texts().join('|'));  // no box; the file dialog only
+}
+
+// The rotation looks at each earlier copy once more as it deletes it: a file that is no longer a copy as
+// the backup made it by then (its mark taken off or naming another file, or the copy changed since the
+// backup counted it) is kept; a copy still as made goes.
+TEST_F(LogBackupTest, RotationDeletesACopyOnlyWhileItIsStillAsMade)
+{
+    LogForm& form = LoadWithLog();
+    QsosAdd(300);  // a log of many pages, copied in steps: the changes below come between them
+    QDir().mkpath(Backups());
+    const struct {
+        const char* name;
+        const char* change;  // made while the new copy is taken
+        bool kept;
+    } cases[] = {
+        {"MyLog_20240510.log", "DELETE FROM [Values] WHERE [XName] = 'BackupCopy'", true},
+        {"MyLog_20240511.log", "UPDATE [Values] SET [XValue] = 'MyLog_20240401.log' WHERE [XName] = 'BackupCopy'", true},
+        {"MyLog_20240512.log", "UPDATE [Values] SET [XValue] = 'True' WHERE [XName] = 'ChangedSinceBackup'", true},
+        {"MyLog_20240513.log", nullptr, false},
+    };
+    for (const auto& c : cases)
+        CopyPut(c.name);
+    TavoInfo::Current().iLogBackupCount = 1;
+    const QString work = Backups() + "/.MyLog_20240517.log.part";
+    bool changed = false;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (changed || !QFileInfo::exists(work))
+            return;
+        changed = true;
+        for (const auto& c : cases)
+            if (c.change)
+                Dao::Database::Open(Backups() + "/" + c.name)->Execute(c.change);
+    });
+    during.start(0);
+    ASSERT_TRUE(form.LogBackup(true));
+    during.stop();
+    ASSERT_TRUE(changed);
+    for (const auto& c : cases)
+        EXPECT_EQ(QFileInfo::exists(Backups() + "/" + c.name), c.kept) << c.name;
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << qPrintable(scope.ui.Texts().join('|'));
 }
 
 // A copy that another running copy of the program has open (as its log, shared or alone) is never
@@ -571,7 +722,7 @@ TEST_F(LogBackupTest, TheBackupFolder)
     EXPECT_TRUE(LogForm::Loaded()->LogBackup(true));
     EXPECT_EQ(Files(DataPath("new")), QStringList{"MyLog_20240517.log"});
 
-    TavoDB::Get().bChangedSinceBackup = true;
+    TavoDB::BackupDueMark();
     info.sLogBackupLocation = DataPath("none/deeper");
     const QString before = Status();
     EXPECT_FALSE(LogForm::Loaded()->LogBackup(true));
@@ -656,7 +807,7 @@ TEST_F(LogBackupTest, WorkingFilesOfABackupThatNeverEndedGoWithTheNext)
         TestSupport::WriteBytes(Backups() + "/" + name, "part of a copy");
 
     // Even the periodic check, which finds the day's copy and makes none, clears them.
-    TavoDB::Get().bChangedSinceBackup = true;
+    TavoDB::BackupDueMark();
     EXPECT_FALSE(LogForm::Loaded()->LogBackup(false));
     QStringList expected = others + QStringList{"MyLog_20240517.log"};
     expected.sort();
@@ -666,7 +817,7 @@ TEST_F(LogBackupTest, WorkingFilesOfABackupThatNeverEndedGoWithTheNext)
     // So does the check at each open of the log when no backup is due, whatever the reason.
     for (const bool periodic : {true, false}) {
         TavoInfo::Current().bLogBackupPeriodic = periodic;
-        TavoDB::Get().bChangedSinceBackup = !periodic;
+        !periodic ? TavoDB::BackupDueMark() : (void)TavoDB::BackupDoneMark();
         TestSupport::WriteBytes(Backups() + "/.MyLog_20240401.log.part", "part of a copy");
         LogForm::Loaded()->LogBackupPeriodic();
         EXPECT_EQ(Files(Backups()), expected) << periodic;
@@ -750,7 +901,7 @@ TEST_F(LogBackupTest, ThePeriodicCheck)
     for (const auto& c : cases) {
         QDir(Backups()).removeRecursively();
         TavoInfo::Current().bLogBackupPeriodic = c.periodic;
-        TavoDB::Get().bChangedSinceBackup = c.changed;
+        c.changed ? TavoDB::BackupDueMark() : (void)TavoDB::BackupDoneMark();
         TavoDB::ValueSet("LastBackup", c.lastBackup ? c.lastBackup : "");
         LogForm::Loaded()->LogBackupPeriodic();
         EXPECT_EQ(QFileInfo::exists(Backups() + "/MyLog_20240517.log"), c.backedUp)

@@ -4,6 +4,7 @@
 #include "logdb/LogRecords.h"
 #include "logwindow/tests/LogFormFixture.h"
 #include "platform/Clock.h"
+#include "testsupport/StuckFifo.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,6 +134,34 @@ TEST_F(LogFileCommandsTest, OpenOldLogOpensTheChosenLogAndRunsTheBackupCheck)
     EXPECT_EQ(Tavo::Get().sCurrentLogPath, DataPath("old.log"));
     EXPECT_EQ(form.iLogMode, 3);
     EXPECT_TRUE(QFileInfo::exists(DataPath("Backups/old_20240517.log")));
+}
+
+// A log that is a named pipe is refused at once with one box, whatever lies beside it (a "-wal" with
+// commits in it, which a look at a log would read from a copy of the two): nothing opens or copies the
+// pipe, which would wait for a writer for good. So it is at start and by Open Old Log.
+TEST_F(LogFileCommandsTest, ALogThatIsANamedPipeIsRefusedUnopened)
+{
+    for (const bool atStart : {true, false}) {
+        SCOPED_TRACE(atStart ? "at start" : "Open Old Log");
+        const StuckFifo fifo(DataPath("pipe.log"));
+        ASSERT_FALSE(fifo.Path().isEmpty());
+        TestSupport::WriteBytes(fifo.Path() + "-wal", QByteArray(4096, 'w'));
+        TavoInfo::Current().sDefaultLogName = atStart ? "pipe.log" : "";
+        scope.ui.ClearRecords();
+        LogForm& form = Load();
+        if (!atStart) {
+            scope.ui.PushText(fifo.Path());
+            Choose(kOpenOld);
+        }
+        EXPECT_FALSE(fifo.Opened());
+        EXPECT_TRUE(Tavo::Get().sCurrentLogPath.isEmpty());
+        EXPECT_EQ(form.iLogMode, 3);
+        EXPECT_EQ(Boxes(), QStringList{"Open Old Log: Can't open log '" + fifo.Path() + "'.\r\n(3044) '" + fifo.Path() +
+                                       "' is not a regular file."});
+        delete &form;
+        MHookForm::Reset();
+        QFile::remove(fifo.Path() + "-wal");
+    }
 }
 
 TEST_F(LogFileCommandsTest, CopyCarriesEveryTableAndReopensTheSource)

@@ -87,7 +87,7 @@ protected:
         QDir().mkpath(QFileInfo(path).path());
         EXPECT_TRUE(TavoDB::LogCreate(path));
         EXPECT_TRUE(TavoDB::LogOpen(path, true, false));
-        TavoDB::Get().bChangedSinceBackup = changed;
+        changed ? TavoDB::BackupDueMark() : (void)TavoDB::BackupDoneMark();
         TavoDB::LogClose();
         return path;
     }

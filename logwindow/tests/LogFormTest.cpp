@@ -282,7 +282,7 @@ TEST_F(LogFormTest, ClockTickRunsTheDailyBackupCheckInViewMode)
     {
         Clock::ScopedFixed clock(evening);
         Load();
-        TavoDB::Get().bChangedSinceBackup = true;
+        TavoDB::BackupDueMark();
         Tick("ClockTimer");  // the first tick only starts the watch
     }
     {
@@ -297,7 +297,7 @@ TEST_F(LogFormTest, ClockTickRunsTheDailyBackupCheckInViewMode)
         EXPECT_EQ(backups(), QStringList{"mylog_20240310.log"});
         EXPECT_FALSE(TavoDB::Get().bChangedSinceBackup);
     }
-    TavoDB::Get().bChangedSinceBackup = true;
+    TavoDB::BackupDueMark();
     {
         Clock::ScopedFixed clock(evening.addDays(-3));  // set back: nothing
         Tick("ClockTimer");

@@ -172,7 +172,7 @@ TEST_F(Validate, ApplyBacksUpAChangedLogBeforeChangingIt)
     for (const auto& c : cases) {
         receivedAtBackup.clear();
         TavoInfo::Current().bLogBackupBeforeImport = c.beforeImport;
-        TavoDB::Get().bChangedSinceBackup = c.changed;
+        c.changed ? TavoDB::BackupDueMark() : (void)TavoDB::BackupDoneMark();
         ClickingUi ui;
         Ui::ScopedBackend installed(ui);
         ui.PushYes();  // apply warning

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <functional>
 #include <sqlite3.h>
@@ -47,8 +48,10 @@ TEST(DaoFile, OpeningNeverCreatesAndRefusesForeignFiles)
         EXPECT_EQ(TestSupport::ReadBytes(path), f.bytes) << f.name;
     }
 
-    // A FIFO is refused before the format check would open it and wait for a writer, also by a look.
+    // A FIFO is refused before the format check would open it and wait for a writer, also by a look,
+    // which would otherwise read a "-wal" with commits in it from a copy of the two.
     const StuckFifo fifo(dir.filePath("pipe.log"));
+    TestSupport::WriteBytes(fifo.Path() + "-wal", QByteArray(4096, 'w'));
     const std::function<void()> opens[] = {[&] { Database::Open(fifo.Path()); },
                                            [&] { Database::OpenToInspect(fifo.Path()); }};
     for (const auto& open : opens) {
@@ -61,6 +64,53 @@ TEST(DaoFile, OpeningNeverCreatesAndRefusesForeignFiles)
         }
     }
     EXPECT_FALSE(fifo.Opened());
+}
+
+// The files the engine opens beside a database are looked at before anything is opened: one that is a
+// FIFO (which the engine's open would wait on for a writer) refuses every open of the database, a look,
+// a compact and a repair, and a new file beside which it lies is not made.
+TEST(DaoFile, SideFilesThatAreNoRegularFilesRefuseTheDatabaseUnopened)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath("side.log");
+    {
+        auto db = Database::Create(log);
+        DaoFixture::CreateLogTables(*db);
+    }
+    const QString fresh = dir.filePath("fresh.log");
+    auto open = Database::Open(log, false, true);
+    for (const char* side : {"-journal", "-wal", "-shm"}) {
+        SCOPED_TRACE(side);
+        const struct {
+            const char* what;
+            QString besideOf;
+            std::function<void()> act;
+        } cases[] = {
+            {"open", log, [&] { Database::Open(log); }},
+            {"open read-only", log, [&] { Database::Open(log, true, true); }},
+            {"look", log, [&] { Database::OpenToInspect(log); }},
+            {"compact", log, [&] { CompactDatabase(log, fresh); }},
+            {"repair", log, [&] { RepairDatabase(log); }},
+            {"create", fresh, [&] { Database::Create(fresh); }},
+            {"compact into", fresh, [&] { CompactDatabase(log, fresh); }},
+            {"back up into", fresh, [&] { BackupDatabase(*open, fresh); }},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const StuckFifo fifo(c.besideOf + side);
+            ASSERT_FALSE(fifo.Path().isEmpty());
+            try {
+                c.act();
+                ADD_FAILURE() << "done";
+            } catch (const RtException& e) {
+                EXPECT_EQ(e.Number(), Err::InvalidPath);
+                EXPECT_EQ(e.Description().toStdString(), ("'" + fifo.Path() + "' is not a regular file").toStdString());
+            }
+            EXPECT_FALSE(fifo.Opened());
+            EXPECT_FALSE(QFileInfo::exists(fresh));
+        }
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System), QStringList{"side.log"});
 }
 
 TEST(DaoFile, CreateMakesAnEmptyDatabaseOnce)
