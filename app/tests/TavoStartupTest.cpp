@@ -3,6 +3,7 @@
 
 #include "core/SingleInstance.h"
 #include "platform/Dao.h"
+#include "testsupport/FakeSessionBus.h"
 #include "testsupport/TestSupport.h"
 
 #include <cerrno>
@@ -324,4 +325,23 @@ TEST(TavoStartup, WorldMapOpenAtTheLastExitReopensAndIsRememberedAgain)
     // The map's first opening sized it (8000 twips, whole pixels of it) and the shut-down stored its place.
     EXPECT_TRUE(file.contains(QStringLiteral("\r\nWorldMapWidth=7995\r\n")));
     EXPECT_FALSE(file.contains(QStringLiteral("\r\nWorldMapTop=-1\r\n")));
+}
+
+// A session bus that stops part-way (takes no connection as its queue is full, takes it and never
+// answers, answers the authentication or the greeting and then nothing) counts as absent at the start,
+// which goes on within the bound: the first box comes within seconds, where the bus library would wait
+// 25 s for each answer (or for ever for a connection the bus never takes), and the program says on
+// stderr that it goes on without the bus.
+TEST(TavoStartup, ASessionBusThatStopsPartWayDoesNotHoldTheStart)
+{
+    for (const TestSupport::FakeSessionBus::Until until : TestSupport::kBusesThatStop) {
+        SCOPED_TRACE(int(until));
+        const TestSupport::FakeSessionBus bus(until);
+        TavoRun run;
+        const TestSupport::StartAgainstBus start = TestSupport::StartAgainst(
+            bus, TestSupport::BinDir() + QStringLiteral("/tavo"), {QStringLiteral("-DATA"), run.Data()},
+            run.Environment({"OK", "No", "OK", "Quit"}), [&] { return !run.UiLines().isEmpty(); });
+        EXPECT_TRUE(TestSupport::WentOnWithoutTheBus(start, bus));
+        EXPECT_EQ(run.UiLines().value(0), kAbout);
+    }
 }
