@@ -345,3 +345,56 @@ TEST(TavoStartup, ASessionBusThatStopsPartWayDoesNotHoldTheStart)
         EXPECT_EQ(run.UiLines().value(0), kAbout);
     }
 }
+
+// On a machine with no keyring (no session bus, or none on it) a password in Tavo.ini is still there
+// after a start and an Exit, in a file that is its owner's alone, and the operator is told once where it
+// is kept. A bus that is there and stops answering takes none of them either, without a word at start.
+TEST(TavoStartup, APasswordInTheOptionFileOutlivesAStartWhereNoKeyringTakesIt)
+{
+    using Bus = TestSupport::FakeSessionBus;
+    Bus noKeyring(Bus::Script{});
+    Bus::Script greetOnly;
+    greetOnly.until = Bus::Until::Greet;
+    Bus stopped(greetOnly);
+    struct Case {
+        const char* what;
+        QByteArray address;
+        bool told;
+    };
+    const Case cases[] = {
+        {"no session bus", "unix:path=/nonexistent", true},
+        {"a session bus with no keyring", noKeyring.Address(), true},
+        {"a session bus that stops after its greeting", stopped.Address(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TavoRun run;
+        TestSupport::WriteBytes(run.OptionFile(), "[Brevon]\r\nVersion=6.74\r\n[Station Info]\r\nCall=G4XYZ\r\n"
+                                                  "Location=51 30.00 N 0 7.00 W\r\nMyCountry=England\r\nMyPrefix=G\r\n"
+                                                  "[Callbook]\r\nCallbookQRZUserID=qx1ab\r\nCallbookQRZPassword=s3cret\r\n"
+                                                  "[LOTW]\r\nLOTWUserID=QX1AB\r\nLOTWPassword=lotw pw\r\n");
+        QFile::setPermissions(run.OptionFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QProcessEnvironment environment = run.Environment(c.told ? QStringList{"OK", "Quit"} : QStringList{"Quit"});
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(c.address));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(TestSupport::BinDir() + QStringLiteral("/tavo"), {QStringLiteral("-DATA"), run.Data()});
+        const bool ended = process.waitForFinished(20000);  // a second or two; an answer not asked for stays
+        if (!ended) {
+            process.kill();
+            process.waitForFinished();
+        }
+        EXPECT_EQ(run.UiLines(), c.told ? QStringList{"Passwords\t64\tThis machine has no keyring, so passwords are "
+                                                      "kept in the option file " + run.OptionFile() +
+                                                      ", readable by you only."}
+                                        : QStringList{});
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(process.exitCode(), 0);
+        const QByteArray file = TestSupport::ReadBytes(run.OptionFile());
+        EXPECT_TRUE(file.contains("\r\nCallbookQRZPassword=s3cret\r\n"));
+        EXPECT_TRUE(file.contains("\r\nLOTWPassword=lotw pw\r\n"));
+        EXPECT_TRUE(file.contains("\r\nLogState=0\r\n"));  // written by the Exit
+        EXPECT_EQ(QFileInfo(run.OptionFile()).permissions() & 0x0077, QFile::Permissions());
+    }
+}

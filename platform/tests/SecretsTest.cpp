@@ -49,7 +49,8 @@ private:
 
 }  // namespace
 
-// Only the in-memory store is exercised: tests never reach the desktop keyring.
+// Only the in-memory store is exercised: tests never reach the desktop keyring. It keeps a secret only
+// while it answers as a keyring that stores.
 TEST(Secrets, AnInstalledStoreServesForItsScope)
 {
     Secrets::Store& before = Secrets::Current();
@@ -61,64 +62,18 @@ TEST(Secrets, AnInstalledStoreServesForItsScope)
         QString secret = "stale";
         EXPECT_FALSE(store.Read("LOTW:qx1ab", secret));
         EXPECT_TRUE(secret.isEmpty());
-        EXPECT_TRUE(store.Write("LOTW:qx1ab", "pw"));
+        EXPECT_EQ(store.Write("LOTW:qx1ab", "pw"), Secrets::Kept::Stored);
         EXPECT_TRUE(store.Read("LOTW:qx1ab", secret));
         EXPECT_EQ(secret, "pw");
         store.Remove("LOTW:qx1ab");
         EXPECT_FALSE(store.Read("LOTW:qx1ab", secret));
         store.Remove("never there");
+
+        memory.kept = Secrets::Kept::NoKeyring;
+        EXPECT_EQ(store.Write("LOTW:qx1ab", "pw"), Secrets::Kept::NoKeyring);
+        EXPECT_TRUE(memory.entries.isEmpty());
     }
     EXPECT_EQ(&Secrets::Current(), &before);
-}
-
-// With no keyring to answer, reading at start says nothing; the first password entered is kept for the
-// session and the operator is told once.
-TEST(Secrets, AKeyringThatDoesNotAnswerIsSaidOnceWhenAPasswordIsEntered)
-{
-    const BusAt nowhere("unix:path=/nonexistent/brevon-no-bus");
-    TestSupport::ScriptedUiScope ui;
-    {
-        Secrets::KeychainStore store(5000);
-        QString secret = "stale";
-        EXPECT_FALSE(store.Read("LOTW:qx1ab", secret));
-        EXPECT_FALSE(store.Read("CallbookQRZ:qx1ab", secret));
-        EXPECT_TRUE(secret.isEmpty());
-        EXPECT_TRUE(ui.ui.Texts().isEmpty()) << ui.ui.Texts().join('|').toStdString();
-
-        EXPECT_FALSE(store.Write("LOTW:qx1ab", "pw"));
-        EXPECT_TRUE(store.Read("LOTW:qx1ab", secret));
-        EXPECT_EQ(secret, "pw");
-        EXPECT_FALSE(store.Write("CallbookQRZ:qx1ab", "other"));
-        ASSERT_EQ(ui.ui.Texts().size(), 1);
-        EXPECT_TRUE(ui.ui.Texts().first().startsWith("No keyring answered")) << ui.ui.Texts().first().toStdString();
-    }
-}
-
-// A session bus that takes the keyring's request and stays silent (a stopped bus or keyring daemon): the
-// start's reads and a password entered each wait a bounded while at most, the first request that goes
-// unanswered leaves the keyring counted absent without further waits, and the operator is told once.
-TEST(Secrets, AKeyringThatTakesTheRequestAndStaysSilentHoldsNothingLong)
-{
-    QTemporaryDir dir;
-    QLocalServer bus;  // listens, never answers
-    ASSERT_TRUE(bus.listen(dir.filePath(QStringLiteral("bus"))));
-    const BusAt silent("unix:path=" + QFile::encodeName(bus.fullServerName()));
-    TestSupport::ScriptedUiScope ui;
-    {
-        Secrets::KeychainStore store;
-        QElapsedTimer held;
-        held.start();
-        QString secret = "stale";
-        EXPECT_FALSE(store.Read("LOTW:qx1ab", secret));
-        EXPECT_FALSE(store.Read("CallbookQRZ:qx1ab", secret));
-        EXPECT_TRUE(secret.isEmpty());
-        EXPECT_FALSE(store.Write("LOTW:qx1ab", "pw"));
-        EXPECT_LT(held.elapsed(), 2 * Secrets::KeychainStore::kAnswerMs);
-        EXPECT_TRUE(store.Read("LOTW:qx1ab", secret));
-        EXPECT_EQ(secret, "pw");
-        ASSERT_EQ(ui.ui.Texts().size(), 1);
-        EXPECT_TRUE(ui.ui.Texts().first().startsWith("No keyring answered")) << ui.ui.Texts().first().toStdString();
-    }
 }
 
 // The start's conversation with the session bus, held before the first window: a bus that stops at any
@@ -239,5 +194,57 @@ TEST(SessionBus, TheKeyringOnTheBusIsToldApartFromNoneAndFromASilentBus)
     {
         const BusAt otherKind("tcp:host=127.0.0.1,port=1");
         EXPECT_EQ(SessionBus::KeyringOnBus(600), SessionBus::Keyring::There);  // the keyring client finds out
+    }
+}
+
+// The keyring store says at the moment of each request which case it met: a machine with no keyring, a
+// keyring that is there and does not store (a bus that stops answering: a bounded wait once, then none),
+// and never keeps a secret for itself.
+TEST(Secrets, TheKeyringStoreTellsNoKeyringFromOneThatDoesNotAnswer)
+{
+    {
+        const BusAt nowhere("unix:path=/nonexistent/brevon-no-bus");
+        Secrets::KeychainStore store;
+        QString secret = "stale";
+        EXPECT_FALSE(store.Read("LOTW:qx1ab", secret));
+        EXPECT_TRUE(secret.isEmpty());
+        EXPECT_EQ(store.Write("LOTW:qx1ab", "pw"), Secrets::Kept::NoKeyring);
+        EXPECT_FALSE(store.Read("LOTW:qx1ab", secret));
+    }
+    {
+        Bus::Script other = Bus::ScriptUntil(Bus::Until::Everything);
+        other.running = {"org.example.other"};
+        Bus bus(other);
+        const BusAt noKeyring(bus.Address());
+        Secrets::KeychainStore store;
+        EXPECT_EQ(store.Write("LOTW:qx1ab", "pw"), Secrets::Kept::NoKeyring);
+    }
+    {
+        // A keyring the bus can start, whose service never comes: the keyring client is told so by the
+        // bus and the secret is not stored.
+        Bus::Script startable = Bus::ScriptUntil(Bus::Until::Everything);
+        startable.activatable = {"org.freedesktop.secrets"};
+        Bus bus(startable);
+        const BusAt there(bus.Address());
+        Secrets::KeychainStore store;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(store.Write("LOTW:qx1ab", "pw"), Secrets::Kept::NotStored);
+        EXPECT_LT(clock.elapsed(), Secrets::KeychainStore::kAnswerMs + 1000);
+    }
+    {
+        Bus bus(Bus::ScriptUntil(Bus::Until::Greet));
+        const BusAt silent(bus.Address());
+        Secrets::KeychainStore store;
+        QElapsedTimer clock;
+        clock.start();
+        QString secret;
+        EXPECT_FALSE(store.Read("LOTW:qx1ab", secret));
+        EXPECT_LT(clock.elapsed(), Secrets::KeychainStore::kAnswerMs + 500);
+        clock.restart();
+        EXPECT_EQ(store.Write("LOTW:qx1ab", "pw"), Secrets::Kept::NotStored);
+        EXPECT_EQ(store.Write("CallbookQRZ:qx1ab", "pw"), Secrets::Kept::NotStored);
+        EXPECT_LT(clock.elapsed(), 300);  // counted as not answering: no further wait
+        EXPECT_EQ(bus.Connections(), 1);
     }
 }
