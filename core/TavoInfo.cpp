@@ -15,20 +15,59 @@
 #include "platform/RtError.h"
 #include "platform/Secrets.h"
 #include "platform/TextFile.h"
+#include "platform/Ui.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <vector>
 
+namespace {
+
+// The accounts whose passwords live in the keyring, keyed by kind and user ID.
+struct SecretAccount {
+    const char* kind;
+    QString TavoInfo::*user;
+    QString TavoInfo::*password;
+};
+const SecretAccount kSecretAccounts[] = {
+    {"CallbookQRZ", &TavoInfo::sCallbookQRZUserID, &TavoInfo::sCallbookQRZPassword},
+    {"CallbookHamQTH", &TavoInfo::sCallbookHamQTHUserID, &TavoInfo::sCallbookHamQTHPassword},
+    {"LOTW", &TavoInfo::sLOTWUserID, &TavoInfo::sLOTWPassword},
+};
+constexpr size_t kSecretAccountCount = std::size(kSecretAccounts);
+
+QString SecretKey(const SecretAccount& account, const QString& user)
+{
+    return QLatin1String(account.kind) + QLatin1Char(':') + user;
+}
+
+// Where an account's password is kept: the keyring said it stored it; the option file (this machine
+// has no keyring, or it came from the file and no keyring has taken it yet); this session only (a
+// keyring is there and did not store it).
+enum class SecretPlace { Nowhere, Keyring, File, Session };
+
+struct HeldSecret {
+    QString key;  // the keyring key it is kept under; empty without a user ID
+    QString value;
+    SecretPlace place = SecretPlace::Nowhere;
+};
+
+}  // namespace
+
 struct TavoInfo::Private {
     bool reading = false;       // ConfigRead is running (it lets events run)
     bool keepBackup = false;    // the last read stopped early: keep the file before the next write
-    bool passwordInFile = false;
-    QHash<QString, QString> secretsKept;  // keyring key -> the secret it is known to hold
+    std::array<HeldSecret, kSecretAccountCount> secrets;  // in the order of kSecretAccounts
+    bool toldNoKeyring = false;
+    bool toldSessionOnly = false;
     QStringList customModeLines;  // "Mode=" lines read while no mode table takes them, written back as read
 };
 
@@ -153,23 +192,6 @@ std::shared_ptr<FontInfo> NewFont(const char* text, const char* menu, const char
     return font;
 }
 
-// The accounts whose passwords live in the keyring, keyed by kind and user ID.
-struct SecretAccount {
-    const char* kind;
-    QString TavoInfo::*user;
-    QString TavoInfo::*password;
-};
-const SecretAccount kSecretAccounts[] = {
-    {"CallbookQRZ", &TavoInfo::sCallbookQRZUserID, &TavoInfo::sCallbookQRZPassword},
-    {"CallbookHamQTH", &TavoInfo::sCallbookHamQTHUserID, &TavoInfo::sCallbookHamQTHPassword},
-    {"LOTW", &TavoInfo::sLOTWUserID, &TavoInfo::sLOTWPassword},
-};
-
-QString SecretKey(const SecretAccount& account, const QString& user)
-{
-    return QLatin1String(account.kind) + QLatin1Char(':') + user;
-}
-
 // --- the key table -------------------------------------------------------------------------------
 
 enum class Form { Bool, Int, Long, Colour, Text, Size, Length, Custom, Ignore };
@@ -197,7 +219,7 @@ struct Row {
     Pred group;  // the key is written only while this holds (window places, fonts, port details)
     std::function<bool(TavoInfo&, QString&)> accept;  // reading: may rewrite the value; false drops it
     std::function<void(TavoInfo&)> after;              // reading: corrections after the member was set
-    bool secret = false;                               // read from old files, never written
+    bool secret = false;  // a password: written only while the option file is where it is kept
     std::function<void(TavoInfo&, const QString&, const QString&)> read;  // lines of their own
     std::function<void(TavoInfo&, QStringList&)> write;
 
@@ -471,9 +493,9 @@ struct OptionTable {
         t.Text("CallbookLoc", M(sCallbookLocation)).DefS("").Only(When::IfNotEmpty);
         t.Bool("CallbookForHeadings", M(bCallbookHeadings)).DefB(false).Only(When::IfTrue);
         t.Text("CallbookQRZUserID", M(sCallbookQRZUserID)).DefS("").Only(When::IfNotEmpty);
-        t.Text("CallbookQRZPassword", M(sCallbookQRZPassword)).DefS("").Only(When::Never).secret = true;
+        t.Text("CallbookQRZPassword", M(sCallbookQRZPassword)).DefS("").Only(When::IfNotEmpty).secret = true;
         t.Text("CallbookHamQTHUserID", M(sCallbookHamQTHUserID)).DefS("").Only(When::IfNotEmpty);
-        t.Text("CallbookHamQTHPassword", M(sCallbookHamQTHPassword)).DefS("").Only(When::Never).secret = true;
+        t.Text("CallbookHamQTHPassword", M(sCallbookHamQTHPassword)).DefS("").Only(When::IfNotEmpty).secret = true;
         t.Text("CallbookQRZAddress", M(sCallbookQRZAddress)).DefS("").Only(When::IfNotEmpty);
         t.Text("CallbookHamQTHAddress", M(sCallbookHamQTHAddress)).DefS("").Only(When::IfNotEmpty);
         t.Text("CallbookQV5ZKAddress", M(sCallbookQV5ZKAddress)).DefS("").Only(When::IfNotEmpty);
@@ -659,7 +681,7 @@ struct OptionTable {
 
         t.section = 15;  // [LOTW]
         t.Text("LOTWUserID", M(sLOTWUserID)).DefS("").Only(When::IfNotEmpty);
-        t.Text("LOTWPassword", M(sLOTWPassword)).DefS("").Only(When::Never).secret = true;
+        t.Text("LOTWPassword", M(sLOTWPassword)).DefS("").Only(When::IfNotEmpty).secret = true;
         t.Text("LOTWFolder", M(sLOTWFolder)).DefS("").Only(When::IfNotEmpty);
         t.Text("LOTWFilename", M(sLOTWFilename)).DefS("").Only(When::IfNotEmpty);
         t.Text("LOTWDownloadURL", M(sLOTWDownloadURL))
@@ -1011,8 +1033,6 @@ struct OptionTable {
         }
         if (row.after)
             row.after(o);
-        if (row.secret && !value.isEmpty())
-            o.d_->passwordInFile = true;
     }
 
     // The value of a row as the writer puts it after "="; false for rows without a value of their own.
@@ -1048,13 +1068,25 @@ struct OptionTable {
         }
     }
 
+    // Whether the password of a secret row is kept in the option file (and still the one kept there).
+    static bool KeptInFile(const Row& row, TavoInfo& o)
+    {
+        const QString& password = row.s(o);
+        for (size_t i = 0; i < kSecretAccountCount; ++i) {
+            const HeldSecret& held = o.d_->secrets[i];
+            if (&(o.*kSecretAccounts[i].password) == &password)
+                return held.place == SecretPlace::File && held.value == password;
+        }
+        return false;
+    }
+
     static void Write(const Row& row, TavoInfo& o, QStringList& lines)
     {
         if (row.write) {
             row.write(o, lines);
             return;
         }
-        if (row.form == Form::Ignore || row.when == When::Never)
+        if (row.form == Form::Ignore || row.when == When::Never || (row.secret && !KeptInFile(row, o)))
             return;
         QString text;
         if (!ValueText(row, o, text))
@@ -1307,7 +1339,6 @@ void TavoInfo::DefaultsSet()
         memoryFlags_[n] = 0;
     }
 
-    d_->passwordInFile = false;
     d_->customModeLines.clear();
     if (const auto& reset = TavoInfoLinks::Seams().AlertOptionsReset)
         reset();
@@ -1395,52 +1426,96 @@ bool TavoInfo::ConfigRead()
     if (badCount > 0)
         MMsgBox::ErrorMessageShow(badText, nullptr, kTitle, 48);
 
-    SecretsAfterRead();
-    // A password found in the file now lives in the keyring: rewrite the file without it at once.
-    if (d_->passwordInFile && result)
+    // A password found in the file that a keyring has now stored leaves the file at once; one that
+    // stays there makes the file its owner's alone.
+    if (SecretsAfterRead(path) && result)
         ConfigWrite();
-    d_->passwordInFile = false;
     return result;
 }
 
-void TavoInfo::SecretsAfterRead()
+bool TavoInfo::SecretsAfterRead(const QString& path)
 {
     Secrets::Store& store = Secrets::Current();
-    for (const SecretAccount& account : kSecretAccounts) {
+    bool moved = false;
+    bool inFile = false;
+    for (size_t i = 0; i < kSecretAccountCount; ++i) {
+        const SecretAccount& account = kSecretAccounts[i];
         const QString& user = this->*account.user;
         QString& password = this->*account.password;
-        if (user.isEmpty())
-            continue;  // no account, nothing to file it under
-        const QString key = SecretKey(account, user);
+        HeldSecret& held = d_->secrets[i];
+        held = {user.isEmpty() ? QString() : SecretKey(account, user), password, SecretPlace::Nowhere};
         if (!password.isEmpty()) {
-            store.Write(key, password);  // moved out of an old option file
-        } else {
-            store.Read(key, password);
+            // From the file: it leaves it only once a keyring has stored it. Without a user ID there is
+            // nothing to file it under, so it stays where it is.
+            const Secrets::Kept kept = user.isEmpty() ? Secrets::Kept::NotStored : store.Write(held.key, password);
+            held.place = kept == Secrets::Kept::Stored ? SecretPlace::Keyring : SecretPlace::File;
+            moved = moved || held.place == SecretPlace::Keyring;
+            inFile = inFile || held.place == SecretPlace::File;
+            if (kept == Secrets::Kept::NoKeyring)
+                TellPasswordsKept(true);
+        } else if (!user.isEmpty() && store.Read(held.key, password)) {
+            held.value = password;
+            held.place = SecretPlace::Keyring;
         }
-        d_->secretsKept.insert(key, password);
     }
+    if (inFile) {
+        const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (QFile::permissions(path) & ~(ownerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser))
+            QFile::setPermissions(path, ownerOnly);
+    }
+    return moved;
 }
 
 void TavoInfo::SecretsBeforeWrite()
 {
-    Secrets::Store* store = nullptr;
-    for (const SecretAccount& account : kSecretAccounts) {
+    for (size_t i = 0; i < kSecretAccountCount; ++i) {
+        const SecretAccount& account = kSecretAccounts[i];
         const QString& user = this->*account.user;
         const QString& password = this->*account.password;
-        if (user.isEmpty())
+        HeldSecret& held = d_->secrets[i];
+        const QString key = user.isEmpty() ? QString() : SecretKey(account, user);
+        if (held.key == key && held.value == password)
+            continue;  // nothing changed since it was kept
+        // The password as it came from the file (under another user ID now, or without one) stays in the
+        // file until a keyring has stored it; one typed now is handed to the keyring.
+        const bool fromFile = held.place == SecretPlace::File && held.value == password;
+        HeldSecret now{key, password, fromFile ? SecretPlace::File : SecretPlace::Nowhere};
+        if (key.isEmpty() || (password.isEmpty() && held.key != key)) {
+            held = now;
             continue;
-        const QString key = SecretKey(account, user);
-        const auto kept = d_->secretsKept.constFind(key);
-        if (kept == d_->secretsKept.constEnd() ? password.isEmpty() : *kept == password)
+        }
+        Secrets::Store& store = Secrets::Current();
+        if (password.isEmpty()) {
+            store.Remove(key);
+            held = now;
             continue;
-        if (!store)
-            store = &Secrets::Current();
-        if (password.isEmpty())
-            store->Remove(key);
-        else
-            store->Write(key, password);
-        d_->secretsKept.insert(key, password);
+        }
+        switch (store.Write(key, password)) {
+        case Secrets::Kept::Stored: now.place = SecretPlace::Keyring; break;
+        case Secrets::Kept::NoKeyring: now.place = SecretPlace::File; break;
+        case Secrets::Kept::NotStored:
+            if (!fromFile)
+                now.place = SecretPlace::Session;
+            break;
+        }
+        held = now;
+        if (now.place != SecretPlace::Keyring && !fromFile)
+            TellPasswordsKept(now.place == SecretPlace::File);
     }
+}
+
+void TavoInfo::TellPasswordsKept(bool inFile)
+{
+    bool& told = inFile ? d_->toldNoKeyring : d_->toldSessionOnly;
+    if (told)
+        return;
+    told = true;
+    const QString text =
+        inFile ? QStringLiteral("This machine has no keyring, so passwords are kept in the option file ") +
+                  QDir::toNativeSeparators(OptionFilePath()) + QStringLiteral(", readable by you only.")
+            : QStringLiteral("No keyring answered, so passwords are kept for this session only.\r\n"
+                             "They have to be entered again after the next start.");
+    Ui::MsgBox(text, Ui::Information, QStringLiteral("Passwords"));
 }
 
 bool TavoInfo::KeepBackup(const QString& path)
@@ -1455,11 +1530,16 @@ bool TavoInfo::KeepBackup(const QString& path)
         MMsgBox::ErrorMessageShow(QStringLiteral("Can't open environment file ") + path, error, kTitle, 48);
         return false;
     }
-    // The copy keeps every setting but no password.
+    // The copy keeps every setting, and a password only while no keyring holds it: the lines after the
+    // one the read stopped at were never read, so nothing else keeps theirs.
     QStringList kept;
     for (const QString& line : lines) {
         const OptionLine split = SplitLine(line);
-        if (split.separator >= 0 && split.key.contains(QLatin1String("PASS")))
+        const auto inKeyring = [&](const HeldSecret& held) {
+            return held.place == SecretPlace::Keyring && held.value == split.value;
+        };
+        if (split.separator >= 0 && split.key.contains(QLatin1String("PASS")) &&
+            std::any_of(d_->secrets.begin(), d_->secrets.end(), inKeyring))
             continue;
         kept << line;
     }

@@ -54,9 +54,9 @@ public:
     QString sCallbookLocation;
     bool bCallbookHeadings = false;
     QString sCallbookQRZUserID;
-    QString sCallbookQRZPassword;      // kept in the keyring, never in the option file
+    QString sCallbookQRZPassword;      // kept in the keyring; in the option file until one takes it
     QString sCallbookHamQTHUserID;
-    QString sCallbookHamQTHPassword;   // kept in the keyring, never in the option file
+    QString sCallbookHamQTHPassword;   // kept in the keyring; in the option file until one takes it
     // The XML services' addresses ("https://host"); empty: the service's own address.
     QString sCallbookQRZAddress;
     QString sCallbookHamQTHAddress;
@@ -201,7 +201,7 @@ public:
 
     // --- [LOTW] --------------------------------------------------------------------------------------
     QString sLOTWUserID;
-    QString sLOTWPassword;  // kept in the keyring, never in the option file
+    QString sLOTWPassword;  // kept in the keyring; in the option file until one takes it
     QString sLOTWFolder;
     QString sLOTWFilename;
     QString sLOTWDownloadURL;
@@ -436,9 +436,12 @@ public:
 
     // --- operations ----------------------------------------------------------------------------------
     // Sets every default, then reads the option file. True when the file was read to its end or does not
-    // exist (a first run); failures and bad lines are reported inside.
+    // exist (a first run); failures and bad lines are reported inside. A password found in the file goes
+    // to the keyring and leaves the file (rewritten at once) only once the keyring has said it stored it;
+    // where none took it, the file stays its store and is made its owner's alone.
     bool ConfigRead();
-    // Rewrites the whole option file (all or nothing, owner-only). False when held back (no baud rate
+    // Rewrites the whole option file (all or nothing, owner-only), with the passwords it is the store of
+    // (on a machine with no keyring, or not yet taken by one). False when held back (no baud rate
     // for the cluster port, or while the file is being read) or when the file cannot be written. A key
     // is left out only while it holds the value a read without it gives, so every value survives a
     // write and a read.
@@ -463,8 +466,13 @@ private:
     friend struct OptionTable;
 
     void DefaultsSet();
-    void SecretsAfterRead();
+    // Hands the passwords read from the file at path to the keyring; true when one left the file for it.
+    bool SecretsAfterRead(const QString& path);
+    // Hands changed passwords to the keyring before the file is written.
     void SecretsBeforeWrite();
+    // Tells once per run where passwords are kept when not in a keyring: the option file (no keyring on
+    // this machine) or this session only.
+    void TellPasswordsKept(bool inFile);
     bool KeepBackup(const QString& path);
 
     std::array<std::unique_ptr<LayoutPageInfo>, kLayoutPages + 1> layoutPages_;

@@ -59,6 +59,11 @@ namespace {
 const char* const kOptionFiles[] = {"tavo.ini",     "dxcalls.ini", "histinfo.ini", "spotinfo.ini",
                                     "labels.ini",   "report.ini",  "layouts.mdb"};
 
+// The option file that may hold passwords (on a machine with no keyring).
+const char kSecretsFile[] = "tavo.ini";
+constexpr QFileDevice::Permissions kOwnerOnly{QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ReadUser | QFileDevice::WriteUser};
+
 const QString kBackupTitle = QStringLiteral("Backup Log");
 
 // How the backups of one log are named: its base name, "_" and the day as yyyymmdd, then its extension;
@@ -193,8 +198,9 @@ bool PutInNewPlace(const QString& work, const QString& target)
 // Copies a file whole into a folder, replacing the file of that name only once the copy is written
 // and on the disk; false, with the file there as it was, when any part of the copy fails. The copy
 // gets the original's permissions and never wider ones while it is written, so a file readable only
-// by its owner stays so. Only a regular file is copied: the read of a FIFO would wait for a writer.
-bool FileCopyKeepingMode(const QString& from, const QDir& folder, const QString& name)
+// by its owner stays so; ownerOnly: the copy is its owner's alone whatever the original allows. Only a
+// regular file is copied: the read of a FIFO would wait for a writer.
+bool FileCopyKeepingMode(const QString& from, const QDir& folder, const QString& name, bool ownerOnly = false)
 {
     QFile source(from);
     if (!TextFile::OpenRead(source))
@@ -204,7 +210,7 @@ bool FileCopyKeepingMode(const QString& from, const QDir& folder, const QString&
     QFile target(work);
     bool whole = target.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
                              QFile::ReadOwner | QFile::WriteOwner) &&
-                 target.setPermissions(source.permissions());
+                 target.setPermissions(ownerOnly ? source.permissions() & kOwnerOnly : source.permissions());
     while (whole && !source.atEnd()) {
         const QByteArray chunk = source.read(1 << 16);
         whole = !chunk.isEmpty() && target.write(chunk) == chunk.size();
@@ -453,7 +459,9 @@ bool LogForm::BackupMake(BackupKind kind, QString* sBackupFile)
                     const QString wanted = QString::fromLatin1(file);
                     const QString previous = RealName(folder, wanted);
                     const QString real = RealName(dataFolder, wanted);
-                    const bool copied = !real.isEmpty() && FileCopyKeepingMode(dataFolder.filePath(real), folder, real);
+                    const bool copied =
+                        !real.isEmpty() && FileCopyKeepingMode(dataFolder.filePath(real), folder, real,
+                                                               wanted == QLatin1String(kSecretsFile));
                     if (!previous.isEmpty() && previous != real && (copied || real.isEmpty()))
                         QFile::remove(folder.filePath(previous));
                 }

@@ -1,11 +1,13 @@
 #include "platform/Secrets.h"
 
-#include "platform/Ui.h"
+#include "platform/SessionBus.h"
 
 #include <qt6keychain/keychain.h>
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace Secrets {
@@ -16,11 +18,17 @@ const QString kService = QStringLiteral("Brevon");
 
 Store* installed = nullptr;
 
-// Runs a keyring job to its end or to the time-out, letting events run meanwhile. A job that times out
+// What is left of a deadline, for a wait that takes milliseconds.
+int Left(const QDeadlineTimer& deadline)
+{
+    return int(std::max<qint64>(deadline.remainingTime(), 0));
+}
+
+// Runs a keyring job to its end or to the deadline, letting events run meanwhile. A job that times out
 // deletes itself whenever it finishes; the answer then is "no keyring". While such a job is still out
 // (jobsOut), the keyring counts as not answering and a new job is not started: it would only wait
 // behind the first.
-QKeychain::Error RunJob(QKeychain::Job* job, int timeoutMs, const std::shared_ptr<int>& jobsOut)
+QKeychain::Error RunJob(QKeychain::Job* job, const QDeadlineTimer& deadline, const std::shared_ptr<int>& jobsOut)
 {
     job->setAutoDelete(false);
     job->setInsecureFallback(false);  // never a plain-text store behind the operator's back
@@ -35,7 +43,7 @@ QKeychain::Error RunJob(QKeychain::Job* job, int timeoutMs, const std::shared_pt
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(timeoutMs);
+    timer.start(Left(deadline));
     job->start();
     if (!finished)
         loop.exec();
@@ -49,6 +57,15 @@ QKeychain::Error RunJob(QKeychain::Job* job, int timeoutMs, const std::shared_pt
     return job->error();
 }
 
+// Runs the job and lets it go (now, or when it finishes after the deadline).
+QKeychain::Error RunAndRelease(QKeychain::Job* job, const QDeadlineTimer& deadline, const std::shared_ptr<int>& jobsOut)
+{
+    const QKeychain::Error error = RunJob(job, deadline, jobsOut);
+    if (!job->autoDelete())
+        delete job;
+    return error;
+}
+
 }  // namespace
 
 // --- memory --------------------------------------------------------------------------------------
@@ -56,88 +73,78 @@ QKeychain::Error RunJob(QKeychain::Job* job, int timeoutMs, const std::shared_pt
 bool MemoryStore::Read(const QString& key, QString& secret)
 {
     const auto it = entries.constFind(key);
-    secret = it == entries.constEnd() ? QString() : *it;
-    return it != entries.constEnd();
+    const bool found = kept == Kept::Stored && it != entries.constEnd();
+    secret = found ? *it : QString();
+    return found;
 }
 
-bool MemoryStore::Write(const QString& key, const QString& secret)
+Kept MemoryStore::Write(const QString& key, const QString& secret)
 {
-    entries.insert(key, secret);
-    return true;
+    if (kept == Kept::Stored)
+        entries.insert(key, secret);
+    return kept;
 }
 
 void MemoryStore::Remove(const QString& key)
 {
-    entries.remove(key);
+    if (kept == Kept::Stored)
+        entries.remove(key);
 }
 
 // --- keyring -------------------------------------------------------------------------------------
 
 KeychainStore::KeychainStore(int timeoutMs) : timeoutMs_(timeoutMs), jobsOut_(std::make_shared<int>(0)) {}
 
-void KeychainStore::KeepForSession(const QString& key, const QString& secret)
+SessionBus::Keyring KeychainStore::KeyringOnBus(const QDeadlineTimer& deadline)
 {
-    session_.insert(key, secret);
-    TellOnce();
-}
-
-void KeychainStore::TellOnce()
-{
-    if (told_)
-        return;
-    told_ = true;
-    Ui::MsgBox(QStringLiteral("No keyring answered, so passwords are kept for this session only.\r\n"
-                              "They have to be entered again after the next start."),
-               Ui::Information, QStringLiteral("Passwords"));
+    if (busSilent_)
+        return SessionBus::Keyring::Silent;
+    const SessionBus::Keyring there = SessionBus::KeyringOnBus(std::min(Left(deadline), SessionBus::kAnswerMs));
+    busSilent_ = there == SessionBus::Keyring::Silent;
+    return there;
 }
 
 bool KeychainStore::Read(const QString& key, QString& secret)
 {
     secret.clear();
-    const auto kept = session_.constFind(key);
-    if (kept != session_.constEnd()) {
-        secret = *kept;
-        return true;
-    }
+    // A keyring that is not there or does not answer is not said here: a read comes at every start,
+    // whether or not the run needs the password.
+    const QDeadlineTimer deadline(timeoutMs_);
+    if (KeyringOnBus(deadline) != SessionBus::Keyring::There)
+        return false;
     auto* job = new QKeychain::ReadPasswordJob(kService);
     job->setKey(key);
-    const QKeychain::Error error = RunJob(job, timeoutMs_, jobsOut_);
-    bool found = false;
-    // A keyring that does not answer is not said here: a read comes at every start, whether or not the
-    // run needs the password. The operator hears of it when a password is entered (Write).
-    if (error == QKeychain::NoError) {
+    const QKeychain::Error error = RunJob(job, deadline, jobsOut_);
+    if (error == QKeychain::NoError)
         secret = job->textData();
-        found = true;
-    }
     if (!job->autoDelete())
         delete job;
-    return found;
+    return error == QKeychain::NoError;
 }
 
-bool KeychainStore::Write(const QString& key, const QString& secret)
+Kept KeychainStore::Write(const QString& key, const QString& secret)
 {
+    // Told apart now: a machine with no keyring, a keyring that does not answer, and one that stores.
+    const QDeadlineTimer deadline(timeoutMs_);
+    switch (KeyringOnBus(deadline)) {
+    case SessionBus::Keyring::None: return Kept::NoKeyring;
+    case SessionBus::Keyring::Silent: return Kept::NotStored;
+    case SessionBus::Keyring::There: break;
+    }
     auto* job = new QKeychain::WritePasswordJob(kService);
     job->setKey(key);
     job->setTextData(secret);
-    const QKeychain::Error error = RunJob(job, timeoutMs_, jobsOut_);
-    if (!job->autoDelete())
-        delete job;
-    if (error == QKeychain::NoError) {
-        session_.remove(key);
-        return true;
-    }
-    KeepForSession(key, secret);
-    return false;
+    return RunAndRelease(job, deadline, jobsOut_) == QKeychain::NoError ? Kept::Stored : Kept::NotStored;
 }
 
 void KeychainStore::Remove(const QString& key)
 {
-    session_.remove(key);
+    const QDeadlineTimer deadline(timeoutMs_);
+    if (KeyringOnBus(deadline) != SessionBus::Keyring::There)
+        return;  // a keyring that cannot be reached holds nothing to remove
     auto* job = new QKeychain::DeletePasswordJob(kService);
     job->setKey(key);
-    RunJob(job, timeoutMs_, jobsOut_);  // a keyring that cannot be reached holds nothing to remove
-    if (!job->autoDelete())
-        delete job;
+    RunAndRelease(job, deadline, jobsOut_);
 }
 
 // --- the store in use ----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "core/SingleInstance.h"
 #include "platform/Dao.h"
+#include "testsupport/FakeSessionBus.h"
 #include "testsupport/TestSupport.h"
 
 #include <cerrno>
@@ -345,4 +346,76 @@ TEST(TavoStartup, WorldMapOpenAtTheLastExitReopensAndIsRememberedAgain)
     // The map's first opening sized it (8000 twips, whole pixels of it) and the shut-down stored its place.
     EXPECT_TRUE(file.contains(QStringLiteral("\r\nWorldMapWidth=7995\r\n")));
     EXPECT_FALSE(file.contains(QStringLiteral("\r\nWorldMapTop=-1\r\n")));
+}
+
+// A session bus that stops part-way (takes no connection as its queue is full, takes it and never
+// answers, answers the authentication or the greeting and then nothing) counts as absent at the start,
+// which goes on within the bound: the first box comes within seconds, where the bus library would wait
+// 25 s for each answer (or for ever for a connection the bus never takes), and the program says on
+// stderr that it goes on without the bus.
+TEST(TavoStartup, ASessionBusThatStopsPartWayDoesNotHoldTheStart)
+{
+    for (const TestSupport::FakeSessionBus::Until until : TestSupport::kBusesThatStop) {
+        SCOPED_TRACE(int(until));
+        const TestSupport::FakeSessionBus bus(until);
+        TavoRun run;
+        const TestSupport::StartAgainstBus start = TestSupport::StartAgainst(
+            bus, TestSupport::BinDir() + QStringLiteral("/tavo"), {QStringLiteral("-DATA"), run.Data()},
+            run.Environment({"OK", "No", "OK", "Quit"}), [&] { return !run.UiLines().isEmpty(); });
+        EXPECT_TRUE(TestSupport::WentOnWithoutTheBus(start, bus));
+        EXPECT_EQ(run.UiLines().value(0), kAbout);
+    }
+}
+
+// On a machine with no keyring (no session bus, or none on it) a password in Tavo.ini is still there
+// after a start and an Exit, in a file that is its owner's alone, and the operator is told once where it
+// is kept. A bus that is there and stops answering takes none of them either, without a word at start.
+TEST(TavoStartup, APasswordInTheOptionFileOutlivesAStartWhereNoKeyringTakesIt)
+{
+    using Bus = TestSupport::FakeSessionBus;
+    Bus noKeyring(Bus::Script{});
+    Bus::Script greetOnly;
+    greetOnly.until = Bus::Until::Greet;
+    Bus stopped(greetOnly);
+    struct Case {
+        const char* what;
+        QByteArray address;
+        bool told;
+    };
+    const Case cases[] = {
+        {"no session bus", "unix:path=/nonexistent", true},
+        {"a session bus with no keyring", noKeyring.Address(), true},
+        {"a session bus that stops after its greeting", stopped.Address(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TavoRun run;
+        TestSupport::WriteBytes(run.OptionFile(), "[Brevon]\r\nVersion=6.74\r\n[Station Info]\r\nCall=G4XYZ\r\n"
+                                                  "Location=51 30.00 N 0 7.00 W\r\nMyCountry=England\r\nMyPrefix=G\r\n"
+                                                  "[Callbook]\r\nCallbookQRZUserID=qx1ab\r\nCallbookQRZPassword=s3cret\r\n"
+                                                  "[LOTW]\r\nLOTWUserID=QX1AB\r\nLOTWPassword=lotw pw\r\n");
+        QFile::setPermissions(run.OptionFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QProcessEnvironment environment = run.Environment(c.told ? QStringList{"OK", "Quit"} : QStringList{"Quit"});
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(c.address));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(TestSupport::BinDir() + QStringLiteral("/tavo"), {QStringLiteral("-DATA"), run.Data()});
+        const bool ended = process.waitForFinished(20000);  // a second or two; an answer not asked for stays
+        if (!ended) {
+            process.kill();
+            process.waitForFinished();
+        }
+        EXPECT_EQ(run.UiLines(), c.told ? QStringList{"Passwords\t64\tThis machine has no keyring, so passwords are "
+                                                      "kept in the option file " + run.OptionFile() +
+                                                      ", readable by you only."}
+                                        : QStringList{});
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(process.exitCode(), 0);
+        const QByteArray file = TestSupport::ReadBytes(run.OptionFile());
+        EXPECT_TRUE(file.contains("\r\nCallbookQRZPassword=s3cret\r\n"));
+        EXPECT_TRUE(file.contains("\r\nLOTWPassword=lotw pw\r\n"));
+        EXPECT_TRUE(file.contains("\r\nLogState=0\r\n"));  // written by the Exit
+        EXPECT_EQ(QFileInfo(run.OptionFile()).permissions() & 0x0077, QFile::Permissions());
+    }
 }

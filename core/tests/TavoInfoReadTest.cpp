@@ -54,21 +54,25 @@ TEST_F(TavoInfoTest, AColourThatIsNoNumberEndsTheReading)
 }
 
 // After a read that stopped early, the file is kept aside before it is first overwritten, so the lines
-// after the failing one are not lost; the copy holds no password.
+// after the failing one are not lost; the copy, its owner's alone, holds no password a keyring holds.
 TEST_F(TavoInfoTest, AFailedReadKeepsTheFileBeforeTheNextWrite)
 {
-    WriteFile({"LOTWPassword=hunter2", "LogState=99999", "CWSpeed=30", "Call=QX1AB"});
+    WriteFile({"LOTWUserID=QX1AB", "LOTWPassword=hunter2", "LogState=99999", "CWSpeed=30", "Call=QX1AB",
+               "CallbookQRZPassword=never read"});
     EXPECT_FALSE(o.ConfigRead());
     ASSERT_TRUE(o.ConfigWrite());
+    EXPECT_EQ(secrets.entries.value("LOTW:QX1AB"), "hunter2");
     const QString backup = Path() + ".bak";
     ASSERT_TRUE(QFileInfo::exists(backup));
-    EXPECT_EQ(TestSupport::ReadBytes(backup), "LogState=99999\r\nCWSpeed=30\r\nCall=QX1AB\r\n");
+    const QByteArray kept = "LOTWUserID=QX1AB\r\nLogState=99999\r\nCWSpeed=30\r\nCall=QX1AB\r\n"
+                            "CallbookQRZPassword=never read\r\n";
+    EXPECT_EQ(TestSupport::ReadBytes(backup), kept);
     EXPECT_EQ(QFileInfo(backup).permissions() & 0x0077, QFileDevice::Permissions());
     EXPECT_FALSE(TestSupport::ReadBytes(Path()).contains("CWSpeed=30"));
 
     // Later writes leave the copy alone.
     ASSERT_TRUE(o.ConfigWrite());
-    EXPECT_EQ(TestSupport::ReadBytes(backup), "LogState=99999\r\nCWSpeed=30\r\nCall=QX1AB\r\n");
+    EXPECT_EQ(TestSupport::ReadBytes(backup), kept);
 }
 
 TEST_F(TavoInfoTest, BadLinesAreListedOnceUpToNineteen)
@@ -216,9 +220,9 @@ TEST_F(TavoInfoTest, TheFileIsFoundInTheDataFolderUnlessItsNameIsAbsolute)
     EXPECT_EQ(TavoInfo::OptionFilePath(), "Contest.ini");
 }
 
-// A password of an old option file moves into the keyring and out of the file; later reads take it
-// from the keyring, and a changed password is stored there.
-TEST_F(TavoInfoTest, PasswordsLiveInTheKeyring)
+// A password of an option file leaves it only once a keyring has stored it; later reads take it from the
+// keyring, and a changed password is stored there.
+TEST_F(TavoInfoTest, PasswordsInTheFileMoveToAKeyringThatStoresThem)
 {
     WriteFile({"CallbookQRZUserID=qx1ab", "CallbookQRZPassword=s3cret", "LOTWUserID=QX1AB", "LOTWPassword=lotw pw",
                "CallbookHamQTHPassword=orphan"});
@@ -226,17 +230,18 @@ TEST_F(TavoInfoTest, PasswordsLiveInTheKeyring)
     EXPECT_EQ(o.sCallbookQRZPassword, "s3cret");
     EXPECT_EQ(secrets.entries.value("CallbookQRZ:qx1ab"), "s3cret");
     EXPECT_EQ(secrets.entries.value("LOTW:QX1AB"), "lotw pw");
-    EXPECT_EQ(secrets.entries.size(), 2);  // no account, nothing to keep it under
-    const QByteArray file = TestSupport::ReadBytes(Path());
-    EXPECT_FALSE(file.contains("Password"));
-    EXPECT_FALSE(file.contains("s3cret"));
+    EXPECT_EQ(secrets.entries.size(), 2);  // no account, nothing to keep it under: it stays in the file
+    const QStringList file = FileLines();
+    EXPECT_FALSE(file.join('|').contains("s3cret"));
+    EXPECT_FALSE(file.join('|').contains("lotw pw"));
+    EXPECT_TRUE(file.contains("CallbookHamQTHPassword=orphan"));
     EXPECT_TRUE(file.contains("CallbookQRZUserID=qx1ab"));
 
     TavoInfo next;
     ASSERT_TRUE(next.ConfigRead());
     EXPECT_EQ(next.sCallbookQRZPassword, "s3cret");
     EXPECT_EQ(next.sLOTWPassword, "lotw pw");
-    EXPECT_TRUE(next.sCallbookHamQTHPassword.isEmpty());
+    EXPECT_EQ(next.sCallbookHamQTHPassword, "orphan");
 
     next.sLOTWPassword = "changed";
     next.sCallbookQRZPassword.clear();
@@ -245,6 +250,74 @@ TEST_F(TavoInfoTest, PasswordsLiveInTheKeyring)
     EXPECT_FALSE(secrets.entries.contains("CallbookQRZ:qx1ab"));
     EXPECT_FALSE(TestSupport::ReadBytes(Path()).contains("changed"));
     EXPECT_TRUE(scope.ui.Records().isEmpty());
+}
+
+// Where no keyring takes a password, at the moment it is handed over: on a machine with no keyring the
+// option file is its store (the passwords there stay, a new one is written there, the file is its
+// owner's alone, and the operator is told so once); a keyring that is there and does not answer takes
+// none from the file and keeps one typed now for the session only (said once). A start and an Exit
+// never lose one; a later start whose keyring stores them moves them out of the file.
+TEST_F(TavoInfoTest, PasswordsNoKeyringTookStayInTheFileOrTheSession)
+{
+    const QString noKeyring = "This machine has no keyring, so passwords are kept in the option file " +
+                              Path() + ", readable by you only.";
+    const QString sessionOnly = "No keyring answered, so passwords are kept for this session only.\r\n"
+                                "They have to be entered again after the next start.";
+    struct Case {
+        Secrets::Kept kept;
+        bool typedInFile;  // a password typed now is written to the file
+        QString told;
+    };
+    const Case cases[] = {
+        {Secrets::Kept::NoKeyring, true, noKeyring},
+        {Secrets::Kept::NotStored, false, sessionOnly},
+    };
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.kept));
+        secrets.entries.clear();
+        secrets.kept = c.kept;
+        scope.ui.ClearRecords();
+        WriteFile({"CallbookQRZUserID=qx1ab", "CallbookQRZPassword=s3cret", "LOTWUserID=QX1AB",
+                   "LOTWPassword=lotw pw", "CWSpeed=30"});
+        QFile::setPermissions(Path(), ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+
+        // A start and an Exit.
+        TavoInfo run;
+        ASSERT_TRUE(run.ConfigRead());
+        EXPECT_EQ(QFileInfo(Path()).permissions() & 0x0077, QFileDevice::Permissions());
+        EXPECT_EQ(run.sCallbookQRZPassword, "s3cret");
+        ASSERT_TRUE(run.ConfigWrite());
+        QStringList file = FileLines();
+        EXPECT_TRUE(file.contains("CallbookQRZPassword=s3cret"));
+        EXPECT_TRUE(file.contains("LOTWPassword=lotw pw"));
+        EXPECT_EQ(QFileInfo(Path()).permissions() & 0x7777, ownerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        EXPECT_EQ(scope.ui.Texts(), c.kept == Secrets::Kept::NoKeyring ? QStringList{noKeyring} : QStringList{});
+
+        // Passwords typed now: said once, whatever the number of accounts.
+        scope.ui.ClearRecords();
+        run.sLOTWPassword = "typed";
+        run.sCallbookHamQTHUserID = "QX1AB";
+        run.sCallbookHamQTHPassword = "also typed";
+        ASSERT_TRUE(run.ConfigWrite());
+        file = FileLines();
+        EXPECT_EQ(file.contains("LOTWPassword=typed"), c.typedInFile);
+        EXPECT_EQ(file.contains("CallbookHamQTHPassword=also typed"), c.typedInFile);
+        EXPECT_FALSE(file.contains("LOTWPassword=lotw pw"));  // replaced by the one typed
+        EXPECT_TRUE(file.contains("CallbookQRZPassword=s3cret"));
+        EXPECT_EQ(scope.ui.Texts(), c.kept == Secrets::Kept::NotStored ? QStringList{sessionOnly} : QStringList{});
+        ASSERT_TRUE(run.ConfigWrite());
+        EXPECT_EQ(scope.ui.Texts().size(), c.kept == Secrets::Kept::NotStored ? 1 : 0);
+
+        // The next start finds a keyring that stores: they move, once stored.
+        secrets.kept = Secrets::Kept::Stored;
+        scope.ui.ClearRecords();
+        TavoInfo next;
+        ASSERT_TRUE(next.ConfigRead());
+        EXPECT_EQ(secrets.entries.value("CallbookQRZ:qx1ab"), "s3cret");
+        EXPECT_FALSE(TestSupport::ReadBytes(Path()).contains("Password"));
+        EXPECT_TRUE(scope.ui.Records().isEmpty());
+    }
 }
 
 TEST_F(TavoInfoTest, TheLocationIsCheckedWhenRead)

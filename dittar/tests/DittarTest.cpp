@@ -13,6 +13,7 @@
 #include "cw/MCWSubs.h"
 #include "dittar/CWConfigInfo.h"
 #include "dittar/MDittar.h"
+#include "testsupport/FakeSessionBus.h"
 #include "testsupport/TestSupport.h"
 
 #include <cerrno>
@@ -367,6 +368,25 @@ TEST(DittarProgram, AnOptionFileWritePastAFileSizeLimitIsReported)
                                        ".\\n(57) " + TestSupport::SystemErrorText(EFBIG) + "."))
         << qPrintable(run.UiLines().join('\n'));
     EXPECT_FALSE(QFileInfo::exists(run.Ini()));
+}
+
+// A session bus that stops part-way (takes no connection as its queue is full, takes it and never
+// answers, answers the authentication or the greeting and then nothing) counts as absent at the start,
+// which goes on within the bound: the first box comes within seconds, where the bus library would wait
+// 25 s for each answer (or for ever for a connection the bus never takes), and the program says on
+// stderr that it goes on without the bus.
+TEST(DittarProgram, ASessionBusThatStopsPartWayDoesNotHoldTheStart)
+{
+    for (const TestSupport::FakeSessionBus::Until until : TestSupport::kBusesThatStop) {
+        SCOPED_TRACE(int(until));
+        const TestSupport::FakeSessionBus bus(until);
+        DittarRun run;
+        const TestSupport::StartAgainstBus start = TestSupport::StartAgainst(
+            bus, TestSupport::BinDir() + QStringLiteral("/dittar"), {QStringLiteral("-DATA"), run.Data()},
+            run.Environment({"OK", "Quit"}), [&] { return !run.UiLines().isEmpty(); });
+        EXPECT_TRUE(TestSupport::WentOnWithoutTheBus(start, bus));
+        EXPECT_EQ(run.UiLines().value(0), kAbout);
+    }
 }
 
 TEST(DittarProgram, QuitEndsTheProgramWithinASecond)

@@ -737,14 +737,18 @@ TEST_F(LogBackupTest, TheBackupFolder)
     EXPECT_EQ(Status(), QString(before).replace(QRegularExpression(" - Log backed up to .*$"), " - Can't backup log"));
 }
 
+// The copy of the option file, which holds the passwords on a machine with no keyring, is its owner's
+// alone whatever the file allows.
 TEST_F(LogBackupTest, OptionFilesAreCopiedKeepingTheirMode)
 {
     TavoInfo::Current().bLogBackupOptions = true;
     TavoInfo::Current().sLogBackupLocation = Backups();
     LoadWithLog();
-    TestSupport::WriteBytes(DataPath("Tavo.ini"), "[Log]\r\n");
-    QFile::setPermissions(DataPath("Tavo.ini"), QFile::ReadOwner | QFile::WriteOwner);
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    TestSupport::WriteBytes(DataPath("Tavo.ini"), "[Callbook]\r\nCallbookQRZPassword=s3cret\r\n");
+    QFile::setPermissions(DataPath("Tavo.ini"), readable);
     TestSupport::WriteBytes(DataPath("DXCalls.ini"), "calls");
+    QFile::setPermissions(DataPath("DXCalls.ini"), readable);
     QDir().mkpath(Backups());
     TestSupport::WriteBytes(Backups() + "/dxcalls.ini", "an older copy");
     TestSupport::WriteBytes(Backups() + "/labels.ini", "kept: no such option file now");
@@ -753,7 +757,9 @@ TEST_F(LogBackupTest, OptionFilesAreCopiedKeepingTheirMode)
     EXPECT_EQ(TestSupport::ReadBytes(Backups() + "/DXCalls.ini"), "calls");
     EXPECT_FALSE(QFileInfo::exists(Backups() + "/dxcalls.ini"));
     EXPECT_FALSE(QFileInfo::exists(Backups() + "/labels.ini"));
+    EXPECT_EQ(TestSupport::ReadBytes(Backups() + "/Tavo.ini"), "[Callbook]\r\nCallbookQRZPassword=s3cret\r\n");
     EXPECT_EQ(QFileInfo(Backups() + "/Tavo.ini").permissions() & 0x0077, QFile::Permissions());
+    EXPECT_EQ(QFileInfo(Backups() + "/DXCalls.ini").permissions() & 0x0077, QFile::ReadGroup | QFile::ReadOther);
     EXPECT_TRUE(QFileInfo::exists(Backups() + "/MyLog_20240517.log"));
 }
 
