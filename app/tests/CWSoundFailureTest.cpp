@@ -85,6 +85,47 @@ protected:
     }
 };
 
+// A box as the program shows it, answered with Return 1.5 s after it came up.
+void BoxesStandAndAreAnsweredLater(TestSupport::ScriptedUiScope& scope)
+{
+    scope.ui.atBox = [](const QString& title, const QString& text) {
+        QTimer::singleShot(1500, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+        });
+        Ui::QtBackend().MessageBox(text, Ui::OKOnly, title);
+    };
+}
+
+// Types the text a key every 300 ms, each key where the operator's keys go (the focus of the window in
+// front), and waits until the boxes that came up are gone and the keyboard has handed on what reached
+// it; the number of keys that another window than the keyboard took.
+int TypeWhileBoxesStand(CWKBForm* keyboard, const QString& text)
+{
+    int typed = 0;
+    int typedElsewhere = 0;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        if (typed == text.size())
+            return typist.stop();
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        const QString key = text.mid(typed++, 1);
+        if (!target) {
+            ADD_FAILURE() << "no window takes \"" << key.toStdString() << "\"";
+            return;
+        }
+        if (target->window() != keyboard)
+            ++typedElsewhere;
+        QTest::keyClicks(target, key);
+    });
+    typist.start(300);
+    auto* inBox = keyboard->findChild<QLineEdit*>(QStringLiteral("InBox"));
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return !typist.isActive() && !QApplication::activeModalWidget() &&
+                                     inBox->text().isEmpty() && MCWSubs::CWPendingCount(1) == 0; },
+                        30000));
+    return typedElsewhere;
+}
+
 class CWSoundFailure : public ComposedTavo {
 protected:
     void SetUp() override
@@ -100,6 +141,26 @@ protected:
         ComposedTavo::TearDown();
         CWLibrary::Replace({});
         LibraryHooks::Seams() = {};
+    }
+
+    // Opens the CW keyboard and types the text into it while the boxes that come up stand; what reached the
+    // keyboard's text line, and in typedElsewhere how many keys another window took.
+    QString TypeIntoTheKeyboardWhileBoxesStand(const QString& text, int& typedElsewhere)
+    {
+        BoxesStandAndAreAnsweredLater(scope);
+        Choose(QStringLiteral("ReqShowKeyboard"));
+        CWKBForm* keyboard = CWKBForm::Loaded();
+        auto* inBox = keyboard ? keyboard->findChild<QLineEdit*>(QStringLiteral("InBox")) : nullptr;
+        if (!inBox) {
+            ADD_FAILURE() << "the CW keyboard did not open";
+            return {};
+        }
+        keyboard->activateWindow();
+        EXPECT_TRUE(WaitFor([keyboard] { return keyboard->isActiveWindow(); }));
+        TypedInto reached(inBox);
+        typedElsewhere = TypeWhileBoxesStand(keyboard, text);
+        scope.ui.atBox = nullptr;
+        return reached.text;
     }
 
     // Starts Tavo with the CW sidetone on the wave device and no keying port.
@@ -178,47 +239,6 @@ TEST_F(CWSoundFailure, TheKeyboardSaysItOnceWhenItFirstKeys)
 // sidetone's box comes up as the first character is keyed and stands, over the keyboard, until he answers
 // it with Return a while later. What he types meanwhile, the word space included, is the keyboard's: it
 // reaches the keyboard after the box, and every character is keyed whole and in order.
-// A box as the program shows it, answered with Return 1.5 s after it came up.
-void BoxesStandAndAreAnsweredLater(TestSupport::ScriptedUiScope& scope)
-{
-    scope.ui.atBox = [](const QString& title, const QString& text) {
-        QTimer::singleShot(1500, [] {
-            if (QWidget* box = QApplication::activeModalWidget())
-                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
-        });
-        Ui::QtBackend().MessageBox(text, Ui::OKOnly, title);
-    };
-}
-
-// Types the text a key every 300 ms, each key where the operator's keys go (the focus of the window in
-// front), and waits until the boxes that came up are gone and the keyboard has handed on what reached
-// it; the number of keys that another window than the keyboard took.
-int TypeWhileBoxesStand(CWKBForm* keyboard, const QString& text)
-{
-    int typed = 0;
-    int typedElsewhere = 0;
-    QTimer typist;
-    QObject::connect(&typist, &QTimer::timeout, [&] {
-        if (typed == text.size())
-            return typist.stop();
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-        const QString key = text.mid(typed++, 1);
-        if (!target) {
-            ADD_FAILURE() << "no window takes \"" << key.toStdString() << "\"";
-            return;
-        }
-        if (target->window() != keyboard)
-            ++typedElsewhere;
-        QTest::keyClicks(target, key);
-    });
-    typist.start(300);
-    auto* inBox = keyboard->findChild<QLineEdit*>(QStringLiteral("InBox"));
-    EXPECT_TRUE(TestSupport::WaitFor([&] { return !typist.isActive() && !QApplication::activeModalWidget() &&
-                                     inBox->text().isEmpty() && MCWSubs::CWPendingCount(1) == 0; },
-                        30000));
-    return typedElsewhere;
-}
-
 TEST_F(CWSoundFailure, WhatIsTypedWhileTheSidetonesBoxStandsIsKeyedWholeAfterIt)
 {
     QTemporaryDir alsa;
@@ -234,26 +254,16 @@ TEST_F(CWSoundFailure, WhatIsTypedWhileTheSidetonesBoxStandsIsKeyedWholeAfterIt)
     info.sCWPort = QStringLiteral("COM5");
     info.iCWPortNum = 5;
 
-    BoxesStandAndAreAnsweredLater(scope);
-    Choose(QStringLiteral("ReqShowKeyboard"));
-    CWKBForm* keyboard = CWKBForm::Loaded();
-    ASSERT_NE(keyboard, nullptr);
-    auto* inBox = keyboard->findChild<QLineEdit*>(QStringLiteral("InBox"));
-    ASSERT_NE(inBox, nullptr);
-    keyboard->activateWindow();
-    ASSERT_TRUE(WaitFor([keyboard] { return keyboard->isActiveWindow(); }));
-    TypedInto reached(inBox);
-
     const QString text = QStringLiteral("PARIS AT");
-    const int typedAtBox = TypeWhileBoxesStand(keyboard, text);
-    scope.ui.atBox = nullptr;
+    int typedAtBox = 0;
+    const QString reached = TypeIntoTheKeyboardWhileBoxesStand(text, typedAtBox);
     Choose(QStringLiteral("ReqShowKeyboard"));  // the port closes: the library writes down what it keyed
     unsetenv("ALSA_CONFIG_PATH");
 
     ASSERT_EQ(scope.ui.Records().size(), 1) << Boxes().join('\n').toStdString();
     EXPECT_TRUE(scope.ui.Records()[0].text.startsWith(kOpenFailure)) << scope.ui.Records()[0].text.toStdString();
     EXPECT_GE(typedAtBox, 2) << "the box stood between the keys";
-    EXPECT_EQ(reached.text, text);
+    EXPECT_EQ(reached, text);
     EXPECT_EQ(MarksPerCharacterKeyed(QString::fromUtf8(TestSupport::ReadBytes(record))), MarksPerCharacter(text));
 }
 
@@ -263,24 +273,14 @@ TEST_F(CWSoundFailure, WhatIsTypedWhileTheNoPortNoteStandsReachesTheKeyboardAfte
 {
     ASSERT_TRUE(StartWithWaveSidetone());
     TavoInfo::Current().bCWSidetoneEnable = false;
-    BoxesStandAndAreAnsweredLater(scope);
-    Choose(QStringLiteral("ReqShowKeyboard"));
-    CWKBForm* keyboard = CWKBForm::Loaded();
-    ASSERT_NE(keyboard, nullptr);
-    auto* inBox = keyboard->findChild<QLineEdit*>(QStringLiteral("InBox"));
-    ASSERT_NE(inBox, nullptr);
-    keyboard->activateWindow();
-    ASSERT_TRUE(WaitFor([keyboard] { return keyboard->isActiveWindow(); }));
-    TypedInto reached(inBox);
-
     const QString text = QStringLiteral("PARIS AT");
-    const int typedAtBox = TypeWhileBoxesStand(keyboard, text);
-    scope.ui.atBox = nullptr;
+    int typedAtBox = 0;
+    const QString reached = TypeIntoTheKeyboardWhileBoxesStand(text, typedAtBox);
 
     ASSERT_EQ(scope.ui.Records().size(), 1) << Boxes().join('\n').toStdString();
     EXPECT_EQ(scope.ui.Records()[0].title, QStringLiteral("Select CW Port"));
     EXPECT_GE(typedAtBox, 2) << "the note stood between the keys";
-    EXPECT_EQ(reached.text, text);
+    EXPECT_EQ(reached, text);
 }
 
 // A WinKeyer makes its own sidetone: the library's, selected for the spot announcements, is never opened
