@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-serialport-dev qt6-multimedia-dev libgl-dev
+  qt6-base-dev qt6-serialport-dev libgl-dev
   libsqlite3-dev libxlsxwriter-dev qtkeychain-qt6-dev libasound2-dev libpulse-dev
   libhamlib-utils fonts-liberation2 fonts-wqy-microhei
   googletest libgmock-dev libbenchmark-dev
