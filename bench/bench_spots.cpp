@@ -5,15 +5,19 @@
 //                       database (open, spots kept) and the dispatch to an open spot map and history.
 //   BM_SpotAnnounce:    200 needed spots of the flood announced one after the other, each spoken to its
 //                       end through the program's own player, on a sound library whose steps return and
-//                       whose words end at once: CPU time is the window thread's own work per spot, real
-//                       time adds the hand-over of each word to the sound thread and back.
+//                       whose sounds end at once: CPU time is the window thread's own work per spot, real
+//                       time adds the hand-over of each announcement to the sound thread and back.
 //   BM_SpotAnnounceSoundServer: 3 of those spots spoken through the sound system itself (skipped without
-//                       an output device; a server with a null sink will do): CPU time is the window
-//                       thread's work while the words play.
+//                       a sound server with an output; one with a null sink will do): CPU time is the
+//                       window thread's work while they play; the counters give each announcement's real
+//                       time (a1_ms ...) beside the length of its words (a1_words_ms ...), and a0 the
+//                       first announcement of the new player, before the clock runs, which also waits
+//                       for the connection and for the server to take the player's stream.
 // Run: build/bench/bench_spots
 #include "bench/support/BenchLog.h"
 #include "core/ProgramOptions.h"
 #include "core/TavoInfo.h"
+#include "platform/SoundServer.h"
 #include "refdata/MBandsModes.h"
 #include "refdata/MPrefixes.h"
 #include "spots/Alert.h"
@@ -22,10 +26,9 @@
 #include "spots/MSpeech.h"
 #include "spots/SpotWindows.h"
 
-#include <QAudioDevice>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QMediaDevices>
 #include <QTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -202,12 +205,13 @@ void BM_SpotAcceptRoad(benchmark::State& state)
 }
 BENCHMARK(BM_SpotAcceptRoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A sound library whose steps return at once and whose words end at once, from the sound thread's loop.
+// A sound library whose steps return at once and whose sounds (a millisecond long) end at once, from the
+// sound thread's loop.
 class InstantLibrary : public SoundLibrary {
 public:
     bool Device() override { return true; }
     void Make(std::function<void(bool)> ended) override { ended_ = std::move(ended); }
-    void Source(const QString&) override {}
+    qint64 Source(const QStringList&) override { return 1; }
     void Play() override { QTimer::singleShot(0, &context_, [this] { ended_(true); }); }
     void Stop() override {}
     void Delete() override {}
@@ -218,7 +222,8 @@ private:
 };
 
 // Needed spots of the flood on the HF bands, each announced to its end as the cluster window announces it.
-void SpotsAnnounce(benchmark::State& state, size_t count, SoundLibraryMake library)
+// With timed, each announcement's real time and the length of its words go into the counters.
+void SpotsAnnounce(benchmark::State& state, size_t count, SoundLibraryMake library, bool timed = false)
 {
     if (!Prepare()) {
         state.SkipWithError("the shipped prefix file or the generated Totals did not load");
@@ -233,14 +238,37 @@ void SpotsAnnounce(benchmark::State& state, size_t count, SoundLibraryMake libra
         if (needed.size() == count)
             break;
     }
+    // One announcement to its end; with timed, its real time and the length of its words are counted.
+    const auto announce = [&state, timed](const Alert& spot, const std::string& name) {
+        QElapsedTimer took;
+        took.start();
+        MSpeech::CallsignSpeak(spot.sCallsign, spot.iBandIndex, spot.iModeIndex);
+        while (MSpeech::Pending() > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!timed)
+            return;
+        qint64 wordsMs = 0;
+        for (const QString& word : MSpeech::Words(spot.sCallsign, spot.iBandIndex, spot.iModeIndex))
+            wordsMs += Sound::WaveFileRead(MSpeech::VoiceFolder() + QLatin1Char('/') + word + QStringLiteral(".wav"))
+                           .LengthMs();
+        state.counters[name + "_ms"] = double(took.elapsed());
+        state.counters[name + "_words_ms"] = double(wordsMs);
+    };
     MSpeech::SetSoundLibrary(std::move(library));
     MSpeech::SetPlayer(nullptr);
+    if (timed && !needed.empty()) {
+        // The first announcement of a new player (a0) also waits for the connection and for the server
+        // to take the new stream; the timed ones follow once that has settled.
+        announce(needed.front(), "a0");
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     for (auto _ : state) {
-        for (const Alert& spot : needed) {
-            MSpeech::CallsignSpeak(spot.sCallsign, spot.iBandIndex, spot.iModeIndex);
-            while (MSpeech::Pending() > 0)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
+        int n = 0;
+        for (const Alert& spot : needed)
+            announce(spot, "a" + std::to_string(++n));
     }
     state.SetItemsProcessed(state.iterations() * int64_t(needed.size()));
     MSpeech::SetPlayer(nullptr);
@@ -255,11 +283,11 @@ BENCHMARK(BM_SpotAnnounce)->Unit(benchmark::kMillisecond);
 
 void BM_SpotAnnounceSoundServer(benchmark::State& state)
 {
-    if (QMediaDevices::defaultAudioOutput().isNull()) {
-        state.SkipWithError("no sound output device");
+    if (!SoundServer().OutputWait(2000)) {
+        state.SkipWithError("no sound server with an output");
         return;
     }
-    SpotsAnnounce(state, 3, nullptr);
+    SpotsAnnounce(state, 3, nullptr, true);
 }
 BENCHMARK(BM_SpotAnnounceSoundServer)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -90,8 +90,32 @@ QString PanelShownText(const QLabel* panel)
     const QString text = panel->text();
     if (panel->textFormat() == Qt::RichText || (panel->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
         return text;
-    const int room = panel->contentsRect().width() - 2 * panel->margin();
-    return panel->fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(room, 0));
+    const int room = std::max(panel->contentsRect().width() - 2 * panel->margin(), 0);
+    const QFontMetrics metrics = panel->fontMetrics();
+    if (metrics.horizontalAdvance(text) <= room)
+        return text;
+    // Whole words from the start and from the end, taken in turn while they fit; a text whose first or
+    // last word alone does not fit (a long path) is cut inside its words.
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString gap = QStringLiteral(" \u2026 ");
+    qsizetype head = 0;
+    qsizetype tail = words.size();
+    const auto shown = [&](qsizetype h, qsizetype t) {
+        return QStringList(words.mid(0, h)).join(QLatin1Char(' ')) + gap + QStringList(words.mid(t)).join(QLatin1Char(' '));
+    };
+    for (bool fromStart = true;; fromStart = !fromStart) {
+        const bool startFits = head < tail && metrics.horizontalAdvance(shown(head + 1, tail)) <= room;
+        const bool endFits = head < tail && metrics.horizontalAdvance(shown(head, tail - 1)) <= room;
+        if (startFits && (fromStart || !endFits))
+            ++head;
+        else if (endFits)
+            --tail;
+        else
+            break;
+    }
+    if (head == 0 || tail == words.size())
+        return metrics.elidedText(text, Qt::ElideMiddle, room);
+    return shown(head, tail).trimmed();
 }
 
 QLabel* Panel(const QWidget* window, int n)

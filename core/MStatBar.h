@@ -20,8 +20,9 @@ constexpr int kClockPanel = 6;
 void PanelsAdd(QStatusBar* bar, int count);
 // Panel n (from 1) of a window's "StatusBar1", null when there is none.
 QLabel* Panel(const QWidget* window, int n);
-// What a message panel shows of its text in the room it has: the whole text, or its start and its end
-// with "…" between them.
+// What a message panel shows of its text in the room it has: the whole text, or its first and its last
+// words with "…" between them (a text whose first or last word alone does not fit, a long path, is cut
+// inside its words).
 QString PanelShownText(const QLabel* panel);
 
 // Shows and enables the window's status bar and puts "Starting Up..." into panel 1.

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTimer>
 #include <deque>
 #include <utility>
 
@@ -24,11 +23,9 @@ SoundLibraryMake& LibraryInUse()
 struct Queue {
     std::unique_ptr<WavePlayer> player;
     std::deque<QStringList> waiting;  // announcements not yet begun, as file paths
-    QStringList current;              // the one being spoken
-    qsizetype next = 0;               // its next file
-    bool bPlaying = false;
-    unsigned token = 0;               // a finish of an earlier word (before Clear) is ignored
-    QString sCantPlayShown;           // what keeps announcements from playing, once said until a word is spoken
+    bool bPlaying = false;            // one is being spoken
+    unsigned token = 0;               // an end of an earlier announcement (before Clear) is ignored
+    QString sCantPlayShown;           // what keeps announcements from playing, once said until one is spoken
 };
 
 Queue& Q()
@@ -38,7 +35,7 @@ Queue& Q()
 }
 
 // Spots keep arriving: what keeps them from being spoken is said once on the status line, not for each
-// spot, until a word has been spoken again.
+// spot, until an announcement has been spoken again.
 void CantPlay(const QString& text)
 {
     Queue& q = Q();
@@ -55,21 +52,14 @@ void CantPlayVoice(const QString& why)
 void PlayNext()
 {
     Queue& q = Q();
-    if (q.bPlaying)
+    if (q.bPlaying || q.waiting.empty())
         return;
-    if (q.next >= q.current.size()) {
-        q.current.clear();
-        q.next = 0;
-        if (q.waiting.empty())
-            return;
-        q.current = std::move(q.waiting.front());
-        q.waiting.pop_front();
-    }
     q.bPlaying = true;
     const unsigned token = ++q.token;
-    const QString path = q.current.at(q.next++);
-    // A player calls the end of a word after Play has returned: the next word follows from there.
-    MSpeech::Player().Play(path, [token](const WavePlayer::WordEnd& end) {
+    const QStringList paths = std::move(q.waiting.front());
+    q.waiting.pop_front();
+    // A player calls the end of an announcement after Play has returned: the next follows from there.
+    MSpeech::Player().Play(paths, [token](const WavePlayer::WordEnd& end) {
         Queue& q = Q();
         if (token != q.token)
             return;
@@ -78,8 +68,6 @@ void PlayNext()
             // Nothing can be played now: what waits is dropped rather than spoken late.
             CantPlayVoice(end.why);
             q.waiting.clear();
-            q.current.clear();
-            q.next = 0;
             return;
         }
         if (end.spoken)
@@ -218,16 +206,13 @@ bool CallsignSpeak(const QString& callsign, int bandIndex, int modeIndex)
 int Pending()
 {
     const Queue& q = Q();
-    const bool speaking = q.bPlaying || q.next < q.current.size();
-    return int(q.waiting.size()) + (speaking ? 1 : 0);
+    return int(q.waiting.size()) + (q.bPlaying ? 1 : 0);
 }
 
 void Clear()
 {
     Queue& q = Q();
     q.waiting.clear();
-    q.current.clear();
-    q.next = 0;
     q.bPlaying = false;
     ++q.token;
     q.sCantPlayShown.clear();

@@ -4,9 +4,10 @@
 // each word a wave file in the folder "Voice" of the install folder. Operators may replace any file with
 // a recording of their own under the same name.
 //
-// Playing never blocks the window: an announcement's files are queued and played one after the other by
-// the WavePlayer, and while a few announcements wait, further ones are dropped rather than spoken
-// minutes late. Tests install a WavePlayer of their own that records the paths.
+// Playing never blocks the window: announcements are queued and each is played by the WavePlayer as one
+// sound, its word files joined one after the other, and while a few announcements wait, further ones
+// are dropped rather than spoken minutes late. Tests install a WavePlayer of their own that records the
+// paths.
 
 #include "spots/SoundLibrary.h"
 
@@ -15,11 +16,12 @@
 #include <functional>
 #include <memory>
 
-// Plays one wave file at a time (the program's own plays through the sound system, VoicePlayer.h).
+// Plays one announcement at a time, its wave files joined into one sound (the program's own plays
+// through the sound system, VoicePlayer.h).
 class WavePlayer {
 public:
-    // How a word ended: spoken, or passed over (a file that could not be played, a word that ran past
-    // its time), or not played because the sound system cannot play now: why says what keeps it.
+    // How an announcement ended: spoken, or passed over (none of its files could be read), or not played
+    // or broken off because the sound system cannot play now: why says what keeps it.
     struct WordEnd {
         bool spoken = false;
         QString why;
@@ -30,8 +32,9 @@ public:
     // Why nothing can be played now (the program's own: no sound output device, a sound system that
     // does not answer), empty when it can play. Answers at once.
     virtual QString Unplayable() { return {}; }
-    // Starts playing the file and calls ended once, never before Play has returned.
-    virtual void Play(const QString& path, Ended ended) = 0;
+    // Starts playing the files one after the other as one sound and calls ended once, never before Play
+    // has returned.
+    virtual void Play(const QStringList& paths, Ended ended) = 0;
 };
 
 namespace MSpeech {
@@ -60,14 +63,14 @@ bool VoiceFolderCheck(bool report = true);
 QStringList Words(const QString& callsign, int bandIndex, int modeIndex);
 
 // Queues the announcement of a spot. False when the folder is missing or the player cannot play, or when
-// too many announcements are waiting. What keeps announcements from playing, found now or by a word
-// later, is said once on the cluster window's status line, until a word has been spoken again; the
-// words that wait are then dropped.
+// too many announcements are waiting. What keeps announcements from playing, found now or when one
+// ends, is said once on the cluster window's status line, until an announcement has been spoken again;
+// the announcements that wait are then dropped.
 bool CallsignSpeak(const QString& callsign, int bandIndex, int modeIndex);
 
 // Announcements queued or being spoken.
 int Pending();
-// Drops whatever waits (the current word plays to its end).
+// Drops whatever waits (the announcement being spoken plays to its end).
 void Clear();
 
 }  // namespace MSpeech

@@ -1,14 +1,12 @@
 #include "spots/VoicePlayer.h"
 
 #include "platform/AppExit.h"
+#include "platform/SoundServer.h"
 
-#include <QAudioDevice>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QMediaDevices>
-#include <QSoundEffect>
 #include <QThread>
 #include <QTimer>
-#include <QUrl>
 #include <algorithm>
 #include <atomic>
 #include <deque>
@@ -20,56 +18,55 @@ namespace {
 
 // --- the sound system's steps ----------------------------------------------------------------------
 
-// One QSoundEffect on the default output device; everything here runs on the player's thread.
+// Longest the library waits for the sound server to take the connection and name its output (less than
+// the time after which a thread that has not answered is left behind).
+constexpr int kServerWaitMs = 5000;
+
+// A connection of its own to the sound server; everything here runs on the player's thread, but the
+// server says a sound's end on its client library's thread, from where it is handed to this one.
 class SystemLibrary final : public SoundLibrary {
 public:
-    ~SystemLibrary() override { Delete(); }
-
     bool Device() override
     {
-        device_ = QMediaDevices::defaultAudioOutput();
-        return !device_.isNull();
+        server_ = std::make_unique<SoundServer>();
+        return server_->OutputWait(kServerWaitMs);
     }
 
-    void Make(std::function<void(bool spoken)> ended) override
+    void Make(std::function<void(bool spoken)> ended) override { ended_ = std::move(ended); }
+
+    qint64 Source(const QStringList& paths) override
     {
-        ended_ = std::move(ended);
-        effect_ = std::make_unique<QSoundEffect>(device_);
-        QObject::connect(effect_.get(), &QSoundEffect::playingChanged, effect_.get(), [this] {
-            if (effect_->isPlaying())
-                started_ = true;
-            else if (std::exchange(started_, false))
-                ended_(true);
-        });
-        QObject::connect(effect_.get(), &QSoundEffect::statusChanged, effect_.get(), [this] {
-            if (effect_->status() == QSoundEffect::Error)
-                ended_(false);
-        });
+        // A word file that cannot be read is left out; the other words are played.
+        sound_ = {};
+        for (const QString& path : paths)
+            Sound::Append(sound_, Sound::WaveFileRead(path));
+        return sound_.LengthMs();
     }
 
-    void Source(const QString& path) override
+    void Play() override
     {
-        started_ = false;
-        effect_->setSource(QUrl::fromLocalFile(path));
+        server_->Play(sound_, [this](bool played) {
+            QMetaObject::invokeMethod(&receiver_, [this, played] {
+                if (std::function<void(bool)> ended = ended_)
+                    ended(played);
+            }, Qt::QueuedConnection);
+        });
     }
 
-    void Play() override { effect_->play(); }
-    void Stop() override { effect_->stop(); }
+    void Stop() override { server_->Stop(); }
 
     void Delete() override
     {
-        if (!effect_)
-            return;
-        // Its destructor may still report a change of state: nothing is to hear it.
-        QObject::disconnect(effect_.get(), nullptr, nullptr, nullptr);
-        effect_.reset();
+        ended_ = nullptr;
+        if (server_)
+            server_->Stop();
     }
 
 private:
-    QAudioDevice device_;
+    QObject receiver_;  // on the player's thread; goes after the connection, which then reports no more
+    std::unique_ptr<SoundServer> server_;
+    SoundSamples sound_;
     std::function<void(bool)> ended_;
-    bool started_ = false;
-    std::unique_ptr<QSoundEffect> effect_;
 };
 
 }  // namespace
@@ -85,62 +82,73 @@ namespace {
 
 // Lives on the sound thread and makes every call into the library there. Each step posted to it counts
 // as answered once its calls have returned: the thread notes the last step answered where the window's
-// thread looks when it needs to (no message for it, so a word costs one message each way). A word's end
-// is said by a queued signal (WordEnded).
+// thread looks when it needs to. An announcement's start (with its length) and its end are said by
+// queued signals.
 class SoundWorker : public QObject {
     Q_OBJECT
 public:
-    enum Outcome { Spoken, Passed, NoDevice };
+    enum Outcome { Spoken, Passed, NoDevice, BrokeOff };
 
     SoundWorker(SoundLibraryMake make, std::shared_ptr<std::atomic<quint64>> answered)
         : make_(std::move(make)), answered_(std::move(answered))
     {
     }
 
-    void Ask(quint64 step)
+    // renew: the library goes first and a new one is made, so that this try meets the sound system afresh.
+    void Ask(quint64 step, bool renew)
     {
+        if (renew)
+            Renew();
         DeviceAsk();
         Answered(step);
     }
 
-    void Play(quint64 step, quint64 word, const QString& path)
+    void Play(quint64 step, quint64 sound, const QStringList& paths)
     {
         if (!DeviceAsk()) {
-            emit WordEnded(word, NoDevice);
+            emit SoundEnded(sound, NoDevice);
         } else {
             if (!made_) {
                 library_->Make([this](bool spoken) { EffectEnded(spoken); });
                 made_ = true;
             }
-            playing_ = word;
-            library_->Source(path);
-            library_->Play();
+            const qint64 length = library_->Source(paths);
+            if (length <= 0) {
+                emit SoundEnded(sound, Passed);
+            } else {
+                playing_ = sound;
+                length_ = length;
+                since_.start();
+                library_->Play();
+                emit SoundStarted(sound, length);
+            }
         }
         Answered(step);
     }
 
-    void Stop(quint64 step, quint64 word)
+    // Stops an announcement given up on; the library goes with it.
+    void Stop(quint64 step, quint64 sound)
     {
-        if (made_ && playing_ == word) {
+        if (made_ && playing_ == sound) {
+            playing_ = 0;
             library_->Stop();
-            EffectEnded(false);  // when stopping did not report the end itself
         }
+        Renew();
         Answered(step);
     }
 
-    // The last step: the effect and the library go, then this worker and its thread.
+    // The last step: the library goes, then this worker and its thread.
     void Release()
     {
-        if (made_)
-            library_->Delete();
-        library_.reset();
+        Renew();
         deleteLater();
         thread()->quit();
     }
 
 signals:
     void DeviceAnswered(bool present);
-    void WordEnded(quint64 word, int outcome);
+    void SoundStarted(quint64 sound, qint64 lengthMs);
+    void SoundEnded(quint64 sound, int outcome);
 
 private:
     bool DeviceAsk()
@@ -154,12 +162,36 @@ private:
         return *device_;
     }
 
+    void Renew()
+    {
+        playing_ = 0;
+        if (library_ && made_)
+            library_->Delete();
+        library_.reset();
+        made_ = false;
+        device_.reset();
+    }
+
     void Answered(quint64 step) { answered_->store(step, std::memory_order_release); }
 
+    // The library says the end of the sound (after Play returned). A sound that ended far sooner than its
+    // length was broken off, as was one that could not be played.
     void EffectEnded(bool spoken)
     {
-        if (const quint64 word = std::exchange(playing_, 0))
-            emit WordEnded(word, spoken ? Spoken : Passed);
+        const quint64 sound = std::exchange(playing_, 0);
+        if (!sound)
+            return;
+        const qint64 missing = length_ - since_.elapsed();
+        if (spoken && missing <= std::max<qint64>(length_ / 2, VoicePlayer::kEarlyMs)) {
+            emit SoundEnded(sound, Spoken);
+            return;
+        }
+        // Whether the output is there is asked anew, on a new library, so that a server that went away
+        // is said as such. The library that called goes once its call has returned.
+        QMetaObject::invokeMethod(this, [this, sound] {
+            Renew();
+            emit SoundEnded(sound, DeviceAsk() ? BrokeOff : NoDevice);
+        }, Qt::QueuedConnection);
     }
 
     SoundLibraryMake make_;
@@ -167,99 +199,154 @@ private:
     std::unique_ptr<SoundLibrary> library_;
     std::optional<bool> device_;
     bool made_ = false;
-    quint64 playing_ = 0;  // the word the effect was given, until its end is said
+    quint64 playing_ = 0;  // the announcement the effect was given, until its end is said
+    qint64 length_ = 0;    // its length in milliseconds
+    QElapsedTimer since_;  // since it was played
 };
 
-// Every sound thread made, until it is seen finished. A thread still running at the program's end may
-// be inside the sound library for good: the exit handlers, which tear the library down and wait for
-// its lock, are then skipped.
-std::vector<QThread*>& Threads()
+// Every sound thread made, until it is seen finished; leftBehind marks one given up inside the library.
+struct SoundThread {
+    QThread* thread = nullptr;
+    bool leftBehind = false;
+};
+
+std::vector<SoundThread>& Threads()
 {
-    static std::vector<QThread*> threads;
-    return threads;
+    // Never destroyed: a thread still inside the sound library when the process ends holds its worker
+    // and library, which stay reachable through this list.
+    static auto* threads = new std::vector<SoundThread>;
+    return *threads;
 }
 
 bool AnyThreadRunning()
 {
-    const std::vector<QThread*>& threads = Threads();
-    return std::any_of(threads.begin(), threads.end(), [](const QThread* t) { return !t->isFinished(); });
+    const std::vector<SoundThread>& threads = Threads();
+    return std::any_of(threads.begin(), threads.end(), [](const SoundThread& t) { return !t.thread->isFinished(); });
+}
+
+int LeftBehind()
+{
+    const std::vector<SoundThread>& threads = Threads();
+    return int(std::count_if(threads.begin(), threads.end(),
+                             [](const SoundThread& t) { return t.leftBehind && !t.thread->isFinished(); }));
 }
 
 // Deletes the threads that have finished (deleting one that has not would wait for it).
 void FinishedThreadsDelete()
 {
-    std::erase_if(Threads(), [](QThread* t) {
-        if (!t->isFinished())
+    std::erase_if(Threads(), [](const SoundThread& t) {
+        if (!t.thread->isFinished())
             return false;
-        delete t;
+        delete t.thread;
         return true;
     });
 }
 
+// At the process's end, after main has returned (the program's own end gets here only when no sound
+// thread runs; a test program always does): a thread that was merely going down is given a moment to
+// finish, and the finished ones are deleted.
+struct ThreadsReap {
+    ~ThreadsReap()
+    {
+        for (const SoundThread& t : Threads())
+            if (!t.leftBehind)
+                t.thread->wait(QDeadlineTimer(2000));
+        FinishedThreadsDelete();
+    }
+};
+
 // --- the window's side -----------------------------------------------------------------------------
 
 const QString kNoAnswer = QStringLiteral("the sound system does not answer");
+const QString kNoDevice = QStringLiteral("no sound output device");
+const QString kBrokeOff = QStringLiteral("the sound system broke off an announcement");
 
 // How often the limits are looked at while anything is out.
 constexpr int kWatchMs = 100;
 
 class ThreadedPlayer final : public WavePlayer {
 public:
-    explicit ThreadedPlayer(SoundLibraryMake library)
+    explicit ThreadedPlayer(SoundLibraryMake library) : library_(std::move(library))
     {
-        FinishedThreadsDelete();
         AppExit::ExitHandlersSkipWhile(AnyThreadRunning);
-        auto* thread = new QThread;  // deleted once seen finished, never waited for
-        thread->setObjectName(QStringLiteral("Voice"));
-        Threads().push_back(thread);
-        worker_ = new SoundWorker(std::move(library), answered_);
-        worker_->moveToThread(thread);
-        QObject::connect(worker_, &SoundWorker::DeviceAnswered, &receiver_, [this](bool present) { device_ = present; },
-                         Qt::QueuedConnection);
-        QObject::connect(worker_, &SoundWorker::WordEnded, &receiver_,
-                         [this](quint64 word, int outcome) { WordEnded(word, outcome); }, Qt::QueuedConnection);
         QObject::connect(&watch_, &QTimer::timeout, &receiver_, [this] { LimitsCheck(); });
         clock_.start();
-        thread->start();
-        // The output device is asked for before the first word, so that its answer is known early.
-        Post([](SoundWorker& worker, quint64 step) { worker.Ask(step); });
+        QObject::connect(&retry_, &QTimer::timeout, &receiver_, [this] { TryAgain(); });
+        retry_.setSingleShot(true);
+        ThreadMake();
+        // The output device is asked for before the first announcement, so that its answer is known early.
+        Post([](SoundWorker& worker, quint64 step) { worker.Ask(step, false); });
     }
 
     // Hands the thread its last step and goes: nothing is waited for.
-    ~ThreadedPlayer() override
-    {
-        QObject::disconnect(worker_, nullptr, &receiver_, nullptr);
-        QMetaObject::invokeMethod(worker_, [worker = worker_] { worker->Release(); }, Qt::QueuedConnection);
-    }
+    ~ThreadedPlayer() override { ThreadLeave(); }
 
     QString Unplayable() override
     {
         Catch();
-        // A sound system whose client gave up on the question after it was said not to answer has still
-        // not answered: the same cause, said once, not again in other words.
-        if (silent_ || (deviceUnanswered_ && device_ == false))
-            return kNoAnswer;
-        if (device_ == false)
-            return QStringLiteral("no sound output device");
-        return {};
+        return failure_;
     }
 
-    void Play(const QString& path, Ended ended) override
+    void Play(const QStringList& paths, Ended ended) override
     {
         ended_ = std::move(ended);
-        const quint64 word = word_ = ++words_;
+        const quint64 sound = sound_ = ++sounds_;
         if (const QString why = Unplayable(); !why.isEmpty()) {
-            QTimer::singleShot(0, &receiver_, [this, word, why] {
-                if (word_ == word)
-                    WordOver({false, why});
+            QTimer::singleShot(0, &receiver_, [this, sound, why] {
+                if (sound_ == sound)
+                    SoundOver({false, why});
             });
             return;
         }
-        wordSince_ = clock_.elapsed();
-        Post([word, path](SoundWorker& worker, quint64 step) { worker.Play(step, word, path); });
+        soundDeadline_.reset();
+        Post([sound, paths](SoundWorker& worker, quint64 step) { worker.Play(step, sound, paths); });
     }
 
 private:
+    void ThreadMake()
+    {
+        static ThreadsReap reap;
+        FinishedThreadsDelete();
+        auto* thread = new QThread;  // deleted once seen finished, never waited for
+        thread->setObjectName(QStringLiteral("Voice"));
+        Threads().push_back({thread, false});
+        answered_ = std::make_shared<std::atomic<quint64>>(0);
+        posted_ = 0;
+        unanswered_.clear();
+        worker_ = new SoundWorker(library_, answered_);
+        worker_->moveToThread(thread);
+        // What a thread that was left says afterwards is not heard.
+        const quint64 line = ++line_;
+        QObject::connect(worker_, &SoundWorker::DeviceAnswered, &receiver_, [this, line](bool present) {
+            if (line == line_)
+                DeviceAnswered(present);
+        }, Qt::QueuedConnection);
+        QObject::connect(worker_, &SoundWorker::SoundStarted, &receiver_, [this, line](quint64 sound, qint64 length) {
+            if (line == line_ && sound == sound_)
+                soundDeadline_ = clock_.elapsed() + length + VoicePlayer::kEndLateMs;
+        }, Qt::QueuedConnection);
+        QObject::connect(worker_, &SoundWorker::SoundEnded, &receiver_, [this, line](quint64 sound, int outcome) {
+            if (line == line_)
+                SoundEnded(sound, outcome);
+        }, Qt::QueuedConnection);
+        thread->start();
+    }
+
+    // Hands the thread its last step, which it takes whenever it is free again; one that has not answered
+    // everything it was given is left behind inside the library.
+    void ThreadLeave()
+    {
+        Catch();
+        QObject::disconnect(worker_, nullptr, &receiver_, nullptr);
+        ++line_;
+        for (SoundThread& t : Threads())
+            if (t.thread == worker_->thread())
+                t.leftBehind = !unanswered_.empty();
+        QMetaObject::invokeMethod(worker_, [worker = worker_] { worker->Release(); }, Qt::QueuedConnection);
+        worker_ = nullptr;
+        unanswered_.clear();
+    }
+
     template <class Step>
     void Post(Step step)
     {
@@ -282,18 +369,52 @@ private:
             silent_ = false;  // it has caught up
     }
 
-    // The watch runs while a step or a word is out (it is stopped at its first look with neither, so
-    // that words played one after the other do not start and stop it each time).
+    // The watch runs while a step or an announcement is out (it is stopped at its first look with
+    // neither).
     void LimitsCheck()
     {
         Catch();
         const qint64 now = clock_.elapsed();
         if (!silent_ && !unanswered_.empty() && now - unanswered_.front().postedAt >= VoicePlayer::kAnswerMs)
             AnswerLate();
-        if (word_ && now - wordSince_ >= VoicePlayer::kWordLimitMs)
-            WordLong();
-        if (!word_ && (unanswered_.empty() || silent_))
+        if (sound_ && soundDeadline_ && now >= *soundDeadline_)
+            SoundNeverEnds();
+        if (!sound_ && (unanswered_.empty() || silent_))
             watch_.stop();
+    }
+
+    // What keeps the sound system from playing, from now until a try finds its output again.
+    void Fail(const QString& why)
+    {
+        failure_ = why;
+        if (!retry_.isActive())
+            retry_.start(VoicePlayer::kRetryMs);
+    }
+
+    // Asks for the output device again, on a new library, so that a sound server that came back or was
+    // started again is met afresh; on a new thread when the last one is still inside the library.
+    void TryAgain()
+    {
+        Catch();
+        if (failure_.isEmpty())
+            return;
+        bool renew = true;
+        if (!unanswered_.empty()) {
+            // A thread still busy with a step (a connection that waits for its server) is given its time;
+            // one past it is left behind, unless too many are left already.
+            if (clock_.elapsed() - unanswered_.front().postedAt < VoicePlayer::kStuckMs ||
+                LeftBehind() >= VoicePlayer::kLeftBehindMax) {
+                retry_.start(VoicePlayer::kRetryMs);
+                return;
+            }
+            ThreadLeave();
+            ThreadMake();
+            renew = false;
+        }
+        silent_ = false;
+        device_.reset();
+        deviceUnanswered_ = false;
+        Post([renew](SoundWorker& worker, quint64 step) { worker.Ask(step, renew); });
     }
 
     void AnswerLate()
@@ -301,49 +422,83 @@ private:
         silent_ = true;
         if (!device_)
             deviceUnanswered_ = true;
-        WordOver({false, kNoAnswer});
+        Fail(kNoAnswer);
+        if (sound_)
+            SoundOver({false, kNoAnswer});
     }
 
-    void WordEnded(quint64 word, int outcome)
+    void DeviceAnswered(bool present)
     {
-        if (word != word_)
-            return;  // a word already given up
-        WordOver({outcome == SoundWorker::Spoken, outcome == SoundWorker::NoDevice ? Unplayable() : QString()});
-    }
-
-    // A word that plays past its time is stopped, and the next one goes.
-    void WordLong()
-    {
-        if (!word_)
+        device_ = present;
+        if (present) {
+            failure_.clear();  // it plays again
+            retry_.stop();
             return;
-        Post([word = word_](SoundWorker& worker, quint64 step) { worker.Stop(step, word); });
-        WordOver({});
+        }
+        // A sound system whose client gave up on the question after it was said not to answer, or that
+        // turns a new connection away while it does not answer, has still not answered: the same cause,
+        // said once, not again in other words.
+        Fail(deviceUnanswered_ || failure_ == kNoAnswer ? kNoAnswer : kNoDevice);
     }
 
-    void WordOver(const WordEnd& end)
+    void SoundEnded(quint64 sound, int outcome)
     {
-        word_ = 0;
+        if (sound != sound_)
+            return;  // one already given up
+        switch (outcome) {
+        case SoundWorker::Spoken:
+            SoundOver({true, {}});
+            break;
+        case SoundWorker::Passed:
+            SoundOver({});
+            break;
+        case SoundWorker::NoDevice:
+            SoundOver({false, failure_.isEmpty() ? kNoDevice : failure_});
+            break;
+        default:
+            Fail(kBrokeOff);
+            SoundOver({false, kBrokeOff});
+            break;
+        }
+    }
+
+    // An announcement that has not ended well past its length is stopped, and the library goes with it.
+    void SoundNeverEnds()
+    {
+        Post([sound = sound_](SoundWorker& worker, quint64 step) { worker.Stop(step, sound); });
+        Fail(kNoAnswer);
+        SoundOver({false, kNoAnswer});
+    }
+
+    void SoundOver(const WordEnd& end)
+    {
+        sound_ = 0;
+        soundDeadline_.reset();
         if (Ended ended = std::exchange(ended_, nullptr))
             ended(end);
     }
 
+    SoundLibraryMake library_;
     SoundWorker* worker_ = nullptr;
+    quint64 line_ = 0;  // counts the threads made and left, so that a left one is not heard
     QObject receiver_;  // hears the sound thread and the timers on the window's thread
     QElapsedTimer clock_;
     struct Posted {
         quint64 step;
         qint64 postedAt;
     };
-    std::shared_ptr<std::atomic<quint64>> answered_ = std::make_shared<std::atomic<quint64>>(0);
+    std::shared_ptr<std::atomic<quint64>> answered_;
     std::deque<Posted> unanswered_;  // the steps not known to be answered, oldest first
     quint64 posted_ = 0;
     QTimer watch_;                   // looks at the two limits
-    qint64 wordSince_ = 0;           // when the word out was posted
     std::optional<bool> device_;     // whether there is an output device, once the thread said
     bool deviceUnanswered_ = false;  // the question for it went unanswered in time
     bool silent_ = false;            // a step went unanswered in time and the thread has not caught up
-    quint64 words_ = 0;
-    quint64 word_ = 0;  // the word out, 0 when none
+    QString failure_;                // what keeps the sound system from playing, until a try finds it again
+    QTimer retry_;                   // the next try, while it fails
+    quint64 sounds_ = 0;
+    quint64 sound_ = 0;                     // the announcement out, 0 when none
+    std::optional<qint64> soundDeadline_;   // when it counts as never ending, once it started
     Ended ended_;
 };
 

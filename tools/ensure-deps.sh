@@ -5,8 +5,8 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-serialport-dev qt6-multimedia-dev libgl-dev
-  libsqlite3-dev libxlsxwriter-dev qtkeychain-qt6-dev libasound2-dev
+  qt6-base-dev qt6-serialport-dev libgl-dev
+  libsqlite3-dev libxlsxwriter-dev qtkeychain-qt6-dev libasound2-dev libpulse-dev
   libhamlib-utils fonts-liberation2 fonts-wqy-microhei
   googletest libgmock-dev libbenchmark-dev
   libcups2-dev libsecret-1-0

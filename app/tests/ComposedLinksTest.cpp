@@ -33,13 +33,15 @@
 
 namespace {
 
-// Lists the word of each file it is given and finishes it at the next turn of the event loop.
+// Lists the word of each file it is given and finishes the announcement at the next turn of the event
+// loop.
 class ListedPlayer : public WavePlayer {
 public:
     explicit ListedPlayer(std::shared_ptr<QStringList> words) : words_(std::move(words)) {}
-    void Play(const QString& path, Ended ended) override
+    void Play(const QStringList& paths, Ended ended) override
     {
-        *words_ << QFileInfo(path).completeBaseName();
+        for (const QString& path : paths)
+            *words_ << QFileInfo(path).completeBaseName();
         QTimer::singleShot(0, [ended = std::move(ended)] { ended({true, {}}); });
     }
 

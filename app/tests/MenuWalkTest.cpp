@@ -83,15 +83,15 @@ constexpr int kNewWindowMs = 1300;
 // and the spot map's drawing (both painted by the windows themselves), the files in the data folder, the
 // clipboard, what the node received, the call #him stands for and the CW engine's state and message.
 struct Snapshot {
-    int boxes = 0;
+    QStringList boxes;  // the texts of the boxes shown so far
     QMap<QWidget*, QString> windows;
     QMap<QString, QString> seen;
 
     QStringList Changes(const Snapshot& before) const
     {
         QStringList changes;
-        if (boxes != before.boxes)
-            changes << QStringLiteral("box");
+        for (qsizetype i = before.boxes.size(); i < boxes.size(); ++i)
+            changes << QStringLiteral("box: ") + boxes.at(i);
         for (auto w = windows.cbegin(); w != windows.cend(); ++w)
             if (!before.windows.contains(w.key()))
                 changes << QStringLiteral("opened ") + w.value();
@@ -100,10 +100,10 @@ struct Snapshot {
                 changes << QStringLiteral("closed ") + w.value();
         for (auto it = seen.cbegin(); it != seen.cend(); ++it)
             if (before.seen.value(it.key()) != it.value())
-                changes << it.key();
+                changes << it.key() + QStringLiteral(": \"%1\" became \"%2\"").arg(before.seen.value(it.key()), it.value());
         for (auto it = before.seen.cbegin(); it != before.seen.cend(); ++it)
             if (!seen.contains(it.key()))
-                changes << it.key();
+                changes << it.key() + QStringLiteral(": gone");
         return changes;
     }
 };
@@ -200,6 +200,10 @@ protected:
     // none is stored); from here on the scripted Ui is the chooser of pop-up items.
     void StartForWalk()
     {
+        // No sidetone device at all (neither for keying nor for the spots' CW announcements): the walk
+        // keys messages, and a sound device opened on this machine would have its failure said whenever
+        // the open answers, under whatever item or rest that falls in (that failure is CWSoundFailureTest's).
+        OptionLines(QStringLiteral("CW"), QStringLiteral("CWSidetone_Enable=False\r\nCWSidetone_Device=0"));
         ASSERT_TRUE(Start(3));
         // K1 has a place and a LoTW confirmation, for the QSOs window to show or leave out.
         TavoDB::Get().oLogDatabase->Execute(QStringLiteral("UPDATE [Tavo] SET [QTH] = ?, [LOTWRcvd] = ? WHERE [Call] = ?"),
@@ -461,7 +465,8 @@ protected:
     {
         Snapshot s;
         for (const Ui::Record& box : Scripted().Records())
-            s.boxes += box.style != Ui::KindMenu;
+            if (box.style != Ui::KindMenu)
+                s.boxes << box.text;
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (!w->isVisible())
                 continue;
@@ -579,8 +584,8 @@ protected:
         const Snapshot after = Take(mark);
         if (after.Changes(before).isEmpty() && !quiet)
             result.silent << name;
-        for (int i = before.boxes; i < int(Scripted().Records().size()); ++i)
-            if (Scripted().Records()[i].text.contains(QLatin1String("not available yet")))
+        for (qsizetype i = before.boxes.size(); i < after.boxes.size(); ++i)
+            if (after.boxes.at(i).contains(QLatin1String("not available yet")))
                 result.notThere << name;
     }
 

@@ -59,7 +59,7 @@ class NeverAnswering : public SoundLibrary {
 public:
     bool Device() override { return Hold(); }
     void Make(std::function<void(bool)>) override { Hold(); }
-    void Source(const QString&) override { Hold(); }
+    qint64 Source(const QStringList&) override { return Hold(); }
     void Play() override { Hold(); }
     void Stop() override { Hold(); }
     void Delete() override { Hold(); }

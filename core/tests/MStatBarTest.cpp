@@ -175,3 +175,34 @@ TEST_F(ClockTest, ClockDialogSavesOrCancels)
     EXPECT_EQ(scope.ui.Records()[0].text, "ClockEnv");
     EXPECT_TRUE(OptionFileWritten());
 }
+
+// A message wider than its panel shows whole words from its start and its end, not parts of words, at any
+// width; a long path, whose last word alone is wider than the panel, keeps its start and its end all the
+// same.
+TEST_F(ClockTest, AMessageTooWideIsCutBetweenWords)
+{
+    QLabel* panel = MStatBar::Panel(pkt.get(), 1);
+    const QString message = "Can't play voice alerts: the sound system does not answer.";
+    panel->setText(message);
+    const QFontMetrics metrics = panel->fontMetrics();
+    for (int percent = 40; percent <= 95; percent += 5) {
+        panel->setFixedWidth(metrics.horizontalAdvance(message) * percent / 100 + 2 * panel->margin());
+        const QString shown = MStatBar::PanelShownText(panel);
+        SCOPED_TRACE(shown.toStdString());
+        EXPECT_LE(metrics.horizontalAdvance(shown), panel->contentsRect().width());
+        const qsizetype cut = shown.indexOf(QStringLiteral(" \u2026 "));
+        ASSERT_GT(cut, 0);
+        EXPECT_TRUE(message.startsWith(shown.left(cut) + ' '));
+        EXPECT_TRUE(message.endsWith(' ' + shown.mid(cut + 3)));
+    }
+
+    const QString path = "Saved to /home/op/" + QString(80, 'x') + "/Log_20261215.log";
+    panel->setText(path);
+    const QString cutPath = MStatBar::PanelShownText(panel);
+    EXPECT_TRUE(cutPath.startsWith("Saved to ")) << cutPath.toStdString();
+    EXPECT_TRUE(cutPath.endsWith(".log")) << cutPath.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(cutPath), panel->contentsRect().width());
+
+    panel->setText("answered");
+    EXPECT_EQ(MStatBar::PanelShownText(panel), "answered");
+}

@@ -2,13 +2,16 @@
 // cap on waiting announcements, the missing folder, and the shipped word files. And the program's own
 // player with the sound library's steps replaced: every step runs on the sound thread, a step that never
 // answers (the output device question, the effect's make, source, play, stop or delete) holds neither
-// the window's thread nor the player's end, and what keeps the sound system from playing is said once on
-// the status line until a word is spoken again.
+// the window's thread nor the player's end, an announcement that never ends or ends far sooner than its
+// length counts as failed, what keeps the sound system from playing is said once on the status line
+// until an announcement is spoken again, and the sound system is tried again afterwards on a new library,
+// on a new thread when the last one is still inside the library.
 
 #include "core/ProgramOptions.h"
 #include "refdata/MBandsModes.h"
 #include "spots/Alert.h"
 #include "spots/MSpeech.h"
+#include "spots/VoicePlayer.h"
 #include "testsupport/TestSupport.h"
 
 #include <QCoreApplication>
@@ -28,24 +31,25 @@
 
 namespace {
 
-// Records each file and finishes it when the test says so; unplayable stands for a sound system with no
-// output device.
+// Records the files of each announcement and finishes it when the test says so; unplayable stands for a
+// sound system with no output device.
 class RecordingPlayer : public WavePlayer {
 public:
     explicit RecordingPlayer(QStringList& played) : played_(played) {}
     QString unplayable;
     QString Unplayable() override { return unplayable; }
-    void Play(const QString& path, Ended ended) override
+    void Play(const QStringList& paths, Ended ended) override
     {
-        played_ << QFileInfo(path).fileName();
+        for (const QString& path : paths)
+            played_ << QFileInfo(path).fileName();
         pending_ = std::move(ended);
     }
-    // Ends the word being played; false when none plays.
-    bool FinishWord()
+    // Ends the announcement being played, as end says; false when none plays.
+    bool Finish(const WordEnd& end = {true, {}})
     {
         if (!pending_)
             return false;
-        std::exchange(pending_, nullptr)({true, {}});
+        std::exchange(pending_, nullptr)(end);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
         return true;
@@ -58,25 +62,39 @@ private:
 
 const QString kNoAnswer = QStringLiteral("Can't play voice alerts: the sound system does not answer.");
 
-// The steps the library took, shared with the library on the sound thread (which outlives a test that
-// leaves it blocked, until it is let go). The step named blocking waits there until it is let go.
+// The steps the library took, shared with the libraries on the sound threads (which outlive a test that
+// leaves one blocked, until it is let go). The step named blocking waits there until it is let go (in
+// every library, or only in the library numbered blockedLibrary).
 struct Steps {
     std::mutex lock;
     std::condition_variable changed;
-    QStringList taken;  // "device", "make", "source Q.wav", "play", "stop", "delete"
+    QStringList taken;  // "device", "make", "source Q,C,2,X", "play", "stop", "delete"
     bool onWindowThread = false;
     QString blocking;
+    int blockedLibrary = 0;
     bool letGo = false;
+    int libraries = 0;                  // libraries made
+    QList<QThread*> threads;            // the thread each library was made on
     std::atomic<bool> device = true;    // the sound system has an output device
-    std::atomic<bool> wordsEnd = true;  // a word that plays ends by itself
+    std::atomic<int> lengthMs = 20;     // the length of every sound
+    std::atomic<int> playsMs = 20;      // how long a sound plays before it ends; -1: it never ends
 
-    void Take(const QString& step)
+    int LibraryMade()
+    {
+        std::lock_guard guard(lock);
+        threads << QThread::currentThread();
+        return ++libraries;
+    }
+    void Take(const QString& step, int library)
     {
         std::unique_lock guard(lock);
         taken << step;
         onWindowThread = onWindowThread || QThread::currentThread() == QCoreApplication::instance()->thread();
         changed.notify_all();
-        changed.wait(guard, [&] { return letGo || blocking.isEmpty() || !step.startsWith(blocking); });
+        changed.wait(guard, [&] {
+            return letGo || blocking.isEmpty() || !step.startsWith(blocking) ||
+                   (blockedLibrary != 0 && blockedLibrary != library);
+        });
     }
     // The step that waits from now on.
     void Block(const QString& step)
@@ -101,31 +119,41 @@ struct Steps {
 
 class TestLibrary : public SoundLibrary {
 public:
-    explicit TestLibrary(std::shared_ptr<Steps> steps) : steps_(std::move(steps)) {}
+    explicit TestLibrary(std::shared_ptr<Steps> steps) : steps_(std::move(steps)), number_(steps_->LibraryMade()) {}
     bool Device() override
     {
-        steps_->Take(QStringLiteral("device"));
+        Take(QStringLiteral("device"));
         return steps_->device;
     }
     void Make(std::function<void(bool)> ended) override
     {
-        steps_->Take(QStringLiteral("make"));
+        Take(QStringLiteral("make"));
         ended_ = std::move(ended);
     }
-    void Source(const QString& path) override { steps_->Take(QStringLiteral("source ") + QFileInfo(path).fileName()); }
+    qint64 Source(const QStringList& paths) override
+    {
+        QStringList words;
+        for (const QString& path : paths)
+            words << QFileInfo(path).completeBaseName();
+        Take(QStringLiteral("source ") + words.join(QLatin1Char(',')));
+        return steps_->lengthMs;
+    }
     void Play() override
     {
-        steps_->Take(QStringLiteral("play"));
-        if (steps_->wordsEnd)
-            QTimer::singleShot(0, &context_, [this] { ended_(true); });
+        Take(QStringLiteral("play"));
+        if (const int ms = steps_->playsMs; ms >= 0)
+            QTimer::singleShot(ms, &context_, [this] { ended_(true); });
     }
-    void Stop() override { steps_->Take(QStringLiteral("stop")); }
-    void Delete() override { steps_->Take(QStringLiteral("delete")); }
+    void Stop() override { Take(QStringLiteral("stop")); }
+    void Delete() override { Take(QStringLiteral("delete")); }
 
 private:
+    void Take(const QString& step) { steps_->Take(step, number_); }
+
     std::shared_ptr<Steps> steps_;
+    const int number_;
     std::function<void(bool)> ended_;
-    QObject context_;  // made on the sound thread: a word ends from that thread's event loop
+    QObject context_;  // made on the sound thread: a sound ends from that thread's event loop
 };
 
 // Lets the steps go after a long while, should the window's thread wait for one (the test then fails
@@ -205,7 +233,7 @@ protected:
     // Plays the queue to its end.
     void SpeakAll()
     {
-        for (int i = 0; i < 1000 && player->FinishWord(); ++i) {
+        for (int i = 0; i < 1000 && player->Finish(); ++i) {
         }
     }
 
@@ -271,11 +299,13 @@ TEST_F(MSpeechTest, TheBandPhraseFollowsForTheHFBandsAndSixMetres)
     EXPECT_EQ(MSpeech::Words("Q2X", 0, 3).join(' '), "Q 2 X");
 }
 
-TEST_F(MSpeechTest, AnnouncementsPlayOneFileAfterTheOtherWithoutBlocking)
+TEST_F(MSpeechTest, AnnouncementsPlayOneAfterTheOtherWithoutBlocking)
 {
     ASSERT_TRUE(MSpeech::CallsignSpeak("QC12X", 9, 3));
-    EXPECT_EQ(played, QStringList({"Q.wav"}));  // the call returns while the first word plays
+    // The call returns while the first announcement plays, all its words as one sound.
+    EXPECT_EQ(played, QStringList({"Q.wav", "C.wav", "12.wav", "X.wav", "on.wav", "20.wav", "meter.wav", "cw.wav"}));
     ASSERT_TRUE(MSpeech::CallsignSpeak("QC2Y", 0, 0));
+    EXPECT_EQ(MSpeech::Pending(), 2);
     SpeakAll();
     EXPECT_EQ(played, QStringList({"Q.wav", "C.wav", "12.wav", "X.wav", "on.wav", "20.wav", "meter.wav", "cw.wav",
                                    "Q.wav", "C.wav", "2.wav", "Y.wav"}));
@@ -337,6 +367,20 @@ TEST_F(MSpeechTest, NoSoundOutputIsSaidOnceOnTheStatusLineUntilAnAnnouncementIsS
     EXPECT_TRUE(ui.ui.Records().isEmpty());
 }
 
+// An announcement that ends with a reason (nothing can be played now) drops the announcements waiting
+// behind it rather than speaking them late, and the reason is said.
+TEST_F(MSpeechTest, AnAnnouncementEndedWithAReasonDropsThoseWaiting)
+{
+    for (const char* call : {"QC2X", "QC3X", "QC4X"})
+        ASSERT_TRUE(MSpeech::CallsignSpeak(call, 0, 0));
+    ASSERT_EQ(MSpeech::Pending(), 3);
+    ASSERT_TRUE(player->Finish({false, "the sound system does not answer"}));
+    EXPECT_EQ(MSpeech::Pending(), 0);
+    EXPECT_FALSE(player->Finish());  // nothing further was begun
+    EXPECT_EQ(played.count("X.wav"), 1);
+    EXPECT_EQ(statusLines, QStringList({kNoAnswer}));
+}
+
 TEST_F(MSpeechTest, EveryStepRunsOnTheSoundThreadAndTheEffectGoesWithThePlayer)
 {
     std::shared_ptr<Steps> steps = PlayerMake();
@@ -345,15 +389,31 @@ TEST_F(MSpeechTest, EveryStepRunsOnTheSoundThreadAndTheEffectGoesWithThePlayer)
     ASSERT_TRUE(AllSpoken());
     MSpeech::SetPlayer(nullptr);
     ASSERT_TRUE(TestSupport::WaitFor([&] { return steps->Taken().endsWith("delete"); }, 10000));
-    EXPECT_EQ(steps->Taken().join(' '), "device make source Q.wav play source C.wav play source 2.wav play source X.wav "
-                                        "play source Q.wav play source C.wav play source 3.wav play source Y.wav play delete");
+    EXPECT_EQ(steps->Taken().join(' ').toStdString(), "device make source Q,C,2,X play source Q,C,3,Y play delete");
     EXPECT_FALSE(steps->onWindowThread);
     EXPECT_TRUE(statusLines.isEmpty());
 }
 
+// The program's own player, in a state where it cannot play: the end of what it is given comes after Play
+// has returned, once, with the reason.
+TEST_F(MSpeechTest, AnAnnouncementThatCannotBePlayedEndsAfterPlayReturnedOnceWithItsReason)
+{
+    std::shared_ptr<Steps> steps = PlayerMake();
+    steps->device = false;
+    WavePlayer& own = MSpeech::Player();
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return !own.Unplayable().isEmpty(); }, 10000));
+    QList<WavePlayer::WordEnd> ends;
+    own.Play({install.path() + "/Voice/Q.wav"}, [&ends](const WavePlayer::WordEnd& end) { ends << end; });
+    EXPECT_TRUE(ends.isEmpty());
+    TestSupport::WaitFor([] { return false; }, 200);
+    ASSERT_EQ(ends.size(), 1);
+    EXPECT_FALSE(ends.first().spoken);
+    EXPECT_EQ(ends.first().why, "no sound output device");
+}
+
 // Whichever step never answers, the window's thread keeps running, the sound system is said once not to
-// answer (further spots are refused at once), the player's end does not wait, and once the step answers
-// the words are spoken again. A word that never ends is stopped at its time limit, so the stop is met.
+// answer (further spots are refused at once), and the player's end does not wait. An announcement that
+// never ends is stopped once it is well past its length, so the stop is met.
 TEST_F(MSpeechTest, AStepThatNeverAnswersHoldsNeitherTheWindowNorThePlayersEnd)
 {
     for (const char* step : {"device", "make", "source", "play", "stop", "delete"}) {
@@ -361,7 +421,8 @@ TEST_F(MSpeechTest, AStepThatNeverAnswersHoldsNeitherTheWindowNorThePlayersEnd)
         const bool atEnd = QLatin1String(step) == QLatin1String("delete");
         std::shared_ptr<Steps> steps = PlayerMake();
         steps->blocking = QLatin1String(step);
-        steps->wordsEnd = QLatin1String(step) != QLatin1String("stop");
+        if (QLatin1String(step) == QLatin1String("stop"))
+            steps->playsMs = -1;
         {
             Watchdog watchdog(steps);
             Heartbeat heartbeat;
@@ -388,14 +449,74 @@ TEST_F(MSpeechTest, AStepThatNeverAnswersHoldsNeitherTheWindowNorThePlayersEnd)
     }
 }
 
-// A sound system that stalls, catches up and stalls again (a server that answers late, or each new
-// connection late): the window never waits, each stall drops what waits, and the failure is said again
-// only once a word has been spoken since it was said.
-TEST_F(MSpeechTest, ASoundSystemThatStallsAgainIsSaidAgainOnlyAfterAWordWasSpoken)
+// An announcement whose sound never ends, or ends at once although it is a second long (a server that
+// stalled, or one that went away and passes every sound as played): each counts as failed and is said
+// once, what waits is dropped, and spots are refused until the sound system is tried again, when the
+// same failure is not said again.
+TEST_F(MSpeechTest, AnAnnouncementThatNeverEndsOrEndsAtOnceIsSaidOnceAsFailed)
+{
+    struct Case {
+        const char* name;
+        int playsMs;
+        QString said;
+    };
+    const Case cases[] = {
+        {"never ends", -1, kNoAnswer},
+        {"ends at once", 0, "Can't play voice alerts: the sound system broke off an announcement."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<Steps> steps = PlayerMake();
+        steps->lengthMs = 1000;
+        steps->playsMs = c.playsMs;
+        ASSERT_TRUE(Spot("QC2X", 0, 0));
+        ASSERT_TRUE(Spot("QC3X", 0, 0));
+        ASSERT_TRUE(TestSupport::WaitFor([&] { return !statusLines.isEmpty(); }, 10000));
+        EXPECT_EQ(MSpeech::Pending(), 0);
+        EXPECT_FALSE(Spot("QC4X", 0, 0));
+        bool queued = false;
+        ASSERT_TRUE(TestSupport::WaitFor([&] { return queued = queued || Spot("QC5X", 0, 0); }, 10000));
+        ASSERT_TRUE(AllSpoken());
+        EXPECT_EQ(statusLines.join('|'), c.said);
+        EXPECT_EQ(steps->Taken().filter("source").join(' ').toStdString(), "source Q,C,2,X source Q,C,5,X");
+    }
+}
+
+// A sound thread that stays inside the library (a server that stalled for good) is left there: when the
+// sound system is tried again, a new thread with a new library takes the spot, and speaks it once the
+// server answers again; the player's end leaves the old thread where it is.
+TEST_F(MSpeechTest, AThreadStuckInTheLibraryIsLeftAndANewOneTriesAgain)
 {
     std::shared_ptr<Steps> steps = PlayerMake();
-    const auto stall = [&](const char* call) {  // the call's first word stalls until let go
-        steps->Block(QStringLiteral("source ") + QLatin1Char(call[0]) + QStringLiteral(".wav"));
+    steps->blocking = "play";
+    steps->blockedLibrary = 1;
+    Watchdog watchdog(steps);
+    ASSERT_TRUE(Spot("QC2X", 0, 0));
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return !statusLines.isEmpty(); }, 10000));
+    EXPECT_EQ(statusLines.join('|'), kNoAnswer);
+    bool queued = false;
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return queued = queued || Spot("QC3X", 0, 0); }, 10000));
+    EXPECT_TRUE(AllSpoken());
+    MSpeech::SetPlayer(nullptr);
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return steps->Taken().endsWith("delete"); }, 10000));
+    EXPECT_EQ(steps->Taken().join(' ').toStdString(),
+              "device make source Q,C,2,X play device make source Q,C,3,X play delete");
+    ASSERT_EQ(steps->threads.size(), 2);
+    EXPECT_NE(steps->threads[0], steps->threads[1]);
+    EXPECT_FALSE(steps->threads[0]->isFinished());  // still inside the library
+    EXPECT_FALSE(watchdog.fired);
+    steps->LetGo();
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return steps->Taken().count("delete") == 2; }, 10000));
+}
+
+// A sound system that stalls, catches up and stalls again (a server that answers late, or each new
+// connection late): the window never waits, each stall drops what waits, and the failure is said again
+// only once an announcement has been spoken since it was said.
+TEST_F(MSpeechTest, ASoundSystemThatStallsAgainIsSaidAgainOnlyAfterAnAnnouncementWasSpoken)
+{
+    std::shared_ptr<Steps> steps = PlayerMake();
+    const auto stall = [&](const char* call) {  // the call's announcement stalls until let go
+        steps->Block(QStringLiteral("source ") + QLatin1Char(call[0]));
         bool queued = false;
         EXPECT_TRUE(TestSupport::WaitFor([&] { return queued = queued || Spot(call, 0, 0); }, 10000)) << call;
         EXPECT_TRUE(TestSupport::WaitFor([&] { return statusLines.size() >= 1 && MSpeech::Pending() == 0; }, 10000));
@@ -407,8 +528,8 @@ TEST_F(MSpeechTest, ASoundSystemThatStallsAgainIsSaidAgainOnlyAfterAWordWasSpoke
     bool queued = false;
     EXPECT_TRUE(TestSupport::WaitFor([&] { return queued = queued || Spot("QC5X", 0, 0); }, 10000));
     EXPECT_TRUE(AllSpoken());
-    EXPECT_EQ(steps->Taken().filter(QStringLiteral("source")).join(' '),
-              "source Q.wav source K.wav source Q.wav source C.wav source 5.wav source X.wav");
+    EXPECT_EQ(steps->Taken().filter(QStringLiteral("source")).join(' ').toStdString(),
+              "source Q,C,2,X source K,C,3,X source Q,C,5,X");
     stall("ZC1X");
     EXPECT_EQ(statusLines.join('|'), kNoAnswer + '|' + kNoAnswer);
 }
@@ -440,8 +561,28 @@ TEST_F(MSpeechTest, WhatKeepsTheSoundSystemFromPlayingIsSaidOnce)
         EXPECT_FALSE(Spot("QC4X"));
         EXPECT_EQ(MSpeech::Pending(), 0);
         EXPECT_EQ(statusLines.join('|'), c.said);
-        EXPECT_EQ(steps->Taken().join(' '), "device");
+        EXPECT_EQ(steps->Taken().join(' ').toStdString(), "device");
     }
+}
+
+// After the sound system was said not to play, it is tried again once a while has passed, on a new
+// library: an output device that came back (a sound server started again) speaks the next spot.
+TEST_F(MSpeechTest, TheSoundSystemIsTriedAgainOnANewLibrary)
+{
+    std::shared_ptr<Steps> steps = PlayerMake();
+    steps->device = false;
+    EXPECT_TRUE(Spot("QC2X", 0, 0));
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return !statusLines.isEmpty(); }, 10000));
+    steps->device = true;
+    QElapsedTimer refused;
+    refused.start();
+    bool queued = false;
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return queued = queued || Spot("QC3X", 0, 0); }, 10000));
+    EXPECT_GE(refused.elapsed(), VoicePlayer::kRetryMs - 500);
+    EXPECT_TRUE(AllSpoken());
+    EXPECT_EQ(steps->Taken().join(' ').toStdString(), "device device make source Q,C,3,X play");
+    EXPECT_EQ(steps->libraries, 2);
+    EXPECT_EQ(statusLines.join('|'), "Can't play voice alerts: no sound output device.");
 }
 
 TEST_F(MSpeechTest, TheInstallFolderHoldsEveryWordFile)
