@@ -35,7 +35,7 @@ struct SoundServer::Private {
     bool output = false;
 
     pa_stream* stream = nullptr;
-    pa_sample_spec spec{};  // the stream's: the server's own rate, one or two channels
+    pa_sample_spec format{};  // the stream's: the server's own rate, one or two channels
     QByteArray data;        // the sound out
     qsizetype written = 0;  // how much of it the stream took
     pa_operation* drain = nullptr;
@@ -120,11 +120,11 @@ struct SoundServer::Private {
     // settled on its short latency by the time the first sound comes.
     bool StreamMake()
     {
-        if (!pa_sample_spec_valid(&spec))
+        if (!pa_sample_spec_valid(&format))
             return false;
         pa_proplist* props = pa_proplist_new();
         pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "event");
-        stream = pa_stream_new_with_proplist(context, "Voice alerts", &spec, nullptr, props);
+        stream = pa_stream_new_with_proplist(context, "Voice alerts", &format, nullptr, props);
         pa_proplist_free(props);
         if (!stream)
             return false;
@@ -132,7 +132,7 @@ struct SoundServer::Private {
         pa_stream_set_write_callback(stream, &Private::StreamWrite, this);
         pa_buffer_attr attr;
         attr.maxlength = uint32_t(-1);
-        attr.tlength = uint32_t(pa_usec_to_bytes(kLatencyUs, &spec));
+        attr.tlength = uint32_t(pa_usec_to_bytes(kLatencyUs, &format));
         attr.prebuf = uint32_t(-1);
         attr.minreq = uint32_t(-1);
         attr.fragsize = uint32_t(-1);
@@ -166,9 +166,9 @@ struct SoundServer::Private {
         auto* d = static_cast<Private*>(self);
         const bool output = info && info->default_sink_name && *info->default_sink_name;
         if (output) {
-            d->spec.format = PA_SAMPLE_S16NE;
-            d->spec.rate = info->sample_spec.rate;
-            d->spec.channels = std::clamp<uint8_t>(info->sample_spec.channels, 1, 2);
+            d->format.format = PA_SAMPLE_S16NE;
+            d->format.rate = info->sample_spec.rate;
+            d->format.channels = std::clamp<uint8_t>(info->sample_spec.channels, 1, 2);
             d->StreamMake();
         }
         {
@@ -281,7 +281,7 @@ void SoundServer::Play(const SoundSamples& sound, std::function<void(bool played
     if (!linked || sound.IsEmpty() || (!d->stream && !d->StreamMake())) {
         d->End(false);
     } else {
-        d->data = Sound::Converted(sound, int(d->spec.rate), d->spec.channels).data;
+        d->data = Sound::Converted(sound, int(d->format.rate), d->format.channels).data;
         d->written = 0;
         if (pa_stream_get_state(d->stream) == PA_STREAM_READY)
             d->Start();
