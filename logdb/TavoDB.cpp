@@ -49,6 +49,12 @@ void ValueStore(Dao::Database& db, const QString& name, const QString& value)
 // of the program sharing the log may have backed it up a moment ago; only what is not so is written.
 void ChangedStore(Dao::Database& db)
 {
+    // Asked at every change: one question settles the common case, a log already so.
+    static const QString kSoAlready = QStringLiteral(
+        "SELECT upper((SELECT [XValue] FROM [Values] WHERE [XName] = ?1)) = 'TRUE' "
+        "AND NOT EXISTS (SELECT 1 FROM [Values] WHERE [XName] = ?2)");
+    if (db.Scalar(kSoAlready, {kBackupFlag, kBackupCopy}).toInt() == 1)
+        return;
     if (db.Scalar(kValueSql, {kBackupFlag}).toString().toUpper() != QLatin1String("TRUE"))
         ValueStore(db, kBackupFlag, QStringLiteral("True"));
     if (!db.Scalar(kValueSql, {kBackupCopy}).isNull())
