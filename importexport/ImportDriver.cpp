@@ -25,7 +25,6 @@
 #include "refdata/MPrefixes.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <utility>
 
 namespace {
@@ -691,18 +690,15 @@ bool ImportDriver::ImportFileOpen(const QString& sPath)
     RtError error;
     lines_.clear();
     nextLine_ = 0;
-    QFile file(sPath);
-    if (!TextFile::OpenRead(file, &error)) {
+    QString text;
+    if (!TextFile::ReadText(sPath, text, &error)) {
         MMsgBox::ErrorMessageShow(QStringLiteral("Can't open import file '") + sPath + QStringLiteral("'"), error,
                                   QStringLiteral("Import"));
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    const QString text = TextFile::Decode(bytes);
     lines_ = TextFile::SplitLines(text);
-    // A DOS end-of-file byte ends the last line as a line end does: the writer closed the file there.
-    lastLineEnded_ = text.isEmpty() || text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')) ||
-                     TextFile::TextBytes(bytes).size() < bytes.size();
+    // A DOS end-of-file byte that ends the file ended its last line too (TextFile::TextBytes).
+    lastLineEnded_ = text.isEmpty() || text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'));
     return true;
 }
 

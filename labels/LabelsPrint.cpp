@@ -27,8 +27,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFont>
+#include <QHash>
 #include <QLabel>
 #include <QPointF>
+#include <algorithm>
 
 namespace {
 
@@ -69,11 +71,18 @@ QPointF StandardTextInset(const LayoutPageInfo& sheet)
 
 }  // namespace
 
-bool LabelsServer::QueueRead(int iLabelType, std::vector<LabelInfo>& labels, bool& bStopped)
+bool LabelsServer::QueueCopy::AllPrinted() const
 {
-    const QStringList lines = TextFile::SplitLines(TextFile::Decode(file_->readAll()));
+    return std::all_of(records.begin(), records.end(), [](const QueueRecord& r) { return r.printed; });
+}
+
+bool LabelsServer::QueueRead(int iLabelType, std::vector<LabelInfo>& labels, QueueCopy& queue, bool& bStopped)
+{
+    queue = {TextFile::SplitLines(TextFile::Decode(file_->readAll())), {}};
+    const QStringList& lines = queue.lines;
     qsizetype next = 0;
     std::optional<LabelInfo> pending;  // stored on the pass after it was read, unless a stop came first
+    QueueRecord record;
     StopClear();
     for (int pass = 1;; ++pass) {
         if (Stop()) {
@@ -84,10 +93,12 @@ bool LabelsServer::QueueRead(int iLabelType, std::vector<LabelInfo>& labels, boo
             QCoreApplication::processEvents();
         if (pending) {
             labels.push_back(std::move(*pending));
+            queue.records.push_back(record);
             pending.reset();
         }
         if (next >= lines.size())
             return true;
+        record.first = next;
         LabelInfo label;
         label.iLabelType = int16_t(iLabelType);
         bool keyLines = false;
@@ -107,7 +118,29 @@ bool LabelsServer::QueueRead(int iLabelType, std::vector<LabelInfo>& labels, boo
         }
         if (any)
             pending = std::move(label);
+        record.end = next;
     }
+}
+
+bool LabelsServer::QueueRows(int iEffectiveType, const std::vector<LabelInfo>& labels, QueueCopy& queue)
+{
+    // The table was emptied before the run's labels went in, and its counter gives rows in the order
+    // they went in: its rows in that order are those of the queue's labels that went to it.
+    const QString table = LayoutServer::LabelsTableName(iEffectiveType);
+    const std::unique_ptr<Dao::Recordset> rows = LayoutServer::Get().LabelsDBGetRecords(
+        iEffectiveType, 4, QStringLiteral("SELECT [RecordNumber] FROM ") + Dao::Bracket(table) +
+                               QStringLiteral(" ORDER BY [RecordNumber];"));
+    if (!rows)
+        return false;
+    return MMsgBox::Guarded(QStringLiteral("Can't get label records"), QStringLiteral("Read Labels File"), [&] {
+        for (size_t n = 0; n < labels.size() && !rows->IsEOF(); ++n) {
+            if (LayoutServer::LabelsTableName(labels[n].iLabelType) != table)
+                continue;
+            queue.records[n].row = rows->Value(QStringLiteral("RecordNumber")).toInt();
+            rows->MoveNext();
+        }
+        return true;
+    });
 }
 
 bool LabelsServer::LabelPrintStandard(int iLabelType, const LabelInfo& oLabelInfo, double xTop, double xLeft,
@@ -149,21 +182,34 @@ bool LabelsServer::LabelPrintStandard(int iLabelType, const LabelInfo& oLabelInf
     });
 }
 
-bool LabelsServer::PrintRun(int iLabelType, int iEffectiveType, bool& bStopped, RunCount& count)
+bool LabelsServer::PrintRun(int iLabelType, int iEffectiveType, bool& bStopped, RunCount& count, QueueCopy& queue)
 {
     if (!LabelFileOpenRead(iEffectiveType))
         return false;
     LayoutServer& layouts = LayoutServer::Get();
     if (!layouts.LabelsDBEraseTable(iEffectiveType))
         return false;
+    QHash<int32_t, size_t> recordOfRow;  // the queue record of each row of the label table
     {
         std::vector<LabelInfo> queued;
-        if (!QueueRead(iLabelType, queued, bStopped))
+        if (!QueueRead(iLabelType, queued, queue, bStopped))
             return false;
         // One transaction for the whole queue: a sync per label made large queues crawl.
-        if (!layouts.LabelsDBAddLabelRecords(queued))
+        if (!layouts.LabelsDBAddLabelRecords(queued) || !QueueRows(iEffectiveType, queued, queue))
             return false;
+        for (size_t n = 0; n < queue.records.size(); ++n)
+            if (queue.records[n].row != 0)
+                recordOfRow.insert(queue.records[n].row, n);
     }
+    // The records of a label that went to the printer, which the erase after the run takes out.
+    auto printed = [&](const std::vector<LabelInfo>& group) {
+        ++count.printed;
+        for (const LabelInfo& label : group) {
+            const auto record = recordOfRow.constFind(label.lRecordNumber);
+            if (record != recordOfRow.constEnd())
+                queue.records[*record].printed = true;
+        }
+    };
 
     int column = 1, row = 1;
     if (TavoInfo::Current().bLabelPromptForStart && !LabelsStart::Ask(iEffectiveType, column, row))
@@ -222,7 +268,7 @@ bool LabelsServer::PrintRun(int iLabelType, int iEffectiveType, bool& bStopped, 
                 return false;
             if (layouts.LabelPrintCustom(first.sLayoutName, layoutRows, group, sheet.xLabelLeft, sheet.xLabelTop,
                                          false, true))
-                ++count.printed;
+                printed(group);
             else
                 ++count.leftOut;
         } else {
@@ -230,7 +276,7 @@ bool LabelsServer::PrintRun(int iLabelType, int iEffectiveType, bool& bStopped, 
             if (!LabelPrintStandard(iLabelType, first, sheet.xLabelTop + inset.y(), sheet.xLabelLeft + inset.x(),
                                     setFont))
                 return false;
-            ++count.printed;
+            printed(group);
         }
         sheet.NextPosition(newPagePending);
         return true;
@@ -297,9 +343,10 @@ bool LabelsServer::LabelPrintAll(int iLabelType)
     bool success = false;
     bool stopped = false;
     RunCount count;
+    QueueCopy queue;
     try {
         const MMsgBox::SaidOnce saidOnce;  // a failure every label meets is one box, not one a label
-        success = PrintRun(iLabelType, effective, stopped, count);
+        success = PrintRun(iLabelType, effective, stopped, count, queue);
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't print label"), kPrintTitle);
         success = false;
@@ -329,17 +376,21 @@ bool LabelsServer::LabelPrintAll(int iLabelType)
                                                     : QStringLiteral("No labels to print"),
                                   nullptr, kPrintTitle);
     } else if (success && !stopped) {
+        // The erase takes only what was printed: labels left out, and any the run did not come to, stay.
+        const QString erase = queue.AllPrinted() ? QStringLiteral("Erase label list?")
+                                                 : QStringLiteral("Erase the printed labels from label list?  The "
+                                                                  "labels not printed stay on it.");
         const QString sent = count.leftOut > 0
                                  ? Plural(count.printed, "label") + QStringLiteral(" sent to printer") + leftOut +
-                                       QStringLiteral(".  Erase label list?")
-                                 : QStringLiteral("Labels sent to printer.  Erase label list?");
+                                       QStringLiteral(".  ") + erase
+                                 : QStringLiteral("Labels sent to printer.  ") + erase;
         const int answer =
             Ui::MsgBox(sent + QStringLiteral("\r\n\r\n(Before you answer yes, wait and make sure they all printed ok)."),
                        Ui::YesNo | Ui::Question | Ui::DefaultButton2, kPrintTitle);
         if (form)
             form->repaint();
         if (answer == Ui::Yes)
-            LabelFileDelete(effective);
+            LabelFileErasePrinted(effective, queue);
     }
     if (form) {
         form->SetMousePointer(0);

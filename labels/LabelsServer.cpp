@@ -31,6 +31,7 @@ constexpr int kFromEntry = 2;
 constexpr int kFromLookup = 3;
 const QString kAddTitle = QStringLiteral("Add Label");
 const QString kReadTitle = QStringLiteral("Read Labels File");
+const QString kPrintTitle = QStringLiteral("Print Labels");
 
 std::unique_ptr<LabelsServer>& Instance()
 {
@@ -408,6 +409,42 @@ bool LabelsServer::LabelFileDelete(int iWhichLayout)
         LabelFileClose();
     QFile::remove(LabelFilePath(iWhichLayout));
     return true;
+}
+
+bool LabelsServer::LabelFileErasePrinted(int iEffectiveType, const QueueCopy& queue)
+{
+    const QString path = LabelFilePath(iEffectiveType);
+    if (TextFile::KindOf(path) == TextFile::PathKind::Missing)
+        return true;  // gone meanwhile: nothing left to erase
+    QStringList now;
+    RtError failure;
+    if (!TextFile::ReadLines(path, now, &failure)) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("Can't open labels file ") + path, failure, kPrintTitle);
+        return false;
+    }
+    // Labels added since the run read the queue follow its lines; a queue changed in any other way no
+    // longer holds the records the run printed where it read them.
+    if (now.mid(0, queue.lines.size()) != queue.lines) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("The label list changed while the labels were printed; nothing "
+                                                 "was erased"),
+                                  nullptr, kPrintTitle);
+        return false;
+    }
+    QStringList kept;
+    for (const QueueRecord& record : queue.records) {
+        if (record.printed)
+            continue;
+        kept += queue.lines.mid(record.first, record.end - record.first);
+        if (!kept.last().startsWith(QLatin1String("-----")))
+            kept << QStringLiteral("------");  // the queue's last record may have had no end line
+    }
+    kept += now.mid(queue.lines.size());
+    if (kept.isEmpty())
+        return LabelFileDelete(iEffectiveType);
+    if (TextFile::WriteLines(path, kept, &failure))
+        return true;
+    MMsgBox::ErrorMessageShow(QStringLiteral("Can't write to label file"), failure, kPrintTitle);
+    return false;
 }
 
 bool LabelsServer::LabelLineParse(LabelInfo& oLabelInfo, const QString& sLine)

@@ -3,14 +3,16 @@
 // time: each collected label is appended as one record to a queue file in the data folder, "Labels.out"
 // for QSL labels (type 1) and "Mailing.out" for mailing labels (type 2; "Labels.out" too while mailing
 // labels travel with the QSL labels). A record is a run of "key=value" lines closed by "------"; the
-// text after the last "||" of a line prints bold. Records are only ever appended; a list is erased by
-// deleting its file.
+// text after the last "||" of a line prints bold. Records are appended; the erase after a print run
+// takes out the records of the labels it printed (the file rewritten whole, or deleted when nothing is
+// left), and an erase of the whole list deletes the file.
 //
 // A print run reads a queue into the label sort table of the layouts database, takes it back in print
 // order (prefix, call, QSO time, type) and draws each label at the sheet's next cell, as standard text
 // lines or through its custom layout. While a run holds the queue, no label can be added to it.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -58,11 +60,31 @@ private:
         int printed = 0;
         int leftOut = 0;
     };
+    // The queue as a run read it: its lines and, for each label read from it in queue order, the lines
+    // of its record (its end line included), its row in the label table and whether it was printed.
+    struct QueueRecord {
+        qsizetype first = 0;
+        qsizetype end = 0;
+        int32_t row = 0;
+        bool printed = false;
+    };
+    struct QueueCopy {
+        QStringList lines;
+        std::vector<QueueRecord> records;
+        bool AllPrinted() const;
+    };
     // Prints the queue. A label that cannot be drawn is left out and counted, and the run goes on; a
     // printer that cannot take the job ends it.
-    bool PrintRun(int iLabelType, int iEffectiveType, bool& bStopped, RunCount& count);
-    // Reads the open queue into labels of the given type; false after a bad line.
-    bool QueueRead(int iLabelType, std::vector<LabelInfo>& labels, bool& bStopped);
+    bool PrintRun(int iLabelType, int iEffectiveType, bool& bStopped, RunCount& count, QueueCopy& queue);
+    // Reads the open queue into labels of the given type, and their records into queue; false after a
+    // bad line.
+    bool QueueRead(int iLabelType, std::vector<LabelInfo>& labels, QueueCopy& queue, bool& bStopped);
+    // Gives each record of the queue the row of the effective type's label table that its label went to.
+    static bool QueueRows(int iEffectiveType, const std::vector<LabelInfo>& labels, QueueCopy& queue);
+    // The erase after a run: takes the records of the printed labels out of the queue file; the labels
+    // not printed and those added since the run read the queue stay. A queue changed otherwise since
+    // then is left as it is, and said. False when the file was not changed as asked.
+    bool LabelFileErasePrinted(int iEffectiveType, const QueueCopy& queue);
     bool LabelFileOpenRead(int iLabelType);
     bool LabelFileOpenAppend(int iLabelType);
     bool LabelFileClose();

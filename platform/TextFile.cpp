@@ -58,6 +58,27 @@ std::optional<QString> Utf8(QByteArrayView bytes)
 
 const QByteArray kLineEnd("\r\n");
 constexpr char kEndOfFile = '\x1A';  // ^Z
+
+bool IsLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+// Where a file's text ends: at the first DOS end-of-file byte (^Z) that only blanks, line ends and further
+// ^Z bytes follow (a DOS editor's last byte, a file padded out to a whole record with ^Z), else at the end
+// of the bytes. A ^Z with more text after it (two files joined byte for byte) ends nothing.
+qsizetype TextEnd(QByteArrayView bytes)
+{
+    qsizetype end = bytes.size();
+    for (qsizetype i = bytes.size() - 1; i >= 0; --i) {
+        const char c = bytes[i];
+        if (c == kEndOfFile)
+            end = i;
+        else if (c != ' ' && c != '\t' && !IsLineEnd(c))
+            break;
+    }
+    return end;
+}
 }  // namespace
 
 bool WriteWhole(QFileDevice& file, QByteArrayView bytes)
@@ -106,15 +127,38 @@ QString DecodeCp1252(const QByteArray& bytes)
     return out;
 }
 
-QByteArrayView TextBytes(QByteArrayView bytes)
+QByteArray TextBytes(const QByteArray& bytes)
 {
-    const qsizetype end = bytes.indexOf(kEndOfFile);
-    return end < 0 ? bytes : bytes.first(end);
+    const qsizetype end = TextEnd(bytes);
+    qsizetype z = bytes.indexOf(kEndOfFile);
+    if (z < 0)
+        return bytes;
+    QByteArray text;
+    text.reserve(end + kLineEnd.size());
+    qsizetype from = 0;
+    for (; z >= 0 && z < end; z = bytes.indexOf(kEndOfFile, from)) {
+        text += QByteArrayView(bytes).sliced(from, z - from);
+        from = z;
+        while (from < end && bytes[from] == kEndOfFile)  // a run of them is one
+            ++from;
+        const bool lineStart = text.isEmpty() || IsLineEnd(text.back());
+        const bool lineEndNext = from < end && IsLineEnd(bytes[from]);
+        if (lineStart && lineEndNext)  // alone on its line: the line goes
+            from += bytes[from] == '\r' && from + 1 < end && bytes[from + 1] == '\n' ? 2 : 1;
+        else if (!lineStart && !lineEndNext)  // between two texts of a line: the second one's line begins
+            text += kLineEnd;
+    }
+    text += QByteArrayView(bytes).sliced(from, end - from);
+    // The end byte ends the last line as a line end does: the writer closed the file there.
+    if (end < bytes.size() && !text.isEmpty() && !IsLineEnd(text.back()))
+        text += kLineEnd;
+    return text;
 }
 
 QString Decode(const QByteArray& bytes)
 {
-    QByteArrayView view = TextBytes(bytes);
+    const QByteArray textBytes = TextBytes(bytes);
+    QByteArrayView view(textBytes);
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);
     if (std::optional<QString> text = Utf8(view))
@@ -243,11 +287,21 @@ bool EndOfFileCut(const QString& path, RtError* error)
         return false;
     const QByteArray bytes = file.readAll();
     file.close();
-    const qsizetype size = TextBytes(bytes).size();
-    if (size == bytes.size() || QFile::resize(path, size))
+    const qsizetype end = TextEnd(bytes);
+    if (end == bytes.size())
+        return true;
+    // The end byte ended the line before it: a line end takes its place, so that what is appended
+    // begins a line of its own, as it does when read.
+    const QByteArrayView lineEnd = end > 0 && !IsLineEnd(bytes[end - 1]) ? QByteArrayView(kLineEnd) : QByteArrayView();
+    if (!file.open(QIODevice::ReadWrite)) {
+        if (error)
+            *error = OpenError(path, true, file.error());
+        return false;
+    }
+    if (file.seek(end) && WriteWhole(file, lineEnd) && FlushWhole(file) && file.resize(end + lineEnd.size()))
         return true;
     if (error)
-        *error = OpenError(path, true, QFileDevice::ResizeError);
+        *error = WriteFailure(file);
     return false;
 }
 

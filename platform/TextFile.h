@@ -4,8 +4,9 @@
 // Read from CR LF, LF or lone CR lines, as UTF-8 when the file is valid UTF-8 and as Windows-1252
 // otherwise, so a file of an earlier build (which wrote Windows-1252) reads as it did; a file that an
 // earlier build began and this one appended to is read line by line by the same rule. A DOS end-of-file
-// byte (^Z), which DOS programs and editors put after a file's last line, ends the text: nothing after
-// it is read. Whole rewrites go through QSaveFile.
+// byte (^Z), which DOS programs and editors put after a file's last line, ends the text when nothing but
+// blanks, line ends and more such bytes follow it; one with text after it (files joined byte for byte)
+// is read past (TextBytes). Whole rewrites go through QSaveFile.
 //
 // Text received from a line (the cluster terminal) holds one character per byte received, each byte
 // read as its Windows-1252 character (DecodeCp1252; the five bytes that code page leaves undefined as
@@ -36,8 +37,12 @@ enum class Encoding { Utf8, Bytes };
 // on a drive); a character outside it becomes "?".
 QByteArray EncodeCp1252(const QString& text);
 QString DecodeCp1252(const QByteArray& bytes);
-// The bytes of a text file that are its text: those before its first DOS end-of-file byte (^Z), or all.
-QByteArrayView TextBytes(QByteArrayView bytes);
+// The bytes of a text file that are its text, the one rule for a DOS end-of-file byte (^Z) of every
+// reader of text files. A ^Z that only blanks, line ends and further ^Z bytes follow (a DOS editor's last
+// byte, a file padded out to a whole record) ends the text and the line before it. Any other ^Z is no
+// text: one alone on a line goes with its line, one at the start or the end of a line goes, and one
+// between two texts of a line ends the line there.
+QByteArray TextBytes(const QByteArray& bytes);
 // The text of a file's bytes (TextBytes): UTF-8 when they are valid UTF-8 (a leading byte-order mark is
 // dropped); else each line is UTF-8 when it is valid UTF-8 and Windows-1252 when not, line ends kept as
 // they stand.
@@ -76,8 +81,10 @@ bool AppendLines(const QString& path, const QStringList& lines, RtError* error =
                  Encoding encoding = Encoding::Utf8);
 
 // Before lines are appended to a text file (Utf8): a file that a DOS end-of-file byte ends (a DOS
-// editor's) is cut before that byte, so that what is appended is read; the text as read stays what it was.
-// False, with error filled, when the file could not be read or cut. A missing file is left missing.
+// editor's, as TextBytes says) is cut before that byte, so that what is appended is read; the text as
+// read stays what it was (a line that the byte ended gets a line end), and a ^Z that ends nothing stays
+// where it is. False, with error filled, when the file could not be read or cut. A missing file is left
+// missing.
 bool EndOfFileCut(const QString& path, RtError* error = nullptr);
 
 // Writes every byte to the file. A write cut short (no room for the rest) tells no cause; the write of

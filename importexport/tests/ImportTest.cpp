@@ -1552,11 +1552,13 @@ TEST_F(Import, ALastLineCutShortIsCounted)
 
 // DOS programs and editors end a file with ^Z after its last line (a few pad it with more): that byte
 // ends the file for every reader. Nothing after it is a record, nothing goes to review, and no last line
-// counts as cut short, also one the byte itself ends.
-TEST_F(Import, ADosEndOfFileByteEndsTheFile)
+// counts as cut short, also one the byte itself ends. Files joined byte for byte keep the ^Z of the first
+// one between them: the reader reads on past it, and the QSOs after it are stored too.
+TEST_F(Import, ADosEndOfFileByteEndsTheFileOnlyWhereNothingFollowsIt)
 {
-    const QByteArray text = MImport::TextEntryLine(CwQso("K1AB")).toUtf8() + "\r\n" +
-                            MImport::TextEntryLine(CwQso("K2AB")).toUtf8();
+    const QByteArray first = MImport::TextEntryLine(CwQso("K1AB")).toUtf8();
+    const QByteArray second = MImport::TextEntryLine(CwQso("K2AB")).toUtf8();
+    const QByteArray text = first + "\r\n" + second;
     const QByteArray cabrillo = "START-OF-LOG: 3.0\r\nCONTEST: ARRL-DX-CW\r\n" +
                                 CabrilloQso("14025", "CW", "2024-02-17", "K1AB", "100");
     const QByteArray ct = CTLine("06-Mar-99", "1234", "123", "20", "CW", "K1AB", "599", "05");
@@ -1568,14 +1570,20 @@ TEST_F(Import, ADosEndOfFileByteEndsTheFile)
     } cases[] = {
         {ImportDriver::TypeText, "dos.txt", text + "\r\n\x1A"},
         {ImportDriver::TypeText, "padded.txt", text + "\r\n\x1A\x1A\x1A\x1A"},
-        {ImportDriver::TypeText, "rest.txt", text + "\r\n\x1A" "left over by the editor\r\n"},
+        {ImportDriver::TypeText, "joined.txt", first + "\r\n\x1A" + second + "\r\n\x1A"},
+        {ImportDriver::TypeText, "unended.txt", first + "\x1A" + second + "\x1A"},
+        {ImportDriver::TypeText, "alone.txt", first + "\r\n\x1A\r\n" + second + "\r\n"},
         {ImportDriver::TypeCabrillo, "columns.log",
          cabrillo + CabrilloQso("14026", "CW", "2024-02-17", "K2AB", "100") + "END-OF-LOG:\r\n\x1A"},
         {ImportDriver::TypeCabrillo, "blanks.log",
          cabrillo + "QSO: 7010 CW 2024-02-17 1201 W1AW 599 CT K2AB 599 KW\r\n\x1A"},
         {ImportDriver::TypeCabrillo, "noexchange.log",
          cabrillo + "QSO: 7010 CW 2024-02-17 1201 W1AW 599 CT K2AB 599\x1A"},
+        {ImportDriver::TypeCabrillo, "joined.log",
+         cabrillo + "\x1A" + CabrilloQso("14026", "CW", "2024-02-17", "K2AB", "100") + "END-OF-LOG:\r\n"},
         {ImportDriver::TypeCTRes, "dos.res", ct + ct2 + "\x1A"},
+        {ImportDriver::TypeCTRes, "joined.res", ct + "\x1A" + ct2 + "\x1A"},
+        {ImportDriver::TypeCTRes, "unended.res", ct.chopped(2) + "\x1A" + ct2},
         {ImportDriver::TypeCTRes, "short.res", ct + ct2.left(46) + "\x1A"},
         {ImportDriver::TypeADIF, "dos.adi",
          "<EOH>\r\n" + Record("K1AB", "20240501") + Record("K2AB", "20240502") + "\x1A"},

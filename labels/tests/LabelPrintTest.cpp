@@ -70,11 +70,22 @@ protected:
     }
     static LayoutPageInfo& LayoutSheet() { return TavoInfo::Current().oLayoutPageInfo(1); }
     static const QString kErase;
+    static const QString kErasePrinted;  // the question's end when not every label was printed
+    // Queues a label and gives the bytes of its record.
+    QByteArray QueueRecord(const QString& call, const QString& time, int type = 1)
+    {
+        const qsizetype before = TestSupport::ReadBytes(DataFile("Labels.out")).size();
+        Queue(call, time, type);
+        return TestSupport::ReadBytes(DataFile("Labels.out")).mid(before);
+    }
 };
 
 const QString LabelPrint::kErase = QStringLiteral(
     "Print Labels|Labels sent to printer.  Erase label list?\r\n\r\n(Before you answer yes, wait and make sure they all "
     "printed ok).");
+const QString LabelPrint::kErasePrinted = QStringLiteral(
+    "Erase the printed labels from label list?  The labels not printed stay on it.\r\n\r\n(Before you answer yes, "
+    "wait and make sure they all printed ok).");
 
 }  // namespace
 
@@ -246,9 +257,8 @@ TEST_F(LabelPrint, ALayoutDeletedWhileItsLabelsWaitIsSaidOnceAndTheRunGoesOn)
     ui.ui.PushNo();
     EXPECT_TRUE(LabelsServer::Get().LabelPrintAll(1));
     EXPECT_EQ(Boxes(), QStringList({"Print Custom Labels|Layout 'Gone' empty or not defined.",
-                                    "Print Labels|2 labels sent to printer, 3 left out: they could not be drawn.  "
-                                    "Erase label list?\r\n\r\n(Before you answer yes, wait and make sure they all "
-                                    "printed ok)."}));
+                                    "Print Labels|2 labels sent to printer, 3 left out: they could not be drawn.  " +
+                                        kErasePrinted}));
     EXPECT_EQ(Find("0200").size(), 1);
     EXPECT_EQ(Find("0300").size(), 1);
     EXPECT_TRUE(QFile::exists(DataFile("Labels.out")));
@@ -278,13 +288,61 @@ TEST_F(LabelPrint, AQueueWhoseLayoutIsGoneSendsNoJobAndOffersNoErase)
     EXPECT_EQ(TestSupport::ReadBytes(DataFile("Labels.out")), queued);
 }
 
+// The erase after a run takes only the labels it printed: those left out stay queued as they were
+// written, and so does a label added while the question stood. A list changed in any other way meanwhile
+// is left as it is.
+TEST_F(LabelPrint, TheEraseTakesOnlyThePrintedLabels)
+{
+    TimeLayoutAdd(QStringLiteral("Times"), 1, 3.5f, 1.3f);
+    LayoutSheet().sLayoutName = QStringLiteral("Gone");
+    const QByteArray k1a = QueueRecord(QStringLiteral("K1A"), QStringLiteral("0100"));
+    LayoutSheet().sLayoutName = QStringLiteral("Times");
+    Queue(QStringLiteral("K1B"), QStringLiteral("0200"));
+    LayoutSheet().sLayoutName = QStringLiteral("Gone");
+    const QByteArray k1c = QueueRecord(QStringLiteral("K1C"), QStringLiteral("0300"));
+    LayoutSheet().sLayoutName = QStringLiteral("Times");
+    Queue(QStringLiteral("K1D"), QStringLiteral("0400"));
+    QByteArray k1e;
+    ui.ui.atBox = [&](const QString& title, const QString&) {
+        if (title == QLatin1String("Print Labels"))
+            k1e = QueueRecord(QStringLiteral("K1E"), QStringLiteral("0500"));
+    };
+    ui.ui.PushOK();  // the layout that is gone
+    ui.ui.PushYes();
+    EXPECT_TRUE(LabelsServer::Get().LabelPrintAll(1));
+    EXPECT_EQ(Boxes(), QStringList({"Print Custom Labels|Layout 'Gone' empty or not defined.",
+                                    "Print Labels|2 labels sent to printer, 2 left out: they could not be drawn.  " +
+                                        kErasePrinted}));
+    EXPECT_EQ(Find("0200").size(), 1);
+    EXPECT_EQ(Find("0400").size(), 1);
+    ASSERT_FALSE(k1e.isEmpty());
+    EXPECT_EQ(TestSupport::ReadBytes(DataFile("Labels.out")), k1a + k1c + k1e);
+
+    // The list rewritten while the question stands (K1E's label taken out by hand) is not touched.
+    ui.ui.ClearRecords();
+    ui.ui.atBox = [&](const QString& title, const QString&) {
+        if (title == QLatin1String("Print Labels"))
+            TestSupport::WriteBytes(DataFile("Labels.out"), k1a + k1c);
+    };
+    ui.ui.PushOK();
+    ui.ui.PushYes();
+    EXPECT_TRUE(LabelsServer::Get().LabelPrintAll(1));
+    ui.ui.atBox = nullptr;
+    EXPECT_EQ(Boxes(), QStringList({"Print Custom Labels|Layout 'Gone' empty or not defined.",
+                                    "Print Labels|1 label sent to printer, 2 left out: they could not be drawn.  " +
+                                        kErasePrinted,
+                                    "Print Labels|The label list changed while the labels were printed; nothing "
+                                    "was erased."}));
+    EXPECT_EQ(TestSupport::ReadBytes(DataFile("Labels.out")), k1a + k1c);
+}
+
 TEST_F(LabelPrint, CombinedMailingLabelsGoBeforeTheStationsFirstQSLLabel)
 {
     TavoInfo::Current().bLabelCombineMailAndQSL = true;
     Queue(QStringLiteral("W9M"), QStringLiteral("0100"), 2);  // no QSL label: printed at the end
     Queue(QStringLiteral("K1B"), QStringLiteral("0100"), 1);
     Queue(QStringLiteral("K1B"), QStringLiteral("0200"), 2);
-    Queue(QStringLiteral("K1B"), QStringLiteral("0300"), 2);  // a second mailing label is left out
+    const QByteArray second = QueueRecord(QStringLiteral("K1B"), QStringLiteral("0300"), 2);  // not printed
     Queue(QStringLiteral("K1A"), QStringLiteral("0100"), 1);
     ui.ui.PushYes();
     ASSERT_TRUE(LabelsServer::Get().LabelPrintAll(1));
@@ -301,8 +359,9 @@ TEST_F(LabelPrint, CombinedMailingLabelsGoBeforeTheStationsFirstQSLLabel)
     EXPECT_NEAR(qsl[1].y - qsl[0].y, 97.2, 0.6);
     EXPECT_NEAR(mail[1].x, 288 + 14.4, 0.6);      // cell 4: W9M
     EXPECT_NEAR(mail[1].y - mail[0].y, 97.2, 0.6);
-    EXPECT_EQ(Boxes(), QStringList{kErase});
-    EXPECT_FALSE(QFile::exists(DataFile("Labels.out")));
+    // The erase leaves the mailing label that was not printed.
+    EXPECT_EQ(Boxes(), QStringList{"Print Labels|Labels sent to printer.  " + kErasePrinted});
+    EXPECT_EQ(TestSupport::ReadBytes(DataFile("Labels.out")), second);
 }
 
 TEST_F(LabelPrint, NothingQueuedOrAStopAsksNothing)

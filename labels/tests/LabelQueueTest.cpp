@@ -274,22 +274,45 @@ TEST_F(LabelQueue, NamesInAnyScriptPrintBesideOlderWindows1252Labels)
         EXPECT_TRUE(printed.contains(QString::fromUtf8(word))) << word << " in " << printed.join(' ').toStdString();
 }
 
-// A queue that a DOS editor saved ends with ^Z, which ends a text file: a label added after that goes
-// before it, and the queue prints the labels it held and the new one.
-TEST_F(LabelQueue, ALabelAddedToAQueueEndedByADosEditorIsPrinted)
+// A queue that a DOS editor saved ends with ^Z, which ends a text file: a label added after that goes in
+// its place. Queues joined byte for byte keep the first one's ^Z between them, which ends nothing: a label
+// added goes after all of them and leaves every byte before it. Each queue prints every label it holds.
+TEST_F(LabelQueue, ALabelAddedToAQueueWithADosEndOfFileByteIsPrintedWithAllItHeld)
 {
-    TestSupport::WriteBytes(DataFile("Mailing.out"), "Layout=\r\nLabelType=Mail\r\nDate=01/15/99\r\nTime=1234\r\n"
-                                                     "Call=OZ1AA\r\nPrefix=OZ\r\nLine1=Ole Hansen\r\n------\r\n\x1A");
-    LogEntry e = Qso(QStringLiteral("UA1AA"));
-    e.x_address(1, QStringLiteral("Ivan Petrov"));
-    ASSERT_TRUE(LabelsServer::Get().LabelFileAdd(2, &e, 2));
-    EXPECT_FALSE(Bytes(DataFile("Mailing.out")).contains('\x1A'));
-    EXPECT_TRUE(Boxes().isEmpty());
+    const auto record = [](const char* call, const char* name) {
+        return "Layout=\r\nLabelType=Mail\r\nDate=01/15/99\r\nTime=1234\r\nCall=" + QByteArray(call) +
+               "\r\nPrefix=OZ\r\nLine1=" + name + "\r\n------\r\n";
+    };
+    const QByteArray ole = record("OZ1AA", "Ole Hansen"), per = record("OZ2AA", "Per Holm");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QByteArray kept;  // what the queue begins with after the label is added
+        QStringList words;
+    } cases[] = {
+        {"ended", ole + "\x1A", ole, {"Ole", "Hansen"}},
+        {"padded", ole.chopped(2) + QByteArray(20, '\x1A'), ole, {"Ole", "Hansen"}},
+        {"joined", ole + "\x1A" + per + "\x1A", ole + "\x1A" + per, {"Ole", "Hansen", "Per", "Holm"}},
+        {"joined unended", ole.chopped(2) + "\x1A" + per + "\x1A\r\n", ole.chopped(2) + "\x1A" + per,
+         {"Ole", "Hansen", "Per", "Holm"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.ui.ClearRecords();
+        TestSupport::WriteBytes(DataFile("Mailing.out"), c.bytes);
+        LogEntry e = Qso(QStringLiteral("UA1AA"));
+        e.x_address(1, QStringLiteral("Ivan Petrov"));
+        ASSERT_TRUE(LabelsServer::Get().LabelFileAdd(2, &e, 2));
+        const QByteArray queued = Bytes(DataFile("Mailing.out"));
+        EXPECT_TRUE(queued.startsWith(c.kept)) << queued.constData();
+        EXPECT_FALSE(queued.mid(c.kept.size()).contains('\x1A')) << queued.constData();
+        EXPECT_TRUE(Boxes().isEmpty());
 
-    ASSERT_TRUE(LabelsServer::Get().LabelPrintAll(2));
-    QStringList printed;
-    for (const Word& w : PdfWords())
-        printed << w.text;
-    for (const char* word : {"Ole", "Hansen", "Ivan", "Petrov"})
-        EXPECT_TRUE(printed.contains(QString::fromLatin1(word))) << word << " in " << printed.join(' ').toStdString();
+        ASSERT_TRUE(LabelsServer::Get().LabelPrintAll(2));
+        QStringList printed;
+        for (const Word& w : PdfWords())
+            printed << w.text;
+        for (const QString& word : c.words + QStringList{"Ivan", "Petrov"})
+            EXPECT_TRUE(printed.contains(word)) << word.toStdString() << " in " << printed.join(' ').toStdString();
+    }
 }

@@ -68,22 +68,33 @@ TEST(TextFile, ReadsAnyLineEndAndBothEncodings)
                                   QString::fromUtf8("€ Ã"), QString::fromUtf8("é")}));
 }
 
-// A DOS end-of-file byte (^Z) ends a text file, UTF-8 or Windows-1252: nothing after it is read, and it
-// ends a line it follows. Lines appended to such a file go before it, so they are read; text received
-// as bytes keeps the byte.
-TEST(TextFile, ADosEndOfFileByteEndsTheText)
+// A DOS end-of-file byte (^Z) ends a text file, UTF-8 or Windows-1252, when only blanks, line ends and
+// more such bytes follow it (a DOS editor's last byte, a file padded out to a 128-byte record); it ends a
+// line it follows. Any other ^Z (two files joined byte for byte) is read past: it is no text, and one
+// between two texts of a line ends the line there.
+TEST(TextFile, ADosEndOfFileByteEndsTheTextOnlyWhereNoTextFollowsIt)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("dos.txt");
+    const QStringList both = {"one", "two"};
     const struct {
         QByteArray bytes;
         QStringList lines;
     } cases[] = {
-        {"one\r\ntwo\r\n\x1A", {"one", "two"}},
-        {"one\r\ntwo\x1A\x1A\x1A", {"one", "two"}},
-        {"one\r\n\x1Atwo\r\n", {"one"}},
-        {"Zo\xEB\r\n\x1A\xFF\xFE", {QString::fromUtf8("Zoë")}},
+        // ends the text
+        {"one\r\ntwo\r\n\x1A", both},
+        {"one\r\ntwo\x1A\x1A\x1A", both},
+        {"one\r\ntwo\r\n\x1A \r\n\t\x1A\n", both},
+        {"one\r\ntwo\r\n" + QByteArray(118, '\x1A'), both},
         {"\x1A", {}},
+        // read past
+        {"one\r\n\x1Atwo\r\n", both},
+        {"one\r\n\x1A\r\ntwo\r\n\x1A", both},
+        {"one\n\x1A\x1A\ntwo", both},
+        {"one\x1A\r\ntwo\r\n", both},
+        {"one\x1Atwo\x1A", both},
+        {"\x1A\r\none\r\n\x1A  two", {"one", "  two"}},
+        {"Zo\xEB\r\n\x1A\xC6r\xF8\r\n", {QString::fromUtf8("Zoë"), QString::fromUtf8("Ærø")}},
     };
     for (const auto& c : cases) {
         WriteBytes(path, c.bytes);
@@ -91,10 +102,30 @@ TEST(TextFile, ADosEndOfFileByteEndsTheText)
         ASSERT_TRUE(TextFile::ReadLines(path, lines));
         EXPECT_EQ(lines, c.lines) << c.bytes.toHex().constData();
     }
+    QString text;
+    WriteBytes(path, "one\x1A");
+    ASSERT_TRUE(TextFile::ReadText(path, text));
+    EXPECT_EQ(text, "one\r\n");
+}
 
-    WriteBytes(path, "one\r\n\x1A");
-    ASSERT_TRUE(TextFile::AppendLines(path, {"two"}));
-    EXPECT_EQ(ReadBytes(path), QByteArray("one\r\ntwo\r\n"));
+// Lines appended to a file that a ^Z ends go in place of it, so they are read, on a line of their own;
+// a ^Z that ends nothing stays, and so does every byte before the end. Text received as bytes keeps the
+// byte.
+TEST(TextFile, AnAppendReplacesOnlyAnEndingDosEndOfFileByte)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dos.txt");
+    const QByteArray cases[][2] = {
+        {"one\r\n\x1A", "one\r\ntwo\r\n"},
+        {"one\x1A\x1A \r\n", "one\r\ntwo\r\n"},
+        {"one\r\n\x1Aone\r\n", "one\r\n\x1Aone\r\ntwo\r\n"},
+        {"one\r\n\x1Aone\r\n\x1A", "one\r\n\x1Aone\r\ntwo\r\n"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(path, c[0]);
+        ASSERT_TRUE(TextFile::AppendLines(path, {"two"}));
+        EXPECT_EQ(ReadBytes(path), c[1]) << c[0].toHex().constData();
+    }
     WriteBytes(path, "one\r\n\x1A");
     ASSERT_TRUE(TextFile::AppendLines(path, {"two"}, nullptr, TextFile::Encoding::Bytes));
     EXPECT_EQ(ReadBytes(path), QByteArray("one\r\n\x1Atwo\r\n"));
