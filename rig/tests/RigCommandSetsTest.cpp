@@ -21,13 +21,7 @@ QByteArray Join(const Bytes& parts)
     return all;
 }
 
-// An "IF;" status of the three Kenwood-style makes: 11 frequency digits from column 3, mode at 30.
-QByteArray KenwoodIF(const char* digits11, char mode)
-{
-    return QByteArray("IF") + digits11 + QByteArray(16, '0') + mode + QByteArray(7, '0') + ';';
-}
-
-// The same of the text-command Yaesu models: 8 digits from column 6, mode at 21, 27 in all.
+// An "IF;" status of the text-command Yaesu models: 8 digits from column 6, mode at 21, 27 in all.
 QByteArray YaesuIF(const char* digits8, char mode)
 {
     return QByteArray("IF001") + digits8 + QByteArray(7, '0') + mode + QByteArray(5, '0') + ';';
