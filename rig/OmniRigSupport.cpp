@@ -230,7 +230,13 @@ void OmniRigSupport::RigStatusShow(int iRigNumber)
                 int64_t hz = 0;
                 QString mode;
                 OmniGetRigInfo(hz, mode, false);
-                if (hz > 0) {
+                // A frequency in no band is not the rig's: the panel says its answer could not be read,
+                // at every change, as the rig port says it in a box only when asked.
+                const QString fault = RigCodec::FrequencyReadFault(hz, INT32_MAX);
+                if (!fault.isEmpty()) {
+                    text = QStringLiteral(" Rig %1 response could not be read: %2 ").arg(iCurrentRigNumber).arg(fault);
+                    shown = true;
+                } else if (hz > 0) {
                     text = StatusText(hz, mode);
                     shown = true;
                 }

@@ -6,7 +6,8 @@
 //
 // Every operation reports its own failures in the error box and answers False; a rig that is not on line
 // is such a failure for reads and sets. The status events never show a box about the server having gone
-// away: the panel then says that the rig is not on line.
+// away: the panel then says that the rig is not on line; nor about a frequency in no band (a rig
+// answering the server garbage): the panel says that the rig's response could not be read.
 
 #include "rig/RigOmniClient.h"
 

@@ -1,6 +1,7 @@
 #include "rig/RigCodec.h"
 
 #include "core/MMsgBox.h"
+#include "core/MVal.h"
 #include "platform/RtError.h"
 #include "refdata/MBandsModes.h"
 
@@ -186,6 +187,41 @@ QByteArray Digits(int64_t lValue, int iDigits)
     if (all.size() >= iDigits)
         return all.right(iDigits);
     return QByteArray(iDigits - all.size(), '0') + all;
+}
+
+int64_t DigitsLargest(int iDigits)
+{
+    int64_t largest = 0;
+    for (int i = 0; i < iDigits && i < 18; ++i)
+        largest = largest * 10 + 9;
+    return largest;
+}
+
+int64_t TensLargest(int iDigits)
+{
+    // x4 Hz rounds down to the field's largest tens; x5 would round up past it.
+    return DigitsLargest(iDigits) * 10 + 4;
+}
+
+QString MHzNamed(int64_t lHz)
+{
+    QString text = MVal::HzToMHzText(lHz, 6);
+    for (int chopped = 0; chopped < 3 && text.endsWith(QLatin1Char('0')); ++chopped)
+        text.chop(1);
+    return text;
+}
+
+QString FrequencyReadFault(int64_t lRigFreq, int64_t lLargest)
+{
+    if (lRigFreq == 0)
+        return QString();
+    if (lRigFreq > lLargest)
+        return MHzNamed(lRigFreq) + QStringLiteral(" MHz is beyond the ") + MHzNamed(lLargest) +
+               QStringLiteral(" MHz the rig's frequency command carries");
+    const int64_t kHz = lRigFreq / 1000;
+    if (lRigFreq < 0 || kHz > kMax32 || MBandsModes::BandFromFrequency(int32_t(kHz)) == 0)
+        return MHzNamed(lRigFreq) + QStringLiteral(" MHz is in no band");
+    return QString();
 }
 
 bool NumberParse(const QByteArray& text, int64_t& value)

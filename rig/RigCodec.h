@@ -50,8 +50,20 @@ int32_t BinaryTextValue(const QByteArray& text);
 // (title "Rig Port") when the address is empty, not hexadecimal or longer than two characters.
 bool CIVHeaderGet(const QString& sRigAddress, QByteArray& sHeader);
 
-// A frequency in Hz as decimal digits with leading zeros (the rightmost digits when it is wider).
+// A frequency in Hz as decimal digits with leading zeros (the rightmost digits when it is wider: callers
+// keep to DigitsLargest).
 QByteArray Digits(int64_t lValue, int iDigits);
+// The largest value a field of so many decimal digits holds (up to 18), and the largest frequency in Hz
+// whose tens, rounded to the nearest, fit such a field (the five-byte Yaesu and JST-135 commands).
+int64_t DigitsLargest(int iDigits);
+int64_t TensLargest(int iDigits);
+// A frequency as a message names it: MHz with three decimals, more where its hertz need them ("699.840",
+// "99.999999").
+QString MHzNamed(int64_t lHz);
+// Why a frequency read from the rig cannot be the one it is tuned to: it is beyond lLargest, the largest
+// its frequency command carries, or in no band of the band table. Empty when it can be, and for 0 (the
+// rig told none).
+QString FrequencyReadFault(int64_t lRigFreq, int64_t lLargest);
 // True when the text is a plain decimal number (blanks around it allowed), with its value.
 bool NumberParse(const QByteArray& text, int64_t& value);
 

@@ -14,6 +14,22 @@ class RigExchange;
 
 namespace RigCommandSets {
 
+// The largest frequency (Hz) a make's frequency command carries whole for the rig's model: above it the
+// command would lose its leading digits and tune the radio somewhere else. A model whose set builds no
+// frequency command has no limit of its own (INT64_MAX). The rig port refuses a set above it, and takes
+// no reading above it as the radio's frequency.
+int64_t IcomFrequencyLargest(const RigExchange& rig);
+int64_t AlincoFrequencyLargest();
+int64_t JRCFrequencyLargest(const RigExchange& rig);
+int64_t KenwoodFrequencyLargest(int iDigits);
+int64_t TenTecFrequencyLargest(const RigExchange& rig);
+int64_t YaesuFrequencyLargest(const RigExchange& rig);
+
+// The widths of the text commands' frequency fields: the three Kenwood-style makes and the Yaesu models
+// that speak their set.
+constexpr int kKenwoodDigits = 11;
+constexpr int kAsciiYaesuDigits = 8;
+
 // A reader's failure: its message with the title "Get Rig Info" (or the one given); always False.
 bool ReaderFailure(const QString& sMessage, const QString& sTitle = QStringLiteral("Get Rig Info"));
 
@@ -35,7 +51,7 @@ bool JRCInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bDe
 bool SetCommandSend(RigExchange& rig, const QByteArray& sCommand, bool bDebug, const QString& sLabel);
 
 // Kenwood, Elecraft, Flex and the Yaesu models with text commands. iDigits: the width of the frequency
-// field, 11 for the three makes, 8 for the Yaesu models.
+// field, kKenwoodDigits for the three makes, kAsciiYaesuDigits for the Yaesu models.
 bool IsAsciiYaesu(const QString& sModel);
 bool KenwoodCommandsBuild(const RigExchange& rig, int iModeIndex, int64_t lFreqHz, QByteArray& sModeCommand,
                           QByteArray& sFrequencyCommand, int iDigits);

@@ -6,6 +6,8 @@
 #include "rig/RigCommandSets.h"
 #include "rig/RigExchange.h"
 
+#include <limits>
+
 using namespace RigCodec;
 
 namespace RigCommandSets {
@@ -49,6 +51,15 @@ void IcomWidth(const RigExchange& rig, int& byteCount, int& exponent)
         byteCount = old ? 4 : 5;
     }
 }
+
+// The BCD bytes of a CI-V frequency command: five, four for the Ten-Tec models.
+int IcomFrequencyBytes(const RigExchange& rig)
+{
+    return rig.sMake == QLatin1String("TENTEC") ? 4 : 5;
+}
+
+constexpr int kAlincoDigits = 10;
+constexpr int kJRCDigits = 8;
 
 int Byte(const QByteArray& bytes, int position)
 {
@@ -144,6 +155,12 @@ char AlincoModeChar(int iModeIndex)
     }
 }
 
+// The JRC models whose frequency command carries hertz (the JST-135 carries tens).
+bool JRCTakesHertz(const RigExchange& rig)
+{
+    return rig.sModel == QLatin1String("JST-145") || rig.sModel == QLatin1String("JST-245");
+}
+
 char JRCModeChar(int iModeIndex)
 {
     switch (iModeIndex) {
@@ -183,10 +200,14 @@ bool IcomCommandsBuild(const RigExchange& rig, int iModeIndex, int64_t lFreqHz, 
     if (lFreqHz > 0) {
         if (!CIVHeaderGet(address, header))
             return false;
-        const int bytes = rig.sMake == QLatin1String("TENTEC") ? 4 : 5;
-        sFrequencyCommand = header + char(0x05) + BCDLowFirstEncode(lFreqHz, bytes) + char(0xFD);
+        sFrequencyCommand = header + char(0x05) + BCDLowFirstEncode(lFreqHz, IcomFrequencyBytes(rig)) + char(0xFD);
     }
     return true;
+}
+
+int64_t IcomFrequencyLargest(const RigExchange& rig)
+{
+    return DigitsLargest(2 * IcomFrequencyBytes(rig));
 }
 
 bool IcomInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bDebug)
@@ -272,8 +293,13 @@ bool AlincoCommandsBuild(int iModeIndex, int64_t lFreqHz, QByteArray& sModeComma
     if (const char mode = AlincoModeChar(iModeIndex))
         sModeCommand = QByteArray("AL2G") + mode + '\r';
     if (lFreqHz > 0)
-        sFrequencyCommand = "AL0B" + Digits(lFreqHz, 10) + '\r';
+        sFrequencyCommand = "AL0B" + Digits(lFreqHz, kAlincoDigits) + '\r';
     return true;
+}
+
+int64_t AlincoFrequencyLargest()
+{
+    return DigitsLargest(kAlincoDigits);
 }
 
 bool AlincoInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bDebug)
@@ -316,12 +342,19 @@ bool JRCCommandsBuild(const RigExchange& rig, int iModeIndex, int64_t lFreqHz, Q
         if (sModeCommand.isEmpty())
             sFrequencyCommand = "H1\r";
         if (rig.sModel == QLatin1String("JST-135"))
-            sFrequencyCommand += 'F' + Digits((lFreqHz + 5) / 10, 8) + '\r';
-        else if (rig.sModel == QLatin1String("JST-145") || rig.sModel == QLatin1String("JST-245"))
-            sFrequencyCommand += 'F' + Digits(lFreqHz, 8) + "A\r";
+            sFrequencyCommand += 'F' + Digits((lFreqHz + 5) / 10, kJRCDigits) + '\r';
+        else if (JRCTakesHertz(rig))
+            sFrequencyCommand += 'F' + Digits(lFreqHz, kJRCDigits) + "A\r";
         sFrequencyCommand += "H0\r";
     }
     return true;
+}
+
+int64_t JRCFrequencyLargest(const RigExchange& rig)
+{
+    if (rig.sModel == QLatin1String("JST-135"))
+        return TensLargest(kJRCDigits);
+    return JRCTakesHertz(rig) ? DigitsLargest(kJRCDigits) : std::numeric_limits<int64_t>::max();
 }
 
 bool JRCInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bDebug)

@@ -82,6 +82,11 @@ bool KenwoodCommandsBuild(const RigExchange& rig, int iModeIndex, int64_t lFreqH
     return true;
 }
 
+int64_t KenwoodFrequencyLargest(int iDigits)
+{
+    return DigitsLargest(iDigits);
+}
+
 bool KenwoodInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bDebug)
 {
     lRigFreq = 0;

@@ -718,11 +718,17 @@ void RigPanel::StepCaptionCycle()
 
 void RigPanel::WheelMoved(int value)
 {
-    if (bWheelReset_ || !bPanelReady)
+    if (bWheelReset_)
         return;
-    iPendingStepDirection = value > lastWheel_ ? +1 : -1;
+    // Each notch moves the receiver by one, and that move is the notch's direction. It is noted even for
+    // a notch that comes while a request waits for the rig (the notch itself is dropped then), so that
+    // the next notch is measured from where this one left the receiver and never turns the other way.
+    const int direction = value > lastWheel_ ? +1 : -1;
     lastWheel_ = value;
-    iPendingStepType = iWheelStepType;
+    if (bPanelReady) {
+        iPendingStepDirection = direction;
+        iPendingStepType = iWheelStepType;
+    }
     if (value <= -15000 || value >= 15000) {
         bWheelReset_ = true;
         scrollBar_->setValue(0);

@@ -13,6 +13,9 @@
 #include "rig/RigExchange.h"
 #include "rig/RigOmniClient.h"
 
+#include <algorithm>
+#include <cstdint>
+
 using namespace RigCommandSets;
 
 namespace {
@@ -276,8 +279,20 @@ bool RigPort::RigInfoGet(int64_t& lRigFreq, QString& sRigMode, bool bDebug)
         return false;
     bool result = false;
     try {
-        if (RigPortEnsureOpen(bDebug, OpRead))
+        if (RigPortEnsureOpen(bDebug, OpRead)) {
             result = ReadDispatch(lRigFreq, sRigMode, bDebug);
+            // A reading the rig cannot be tuned to comes from a reply it did not mean (a wrong baud rate
+            // garbles every byte): neither its frequency nor its mode is the rig's. Said once, and not
+            // at all after the reader's own fault.
+            const QString fault = RigCodec::FrequencyReadFault(lRigFreq, FrequencyLargest());
+            if (!fault.isEmpty()) {
+                lRigFreq = 0;
+                sRigMode.clear();
+                if (result)
+                    ReaderFailure(QStringLiteral("Rig response could not be read: ") + fault);
+                result = false;
+            }
+        }
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't get rig frequency/mode"), kGetTitle);
         result = false;
@@ -325,11 +340,40 @@ bool RigPort::RigInfoSet(int64_t lFreqHz, const QString& sMode, bool bDebug)
     return result;
 }
 
+int64_t RigPort::FrequencyLargest() const
+{
+    const RigExchange& rig = *exchange_;
+    int64_t largest = INT32_MAX;
+    if (sMake_ == QLatin1String("ALINCO"))
+        largest = AlincoFrequencyLargest();
+    else if (sMake_ == QLatin1String("ICOM"))
+        largest = IcomFrequencyLargest(rig);
+    else if (sMake_ == QLatin1String("JRC"))
+        largest = JRCFrequencyLargest(rig);
+    else if (sMake_ == QLatin1String("KENWOOD") || sMake_ == QLatin1String("ELECRAFT") ||
+             sMake_ == QLatin1String("FLEX"))
+        largest = KenwoodFrequencyLargest(kKenwoodDigits);
+    else if (sMake_ == QLatin1String("TENTEC"))
+        largest = TenTecFrequencyLargest(rig);
+    else if (sMake_ == QLatin1String("YAESU") || sMake_ == QLatin1String("HEATH"))
+        largest = YaesuFrequencyLargest(rig);
+    return std::min<int64_t>(largest, INT32_MAX);
+}
+
 bool RigPort::SetDispatch(int64_t lFreqHz, const QString& sMode, bool bDebug)
 {
     const TavoInfo& info = TavoInfo::Current();
     // A frequency of 0 or less means "leave it"; nothing below ever writes one.
     const int64_t hz = lFreqHz > 0 ? lFreqHz : 0;
+    // One the command would carry only in part (its leading digits cut) would tune the rig somewhere
+    // else: nothing is sent, not even a mode or the Paragon's clearing.
+    if (hz > FrequencyLargest()) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("Can't set rig frequency %1 MHz: the rig's frequency command "
+                                                 "carries at most %2 MHz")
+                                      .arg(RigCodec::MHzNamed(hz), RigCodec::MHzNamed(FrequencyLargest())),
+                                  nullptr, kSetTitle, 48);
+        return false;
+    }
     int mode = RigCodec::RigModeIndexGet(sMode, hz, info.iRigDataMode);
     RigExchange& rig = *exchange_;
     QByteArray modeCommand;
@@ -343,7 +387,7 @@ bool RigPort::SetDispatch(int64_t lFreqHz, const QString& sMode, bool bDebug)
         built = JRCCommandsBuild(rig, mode, hz, modeCommand, frequencyCommand);
     } else if (sMake_ == QLatin1String("KENWOOD") || sMake_ == QLatin1String("ELECRAFT") ||
                sMake_ == QLatin1String("FLEX")) {
-        built = KenwoodCommandsBuild(rig, mode, hz, modeCommand, frequencyCommand, 11);
+        built = KenwoodCommandsBuild(rig, mode, hz, modeCommand, frequencyCommand, kKenwoodDigits);
     } else if (sMake_ == QLatin1String("TENTEC")) {
         built = TenTecCommandsBuild(rig, mode, hz, modeCommand, frequencyCommand, bDebug);
     } else if (sMake_ == QLatin1String("YAESU") || sMake_ == QLatin1String("HEATH")) {

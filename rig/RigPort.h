@@ -43,9 +43,12 @@ public:
     // True while the serial port is open, or while the server client exists and reports the rig on line.
     bool RigPortStatus() const;
 
-    // Frequency in Hz and mode text; 0 and "" when nothing was read.
+    // Frequency in Hz and mode text; 0 and "" when nothing was read. A reading in no band of the band
+    // table, or beyond what the rig's frequency command carries, is a reply the rig did not mean (garbage
+    // from a wrong baud rate): 0, "" and False, said once.
     bool RigInfoGet(int64_t& lRigFreq, QString& sRigMode, bool bDebug);
     // lFreqHz 0 or less leaves the frequency alone; a mode without a code in the rig's set leaves the mode.
+    // A frequency beyond what the rig's frequency command carries is refused, named, and nothing is sent.
     bool RigInfoSet(int64_t lFreqHz, const QString& sMode, bool bDebug);
     // The extended state flags (Elecraft K3: RigCommandSets::K3Flags); other rigs have none: 0, True.
     bool RigInfoGetExtended(const QString& sRigMode, int32_t& lFlags, bool bDebug);
@@ -76,6 +79,9 @@ private:
     bool ReadDispatch(int64_t& lRigFreq, QString& sRigMode, bool bDebug);
     bool SetDispatch(int64_t lFreqHz, const QString& sMode, bool bDebug);
     bool ExtendedGet(const QString& sRigMode, int32_t& lFlags, bool bDebug);
+    // The largest frequency the connection's frequency command carries, at most the 32 bits in which
+    // frequencies cross the program (and the rig server's interface).
+    int64_t FrequencyLargest() const;
     bool IsK3() const;
 
     std::unique_ptr<RigExchange> exchange_;

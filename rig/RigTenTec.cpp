@@ -9,6 +9,7 @@
 
 #include <QStringList>
 #include <cstdint>
+#include <limits>
 
 using namespace RigCodec;
 
@@ -103,6 +104,11 @@ int64_t LeadingValue(const QByteArray& field)
     return value;
 }
 
+// The Orion group's and the Paragon's frequency digits (the Paragon's last two are dropped), and the
+// Jupiter group's binary bytes.
+constexpr int kTextDigits = 8;
+constexpr int kJupiterBytes = 4;
+
 const QString kGetRigMode = QStringLiteral("Get rig mode");
 const QString kGetRigFrequency = QStringLiteral("Get rig frequency");
 const QString kCheckMode = QStringLiteral("Get Mode");
@@ -129,13 +135,13 @@ bool TenTecCommandsBuild(RigExchange& rig, int iModeIndex, int64_t lFreqHz, QByt
         if (code)
             sModeCommand = QByteArray("*RMM") + code + '\r';
         if (lFreqHz > 0)
-            sFrequencyCommand = "*AF" + Digits(lFreqHz, 8) + '\r';
+            sFrequencyCommand = "*AF" + Digits(lFreqHz, kTextDigits) + '\r';
         break;
     case Jupiter:
         if (code)
             sModeCommand = QByteArray("*M") + code + code + '\r';
         if (lFreqHz > 0)
-            sFrequencyCommand = "*A" + BinaryHighFirstEncode(lFreqHz, 4) + '\r';
+            sFrequencyCommand = "*A" + BinaryHighFirstEncode(lFreqHz, kJupiterBytes) + '\r';
         break;
     default: {
         // The Paragon is cleared of any half-typed keypad entry first; what it says is not looked at.
@@ -143,13 +149,24 @@ bool TenTecCommandsBuild(RigExchange& rig, int iModeIndex, int64_t lFreqHz, QByt
         if (code)
             sModeCommand = QByteArray(1, code);
         if (lFreqHz > 0) {
-            const QByteArray digits = Digits(lFreqHz, 8);  // 10 MHz down to 1 Hz
+            const QByteArray digits = Digits(lFreqHz, kTextDigits);  // 10 MHz down to 1 Hz
             sFrequencyCommand = digits.left(2) + 'W' + digits.mid(2, 4) + '@';
         }
         break;
     }
     }
     return true;
+}
+
+int64_t TenTecFrequencyLargest(const RigExchange& rig)
+{
+    switch (GroupOf(rig.sModel)) {
+    case CIV: return IcomFrequencyLargest(rig);
+    case Jupiter: return (int64_t(1) << (8 * kJupiterBytes)) - 1;
+    case Orion:
+    case Paragon: return DigitsLargest(kTextDigits);
+    }
+    return std::numeric_limits<int64_t>::max();
 }
 
 bool TenTecInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bDebug)

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <cmath>
+#include <limits>
 
 using namespace RigCodec;
 
@@ -76,6 +77,9 @@ struct StatusRead {
     bool bcd = false;                  // packed BCD, else binary; most significant first either way
     double scale = 1;
 };
+
+// The packed BCD bytes of a frequency command, in tens of Hz.
+constexpr int kFrequencyBytes = 4;
 
 QByteArray Five(int a, int b, int c, int d, int e)
 {
@@ -164,7 +168,7 @@ bool YaesuCommandsBuild(const RigExchange& rig, int iModeIndex, int64_t lFreqHz,
 {
     const QString& model = rig.sModel;
     if (IsAsciiYaesu(model))
-        return KenwoodCommandsBuild(rig, iModeIndex, lFreqHz, sModeCommand, sFrequencyCommand, 8);
+        return KenwoodCommandsBuild(rig, iModeIndex, lFreqHz, sModeCommand, sFrequencyCommand, kAsciiYaesuDigits);
     sModeCommand.clear();
     sFrequencyCommand.clear();
     if (StatusOf(model).command.isEmpty())
@@ -177,10 +181,20 @@ bool YaesuCommandsBuild(const RigExchange& rig, int iModeIndex, int64_t lFreqHz,
         sModeCommand = ft847 ? Five(mode, 0, 0, 0, 0x07) : Five(0, 0, 0, mode, ft980or767 ? 0x0A : 0x0C);
     if (lFreqHz > 0) {
         const auto tens = int64_t(std::nearbyint(double(lFreqHz) / 10.0));
-        sFrequencyCommand = lowFirst ? BCDLowFirstEncode(tens, 4) : BCDHighFirstEncode(tens, 4);
+        sFrequencyCommand =
+            lowFirst ? BCDLowFirstEncode(tens, kFrequencyBytes) : BCDHighFirstEncode(tens, kFrequencyBytes);
         sFrequencyCommand += char(ft847 ? 0x01 : ft980or767 ? 0x08 : 0x0A);
     }
     return true;
+}
+
+int64_t YaesuFrequencyLargest(const RigExchange& rig)
+{
+    if (IsAsciiYaesu(rig.sModel))
+        return KenwoodFrequencyLargest(kAsciiYaesuDigits);
+    if (StatusOf(rig.sModel).command.isEmpty())
+        return std::numeric_limits<int64_t>::max();  // no frequency command
+    return TensLargest(2 * kFrequencyBytes);
 }
 
 bool YaesuInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bDebug)

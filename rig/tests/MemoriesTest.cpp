@@ -10,11 +10,6 @@
 
 namespace {
 
-QByteArray KenwoodIF(const char* digits11, char mode)
-{
-    return QByteArray("IF") + digits11 + QByteArray(16, '0') + mode + QByteArray(7, '0') + ';';
-}
-
 class MemoryTest : public RigTest {
 protected:
     TavoInfo& Info() { return TavoInfo::Current(); }

@@ -295,6 +295,18 @@ bool WaitFor(const std::function<bool()>& done, int ms = 5000)
     }
 }
 
+// Rig 1 is the server, reached through the daemon engine, standing on hz in mode; true once the rig port
+// has it on line.
+bool DaemonRigOnLine(FakeRigServer& server, qint64 hz, const QByteArray& mode)
+{
+    OmniRig::Engine::FactorySet({});
+    server.hz = hz;
+    server.mode = mode;
+    TavoInfo::Current().sRigVia = QStringLiteral("OmniRig1");
+    return server.EndpointWrite(OmniRigSupport::IniPath()) && RigPort::Current().RigPortOpen() &&
+           WaitFor([] { return RigPort::Current().RigPortStatus(); });
+}
+
 }  // namespace
 
 TEST_F(OmniTest, DummyRigThroughTheRigPortUntilTheDaemonDiesAndAfter)
@@ -367,18 +379,12 @@ TEST_F(OmniTest, DummyRigThroughTheRigPortUntilTheDaemonDiesAndAfter)
 // the rig holds, neither the memory nor the frequency before.
 TEST_F(OmniTest, ASetThatDoesNotReachTheRigIsAFailureSaidAsSuch)
 {
-    OmniRig::Engine::FactorySet({});  // the daemon engine
     FakeRigServer server;
-    server.hz = 3700000;
-    server.mode = "USB";
-    ASSERT_TRUE(server.EndpointWrite(OmniRigSupport::IniPath()));
+    ASSERT_TRUE(DaemonRigOnLine(server, 3700000, "USB"));
     TavoInfo& info = TavoInfo::Current();
-    info.sRigVia = QStringLiteral("OmniRig1");
     info.iRigRotorMemoryType(7) = 1;
     info.lRigRotorMemoryValue(7) = 14025000;
     info.sRigRotorMemoryMode(7) = QStringLiteral("CW");
-    ASSERT_TRUE(Port().RigPortOpen());
-    ASSERT_TRUE(WaitFor([&] { return Port().RigPortStatus(); }));
 
     window.show();
     ASSERT_TRUE(WaitFor([&] { return Panel2()->text() == " 3.700 USB "; }));
@@ -404,4 +410,32 @@ TEST_F(OmniTest, ASetThatDoesNotReachTheRigIsAFailureSaidAsSuch)
     EXPECT_EQ(server.hz, 14025000);
     EXPECT_EQ(server.mode, "CW");
     EXPECT_EQ(Boxes(), QStringList());
+}
+
+// A daemon whose rig reports a frequency in no band (a rig answering garbage): the rig port hands out
+// neither frequency nor mode and says so once; the status bar says it at every poll, never in a box. A
+// frequency the server's 32 bits cannot carry (a 3 cm spot) is refused before the daemon hears of it.
+TEST_F(OmniTest, AFrequencyInNoBandFromTheDaemonIsNotHandedOut)
+{
+    FakeRigServer server;
+    ASSERT_TRUE(DaemonRigOnLine(server, 699840000, "FM"));
+    window.show();
+    const QString said = " Rig 1 response could not be read: 699.840 MHz is in no band ";
+    EXPECT_TRUE(WaitFor([&] { return Panel2()->text() == said; })) << Panel2()->text().toStdString();
+
+    int64_t hz = -1;
+    QString mode = "x";
+    EXPECT_FALSE(Port().RigInfoGet(hz, mode, false));
+    EXPECT_EQ(hz, 0);
+    EXPECT_EQ(mode, "");
+    WaitFor([] { return false; }, 1200);  // polls go on
+    EXPECT_EQ(Panel2()->text(), said);
+    EXPECT_EQ(Boxes(), QStringList{"Get Rig Info|Rig response could not be read: 699.840 MHz is in no band."});
+
+    ui.ui.ClearRecords();
+    EXPECT_FALSE(Port().RigInfoSet(10368100000LL, QStringLiteral("USB"), false));
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(server.hz, 699840000);
+    EXPECT_EQ(Boxes(), QStringList{"Rig Set Freq/Mode|Can't set rig frequency 10368.100 MHz: the rig's frequency "
+                                   "command carries at most 2147.483647 MHz."});
 }

@@ -21,13 +21,7 @@ QByteArray Join(const Bytes& parts)
     return all;
 }
 
-// An "IF;" status of the three Kenwood-style makes: 11 frequency digits from column 3, mode at 30.
-QByteArray KenwoodIF(const char* digits11, char mode)
-{
-    return QByteArray("IF") + digits11 + QByteArray(16, '0') + mode + QByteArray(7, '0') + ';';
-}
-
-// The same of the text-command Yaesu models: 8 digits from column 6, mode at 21, 27 in all.
+// An "IF;" status of the text-command Yaesu models: 8 digits from column 6, mode at 21, 27 in all.
 QByteArray YaesuIF(const char* digits8, char mode)
 {
     return QByteArray("IF001") + digits8 + QByteArray(7, '0') + mode + QByteArray(5, '0') + ';';
@@ -221,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Families, RigFamilyTest, ::testing::Range(0, int(Famili
                          });
 
 // What the readers make of replies that are wrong in one way or another: the message, the answer and
-// what was stored before the failure.
+// what was stored before the failure, which a reading the radio cannot be tuned to never is.
 TEST_F(RigTest, ReadersOnFaultyReplies)
 {
     const QByteArray icomMode = H("FE FE 5E E0 04 FD");
@@ -230,6 +224,8 @@ TEST_F(RigTest, ReadersOnFaultyReplies)
     const QByteArray alinco = AlincoStatus('7', "0014025000");
     const QByteArray fiveShort = H("00 01 56 68 40");
     const QByteArray garbage = H("31 32 FE 34 35 36 37 38");  // eight bytes, no frame to the controller
+    const QString unreadable = "Get Rig Info|Rig response could not be read: ";
+    const QString noBand75 = unreadable + "75.000 MHz is in no band.";
     const struct {
         const char* type;
         Rules rules;
@@ -275,6 +271,28 @@ TEST_F(RigTest, ReadersOnFaultyReplies)
          {"Get Rig Info|Rig response too short, received 5, expected 16."}},
         {"Yaesu FT-1", {}, false, 0, "", {"Get Rig Info|Rig response too short, received 0, expected 0."}},
         {"Yaesu FT-920", {{H("00 00 00 02 10"), Padded(H("00 00 D6 01 28 00 00 08"), 28)}}, true, 14025000, "SSB", {}},
+        // Garbage (a wrong baud rate makes it) read as a frequency in no band of the band table, or beyond
+        // what the model's frequency command carries: neither frequency nor mode, and one box.
+        {"Yaesu FT-1000MP", {{H("00 00 00 02 10"), Padded(H("00 42 BD F0 00 00 00 04"), 16)}}, false, 0, "",
+         {unreadable + "699.840 MHz is in no band."}},
+        {"Yaesu FT-1000MP", {{H("00 00 00 02 10"), Padded(H("00 7B 98 A0 00 00 00 01"), 16)}}, false, 0, "",
+         {unreadable + "1296.000 MHz is beyond the 999.999994 MHz the rig's frequency command carries."}},
+        {"Yaesu FT-847", {{H("00 00 00 00 03"), H("07 50 00 00 01")}}, false, 0, "", {noBand75}},
+        {"Kenwood TS-2000", {{"IF;", KenwoodIF("00075000000", '2')}}, false, 0, "", {noBand75}},
+        {"Yaesu FT-950", {{"IF;", YaesuIF("75000000", '2')}}, false, 0, "", {noBand75}},
+        {"Icom IC-7300", {{icomMode, H("FE FE E0 5E 04 01 02 FD")}, {icomFreq, H("FE FE E0 5E 03 00 00 00 00 14 FD")}},
+         false, 0, "", {unreadable + "1400.000 MHz is in no band."}},
+        {"Alinco DX-77", {{"AL3H\r", AlincoStatus('1', "0075000000")}}, false, 0, "", {noBand75}},
+        {"JRC JST-245", {{"I\r", "I00275000000\r"}}, false, 0, "", {noBand75}},
+        {"TenTec 565 Orion", {{"?RMM\r", "@RMM0\r"}, {"?AF\r", "@AF75000000\r"}}, false, 0, "", {noBand75}},
+        {"TenTec 538 Jupiter", {{"?M\r", "M11\r"}, {"?A\r", "A" + H("04 78 68 C0") + "\r"}}, false, 0, "", {noBand75}},
+        {"TenTec 585 Paragon-I", {{"\\", Padded(H("07 05 00 00 00 00 00 04"), 30)}}, false, 0, "", {noBand75}},
+        // On 2 m, but above what the HF set's four-byte command can be told.
+        {"TenTec 550 Omni-V",
+         {{icomMode, H("FE FE E0 5E 04 01 01 FD")}, {icomFreq, H("FE FE E0 5E 03 00 50 45 01 FD")}}, false, 0, "", {unreadable + "145.500 MHz is beyond the 99.999999 MHz the rig's frequency command carries."}},
+        // The reader's own fault is the one said; its stored frequency goes all the same.
+        {"Kenwood TS-2000", {{"IF;", KenwoodIF("00699840000", '8')}}, false, 0, "",
+         {"Get Rig Memory|Bad format in rig response (unknown mode)."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
@@ -444,5 +462,57 @@ TEST_F(RigTest, IcomSetsReadTheirAcknowledgement)
         Settle();
         EXPECT_EQ(radio.Received(), c.modeCommand) << "no frequency command after the mode failed";
         EXPECT_EQ(Boxes(), QStringList{c.box});
+    }
+}
+
+// A frequency the model's command cannot carry whole is refused, named, before anything goes to the
+// radio (not even the Paragon's clearing "="); the largest one it carries goes out digit for digit.
+TEST_F(RigTest, FrequenciesBeyondTheCommandAreRefusedUnsent)
+{
+    const struct {
+        const char* type;
+        const char* address;
+        int64_t largest;
+        QByteArray command;  // the frequency command of the largest
+        const char* named;   // the largest and the one above it as the refusal names them
+        const char* above;
+    } cases[] = {
+        {"Icom IC-7300", "5E", 2147483647, H("FE FE 5E E0 05 47 36 48 47 21 FD"), "2147.483647", "2147.483648"},
+        {"TenTec 550 Omni-V", "04", 99999999, H("FE FE 04 E0 05 99 99 99 99 FD"), "99.999999", "100.000"},
+        {"Alinco DX-77", "", 2147483647, "AL0B2147483647\r", "2147.483647", "2147.483648"},
+        {"JRC JST-135", "", 999999994, "F99999999\rH0\r", "999.999994", "999.999995"},
+        {"JRC JST-245", "", 99999999, "F99999999A\rH0\r", "99.999999", "100.000"},
+        {"Kenwood TS-570", "", 2147483647, "FA02147483647;", "2147.483647", "2147.483648"},
+        {"Yaesu FT-950", "", 99999999, "FA99999999;", "99.999999", "100.000"},
+        {"TenTec 565 Orion", "", 99999999, "*AF99999999\r", "99.999999", "100.000"},
+        {"TenTec 538 Jupiter", "", 2147483647, "*A" + H("7F FF FF FF") + "\r", "2147.483647", "2147.483648"},
+        {"TenTec 585 Paragon-I", "", 99999999, "99W9999@", "99.999999", "100.000"},
+        {"Yaesu FT-1000MP", "", 999999994, H("99 99 99 99 0A"), "999.999994", "999.999995"},
+        {"Yaesu FT-847", "", 999999994, H("99 99 99 99 01"), "999.999994", "999.999995"},
+        {"Yaesu FT-767", "", 999999994, H("99 99 99 99 08"), "999.999994", "999.999995"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Rig(c.type, c.address);
+        radio.SetEcho(false);
+        radio.ClearRules();
+        if (c.address[0] != 0) {
+            const QByteArray usb = QByteArray::fromHex(QByteArray("FEFE") + c.address + "E00601FD");
+            radio.On(usb, Ack(usb));
+            radio.On(c.command, Ack(c.command));
+        }
+        radio.Clear();
+        ui.ui.ClearRecords();
+        EXPECT_TRUE(Port().RigInfoSet(c.largest, "USB", false));
+        Settle();
+        EXPECT_TRUE(radio.Received().contains(c.command)) << radio.Received().toHex(' ').toStdString();
+
+        radio.Clear();
+        EXPECT_FALSE(Port().RigInfoSet(c.largest + 1, "USB", false));
+        Settle();
+        EXPECT_EQ(radio.Received(), QByteArray());
+        EXPECT_EQ(Boxes(), QStringList{QString("Rig Set Freq/Mode|Can't set rig frequency %1 MHz: the rig's frequency "
+                                               "command carries at most %2 MHz.")
+                                           .arg(c.above, c.named)});
     }
 }

@@ -36,6 +36,12 @@ inline QByteArray H(const char* hex)
     return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
 }
 
+// An "IF;" status of the three Kenwood-style makes: 11 frequency digits from column 3, mode at 30.
+inline QByteArray KenwoodIF(const char* digits11, char mode)
+{
+    return QByteArray("IF") + digits11 + QByteArray(16, '0') + mode + QByteArray(7, '0') + ';';
+}
+
 class RigTest : public ::testing::Test {
 protected:
     void SetUp() override

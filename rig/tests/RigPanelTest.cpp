@@ -18,6 +18,9 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <memory>
 
 using namespace RigPanelTuning;
 
@@ -322,4 +325,41 @@ TEST_F(PanelTest, OptionsViewAndClose)
     EXPECT_EQ(TavoInfo::Current().sRigPanelInputFormat, "MHZ");
     EXPECT_EQ(TavoInfo::Current().sRigPanelInputMode, "USB");
     EXPECT_EQ(RigPanel::Loaded(), nullptr);
+}
+
+// The wheel over the panel, as the program hooks it, with a radio on the serial port that takes its time
+// (a Kenwood waits a quarter second before each command): of four notches away 80 ms apart the first
+// tunes down and the others come while the panel waits for the radio. The next notch toward tunes up.
+TEST_F(RigTest, PanelWheelTunesTheWayEachNotchTurns)
+{
+    ProgramOptions::Current().bRunningAsExe = true;  // the wheel hook is on only in the program proper
+    Rig(QStringLiteral("Kenwood TS-570"));
+    TavoInfo::Current().iRigPanelScrollType = Step1k;
+    radio.On("IF;", KenwoodIF("00014100000", '2'));
+    RigPanel* panel = RigPanel::Load();
+    ASSERT_NE(panel, nullptr);
+    const std::unique_ptr<RigPanel> owned(panel);
+    auto notch = [panel](int angle) {
+        QWheelEvent wheel(QPointF(5, 5), panel->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, angle), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(panel, &wheel);
+    };
+    auto tuned = [this](const QByteArray& command) {
+        QElapsedTimer t;
+        t.start();
+        while (!radio.Received().contains(command + "MD2;") && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        Settle(400);  // anything more the panel would send
+        return radio.Received();
+    };
+
+    for (int i = 0; i < 4; ++i)
+        QTimer::singleShot(80 * i, panel, [&notch] { notch(+120); });
+    EXPECT_EQ(tuned("FA00014099000;"), "IF;FA00014099000;MD2;");
+
+    radio.On("IF;", KenwoodIF("00014099000", '2'));
+    radio.Clear();
+    notch(-120);
+    EXPECT_EQ(tuned("FA00014100000;"), "IF;FA00014100000;MD2;");
+    EXPECT_EQ(Boxes(), QStringList());
 }

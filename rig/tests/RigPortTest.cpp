@@ -18,11 +18,6 @@
 
 namespace {
 
-QByteArray KenwoodIF(const char* digits11, char mode)
-{
-    return QByteArray("IF") + digits11 + QByteArray(16, '0') + mode + QByteArray(7, '0') + ';';
-}
-
 // When each command of a stream began: the times of the reads that started at those byte positions.
 QList<qint64> Starts(const FakeRadio& radio, const QList<int>& positions)
 {
