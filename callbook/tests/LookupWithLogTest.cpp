@@ -172,6 +172,23 @@ TEST_F(LookupWithLog, ALookupWithoutAnAnswerSaysOnlyWhy)
          unreachable},
         {"not found", "QRZ-XML", qrz("<Key>K1</Key>"), qrz("<Key>K1</Key><Error>Not found: W1ABC</Error>"),
          "W1ABC not found in callbook", "W1ABC not found in callbook."},
+        // Replies that are not the service's answer: said with their cause, never as not found.
+        {"QRZ's login answered by a login page", "QRZ-XML", FakeHttpServer::Xml(FakeHttpServer::kLoginPage), {},
+         "Format error in session data from QRZ\nThe reply is a web page, not a QRZ answer",
+         "The callbook service gave no usable answer for W1ABC: the reply is a web page, not a QRZ answer."},
+        {"QRZ answering the lookup without a record", "QRZ-XML", qrz("<Key>K1</Key>"), qrz("<Key>K1</Key>"),
+         "Format error in callbook data from QRZ\nThe reply holds no callsign record and does not say the call is "
+         "unknown",
+         "The callbook service gave no usable answer for W1ABC: the reply holds no callsign record and does not say "
+         "the call is unknown."},
+        {"HamQTH's lookup answered by another document", "HAMQTH-XML", hamQth("<session_id>S1</session_id>"),
+         FakeHttpServer::Xml(FakeHttpServer::kOtherDocument),
+         "Format error in callbook data from HamQTH\nThe reply is another XML document, not a HamQTH answer",
+         "The callbook service gave no usable answer for W1ABC: the reply is another XML document, not a HamQTH "
+         "answer."},
+        {"QV5ZK answered by a web page", "QV5ZK-XML", FakeHttpServer::Xml(FakeHttpServer::kHtmlPage), {},
+         "Format error in connect data from QV5ZK\nThe reply is a web page, not a QV5ZK answer",
+         "The callbook service gave no usable answer for W1ABC: the reply is a web page, not a QV5ZK answer."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,6 +221,41 @@ TEST_F(LookupWithLog, ALookupWithoutAnAnswerSaysOnlyWhy)
     EXPECT_EQ(LookupForm::Loaded()->findChild<QPlainTextEdit*>("CallInfo")->toPlainText(), "");
     ASSERT_EQ(scope.ui.Texts().size(), 1);
     EXPECT_TRUE(scope.ui.Texts()[0].startsWith("To access QRZ you must first")) << scope.ui.Texts()[0].toStdString();
+}
+
+// A page in place of the service's answer (a network that wants a sign-in first) is kept on no path: the
+// lookup window says what came, Ctrl+F asks the service again and says it too, and once the service answers
+// the next lookup asks it and fills the fields.
+TEST_F(LookupWithLog, APageInPlaceOfTheAnswerIsKeptOnNoPath)
+{
+    LogForm& form = LoadWithQsos(1);
+    form.Field("CallText")->setText("W1ABC");
+    bool signInFirst = true;
+    server.handler = [&signInFirst](const QString&) {
+        return FakeHttpServer::Xml(signInFirst ? FakeHttpServer::kLoginPage
+                                               : QByteArray("<QV5ZKDatabase><data><name>Ann Lee</name><street1>1 Elm "
+                                                            "St</street1><city>Albany</city></data></QV5ZKDatabase>"));
+    };
+    auto window = [] { return LookupForm::Loaded()->findChild<QPlainTextEdit*>("CallInfo")->toPlainText(); };
+
+    MCallbook::CallbookLookupShow(QStringLiteral("W1ABC"));
+    EXPECT_EQ(window(), "Format error in connect data from QV5ZK\nThe reply is a web page, not a QV5ZK answer");
+    Choose("ReqSelCallbook");
+    EXPECT_EQ(server.requests.size(), 2);
+    EXPECT_EQ(scope.ui.Texts(), QStringList{"The callbook service gave no usable answer for W1ABC: the reply is a "
+                                            "web page, not a QV5ZK answer."});
+    EXPECT_EQ(form.Field("NameText")->text(), "Op 1");
+
+    signInFirst = false;
+    scope.ui.ClearRecords();
+    form.Field("NameText")->clear();
+    Choose("ReqSelCallbook");
+    EXPECT_EQ(server.requests.size(), 3);
+    EXPECT_EQ(form.Field("NameText")->text(), "Ann Lee");
+    MCallbook::CallbookLookupShow(QStringLiteral("W1ABC"));
+    EXPECT_EQ(server.requests.size(), 3);  // the answer is kept
+    EXPECT_EQ(window(), "Ann Lee\n1 Elm St\nAlbany");
+    EXPECT_TRUE(scope.ui.Texts().isEmpty());
 }
 
 TEST_F(LookupWithLog, SetUpFromTheMenuShowsTheFillCommandOnlyWithACallbook)
