@@ -7,6 +7,9 @@
 #include "callbook/tests/FakeHttpServer.h"
 #include "logwindow/tests/EntryFieldsFixture.h"
 #include "platform/XmlDocument.h"
+#include "refdata/MBandsModes.h"
+#include "refdata/MPrefixes.h"
+#include "refdata/MStates.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -256,6 +259,66 @@ TEST_F(LookupWithLog, APageInPlaceOfTheAnswerIsKeptOnNoPath)
     EXPECT_EQ(server.requests.size(), 3);  // the answer is kept
     EXPECT_EQ(window(), "Ann Lee\n1 Elm St\nAlbany");
     EXPECT_TRUE(scope.ui.Texts().isEmpty());
+}
+
+// Ctrl+F writes each callbook value as typing it would leave its box: one line, no longer than the box
+// takes. The state's skip test compares the county box with the county as the fill wrote it (in the county
+// list's spelling, cut to the county field), so a QSO filled with both is saved with both.
+TEST_F(LookupWithLog, CtrlFWritesValuesAsTypedAndTheQsoKeepsItsState)
+{
+    ASSERT_TRUE(MPrefixes::PrefixFileLoad());
+    MBandsModes::BandsModesInit();
+    MStates::StatesInit();
+    LogForm& form = LoadWithQsos(1);
+    TavoInfo& info = TavoInfo::Current();
+    info.sCallbookType = QStringLiteral("QRZ-XML");
+    info.sCallbookQRZAddress = server.Address();
+    info.sCallbookQRZUserID = QStringLiteral("qx1ab");
+    info.sCallbookQRZPassword = QStringLiteral("pw");
+    const struct {
+        const char* call;
+        QByteArray fields;
+        const char* stored;  // Name|County|State|Grid|Address1|Address2 of the saved QSO
+    } cases[] = {
+        {"W0ABC", "<fname>Ann</fname><name>Lee</name><county>St. Louis</county><state>MO</state><grid>EM38</grid>",
+         "Ann Lee|St Louis|MO|EM38|Ann Lee|"},
+        {"W4ABC", "<fname>Bo</fname><county>Colonial Heights City</county><state>VA</state>",
+         "Bo|Colonial Heights Cit|VA||Bo|"},
+        // A name longer than the Name field, and line breaks inside values.
+        {"W0ABD", "<fname>Maximilian Alexander</fname><name>Worthington-Smythe of Ballwin</name>"
+                  "<county>St.&#xA;Charles</county><state>MO</state><addr1>12 Main St&#xD;&#xA;Apt 4</addr1>",
+         "Maximilian Alexander Worthington-Smythe|St Charles|MO||Maximilian Alexander Worthington-Smythe of "
+         "Ballwin|12 Main St Apt 4, MO"},
+    };
+    QByteArray answer;
+    server.handler = [&answer](const QString& target) {
+        if (target.contains(QLatin1String("username=")))
+            return FakeHttpServer::Xml("<QRZDatabase><Session><Key>K1</Key></Session></QRZDatabase>");
+        return FakeHttpServer::Xml("<QRZDatabase><Callsign>" + answer + "</Callsign></QRZDatabase>");
+    };
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    Choose(QStringLiteral("ReqAddEntry"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        answer = c.fields;
+        ASSERT_EQ(form.iLogMode, 8);
+        form.Field("DateText")->setText("05/01/24");
+        form.Field("TimeText")->setText("1200");
+        form.Field("FreqText")->setText("14.025");
+        form.Field("ModeText")->setText("CW");
+        form.Field("CallText")->setText(QString::fromLatin1(c.call));
+        form.Field("CallText")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+        ASSERT_FALSE(form.Field("NameText")->text().isEmpty()) << "no fill";
+        QTest::mouseClick(Button("CommandSelect"), Qt::LeftButton);
+        EXPECT_TRUE(scope.ui.Texts().isEmpty()) << scope.ui.Texts().join(" | ").toStdString();
+        EXPECT_EQ(TestSupport::Rows(*TavoDB::Get().oLogDatabase,
+                                    "SELECT [Name], [County], [State], [Grid], [Address1], [Address2] FROM [Tavo] "
+                                    "LEFT JOIN [Address] ON [Address].[TavoIndex] = [Tavo].[TavoIndex] WHERE [Call] = ?",
+                                    {QString::fromLatin1(c.call)}),
+                  c.stored);
+    }
 }
 
 TEST_F(LookupWithLog, SetUpFromTheMenuShowsTheFillCommandOnlyWithACallbook)

@@ -164,12 +164,13 @@ TEST_F(XmlClientsTest, QrzRecordFields)
     EXPECT_EQ(r->sQSLVia, "W1XYZ");
 }
 
-TEST_F(XmlClientsTest, RepliesLoseControlCharactersAndCWCodes)
+TEST_F(XmlClientsTest, RepliesReadLineBreaksAsBlanksAndLoseOtherControlCharactersAndCWCodes)
 {
-    QrzService(kQrzLoginOK, {QrzFound("<fname>Jo&#x9;hn&#xE0C9;</fname><addr1>  12&#x85;Main&#xE0CF;&#xA; </addr1>")});
+    QrzService(kQrzLoginOK, {QrzFound("<fname>Jo&#x9;hn&#xE0C9;</fname><addr1>  12&#x85;Main&#xE0CF;&#xA; </addr1>"
+                                      "<addr2>St.&#xD;&#xA;Louis&#x2028;MO</addr2>")});
     CallbookInfoRef r = Lookup("K1ABC");
     ASSERT_TRUE(r);
-    EXPECT_EQ(Lines(*r), (QStringList{"John", "12Main"}));
+    EXPECT_EQ(Lines(*r), (QStringList{"John", "12 Main", "St. Louis MO"}));
 }
 
 TEST_F(XmlClientsTest, QrzNotFoundAlertsAndEncodings)
