@@ -38,8 +38,10 @@ public:
 
     // What the messages report, for callers that word a box of their own (a service's text never goes
     // into a box). Kept with the messages: Reset leaves it. A record with a problem holds no answer: the
-    // call was not looked up, which is not the same as not found.
-    enum Problem { NoProblem = 0, Unreachable, BadReply, ServiceError, LoginRefused, Busy };
+    // call was not looked up, which is not the same as not found. NoAnswer: the reply was well-formed but
+    // not the service's answer (a web page, another document, a reply that says nothing of the call);
+    // sMessage2 then says which, in this program's words.
+    enum Problem { NoProblem = 0, Unreachable, BadReply, ServiceError, LoginRefused, Busy, NoAnswer };
     int iProblem = NoProblem;
 
     // Clears the record for a call; the messages stay.

@@ -16,6 +16,9 @@ QString ProblemText(const CallbookInfo& record, const QString& call)
     switch (record.iProblem) {
     case CallbookInfo::Unreachable:
         return QStringLiteral("Can't reach the callbook service to look up ") + call;
+    case CallbookInfo::NoAnswer:  // sMessage2 holds the cause in our own words
+        return QStringLiteral("The callbook service gave no usable answer for ") + call + QStringLiteral(": ") +
+               record.sMessage2.left(1).toLower() + record.sMessage2.mid(1);
     case CallbookInfo::BadReply:
     case CallbookInfo::ServiceError:
         return QStringLiteral("The callbook service gave no usable answer for ") + call;

@@ -14,6 +14,7 @@ constexpr const char* kFirstUse =
 constexpr const char* kOwnAddress = "https://www.hamqth.com";
 constexpr int kSessionMinutes = 50;
 constexpr int kAddressLinesMax = 9;
+constexpr const char* kRoot = "HamQTH";
 
 // Minute boundaries passed between two local times.
 qint64 MinutesBetween(const QDateTime& from, const QDateTime& to)
@@ -51,7 +52,8 @@ bool HamQTHLookup::CBLookup(QString& sCall, CallbookInfo& oCallInfo)
                 const QUrl login = XmlDocument::BuildUrl(
                     Address(), QString(), {{"u", info.sCallbookHamQTHUserID}, {"p", info.sCallbookHamQTHPassword}},
                     QLatin1Char('&'));
-                if (!LoadChecked(login, oCallInfo, QStringLiteral("session"), QStringLiteral("connect to")))
+                if (!LoadChecked(login, oCallInfo, QStringLiteral("session"), QStringLiteral("connect to"),
+                                 QLatin1String(kRoot)))
                     return true;
                 const QString loginError = SessionParse();
                 if (!loginError.isEmpty()) {
@@ -63,12 +65,21 @@ bool HamQTHLookup::CBLookup(QString& sCall, CallbookInfo& oCallInfo)
             const QUrl url = XmlDocument::BuildUrl(
                 Address(), QString(), {{"id", sessionId_}, {"callsign", sCall}, {"prg", QStringLiteral("Brevon")}},
                 QLatin1Char('&'));
-            if (!LoadChecked(url, oCallInfo, QStringLiteral("callbook"), QStringLiteral("connect to")))
+            if (!LoadChecked(url, oCallInfo, QStringLiteral("callbook"), QStringLiteral("connect to"),
+                             QLatin1String(kRoot)))
                 return true;
             error = CallParse(sCall, oCallInfo);
             newLogin = false;
-            if (error.isEmpty())
+            // A call the service does not know is said so in its error; a reply without the record and
+            // without that says nothing of the call.
+            if (error.toUpper().contains(QLatin1String("NOT FOUND")))
                 return true;
+            if (error.isEmpty()) {
+                if (!Holds({QStringLiteral("HAMQTH"), QStringLiteral("SEARCH")}))
+                    NoAnswer(oCallInfo, QStringLiteral("callbook"),
+                             QStringLiteral("The reply holds no station record and does not say the call is unknown"));
+                return true;
+            }
             if (!error.toUpper().contains(QLatin1String("EXPIRED")))
                 break;
             newLogin = true;
@@ -127,8 +138,7 @@ QString HamQTHLookup::CallParse(QString& sCall, CallbookInfo& record) const
         } else if (name == QLatin1String("QSL_VIA")) {
             qslVia = QSLViaOf(text);
         } else if (name == QLatin1String("ERROR")) {
-            if (!text.toUpper().contains(QLatin1String("NOT FOUND")))
-                error = text;
+            error = text;
         }
     };
     Walk({QStringLiteral("HAMQTH"), QStringLiteral("SEARCH")}, visit);

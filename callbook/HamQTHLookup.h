@@ -17,6 +17,7 @@ public:
 
 private:
     QString SessionParse();
+    // Fills the record from a look-up reply; the service's error text, "not found" included.
     QString CallParse(QString& sCall, CallbookInfo& record) const;
     QString Address() const;
 

@@ -17,6 +17,7 @@ constexpr const char* kFirstUse =
 constexpr const char* kOwnAddress = "https://xmldata.qrz.com";
 constexpr int kSessionHours = 20;
 constexpr int kAddressLinesMax = 8;
+constexpr const char* kRoot = "QRZDatabase";
 
 // Hour boundaries passed between two local times (10:59 to 11:00 is one).
 qint64 HoursBetween(const QDateTime& from, const QDateTime& to)
@@ -61,7 +62,8 @@ bool QRZLookup::CBLookup(QString& sCall, CallbookInfo& oCallInfo)
             }
             const QUrl url = XmlDocument::BuildUrl(Address(), QString(), {{"s", sessionKey_}, {"callsign", sCall}},
                                                    QLatin1Char(';'));
-            if (!LoadChecked(url, oCallInfo, QStringLiteral("callbook"), QStringLiteral("connect to")))
+            if (!LoadChecked(url, oCallInfo, QStringLiteral("callbook"), QStringLiteral("connect to"),
+                             QLatin1String(kRoot)))
                 return true;
             serviceError_.clear();
             SessionParse();
@@ -70,6 +72,14 @@ bool QRZLookup::CBLookup(QString& sCall, CallbookInfo& oCallInfo)
                 continue;
             if (!ErrorCheck(oCallInfo, CallbookInfo::ServiceError))
                 return true;
+            // A call the service does not know is said so in its error; a reply without the record and
+            // without that says nothing of the call.
+            if (!Holds({QStringLiteral("QRZDATABASE"), QStringLiteral("CALLSIGN")}) &&
+                !serviceError_.toUpper().contains(QLatin1String("NOT FOUND"))) {
+                NoAnswer(oCallInfo, QStringLiteral("callbook"),
+                         QStringLiteral("The reply holds no callsign record and does not say the call is unknown"));
+                return true;
+            }
             CallParse(oCallInfo);
             if (!alertText_.isEmpty()) {
                 const QString alert = QStringLiteral("Alert: ") + alertText_;
@@ -96,7 +106,7 @@ bool QRZLookup::SessionStart(CallbookInfo& record)
                                             {"password", info.sCallbookQRZPassword},
                                             {"agent", QStringLiteral("Brevon-") + info.sBrevonVersion}},
                                            QLatin1Char(';'));
-    return LoadChecked(url, record, QStringLiteral("session"), QStringLiteral("connect to"));
+    return LoadChecked(url, record, QStringLiteral("session"), QStringLiteral("connect to"), QLatin1String(kRoot));
 }
 
 void QRZLookup::SessionParse()

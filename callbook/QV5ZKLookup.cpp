@@ -25,7 +25,9 @@ bool QV5ZKLookup::CBLookup(QString& sCall, CallbookInfo& oCallInfo)
         const QUrl url = XmlDocument::BuildUrl(address, QString(),
                                                {{"source", QStringLiteral("brevon")}, {"callsign", sCall}},
                                                QLatin1Char('&'));
-        if (LoadChecked(url, oCallInfo, QStringLiteral("connect"), QStringLiteral("access"), true))
+        // An empty reply, or one of the service's own that holds no station, is the service's "not found".
+        if (LoadChecked(url, oCallInfo, QStringLiteral("connect"), QStringLiteral("access"),
+                        QStringLiteral("QV5ZKDatabase"), true))
             CallParse(oCallInfo);
         return true;
     } catch (...) {

@@ -40,6 +40,17 @@ void WalkLevel(const QDomNode& parent, const QStringList& path, int depth,
         }
     }
 }
+
+// Whether an element at path[depth...] lies below parent.
+bool HoldsLevel(const QDomNode& parent, const QStringList& path, int depth)
+{
+    for (QDomNode node = parent.firstChild(); !node.isNull(); node = node.nextSibling())
+        if (node.isElement() && NameIs(node.nodeName(), path[depth], false) &&
+            (depth + 1 == path.size() || HoldsLevel(node, path, depth + 1)))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 XmlLookup::Progress::Progress(const QString& service)
@@ -83,16 +94,20 @@ bool XmlLookup::LoginKnown(const QString& userId, const QString& password, const
 }
 
 bool XmlLookup::LoadChecked(const QUrl& url, CallbookInfo& record, const QString& context, const QString& verb,
-                            bool emptyIsFine)
+                            const QString& root, bool emptyIsFine)
 {
-    if (document_.Load(url))
+    const bool loaded = document_.Load(url);
+    const QString name = document_.document.documentElement().nodeName();
+    if (loaded && name.toUpper() == root.toUpper())
         return true;
     if (document_.failure == XmlDocument::Empty && emptyIsFine)
         return true;
-    QString reason = document_.reason;
-    while (!reason.isEmpty() && reason.back() < QLatin1Char(' '))
-        reason.chop(1);
-    if (document_.failure == XmlDocument::Unreachable) {
+    if (document_.bWebPage || name.toUpper() == QLatin1String("HTML")) {
+        NoAnswer(record, context, QStringLiteral("The reply is a web page, not a ") + service_ + QStringLiteral(" answer"));
+    } else if (loaded) {
+        NoAnswer(record, context,
+                 QStringLiteral("The reply is another XML document, not a ") + service_ + QStringLiteral(" answer"));
+    } else if (document_.failure == XmlDocument::Unreachable) {
         record.sMessage1 = QStringLiteral("Can't ") + verb + QLatin1Char(' ') + service_ + QStringLiteral(" (") + context +
                            QLatin1Char(')');
         // An address the operator set to plain http is never tried; say so rather than leave it a mystery.
@@ -103,11 +118,30 @@ bool XmlLookup::LoadChecked(const QUrl& url, CallbookInfo& record, const QString
             record.sMessage2.clear();
         record.iProblem = CallbookInfo::Unreachable;
     } else {
-        record.sMessage1 = QStringLiteral("Format error in ") + context + QStringLiteral(" data from ") + service_;
-        record.sMessage2 = reason;
-        record.iProblem = CallbookInfo::BadReply;
+        QString reason = document_.reason;
+        while (!reason.isEmpty() && reason.back() < QLatin1Char(' '))
+            reason.chop(1);
+        BadReply(record, context, reason);
     }
     return false;
+}
+
+void XmlLookup::BadReply(CallbookInfo& record, const QString& context, const QString& cause) const
+{
+    record.sMessage1 = QStringLiteral("Format error in ") + context + QStringLiteral(" data from ") + service_;
+    record.sMessage2 = cause;
+    record.iProblem = CallbookInfo::BadReply;
+}
+
+void XmlLookup::NoAnswer(CallbookInfo& record, const QString& context, const QString& cause) const
+{
+    BadReply(record, context, cause);
+    record.iProblem = CallbookInfo::NoAnswer;
+}
+
+bool XmlLookup::Holds(const QStringList& path) const
+{
+    return HoldsLevel(document_.document, path, 0);
 }
 
 void XmlLookup::Walk(const QStringList& path, const std::function<void(const QString&, const QString&)>& visit,

@@ -82,12 +82,24 @@ protected:
     // keyring took it), so the box asks only for the password again.
     bool LoginKnown(const QString& userId, const QString& password, const QString& firstUse) const;
 
-    // Loads the address. A failed load sets the record's messages: "Can't <verb> <service> (<context>)"
-    // for an address that cannot be reached, "Format error in <context> data from <service>" and the
-    // reason for a bad reply; an empty reply is a bad reply unless emptyIsFine. False when the load failed
-    // (with emptyIsFine, an empty reply gives true and no message).
+    // Loads the address and takes the reply only when it is the service's own: a document whose root
+    // element is root (any case). A failed load sets the record's messages: "Can't <verb> <service>
+    // (<context>)" for an address that cannot be reached, "Format error in <context> data from <service>"
+    // and the cause for a bad reply: no XML, or a document of another kind (the login page of a network
+    // that holds the request, a portal, any other web page), which says nothing of the call. An empty reply
+    // is a bad reply unless emptyIsFine. False when the load failed (with emptyIsFine, an empty reply gives
+    // true and no message).
     bool LoadChecked(const QUrl& url, CallbookInfo& record, const QString& context, const QString& verb,
-                     bool emptyIsFine = false);
+                     const QString& root, bool emptyIsFine = false);
+
+    // Set the record's messages for a reply that is not the answer asked for: "Format error in <context>
+    // data from <service>" and the cause. BadReply for a reply that is no XML (the cause is the parser's),
+    // NoAnswer for a well-formed reply that is not the service's answer (the cause is ours).
+    void BadReply(CallbookInfo& record, const QString& context, const QString& cause) const;
+    void NoAnswer(CallbookInfo& record, const QString& context, const QString& cause) const;
+
+    // Whether the document holds an element at path (path in upper case; names compared upper-cased).
+    bool Holds(const QStringList& path) const;
 
     // Calls visit(upper-cased name, cleaned text) for every child element of the elements named in path
     // (names compared upper-cased unless exactCase): path {"QRZDATABASE", "CALLSIGN"} visits the

@@ -155,6 +155,9 @@ public:
     static void FieldMaxLengthSet(QLineEdit* field, int maxLength);
     // Writes a field's text as the program does: whole, whatever the typing limit, caret at the end.
     static void FieldTextSet(QLineEdit* field, const QString& text);
+    // A value from outside as typing it into the field would leave it: one line (line ends, tabs and
+    // other control characters as blanks), cut to the field's typing limit.
+    static QString FieldTextFitted(const QLineEdit* field, const QString& text);
     // Remembers a field for FieldSetFocus.
     void FieldSelect(QWidget* control);
     // Brings the field's info frame forward and focuses it (the remembered one when none is given).

@@ -4,6 +4,7 @@
 #include "logwindow/LogForm.h"
 
 #include "core/MMsgBox.h"
+#include "core/MStrings.h"
 #include "logdb/QsoSources.h"
 #include "logdb/TavoRecordHelpers.h"
 #include "refdata/MPrefixes.h"
@@ -35,9 +36,11 @@ bool LogForm::FieldsSetFromCallbook(const QString& sTheCall, int iType, bool bRe
 
     auto field = [this](const char* name, int index = 0) { return Field(QString::fromLatin1(name), index); };
     auto open = [bReplace](const QLineEdit* box) { return bReplace || box->text().isEmpty(); };
+    // Every value goes into its box as typing it would: one line, no longer than the box takes.
+    auto put = [](QLineEdit* box, const QString& value) { FieldTextSet(box, FieldTextFitted(box, value)); };
 
     if ((iType & kName) && !facts.sName.isEmpty() && open(field("NameText")))
-        FieldTextSet(field("NameText"), facts.sName);
+        put(field("NameText"), facts.sName);
 
     QStringList lines = facts.sAddress;
     Tavo::AddressLinesCompact(lines);
@@ -48,7 +51,7 @@ bool LogForm::FieldsSetFromCallbook(const QString& sTheCall, int iType, bool bRe
             allEmpty = allEmpty && field("AddressText", i)->text().isEmpty();
         if (bReplace || allEmpty)
             for (int i = 1; i <= kAddressBoxes; ++i)
-                FieldTextSet(field("AddressText", i), lines.value(i - 1));
+                put(field("AddressText", i), lines.value(i - 1));
     }
 
     if ((iType & kQSLVia) && open(field("QSLViaText"))) {
@@ -57,41 +60,45 @@ bool LogForm::FieldsSetFromCallbook(const QString& sTheCall, int iType, bool bRe
             if (lines[i].left(8).toUpper() == QLatin1String("QSL VIA "))
                 via = lines[i];
         if (!via.isEmpty())
-            FieldTextSet(field("QSLViaText"), via);
+            put(field("QSLViaText"), via);
     }
 
     if (facts.bCountryOK) {
         const MPrefixes::Tables& countries = MPrefixes::Table();
         const int row = facts.iPrefixIndex;
         if ((iType & kCountry) && row > 0 && row <= countries.iCountryCount && open(field("PrefixText"))) {
-            FieldTextSet(field("PrefixText"), countries.sCountryPrefix[size_t(row)]);
-            FieldTextSet(field("CountryText"), countries.sCountryName[size_t(row)]);
+            put(field("PrefixText"), countries.sCountryPrefix[size_t(row)]);
+            put(field("CountryText"), countries.sCountryName[size_t(row)]);
         }
         QLineEdit* zone = field("ZoneText");
         if ((iType & kZone) && facts.iCQZone > 0 && (open(zone) || zone->text() == QLatin1String("?")))
-            FieldTextSet(zone, QStringLiteral("%1").arg(facts.iCQZone, 2, 10, QLatin1Char('0')));
+            put(zone, QStringLiteral("%1").arg(facts.iCQZone, 2, 10, QLatin1Char('0')));
     }
     if (!facts.bStateOK)
         return true;
 
-    // County before state; each skip test sees the boxes as they are at that moment.
+    // County before state; each skip test sees the boxes as they are at that moment and compares a box
+    // with the callbook's value in the form the fill writes it (the county spelt as the county list
+    // spells it for the state in its box), so that a county the fill has just written counts as the
+    // callbook's own.
     QLineEdit* state = field("StateText");
     QLineEdit* county = field("CountyText");
+    QString countyName = MStrings::ControlsAsBlanks(facts.sCounty);
+    QString message;
+    MVerify::CountyNameNormalize(countyName, state->text(), message);
+    const QString countyValue = FieldTextFitted(county, countyName);
+    const QString stateValue = FieldTextFitted(state, facts.sState);
     auto differs = [](const QLineEdit* box, const QString& value) {
         return !box->text().isEmpty() && box->text().compare(value, Qt::CaseInsensitive) != 0;
     };
-    if ((iType & kCounty) && !((iType & kState) && !bReplace && differs(state, facts.sState)) &&
-        !facts.sCounty.isEmpty() && open(county)) {
-        QString name = facts.sCounty;
-        QString message;
-        MVerify::CountyNameNormalize(name, state->text(), message);
-        FieldTextSet(county, name);
-    }
-    if ((iType & kState) && !((iType & kCounty) && !bReplace && differs(county, facts.sCounty)) &&
+    if ((iType & kCounty) && !((iType & kState) && !bReplace && differs(state, stateValue)) &&
+        !facts.sCounty.isEmpty() && open(county))
+        FieldTextSet(county, countyValue);
+    if ((iType & kState) && !((iType & kCounty) && !bReplace && differs(county, countyValue)) &&
         !facts.sState.isEmpty() && open(state))
-        FieldTextSet(state, facts.sState);
+        FieldTextSet(state, stateValue);
 
     if ((iType & kGrid) && !facts.sGrid.isEmpty() && open(field("GridText")))
-        FieldTextSet(field("GridText"), facts.sGrid);
+        put(field("GridText"), facts.sGrid);
     return true;
 }

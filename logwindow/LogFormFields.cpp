@@ -46,6 +46,13 @@ void LogForm::FieldTextSet(QLineEdit* field, const QString& text)
     LimitApply(field);
 }
 
+QString LogForm::FieldTextFitted(const QLineEdit* field, const QString& text)
+{
+    const QString line = MStrings::ControlsAsBlanks(text);
+    const int limit = field->property(kLimit).toInt();
+    return limit > 0 ? MStrings::CutToSize(line, limit) : line;
+}
+
 QLineEdit* LogForm::Field(const QString& name, int index) const
 {
     for (QLineEdit* field : fields_) {

@@ -47,6 +47,21 @@ QString NetworkReason(QNetworkReply::NetworkError code, int httpStatus)
     return text + (key ? QString::fromLatin1(key) : QStringLiteral("error %1").arg(int(code))) + QLatin1Char(')');
 }
 
+// Whether a reply begins as an HTML page does: its doctype or its html element, after blanks, a byte order
+// mark and an XML declaration.
+bool BeginsAsWebPage(const QByteArray& body)
+{
+    QByteArray start = body.left(1024).toLower();
+    if (start.startsWith("\xef\xbb\xbf"))
+        start.remove(0, 3);
+    start = start.trimmed();
+    if (start.startsWith("<?xml")) {
+        const qsizetype end = start.indexOf("?>");
+        start = end < 0 ? QByteArray() : start.mid(end + 2).trimmed();
+    }
+    return start.startsWith("<!doctype html") || start.startsWith("<html");
+}
+
 }  // namespace
 
 XmlDocument::Limits& XmlDocument::CurrentLimits()
@@ -74,6 +89,7 @@ bool XmlDocument::Load(const QUrl& url)
     failure = None;
     reason.clear();
     bSchemeRefused = false;
+    bWebPage = false;
     if (!url.isValid() || !SchemeAllowed(url)) {
         failure = Unreachable;
         bSchemeRefused = url.isValid();
@@ -133,6 +149,7 @@ bool XmlDocument::Load(const QUrl& url)
         reason = QStringLiteral("The reply has no top level element");
         return false;
     }
+    bWebPage = BeginsAsWebPage(body);
     // QDomDocument reads no external DTD or entity: nothing outside the reply is fetched.
     QString message;
     int line = 0, column = 0;

@@ -42,6 +42,7 @@ public:
     Failure failure = None;
     QString reason;          // empty after a good load
     bool bSchemeRefused = false;  // unreachable because the address is plain http to another machine
+    bool bWebPage = false;        // the reply is an HTML page (XHTML or not), whatever was asked for
     QDomDocument document;
 
     // "Reason" texts are classified by words, as the services' clients read them: an unreachable address

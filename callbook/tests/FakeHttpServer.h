@@ -21,6 +21,18 @@ public:
     };
     static Reply Xml(const QByteArray& body) { return Reply{200, body, Reply::Answer}; }
 
+    // Replies with status 200 that are no service's answer: the login page of a network that holds every
+    // request until the operator signs in (XHTML), a web page that is no XML, and another kind of document.
+    static inline const QByteArray kLoginPage =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>"
+        "<title>Sign in</title></head><body><form action=\"/login\"><input name=\"user\"/></form></body></html>";
+    static inline const QByteArray kHtmlPage =
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Guest network</title></head>"
+        "<body><p>Accept the terms to go on<br></body></html>";
+    static inline const QByteArray kOtherDocument =
+        "<?xml version=\"1.0\"?><response><status>maintenance</status></response>";
+
     FakeHttpServer()
     {
         server_.listen(QHostAddress::LocalHost, 0);

@@ -7,6 +7,9 @@
 #include "callbook/tests/FakeHttpServer.h"
 #include "logwindow/tests/EntryFieldsFixture.h"
 #include "platform/XmlDocument.h"
+#include "refdata/MBandsModes.h"
+#include "refdata/MPrefixes.h"
+#include "refdata/MStates.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -172,6 +175,23 @@ TEST_F(LookupWithLog, ALookupWithoutAnAnswerSaysOnlyWhy)
          unreachable},
         {"not found", "QRZ-XML", qrz("<Key>K1</Key>"), qrz("<Key>K1</Key><Error>Not found: W1ABC</Error>"),
          "W1ABC not found in callbook", "W1ABC not found in callbook."},
+        // Replies that are not the service's answer: said with their cause, never as not found.
+        {"QRZ's login answered by a login page", "QRZ-XML", FakeHttpServer::Xml(FakeHttpServer::kLoginPage), {},
+         "Format error in session data from QRZ\nThe reply is a web page, not a QRZ answer",
+         "The callbook service gave no usable answer for W1ABC: the reply is a web page, not a QRZ answer."},
+        {"QRZ answering the lookup without a record", "QRZ-XML", qrz("<Key>K1</Key>"), qrz("<Key>K1</Key>"),
+         "Format error in callbook data from QRZ\nThe reply holds no callsign record and does not say the call is "
+         "unknown",
+         "The callbook service gave no usable answer for W1ABC: the reply holds no callsign record and does not say "
+         "the call is unknown."},
+        {"HamQTH's lookup answered by another document", "HAMQTH-XML", hamQth("<session_id>S1</session_id>"),
+         FakeHttpServer::Xml(FakeHttpServer::kOtherDocument),
+         "Format error in callbook data from HamQTH\nThe reply is another XML document, not a HamQTH answer",
+         "The callbook service gave no usable answer for W1ABC: the reply is another XML document, not a HamQTH "
+         "answer."},
+        {"QV5ZK answered by a web page", "QV5ZK-XML", FakeHttpServer::Xml(FakeHttpServer::kHtmlPage), {},
+         "Format error in connect data from QV5ZK\nThe reply is a web page, not a QV5ZK answer",
+         "The callbook service gave no usable answer for W1ABC: the reply is a web page, not a QV5ZK answer."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,6 +224,101 @@ TEST_F(LookupWithLog, ALookupWithoutAnAnswerSaysOnlyWhy)
     EXPECT_EQ(LookupForm::Loaded()->findChild<QPlainTextEdit*>("CallInfo")->toPlainText(), "");
     ASSERT_EQ(scope.ui.Texts().size(), 1);
     EXPECT_TRUE(scope.ui.Texts()[0].startsWith("To access QRZ you must first")) << scope.ui.Texts()[0].toStdString();
+}
+
+// A page in place of the service's answer (a network that wants a sign-in first) is kept on no path: the
+// lookup window says what came, Ctrl+F asks the service again and says it too, and once the service answers
+// the next lookup asks it and fills the fields.
+TEST_F(LookupWithLog, APageInPlaceOfTheAnswerIsKeptOnNoPath)
+{
+    LogForm& form = LoadWithQsos(1);
+    form.Field("CallText")->setText("W1ABC");
+    bool signInFirst = true;
+    server.handler = [&signInFirst](const QString&) {
+        return FakeHttpServer::Xml(signInFirst ? FakeHttpServer::kLoginPage
+                                               : QByteArray("<QV5ZKDatabase><data><name>Ann Lee</name><street1>1 Elm "
+                                                            "St</street1><city>Albany</city></data></QV5ZKDatabase>"));
+    };
+    auto window = [] { return LookupForm::Loaded()->findChild<QPlainTextEdit*>("CallInfo")->toPlainText(); };
+
+    MCallbook::CallbookLookupShow(QStringLiteral("W1ABC"));
+    EXPECT_EQ(window(), "Format error in connect data from QV5ZK\nThe reply is a web page, not a QV5ZK answer");
+    Choose("ReqSelCallbook");
+    EXPECT_EQ(server.requests.size(), 2);
+    EXPECT_EQ(scope.ui.Texts(), QStringList{"The callbook service gave no usable answer for W1ABC: the reply is a "
+                                            "web page, not a QV5ZK answer."});
+    EXPECT_EQ(form.Field("NameText")->text(), "Op 1");
+
+    signInFirst = false;
+    scope.ui.ClearRecords();
+    form.Field("NameText")->clear();
+    Choose("ReqSelCallbook");
+    EXPECT_EQ(server.requests.size(), 3);
+    EXPECT_EQ(form.Field("NameText")->text(), "Ann Lee");
+    MCallbook::CallbookLookupShow(QStringLiteral("W1ABC"));
+    EXPECT_EQ(server.requests.size(), 3);  // the answer is kept
+    EXPECT_EQ(window(), "Ann Lee\n1 Elm St\nAlbany");
+    EXPECT_TRUE(scope.ui.Texts().isEmpty());
+}
+
+// Ctrl+F writes each callbook value as typing it would leave its box: one line, no longer than the box
+// takes. The state's skip test compares the county box with the county as the fill wrote it (in the county
+// list's spelling, cut to the county field), so a QSO filled with both is saved with both.
+TEST_F(LookupWithLog, CtrlFWritesValuesAsTypedAndTheQsoKeepsItsState)
+{
+    ASSERT_TRUE(MPrefixes::PrefixFileLoad());
+    MBandsModes::BandsModesInit();
+    MStates::StatesInit();
+    LogForm& form = LoadWithQsos(1);
+    TavoInfo& info = TavoInfo::Current();
+    info.sCallbookType = QStringLiteral("QRZ-XML");
+    info.sCallbookQRZAddress = server.Address();
+    info.sCallbookQRZUserID = QStringLiteral("qx1ab");
+    info.sCallbookQRZPassword = QStringLiteral("pw");
+    const struct {
+        const char* call;
+        QByteArray fields;
+        const char* stored;  // Name|County|State|Grid|Address1|Address2 of the saved QSO
+    } cases[] = {
+        {"W0ABC", "<fname>Ann</fname><name>Lee</name><county>St. Louis</county><state>MO</state><grid>EM38</grid>",
+         "Ann Lee|St Louis|MO|EM38|Ann Lee|"},
+        {"W4ABC", "<fname>Bo</fname><county>Colonial Heights City</county><state>VA</state>",
+         "Bo|Colonial Heights Cit|VA||Bo|"},
+        // A name longer than the Name field, and line breaks inside values.
+        {"W0ABD", "<fname>Maximilian Alexander</fname><name>Worthington-Smythe of Ballwin</name>"
+                  "<county>St.&#xA;Charles</county><state>MO</state><addr1>12 Main St&#xD;&#xA;Apt 4</addr1>",
+         "Maximilian Alexander Worthington-Smythe|St Charles|MO||Maximilian Alexander Worthington-Smythe of "
+         "Ballwin|12 Main St Apt 4, MO"},
+    };
+    QByteArray answer;
+    server.handler = [&answer](const QString& target) {
+        if (target.contains(QLatin1String("username=")))
+            return FakeHttpServer::Xml("<QRZDatabase><Session><Key>K1</Key></Session></QRZDatabase>");
+        return FakeHttpServer::Xml("<QRZDatabase><Callsign>" + answer + "</Callsign></QRZDatabase>");
+    };
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    Choose(QStringLiteral("ReqAddEntry"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        answer = c.fields;
+        ASSERT_EQ(form.iLogMode, 8);
+        form.Field("DateText")->setText("05/01/24");
+        form.Field("TimeText")->setText("1200");
+        form.Field("FreqText")->setText("14.025");
+        form.Field("ModeText")->setText("CW");
+        form.Field("CallText")->setText(QString::fromLatin1(c.call));
+        form.Field("CallText")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+        ASSERT_FALSE(form.Field("NameText")->text().isEmpty()) << "no fill";
+        QTest::mouseClick(Button("CommandSelect"), Qt::LeftButton);
+        EXPECT_TRUE(scope.ui.Texts().isEmpty()) << scope.ui.Texts().join(" | ").toStdString();
+        EXPECT_EQ(TestSupport::Rows(*TavoDB::Get().oLogDatabase,
+                                    "SELECT [Name], [County], [State], [Grid], [Address1], [Address2] FROM [Tavo] "
+                                    "LEFT JOIN [Address] ON [Address].[TavoIndex] = [Tavo].[TavoIndex] WHERE [Call] = ?",
+                                    {QString::fromLatin1(c.call)}),
+                  c.stored);
+    }
 }
 
 TEST_F(LookupWithLog, SetUpFromTheMenuShowsTheFillCommandOnlyWithACallbook)

@@ -164,12 +164,13 @@ TEST_F(XmlClientsTest, QrzRecordFields)
     EXPECT_EQ(r->sQSLVia, "W1XYZ");
 }
 
-TEST_F(XmlClientsTest, RepliesLoseControlCharactersAndCWCodes)
+TEST_F(XmlClientsTest, RepliesReadLineBreaksAsBlanksAndLoseOtherControlCharactersAndCWCodes)
 {
-    QrzService(kQrzLoginOK, {QrzFound("<fname>Jo&#x9;hn&#xE0C9;</fname><addr1>  12&#x85;Main&#xE0CF;&#xA; </addr1>")});
+    QrzService(kQrzLoginOK, {QrzFound("<fname>Jo&#x9;hn&#xE0C9;</fname><addr1>  12&#x85;Main&#xE0CF;&#xA; </addr1>"
+                                      "<addr2>St.&#xD;&#xA;Louis&#x2028;MO</addr2>")});
     CallbookInfoRef r = Lookup("K1ABC");
     ASSERT_TRUE(r);
-    EXPECT_EQ(Lines(*r), (QStringList{"John", "12Main"}));
+    EXPECT_EQ(Lines(*r), (QStringList{"John", "12 Main", "St. Louis MO"}));
 }
 
 TEST_F(XmlClientsTest, QrzNotFoundAlertsAndEncodings)
@@ -450,6 +451,106 @@ TEST_F(XmlClientsTest, ALoginSavedInTheSetUpIsUsedByTheNextLookup)
 QByteArray QV5ZK(const QByteArray& inner)
 {
     return "<?xml version=\"1.0\"?><QV5ZKDatabase><data>" + inner + "</data></QV5ZKDatabase>";
+}
+
+// Only a service's own answer is believed. A web page or another document in place of its login or look-up
+// reply, or a reply of its own that holds no record and does not say the call is unknown, is a failure that
+// says its cause; it is never read as "not found" and never kept, so the next look-up of the call asks the
+// service again and gets the record once the service answers. The service's own "not found" is still that,
+// and kept.
+TEST_F(XmlClientsTest, OnlyTheServicesOwnAnswerIsBelieved)
+{
+    const struct {
+        const char* type;
+        const char* name;
+        const char* lookupContext;
+        const char* loginMark;  // what a login request's target holds; nullptr: the service has no login
+        QByteArray login;
+        QByteArray found;
+        QByteArray silent;      // the service's own reply that says nothing of the call; empty: none
+        const char* silentCause;
+        QList<QByteArray> notFound;
+    } services[] = {
+        {"QRZ-XML", "QRZ", "callbook", "username=", kQrzLoginOK, QrzFound("<fname>Ann</fname>"),
+         QrzSession("<Key>KEY1</Key>"), "The reply holds no callsign record and does not say the call is unknown",
+         {QrzSession("<Error>Not found: K1ABC</Error><Key>KEY1</Key>")}},
+        {"HAMQTH-XML", "HamQTH", "callbook", "u=", HamQTH("<session><session_id>SID9</session_id></session>"),
+         HamQTH("<search><callsign>k1abc</callsign><adr_name>Ann</adr_name></search>"),
+         HamQTH("<session><session_id>SID9</session_id></session>"),
+         "The reply holds no station record and does not say the call is unknown",
+         {HamQTH("<session><error>Callsign not found</error></session>")}},
+        {"QV5ZK-XML", "QV5ZK", "connect", nullptr, {}, QV5ZK("<first_name>Ann</first_name>"), {}, nullptr,
+         {"", "<?xml version=\"1.0\"?><QV5ZKDatabase/>"}},
+    };
+    for (const auto& service : services) {
+        Info().sCallbookType = QString::fromLatin1(service.type);
+        const QString webPage = QStringLiteral("The reply is a web page, not a %1 answer").arg(service.name);
+        const QString otherDocument = QStringLiteral("The reply is another XML document, not a %1 answer").arg(service.name);
+        struct Case {
+            bool atLogin;
+            QByteArray reply;
+            QString cause;
+        };
+        QList<Case> cases;
+        for (const bool atLogin : {true, false}) {
+            if (atLogin && !service.loginMark)
+                continue;
+            cases << Case{atLogin, FakeHttpServer::kLoginPage, webPage} << Case{atLogin, FakeHttpServer::kHtmlPage, webPage}
+                  << Case{atLogin, FakeHttpServer::kOtherDocument, otherDocument};
+        }
+        if (!service.silent.isEmpty())
+            cases << Case{false, service.silent, QString::fromLatin1(service.silentCause)};
+
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(service.name) + (c.atLogin ? " login: " : " look-up: ") + c.reply.left(60).toStdString());
+            MCallbook::CallbookCacheReset();
+            MCallbook::XmlClientsReset();
+            server.requests.clear();
+            bool serviceBack = false;
+            server.handler = [&](const QString& target) {
+                const bool login = service.loginMark && target.contains(QLatin1String(service.loginMark));
+                if (!serviceBack && login == c.atLogin)
+                    return FakeHttpServer::Xml(c.reply);
+                return FakeHttpServer::Xml(login ? service.login : service.found);
+            };
+            CallbookInfoRef r = Lookup("K1ABC");
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->sMessage1, QStringLiteral("Format error in %1 data from %2")
+                                        .arg(QString::fromLatin1(c.atLogin ? "session" : service.lookupContext),
+                                             QString::fromLatin1(service.name)));
+            EXPECT_EQ(r->sMessage2, c.cause);
+            EXPECT_EQ(r->iProblem, CallbookInfo::NoAnswer);
+            EXPECT_EQ(r->iAddressCount(), 0);
+            EXPECT_TRUE(scope.ui.Records().isEmpty());
+
+            serviceBack = true;
+            const qsizetype asked = server.requests.size();
+            r = Lookup("K1ABC");
+            ASSERT_TRUE(r);
+            EXPECT_GT(server.requests.size(), asked) << "the failure was kept";
+            EXPECT_EQ(r->sName, "Ann");
+            EXPECT_EQ(r->sMessage1, "");
+        }
+
+        for (const QByteArray& notFound : service.notFound) {
+            SCOPED_TRACE(std::string(service.name) + " not found: " + notFound.toStdString());
+            MCallbook::CallbookCacheReset();
+            MCallbook::XmlClientsReset();
+            server.requests.clear();
+            server.handler = [&](const QString& target) {
+                const bool login = service.loginMark && target.contains(QLatin1String(service.loginMark));
+                return FakeHttpServer::Xml(login ? service.login : notFound);
+            };
+            CallbookInfoRef r = Lookup("K1ABC");
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->sMessage1, "");
+            EXPECT_EQ(r->iProblem, CallbookInfo::NoProblem);
+            EXPECT_EQ(r->iAddressCount(), 0);
+            const qsizetype asked = server.requests.size();
+            ASSERT_TRUE(Lookup("K1ABC"));
+            EXPECT_EQ(server.requests.size(), asked) << "a call the service does not know is kept as not found";
+        }
+    }
 }
 
 TEST_F(XmlClientsTest, QV5ZKFieldsAndFailures)

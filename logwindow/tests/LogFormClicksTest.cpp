@@ -250,6 +250,60 @@ TEST_F(EntryFieldsTest, CallbookFillRules)
     EXPECT_EQ(text("NameText"), "Ann");
 }
 
+// Every value the fill writes goes into its box as typing it would leave it: one line, no longer than the
+// box takes. The skip tests of county and state compare a box with the callbook's value in the form the fill
+// writes it, so a county the fill normalised or cut does not keep the state out.
+TEST_F(EntryFieldsTest, CallbookFillFitsEveryValueToItsBox)
+{
+    ASSERT_TRUE(MPrefixes::PrefixFileLoad());
+    Callbook callbook;
+    callbook.Install();
+    LogForm& form = LoadWithQsos(1);
+    form.LogModeSwitch(9);
+    form.Field("CallText")->setText("W0ABC");
+    Facts& f = callbook.facts;
+    f.iPrefixIndex = MPrefixes::CallsignToPrefixIndex("W0ABC");
+    f.iCQZone = 4;
+    f.sName = "Maximilian Alexander\nWorthington-Smythe of Ballwin";
+    f.sAddress = {"Maximilian", "12 Main St\r\nApt 4", "QSL via " + QString(40, 'X')};
+    f.sGrid = "EM38";
+    const struct {
+        const char* county;
+        const char* state;
+        const char* countyBox;  // what the boxes hold before the fill
+        const char* stateBox;
+        const char* countyAfter;
+        const char* stateAfter;
+    } cases[] = {
+        {"St. Louis", "MO", "", "", "St Louis", "MO"},
+        {"Colonial Heights City", "VA", "", "", "Colonial Heights Cit", "VA"},
+        {"St.\r\nCharles", "MO", "", "", "St Charles", "MO"},
+        // A county box that holds the callbook's county as the fill would write it lets the state in.
+        {"St. Louis", "MO", "St Louis", "", "St Louis", "MO"},
+        // Another county, or another state, still keeps the other out.
+        {"St. Louis", "MO", "Jefferson", "", "Jefferson", ""},
+        {"St. Louis", "MO", "", "IL", "", "IL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.county) + "/" + c.countyBox + "/" + c.stateBox);
+        for (QLineEdit* box : form.Fields())
+            if (box->objectName() != QLatin1String("CallText"))
+                box->clear();
+        form.Field("CountyText")->setText(c.countyBox);
+        form.Field("StateText")->setText(c.stateBox);
+        f.sCounty = c.county;
+        f.sState = c.state;
+        EXPECT_TRUE(form.FieldsSetFromCallbook("W0ABC", 255, false, false));
+        EXPECT_EQ(form.Field("CountyText")->text(), c.countyAfter);
+        EXPECT_EQ(form.Field("StateText")->text(), c.stateAfter);
+        EXPECT_EQ(form.Field("NameText")->text(), "Maximilian Alexander Worthington-Smythe");
+        EXPECT_EQ(form.Field("AddressText", 2)->text(), "12 Main St Apt 4");
+        EXPECT_EQ(form.Field("QSLViaText")->text(), "QSL via " + QString(32, 'X'));
+        EXPECT_EQ(form.Field("GridText")->text(), "EM38");
+    }
+    EXPECT_TRUE(scope.ui.Records().isEmpty());
+}
+
 TEST_F(EntryFieldsTest, DisabledFieldsTakeNoClicks)
 {
     LogForm& form = Load();  // no log: the fields are disabled
