@@ -4,9 +4,15 @@
 #include "core/ProgramOptions.h"
 #include "platform/DaoDatabase.h"
 #include "platform/DaoRecordset.h"
+#include "platform/QtUi.h"
 #include "testsupport/BoxWatch.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QWindow>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
@@ -195,6 +201,96 @@ void FailIfStillStanding(QWidget* box, int ms)
         else
             box->close();
     });
+}
+
+KeyboardComesLate::KeyboardComesLate() : had_(QGuiApplication::focusWindow())
+{
+    follow_ = QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, [this](QWindow* now) {
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (late_ && now && had_ && now != had_ && modal && modal->windowHandle() == now) {
+            had_->requestActivate();
+            return;
+        }
+        if (now)
+            had_ = now;
+    });
+}
+
+KeyboardComesLate::~KeyboardComesLate()
+{
+    QObject::disconnect(follow_);
+}
+
+void KeyboardComesLate::Give()
+{
+    late_ = false;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        modal->activateWindow();
+}
+
+void TypeIntoKeyboardWindow(const QString& text)
+{
+    for (const QChar c : text) {
+        QWindow* window = QGuiApplication::focusWindow();
+        if (!window) {
+            ADD_FAILURE() << "no window has the keyboard for \"" << QString(c).toStdString() << "\"";
+            return;
+        }
+        QTest::keyClick(window, c.toLatin1());
+    }
+}
+
+void BoxesComeUpAndAreAnsweredLater(ObservedBackend& ui, int giveMs, int answerMs)
+{
+    ui.atBox = [giveMs, answerMs](const QString& title, const QString& text) {
+        KeyboardComesLate late;
+        QObject standing;  // the timers go with the box
+        QTimer::singleShot(giveMs, &standing, [&late] { late.Give(); });
+        QTimer::singleShot(answerMs, &standing, [] { PressInKeyboardWindow(Qt::Key_Return); });
+        Ui::QtBackend().MessageBox(text, Ui::OKOnly, title);
+    };
+}
+
+TypedAroundBoxes TypeAKeyAtATime(const QString& text, int intervalMs, const std::function<bool()>& done,
+                                 int timeoutMs)
+{
+    TypedAroundBoxes met;
+    qsizetype typed = 0;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        if (typed == text.size())
+            return typist.stop();
+        if (const QWidget* box = QApplication::activeModalWidget()) {
+            if (QGuiApplication::focusWindow() == box->windowHandle())
+                ++met.atBox;
+            else
+                ++met.beforeBoxHadKeyboard;
+        }
+        TypeIntoKeyboardWindow(text.mid(typed++, 1));
+    });
+    typist.start(intervalMs);
+    EXPECT_TRUE(WaitFor([&] { return !typist.isActive() && !QApplication::activeModalWidget() && done(); }, timeoutMs));
+    return met;
+}
+
+TypedInto::TypedInto(QWidget* widget)
+{
+    widget->installEventFilter(this);
+}
+
+bool TypedInto::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress)
+        text += static_cast<QKeyEvent*>(event)->text();
+    return false;
+}
+
+void PressInKeyboardWindow(int key, int modifiers)
+{
+    if (QWindow* window = QGuiApplication::focusWindow())
+        QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    else
+        ADD_FAILURE() << "no window has the keyboard for key " << key;
 }
 
 namespace {

@@ -65,3 +65,45 @@ TEST(KeysHeld, ABoxThatComesUpTakesOnlyTheKeysMeantForIt)
         EXPECT_EQ(field->text().toStdString(), c.inEntry);
     }
 }
+
+// A box that comes up while the operator types, on a desktop whose window manager gives it the keyboard a
+// while later: what he types until then goes, through the window system, to the window he was typing
+// into, and reaches its field after the box, in order, before the characters he types at a note once it
+// has the keyboard; a question still takes its own letters. The box itself takes the hold as it is made.
+TEST(KeysHeld, KeysTypedBeforeABoxHasTheKeyboardReachTheWindowAfterIt)
+{
+    const struct {
+        const char* what;
+        int style;
+        const char* typedAtBox;
+        bool thenReturn;
+        int answer;
+        const char* inEntry;
+    } cases[] = {
+        {"note", Ui::OKOnly | Ui::Exclamation, "AB", true, Ui::OK, "K1AB"},
+        {"question", Ui::YesNo | Ui::Question, "n", false, Ui::No, "K1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget entry;
+        auto* field = new QLineEdit(&entry);
+        entry.show();
+        entry.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&entry));
+        field->setFocus();
+
+        TestSupport::KeyboardComesLate late;
+        QTimer::singleShot(100, [] { TestSupport::TypeIntoKeyboardWindow(QStringLiteral("K1")); });
+        QTimer::singleShot(200, [&late] { late.Give(); });
+        QTimer::singleShot(300, [&c] {
+            TestSupport::FailIfStillStanding(QApplication::activeModalWidget());
+            TestSupport::TypeIntoKeyboardWindow(QString::fromLatin1(c.typedAtBox));
+            if (c.thenReturn)
+                TestSupport::PressInKeyboardWindow(Qt::Key_Return);
+        });
+        const int answer = Ui::QtBackend().MessageBox(QStringLiteral("No response from rig."), c.style,
+                                                      QStringLiteral("Tavo"));
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(field->text().toStdString(), c.inEntry);
+    }
+}
