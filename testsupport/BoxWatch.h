@@ -50,7 +50,8 @@ struct TypedAroundBoxes {
     int beforeBoxHadKeyboard = 0;  // keys typed while a box stood and the window he typed into had the keyboard
     int atBox = 0;                 // keys typed at a box that had the keyboard
 };
-// Types the text so, from now on, and then waits, events running, until done() (at most timeoutMs).
+// Types the text so, from now on, and then waits, events running, until done() (at most timeoutMs). The
+// first key is to bring a box up: the typist goes on once one came (or after ten seconds).
 TypedAroundBoxes TypeAKeyAtATime(const QString& text, int intervalMs, const std::function<bool()>& done,
                                  int timeoutMs);
 

@@ -228,16 +228,27 @@ void KeyboardComesLate::Give()
         modal->activateWindow();
 }
 
+namespace {
+// A key pressed and let go where the window system sends it, delivered at once; what it sets off (a box)
+// comes from the event loop afterwards, as it does for a key from the X server, not inside this call.
+void KeyToKeyboardWindow(int key, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    QWindow* window = QGuiApplication::focusWindow();
+    if (!window) {
+        ADD_FAILURE() << "no window has the keyboard for key " << key;
+        return;
+    }
+    qt_handleKeyEvent(window, QEvent::KeyPress, key, modifiers, text);
+    if (QWindow* now = QGuiApplication::focusWindow())
+        qt_handleKeyEvent(now, QEvent::KeyRelease, key, modifiers, text);
+}
+}  // namespace
+
 void TypeIntoKeyboardWindow(const QString& text)
 {
-    for (const QChar c : text) {
-        QWindow* window = QGuiApplication::focusWindow();
-        if (!window) {
-            ADD_FAILURE() << "no window has the keyboard for \"" << QString(c).toStdString() << "\"";
-            return;
-        }
-        QTest::keyClick(window, c.toLatin1());
-    }
+    // A printable ASCII character's key code is the character's own, its letters' the capital's.
+    for (const QChar c : text)
+        KeyToKeyboardWindow(c.toUpper().unicode(), Qt::NoModifier, QString(c));
 }
 
 void BoxesComeUpAndAreAnsweredLater(ObservedBackend& ui, int giveMs, int answerMs)
@@ -256,10 +267,22 @@ TypedAroundBoxes TypeAKeyAtATime(const QString& text, int intervalMs, const std:
 {
     TypedAroundBoxes met;
     qsizetype typed = 0;
+    bool boxCame = false;
+    QElapsedTimer sinceFirst;
     QTimer typist;
     QObject::connect(&typist, &QTimer::timeout, [&] {
         if (typed == text.size())
             return typist.stop();
+        // The first key brings the box up: the next ones wait for it, however busy the machine.
+        boxCame = boxCame || QApplication::activeModalWidget();
+        if (typed == 1 && !boxCame && sinceFirst.elapsed() < 10000)
+            return;
+        // While no window of the program has the keyboard (a box just went), the operator's keys would
+        // go to another program's: he waits for it to come back.
+        if (!QGuiApplication::focusWindow())
+            return;
+        if (typed == 0)
+            sinceFirst.start();
         if (const QWidget* box = QApplication::activeModalWidget()) {
             if (QGuiApplication::focusWindow() == box->windowHandle())
                 ++met.atBox;
@@ -287,10 +310,12 @@ bool TypedInto::eventFilter(QObject*, QEvent* event)
 
 void PressInKeyboardWindow(int key, int modifiers)
 {
-    if (QWindow* window = QGuiApplication::focusWindow())
-        QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    else
-        ADD_FAILURE() << "no window has the keyboard for key " << key;
+    const bool typesText = !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QString text = !typesText                                           ? QString()
+                         : key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r")
+                         : key == Qt::Key_Escape                          ? QStringLiteral("\x1b")
+                                                                          : QString();
+    KeyToKeyboardWindow(key, Qt::KeyboardModifiers(modifiers), text);
 }
 
 namespace {

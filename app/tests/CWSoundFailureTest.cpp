@@ -90,10 +90,10 @@ protected:
 
     // Opens the CW keyboard and types the text into it, a key every 300 ms, through the window that has
     // the keyboard, while the boxes that come up stand: each gets the keyboard 0.9 s after it came up
-    // and is answered 1.5 s after. What reached the keyboard's text line, and in met what the typist met.
+    // and is answered 2.1 s after. What reached the keyboard's text line, and in met what the typist met.
     QString TypeIntoTheKeyboardWhileBoxesStand(const QString& text, TestSupport::TypedAroundBoxes& met)
     {
-        TestSupport::BoxesComeUpAndAreAnsweredLater(scope.ui, 900, 1500);
+        TestSupport::BoxesComeUpAndAreAnsweredLater(scope.ui, 900, 2100);
         Choose(QStringLiteral("ReqShowKeyboard"));
         CWKBForm* keyboard = CWKBForm::Loaded();
         auto* inBox = keyboard ? keyboard->findChild<QLineEdit*>(QStringLiteral("InBox")) : nullptr;

@@ -324,7 +324,7 @@ TEST_F(OpenEntry, KeysTypedWhileAPrintWaitsForASilentPrintServerReachTheCallFiel
     Choose(QStringLiteral("ReqAddEntry"));
     ASSERT_EQ(Main().focusWidget(), Main().Field(QStringLiteral("CallText")));
 
-    TestSupport::BoxesComeUpAndAreAnsweredLater(scope.ui, 500, 1500);
+    TestSupport::BoxesComeUpAndAreAnsweredLater(scope.ui, 500, 2000);
     QTimer::singleShot(0, [] { TestSupport::PressInKeyboardWindow(Qt::Key_P, Qt::ControlModifier); });
     const TestSupport::TypedAroundBoxes met =
         TestSupport::TypeAKeyAtATime(QStringLiteral("K1ABC"), 200, [] { return true; }, 10000);

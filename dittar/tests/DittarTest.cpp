@@ -189,7 +189,7 @@ TEST_F(DittarStubs, WhatIsTypedAsTheNoPortNoteComesUpReachesTheKeyboardAfterIt)
     ASSERT_TRUE(inBox);
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-    TestSupport::BoxesComeUpAndAreAnsweredLater(ui.ui, 900, 1500);
+    TestSupport::BoxesComeUpAndAreAnsweredLater(ui.ui, 900, 2100);
     TestSupport::TypedInto reached(inBox);
 
     const QString text = QStringLiteral("PARIS AT");
