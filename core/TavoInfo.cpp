@@ -58,6 +58,10 @@ struct HeldSecret {
     QString key;  // the keyring key it is kept under; empty without a user ID
     QString value;
     SecretPlace place = SecretPlace::Nowhere;
+    // The password the option file holds for the account. It stays there until a keyring has said it
+    // stored the account's password (the file's own or one typed since), the option file becomes the
+    // store (no keyring), or the operator empties the password.
+    QString inFile;
 };
 
 }  // namespace
@@ -1068,16 +1072,15 @@ struct OptionTable {
         }
     }
 
-    // Whether the password of a secret row is kept in the option file (and still the one kept there).
-    static bool KeptInFile(const Row& row, TavoInfo& o)
+    // The password the option file holds for the account of a secret row; empty when it holds none.
+    static QString InFile(const Row& row, TavoInfo& o)
     {
         const QString& password = row.s(o);
         for (size_t i = 0; i < kSecretAccountCount; ++i) {
-            const HeldSecret& held = o.d_->secrets[i];
             if (&(o.*kSecretAccounts[i].password) == &password)
-                return held.place == SecretPlace::File && held.value == password;
+                return o.d_->secrets[i].inFile;
         }
-        return false;
+        return {};
     }
 
     static void Write(const Row& row, TavoInfo& o, QStringList& lines)
@@ -1086,8 +1089,15 @@ struct OptionTable {
             row.write(o, lines);
             return;
         }
-        if (row.form == Form::Ignore || row.when == When::Never || (row.secret && !KeptInFile(row, o)))
+        if (row.form == Form::Ignore || row.when == When::Never)
             return;
+        if (row.secret) {
+            // What the file holds, which may not be the password in use (kept for this session only).
+            const QString kept = InFile(row, o);
+            if (!kept.isEmpty())
+                lines << row.key + QLatin1Char('=') + kept;
+            return;
+        }
         QString text;
         if (!ValueText(row, o, text))
             return;
@@ -1443,12 +1453,14 @@ bool TavoInfo::SecretsAfterRead(const QString& path)
         const QString& user = this->*account.user;
         QString& password = this->*account.password;
         HeldSecret& held = d_->secrets[i];
-        held = {user.isEmpty() ? QString() : SecretKey(account, user), password, SecretPlace::Nowhere};
+        held = {user.isEmpty() ? QString() : SecretKey(account, user), password, SecretPlace::Nowhere, password};
         if (!password.isEmpty()) {
             // From the file: it leaves it only once a keyring has stored it. Without a user ID there is
             // nothing to file it under, so it stays where it is.
             const Secrets::Kept kept = user.isEmpty() ? Secrets::Kept::NotStored : store.Write(held.key, password);
             held.place = kept == Secrets::Kept::Stored ? SecretPlace::Keyring : SecretPlace::File;
+            if (held.place == SecretPlace::Keyring)
+                held.inFile.clear();
             moved = moved || held.place == SecretPlace::Keyring;
             inFile = inFile || held.place == SecretPlace::File;
             if (kept == Secrets::Kept::NoKeyring)
@@ -1474,32 +1486,43 @@ void TavoInfo::SecretsBeforeWrite()
         const QString& password = this->*account.password;
         HeldSecret& held = d_->secrets[i];
         const QString key = user.isEmpty() ? QString() : SecretKey(account, user);
-        if (held.key == key && held.value == password)
-            continue;  // nothing changed since it was kept
-        // The password as it came from the file (under another user ID now, or without one) stays in the
-        // file until a keyring has stored it; one typed now is handed to the keyring.
-        const bool fromFile = held.place == SecretPlace::File && held.value == password;
-        HeldSecret now{key, password, fromFile ? SecretPlace::File : SecretPlace::Nowhere};
-        if (key.isEmpty() || (password.isEmpty() && held.key != key)) {
+        // Nothing changed since it was kept; one kept for this session only is offered to the keyring
+        // again at every write, so that the file lets its own go once a keyring has the new one.
+        const bool unchanged = held.key == key && held.value == password;
+        if (unchanged && held.place != SecretPlace::Session)
+            continue;
+        // The password the file holds (under another user ID now, or without one) stays in the file
+        // until a keyring has stored it; one typed now is handed to the keyring, and whatever the file
+        // holds stays there until the keyring has said it stored the new one.
+        HeldSecret now{key, password, SecretPlace::Nowhere, held.inFile};
+        if (!password.isEmpty() && password == held.inFile)
+            now.place = SecretPlace::File;
+        if (key.isEmpty() || now.place == SecretPlace::File || (password.isEmpty() && held.key != key)) {
+            if (password.isEmpty())
+                now.inFile.clear();
             held = now;
             continue;
         }
         Secrets::Store& store = Secrets::Current();
         if (password.isEmpty()) {
             store.Remove(key);
+            now.inFile.clear();
             held = now;
             continue;
         }
         switch (store.Write(key, password)) {
-        case Secrets::Kept::Stored: now.place = SecretPlace::Keyring; break;
-        case Secrets::Kept::NoKeyring: now.place = SecretPlace::File; break;
-        case Secrets::Kept::NotStored:
-            if (!fromFile)
-                now.place = SecretPlace::Session;
+        case Secrets::Kept::Stored:
+            now.place = SecretPlace::Keyring;
+            now.inFile.clear();
             break;
+        case Secrets::Kept::NoKeyring:
+            now.place = SecretPlace::File;
+            now.inFile = password;
+            break;
+        case Secrets::Kept::NotStored: now.place = SecretPlace::Session; break;
         }
         held = now;
-        if (now.place != SecretPlace::Keyring && !fromFile)
+        if (now.place != SecretPlace::Keyring && !unchanged)
             TellPasswordsKept(now.place == SecretPlace::File);
     }
 }

@@ -2,9 +2,82 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+namespace {
+
+// The holds alive now, oldest first. Windows live on one thread, and so do their holds.
+std::vector<KeysHeld*>& Live()
+{
+    static std::vector<KeysHeld*> holds;
+    return holds;
+}
+
+// The window kept open to its keys while a box stands over it, with what it and its box were transient
+// of before. Qt blocks no window that is transient of the modal box (a dialog of the box's own); the
+// window is made one for as long as it has the keyboard, and the box, meanwhile, transient of what the
+// window was, so that no loop forms. One window at most is open: the one the innermost box stands over.
+struct Opening {
+    QPointer<QWindow> window;
+    QPointer<QWindow> box;
+    QPointer<QWindow> windowOwner;
+    QPointer<QWindow> boxOwner;
+};
+
+Opening& Open()
+{
+    static Opening opening;
+    return opening;
+}
+
+void Close(Opening& opening)
+{
+    if (opening.window)
+        opening.window->setTransientParent(opening.windowOwner);
+    if (opening.box)
+        opening.box->setTransientParent(opening.boxOwner);
+    opening = {};
+}
+
+// What the open window (or a window of its own) is sent besides keys while the box stands: a click, the
+// wheel, a touch, a drop. The box would keep it from the window; the hold keeps it instead.
+bool KeptFromOpenWindow(QObject* watched, const QEvent& event)
+{
+    const Opening& opening = Open();
+    if (!opening.window || !watched->isWindowType())
+        return false;
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::NativeGesture:
+        break;
+    default:
+        return false;
+    }
+    auto* window = static_cast<QWindow*>(watched);
+    return window == opening.window || opening.window->isAncestorOf(window, QWindow::IncludeTransients);
+}
+
+}  // namespace
 
 // A key that types into a field: a character, or Backspace, without Ctrl, Alt or Meta. Unless the hold
 // takes it for text, the blank stays with a box, where it presses the button that has the focus.
@@ -23,12 +96,22 @@ bool KeysHeld::IsTyping(const QKeyEvent& key) const
 KeysHeld::KeysHeld(QWidget* window, Blank blank) : window_(window), blank_(blank)
 {
     typingHere_ = window && window->isActiveWindow();
+    for (const KeysHeld* outer : Live()) {
+        if (window && outer->window_ == window) {
+            typingHere_ = typingHere_ || outer->typingHere_;
+            if (outer->blank_ == Blank::IsText)
+                blank_ = Blank::IsText;
+        }
+    }
+    Live().push_back(this);
     QCoreApplication::instance()->installEventFilter(this);
 }
 
 KeysHeld::~KeysHeld()
 {
     QCoreApplication::instance()->removeEventFilter(this);
+    Live().erase(std::remove(Live().begin(), Live().end(), this), Live().end());
+    KeyboardFollow();
     if (!window_)
         return;
     // A box that came up meanwhile took the focus and, gone, left it with no window of the program.
@@ -43,6 +126,38 @@ KeysHeld::~KeysHeld()
     }
 }
 
+void KeysHeld::Behind(QWidget* box)
+{
+    box_ = box;
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [] { KeyboardFollow(); });
+    KeyboardFollow();
+}
+
+void KeysHeld::KeyboardFollow()
+{
+    QWindow* window = nullptr;
+    QWindow* box = nullptr;
+    const std::vector<KeysHeld*>& holds = Live();
+    const auto inner = std::find_if(holds.rbegin(), holds.rend(),
+                                    [](const KeysHeld* hold) { return hold->box_ && hold->box_->isVisible(); });
+    if (inner != holds.rend() && (*inner)->window_) {
+        QWindow* typing = (*inner)->window_->windowHandle();
+        if (typing && typing == QGuiApplication::focusWindow()) {
+            window = typing;
+            box = (*inner)->box_->windowHandle();
+        }
+    }
+    Opening& opening = Open();
+    if (opening.window == window && opening.box == box)
+        return;
+    Close(opening);
+    if (!window || !box || box->isAncestorOf(window, QWindow::IncludeTransients))
+        return;
+    opening = {window, box, window->transientParent(), box->transientParent()};
+    box->setTransientParent(opening.windowOwner);
+    window->setTransientParent(box);
+}
+
 bool KeysHeld::Holds(const QWidget* target, const QKeyEvent& key) const
 {
     const QWidget* window = target->window();
@@ -55,11 +170,19 @@ bool KeysHeld::Holds(const QWidget* target, const QKeyEvent& key) const
 
 bool KeysHeld::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+    if (KeptFromOpenWindow(watched, *event))
+        return true;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !window_ || !Holds(widget, *static_cast<QKeyEvent*>(event)))
         return false;
+    // A shortcut waits for its turn too: taken as a key, it comes back as one, which the hold keeps.
+    if (type == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
     held_.emplace_back(event->clone());
     return true;
 }

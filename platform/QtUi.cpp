@@ -1,5 +1,7 @@
 #include "platform/QtUi.h"
 
+#include "platform/KeysHeld.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
@@ -61,9 +63,14 @@ void TitleRoomKeep(QMessageBox& box)
 }
 }  // namespace
 
+// A box comes up while the operator may be typing (a failure found as he types, a print that failed
+// while he typed on): what he types as it comes up and on stays his window's (platform/KeysHeld.h), from
+// the moment the box is made.
 int QtBackend::MessageBox(const QString& text, int style, const QString& title)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QWidget* typing = QApplication::activeWindow();
+    QMessageBox box(typing);
+    KeysHeld typed(typing);
     box.setWindowTitle(title);
     box.setText(text);
     switch (style & 0x70) {
@@ -84,6 +91,9 @@ int QtBackend::MessageBox(const QString& text, int style, const QString& title)
     if (buttons.contains(Cancel))
         box.setEscapeButton(QMessageBox::Cancel);
     TitleRoomKeep(box);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    typed.Behind(&box);
     return FromStandard(box.exec());
 }
 

@@ -4,9 +4,15 @@
 #include "core/ProgramOptions.h"
 #include "platform/DaoDatabase.h"
 #include "platform/DaoRecordset.h"
+#include "platform/QtUi.h"
 #include "testsupport/BoxWatch.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QWindow>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
@@ -195,6 +201,121 @@ void FailIfStillStanding(QWidget* box, int ms)
         else
             box->close();
     });
+}
+
+KeyboardComesLate::KeyboardComesLate() : had_(QGuiApplication::focusWindow())
+{
+    follow_ = QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, [this](QWindow* now) {
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (late_ && now && had_ && now != had_ && modal && modal->windowHandle() == now) {
+            had_->requestActivate();
+            return;
+        }
+        if (now)
+            had_ = now;
+    });
+}
+
+KeyboardComesLate::~KeyboardComesLate()
+{
+    QObject::disconnect(follow_);
+}
+
+void KeyboardComesLate::Give()
+{
+    late_ = false;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        modal->activateWindow();
+}
+
+namespace {
+// A key pressed and let go where the window system sends it, delivered at once; what it sets off (a box)
+// comes from the event loop afterwards, as it does for a key from the X server, not inside this call.
+void KeyToKeyboardWindow(int key, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    QWindow* window = QGuiApplication::focusWindow();
+    if (!window) {
+        ADD_FAILURE() << "no window has the keyboard for key " << key;
+        return;
+    }
+    qt_handleKeyEvent(window, QEvent::KeyPress, key, modifiers, text);
+    if (QWindow* now = QGuiApplication::focusWindow())
+        qt_handleKeyEvent(now, QEvent::KeyRelease, key, modifiers, text);
+}
+}  // namespace
+
+void TypeIntoKeyboardWindow(const QString& text)
+{
+    // A printable ASCII character's key code is the character's own, its letters' the capital's.
+    for (const QChar c : text)
+        KeyToKeyboardWindow(c.toUpper().unicode(), Qt::NoModifier, QString(c));
+}
+
+void BoxesComeUpAndAreAnsweredLater(ObservedBackend& ui, int giveMs, int answerMs)
+{
+    ui.atBox = [giveMs, answerMs](const QString& title, const QString& text) {
+        KeyboardComesLate late;
+        QObject standing;  // the timers go with the box
+        QTimer::singleShot(giveMs, &standing, [&late] { late.Give(); });
+        QTimer::singleShot(answerMs, &standing, [] { PressInKeyboardWindow(Qt::Key_Return); });
+        Ui::QtBackend().MessageBox(text, Ui::OKOnly, title);
+    };
+}
+
+TypedAroundBoxes TypeAKeyAtATime(const QString& text, int intervalMs, const std::function<bool()>& done,
+                                 int timeoutMs)
+{
+    TypedAroundBoxes met;
+    qsizetype typed = 0;
+    bool boxCame = false;
+    QElapsedTimer sinceFirst;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        if (typed == text.size())
+            return typist.stop();
+        // The first key brings the box up: the next ones wait for it, however busy the machine.
+        boxCame = boxCame || QApplication::activeModalWidget();
+        if (typed == 1 && !boxCame && sinceFirst.elapsed() < 10000)
+            return;
+        // While no window of the program has the keyboard (a box just went), the operator's keys would
+        // go to another program's: he waits for it to come back.
+        if (!QGuiApplication::focusWindow())
+            return;
+        if (typed == 0)
+            sinceFirst.start();
+        if (const QWidget* box = QApplication::activeModalWidget()) {
+            if (QGuiApplication::focusWindow() == box->windowHandle())
+                ++met.atBox;
+            else
+                ++met.beforeBoxHadKeyboard;
+        }
+        TypeIntoKeyboardWindow(text.mid(typed++, 1));
+    });
+    typist.start(intervalMs);
+    EXPECT_TRUE(WaitFor([&] { return !typist.isActive() && !QApplication::activeModalWidget() && done(); }, timeoutMs));
+    return met;
+}
+
+TypedInto::TypedInto(QWidget* widget)
+{
+    widget->installEventFilter(this);
+}
+
+bool TypedInto::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress)
+        text += static_cast<QKeyEvent*>(event)->text();
+    return false;
+}
+
+void PressInKeyboardWindow(int key, int modifiers)
+{
+    const bool typesText = !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QString text = !typesText                                           ? QString()
+                         : key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r")
+                         : key == Qt::Key_Escape                          ? QStringLiteral("\x1b")
+                                                                          : QString();
+    KeyToKeyboardWindow(key, Qt::KeyboardModifiers(modifiers), text);
 }
 
 namespace {

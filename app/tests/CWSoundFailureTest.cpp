@@ -2,8 +2,9 @@
 // fails as the real one does with no sound device, and reports through the program's exported hook): the
 // cluster window says so on its status line as its announcements first sound, and opens no box; the CW
 // keyboard says it in the library's box, once, when it first keys, and what is typed while that box stands
-// is keyed after it, as it is while the note that no CW port is set stands. With the real library and no sound device, a WinKeyer never hears of the library's
-// sidetone and keys at the speed in use.
+// (through the window system, before the box has the keyboard and at it) is keyed after it, as it is while
+// the note that no CW port is set stands. With the real library and no sound device, a WinKeyer never
+// hears of the library's sidetone and keys at the speed in use.
 
 #include "app/tests/ComposedTavo.h"
 
@@ -14,10 +15,10 @@
 #include "cw/CWLibrary.h"
 #include "platform/LibraryHooks.h"
 #include "platform/QtUi.h"
+#include "testsupport/BoxWatch.h"
 #include "testsupport/ClusterSim.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -70,62 +71,6 @@ private:
     bool open_ = false;
 };
 
-// The characters of the key presses that reach a widget, in their order.
-class TypedInto : public QObject {
-public:
-    explicit TypedInto(QWidget* widget) { widget->installEventFilter(this); }
-    QString text;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress)
-            text += static_cast<QKeyEvent*>(event)->text();
-        return false;
-    }
-};
-
-// A box as the program shows it, answered with Return 1.5 s after it came up.
-void BoxesStandAndAreAnsweredLater(TestSupport::ScriptedUiScope& scope)
-{
-    scope.ui.atBox = [](const QString& title, const QString& text) {
-        QTimer::singleShot(1500, [] {
-            if (QWidget* box = QApplication::activeModalWidget())
-                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
-        });
-        Ui::QtBackend().MessageBox(text, Ui::OKOnly, title);
-    };
-}
-
-// Types the text a key every 300 ms, each key where the operator's keys go (the focus of the window in
-// front), and waits until the boxes that came up are gone and the keyboard has handed on what reached
-// it; the number of keys that another window than the keyboard took.
-int TypeWhileBoxesStand(CWKBForm* keyboard, const QString& text)
-{
-    int typed = 0;
-    int typedElsewhere = 0;
-    QTimer typist;
-    QObject::connect(&typist, &QTimer::timeout, [&] {
-        if (typed == text.size())
-            return typist.stop();
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-        const QString key = text.mid(typed++, 1);
-        if (!target) {
-            ADD_FAILURE() << "no window takes \"" << key.toStdString() << "\"";
-            return;
-        }
-        if (target->window() != keyboard)
-            ++typedElsewhere;
-        QTest::keyClicks(target, key);
-    });
-    typist.start(300);
-    auto* inBox = keyboard->findChild<QLineEdit*>(QStringLiteral("InBox"));
-    EXPECT_TRUE(TestSupport::WaitFor([&] { return !typist.isActive() && !QApplication::activeModalWidget() &&
-                                     inBox->text().isEmpty() && MCWSubs::CWPendingCount(1) == 0; },
-                        30000));
-    return typedElsewhere;
-}
-
 class CWSoundFailure : public ComposedTavo {
 protected:
     void SetUp() override
@@ -143,11 +88,12 @@ protected:
         LibraryHooks::Seams() = {};
     }
 
-    // Opens the CW keyboard and types the text into it while the boxes that come up stand; what reached the
-    // keyboard's text line, and in typedElsewhere how many keys another window took.
-    QString TypeIntoTheKeyboardWhileBoxesStand(const QString& text, int& typedElsewhere)
+    // Opens the CW keyboard and types the text into it, a key every 300 ms, through the window that has
+    // the keyboard, while the boxes that come up stand: each gets the keyboard 0.9 s after it came up
+    // and is answered 2.1 s after. What reached the keyboard's text line, and in met what the typist met.
+    QString TypeIntoTheKeyboardWhileBoxesStand(const QString& text, TestSupport::TypedAroundBoxes& met)
     {
-        BoxesStandAndAreAnsweredLater(scope);
+        TestSupport::BoxesComeUpAndAreAnsweredLater(scope.ui, 900, 2100);
         Choose(QStringLiteral("ReqShowKeyboard"));
         CWKBForm* keyboard = CWKBForm::Loaded();
         auto* inBox = keyboard ? keyboard->findChild<QLineEdit*>(QStringLiteral("InBox")) : nullptr;
@@ -157,8 +103,9 @@ protected:
         }
         keyboard->activateWindow();
         EXPECT_TRUE(WaitFor([keyboard] { return keyboard->isActiveWindow(); }));
-        TypedInto reached(inBox);
-        typedElsewhere = TypeWhileBoxesStand(keyboard, text);
+        TestSupport::TypedInto reached(inBox);
+        met = TestSupport::TypeAKeyAtATime(
+            text, 300, [inBox] { return inBox->text().isEmpty() && MCWSubs::CWPendingCount(1) == 0; }, 30000);
         scope.ui.atBox = nullptr;
         return reached.text;
     }
@@ -235,9 +182,10 @@ TEST_F(CWSoundFailure, TheKeyboardSaysItOnceWhenItFirstKeys)
 }
 
 // The real library, keying its recording lines on COM5, with no sound device. The operator types
-// "PARIS AT" a character at a time (a second apart in real life) into whatever has the focus; the
-// sidetone's box comes up as the first character is keyed and stands, over the keyboard, until he answers
-// it with Return a while later. What he types meanwhile, the word space included, is the keyboard's: it
+// "PARIS AT" a character at a time (a second apart in real life) into whatever has the keyboard; the
+// sidetone's box comes up as the first character is keyed, gets the keyboard from a busy window manager
+// a while later, and stands, over the keyboard, until he answers it with Return. What he types
+// meanwhile, before the box has the keyboard and at it, the word space included, is the keyboard's: it
 // reaches the keyboard after the box, and every character is keyed whole and in order.
 TEST_F(CWSoundFailure, WhatIsTypedWhileTheSidetonesBoxStandsIsKeyedWholeAfterIt)
 {
@@ -255,31 +203,33 @@ TEST_F(CWSoundFailure, WhatIsTypedWhileTheSidetonesBoxStandsIsKeyedWholeAfterIt)
     info.iCWPortNum = 5;
 
     const QString text = QStringLiteral("PARIS AT");
-    int typedAtBox = 0;
-    const QString reached = TypeIntoTheKeyboardWhileBoxesStand(text, typedAtBox);
+    TestSupport::TypedAroundBoxes met;
+    const QString reached = TypeIntoTheKeyboardWhileBoxesStand(text, met);
     Choose(QStringLiteral("ReqShowKeyboard"));  // the port closes: the library writes down what it keyed
     unsetenv("ALSA_CONFIG_PATH");
 
     ASSERT_EQ(scope.ui.Records().size(), 1) << Boxes().join('\n').toStdString();
     EXPECT_TRUE(scope.ui.Records()[0].text.startsWith(kOpenFailure)) << scope.ui.Records()[0].text.toStdString();
-    EXPECT_GE(typedAtBox, 2) << "the box stood between the keys";
+    EXPECT_GE(met.beforeBoxHadKeyboard, 1) << "keys came before the box had the keyboard";
+    EXPECT_GE(met.atBox, 1) << "keys came at the box";
     EXPECT_EQ(reached, text);
     EXPECT_EQ(MarksPerCharacterKeyed(QString::fromUtf8(TestSupport::ReadBytes(record))), MarksPerCharacter(text));
 }
 
 // With no CW port the first key typed brings up the note that nothing is keyed: the keys typed on while it
-// stands still reach the keyboard, in their order, after it.
+// stands, before it has the keyboard and at it, still reach the keyboard, in their order, after it.
 TEST_F(CWSoundFailure, WhatIsTypedWhileTheNoPortNoteStandsReachesTheKeyboardAfterIt)
 {
     ASSERT_TRUE(StartWithWaveSidetone());
     TavoInfo::Current().bCWSidetoneEnable = false;
     const QString text = QStringLiteral("PARIS AT");
-    int typedAtBox = 0;
-    const QString reached = TypeIntoTheKeyboardWhileBoxesStand(text, typedAtBox);
+    TestSupport::TypedAroundBoxes met;
+    const QString reached = TypeIntoTheKeyboardWhileBoxesStand(text, met);
 
     ASSERT_EQ(scope.ui.Records().size(), 1) << Boxes().join('\n').toStdString();
     EXPECT_EQ(scope.ui.Records()[0].title, QStringLiteral("Select CW Port"));
-    EXPECT_GE(typedAtBox, 2) << "the note stood between the keys";
+    EXPECT_GE(met.beforeBoxHadKeyboard, 1) << "keys came before the note had the keyboard";
+    EXPECT_GE(met.atBox, 1) << "keys came at the note";
     EXPECT_EQ(reached, text);
 }
 

@@ -1,16 +1,19 @@
 // A new entry open in the composed program while the operator does something else: a station stored from
 // either window's Station Info (a profile loaded included) becomes the station of the open entry where the
 // operator has not typed, and keys typed while the entry waits for a slow rig, or for one that does not
-// answer at all and the box that says so, reach its fields.
+// answer at all and the box that says so, or while a print waits for a print server that does not answer
+// and the box that says so, reach its fields.
 
 #include "app/tests/ComposedTavo.h"
 
 #include "core/LogEntryDefaults.h"
 #include "core/StationInfo.h"
+#include "platform/PrintSystem.h"
 #include "platform/QtUi.h"
 #include "spots/SpotActions.h"
 #include "testsupport/BoxWatch.h"
 #include "testsupport/ClusterSim.h"
+#include "testsupport/FakePrintServer.h"
 #include "testsupport/FakeRadio.h"
 
 #include <QAction>
@@ -302,4 +305,35 @@ TEST_F(OpenEntry, KeysTypedWhileTheEntryWaitsForARigThatDoesNotAnswerReachItsFie
             EXPECT_EQ(Shown("FreqText") + " " + Shown("ModeText"), " ");  // nothing the rig did not say
     }
     EXPECT_EQ(Stored(), "K5EEE|G4XYZ|") << Boxes().join('\n').toStdString();
+}
+
+// Ctrl+P with a print server that takes the connection and never answers: the print waits for it a second
+// and a half and then says that it cannot print, in a box that a busy window manager gives the keyboard
+// half a second after it came up. The call the operator types on meanwhile, a key at a time through the
+// window system, before the box has the keyboard and at it, is in the entry's Call field after the box,
+// whole and in order; none of it went to the box.
+TEST_F(OpenEntry, KeysTypedWhileAPrintWaitsForASilentPrintServerReachTheCallField)
+{
+    TestSupport::FakePrintServer server(TestSupport::FakePrintServer::Silence::Everything);
+    const PrintSystem::ScopedBackend real(PrintSystem::Server());
+    ASSERT_TRUE(Start());
+    EntryDefaults();
+    Printer::Reset();  // the print server's default queue, as on a machine with a printer
+    Main().activateWindow();
+    ASSERT_TRUE(WaitFor([this] { return Main().isActiveWindow(); }));
+    Choose(QStringLiteral("ReqAddEntry"));
+    ASSERT_EQ(Main().focusWidget(), Main().Field(QStringLiteral("CallText")));
+
+    TestSupport::BoxesComeUpAndAreAnsweredLater(scope.ui, 500, 2000);
+    QTimer::singleShot(0, [] { TestSupport::PressInKeyboardWindow(Qt::Key_P, Qt::ControlModifier); });
+    const TestSupport::TypedAroundBoxes met =
+        TestSupport::TypeAKeyAtATime(QStringLiteral("K1ABC"), 200, [] { return true; }, 10000);
+    scope.ui.atBox = nullptr;
+
+    ASSERT_EQ(Boxes().size(), 1);
+    EXPECT_TRUE(Boxes()[0].startsWith("Can't print Log Window.")) << Boxes()[0].toStdString();
+    EXPECT_GE(met.beforeBoxHadKeyboard, 1) << "keys came before the box had the keyboard";
+    EXPECT_GE(met.atBox, 1) << "keys came at the box";
+    EXPECT_EQ(Shown("CallText"), "K1ABC");
+    EXPECT_FALSE(server.LetGo());
 }

@@ -303,7 +303,8 @@ TEST_F(TavoInfoTest, PasswordsNoKeyringTookStayInTheFileOrTheSession)
         file = FileLines();
         EXPECT_EQ(file.contains("LOTWPassword=typed"), c.typedInFile);
         EXPECT_EQ(file.contains("CallbookHamQTHPassword=also typed"), c.typedInFile);
-        EXPECT_FALSE(file.contains("LOTWPassword=lotw pw"));  // replaced by the one typed
+        // The file's own gives way to the one typed only where the file is the store.
+        EXPECT_EQ(file.contains("LOTWPassword=lotw pw"), !c.typedInFile);
         EXPECT_TRUE(file.contains("CallbookQRZPassword=s3cret"));
         EXPECT_EQ(scope.ui.Texts(), c.kept == Secrets::Kept::NotStored ? QStringList{sessionOnly} : QStringList{});
         ASSERT_TRUE(run.ConfigWrite());
@@ -318,6 +319,46 @@ TEST_F(TavoInfoTest, PasswordsNoKeyringTookStayInTheFileOrTheSession)
         EXPECT_FALSE(TestSupport::ReadBytes(Path()).contains("Password"));
         EXPECT_TRUE(scope.ui.Records().isEmpty());
     }
+}
+
+// A keyring that is there and does not answer as new passwords are typed over the ones the option file
+// holds, every account's: the new ones are the session's, and a Save and an Exit leave the file's own in
+// it, where the next start finds them. Once a keyring says it stored the new ones, at a later write of
+// the session, the file lets its own go; a password emptied by the operator leaves it at once.
+TEST_F(TavoInfoTest, APasswordTypedWhileNoKeyringAnswersLeavesTheFilesOwnThereUntilOneDoes)
+{
+    const QStringList old = {"CallbookQRZPassword=qrz old", "CallbookHamQTHPassword=hamqth old",
+                             "LOTWPassword=lotw old"};
+    secrets.kept = Secrets::Kept::NotStored;
+    WriteFile(QStringList{"CallbookQRZUserID=qx1ab", "CallbookHamQTHUserID=QX1AB", "LOTWUserID=QX1AB", "CWSpeed=30"} +
+              old);
+    TavoInfo run;
+    ASSERT_TRUE(run.ConfigRead());
+    run.sCallbookQRZPassword = "qrz new";
+    run.sCallbookHamQTHPassword = "hamqth new";
+    run.sLOTWPassword = "lotw new";
+    ASSERT_TRUE(run.ConfigWrite());  // the Save of the dialog the passwords were typed into
+    ASSERT_TRUE(run.ConfigWrite());  // Exit
+    QStringList file = FileLines();
+    for (const QString& line : old)
+        EXPECT_TRUE(file.contains(line)) << line.toStdString();
+    EXPECT_FALSE(file.join('|').contains("new"));
+    EXPECT_EQ(run.sCallbookQRZPassword + "|" + run.sCallbookHamQTHPassword + "|" + run.sLOTWPassword,
+              "qrz new|hamqth new|lotw new");
+    EXPECT_EQ(scope.ui.Texts(), QStringList{"No keyring answered, so passwords are kept for this session only.\r\n"
+                                            "They have to be entered again after the next start."});
+    TavoInfo next;
+    ASSERT_TRUE(next.ConfigRead());
+    EXPECT_EQ(next.sLOTWPassword, "lotw old");
+
+    secrets.kept = Secrets::Kept::Stored;
+    run.sCallbookHamQTHPassword.clear();
+    ASSERT_TRUE(run.ConfigWrite());
+    EXPECT_EQ(secrets.entries.value("CallbookQRZ:qx1ab"), "qrz new");
+    EXPECT_EQ(secrets.entries.value("LOTW:QX1AB"), "lotw new");
+    EXPECT_FALSE(secrets.entries.contains("CallbookHamQTH:QX1AB"));
+    EXPECT_FALSE(TestSupport::ReadBytes(Path()).contains("Password"));
+    EXPECT_EQ(scope.ui.Texts().size(), 1);
 }
 
 TEST_F(TavoInfoTest, TheLocationIsCheckedWhenRead)

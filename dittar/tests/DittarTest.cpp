@@ -13,6 +13,7 @@
 #include "cw/MCWSubs.h"
 #include "dittar/CWConfigInfo.h"
 #include "dittar/MDittar.h"
+#include "testsupport/BoxWatch.h"
 #include "testsupport/FakeSessionBus.h"
 #include "testsupport/TestSupport.h"
 
@@ -170,6 +171,37 @@ TEST_F(DittarStubs, TypingWithNoCWPortSaysOnceThatNothingIsKeyed)
     EXPECT_EQ(ui.ui.Records()[0].title, QStringLiteral("Select CW Port"));
     EXPECT_EQ(ui.ui.Records()[0].text, QStringLiteral("No CW port is set, so nothing is keyed.\r\n"
                                                       "Use Options/CW Options and Port Select to set the port."));
+    form->close();
+}
+
+// The note that no CW port is set comes up as the first key typed is keyed, and a busy window manager gives
+// it the keyboard a while later: what the operator types meanwhile, through the window system, before the
+// note has the keyboard and at it, word spaces included, reaches the keyboard after it, in order.
+TEST_F(DittarStubs, WhatIsTypedAsTheNoPortNoteComesUpReachesTheKeyboardAfterIt)
+{
+    CWLibrary::Replace({});
+    CWConfigInfo& info = CWConfigInfo::Current();
+    info.iCWSpeed = 99;
+    info.bCWSidetoneEnable = false;
+    ASSERT_TRUE(CWKBForm::Load());
+    CWKBForm* form = CWKBForm::Loaded();
+    auto* inBox = form->findChild<QLineEdit*>(QStringLiteral("InBox"));
+    ASSERT_TRUE(inBox);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    TestSupport::BoxesComeUpAndAreAnsweredLater(ui.ui, 900, 2100);
+    TestSupport::TypedInto reached(inBox);
+
+    const QString text = QStringLiteral("PARIS AT");
+    const TestSupport::TypedAroundBoxes met = TestSupport::TypeAKeyAtATime(
+        text, 300, [inBox] { return inBox->text().isEmpty() && MCWSubs::CWPendingCount(1) == 0; }, 30000);
+    ui.ui.atBox = nullptr;
+
+    ASSERT_EQ(ui.ui.Records().size(), 1);
+    EXPECT_EQ(ui.ui.Records()[0].title, QStringLiteral("Select CW Port"));
+    EXPECT_GE(met.beforeBoxHadKeyboard, 1) << "keys came before the note had the keyboard";
+    EXPECT_GE(met.atBox, 1) << "keys came at the note";
+    EXPECT_EQ(reached.text.toStdString(), text.toStdString());
     form->close();
 }
 
