@@ -799,6 +799,32 @@ TEST_F(LogBackupTest, AnOptionFileThatCannotBeCopiedWholeKeepsItsOldCopy)
     EXPECT_EQ(Files(Backups()), QStringList({"DXCalls.ini", "Layouts.mdb", "MyLog_20240517.log", "spotinfo.ini"}));
 }
 
+// The layouts database among the option files is copied with the commits another program left in its
+// "-wal", and its copy replaces the one before with nothing of that one (commits in a "-wal" too) left
+// beside it to be read over it.
+TEST_F(LogBackupTest, TheLayoutsDatabaseIsCopiedWhole)
+{
+    TavoInfo::Current().bLogBackupOptions = true;
+    TavoInfo::Current().sLogBackupLocation = Backups();
+    LoadWithLog();
+    QDir().mkpath(Backups());
+    const auto layouts = [](const QString& path, const char* name, const char* inWal) {
+        {
+            auto db = Dao::Database::Create(path);
+            db->Execute("CREATE TABLE Layouts (Name TEXT)");
+            db->Execute("INSERT INTO Layouts (Name) VALUES (?)", {name});
+        }
+        TestSupport::CommitsLeftInWal(path, QByteArray("INSERT INTO Layouts (Name) VALUES ('") + inWal + "');");
+    };
+    layouts(DataPath("Layouts.mdb"), "Labels", "Cards");
+    layouts(Backups() + "/Layouts.mdb", "Copied before", "Left in the -wal of that copy");
+
+    ASSERT_TRUE(LogForm::Loaded()->LogBackup(true));
+    EXPECT_EQ(Files(Backups()), QStringList({"Layouts.mdb", "MyLog_20240517.log"}));
+    auto copy = Dao::Database::Open(Backups() + "/Layouts.mdb", false, true);
+    EXPECT_EQ(TestSupport::Rows(*copy, "SELECT Name FROM Layouts ORDER BY rowid"), "Labels / Cards");
+}
+
 // A backup killed part-way leaves its working files; the next backup of the log removes them, and only
 // them.
 TEST_F(LogBackupTest, WorkingFilesOfABackupThatNeverEndedGoWithTheNext)
