@@ -10,6 +10,7 @@
 #include "logwindow/tests/LogFormFixture.h"
 #include "platform/Clock.h"
 #include "testsupport/FullDisk.h"
+#include "testsupport/StuckFifo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -797,6 +798,26 @@ TEST_F(LogBackupTest, AnOptionFileThatCannotBeCopiedWholeKeepsItsOldCopy)
     EXPECT_EQ(TestSupport::ReadBytes(Backups() + "/Layouts.mdb"), "the layouts as they were");
     EXPECT_EQ(TestSupport::ReadBytes(Backups() + "/DXCalls.ini"), "calls");
     EXPECT_EQ(Files(Backups()), QStringList({"DXCalls.ini", "Layouts.mdb", "MyLog_20240517.log", "spotinfo.ini"}));
+}
+
+// An option file that is a named pipe (here a link to one in the data folder) is passed over without
+// being opened, whose read would wait for a writer; its copy from before stays, and the backup is made.
+TEST_F(LogBackupTest, AnOptionFileThatIsAPipeIsPassedOverUnopened)
+{
+    TavoInfo::Current().bLogBackupOptions = true;
+    TavoInfo::Current().sLogBackupLocation = Backups();
+    LoadWithLog();
+    const StuckFifo fifo;
+    ASSERT_TRUE(QFile::link(fifo.Path(), DataPath("DXCalls.ini")));
+    TestSupport::WriteBytes(DataPath("Report.ini"), "report");
+    QDir().mkpath(Backups());
+    TestSupport::WriteBytes(Backups() + "/DXCalls.ini", "older calls");
+
+    EXPECT_TRUE(LogForm::Loaded()->LogBackup(true));
+    EXPECT_FALSE(fifo.Opened());
+    EXPECT_EQ(TestSupport::ReadBytes(Backups() + "/DXCalls.ini"), "older calls");
+    EXPECT_EQ(TestSupport::ReadBytes(Backups() + "/Report.ini"), "report");
+    EXPECT_EQ(BackupQsos(), 12);
 }
 
 // The layouts database among the option files is copied with the commits another program left in its
