@@ -44,11 +44,11 @@ int TransactionLevel();
 // Lets pending window events run once.
 void EventsRun();
 
-// Puts a file in another's place in one step (rename(2) within a folder): the destination is
-// replaced, never removed first. False with the reason in error. Replaceable so that tests can watch
-// or refuse the step of the compact.
-using FileReplaceFunction = std::function<bool(const QString& from, const QString& to, QString& error)>;
+// Puts the compacted copy in the log's place in one step, the log kept under a second name
+// (Dao::FilePlace); throws RtException with the reason. Replaceable so that tests can watch or refuse
+// the step of the compact.
+using FileReplaceFunction = std::function<void(const QString& from, const QString& to, const QString& keptAs)>;
 FileReplaceFunction& FileReplace();
-bool FileReplaceDefault(const QString& from, const QString& to, QString& error);
+void FileReplaceDefault(const QString& from, const QString& to, const QString& keptAs);
 
 }  // namespace TavoDB::Internal

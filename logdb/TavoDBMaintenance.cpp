@@ -3,7 +3,9 @@
 // Compacting writes a fresh copy of the chosen log into the working file "templog.log" beside it, keeps
 // the log as it was under "oldlog.log" in the data folder and then puts the copy in the log's place in
 // one rename: at every moment, a crash included, the log's path holds either the old log or the
-// compacted one. Whatever step fails, the log stays at its path.
+// compacted one. Whatever step fails, the log stays at its path. The log is read with its side files
+// (commits another program left in its "-wal" are part of it), and none of them is left beside the
+// compacted copy to be read over it.
 //
 // Repairing salvages every readable row of a damaged log into a new file that takes the log's place;
 // the damaged file is kept beside it, and the operator is told what could not be read.
@@ -25,20 +27,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace TavoDB {
 
 namespace Internal {
 
-bool FileReplaceDefault(const QString& from, const QString& to, QString& error)
+void FileReplaceDefault(const QString& from, const QString& to, const QString& keptAs)
 {
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    error = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
+    Dao::FilePlace(from, to, keptAs);
 }
 
 FileReplaceFunction& FileReplace()
@@ -69,27 +65,9 @@ void CompactFailure(const QString& where, const RtError& error)
     MMsgBox::ErrorMessageShow(kCompactFailure + QStringLiteral("\r\n\r\n") + where, &error, QStringLiteral("Compact"), 48);
 }
 
-RtError FileError(const QString& verb, const QString& from, const QString& to, const QString& reason)
-{
-    return RtError::Make(RtErr::PathFileAccess, QStringLiteral("Can't ") + verb + QStringLiteral(" '") + from +
-                                                    QStringLiteral("' to '") + to + QStringLiteral("': ") + reason);
-}
-
 bool SameFile(const QString& a, const QString& b)
 {
     return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
-}
-
-// Keeps the log as it is under the name "old", replacing an earlier one. A copy, so that the log
-// stays at its path meanwhile.
-bool KeepAs(const QString& path, const QString& old, QString& reason)
-{
-    QFile::remove(old);
-    QFile source(path);
-    if (source.copy(old))
-        return true;
-    reason = source.errorString();
-    return false;
 }
 
 // The compact after the file was chosen. False after its own message.
@@ -104,22 +82,21 @@ bool CompactSteps(const QString& path, const QString& old)
                                                                "copy it to another name first")));
         return false;
     }
-    QFile::remove(temp);
+    Dao::FileRemove(temp);
     try {
         Dao::CompactDatabase(path, temp);
     } catch (const RtException& e) {
-        QFile::remove(temp);
+        Dao::FileRemove(temp);
         CompactFailure(unchanged, e.Error());
         return false;
     }
-    const QString copyKept = QStringLiteral(".\r\nThe compacted copy is '") + temp + QLatin1Char('\'');
-    QString reason;
-    if (!KeepAs(path, old, reason)) {
-        CompactFailure(unchanged + copyKept, FileError(QStringLiteral("copy"), path, old, reason));
-        return false;
-    }
-    if (!Internal::FileReplace()(temp, path, reason)) {
-        CompactFailure(unchanged + copyKept, FileError(QStringLiteral("move"), temp, path, reason));
+    // The log as it was becomes "oldlog.log", replacing an earlier one, as the copy takes its place.
+    Dao::FileRemove(old);
+    try {
+        Internal::FileReplace()(temp, path, old);
+    } catch (const RtException& e) {
+        CompactFailure(unchanged + QStringLiteral(".\r\nThe compacted copy is '") + temp + QLatin1Char('\''),
+                       e.Error());
         return false;
     }
     return true;

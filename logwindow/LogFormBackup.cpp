@@ -181,27 +181,42 @@ QString DefaultLocation()
     return ProgramOptions::Current().sDataAreaName + QStringLiteral("/Backups");
 }
 
-// Puts a finished working file in its place, over the file there.
-bool PutInPlace(const QString& work, const QString& target)
+// Puts a finished working file in its place, over the file there; a database so that nothing of the
+// one it replaces is left beside it to be read over it.
+bool PutInPlace(const QString& work, const QString& target, bool database)
 {
-    return std::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) == 0;
+    if (!database)
+        return std::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) == 0;
+    try {
+        Dao::FilePlace(work, target);
+        return true;
+    } catch (const RtException&) {
+        return false;
+    }
 }
 
-// Puts a finished copy of the log in its place, which no file may hold: a copy is never replaced, not
-// even by one that another program put there meanwhile.
-bool PutInNewPlace(const QString& work, const QString& target)
+// A database among the option files ("Layouts.mdb").
+bool IsDatabaseFile(const QString& name)
 {
-    return ::renameat2(AT_FDCWD, QFile::encodeName(work).constData(), AT_FDCWD, QFile::encodeName(target).constData(),
-                       RENAME_NOREPLACE) == 0;
+    return name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive);
 }
 
 // Copies a file whole into a folder, replacing the file of that name only once the copy is written
 // and on the disk; false, with the file there as it was, when any part of the copy fails. The copy
 // gets the original's permissions and never wider ones while it is written, so a file readable only
 // by its owner stays so; ownerOnly: the copy is its owner's alone whatever the original allows. Only a
-// regular file is copied: the read of a FIFO would wait for a writer.
+// regular file is copied: the read of a FIFO would wait for a writer. A database is copied with what
+// its side files hold, and its copy replaces the one before with nothing of that one left beside it.
 bool FileCopyKeepingMode(const QString& from, const QDir& folder, const QString& name, bool ownerOnly = false)
 {
+    const bool database = IsDatabaseFile(name);
+    if (database) {
+        try {
+            Dao::SideFilesTakeIn(from);
+        } catch (const RtException&) {
+            return false;
+        }
+    }
     QFile source(from);
     if (!TextFile::OpenRead(source))
         return false;
@@ -217,7 +232,8 @@ bool FileCopyKeepingMode(const QString& from, const QDir& folder, const QString&
     }
     whole = whole && source.error() == QFileDevice::NoError && target.flush() && ::fsync(target.handle()) == 0;
     target.close();
-    whole = whole && target.error() == QFileDevice::NoError && PutInPlace(work, folder.filePath(name));
+    whole = whole && target.error() == QFileDevice::NoError &&
+            PutInPlace(work, folder.filePath(name), database);
     if (!whole)
         QFile::remove(work);
     return whole;
@@ -426,8 +442,8 @@ bool LogForm::BackupMake(BackupKind kind, QString* sBackupFile)
             });
             step = QStringLiteral("marking the copy as a backup");
             TavoDB::BackupCopyMark(work, backupName, today.toString(QStringLiteral("yyyy-MM-dd")));
-            if (!PutInNewPlace(work, target))
-                Fail(errno == EEXIST ? RtErr::FileExists : RtErr::PathFileAccess);
+            // A copy is never replaced, not even one that another program put there meanwhile.
+            Dao::FilePlaceNew(work, target);
             work.clear();
             made = true;
             if (sBackupFile)
@@ -462,8 +478,10 @@ bool LogForm::BackupMake(BackupKind kind, QString* sBackupFile)
                     const bool copied =
                         !real.isEmpty() && FileCopyKeepingMode(dataFolder.filePath(real), folder, real,
                                                                wanted == QLatin1String(kSecretsFile));
-                    if (!previous.isEmpty() && previous != real && (copied || real.isEmpty()))
-                        QFile::remove(folder.filePath(previous));
+                    if (!previous.isEmpty() && previous != real && (copied || real.isEmpty())) {
+                        const QString gone = folder.filePath(previous);
+                        IsDatabaseFile(previous) ? (void)Dao::FileRemove(gone) : (void)QFile::remove(gone);
+                    }
                 }
             }
         },

@@ -24,7 +24,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
-#include <cstdio>
 #include <exception>
 #include <sys/stat.h>
 
@@ -121,7 +120,8 @@ QStringList FieldNames(Dao::Database& db, const QString& table)
 // Copies every row of the five tables of the open log into the same tables of another log file, which
 // then holds exactly the rows of the open log, but for the mark of a backup copy: the copy is the
 // operator's, never one that a rotation of backups may delete. Only the fields that both logs have are
-// copied, matched by name. The other file is named to the engine as a bound value.
+// copied, matched by name. The other file is named to the engine as a bound value; it is a new log that
+// this copy made and opened a moment before, each with the check of the files beside it.
 void TablesCopy(Dao::Database& db, const QString& target, const QHash<QString, QStringList>& targetFields)
 {
     QHash<QString, QString> columns;
@@ -133,7 +133,6 @@ void TablesCopy(Dao::Database& db, const QString& target, const QHash<QString, Q
         columns.insert(QString::fromLatin1(table), common.join(QStringLiteral(", ")));
     }
 
-    Dao::RegularFilesCheck(target);
     db.Execute(QStringLiteral("ATTACH DATABASE ? AS [CopyTarget]"), {target});
     try {
         db.BeginTrans();
@@ -156,12 +155,6 @@ void TablesCopy(Dao::Database& db, const QString& target, const QHash<QString, Q
         throw;
     }
     db.Execute(QStringLiteral("DETACH DATABASE [CopyTarget]"));
-}
-
-// Puts a finished file in the place of another in one step (the old one goes when the new one is there).
-bool FileReplace(const QString& from, const QString& to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 }  // namespace
@@ -380,9 +373,12 @@ bool LogForm::LogFileCopySteps(const QString& source, const QString& destination
     MCommon::WaitMessageShow(QStringLiteral("Copying log '") + LogName(source) + QStringLiteral("' to '") +
                              LogName(destination) + QStringLiteral("'."));
     TablesCopy(*TavoDB::Get().oLogDatabase, work, targetFields);
-    if (!FileReplace(work, destination)) {
+    // The old file goes when the copy is there, and nothing of it beside the place is read over the copy.
+    try {
+        Dao::FilePlace(work, destination);
+    } catch (const RtException& e) {
         MMsgBox::ErrorMessageShow(QStringLiteral("Can't replace destination '") + destination + QLatin1Char('\''),
-                                  nullptr, kCopyTitle, 48);
+                                  &e.Error(), kCopyTitle, 48);
         return false;
     }
     workFile.keep = true;

@@ -27,21 +27,6 @@ constexpr int kBusyTimeoutMs = 5000;
 constexpr int kApplicationId = 0x4252564E;  // marks the files this layer made
 constexpr const char kHeader[] = "SQLite format 3";
 
-// The files the engine opens beside a database: its rollback journal, and in WAL mode its log and index.
-const char* const kSideFiles[] = {"-journal", "-wal", "-shm"};
-
-// Refuses a database whose side files are there but are no regular files. The engine opens them as
-// files (a hot journal to be read, say), and the open of a FIFO waits for a writer for good.
-void SideFilesCheck(const QString& path)
-{
-    for (const char* side : kSideFiles) {
-        const QString file = path + QLatin1String(side);
-        const TextFile::PathKind kind = TextFile::KindOf(file);
-        if (kind == TextFile::PathKind::Other || kind == TextFile::PathKind::Folder)
-            throw RtException(Err::InvalidPath, TextFile::NotRegularText(file));
-    }
-}
-
 // Whether a file holds a SQLite database (an empty file is an empty database).
 void CheckFormat(const QString& path)
 {

@@ -168,6 +168,43 @@ private:
 // itself (ATTACH) asks it too.
 void RegularFilesCheck(const QString& path);
 
+// --- a database file and its side files ---
+// The engine keeps beside a database file its rollback journal ("-journal") and, in WAL mode, its log of
+// commits ("-wal") with that log's index ("-shm"), and reads whatever it finds under those names as part
+// of the file: the "-wal" of a file that is gone included. A file put where another was, with the
+// other's "-wal" or "-journal" left beside it, is read with those changes written over it, and is
+// damaged. So every file of the layer is put in its place by FilePlace, and read or copied with what its
+// side files hold (SideFilesTakeIn).
+
+// Throws 3044 naming the side file ("'<file>' is not a regular file") when one of the files beside a
+// database is there but is no regular file (a FIFO, a socket, a device, a folder): the engine's open of
+// it would wait for a writer for good, and a file put in place beside it would never open.
+void SideFilesCheck(const QString& path);
+// Takes what a database's side files hold into the file itself, so that the file alone is the whole
+// database: the commits of its "-wal" are written into it, a change a program left unfinished in its
+// "-journal" is undone, and the side files go. Nothing is opened when they hold nothing. Throws as an
+// exclusive open does (3050 while the file is open anywhere, 3343 for a file that is no database), and
+// 3000 when a side file still holds changes after.
+void SideFilesTakeIn(const QString& path);
+// Puts a whole database file in the place of another in one rename, so that nothing beside the place is
+// ever read over it: what the side files of the file replaced hold is first taken into that file, and
+// where that cannot be done (the file is in use, or no database) nothing is replaced and the error says
+// why; side files holding changes of a file that is no longer there are refused the same way (75). The
+// file moved is first made whole without its own side files. Throws 3044 for a side file of either that
+// is no regular file, 75 ("Can't move '<from>' to '<to>': <reason>") when the rename fails; both files
+// are then as they were.
+void FilePlace(const QString& from, const QString& to);
+// The same, but the file replaced stays the database it was under keptAs, a name where no file is (a
+// second name of the file, or a copy of it on another file system): its side files go with it where
+// they cannot be taken into it (a damaged file), never while it is open anywhere (3050). 75 ("Can't
+// copy '<to>' to '<keptAs>': <reason>") when it cannot be kept; nothing is kept when the rename fails.
+void FilePlace(const QString& from, const QString& to, const QString& keptAs);
+// The same where no file may be replaced: 3204 when a file is at the place, also one put there meanwhile.
+void FilePlaceNew(const QString& from, const QString& to);
+// Deletes a database file with its side files (they first, so that none is left without the file);
+// false when anything of it is left.
+bool FileRemove(const QString& path);
+
 // A text as an SQL literal: in single quotes, each quote inside doubled.
 QString QuoteText(const QString& text);
 // A name in brackets, as the layer writes every identifier.
@@ -187,7 +224,8 @@ void BackupDatabase(const Database& source, const QString& destination, const Ba
 // Checks a closed database. A sound one has its indexes rebuilt and is rewritten in place. A damaged
 // one is salvaged: every row that can still be read, table by table, goes into a new file with the
 // same tables, indexes and queries, which then takes the database's place in one rename; the damaged
-// file is kept beside it (its name + ".damaged", numbered when taken). Reports the damage found, what
+// file is kept beside it as the database it was, its side files with it (its name + ".damaged", numbered
+// when taken). Reports the damage found, what
 // each table kept and lost, and any damage left (then nothing was replaced). Throws when the file
 // cannot be opened or even its list of tables cannot be read; the file is then untouched.
 RepairReport RepairDatabase(const QString& path);

@@ -17,12 +17,9 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <optional>
-#include <unistd.h>
 #include <utility>
 
 namespace Dao {
@@ -332,11 +329,19 @@ void SequencesCopy(sqlite3* from, sqlite3* to)
     }
 }
 
-// A name beside the file that nothing holds yet: "<file>.damaged", then "<file>.damaged-2", ...
+// A name beside the file that nothing holds yet, neither a file nor side files of one: "<file>.damaged",
+// then "<file>.damaged-2", ...
 QString DamagedName(const QString& path)
 {
+    const auto taken = [](const QString& name) {
+        for (const QString& file : {name, name + QStringLiteral("-journal"), name + QStringLiteral("-wal"),
+                                    name + QStringLiteral("-shm")})
+            if (QFileInfo::exists(file) || QFileInfo(file).isSymLink())
+                return true;
+        return false;
+    };
     QString name = path + QStringLiteral(".damaged");
-    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+    for (int n = 2; taken(name); ++n)
         name = path + QStringLiteral(".damaged-%1").arg(n);
     return name;
 }
@@ -430,19 +435,14 @@ RepairReport RepairDatabase(const QString& path)
         QFile::remove(temp);
         return report;
     }
-    // The damaged file is kept under a second name before the new one replaces it: at no moment is
-    // there no file at the path.
+    // The damaged file is kept under a second name, with its side files where they hold what cannot be
+    // written into it, before the new one replaces it: at no moment is there no file at the path.
     const QString damaged = DamagedName(path);
-    const QByteArray from = QFile::encodeName(path);
-    if (::link(from.constData(), QFile::encodeName(damaged).constData()) != 0 && !QFile::copy(path, damaged)) {
+    try {
+        FilePlace(temp, path, damaged);
+    } catch (...) {
         QFile::remove(temp);
-        Raise(Err::NoPermission, damaged);
-    }
-    if (::rename(QFile::encodeName(temp).constData(), from.constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temp);
-        QFile::remove(damaged);
-        Raise(Err::NoPermission, path + QStringLiteral(": ") + reason);
+        throw;
     }
     report.sDamagedFile = damaged;
     return report;

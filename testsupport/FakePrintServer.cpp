@@ -26,6 +26,7 @@ struct FakePrintServer::State {
     bool ending = false;  // let go or ending: every wait of the server ends
     bool letGo = false;
     int documents = 1;
+    QByteArray refusal;  // the message of a refused document; empty while documents are taken
     int nextJob = 1;
     QStringList operations;
     QHash<int, QByteArray> received;
@@ -115,10 +116,12 @@ ipp_t* FakePrintServer::State::Answer(http_t* http, ipp_t* request)
     if (ipp_attribute_t* uri = ippFindAttribute(request, "job-uri", IPP_TAG_URI))
         jobId = QByteArray(ippGetString(uri, 0, nullptr)).split('/').last().toInt();
     int documentsSaid = 0;
+    QByteArray refused;
     {
         const std::lock_guard guard(lock);
         operations << QString::fromLatin1(ippOpString(operation));
         documentsSaid = documents;
+        refused = refusal;
     }
     ipp_t* response = ippNewResponse(request);
     switch (operation) {
@@ -153,6 +156,11 @@ ipp_t* FakePrintServer::State::Answer(http_t* http, ipp_t* request)
                 ippDelete(response);
                 Hold();
                 return nullptr;
+            }
+            if (!refused.isEmpty()) {
+                ippSetStatusCode(response, IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED);
+                ippAddString(response, IPP_TAG_OPERATION, IPP_TAG_TEXT, "status-message", nullptr, refused.constData());
+                break;
             }
         }
         ippAddInteger(response, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", jobId);
@@ -237,6 +245,12 @@ void FakePrintServer::JobDocuments(int documents)
 {
     const std::lock_guard guard(state_->lock);
     state_->documents = documents;
+}
+
+void FakePrintServer::RefuseDocuments(const QByteArray& message)
+{
+    const std::lock_guard guard(state_->lock);
+    state_->refusal = message;
 }
 
 QString FakePrintServer::Path() const

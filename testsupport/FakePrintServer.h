@@ -1,8 +1,8 @@
 #pragma once
 // A print server on a local socket, for the tests of the print server's own backend: the client library
 // of the thread that makes it is pointed at it for its scope. It knows one queue, "Office", its default,
-// which takes Letter and A4 and starts from A4, and it takes jobs; or it keeps silent where the test says
-// so: entirely (it takes connections and never answers), or to a job's document only, or also when
+// which takes Letter and A4 and starts from A4, and it takes jobs (or refuses their documents where the
+// test says so); or it keeps silent where the test says so: entirely (it takes connections and never answers), or to a job's document only, or also when
 // asked about a job afterwards. A watchdog lets a silent server go after a while (every connection it
 // holds is closed and it takes no more), so that code waiting for it without a bound returns, and the
 // test fails on LetGo() rather than hanging.
@@ -29,6 +29,9 @@ public:
 
     // What the server says, asked about a job, of the documents it holds; below 0 it does not answer.
     void JobDocuments(int documents);
+    // The server refuses every job's document, once received, with this message (an answer that it holds
+    // none of it); an empty one takes them again.
+    void RefuseDocuments(const QByteArray& message);
 
     QString Path() const;
     // The watchdog let the server go: something waited for it far longer than any bound.

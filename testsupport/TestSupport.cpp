@@ -4,6 +4,7 @@
 #include "core/ProgramOptions.h"
 #include "platform/DaoDatabase.h"
 #include "platform/DaoRecordset.h"
+#include "platform/DaoTypes.h"
 #include "platform/QtUi.h"
 #include "testsupport/BoxWatch.h"
 
@@ -19,6 +20,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -32,6 +34,7 @@
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <linux/fs.h>
+#include <sqlite3.h>
 #include <vector>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -175,6 +178,25 @@ void WriteBytes(const QString& path, const QByteArray& bytes)
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(bytes);
+}
+
+void CommitsLeftInWal(const QString& path, const QByteArray& sql)
+{
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    // The other program knows the text collation of the layer's indexes, for the test's texts.
+    sqlite3_create_collation_v2(
+        raw, Dao::kTextCollation, SQLITE_UTF8, nullptr,
+        [](void*, int lengthA, const void* a, int lengthB, const void* b) {
+            return QString::fromUtf8(static_cast<const char*>(a), lengthA)
+                .compare(QString::fromUtf8(static_cast<const char*>(b), lengthB), Qt::CaseInsensitive);
+        },
+        nullptr);
+    const QByteArray all = "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; " + sql;
+    EXPECT_EQ(sqlite3_exec(raw, all.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close(raw);
+    EXPECT_GT(QFileInfo(path + "-wal").size(), 0) << "no commits left in the -wal";
 }
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)

@@ -33,6 +33,11 @@ void WriteBytes(const QString& path, const QByteArray& bytes);
 // Rows of a query on a database: the columns of each row joined by "|", rows by " / ".
 QString Rows(Dao::Database& db, const QString& sql, const QVariantList& params = {});
 
+// Runs SQL statements on a database file (closed) as another program in WAL mode does, through the
+// engine alone, and leaves their commits in the file's "-wal", not written into the file itself, as that
+// program leaves them when it stops (with the "-wal"'s index, "-shm"). A failure fails the test.
+void CommitsLeftInWal(const QString& path, const QByteArray& sql);
+
 // Lets events run until done answers true or the time is up; done's last answer.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs);
 

@@ -25,11 +25,12 @@ protected:
     {
         const QString path = NewLog(name);
         for (int i = 0; i < 30; ++i)
-            Db().Execute("INSERT INTO Tavo (Call, [Date], [When]) VALUES (?, 20240101, ?)", {QString("K%1AB").arg(i), i});
+            Db().Execute(kAddQso, {QString("K%1AB").arg(i), i});
         Db().Execute("DELETE FROM Tavo WHERE [When] < 20");
         Close();
         return path;
     }
+    static constexpr const char* kAddQso = "INSERT INTO Tavo (Call, [Date], [When]) VALUES (?, 20240101, ?)";
     // Answers yes and picks the file; the wait window goes without lingering.
     void Choose(const QString& path)
     {
@@ -149,24 +150,24 @@ TEST_F(Maintenance, CompactNeverLosesTheLog)
     const QByteArray content = TestSupport::ReadBytes(path);
     const QString temp = DataPath("templog.log");
 
-    // The compacted copy takes the log's place in one step: the log's path holds a whole log before it.
+    // The compacted copy takes the log's place in one step, the log kept as "oldlog.log": the log's path
+    // holds a whole log before it.
     QStringList steps;
-    TavoDB::Internal::FileReplace() = [&](const QString& from, const QString& to, QString& error) {
-        steps << from + " -> " + to;
+    TavoDB::Internal::FileReplace() = [&](const QString& from, const QString& to, const QString& keptAs) {
+        steps << from + " -> " + to + ", kept as " + keptAs;
         EXPECT_EQ(TestSupport::ReadBytes(path), content);
-        EXPECT_EQ(TestSupport::ReadBytes(DataPath("oldlog.log")), content);
-        return TavoDB::Internal::FileReplaceDefault(from, to, error);
+        TavoDB::Internal::FileReplaceDefault(from, to, keptAs);
     };
     Choose(path);
     EXPECT_TRUE(TavoDB::LogCompact());
-    EXPECT_EQ(steps, QStringList{temp + " -> " + path});
+    EXPECT_EQ(steps, QStringList{temp + " -> " + path + ", kept as " + DataPath("oldlog.log")});
+    EXPECT_EQ(TestSupport::ReadBytes(DataPath("oldlog.log")), content);
     const QByteArray compacted = TestSupport::ReadBytes(path);
     EXPECT_EQ(OpenRows(path), "K20AB / K21AB / K22AB / K23AB / K24AB / K25AB / K26AB / K27AB / K28AB / K29AB");
 
     // The compacted copy cannot take the log's place: the log stays, the copy is kept.
-    TavoDB::Internal::FileReplace() = [&](const QString&, const QString&, QString& error) {
-        error = "refused by the test";
-        return false;
+    TavoDB::Internal::FileReplace() = [&](const QString& from, const QString& to, const QString&) {
+        throw RtException(RtErr::PathFileAccess, "Can't move '" + from + "' to '" + to + "': refused by the test");
     };
     scope.ui.ClearRecords();
     Choose(path);
@@ -204,6 +205,33 @@ TEST_F(Maintenance, CompactNeverLosesTheLog)
         EXPECT_FALSE(TavoDB::LogCompact());
         EXPECT_EQ(TestSupport::ReadBytes(working), compacted);
     }
+}
+
+// A log whose "-wal" holds commits (another program's, or those of a program that stopped in WAL mode)
+// is compacted with them, "oldlog.log" keeps them too, and nothing of the log as it was is left beside
+// the compacted one to be read over it.
+TEST_F(Maintenance, CompactTakesTheCommitsInTheLogsWal)
+{
+    const QString path = NewLog("log.log");
+    QStringList calls;
+    for (int i = 0; i < 9; ++i)
+        calls << QString("K%1AB").arg(i);
+    for (int i = 0; i < 4; ++i)
+        Db().Execute(kAddQso, {calls[i], i});
+    Close();
+    QByteArray inWal;
+    for (int i = 4; i < 9; ++i)
+        inWal += QString("INSERT INTO Tavo (Call, [Date], [When]) VALUES ('%1', 20240101, %2);").arg(calls[i]).arg(i).toUtf8();
+    TestSupport::CommitsLeftInWal(path, inWal);
+
+    Choose(path);
+    EXPECT_TRUE(TavoDB::LogCompact()) << qPrintable(scope.ui.Texts().join('\n'));
+    EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+    EXPECT_FALSE(QFileInfo::exists(path + "-shm"));
+    scope.ui.ClearRecords();
+    EXPECT_EQ(OpenRows(path), calls.join(" / "));
+    EXPECT_EQ(OpenRows(DataPath("oldlog.log")), calls.join(" / "));
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << qPrintable(scope.ui.Texts().join('\n'));
 }
 
 TEST_F(Maintenance, RepairReportsWhatItCouldNotMend)

@@ -10,6 +10,7 @@
 #include "logwindow/tests/LogFormFixture.h"
 #include "platform/Clock.h"
 #include "testsupport/FullDisk.h"
+#include "testsupport/StuckFifo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -797,6 +798,52 @@ TEST_F(LogBackupTest, AnOptionFileThatCannotBeCopiedWholeKeepsItsOldCopy)
     EXPECT_EQ(TestSupport::ReadBytes(Backups() + "/Layouts.mdb"), "the layouts as they were");
     EXPECT_EQ(TestSupport::ReadBytes(Backups() + "/DXCalls.ini"), "calls");
     EXPECT_EQ(Files(Backups()), QStringList({"DXCalls.ini", "Layouts.mdb", "MyLog_20240517.log", "spotinfo.ini"}));
+}
+
+// An option file that is a named pipe (here a link to one in the data folder) is passed over without
+// being opened, whose read would wait for a writer; its copy from before stays, and the backup is made.
+TEST_F(LogBackupTest, AnOptionFileThatIsAPipeIsPassedOverUnopened)
+{
+    TavoInfo::Current().bLogBackupOptions = true;
+    TavoInfo::Current().sLogBackupLocation = Backups();
+    LoadWithLog();
+    const StuckFifo fifo;
+    ASSERT_TRUE(QFile::link(fifo.Path(), DataPath("DXCalls.ini")));
+    TestSupport::WriteBytes(DataPath("Report.ini"), "report");
+    QDir().mkpath(Backups());
+    TestSupport::WriteBytes(Backups() + "/DXCalls.ini", "older calls");
+
+    EXPECT_TRUE(LogForm::Loaded()->LogBackup(true));
+    EXPECT_FALSE(fifo.Opened());
+    EXPECT_EQ(TestSupport::ReadBytes(Backups() + "/DXCalls.ini"), "older calls");
+    EXPECT_EQ(TestSupport::ReadBytes(Backups() + "/Report.ini"), "report");
+    EXPECT_EQ(BackupQsos(), 12);
+}
+
+// The layouts database among the option files is copied with the commits another program left in its
+// "-wal", and its copy replaces the one before with nothing of that one (commits in a "-wal" too) left
+// beside it to be read over it.
+TEST_F(LogBackupTest, TheLayoutsDatabaseIsCopiedWhole)
+{
+    TavoInfo::Current().bLogBackupOptions = true;
+    TavoInfo::Current().sLogBackupLocation = Backups();
+    LoadWithLog();
+    QDir().mkpath(Backups());
+    const auto layouts = [](const QString& path, const char* name, const char* inWal) {
+        {
+            auto db = Dao::Database::Create(path);
+            db->Execute("CREATE TABLE Layouts (Name TEXT)");
+            db->Execute("INSERT INTO Layouts (Name) VALUES (?)", {name});
+        }
+        TestSupport::CommitsLeftInWal(path, QByteArray("INSERT INTO Layouts (Name) VALUES ('") + inWal + "');");
+    };
+    layouts(DataPath("Layouts.mdb"), "Labels", "Cards");
+    layouts(Backups() + "/Layouts.mdb", "Copied before", "Left in the -wal of that copy");
+
+    ASSERT_TRUE(LogForm::Loaded()->LogBackup(true));
+    EXPECT_EQ(Files(Backups()), QStringList({"Layouts.mdb", "MyLog_20240517.log"}));
+    auto copy = Dao::Database::Open(Backups() + "/Layouts.mdb", false, true);
+    EXPECT_EQ(TestSupport::Rows(*copy, "SELECT Name FROM Layouts ORDER BY rowid"), "Labels / Cards");
 }
 
 // A backup killed part-way leaves its working files; the next backup of the log removes them, and only

@@ -41,6 +41,16 @@ protected:
         LogFormTest::Choose(item);
     }
 
+    // A closed log of the data folder with count QSOs.
+    QString ClosedLog(const QString& name, int count)
+    {
+        const QString path = NewLog(name);
+        EXPECT_TRUE(TavoDB::LogOpen(path, true, false));
+        QsosAdd(count);
+        TavoDB::LogClose();
+        return path;
+    }
+
     QStringList Boxes() const
     {
         QStringList texts;
@@ -203,12 +213,7 @@ TEST_F(LogFileCommandsTest, CopyCarriesEveryTableAndReopensTheSource)
 TEST_F(LogFileCommandsTest, CopyReplacesAnOldDestinationOnlyWithAFinishedCopy)
 {
     const QString source = NewLog("source.log");
-    const QString destination = NewLog("dest.log");
-    {
-        ASSERT_TRUE(TavoDB::LogOpen(destination, true, false));
-        QsosAdd(7);
-        TavoDB::LogClose();
-    }
+    const QString destination = ClosedLog("dest.log", 7);
     ProgramOptions::Current().sDefaultLogName = "source";
     Load();
     QsosAdd(2);
@@ -239,6 +244,44 @@ TEST_F(LogFileCommandsTest, CopyReplacesAnOldDestinationOnlyWithAFinishedCopy)
     EXPECT_EQ(Tavo::Get().sCurrentLogPath, source);
     auto copy = Dao::Database::Open(destination, false, true);
     EXPECT_EQ(Rows(*copy, "Tavo"), 2);
+}
+
+// A destination whose "-wal" holds another program's commits: the copy takes its place and opens as the
+// copy, nothing of the old file read over it. One whose "-wal" is a FIFO is refused with the reason, the
+// file and the FIFO left as they were, and the source is open again.
+TEST_F(LogFileCommandsTest, CopyPutsNothingOfTheOldDestinationBesideTheCopy)
+{
+    const QString source = NewLog("source.log");
+    const QString destination = ClosedLog("dest.log", 7);
+    TestSupport::CommitsLeftInWal(destination, "INSERT INTO Tavo (Call) SELECT Call FROM Tavo;");
+    ProgramOptions::Current().sDefaultLogName = "source";
+    Load();
+    QsosAdd(2);
+
+    // The boxes after the question whether to replace the destination.
+    const auto copyOnto = [&] {
+        scope.ui.ClearRecords();
+        scope.ui.PushText(destination);
+        scope.ui.PushYes();
+        Choose(kCopy);
+        EXPECT_EQ(Tavo::Get().sCurrentLogPath, source);
+        EXPECT_EQ(QDir(data.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+        return Boxes().mid(1);
+    };
+    EXPECT_EQ(copyOnto(), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(destination + "-wal"));
+    {
+        auto copy = Dao::Database::Open(destination, false, true);
+        EXPECT_EQ(TestSupport::Rows(*copy, "SELECT Call FROM Tavo ORDER BY TavoIndex"), "K1 / K2");
+    }
+
+    const QByteArray before = TestSupport::ReadBytes(destination);
+    const StuckFifo fifo(destination + "-wal");
+    ASSERT_FALSE(fifo.Path().isEmpty());
+    EXPECT_EQ(copyOnto(), QStringList{"Copy Log To...: Can't replace destination '" + destination +
+                                      "'.\r\n(3044) '" + fifo.Path() + "' is not a regular file."});
+    EXPECT_EQ(TestSupport::ReadBytes(destination), before);
+    EXPECT_FALSE(fifo.Opened());
 }
 
 TEST_F(LogFileCommandsTest, CopyRefusals)

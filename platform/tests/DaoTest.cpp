@@ -113,6 +113,194 @@ TEST(DaoFile, SideFilesThatAreNoRegularFilesRefuseTheDatabaseUnopened)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System), QStringList{"side.log"});
 }
 
+namespace {
+
+// A closed log of the layer with a QSO for each call.
+void LogMake(const QString& path, const QStringList& calls)
+{
+    auto db = Database::Create(path);
+    DaoFixture::CreateLogTables(*db);
+    for (int i = 0; i < calls.size(); ++i)
+        DaoFixture::AddQso(*db, calls[i], i);
+}
+
+// Another program's commits of QSOs, left in a log's "-wal".
+void WalQsos(const QString& path, const QStringList& calls)
+{
+    QByteArray sql;
+    for (const QString& call : calls)
+        sql += "INSERT INTO Tavo ([When], Call) VALUES (100, '" + call.toUtf8() + "');";
+    TestSupport::CommitsLeftInWal(path, sql);
+}
+
+// The calls of a log's QSOs, as the layer reads the log.
+QString Calls(const QString& path)
+{
+    auto db = Database::Open(path, false, true);
+    return TestSupport::Rows(*db, "SELECT Call FROM Tavo ORDER BY [When], Call");
+}
+
+// A log as a program leaves it when it stops in the middle of a change: the change's journal beside it,
+// and the pages the change wrote before it stopped in the file itself.
+void StoppedMidChange(const QString& path)
+{
+    QTemporaryDir writing;
+    const QString original = writing.filePath("original.log");
+    LogMake(original, {"K1OLD"});
+    auto writer = Database::Open(original);
+    writer->Execute("PRAGMA cache_size = 10");  // the change outgrows the cache and goes into the file
+    writer->BeginTrans();
+    writer->Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                    "INSERT INTO Tavo ([When], Call) SELECT i, 'W' || i FROM n");
+    ASSERT_TRUE(QFile::copy(original, path));
+    ASSERT_TRUE(QFile::copy(original + "-journal", path + "-journal"));
+    writer->Rollback();
+}
+
+// The regular files of a folder with their bytes (a FIFO is not read).
+QMap<QString, QByteArray> Folder(const QTemporaryDir& dir)
+{
+    QMap<QString, QByteArray> files;
+    for (const QFileInfo& file : QDir(dir.path()).entryInfoList(QDir::Files | QDir::Hidden))
+        files.insert(file.fileName(), TestSupport::ReadBytes(file.filePath()));
+    return files;
+}
+
+void Empty(const QTemporaryDir& dir)
+{
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(dir.filePath(name));
+}
+
+}  // namespace
+
+// A file put in the place of another is read alone, whatever the other left beside it: another
+// program's commits in its "-wal", a change a program left unfinished in its "-journal". What they hold
+// goes into the file replaced first, so that it stays whole until the rename; where that cannot be done,
+// or they belong to a file that is gone, nothing is replaced and the error says why.
+TEST(DaoFile, AFilePutInPlaceIsNeverReadWithTheSideFilesOfTheFileBefore)
+{
+    QTemporaryDir dir;
+    const QString from = dir.filePath("copy.log");
+    const QString to = dir.filePath("log.log");
+    std::unique_ptr<Database> elsewhere;
+    std::unique_ptr<StuckFifo> fifo;
+    const struct {
+        const char* name;
+        std::function<void()> leave;  // what lies at the place
+        long refused;                 // 0: put in place
+    } cases[] = {
+        {"commits in its -wal",
+         [&] {
+             LogMake(to, {"K1OLD"});
+             WalQsos(to, {"K2OLD", "K3OLD"});
+         },
+         0},
+        {"a change left unfinished in its -journal", [&] { StoppedMidChange(to); }, 0},
+        {"commits in its -wal, the file open elsewhere",
+         [&] {
+             LogMake(to, {"K1OLD"});
+             WalQsos(to, {"K2OLD"});
+             elsewhere = Database::Open(to, true, true);
+         },
+         Err::CannotLock},
+        {"a -wal beside a file that is no database",
+         [&] {
+             TestSupport::WriteBytes(to, "notes\r\n");
+             TestSupport::WriteBytes(to + "-wal", QByteArray(4096, 'w'));
+         },
+         Err::UnrecognizedFormat},
+        {"commits in the -wal of a file that is gone",
+         [&] {
+             LogMake(to, {"K1OLD"});
+             WalQsos(to, {"K2OLD"});
+             QFile::remove(to);
+         },
+         RtErr::PathFileAccess},
+        {"a -wal that is a FIFO",
+         [&] {
+             LogMake(to, {"K1OLD"});
+             fifo = std::make_unique<StuckFifo>(to + "-wal");
+         },
+         Err::InvalidPath},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogMake(from, {"K1NEW", "K2NEW"});
+        c.leave();
+        const QMap<QString, QByteArray> before = Folder(dir);
+        if (c.refused) {
+            EXPECT_DAO_ERROR(FilePlace(from, to), c.refused);
+            EXPECT_EQ(Folder(dir), before);
+        } else {
+            FilePlace(from, to);
+            EXPECT_EQ(Calls(to), "K1NEW / K2NEW");
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"log.log"});
+        }
+        if (fifo) {
+            EXPECT_FALSE(fifo->Opened());
+        }
+        elsewhere.reset();
+        fifo.reset();
+        Empty(dir);
+    }
+}
+
+// The file replaced can be kept under a second name as the database it was: the commits of its "-wal"
+// are written into it, or, where it cannot be opened for that (a damaged file), its side files go with
+// it; nothing of it is left beside the new file. When the new file cannot be put in place after all,
+// nothing is kept and the file replaced stays as it was.
+TEST(DaoFile, TheFileReplacedIsKeptAsTheDatabaseItWas)
+{
+    QTemporaryDir dir;
+    const QString from = dir.filePath("copy.log");
+    const QString to = dir.filePath("log.log");
+    const QString kept = dir.filePath("log.log.damaged");
+
+    LogMake(from, {"K1NEW"});
+    LogMake(to, {"K1OLD"});
+    WalQsos(to, {"K2OLD", "K3OLD"});
+    FilePlace(from, to, kept);
+    EXPECT_EQ(Calls(to), "K1NEW");
+    EXPECT_EQ(Calls(kept), "K1OLD / K2OLD / K3OLD");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"log.log", "log.log.damaged"}));
+    Empty(dir);
+
+    const QByteArray wal(4096, 'w');
+    LogMake(from, {"K1NEW"});
+    TestSupport::WriteBytes(to, "damaged");
+    TestSupport::WriteBytes(to + "-wal", wal);
+    TestSupport::WriteBytes(to + "-shm", "index");
+    const QMap<QString, QByteArray> before = Folder(dir);
+    EXPECT_DAO_ERROR(FilePlace(dir.filePath("missing.log"), to, kept), RtErr::PathFileAccess);
+    EXPECT_EQ(Folder(dir), before);
+    FilePlace(from, to, kept);
+    EXPECT_EQ(Calls(to), "K1NEW");
+    EXPECT_EQ(Folder(dir), (QMap<QString, QByteArray>{{"log.log", before["copy.log"]},
+                                                      {"log.log.damaged", "damaged"},
+                                                      {"log.log.damaged-wal", wal},
+                                                      {"log.log.damaged-shm", "index"}}));
+}
+
+// The file put in place is whole alone: commits left in its own "-wal" are written into it first. Where
+// no file may be replaced, one that is there stays.
+TEST(DaoFile, AFilePutInPlaceIsWholeWithoutItsOwnSideFiles)
+{
+    QTemporaryDir dir;
+    const QString from = dir.filePath("copy.log");
+    const QString to = dir.filePath("log.log");
+    LogMake(from, {"K1NEW"});
+    WalQsos(from, {"K2NEW"});
+    FilePlaceNew(from, to);
+    EXPECT_EQ(Calls(to), "K1NEW / K2NEW");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"log.log"});
+
+    LogMake(from, {"K3NEW"});
+    EXPECT_DAO_ERROR(FilePlaceNew(from, to), Err::DatabaseExists);
+    EXPECT_EQ(Calls(to), "K1NEW / K2NEW");
+    EXPECT_EQ(Calls(from), "K3NEW");
+}
+
 TEST(DaoFile, CreateMakesAnEmptyDatabaseOnce)
 {
     QTemporaryDir dir;

@@ -192,7 +192,8 @@ TEST(Printer, APrintServerThatStaysSilentHoldsTheFirstPrintABoundedWhile)
 // stops passing anything on) is printed only when the server, asked about the job, says it holds the
 // document. A server that holds none has the empty job cancelled; one that does not answer that question
 // either leaves the job unconfirmed. Both are said, with the job's number. A server that answers the
-// document is not asked again.
+// document is not asked again, but one that refuses it has the job it made for it, empty, cancelled, and
+// the refusal is said.
 TEST(Printer, AJobCountsOnlyWhenThePrintServerConfirmedItsDocument)
 {
     using Server = TestSupport::FakePrintServer;
@@ -202,6 +203,7 @@ TEST(Printer, AJobCountsOnlyWhenThePrintServerConfirmedItsDocument)
         int documents;  // what the server says of the job's documents; below 0 it does not answer
         const char* why;
         QStringList after;  // what is asked after the document
+        const char* refusal = nullptr;  // the server's answer to the document
     } cases[] = {
         {"answered", Server::Silence::None, 1, nullptr, {}},
         {"unanswered, the document held", Server::Silence::DocumentAnswer, 1, nullptr, {"Get-Job-Attributes"}},
@@ -209,11 +211,14 @@ TEST(Printer, AJobCountsOnlyWhenThePrintServerConfirmedItsDocument)
          "it did not get the whole document, and the job was cancelled", {"Get-Job-Attributes", "Cancel-Job"}},
         {"unanswered, and the job's state too", Server::Silence::DocumentAnswer, -1,
          "it gave no answer to the document, nor when asked about the job afterwards", {"Get-Job-Attributes"}},
+        {"refused", Server::Silence::None, 0, "the paper tray is locked", {"Cancel-Job"}, "the paper tray is locked"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Server server(c.silence);
         server.JobDocuments(c.documents);
+        if (c.refusal)
+            server.RefuseDocuments(c.refusal);
         const PrintSystem::ScopedBackend real(PrintSystem::Server());
         Printer::Reset();
         Printer& printer = Printer::Current();
@@ -221,7 +226,10 @@ TEST(Printer, AJobCountsOnlyWhenThePrintServerConfirmedItsDocument)
         RtError error;
         const bool printed = printer.EndDoc(&error);
         EXPECT_EQ(printed, !c.why) << error.description.toStdString();
-        if (c.why) {
+        if (c.refusal) {
+            EXPECT_EQ(error.description.toStdString(),
+                      "Printer error: the print system did not take the job for \"Office\": " + std::string(c.why));
+        } else if (c.why) {
             EXPECT_EQ(error.description.toStdString(),
                       "The print server did not confirm the job for \"Office\" (job 1): " + std::string(c.why));
         }
