@@ -1,8 +1,8 @@
 #pragma once
-// The field verifiers that check a text against the reference tables: modes against the mode table,
-// US county names against the county lists. They follow the rules of the other verifiers (core/MVerify.h):
-// a verifier returns whether the text was good, rewrites it to the kept form and sets a message for its
-// caller to show; a failed check leaves the text as it was.
+// The field verifiers that check a text against the reference tables: frequencies against the band
+// table, modes against the mode table, US county names against the county lists. They follow the rules
+// of the other verifiers (core/MVerify.h): a verifier returns whether the text was good, rewrites it to
+// the kept form and sets a message for its caller to show; a failed check leaves the text as it was.
 
 #include <QString>
 
