@@ -541,7 +541,8 @@ bool ImportDriver::ImportEntrySave(LogEntry& entry)
             *value = MImport::QslFlagConvert(*value);
         ValuesCut(entry);
 
-        if (!entry.ValidateAndGuess(bVerifyGuesses) || ReaderDoubtShown()) {
+        // A reader's doubt is told before the checks: it names what the file holds, which they cannot.
+        if (ReaderDoubtShown() || !entry.ValidateAndGuess(bVerifyGuesses)) {
             reviewed = true;
             bool stop = false;
             if (!Reviewed(entry, stop))
@@ -593,7 +594,7 @@ void ImportDriver::ValuesCut(LogEntry& entry)
         ++counts.lCut;
 }
 
-// A value the reader sent to review though the checks pass it: told and marked as a failed check is.
+// A value the reader sent to review: told and marked as a failed check is.
 bool ImportDriver::ReaderDoubtShown()
 {
     if (readerDoubt_.message.isEmpty())

@@ -114,9 +114,10 @@ public:
     // Counts a record the reader passed over for a reason the result box states once, with the count
     // and, when given, the first such record as the file holds it, so the operator can find them.
     void NotReadNote(const QString& because, const QString& example = QString());
-    // Sends the entry the reader is filling to review though it passes the checks, with the message on the
-    // status line and the entry field named marked, as a failed check does: for a value the entry can
-    // hold that the file cannot have meant (a frequency in no band). Cleared before every read.
+    // Sends the entry the reader is filling to review before its checks run, with the message on the
+    // status line and the entry field named marked, as a failed check does: for a value the reader can
+    // name better than the checks (a frequency in no band, with the file's own text for it). Cleared
+    // before every read.
     void ReviewFor(const QString& message, const QString& field);
 
     // The name, file filter and file dialog heading of an import type ("ADIF", "ADIF Filename").

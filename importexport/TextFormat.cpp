@@ -9,12 +9,12 @@
 #include "logdb/LogEntry.h"
 #include "logdb/NotesItems.h"
 #include "refdata/MBandsModes.h"
+#include "refdata/MVerifyLists.h"
 
 #include <QHash>
 #include <QStringList>
 
 #include <algorithm>
-#include <cmath>
 
 namespace MImport {
 
@@ -84,30 +84,20 @@ QString Trimmed(const QString& line, int first, int last)
 
 // --- frequencies ------------------------------------------------------------------------------------------
 
-// True for a frequency in kHz that an amateur band holds: a band of the ADIF table, which holds the log's
-// own bands at their edges and those the log keeps no band of its own for (60 m, 4 m, 630 m ...).
-bool InBand(double kHz)
-{
-    return kHz >= 0 && kHz < 1e13 && MBandsModes::BandADIF(int64_t(std::nearbyint(kHz))) != nullptr;
-}
-
-// A frequency the entry can hold that lies in no band is not what a log file can have meant (a number of
-// another unit, a slipped digit): the entry goes to review, with the file's own text when it differs.
-// The value judged is the one the entry's checks would store, however the text is written (digits grouped
-// as the locale groups them, "14,025.0", are a number to those checks too). Texts the checks refuse are
-// left to them; 0 is no frequency.
+// A frequency that lies in no band is not what a log file can have meant (a number of another unit, a
+// slipped digit), and the entry's checks refuse it. The reader names the file's own text in the review
+// where that differs from the value the checks read, whether a conversion of the format made the value
+// (a Cabrillo "1200") or the locale read grouped digits ("14,025.0"). Texts the checks refuse for another
+// reason are left to them; 0 is no frequency.
 void BandCheck(ImportDriver& driver, const QString& mhz, const QString& written)
 {
-    QString stored = mhz;
-    QString refused;
-    MVal::PlainNumber number;
-    if (!MVerify::FrequencyVerify(stored, refused) || !number.Read(stored) || !(number.Value() > 0) ||
-        InBand(number.Rounded(3)))
+    QString kept = mhz;
+    QString message;
+    if (!MVerify::FrequencyVerify(kept, message))
         return;
-    QString message = QStringLiteral("Frequency ") + mhz + QStringLiteral(" MHz");
-    if (written != mhz)
-        message += QStringLiteral(" (") + written + QStringLiteral(" in the file)");
-    driver.ReviewFor(message + QStringLiteral(" is in no band, use ? for unknown"), QStringLiteral("FreqText"));
+    message = MVerify::FrequencyNoBand(kept, written);
+    if (!message.isEmpty())
+        driver.ReviewFor(message + QStringLiteral(", use ? for unknown"), QStringLiteral("FreqText"));
 }
 
 // --- Cabrillo -------------------------------------------------------------------------------------------
@@ -367,7 +357,7 @@ QString CabrilloFrequency(const QString& field)
     // A number of a thousand or more is kHz where that lies in a band (3500 is 80 m, 10120 30 m), else
     // MHz where that does (2304, 10368); one in no band either way is read as kHz, and reviewed. Smaller
     // numbers are MHz.
-    if (value >= 1000 && (InBand(value) || !InBand(value * 1000))) {
+    if (value >= 1000 && (MBandsModes::InBand(value) || !MBandsModes::InBand(value * 1000))) {
         QString mhz = QString::number(value / 1000.0, 'f', 6);
         while (mhz.endsWith(QLatin1Char('0')))
             mhz.chop(1);

@@ -31,9 +31,10 @@ void TextEntryRead(const QString& line, LogEntry& entry);
 
 // The import readers (types 0 own text, 4 Cabrillo, 1 CT .RES): the next non-blank line of the driver's
 // file into the entry; true for a QSO and at the end of the file (with bEOF); false for a line that
-// gives no QSO. A frequency the entry can hold that lies in no band sends the entry to review. A last
-// line that ends without its line end and lacks fields (shorter than the own format's line, or without
-// the received exchange of its layout or the last field of its contest) is counted for the result box.
+// gives no QSO. A frequency in no band sends the entry to review, naming the file's own text for it. A
+// last line that ends without its line end and lacks fields (shorter than the own format's line, or
+// without the received exchange of its layout or the last field of its contest) is counted for the
+// result box.
 bool TextImport(ImportDriver& driver, LogEntry& entry, bool& bEOF);
 bool CabrilloImport(ImportDriver& driver, LogEntry& entry, bool& bEOF);
 bool CTResImport(ImportDriver& driver, LogEntry& entry, bool& bEOF);

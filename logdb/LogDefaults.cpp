@@ -262,7 +262,7 @@ void LogDefaults::SaveClick()
     const bool passed =
         Passes(Box("DateText"), date("Date")) &&
         Passes(Box("TimeText"), [](QString& t, QString& m) { return MVerify::TimeVerify(t, m); }) &&
-        Passes(Box("FreqText"), [](QString& t, QString& m) { return MVerify::FrequencyVerify(t, m); }) &&
+        Passes(Box("FreqText"), [](QString& t, QString& m) { return MVerify::FrequencyBandVerify(t, m); }) &&
         PrefixPasses() &&
         ModePasses() &&
         Passes(Box("PowerText"),

@@ -108,7 +108,7 @@ bool LogEntry::Validate(bool bCheckRequired)
         {x_qsodate, DateOf(QStringLiteral("QSO")), "DateText"},
         {x_qsotime, time, "TimeText"},
         {x_qsotime_off, time, "TimeOffText"},
-        {x_frequency, [](QString& t, QString& m) { return MVerify::FrequencyVerify(t, m); }, "FreqText"},
+        {x_frequency, [](QString& t, QString& m) { return MVerify::FrequencyBandVerify(t, m); }, "FreqText"},
         {x_power, [](QString& t, QString& m) { return MVerify::PowerVerify(t, TavoDB::Get().bPowerSingle, m); },
          "PowerText"},
         {x_zone, [](QString& t, QString& m) { return MVerify::CQZoneVerify(t, m); }, "ZoneText"},

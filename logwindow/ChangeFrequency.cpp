@@ -3,8 +3,8 @@
 #include "core/FormControls.h"
 #include "core/MCommon.h"
 #include "core/MHelp.h"
-#include "core/MVerify.h"
 #include "platform/Ui.h"
+#include "refdata/MVerifyLists.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -65,7 +65,7 @@ void ChangeFrequency::OKClick()
 {
     QString frequency = frequency_->text().trimmed();
     QString message;
-    if (!MVerify::FrequencyVerify(frequency, message)) {
+    if (!MVerify::FrequencyBandVerify(frequency, message)) {
         Ui::MsgBox(message, Ui::Exclamation, QStringLiteral("Set Frequency"));
         frequency_->setFocus();
         return;

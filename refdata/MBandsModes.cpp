@@ -292,6 +292,11 @@ const BandADIFRow* BandADIFNamed(QStringView name)
     return nullptr;
 }
 
+bool InBand(double kHz)
+{
+    return kHz >= 0 && kHz < 1e13 && BandADIF(int64_t(std::nearbyint(kHz))) != nullptr;
+}
+
 QString BandNameADIF(int32_t kHz)
 {
     const BandADIFRow* band = BandADIF(kHz);

@@ -79,6 +79,11 @@ struct BandADIFRow {
 const BandADIFRow* BandADIF(int64_t kHz);
 // The row of a band name in any case ("6MM", "20m"), nullptr for a name the table lacks.
 const BandADIFRow* BandADIFNamed(QStringView name);
+// True for a frequency in kHz (taken to whole kHz, halves to even) that a row of that table holds: the
+// one meaning of "in a band" wherever a frequency comes in (the entry, every import, the radio). The
+// table holds the log's own bands at their edges and those the log keeps no band of its own for (60 m,
+// 4 m, 630 m ...); 0, a negative value and anything beyond the table's last band are in none.
+bool InBand(double kHz);
 
 // --- modes -----------------------------------------------------------------------------------------
 // Appends a row: name and submode trimmed, upper-cased and cut to 8 characters. Checks nothing.

@@ -1,6 +1,7 @@
 #include "refdata/MVerifyLists.h"
 
 #include "core/MStrings.h"
+#include "core/MVal.h"
 #include "core/MVerify.h"
 #include "refdata/MBandsModes.h"
 #include "refdata/MCounties.h"
@@ -57,6 +58,36 @@ QString SaintPointsRead(const QString& text)
 }
 
 }  // namespace
+
+bool FrequencyBandVerify(QString& frequency, QString& message)
+{
+    QString kept = frequency;
+    if (!FrequencyVerify(kept, message))
+        return false;
+    message = FrequencyNoBand(kept);
+    if (!message.isEmpty())
+        return false;
+    frequency = kept;
+    return true;
+}
+
+QString FrequencyNoBand(const QString& kept, const QString& written)
+{
+    MVal::PlainNumber number;
+    if (!number.Read(kept) || number.Value() == 0 || MBandsModes::InBand(number.Rounded(3)))
+        return QString();
+    QString mhz = kept;  // the value as read: its three decimals without their trailing zeros
+    if (mhz.contains(QLatin1Char('.'))) {
+        while (mhz.endsWith(QLatin1Char('0')))
+            mhz.chop(1);
+        if (mhz.endsWith(QLatin1Char('.')))
+            mhz.chop(1);
+    }
+    QString message = QStringLiteral("Frequency ") + mhz + QStringLiteral(" MHz");
+    if (!written.isEmpty() && written != mhz)
+        message += QStringLiteral(" (") + written + QStringLiteral(" in the file)");
+    return message + QStringLiteral(" is in no band");
+}
 
 bool ModeVerify(QString& mode, QString& message)
 {

@@ -902,7 +902,7 @@ TEST_F(Import, FrequencyTextsStoreTheirPlainValueAndRoundTripsChangeNothing)
         {"000014074000", "", "14074000"},   {"1.4074e+07", "", "14074000"},  {"0000000144300", "", "144300"},
         {".15205203e7", "", "1520520.3"},   {"10368,1006", "", "10368.1006"}, {"14074e-00400", "", "0"},
         {"14074e+00400", "", "?"},          {"14,079.", "", "?"},              {"14\t074", "", "?"},
-        {"&h27", "", "?"},                  {"0d-4", "", "?"},                 {"8.1375e0", "", "8.1375"},
+        {"&h27", "", "?"},                  {"0d-4", "", "?"},                 {"14.0255e0", "", "14.0255"},
         {"000014074000", "20m", "14.074"},  {"14025.5", "20m", "14.0255"},     {"47088.1234", "6mm", "47088.1234"},
         {"MODE:FM", "20m", "-"},            {"x IN:5 MODE:FM", "", "?"},        {"", "30m old", ""},
         {"14.074", "", "14.074", "MODE:FM"}, {"x", "", "?", "x SEC:EMA \"IN: 5\""},
@@ -1312,12 +1312,12 @@ TEST_F(Import, CabrilloSpecialEventCallsAreCalls)
 
 // The frequency field of a VHF contest log as loggers write it: each band's number in MHz of any
 // length, the designators and letters of the format, and kHz. A number in no band either way goes to
-// review, naming the file's text (here included as it is).
+// review, naming the file's text (here skipped: the checks refuse it as it stands).
 TEST_F(Import, CabrilloBandNumbersInMHzOfAnyLengthAreTheirBand)
 {
     const struct {
         const char* field;
-        const char* kHz;  // as stored
+        const char* kHz;  // as stored, when not reviewed
         const char* review = "";
     } cases[] = {
         {"50", "50000"},       {"144", "144000"},     {"222", "222000"},     {"432", "432000"},
@@ -1325,20 +1325,21 @@ TEST_F(Import, CabrilloBandNumbersInMHzOfAnyLengthAreTheirBand)
         {"5760", "5760000"},   {"10368", "10368000"}, {"24192", "24192000"}, {"1.2G", "1296000"},
         {"10G", "10000000"},   {"E", "1296000"},      {"1.2", "1296000"},    {"14025", "14025"},
         {"3500", "3500"},      {"10120", "10120"},    {"50125", "50125"},    {"70", "70000"},
-        {"1200", "1200", "Frequency 1.2 MHz (1200 in the file) is in no band, use ? for unknown"},
-        {"500", "500000", "Frequency 500 MHz is in no band, use ? for unknown"},
+        {"1200", "", "Frequency 1.2 MHz (1200 in the file) is in no band, use ? for unknown"},
+        {"500", "", "Frequency 500 MHz is in no band, use ? for unknown"},
     };
     QByteArray file = "START-OF-LOG: 3.0\r\nCONTEST: ARRL-VHF-JUN\r\nCALLSIGN: W1AW\r\n";
     QStringList stored, reviews;
     for (size_t n = 0; n < std::size(cases); ++n) {
         const QByteArray call = "K" + QByteArray::number(n) + "VHF";
         file += CabrilloQso(cases[n].field, "CW", "2024-06-08", call, "FN31");
-        stored << call + '|' + cases[n].kHz;
         if (*cases[n].review)
             reviews << call + ": " + cases[n].review;
+        else
+            stored << call + '|' + cases[n].kHz;
     }
     const QString path = WriteFile(QStringLiteral("bands.log"), file + "END-OF-LOG:\r\n");
-    EXPECT_EQ(ImportReviewing(path, ImportDriver::TypeCabrillo, ImportDriver::ReviewInclude), reviews);
+    EXPECT_EQ(ImportReviewing(path, ImportDriver::TypeCabrillo), reviews);
     EXPECT_EQ(Rows("SELECT Call, Frequency FROM Tavo ORDER BY TavoIndex"), stored.join(" / "));
 }
 
@@ -1467,7 +1468,8 @@ LogEntry CwQso(const char* call)
 }
 
 // A frequency of the own format written with a decimal comma, by hand or by another program, reads as
-// with a point under every locale; one in no band goes to review. The writer keeps writing a point.
+// with a point under every locale; one in no band goes to review (and is skipped here). The writer keeps
+// writing a point.
 TEST_F(Import, OwnTextFrequenciesWithADecimalCommaReadAlikeInEveryLocale)
 {
     const struct {
@@ -1476,14 +1478,15 @@ TEST_F(Import, OwnTextFrequenciesWithADecimalCommaReadAlikeInEveryLocale)
         const char* kHz;
     } qsos[] = {{"K1DC", "14,025", "14025"}, {"K2DC", "7,0235", "7024"},   {"K3DC", "1296,2", "1296200"},
                 {"K4DC", "14.025", "14025"}, {"K5DC", "3,5", "3500"},      {"K6DC", "0,000", "-1"},
-                {"K7DC", "14025", "14025000"}};
+                {"K7DC", "14025", nullptr}};
     QByteArray file;
     QStringList stored;
     for (const auto& q : qsos) {
         QString line = MImport::TextEntryLine(CwQso(q.call));
         line.replace(41, 8, QString::fromLatin1(q.written).rightJustified(8));
         file += line.toUtf8() + "\r\n";
-        stored << QString::fromLatin1(q.call) + '|' + q.kHz;
+        if (q.kHz)
+            stored << QString::fromLatin1(q.call) + '|' + q.kHz;
     }
     const QString path = WriteFile(QStringLiteral("commas.txt"), file);
     for (const char* locale : {"C", "de_DE"}) {
@@ -1491,7 +1494,7 @@ TEST_F(Import, OwnTextFrequenciesWithADecimalCommaReadAlikeInEveryLocale)
         const LocaleScope scoped(locale);
         ASSERT_TRUE(scoped.ok());
         Db().Execute(QStringLiteral("DELETE FROM Tavo"));
-        EXPECT_EQ(ImportReviewing(path, ImportDriver::TypeText, ImportDriver::ReviewInclude),
+        EXPECT_EQ(ImportReviewing(path, ImportDriver::TypeText),
                   QStringList{"K7DC: Frequency 14025 MHz is in no band, use ? for unknown"});
         EXPECT_EQ(Rows("SELECT Call, Frequency FROM Tavo ORDER BY TavoIndex"), stored.join(" / "));
 
@@ -1639,6 +1642,52 @@ TEST_F(Import, OwnTextFrequenciesWithGroupedDigitsAreBandCheckedInEveryLocale)
             calls << review.section(QLatin1Char(':'), 0, 0);
         EXPECT_EQ(calls, reviewed);
         EXPECT_EQ(Rows("SELECT Call, Frequency FROM Tavo ORDER BY TavoIndex"), stored.join(" / "));
+    }
+}
+
+// An ADIF FREQ in no band with no BAND beside it goes to review under every locale, named by the value
+// read, and Include as it stands is refused again: only a frequency in a band (1296.1 MHz is in 23 cm) or
+// "?" is stored. A FREQ beside a BAND it is not in is read as every such mismatch: here as kHz of that
+// band, with the FREQ in the notes.
+TEST_F(Import, AnADIFFrequencyInNoBandGoesToReview)
+{
+    const struct {
+        const char* call;
+        const char* freq;
+        const char* band;
+        const char* read;  // the MHz a review names; nullptr: stored without one
+    } records[] = {
+        {"K1NB", "14025.0", "", "14025"}, {"K2NB", "14025", "", "14025"}, {"K3NB", "7000.5", "", "7000.5"},
+        {"K4NB", "3000.0", "", "3000"},   {"K5NB", "1296.1", "", nullptr}, {"K6NB", "14025", "20m", nullptr},
+    };
+    QByteArray file = "No band\r\n<EOH>\r\n";
+    QStringList reviews;
+    for (const auto& r : records) {
+        file += Item("CALL", r.call) + " <QSO_DATE:8>20240501 <TIME_ON:4>1200 " + Item("FREQ", r.freq) + ' ' +
+                (*r.band ? Item("BAND", r.band) + ' ' : QByteArray()) + "<MODE:2>CW <EOR>\r\n";
+        if (r.read)
+            for (const char* answer : {"Include", "Skip"})
+                reviews << QStringLiteral("%1 %2: Frequency %3 MHz is in no band, use ? for unknown")
+                               .arg(QLatin1String(r.call), QLatin1String(answer), QLatin1String(r.read));
+    }
+    const QString path = WriteFile(QStringLiteral("noband.adi"), file);
+    for (const char* locale : {"C", "de_DE", "fr_FR"}) {
+        SCOPED_TRACE(locale);
+        const LocaleScope scoped(locale);
+        ASSERT_TRUE(scoped.ok());
+        Db().Execute(QStringLiteral("DELETE FROM Tavo"));
+        ImportDriver driver(ImportDriver::TypeADIF);
+        QStringList reviewed;
+        driver.Review = [&](LogEntry& entry) {
+            const bool again = !reviewed.isEmpty() && reviewed.last().startsWith(entry.x_callsign + ' ');
+            reviewed << entry.x_callsign + (again ? " Skip: " : " Include: ") + window.LastComment();
+            return int(again || reviewed.size() > 20 ? ImportDriver::ReviewSkip : ImportDriver::ReviewInclude);
+        };
+        Answer(path);
+        EXPECT_TRUE(driver.Run());
+        EXPECT_EQ(reviewed, reviews);
+        EXPECT_EQ(Rows("SELECT Call, Frequency, Notes FROM Tavo ORDER BY TavoIndex"),
+                  "K5NB|1296100| / K6NB|14025|Freq: 14025");
     }
 }
 

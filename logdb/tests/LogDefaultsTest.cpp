@@ -116,6 +116,7 @@ TEST_F(LogDefaultsDialog, TheFirstBadFieldIsReportedAndNothingIsStored)
         {"DateText", "13/1/24", "Date - month must be 1-12, use ? for unknown."},
         {"TimeText", "2400", "Time must be 0000-2359, use ? for unknown."},
         {"FreqText", "abc", "Frequency must be 0-30000.000, use ? for unknown."},
+        {"FreqText", "14025", "Frequency 14025 MHz is in no band, use ? for unknown."},
         {"PrefixText", "zz9", "Undefined prefix, use ? for unknown."},
         {"PowerText", "0", "Power must be greater than zero, use ? for unknown."},
         {"ZoneText", "41", "Zone must be 1-40, use ? for unknown."},

@@ -60,6 +60,7 @@ TEST_F(ValidateTest, BadFormatsAreToldWithTheirField)
         {&LogEntry::x_qsotime, "2400", "Time must be 0000-2359, use ? for unknown => Select TimeText(0)"},
         {&LogEntry::x_qsotime_off, "1260", "Time must be 0000-2359, use ? for unknown => Select TimeOffText(0)"},
         {&LogEntry::x_frequency, "30001", "Frequency must be 0-30000.000, use ? for unknown => Select FreqText(0)"},
+        {&LogEntry::x_frequency, "7000.5", "Frequency 7000.5 MHz is in no band, use ? for unknown => Select FreqText(0)"},
         {&LogEntry::x_power, "0", "Power must be greater than zero, use ? for unknown => Select PowerText(0)"},
         {&LogEntry::x_zone, "41", "Zone must be 1-40, use ? for unknown => Select ZoneText(0)"},
         {&LogEntry::x_qslsent, "1/1", "QSL Sent date must be mm/dd/yy, use ? for unknown => Select QSLSentText(0)"},

@@ -332,7 +332,7 @@ TEST_F(EntryTest, FrequencyAndPowerAreReadAsTypedInEveryLocale)
         {"de_DE", "14.025.5", "5", nullptr, ""},        {"de_DE", "14.025", "1.500,5", nullptr, ""},
         {"fr_FR", "1.000,5", "5", nullptr, ""},
         // where "," groups thousands, it does so before exactly three digits, and is the decimal comma else
-        {"en_US", "10,368", "1,500", "10368.000", "1500"}, {"C", "7,024", "1,5", "7024.000", "1.5"},
+        {"en_US", "10,368", "1,500", "10368.000", "1500"}, {"C", "1,296", "1,5", "1296.000", "1.5"},
         {"ja_JP", "1,296.2", "1,000", "1296.200", "1000"}, {"en_US", "14,0255", "0,25", "14.026", "0.25"},
         {"en_US", "1234,567", "5", nullptr, ""},
     };
@@ -373,6 +373,70 @@ TEST_F(EntryTest, FrequencyAndPowerAreReadAsTypedInEveryLocale)
         EXPECT_EQ(row.value(22), "again");
     }
     EXPECT_EQ(Count("SELECT count(*) FROM Tavo"), stored);
+}
+
+// A typed frequency is read as the operator's locale writes numbers (the C library switched with it, as
+// the program switches both at its start): where that makes a frequency in no band, from digits grouped
+// as the locale groups them or a decimal comma where "," groups thousands, the save refuses it, naming
+// the value it read, and the field keeps what was typed. A frequency in a band is stored as it reads; "?"
+// stays the unknown frequency.
+TEST_F(EntryTest, AFrequencyInNoBandIsRefusedAsTypedInEveryLocale)
+{
+    LogForm& form = Open();
+    const struct {
+        const char* locale;
+        const char* library;  // the C library's locale (this system has no en_US, whose numbers are C's)
+        const char* typed;
+        const char* stored;   // as the window shows it; nullptr: refused
+        const char* read = "";  // the MHz the refusal names
+    } cases[] = {
+        {"C", "C", "14,025.0", nullptr, "14025"},
+        {"C", "C", "14,025", nullptr, "14025"},
+        {"C", "C", "7,012", nullptr, "7012"},
+        {"C", "C", "7000.5", nullptr, "7000.5"},
+        {"C", "C", "3000", nullptr, "3000"},
+        {"C", "C", "14.025", "14.025"},
+        {"C", "C", "3,5", "3.500"},
+        {"C", "C", "1296.1", "1296.100"},
+        {"C", "C", "?", "?"},
+        {"en_US", "C.UTF-8", "14,025.0", nullptr, "14025"},
+        {"en_US", "C.UTF-8", "7,012", nullptr, "7012"},
+        {"en_US", "C.UTF-8", "10,368.1", "10368.100"},
+        {"de_DE", "de_DE.UTF-8", "14.025,0", nullptr, "14025"},
+        {"de_DE", "de_DE.UTF-8", "14,025", "14.025"},
+        {"de_DE", "de_DE.UTF-8", "1.296,1", "1296.100"},
+        {"fr_FR", "fr_FR.UTF-8", "14 025", nullptr, "14025"},
+        {"fr_FR", "fr_FR.UTF-8", "14 025,0", nullptr, "14025"},
+        {"fr_FR", "fr_FR.UTF-8", "14,025", "14.025"},
+    };
+    QStringList stored;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        const TestSupport::CLibraryLocaleScope library(c.library);
+        ASSERT_TRUE(library.ok);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        Choose("ReqAddEntry");
+        Type("DateText", "05/01/24");
+        Type("TimeText", "1200");
+        Type("CallText", "W1AW");
+        Type("ModeText", "CW");
+        Type("FreqText", QString::fromUtf8(c.typed));
+        Click("CommandSelect");
+        if (c.stored) {
+            EXPECT_TRUE(Text("CallText").isEmpty()) << Status().toStdString();
+            stored << QString::fromLatin1(c.stored);
+        } else {
+            EXPECT_EQ(form.iLogMode, 8);
+            EXPECT_EQ(Status(), QStringLiteral("Frequency %1 MHz is in no band, use ? for unknown").arg(c.read));
+            EXPECT_EQ(Text("FreqText"), QString::fromUtf8(c.typed));
+        }
+        Click("CommandCancel");
+    }
+    QStringList shown;
+    for (const QStringList& row : Stored())
+        shown << row.value(4);
+    EXPECT_EQ(shown, stored);
 }
 
 TEST_F(EntryTest, ModifyGuessesTheCountryAgainOnlyForANewCall)

@@ -407,6 +407,9 @@ TEST_F(BatchChangeTest, FrequencyWritesWholeMhzAndKhzWithoutSingleRounding)
     }
     Run("ReqFrequencyChange", "30001");
     EXPECT_EQ(LastText(), "Frequency must be 0-30000.000");
+    Run("ReqFrequencyChange", "7,012");  // where "," groups thousands: 7012 MHz, in no band
+    EXPECT_EQ(LastText(), "Frequency 7012 MHz is in no band");
+    EXPECT_EQ(Column("SELECT [Mhz] || ' ' || [Frequency] FROM [Tavo]"), "24048 24048123");
 }
 
 TEST_F(BatchChangeTest, StationInfoIsCopiedIntoEveryEntry)
