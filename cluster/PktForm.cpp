@@ -9,6 +9,7 @@
 #include "core/FontInfo.h"
 #include "core/MCommon.h"
 #include "core/MFormSetup.h"
+#include "core/MHelp.h"
 #include "core/MMsgBox.h"
 #include "core/MStatBar.h"
 #include "core/MTime.h"
@@ -99,6 +100,7 @@ PktForm::PktForm(QWidget* parent) : QWidget(parent), d(std::make_unique<Parts>()
     d->screen.Sink() = std::move(sinks);
     BuildControls();
     BuildMenus();
+    MHelp::HelpContextSet(this, kHelpContext);
     Instance() = this;
 }
 

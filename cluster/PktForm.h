@@ -17,6 +17,9 @@ struct PktPick;
 
 class PktForm : public QWidget, public PacketTerminal {
 public:
+    // The window's help topic, which F1 shows.
+    static constexpr int kHelpContext = 5;
+
     explicit PktForm(QWidget* parent = nullptr);
     ~PktForm() override;
 
