@@ -17,6 +17,7 @@
 #include "cw/MCWSubs.h"
 #include "logwindow/LogForm.h"
 #include "platform/KeyCodes.h"
+#include "platform/TextFile.h"
 #include "platform/Twips.h"
 #include "platform/Ui.h"
 #include "rig/MRigRotorMemories.h"
@@ -58,12 +59,23 @@ void PktFormShared::Beep()
 using PktFormShared::Beep;
 using PktFormShared::RigDebug;
 
+namespace {
+
+// Whether the node can be sent the text: the line carries Windows-1252, which has no other characters.
+bool NodeCarries(const QString& text)
+{
+    const QByteArray bytes = TextFile::EncodeCp1252(text);
+    return bytes.count('?') == text.count(QLatin1Char('?'));
+}
+
+}  // namespace
+
 // --- keys ------------------------------------------------------------------------------------------------
 
 void PktForm::PacketKey(int& keyAscii, bool addToWindow)
 {
     const int c = keyAscii;
-    if (c < 1 || c > 255)
+    if (c < 1 || c > 0xFFFF || (c > 255 && !NodeCarries(QString(QChar(char16_t(c))))))
         return;
     const TavoInfo& info = Info();
     if (!info.bPacketSplit) {
@@ -255,12 +267,19 @@ bool PktForm::KeyEvent(QObject* watched, QKeyEvent* event)
         return false;
     if (alt)
         return !text.isEmpty() && text.front().isPrint();
+    // A character the node's character set cannot carry goes neither to the node nor into the input
+    // line, where it would go out as "?": the status line says why.
+    if (!ctrl && !text.isEmpty() && !NodeCarries(text)) {
+        SetFadeMessage(QStringLiteral("Can't send \"") + text +
+                       QStringLiteral("\": the node's character set (Windows-1252) has no such character"));
+        return true;
+    }
     int c = -1;
     if (!ctrl && text.size() == 1 && code != 10)
         c = text.at(0).unicode();
     else if (!MVal::KeyCodeToChar(shift, code, c))
         c = -1;
-    if (c < 1 || c > 255)
+    if (c < 1)
         return watched == d->outBox && code == KeyCodes::Tab;  // Tab stays in the text area
     PacketKey(c, false);
     if (c == 0)
