@@ -215,6 +215,7 @@ void PktForm::BuildControls()
         if (!d->initializing && Info().bPktHScroll)
             d->screen.SetOffset(value - 1);
     });
+    connect(d->inBox, &QLineEdit::textEdited, this, [this](const QString& text) { InBoxEdited(text); });
     for (QWidget* w : {static_cast<QWidget*>(this), d->outBox, static_cast<QWidget*>(d->inBox)})
         w->installEventFilter(this);
     for (int n = 2; n <= 5; ++n)

@@ -100,5 +100,7 @@ private:
     void PopupAction(const QString& name);
     void SplitToggle();
     bool KeyEvent(QObject* watched, QKeyEvent* event);
+    void InBoxEdited(const QString& text);
+    void NodeLacksSay(const QString& character);
     void FocusInput();
 };

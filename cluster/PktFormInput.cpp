@@ -270,8 +270,7 @@ bool PktForm::KeyEvent(QObject* watched, QKeyEvent* event)
     // A character the node's character set cannot carry goes neither to the node nor into the input
     // line, where it would go out as "?": the status line says why.
     if (!ctrl && !text.isEmpty() && !NodeCarries(text)) {
-        SetFadeMessage(QStringLiteral("Can't send \"") + text +
-                       QStringLiteral("\": the node's character set (Windows-1252) has no such character"));
+        NodeLacksSay(text);
         return true;
     }
     int c = -1;
@@ -286,6 +285,41 @@ bool PktForm::KeyEvent(QObject* watched, QKeyEvent* event)
         return true;
     // Outside split mode the character went to the node; the text area itself takes nothing.
     return watched != d->inBox;
+}
+
+// Text that reaches the input line without a key of its own (pasted, dropped) loses the characters the
+// node's character set cannot carry, as typed ones are kept out, and the status line says so.
+void PktForm::InBoxEdited(const QString& text)
+{
+    if (NodeCarries(text))
+        return;
+    QLineEdit* in = d->inBox;
+    const int caret = in->cursorPosition();
+    QString kept;
+    QString lacking;
+    int caretKept = caret;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QString character = text.mid(i, n);
+        if (NodeCarries(character)) {
+            kept += character;
+        } else {
+            if (lacking.isEmpty())
+                lacking = character;
+            if (i < caret)
+                caretKept -= int(n);
+        }
+        i += n;
+    }
+    in->setText(kept);
+    in->setCursorPosition(caretKept);
+    NodeLacksSay(lacking);
+}
+
+void PktForm::NodeLacksSay(const QString& character)
+{
+    SetFadeMessage(QStringLiteral("Can't send \"") + character +
+                   QStringLiteral("\": the node's character set (Windows-1252) has no such character"));
 }
 
 bool PktForm::eventFilter(QObject* watched, QEvent* event)

@@ -14,6 +14,8 @@
 #include "testsupport/FakeRadio.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,7 +99,7 @@ TEST_F(Window, KeysGoToTheNodeAsTyped)
 
 // A typed character goes to the node in the line's character set (Windows-1252): one it has goes out as
 // its byte, also above U+00FF ("€", AltGr+E); one it lacks goes nowhere, neither to the node nor into the
-// input line, and the status line says why. Either screen layout.
+// input line, and the status line says why. Either screen layout; and a paste into the input line.
 TEST_F(Window, ACharacterTheNodesCharacterSetLacksIsSaid)
 {
     const auto type = [](QWidget* into, Qt::Key key, const QString& text) {
@@ -126,6 +128,14 @@ TEST_F(Window, ACharacterTheNodesCharacterSetLacksIsSaid)
         QTest::qWait(100);
         EXPECT_EQ(sim.Received(), before + "\x80\r\n") << "split " << split;
     }
+
+    // Pasted into the input line, the characters it lacks are left out, and said.
+    QApplication::clipboard()->setText(QStringLiteral("sh/dx \u0416\u20AC1"));
+    form->SetFadeMessage(QString());
+    QTest::keyClick(in, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(in->text(), QStringLiteral("sh/dx \u20AC1"));
+    EXPECT_EQ(in->cursorPosition(), 8);
+    EXPECT_TRUE(WaitFor([&] { return Panel1().startsWith("Can't send \"\u0416\""); })) << Panel1().toStdString();
 }
 
 TEST_F(Window, SplitModeKeysEditTheInputLine)
