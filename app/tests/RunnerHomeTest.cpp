@@ -16,7 +16,7 @@ TEST(RunnerHome, ATestRunLeavesTheRunnersHomeAsItWas)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), runner.path());
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "PULSE_SERVER",
-                             "PULSE_COOKIE", "PULSE_CLIENTCONFIG"})
+                             "PULSE_COOKIE", "PULSE_CLIENTCONFIG", "BREVON_TEST_HOME"})
         environment.remove(QString::fromLatin1(name));
     QProcess child;
     child.setProcessEnvironment(environment);
