@@ -38,7 +38,11 @@ fi
 cmake --build "$build" -j "$jobs" "${targets[@]}"
 
 export QT_QPA_PLATFORM=offscreen
-# Leak checking is part of the address sanitizer on Linux; every report makes the test fail.
-export ASAN_OPTIONS="detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# Leak checking is part of the address sanitizer on Linux; every report makes the test fail. The
+# sanitizer's own record of the thread-local blocks of libraries loaded at run time
+# misreads this C library's blocks, and its leak check then crashes at the end of a test that passed,
+# depending on where the blocks happened to lie (a longer HOME was enough): that record is not kept, and
+# the leak check scans the threads' thread-local areas without it.
+export ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
