@@ -9,6 +9,7 @@
 #include "core/FontInfo.h"
 #include "core/MCommon.h"
 #include "core/MFormSetup.h"
+#include "core/MHelp.h"
 #include "core/MMsgBox.h"
 #include "core/MStatBar.h"
 #include "core/MTime.h"
@@ -99,6 +100,7 @@ PktForm::PktForm(QWidget* parent) : QWidget(parent), d(std::make_unique<Parts>()
     d->screen.Sink() = std::move(sinks);
     BuildControls();
     BuildMenus();
+    MHelp::HelpContextSet(this, kHelpContext);
     Instance() = this;
 }
 
@@ -213,6 +215,7 @@ void PktForm::BuildControls()
         if (!d->initializing && Info().bPktHScroll)
             d->screen.SetOffset(value - 1);
     });
+    connect(d->inBox, &QLineEdit::textEdited, this, [this](const QString& text) { InBoxEdited(text); });
     for (QWidget* w : {static_cast<QWidget*>(this), d->outBox, static_cast<QWidget*>(d->inBox)})
         w->installEventFilter(this);
     for (int n = 2; n <= 5; ++n)

@@ -17,6 +17,9 @@ struct PktPick;
 
 class PktForm : public QWidget, public PacketTerminal {
 public:
+    // The window's help topic, which F1 shows.
+    static constexpr int kHelpContext = 5;
+
     explicit PktForm(QWidget* parent = nullptr);
     ~PktForm() override;
 
@@ -97,5 +100,7 @@ private:
     void PopupAction(const QString& name);
     void SplitToggle();
     bool KeyEvent(QObject* watched, QKeyEvent* event);
+    void InBoxEdited(const QString& text);
+    void NodeLacksSay(const QString& character);
     void FocusInput();
 };

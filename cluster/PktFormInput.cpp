@@ -17,6 +17,7 @@
 #include "cw/MCWSubs.h"
 #include "logwindow/LogForm.h"
 #include "platform/KeyCodes.h"
+#include "platform/TextFile.h"
 #include "platform/Twips.h"
 #include "platform/Ui.h"
 #include "rig/MRigRotorMemories.h"
@@ -58,12 +59,23 @@ void PktFormShared::Beep()
 using PktFormShared::Beep;
 using PktFormShared::RigDebug;
 
+namespace {
+
+// Whether the node can be sent the text: the line carries Windows-1252, which has no other characters.
+bool NodeCarries(const QString& text)
+{
+    const QByteArray bytes = TextFile::EncodeCp1252(text);
+    return bytes.count('?') == text.count(QLatin1Char('?'));
+}
+
+}  // namespace
+
 // --- keys ------------------------------------------------------------------------------------------------
 
 void PktForm::PacketKey(int& keyAscii, bool addToWindow)
 {
     const int c = keyAscii;
-    if (c < 1 || c > 255)
+    if (c < 1 || c > 0xFFFF || (c > 255 && !NodeCarries(QString(QChar(char16_t(c))))))
         return;
     const TavoInfo& info = Info();
     if (!info.bPacketSplit) {
@@ -255,18 +267,59 @@ bool PktForm::KeyEvent(QObject* watched, QKeyEvent* event)
         return false;
     if (alt)
         return !text.isEmpty() && text.front().isPrint();
+    // A character the node's character set cannot carry goes neither to the node nor into the input
+    // line, where it would go out as "?": the status line says why.
+    if (!ctrl && !text.isEmpty() && !NodeCarries(text)) {
+        NodeLacksSay(text);
+        return true;
+    }
     int c = -1;
     if (!ctrl && text.size() == 1 && code != 10)
         c = text.at(0).unicode();
     else if (!MVal::KeyCodeToChar(shift, code, c))
         c = -1;
-    if (c < 1 || c > 255)
+    if (c < 1)
         return watched == d->outBox && code == KeyCodes::Tab;  // Tab stays in the text area
     PacketKey(c, false);
     if (c == 0)
         return true;
     // Outside split mode the character went to the node; the text area itself takes nothing.
     return watched != d->inBox;
+}
+
+// Text that reaches the input line without a key of its own (pasted, dropped) loses the characters the
+// node's character set cannot carry, as typed ones are kept out, and the status line says so.
+void PktForm::InBoxEdited(const QString& text)
+{
+    if (NodeCarries(text))
+        return;
+    QLineEdit* in = d->inBox;
+    const int caret = in->cursorPosition();
+    QString kept;
+    QString lacking;
+    int caretKept = caret;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QString character = text.mid(i, n);
+        if (NodeCarries(character)) {
+            kept += character;
+        } else {
+            if (lacking.isEmpty())
+                lacking = character;
+            if (i < caret)
+                caretKept -= int(n);
+        }
+        i += n;
+    }
+    in->setText(kept);
+    in->setCursorPosition(caretKept);
+    NodeLacksSay(lacking);
+}
+
+void PktForm::NodeLacksSay(const QString& character)
+{
+    SetFadeMessage(QStringLiteral("Can't send \"") + character +
+                   QStringLiteral("\": the node's character set (Windows-1252) has no such character"));
 }
 
 bool PktForm::eventFilter(QObject* watched, QEvent* event)

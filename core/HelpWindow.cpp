@@ -3,12 +3,15 @@
 #include "core/MFormSetup.h"
 #include "core/MHelp.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
@@ -56,6 +59,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 void HelpWindow::PageShow(const QString& path)
 {
     text_->setSource(QUrl::fromLocalFile(path));
+    ModalFollow();
     show();
     raise();
     activateWindow();
@@ -64,4 +68,32 @@ void HelpWindow::PageShow(const QString& path)
 QString HelpWindow::PageShown() const
 {
     return text_->source().toLocalFile();
+}
+
+// A modal dialog blocks every window that is not its own; a window whose transient parent it is stays
+// usable and stands in front of it. When that dialog goes, the help window follows the modal dialog that
+// stands then, if any (one that opened this one), and is a window of its own once none does.
+void HelpWindow::ModalFollow()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == this)
+        modal = nullptr;
+    if (!windowHandle())
+        create();
+    QWindow* owner = modal ? modal->window()->windowHandle() : nullptr;
+    if (windowHandle()->transientParent() != owner)
+        windowHandle()->setTransientParent(owner);
+    if (modal)
+        modal->installEventFilter(this);
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only the dialogs followed are watched.
+    if (event->type() == QEvent::Hide) {
+        watched->removeEventFilter(this);
+        if (windowHandle() && windowHandle()->transientParent() == static_cast<QWidget*>(watched)->windowHandle())
+            ModalFollow();
+    }
+    return QWidget::eventFilter(watched, event);
 }

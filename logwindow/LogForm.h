@@ -352,6 +352,7 @@ private:
     // The pop-up menu's commands.
     void PopupEntryMove(int item);
     void PopupRotor(const QString& caption);
+    void SelectionAtPressRestore(QLineEdit* field);
     bool FieldDoubleClickRun(int iAction, QLineEdit* ctl, QLineEdit* ctl2);
 
     InfoFrames frames_;
@@ -384,6 +385,17 @@ private:
     bool bShutDownDone_ = false;
 
     QPointer<QLineEdit> oPopupField_;
+    // The selection of the field the right button was last pressed on, as it stood at the press: the
+    // press hands the focus to the Select button and the field drops its selection, which the menu that
+    // follows on the release acts on.
+    struct PressedSelection {
+        QPointer<QLineEdit> field;
+        QString text;
+        int start = -1;  // -1: nothing selected
+        int length = 0;
+        bool caretAtStart = false;
+    };
+    PressedSelection pressedSelection_;
     QList<int32_t> lPopupIndexes_;
     QHash<QString, std::function<void()>> popupCommands_;   // the commands of the items last built
 

@@ -217,7 +217,13 @@ bool LogForm::FieldMouse(QLineEdit* field, QEvent* event)
         if (mouse->button() == Qt::LeftButton && ShiftState(mouse->modifiers()) == 0) {
             FieldClickEdit(field);
         } else {
-            // The pop-up menu follows on the release of the right button.
+            // The pop-up menu follows on the release of the right button, on the selection of now.
+            if (mouse->button() == Qt::RightButton) {
+                const bool selected = field->hasSelectedText();
+                pressedSelection_ = {field, field->text(), selected ? field->selectionStart() : -1,
+                                     selected ? field->selectionLength() : 0,
+                                     selected && field->cursorPosition() == field->selectionStart()};
+            }
             QWidget* select = controls_.value(QStringLiteral("CommandSelect"));
             if (select->isVisible() && select->isEnabled())
                 select->setFocus();

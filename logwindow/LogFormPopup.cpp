@@ -88,6 +88,7 @@ QList<Ui::MenuLine> LogForm::PopupBuild(const QString& sControlName, int index)
     // The clipboard commands while an entry is edited (the Select button has none).
     if (bDoingEdit && target) {
         target->setFocus();
+        SelectionAtPressRestore(target);
         const bool selected = target->hasSelectedText();
         const std::pair<const char*, bool> clipboard[] = {
             {"ReqPopupCut", selected}, {"ReqPopupCopy", selected}, {"ReqPopupPaste", true},
@@ -104,6 +105,7 @@ QList<Ui::MenuLine> LogForm::PopupBuild(const QString& sControlName, int index)
         popupCommands_.insert(QStringLiteral("ReqPopupDelete"), [target] { MHookForm::EditClear(target); });
         popupCommands_.insert(QStringLiteral("ReqPopupUndo"), [target] { MHookForm::EditUndo(target); });
     }
+    pressedSelection_ = {};
     popupCommands_.insert(QStringLiteral("ReqPopupHelp"), [] { MHelp::HelpShowContext(kHelpEditing); });
     if (!target)
         return lines;
@@ -224,6 +226,20 @@ QList<Ui::MenuLine> LogForm::PopupBuild(const QString& sControlName, int index)
         show("ReqPopupShowAll", QStringLiteral("Set Awards Tracking Date to Today"), onTarget(0));
     }
     return lines;
+}
+
+// Gives the field back the selection it had when the right button was pressed on it, which it dropped
+// as the press moved the focus away; a field whose text changed since, or that holds a selection of its
+// own, keeps what it has.
+void LogForm::SelectionAtPressRestore(QLineEdit* field)
+{
+    const PressedSelection& pressed = pressedSelection_;
+    if (pressed.field != field || pressed.start < 0 || field->hasSelectedText() || field->text() != pressed.text)
+        return;
+    if (pressed.caretAtStart)
+        field->setSelection(pressed.start + pressed.length, -pressed.length);
+    else
+        field->setSelection(pressed.start, pressed.length);
 }
 
 void LogForm::PopupDisplay(const QString& sControlName, int index, const QPoint& at)

@@ -140,6 +140,13 @@ void CallsignList::AddClick()
     call = call.trimmed().toUpper();
     if (call.isEmpty())
         return;
+    if (!DXCallsigns::CallFits(call)) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("The call '") + call +
+                                      QStringLiteral("' can't be kept in the callsign list: a call there may not "
+                                                     "hold \"=\" nor begin with \"[\" or \";\""),
+                                  nullptr, QStringLiteral("Add Callsign"), 48);
+        return;
+    }
     DXCallsigns& list = oDXCallsigns();
     if (list.CallsignListToIndex(call) > 0) {
         MMsgBox::ErrorMessageShow(

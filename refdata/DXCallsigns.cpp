@@ -143,6 +143,12 @@ bool DXCallsigns::CallsignListSave(const QString& sCallsignFile) const
     return TextFile::WriteLines(MFiles::AppFilePath(sCallsignFile, false), lines);
 }
 
+bool DXCallsigns::CallFits(const QString& sCallsign)
+{
+    const QString call = MPrefixes::CallUpper(sCallsign);
+    return !call.contains(QLatin1Char('=')) && !call.startsWith(QLatin1Char('[')) && !call.startsWith(QLatin1Char(';'));
+}
+
 int DXCallsigns::FirstEntry(const QString& call) const
 {
     if (call.isEmpty())

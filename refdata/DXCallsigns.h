@@ -28,6 +28,9 @@ public:
     // The country of a call, with the designator rules of the list: K1ABC/QRP and /K1ABC find
     // K1ABC, K1ABC/KH6 finds KH6/K1ABC as well, /MM, /AM and /P calls are never found. 0 when none.
     int CallsignListToIndex(const QString& sCallsign) const;
+    // Whether the file form can hold the call: a line is cut at its first "=", and one that begins with
+    // "[" or ";" holds no entry, so such a call would be written and then lost at the next load.
+    static bool CallFits(const QString& sCallsign);
     int Count() const { return iCallCount; }
     QString DXCallsign(int iIndex) const;
     int DXIndex(int iIndex) const;

@@ -137,11 +137,10 @@ public:
         Answered(step);
     }
 
-    // The last step: the library goes, then this worker and its thread.
+    // The last step: the library goes, then the thread, and this worker as the thread finishes.
     void Release()
     {
         Renew();
-        deleteLater();
         thread()->quit();
     }
 
@@ -315,6 +314,10 @@ private:
         unanswered_.clear();
         worker_ = new SoundWorker(library_, answered_);
         worker_->moveToThread(thread);
+        // The worker goes on its thread as that finishes, without an event: a thread that finishes after
+        // the application object has gone (at a program's end) has its events dropped, a deferred delete
+        // included. A thread left inside the library keeps its worker reachable through this connection.
+        QObject::connect(thread, &QThread::finished, [worker = worker_] { delete worker; });
         // What a thread that was left says afterwards is not heard.
         const quint64 line = ++line_;
         QObject::connect(worker_, &SoundWorker::DeviceAnswered, &receiver_, [this, line](bool present) {

@@ -103,7 +103,9 @@ void FakeSessionBus::Serve()
                 clients.push_back({fd, {}, false, script_.until == Until::Connect});
             }
         }
-        for (size_t i = 0; i < clients.size(); ++i) {
+        // Only the clients that were polled: one accepted just now has no entry in `ready`.
+        const size_t polled = ready.size() - 2;
+        for (size_t i = 0; i < polled; ++i) {
             Client& client = clients[i];
             if (!(ready[i + 2].revents & (POLLIN | POLLHUP)))
                 continue;

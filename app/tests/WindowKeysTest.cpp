@@ -1,10 +1,13 @@
 // Keys in the started program's windows, sent as the operator presses them: a key bound twice in one
 // window does nothing at all (the toolkit fires neither binding), so every window's keys must be its own
-// once; and F1 in the CW keyboard window keys message 1 while its Help menu keeps the help topic.
+// once; F1 in the CW keyboard window keys message 1 while its Help menu keeps the help topic; and F1 in
+// the cluster window shows the window's help page, in either screen layout.
 
 #include "app/tests/ComposedTavo.h"
 
+#include "cluster/PktForm.h"
 #include "core/MHelp.h"
+#include "core/HelpWindow.h"
 #include "cw/CWKBForm.h"
 #include "cw/CWLibrary.h"
 #include "spots/SpotHistory.h"
@@ -68,6 +71,32 @@ TEST_F(WindowKeys, F1InTheCWKeyboardKeysMessageOneAndHelpStaysOnItsMenu)
 
     keyboard->findChild<QAction*>(QStringLiteral("ReqHelp"))->trigger();
     EXPECT_NE(MHelp::HelpWindowOpen(), nullptr) << Boxes().join('\n').toStdString();
+}
+
+TEST_F(WindowKeys, F1InTheClusterWindowShowsItsHelpPageWithTheScreenSplitOrNot)
+{
+    ClusterSim sim;
+    ASSERT_TRUE(Start());
+    ClusterWindowOpen(sim);
+    ASSERT_TRUE(sim.WaitForClient());
+    PktForm* cluster = PktForm::Loaded();
+    ASSERT_NE(cluster, nullptr);
+    cluster->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(cluster));
+    for (const bool split : {false, true}) {
+        if (TavoInfo::Current().bPacketSplit != split)
+            cluster->findChild<QAction*>(QStringLiteral("ReqSplit"))->trigger();
+        MHelp::HelpClose();
+        ASSERT_EQ(MHelp::HelpWindowOpen(), nullptr);
+        const char* typedInto = split ? "InBox" : "OutBox";
+        QTest::keyClick(cluster->findChild<QWidget*>(QString::fromLatin1(typedInto)), Qt::Key_F1);
+        auto* help = qobject_cast<HelpWindow*>(MHelp::HelpWindowOpen());
+        ASSERT_NE(help, nullptr) << "split " << split;
+        EXPECT_TRUE(help->PageShown().endsWith(QStringLiteral("/PacketWindow.htm"))) << help->PageShown().toStdString();
+        cluster->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(cluster));
+    }
+    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join('\n').toStdString();
 }
 
 // Every window the main and cluster windows open: no key sequence is taken by two menu items or by a

@@ -14,6 +14,8 @@
 #include "testsupport/FakeRadio.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +95,47 @@ TEST_F(Window, KeysGoToTheNodeAsTyped)
     QTest::keyClick(in, Qt::Key_Return);
     EXPECT_TRUE(sim.WaitForReceived(QByteArray("sh dx\r\n")));
     EXPECT_TRUE(in->text().isEmpty());
+}
+
+// A typed character goes to the node in the line's character set (Windows-1252): one it has goes out as
+// its byte, also above U+00FF ("€", AltGr+E); one it lacks goes nowhere, neither to the node nor into the
+// input line, and the status line says why. Either screen layout; and a paste into the input line.
+TEST_F(Window, ACharacterTheNodesCharacterSetLacksIsSaid)
+{
+    const auto type = [](QWidget* into, Qt::Key key, const QString& text) {
+        QTest::sendKeyEvent(QTest::Press, into, key, text, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, into, key, text, Qt::NoModifier);
+    };
+    QLineEdit* in = form->findChild<QLineEdit*>(QStringLiteral("InBox"));
+    for (const bool split : {false, true}) {
+        if (split)
+            form->findChild<QAction*>(QStringLiteral("ReqSplit"))->trigger();
+        QWidget* into = split ? static_cast<QWidget*>(in) : OutBox();
+        const QByteArray before = sim.Received();
+        for (const QString& lacking : {QStringLiteral("\u0416"), QStringLiteral("\u4E2D"), QStringLiteral("\U0001F600")}) {
+            form->SetFadeMessage(QString());
+            type(into, Qt::Key_unknown, lacking);
+            const QString said =
+                "Can't send \"" + lacking + "\": the node's character set (Windows-1252) has no such character";
+            EXPECT_TRUE(WaitFor([&] { return Panel1().startsWith(said); }))
+                << "split " << split << ": " << Panel1().toStdString();
+        }
+        EXPECT_TRUE(in->text().isEmpty()) << in->text().toStdString();
+        type(into, Qt::Key(0x20AC), QStringLiteral("\u20AC"));
+        type(into, Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_TRUE(sim.WaitForReceived(before + "\x80\r\n")) << "split " << split << ": "
+                                                                << sim.Received().toHex().toStdString();
+        QTest::qWait(100);
+        EXPECT_EQ(sim.Received(), before + "\x80\r\n") << "split " << split;
+    }
+
+    // Pasted into the input line, the characters it lacks are left out, and said.
+    QApplication::clipboard()->setText(QStringLiteral("sh/dx \u0416\u20AC1"));
+    form->SetFadeMessage(QString());
+    QTest::keyClick(in, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(in->text(), QStringLiteral("sh/dx \u20AC1"));
+    EXPECT_EQ(in->cursorPosition(), 8);
+    EXPECT_TRUE(WaitFor([&] { return Panel1().startsWith("Can't send \"\u0416\""); })) << Panel1().toStdString();
 }
 
 TEST_F(Window, SplitModeKeysEditTheInputLine)

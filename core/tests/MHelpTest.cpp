@@ -6,6 +6,8 @@
 #include "core/StartForm.h"
 #include "core/tests/WindowsFixture.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -13,7 +15,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QWindow>
 
 class HelpTest : public WindowsTest {
 protected:
@@ -79,6 +84,65 @@ TEST_F(HelpTest, ContextsAndContents)
     MHelp::HelpClose();
     EXPECT_EQ(MHelp::HelpWindowOpen(), nullptr);
     MHelp::HelpClose();  // nothing open: nothing to do
+}
+
+// Help asked for with F1 in a modal dialog stands in front of it and takes the mouse while the dialog
+// stands: a link is followed and Exit closes it; opened again, it stays when the dialog closes. The
+// clicks come through the window system, which holds back what a modal dialog blocks.
+TEST_F(HelpTest, HelpFromAModalDialogIsUsableWhileTheDialogStands)
+{
+    Shipped();
+    QWidget owner;
+    owner.show();
+    QDialog dialog(&owner);
+    MHelp::HelpContextSet(&dialog, 1130);
+    dialog.setWindowModality(Qt::ApplicationModal);  // as exec() shows it
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    QPointer<HelpWindow> help = qobject_cast<HelpWindow*>(MHelp::HelpWindowOpen());
+    ASSERT_TRUE(help);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    EXPECT_EQ(PageShown(), "Wildcards.htm");
+
+    // Clicks at a point of a control of the help window, as the window system delivers them.
+    const auto click = [&help](QWidget* control, QPoint at) {
+        QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, control->mapTo(help.data(), at));
+    };
+    // The page's link to the contents.
+    auto* text = help->findChild<QTextBrowser*>("HelpText");
+    QPoint link;
+    for (QTextBlock block = text->document()->begin(); block.isValid() && link.isNull(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().anchorHref() == "Help.htm") {
+                QTextCursor at(text->document());
+                at.setPosition(it.fragment().position() + 1);
+                link = text->cursorRect(at).center();
+                break;
+            }
+    ASSERT_FALSE(link.isNull());
+    click(text->viewport(), link);
+    EXPECT_EQ(PageShown(), "Help.htm") << "the link did not answer";
+    auto* exit = help->findChild<QPushButton*>("CmdExit");
+    click(exit, exit->rect().center());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(!help || !help->isVisible()) << "Exit did not answer";
+
+    // Help opened from the dialog stays when the dialog closes, and still answers.
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    help = qobject_cast<HelpWindow*>(MHelp::HelpWindowOpen());
+    ASSERT_TRUE(help);
+    dialog.reject();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->isVisible());
+    exit = help->findChild<QPushButton*>("CmdExit");
+    click(exit, exit->rect().center());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(!help || !help->isVisible());
 }
 
 TEST_F(HelpTest, MissingPagesReported)

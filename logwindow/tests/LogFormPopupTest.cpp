@@ -4,6 +4,7 @@
 #include "logwindow/tests/EntryFieldsFixture.h"
 #include "platform/Clock.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
 
 namespace {
@@ -39,6 +40,48 @@ TEST_F(EntryFieldsTest, PopupOfAFieldWithoutCommandsBrowsingAndEditing)
     EXPECT_EQ(notes->text(), "llo");
     // The Select button has no clipboard.
     EXPECT_EQ(Shown(form.PopupBuild("COMMANDSELECT", -1)), (QStringList{"Cancel", "Help"}));
+}
+
+// While an entry is edited, the right button's press hands the focus to the Select button, and the
+// field drops its selection; the menu on the release acts on the selection as it stood at the press.
+TEST_F(EntryFieldsTest, PopupClipboardItemsActOnTheSelectionOfTheRightButtonsPress)
+{
+    LogForm& form = LoadWithQsos(1);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QClipboard* clipboard = QApplication::clipboard();
+    const struct {
+        int mode;             // 9 adding, 6 modifying
+        const char* item;
+        int start, length;    // the selection; -1: Ctrl+A
+        const char* text;     // the field's text after the command
+        const char* clipped;  // the clipboard's after it
+    } cases[] = {
+        {9, "Cut", -1, 0, "", "John Smith"},       {9, "Copy", -1, 0, "John Smith", "John Smith"},
+        {6, "Delete", -1, 0, "", "-"},             {6, "Cut", 5, 5, "John ", "Smith"},
+        {9, "Delete", 0, 5, "Smith", "-"},
+    };
+    for (const auto& c : cases) {
+        form.LogModeSwitch(c.mode);
+        QLineEdit* name = form.Field("NameText");
+        name->setFocus();
+        name->setText("John Smith");
+        if (c.start < 0)
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        else
+            name->setSelection(c.start, c.length);
+        clipboard->setText("-");
+        scope.ui.ClearRecords();
+        scope.ui.PushText(c.item);
+        QTest::mouseClick(name, Qt::RightButton);
+        ASSERT_EQ(scope.ui.Records().size(), 1) << c.item;
+        EXPECT_TRUE(scope.ui.Records()[0].text.startsWith("Cut\nCopy\nPaste\nDelete\n"))
+            << c.mode << " " << c.item << ": " << scope.ui.Records()[0].text.toStdString();
+        EXPECT_EQ(name->text(), c.text) << c.mode << " " << c.item;
+        EXPECT_EQ(clipboard->text(), c.clipped) << c.mode << " " << c.item;
+        form.LogModeSwitch(3);
+    }
 }
 
 TEST_F(EntryFieldsTest, PopupOfTheCallOffersTheTenNewestEarlierQsos)

@@ -135,6 +135,31 @@ TEST_F(CallsignListTest, NewAsksForCallAndCountry)
     EXPECT_TRUE(File().contains("K9XYZ=223\r\n"));
 }
 
+// A call that the list's file cannot hold (a line is cut at its first "=", and one beginning with "[" or
+// ";" holds no entry) would be written and lost at the next load: it is refused with a message naming it,
+// before the country is asked for.
+TEST_F(CallsignListTest, ACallTheFileCannotHoldIsRefusedByName)
+{
+    const QByteArray before = File();
+    CallsignList w;
+    w.show();
+    for (const char* call : {"W1AW=KH6", "[X1Y", ";X1Y"}) {
+        scope.ui.ClearRecords();
+        scope.ui.PushText(call);
+        Click(w, "CmdAdd");
+        ASSERT_EQ(scope.ui.Records().size(), 2) << call << ": " << scope.ui.Texts().join('|').toStdString();
+        EXPECT_EQ(scope.ui.Records()[1].text, QStringLiteral("The call '") + call +
+                                                  "' can't be kept in the callsign list: a call there may not hold "
+                                                  "\"=\" nor begin with \"[\" or \";\".");
+        EXPECT_EQ(scope.ui.Records()[1].title, "Add Callsign");
+        EXPECT_EQ(scope.ui.PendingAnswers(), 0) << call;
+    }
+    EXPECT_EQ(Lines(w).size(), 3);
+    Click(w, "CmdExit");
+    EXPECT_EQ(File(), before);
+    EXPECT_EQ(oDXCallsigns().Count(), 3);
+}
+
 TEST_F(CallsignListTest, CancelDropsTheChanges)
 {
     const QByteArray before = File();
