@@ -49,7 +49,8 @@ void ValueStore(Dao::Database& db, const QString& name, const QString& value)
 // of the program sharing the log may have backed it up a moment ago; only what is not so is written.
 void ChangedStore(Dao::Database& db)
 {
-    // Asked at every change: one question settles the common case, a log already so.
+    // Asked at the first change of every transaction: one question settles the common case, a log
+    // already so.
     static const QString kSoAlready = QStringLiteral(
         "SELECT upper((SELECT [XValue] FROM [Values] WHERE [XName] = ?1)) = 'TRUE' "
         "AND NOT EXISTS (SELECT 1 FROM [Values] WHERE [XName] = ?2)");
@@ -59,6 +60,18 @@ void ChangedStore(Dao::Database& db)
         ValueStore(db, kBackupFlag, QStringLiteral("True"));
     if (!db.Scalar(kValueSql, {kBackupCopy}).isNull())
         db.Execute(QStringLiteral("DELETE FROM [Values] WHERE [XName] = ?1"), {kBackupCopy});
+}
+
+// The write transaction (Dao::Database::WriteTransactionId) in which the log was last found or made due
+// for its backup: no other copy can back the log up while it is still open, so the later changes in it
+// (of a batch, an import, a LoTW apply) store the mark without asking again. Anything else that writes
+// the mark forgets it.
+quint64 gMarkedIn = 0;
+uint64_t gMarkQuestions = 0;
+
+bool IsBackupMarkName(const QString& name)
+{
+    return name.compare(kBackupFlag, Qt::CaseInsensitive) == 0 || name.compare(kBackupCopy, Qt::CaseInsensitive) == 0;
 }
 }  // namespace
 
@@ -520,6 +533,8 @@ bool ValueSet(const QString& name, const QString& value)
     Dao::Recordset* values = Get().oValues.get();
     if (!values)
         return true;
+    if (IsBackupMarkName(name))
+        gMarkedIn = 0;
     try {
         values->Seek(QStringLiteral("="), {name});
         if (values->NoMatch()) {
@@ -571,9 +586,21 @@ void BackupDueMark(Dao::Database* changed)
     if (db == st.oLogDatabase.get() || !db)
         st.bChangedSinceBackup = true;
     // A log that cannot be written, or a database that is no log, has nothing to store.
-    if (!db || !db->IsOpen() || db->IsReadOnly() || !db->TableExists(QStringLiteral("Values")))
+    if (!db || !db->IsOpen() || db->IsReadOnly())
         return;
+    const quint64 transaction = db->WriteTransactionId();
+    if (transaction != 0 && transaction == gMarkedIn)
+        return;
+    if (!db->TableExists(QStringLiteral("Values")))
+        return;
+    ++gMarkQuestions;
     ChangedStore(*db);
+    gMarkedIn = transaction;
+}
+
+uint64_t BackupMarkQuestions()
+{
+    return gMarkQuestions;
 }
 
 bool BackupDue()
@@ -601,6 +628,7 @@ bool BackupDoneMark(qint64 copiedAt)
     Dao::Database* db = st.oLogDatabase.get();
     if (!st.oValues || !db)
         return false;
+    gMarkedIn = 0;
     // Checked and stored in one transaction, which keeps every other copy's commit out meanwhile.
     const int level = db->TransactionLevel();
     try {

@@ -120,8 +120,12 @@ void LogChangedMark(Dao::Database* changed = nullptr);
 // moment, never taken from what this copy of the program stored before: another copy sharing the log
 // may have backed it up since. A change that leaves the award status as it was (the sent dates an
 // export marks) calls it alone. Throws RtException when the mark cannot be stored (the caller's
-// transaction then goes back, the change with it).
+// transaction then goes back, the change with it). Within one write transaction the file is asked once:
+// no other copy can back the log up while it is open, and a rollback that may have undone the mark's
+// write (a nested one's included) has the next change ask again.
 void BackupDueMark(Dao::Database* changed = nullptr);
+// How many times a change has asked the file for the backup mark (BackupDueMark) since the start.
+uint64_t BackupMarkQuestions();
 // Whether the open log is due for a backup, as the file says now ("ChangedSinceBackup"); the flag
 // takes the answer. Every decision to back up asks this. False with no log open.
 bool BackupDue();

@@ -343,6 +343,7 @@ void Database::BeginTrans()
     if (conn_->transactionLevel == 0) {
         conn_->transactionUndoneBy = RtError();
         conn_->Exec(conn_->readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        conn_->TransactionIdRenew();
     } else {
         conn_->Exec(QStringLiteral("SAVEPOINT dao_trans_%1").arg(conn_->transactionLevel));
     }
@@ -363,10 +364,13 @@ void Database::CommitTrans()
             throw RtException(cause);
         Raise(Err::EngineError, QStringLiteral("the transaction was rolled back after a failure"));
     }
-    if (conn_->transactionLevel == 1)
+    if (conn_->transactionLevel == 1) {
+        // Once it is asked to end, nothing read or written in it counts for what comes after.
+        conn_->TransactionIdRenew();
         conn_->Exec(QStringLiteral("COMMIT"));
-    else
+    } else {
         conn_->Exec(QStringLiteral("RELEASE dao_trans_%1").arg(conn_->transactionLevel - 1));
+    }
     --conn_->transactionLevel;
 }
 
@@ -375,6 +379,7 @@ void Database::Rollback()
     conn_->CheckOpen();
     if (conn_->transactionLevel == 0)
         Raise(Err::NoTransaction);
+    conn_->TransactionIdRenew();
     if (sqlite3_get_autocommit(conn_->db)) {
         conn_->transactionLevel = 0;
     } else if (conn_->transactionLevel == 1) {
@@ -393,6 +398,13 @@ void Database::Rollback()
 int Database::TransactionLevel() const
 {
     return conn_ ? conn_->transactionLevel : 0;
+}
+
+quint64 Database::WriteTransactionId() const
+{
+    if (!conn_ || !conn_->db || conn_->readOnly || conn_->transactionLevel == 0 || sqlite3_get_autocommit(conn_->db))
+        return 0;
+    return conn_->transactionId;
 }
 
 void Database::RollbackTo(int level) noexcept

@@ -87,6 +87,14 @@ public:
     // Rolls back until the level is at most the given one, for a way out after a failure: a rollback
     // that fails ends it without an error, which would only hide the first one.
     void RollbackTo(int level) noexcept;
+    // Names the write transaction open on this database object for as long as nothing written in it can
+    // have been undone: a number no transaction had before, renewed at every rollback (a nested one's
+    // included, and the layer's own undo of a failed write) and at the commit; the engine ending the
+    // transaction after a failure makes it 0. 0 while no transaction is open and on a read-only open.
+    // The outer transaction takes the file's write lock as it begins, so while the number stays the
+    // same no other open of the file can commit: what was read or written in it under one number still
+    // stands in the file under that number.
+    quint64 WriteTransactionId() const;
 
     // Called once, the first time a read or a write of this database finds the file damaged (a page the
     // engine cannot make sense of, or a backup whose copy fails its check), before the failure is

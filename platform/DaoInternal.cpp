@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <atomic>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
@@ -451,14 +452,23 @@ QVariant Connection::Scalar(const QString& sql, const QVariantList& values)
     return ColumnValue(st.Handle(), 0, ColumnInfo{});
 }
 
+void Connection::TransactionIdRenew()
+{
+    static std::atomic<quint64> last{0};
+    transactionId = ++last;
+}
+
 void Connection::CheckSchemaVersion()
 {
-    // The connection's TEMP tables have a schema of their own.
-    Statement st(*this, QStringLiteral("SELECT (SELECT schema_version FROM main.pragma_schema_version), "
-                                       "(SELECT schema_version FROM temp.pragma_schema_version)"));
-    const bool row = st.Step();
-    const int version = row ? int(st.Int64(0)) : -1;
-    const int tempVersion = row ? int(st.Int64(1)) : -1;
+    // Two plain pragmas, kept prepared, each read the file's schema cookie and no more: the table-valued
+    // form of the pragma prepares a statement of its own inside the engine at every step. The
+    // connection's TEMP tables have a schema of their own.
+    const auto cookie = [this](const QString& sql) {
+        Statement st(*this, sql);
+        return st.Step() ? int(st.Int64(0)) : -1;
+    };
+    const int version = cookie(QStringLiteral("PRAGMA main.schema_version"));
+    const int tempVersion = cookie(QStringLiteral("PRAGMA temp.schema_version"));
     if (version != schemaVersion_ || tempVersion != tempSchemaVersion_) {
         tables_.clear();
         schemaVersion_ = version;
@@ -581,6 +591,7 @@ void Connection::SavepointEnd(const char* name, bool commit)
     const QByteArray rollback = QByteArray("ROLLBACK TO ") + name + "; RELEASE " + name;
     sqlite3_exec(db, rollback.constData(), nullptr, nullptr, nullptr);
     ++generation;
+    TransactionIdRenew();
 }
 
 // --- statements ----------------------------------------------------------------------------------

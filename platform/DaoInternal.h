@@ -96,6 +96,10 @@ public:
     bool readOnly = false;
     bool unchanging = false;  // the engine reads the file alone, without locks or side files
     int transactionLevel = 0;
+    // The name of the open transaction while nothing written in it can have been undone
+    // (Database::WriteTransactionId): renewed at its start, at every rollback and before its commit.
+    quint64 transactionId = 0;
+    void TransactionIdRenew();
     quint64 generation = 0;
     qint64 recordsAffected = 0;
     PresenceLock presence;

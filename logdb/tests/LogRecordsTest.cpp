@@ -1069,4 +1069,79 @@ TEST_F(Records, TheFirstChangeAfterABackupStoresTheBackupDueAtOnce)
     EXPECT_TRUE(scope.ui.Records().isEmpty()) << qPrintable(scope.ui.Texts().join('\n'));
 }
 
+// A change asks the file for the backup mark once a transaction, not once a QSO: no other copy can back
+// the log up while the transaction is open. Whatever may have undone the mark's write (a rollback, a
+// nested one's included) or written the mark otherwise has the next change ask again, and the log is
+// due after every commit.
+TEST_F(Records, AChangeAsksForTheBackupMarkOnceATransaction)
+{
+    LogRecords rs;
+    const auto batch = [this](const std::function<void()>& inside) {
+        Db().BeginTrans();
+        inside();
+        Db().CommitTrans();
+    };
+    const struct {
+        const char* name;
+        uint64_t asked;
+        std::function<void()> change;
+    } cases[] = {
+        {"three QSOs saved one by one", 3,
+         [this] {
+             for (int i = 0; i < 3; ++i)
+                 Save(Full());
+         }},
+        {"a batch of QSOs saved, edited and deleted", 1,
+         [&] {
+             batch([&] {
+                 for (int i = 0; i < 20; ++i)
+                     Save(Full());
+                 ASSERT_TRUE(rs.SelectRecordsAll(&Db(), LogRecords::SelectDynaset));
+                 ASSERT_TRUE(rs.EntryEdit());
+                 ASSERT_TRUE(rs.SetField(QStringLiteral("Name"), QStringLiteral("Ann")));
+                 ASSERT_TRUE(rs.EntryUpdate());
+                 LogEntry e;
+                 ASSERT_TRUE(rs.EntryDeleteCurrent(e));
+             });
+         }},
+        {"a batch whose first part was rolled back", 2,
+         [&] {
+             batch([&] {
+                 Db().BeginTrans();
+                 Save(Full());
+                 Db().Rollback();
+                 Save(Full());
+                 Save(Full());
+             });
+         }},
+        {"a batch rolled back, then a batch", 2,
+         [&] {
+             Db().BeginTrans();
+             Save(Full());
+             Db().Rollback();
+             batch([&] {
+                 Save(Full());
+                 Save(Full());
+             });
+         }},
+        {"a batch in which the mark was written otherwise", 2,
+         [&] {
+             batch([&] {
+                 Save(Full());
+                 ASSERT_TRUE(TavoDB::ValueSet(QStringLiteral("ChangedSinceBackup"), QStringLiteral("False")));
+                 Save(Full());
+             });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(TavoDB::BackupDoneMark());
+        const uint64_t before = TavoDB::BackupMarkQuestions();
+        c.change();
+        EXPECT_EQ(TavoDB::BackupMarkQuestions() - before, c.asked);
+        EXPECT_EQ(Rows("SELECT XValue FROM [Values] WHERE XName = 'ChangedSinceBackup'").toStdString(), "True");
+    }
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << qPrintable(scope.ui.Texts().join('\n'));
+}
+
 }  // namespace

@@ -25,6 +25,7 @@
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -198,6 +199,41 @@ protected:
         return db->Scalar("SELECT [XValue] FROM [Values] WHERE [XName] = ?1", {name}).toString();
     }
 
+    // How many QSOs with the call a file of the backup folder holds ("no copy" without the file).
+    std::string Held(const QString& name, const char* call) const
+    {
+        if (!QFileInfo::exists(Backups() + "/" + name))
+            return "no copy";
+        auto copy = Dao::Database::Open(Backups() + "/" + name, false, true);
+        return TestSupport::Rows(*copy, QStringLiteral("SELECT count(*) FROM [Tavo] WHERE [Call] = '%1'").arg(call))
+            .toStdString();
+    }
+
+    // The import's options and reference tables, "back up before import" on.
+    static void ImportSetUp()
+    {
+        TavoInfo& info = TavoInfo::Current();
+        info.bLogBackupBeforeImport = true;
+        info.iImportStationInfoSource = 3;
+        info.bImportIgnoreDupes = true;
+        MBandsModes::BandsModesInit();
+        MStates::StatesInit();
+        MPrefixes::TablesReset();
+        ASSERT_TRUE(MPrefixes::PrefixFileLoad());
+    }
+
+    // Imports an ADIF file written with the given records, the options wizard answered as it stands.
+    bool Import(const QString& name, const QByteArray& records)
+    {
+        const QString adif = DataPath(name);
+        TestSupport::WriteBytes(adif, "<EOH>\r\n" + records);
+        for (int page = 0; page < 3; ++page)
+            scope.ui.PushOK();
+        scope.ui.PushYes();  // its summary
+        scope.ui.PushText(adif);
+        return MImport::LogImport(MImport::ExportADIF);
+    }
+
     Clock::ScopedFixed today{QDateTime(QDate(2024, 5, 17), QTime(10, 0), Qt::UTC)};
     QString logPath;
 };
@@ -270,16 +306,10 @@ TEST_F(LogBackupTest, AChangeInAnotherCopyAfterThisCopysBackupLeavesTheLogDue)
     ProgramOptions::Current().sDefaultLogName = "MyLog";  // the log each start opens
     OtherCopy other;
     other.Do([&] { ASSERT_TRUE(TavoDB::LogOpen(logPath, false, false)); });
-    auto held = [this](const QString& name, const char* call) {
-        if (!QFileInfo::exists(Backups() + "/" + name))
-            return QStringLiteral("no copy");
-        auto copy = Dao::Database::Open(Backups() + "/" + name, false, true);
-        return TestSupport::Rows(*copy, QStringLiteral("SELECT count(*) FROM [Tavo] WHERE [Call] = '%1'").arg(call));
-    };
 
     other.Save("K1A");
     Choose("ReqFile(5)");  // this copy's backup, K1A in it
-    ASSERT_EQ(held("MyLog_20240517.log", "K1A"), "1");
+    ASSERT_EQ(Held("MyLog_20240517.log", "K1A"), "1");
     EXPECT_EQ(ValueIn(logPath, "ChangedSinceBackup"), "False");
     other.Save("K2A");  // in no backup: stored as due with the QSO, a kill of either copy included
     EXPECT_EQ(ValueIn(logPath, "ChangedSinceBackup"), "True");
@@ -287,7 +317,7 @@ TEST_F(LogBackupTest, AChangeInAnotherCopyAfterThisCopysBackupLeavesTheLogDue)
     // The next day the periodic check of this copy (the clock's, once the day has changed) backs it up.
     Clock::SetFixed(QDateTime(QDate(2024, 5, 18), QTime(10, 0), Qt::UTC));
     form->LogBackupPeriodic();
-    ASSERT_EQ(held("MyLog_20240518.log", "K2A"), "1");
+    ASSERT_EQ(Held("MyLog_20240518.log", "K2A"), "1");
     EXPECT_EQ(ValueIn(logPath, "ChangedSinceBackup"), "False");
     other.Save("K3A");
     EXPECT_EQ(ValueIn(logPath, "ChangedSinceBackup"), "True");
@@ -317,10 +347,43 @@ TEST_F(LogBackupTest, AChangeInAnotherCopyAfterThisCopysBackupLeavesTheLogDue)
     during.stop();
     ASSERT_EQ(Tavo::Get().sCurrentLogPath, logPath);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(held("MyLog_20240519.log", "K3A"), "1");
+    EXPECT_EQ(Held("MyLog_20240519.log", "K3A"), "1");
     EXPECT_EQ(ValueIn(logPath, "ChangedSinceBackup"), "True");
     other.Do([] { TavoDB::LogClose(); });
     EXPECT_TRUE(scope.ui.Records().isEmpty()) << qPrintable(scope.ui.Texts().join('|'));
+}
+
+// Two copies of the program share the log; this copy backs it up, then the other logs a QSO. Each
+// decision of this copy to back up reads the mark from the file, whatever this copy stored at its own
+// backup: the clock's daily check backs the log up at the day's change, and an import with "back up
+// before import" on copies the log before it stores anything.
+TEST_F(LogBackupTest, ADecisionToBackUpSeesWhatAnotherCopyLoggedSinceThisCopysBackup)
+{
+    TavoInfo& info = TavoInfo::Current();
+    info.bLogShare = true;
+    info.bLogBackupPeriodic = true;
+    info.iLogBackupPeriod = 1;
+    ImportSetUp();
+    LoadWithLog();
+    ASSERT_FALSE(TavoDB::Get().oLogDatabase->IsExclusive());
+    OtherCopy other;
+    other.Do([&] { ASSERT_TRUE(TavoDB::LogOpen(logPath, false, false)); });
+    Tick("ClockTimer");  // the clock's first tick only starts its watch
+
+    Choose("ReqFile(5)");  // this copy's backup of the day
+    ASSERT_EQ(Files(Backups()), QStringList{"MyLog_20240517.log"});
+    other.Save("K1A");  // logging on into the night
+    Clock::SetFixed(QDateTime(QDate(2024, 5, 18), QTime(0, 1), Qt::UTC));
+    Tick("ClockTimer");
+    EXPECT_EQ(Held("MyLog_20240518.log", "K1A"), "1");
+    EXPECT_EQ(ValueIn(logPath, "ChangedSinceBackup"), "False");
+
+    other.Save("K2A");
+    EXPECT_TRUE(Import("small.adi", "<CALL:4>W2CD <QSO_DATE:8>20240502 <TIME_ON:4>1300 <FREQ:5>7.180 <MODE:3>SSB <EOR>\r\n"))
+        << qPrintable(scope.ui.Texts().join('|'));
+    EXPECT_EQ(Held("MyLog_20240518_2.log", "K2A"), "1");
+    EXPECT_EQ(Held("MyLog_20240518_2.log", "W2CD"), "0");
+    other.Do([] { TavoDB::LogClose(); });
 }
 
 // A day's copy is never replaced: the periodic backup and File > Backup Log make none on a day that has
@@ -375,28 +438,16 @@ TEST_F(LogBackupTest, TheDaysCopyIsNeverReplaced)
 // the day's copy when there is one.
 TEST_F(LogBackupTest, AnImportBacksUpTheLogAsItIsBeforeTheImport)
 {
-    TavoInfo& info = TavoInfo::Current();
-    info.bLogBackupBeforeImport = true;
-    info.iImportStationInfoSource = 3;
-    info.bImportIgnoreDupes = true;
-    MBandsModes::BandsModesInit();
-    MStates::StatesInit();
-    MPrefixes::TablesReset();
-    ASSERT_TRUE(MPrefixes::PrefixFileLoad());
+    ImportSetUp();
     LoadWithLog();
     LogForm::Loaded()->LogBackupPeriodic();
     TavoDB::Get().oLogDatabase->Execute("DELETE FROM [Tavo] WHERE [Call] = 'K1'");
     TavoDB::BackupDueMark();
 
-    const QString adif = DataPath("small.adi");
-    TestSupport::WriteBytes(adif, "<EOH>\r\n<CALL:4>K1AB <QSO_DATE:8>20240501 <TIME_ON:4>1200 <FREQ:6>14.025 "
-                                  "<MODE:2>CW <EOR>\r\n<CALL:4>W2CD <QSO_DATE:8>20240502 <TIME_ON:4>1300 "
-                                  "<FREQ:5>7.180 <MODE:3>SSB <EOR>\r\n");
-    for (int page = 0; page < 3; ++page)
-        scope.ui.PushOK();  // the options wizard as it stands
-    scope.ui.PushYes();     // its summary
-    scope.ui.PushText(adif);
-    EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF)) << qPrintable(scope.ui.Texts().join('|'));
+    EXPECT_TRUE(Import("small.adi", "<CALL:4>K1AB <QSO_DATE:8>20240501 <TIME_ON:4>1200 <FREQ:6>14.025 "
+                                    "<MODE:2>CW <EOR>\r\n<CALL:4>W2CD <QSO_DATE:8>20240502 <TIME_ON:4>1300 "
+                                    "<FREQ:5>7.180 <MODE:3>SSB <EOR>\r\n"))
+        << qPrintable(scope.ui.Texts().join('|'));
     EXPECT_EQ(TavoDB::Get().oLogDatabase->OpenRecordset("SELECT count(*) FROM [Tavo]", Dao::RecordsetType::Snapshot)
                   ->Value(0)
                   .toInt(),
@@ -412,14 +463,8 @@ TEST_F(LogBackupTest, AnImportBacksUpTheLogAsItIsBeforeTheImport)
     TavoInfo::Current().sLogBackupLocation = DataPath("small.adi");
     TavoDB::BackupDueMark();
     scope.ui.ClearRecords();
-    for (int page = 0; page < 3; ++page)
-        scope.ui.PushOK();
-    scope.ui.PushYes();
-    const QString more = DataPath("more.adi");
-    TestSupport::WriteBytes(more, "<EOH>\r\n<CALL:4>K3EF <QSO_DATE:8>20240503 <TIME_ON:4>1400 <FREQ:6>21.025 "
-                                  "<MODE:2>CW <EOR>\r\n");
-    scope.ui.PushText(more);
-    EXPECT_TRUE(MImport::LogImport(MImport::ExportADIF)) << qPrintable(scope.ui.Texts().join('|'));
+    EXPECT_TRUE(Import("more.adi", "<CALL:4>K3EF <QSO_DATE:8>20240503 <TIME_ON:4>1400 <FREQ:6>21.025 <MODE:2>CW <EOR>\r\n"))
+        << qPrintable(scope.ui.Texts().join('|'));
     const QStringList texts = scope.ui.Texts();
     EXPECT_EQ(texts.filter("must be a folder").size(), 1) << qPrintable(texts.join('|'));
     EXPECT_TRUE(texts.last().startsWith("1 entries added from 'more.adi'.")) << qPrintable(texts.last());

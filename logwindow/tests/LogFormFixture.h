@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -124,6 +125,14 @@ protected:
 
     // Chooses a menu item as the operator would.
     static void Choose(const QString& item) { LogForm::Loaded()->MenuItem(item)->trigger(); }
+
+    // Lets a timer of the window run out once, as its time would.
+    static void Tick(const char* timerName)
+    {
+        QTimer* timer = LogForm::Loaded()->findChild<QTimer*>(QString::fromLatin1(timerName));
+        ASSERT_TRUE(timer);
+        QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+    }
 
     TestSupport::ScriptedUiScope scope;
     QTemporaryDir data;

@@ -44,13 +44,6 @@ QWidget* Frame(const char* name)
             return award;
     return nullptr;
 }
-
-void Tick(const char* timerName)
-{
-    QTimer* timer = LogForm::Loaded()->findChild<QTimer*>(QString::fromLatin1(timerName));
-    ASSERT_TRUE(timer);
-    QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
-}
 }  // namespace
 
 TEST_F(LogFormTest, StartsInViewModeWithoutALog)

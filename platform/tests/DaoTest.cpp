@@ -827,6 +827,78 @@ TEST_F(DaoTables, NestedTransactionsAreSavepoints)
     EXPECT_EQ(CountRows(*Database::Open(path), "SELECT count(*) FROM Tavo"), 2);
 }
 
+// A write transaction keeps its name while nothing written in it can have been undone: a nested
+// transaction committed leaves it, any rollback (a nested one's too) renews it, and it ends with the
+// transaction however that ends. Outside a transaction and on a read-only open there is none.
+TEST_F(DaoTables, AWriteTransactionKeepsItsNameUntilAnUndoOrItsEnd)
+{
+    EXPECT_EQ(db->WriteTransactionId(), 0u);
+    db->BeginTrans();
+    const quint64 first = db->WriteTransactionId();
+    EXPECT_NE(first, 0u);
+    DaoFixture::AddQso(*db, "A1", 1);
+    db->BeginTrans();
+    DaoFixture::AddQso(*db, "B1", 2);
+    db->CommitTrans();
+    EXPECT_EQ(db->WriteTransactionId(), first);
+    db->BeginTrans();
+    db->Rollback();
+    const quint64 second = db->WriteTransactionId();
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    db->CommitTrans();
+    EXPECT_EQ(db->WriteTransactionId(), 0u);
+
+    for (const bool commit : {true, false}) {
+        db->BeginTrans();
+        const quint64 next = db->WriteTransactionId();
+        EXPECT_NE(next, 0u);
+        EXPECT_NE(next, first);
+        EXPECT_NE(next, second);
+        commit ? db->CommitTrans() : db->Rollback();
+        EXPECT_EQ(db->WriteTransactionId(), 0u);
+    }
+    db->BeginTrans();
+    db->Execute("ROLLBACK");  // ended by a statement of its own
+    EXPECT_EQ(db->WriteTransactionId(), 0u);
+    EXPECT_DAO_ERROR(db->CommitTrans(), Err::EngineError);
+
+    std::unique_ptr<Database> reader = Database::Open(path, false, true);
+    reader->BeginTrans();
+    EXPECT_EQ(reader->WriteTransactionId(), 0u);
+    reader->Rollback();
+}
+
+// A question of the schema is answered from what the connection holds while the file's schema stands,
+// and follows every change of it: another open's table made, changed or dropped, this open's own, and
+// one a rollback took back.
+TEST_F(DaoTables, SchemaQuestionsFollowEveryChange)
+{
+    std::unique_ptr<Database> other = Database::Open(path);
+    Dao::TableDef extra;
+    extra.sName = "Extra";
+    extra.fields = {Dao::FieldDef::Long("N")};
+    EXPECT_FALSE(db->TableExists("Extra"));
+    other->TableCreate(extra);
+    EXPECT_TRUE(db->TableExists("Extra"));
+    EXPECT_EQ(db->TableDefGet("Extra").fields.size(), 1);
+    other->FieldAppend("Extra", Dao::FieldDef::Long("M"));
+    EXPECT_EQ(db->TableDefGet("Extra").fields.size(), 2);
+    other->TableDelete("Extra");
+    EXPECT_FALSE(db->TableExists("Extra"));
+
+    db->BeginTrans();
+    db->TableCreate(extra);
+    EXPECT_TRUE(db->TableExists("Extra"));
+    EXPECT_FALSE(other->TableExists("Extra"));
+    db->Rollback();
+    EXPECT_FALSE(db->TableExists("Extra"));
+    extra.bTemporary = true;
+    db->TableCreate(extra);
+    EXPECT_TRUE(db->TableExists("Extra"));
+    EXPECT_FALSE(other->TableExists("Extra"));
+}
+
 // A write the disk has no room for makes the engine undo the whole transaction; the commit that
 // follows says why (the disk is full), not only that it was undone. A transaction so undone and rolled
 // back by its caller leaves no cause behind for a later one that ends otherwise.
