@@ -218,8 +218,9 @@ QString FrequencyReadFault(int64_t lRigFreq, int64_t lLargest)
     if (lRigFreq > lLargest)
         return MHzNamed(lRigFreq) + QStringLiteral(" MHz is beyond the ") + MHzNamed(lLargest) +
                QStringLiteral(" MHz the rig's frequency command carries");
-    const int64_t kHz = lRigFreq / 1000;
-    if (lRigFreq < 0 || kHz > kMax32 || MBandsModes::BandFromFrequency(int32_t(kHz)) == 0)
+    // The bands are those a typed or imported frequency is checked against, so that what the radio
+    // reads is refused exactly where the entry would refuse it (60 m and 630 m included).
+    if (lRigFreq < 0 || !MBandsModes::InBand(double(lRigFreq) / 1000.0))
         return MHzNamed(lRigFreq) + QStringLiteral(" MHz is in no band");
     return QString();
 }

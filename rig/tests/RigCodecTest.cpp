@@ -93,3 +93,25 @@ TEST(RigCodecTest, DebugBoxTexts)
     EXPECT_TRUE(blocks[1].split("\r\n")[3].startsWith("048: 048 049 "));
     EXPECT_TRUE(text.endsWith("063 ...")) << "64 bytes shown, then the mark";
 }
+
+// A frequency read from a radio is used only where the entry would take it typed: in a band of the
+// band check, within what the model's command carries.
+TEST(RigCodecTest, AFrequencyReadIsUsedWhereTheEntryTakesIt)
+{
+    const struct {
+        int64_t hz;
+        const char* fault;
+    } cases[] = {
+        {14025000, ""},
+        {5357000, ""},     // 60 m
+        {475500, ""},      // 630 m
+        {70200000, ""},    // 4 m
+        {1296100000, ""},  // 23 cm, within the command below
+        {0, ""},           // no frequency: nothing to say
+        {699840000, "699.840 MHz is in no band"},
+        {12000000, "12.000 MHz is in no band"},
+        {2000000000, "2000.000 MHz is beyond the 1300.000 MHz the rig's frequency command carries"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FrequencyReadFault(c.hz, 1300000000).toStdString(), c.fault) << c.hz;
+}
