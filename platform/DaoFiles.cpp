@@ -59,6 +59,32 @@ QString SystemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// Every byte of the file at path on the disk: what the engine wrote without syncing (the copy a
+// compact writes, say) would otherwise reach the disk after the rename that puts it in place, and a
+// crash between the two would leave a file of holes at the log's path. False with errno set.
+bool Synced(const QString& path)
+{
+    const int fd = ::open(Name(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced;
+}
+
+// The folder's entry for a file just renamed into it on the disk as well; done as far as it can be,
+// since the file is in place by then.
+void FolderSynced(const QString& path)
+{
+    const int fd = ::open(Name(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 // Refuses a place beside which a side file holds changes of a file that is no longer there.
 void NoChangesLeftBeside(const QString& path)
 {
@@ -96,6 +122,11 @@ QStringList Keep(const QString& to, const QString& keptAs)
         QFile file(to);
         if (!file.copy(keptAs))
             Failed("copy", to, keptAs, file.errorString());
+        if (!Synced(keptAs)) {
+            const int error = errno;
+            QFile::remove(keptAs);
+            Failed("copy", to, keptAs, SystemReason(error));
+        }
     }
     QStringList moved;
     for (const char* side : kSideFiles) {
@@ -118,6 +149,8 @@ void Place(const QString& from, const QString& to, const QString& keptAs, bool r
         if (!path.isEmpty())
             SideFilesCheck(path);
     SideFilesTakeIn(from);
+    if (!Synced(from))
+        Failed("move", from, to, SystemReason(errno));
     const bool there = Exists(to);
     if (there && !replace)
         Raise(Err::DatabaseExists);
@@ -132,8 +165,10 @@ void Place(const QString& from, const QString& to, const QString& keptAs, bool r
     const int done = replace ? ::rename(Name(from).constData(), Name(to).constData())
                              : ::renameat2(AT_FDCWD, Name(from).constData(), AT_FDCWD, Name(to).constData(),
                                            RENAME_NOREPLACE);
-    if (done == 0)
+    if (done == 0) {
+        FolderSynced(to);
         return;
+    }
     const int error = errno;
     if (keeping)
         Unkeep(to, keptAs, moved);
