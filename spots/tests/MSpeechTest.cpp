@@ -70,6 +70,8 @@ struct Steps {
     std::condition_variable changed;
     QStringList taken;  // "device", "make", "source Q,C,2,X", "play", "stop", "delete"
     bool onWindowThread = false;
+    // Known without the application object, which a thread left inside the library can outlive.
+    QThread* const windowThread = QThread::currentThread();
     QString blocking;
     int blockedLibrary = 0;
     bool letGo = false;
@@ -89,7 +91,7 @@ struct Steps {
     {
         std::unique_lock guard(lock);
         taken << step;
-        onWindowThread = onWindowThread || QThread::currentThread() == QCoreApplication::instance()->thread();
+        onWindowThread = onWindowThread || QThread::currentThread() == windowThread;
         changed.notify_all();
         changed.wait(guard, [&] {
             return letGo || blocking.isEmpty() || !step.startsWith(blocking) ||
