@@ -4,6 +4,7 @@
 #include "core/FormControls.h"
 #include "core/MCommon.h"
 #include "core/MFormSetup.h"
+#include "core/MHelp.h"
 #include "core/MMsgBox.h"
 #include "core/TavoInfo.h"
 #include "platform/Ui.h"
@@ -121,6 +122,7 @@ CallBookEnv::CallBookEnv(QWidget* parent) : QDialog(parent)
     QPushButton* save = FormControls::Button(this, QStringLiteral("&Save"), QStringLiteral("CommandSave"), true);
     QPushButton* cancel = FormControls::Button(this, QStringLiteral("&Cancel"), QStringLiteral("CommandCancel"));
     QPushButton* help = FormControls::HelpButton(this, kHelpContext);
+    MHelp::HelpContextSet(this, kHelpContext);
     connect(save, &QPushButton::clicked, this, &CallBookEnv::SaveClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -186,6 +186,7 @@ void LookupForm::ControlsBuild()
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
     connect(exit, &QAction::triggered, this, &QWidget::close);
     connect(helpButton, &QPushButton::clicked, this, [] { MHelp::HelpShowContext(kHelpContext); });
+    MHelp::HelpContextSet(this, kHelpContext);
     connect(reqHelp, &QAction::triggered, this, [] { MHelp::HelpShowContext(kHelpContext); });
     connect(reqIncludeLoTW_, &QAction::toggled, this,
             [](bool on) { TavoInfo::Current().bLookupWindowIncludeLOTW = on; });

@@ -29,6 +29,7 @@ ComboPrompt ComboPromptBuild(QDialog* dialog, const QString& name, const QString
     auto* help = new QPushButton(QStringLiteral("&Help"), dialog);
     help->setObjectName(QStringLiteral("CmdHelp"));
     QObject::connect(help, &QPushButton::clicked, dialog, [] { MHelp::HelpShowContents(); });
+    MHelp::HelpContextSet(dialog, MHelp::kContentsContext);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(prompt.ok);

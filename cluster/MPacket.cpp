@@ -304,10 +304,47 @@ bool PacketEnd()
     return result;
 }
 
+QString NodeText(const QString& text, QString* lacking)
+{
+    if (lacking)
+        lacking->clear();
+    if (TextFile::EncodeCp1252(text).count('?') == text.count(QLatin1Char('?')))
+        return text;
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        // A surrogate pair is one character.
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QString character = text.mid(i, n);
+        // The code page's "?" stands for every character it lacks.
+        if (character == QLatin1String("?") || TextFile::EncodeCp1252(character) != "?")
+            kept += character;
+        else if (lacking && lacking->isEmpty())
+            *lacking = character;
+        i += n;
+    }
+    return kept;
+}
+
+QString NodeLacksReason()
+{
+    return QStringLiteral(": the node's character set (Windows-1252) has no such character");
+}
+
+QString NodeLacksText(const QString& character)
+{
+    return QStringLiteral("Can't send \"") + character + QLatin1Char('"') + NodeLacksReason();
+}
+
 void PacketSend(const QString& text)
 {
+    // What goes out is what the node can be sent, and only that is shown.
+    QString lacking;
+    const QString sent = NodeText(text, &lacking);
+    if (!lacking.isEmpty())
+        FadeMessage(NodeLacksText(lacking));
     if (Internet()) {
-        QString converted = text;
+        QString converted = sent;
         converted.replace(QLatin1Char('\r'), QStringLiteral("\r\n"));
         PktInternet& net = PktInternet::Current();
         int state = 0, in = 0, out = 0;
@@ -320,11 +357,11 @@ void PacketSend(const QString& text)
     }
     // Only what went out is shown: a closed port takes nothing, a failing one has said so.
     PktSerial& serial = PktSerial::Current();
-    if (!serial.PutData(text) || !serial.IsOpen())
+    if (!serial.PutData(sent) || !serial.IsOpen())
         return;
     if (Info().bPktEcho) {
         if (PacketTerminal* t = Terminal()) {
-            QString shown = text;
+            QString shown = sent;
             t->DisplayString(shown.replace(QLatin1Char('\r'), QStringLiteral("\r\n")), false);
         }
     }
@@ -366,8 +403,18 @@ bool SendFileStart(QString& path, QWidget* dialogOwner)
             return false;
         }
     }
-    // Lines end at CR LF, a lone CR or a lone LF.
+    // Lines end at CR LF, a lone CR or a lone LF. What the node cannot be sent is left out of them now,
+    // and said once for the whole file: when the send starts, and with its end.
     st.sendLines = TextFile::SplitLines(text);
+    st.sSendLacking.clear();
+    for (QString& line : st.sendLines) {
+        QString lacking;
+        line = NodeText(line, &lacking);
+        if (st.sSendLacking.isEmpty())
+            st.sSendLacking = lacking;
+    }
+    if (!st.sSendLacking.isEmpty())
+        FadeMessage(NodeLacksText(st.sSendLacking));
     st.sendNext = 0;
     st.sSendFileName = path;
     st.sSendFilePath = fullPath;
@@ -402,7 +449,10 @@ void SendFileStop(const QString& message)
     st.sendNext = 0;
     st.iPacketFlags &= ~FlagSending;
     if (!message.isEmpty() && Tavo::Get().bPacketWindowOpen)
-        FadeMessage(message);
+        FadeMessage(st.sSendLacking.isEmpty() ? message
+                                              : message + QStringLiteral(", without \"") + st.sSendLacking +
+                                                    QLatin1Char('"') + NodeLacksReason());
+    st.sSendLacking.clear();
     // Only the transfer file that SendClipboard wrote is removed, never a file the operator picked.
     if (st.sSendFilePath == ClipboardFilePath() && st.sSendFileName == ClipboardFilePath())
         QFile::remove(st.sSendFilePath);

@@ -31,8 +31,9 @@ struct State {
     int iPacketFlags = 0;
     QString sSendFileName;      // file (or clipboard transfer file) being sent; empty when none
     QString sSendFilePath;
-    QStringList sendLines;      // its lines, read when the send started
+    QStringList sendLines;      // its lines, read when the send started, as the node can be sent them
     int sendNext = 0;
+    QString sSendLacking;       // the first character of the file that the node could not be sent
     Clock::Stopwatch oLastSend; // since the last line went; invalid: the next line goes at once
     QString sRecordFileName;    // recording's file name without folder; empty when not recording
     QString sRecordFilePath;
@@ -58,7 +59,16 @@ PacketTerminal* Terminal();
 
 bool PacketStart();
 bool PacketEnd();
+// Sends text to the node and shows it as sent. A character the node's character set lacks is left out
+// and said on the status line.
 void PacketSend(const QString& text);
+
+// Text goes to the node in Windows-1252, which has no other characters. NodeText is the text without
+// the characters that code page lacks; lacking (when given) gets the first of them, or "" when none.
+QString NodeText(const QString& text, QString* lacking = nullptr);
+// The status line's words for a character the node's character set lacks, and their end alone.
+QString NodeLacksText(const QString& character);
+QString NodeLacksReason();
 
 bool SendFileStart(QString& path, QWidget* dialogOwner);
 bool SendFileStep();

@@ -17,7 +17,6 @@
 #include "cw/MCWSubs.h"
 #include "logwindow/LogForm.h"
 #include "platform/KeyCodes.h"
-#include "platform/TextFile.h"
 #include "platform/Twips.h"
 #include "platform/Ui.h"
 #include "rig/MRigRotorMemories.h"
@@ -61,11 +60,12 @@ using PktFormShared::RigDebug;
 
 namespace {
 
-// Whether the node can be sent the text: the line carries Windows-1252, which has no other characters.
+// Whether the node can be sent the text whole.
 bool NodeCarries(const QString& text)
 {
-    const QByteArray bytes = TextFile::EncodeCp1252(text);
-    return bytes.count('?') == text.count(QLatin1Char('?'));
+    QString lacking;
+    MPacket::NodeText(text, &lacking);
+    return lacking.isEmpty();
 }
 
 }  // namespace
@@ -291,35 +291,21 @@ bool PktForm::KeyEvent(QObject* watched, QKeyEvent* event)
 // node's character set cannot carry, as typed ones are kept out, and the status line says so.
 void PktForm::InBoxEdited(const QString& text)
 {
-    if (NodeCarries(text))
-        return;
     QLineEdit* in = d->inBox;
     const int caret = in->cursorPosition();
-    QString kept;
-    QString lacking;
-    int caretKept = caret;
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
-        const QString character = text.mid(i, n);
-        if (NodeCarries(character)) {
-            kept += character;
-        } else {
-            if (lacking.isEmpty())
-                lacking = character;
-            if (i < caret)
-                caretKept -= int(n);
-        }
-        i += n;
-    }
-    in->setText(kept);
-    in->setCursorPosition(caretKept);
-    NodeLacksSay(lacking);
+    QString lacking, lackingAfter;
+    const QString before = MPacket::NodeText(text.left(caret), &lacking);
+    const QString after = MPacket::NodeText(text.mid(caret), &lackingAfter);
+    if (lacking.isEmpty() && lackingAfter.isEmpty())
+        return;
+    in->setText(before + after);
+    in->setCursorPosition(int(before.size()));
+    NodeLacksSay(lacking.isEmpty() ? lackingAfter : lacking);
 }
 
 void PktForm::NodeLacksSay(const QString& character)
 {
-    SetFadeMessage(QStringLiteral("Can't send \"") + character +
-                   QStringLiteral("\": the node's character set (Windows-1252) has no such character"));
+    SetFadeMessage(MPacket::NodeLacksText(character));
 }
 
 bool PktForm::eventFilter(QObject* watched, QEvent* event)

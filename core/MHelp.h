@@ -28,6 +28,9 @@ void TextFileShow(const QString& fileName, const QString& title);
 // Shows the shortcut guide modeless.
 void ShortcutGuideShow();
 
+// The context id of the contents page, for a window whose help is the contents.
+constexpr int kContentsContext = 1;
+
 // Gives a window its help context: the F1 key shows that topic. A window whose own menu takes F1 passes
 // helpKey false: a second F1 binding would leave the key doing nothing at all, and its Help menu still
 // shows the topic.

@@ -2,6 +2,7 @@
 
 #include "core/FormControls.h"
 #include "core/MCommon.h"
+#include "core/MHelp.h"
 #include "platform/Ui.h"
 
 #include <QCoreApplication>
@@ -54,6 +55,7 @@ void ImportOptionsPage::ButtonsAdd(const char* next, const char* cancel, const c
     next_ = FormControls::Button(parent, QStringLiteral("&Next"), QLatin1String(next), true);
     QPushButton* cancelButton = FormControls::Button(parent, QStringLiteral("&Cancel"), QLatin1String(cancel));
     QPushButton* helpButton = FormControls::HelpButton(parent, kHelpContext, QLatin1String(help));
+    MHelp::HelpContextSet(this, kHelpContext);
     connect(next_, &QPushButton::clicked, this, &ImportOptionsPage::NextClick);
     connect(cancelButton, &QPushButton::clicked, this, &ImportOptionsPage::reject);
     QHBoxLayout* row = FormControls::CentredRow({next_, cancelButton, helpButton});

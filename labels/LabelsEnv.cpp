@@ -446,9 +446,9 @@ void LabelsEnv::CombineExplain(bool bCombine)
                                QString(),
                                QStringLiteral("Both will be written to the \"labels.out\" file."),
                                QString(),
-                               QStringLiteral("Both are printed using \"Print QSL/Mailing Labels List\"."),
+                               QStringLiteral("Both are printed using \"Print QSL/Mailing Label List\"."),
                                QString(),
-                               QStringLiteral("Both are erased using \"Erase QSL/Mailing Labels List\".")}
+                               QStringLiteral("Both are erased using \"Erase QSL/Mailing Label List\".")}
                  : QStringList{QStringLiteral("QSL and Mailing labels will now be kept seperate.  This means:"),
                                QString(),
                                QStringLiteral("Each type of labels use their own page layout defined by"),
@@ -456,10 +456,10 @@ void LabelsEnv::CombineExplain(bool bCombine)
                                QString(),
                                QStringLiteral("Each will use a unique output file, \"labels.out\" or \"mailing.out\"."),
                                QString(),
-                               QStringLiteral("Each has its own print command, \"Labels/Print QSL Labels List\""),
+                               QStringLiteral("Each has its own print command, \"Labels/Print QSL Label List\""),
                                QStringLiteral("or \"Labels/Print Mailing Labels List\"."),
                                QString(),
-                               QStringLiteral("Each has its own erase command, \"Labels/Erase QSL Labels List\""),
+                               QStringLiteral("Each has its own erase command, \"Labels/Erase QSL Label List\""),
                                QStringLiteral("or \"Labels/Erase Mailing Labels List\".")};
     Ui::MsgBox(lines.join(QStringLiteral("\r\n")), Ui::OKOnly, kCombineTitle);
 }

@@ -2,6 +2,7 @@
 
 #include "core/FormControls.h"
 #include "core/MCommon.h"
+#include "core/MHelp.h"
 #include "core/MMsgBox.h"
 #include "core/TavoInfo.h"
 #include "layouts/LayoutEditGrid.h"
@@ -299,7 +300,8 @@ QWidget* LayoutEdit::BuildPanel()
     cmdCancel_ = FormControls::Button(panel, QStringLiteral("&Cancel"), QStringLiteral("CmdCancel"));
     buttons->addWidget(cmdSave_);
     buttons->addWidget(cmdCancel_);
-    buttons->addWidget(FormControls::HelpButton(panel, 1148));
+    buttons->addWidget(FormControls::HelpButton(panel, kHelpContext));
+    MHelp::HelpContextSet(this, kHelpContext);
     buttons->addStretch();
     connect(cmdSave_, &QPushButton::clicked, this, [this] {
         if (EditBoxLeave())

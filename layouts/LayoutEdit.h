@@ -32,6 +32,9 @@ class QWidget;
 class LayoutEdit : public QDialog {
     Q_OBJECT
 public:
+    // The window's help topic (custom layouts), which Help and F1 show.
+    static constexpr int kHelpContext = 1148;
+
     // Opens the editor on a layout, hiding returnTo (may be null) until the editor closes. False, after
     // a message, for an empty name or when the window cannot be loaded.
     static bool Open(const QString& sLayoutName, QWidget* returnTo);

@@ -124,6 +124,7 @@ LayoutSelect::LayoutSelect()
     connect(CmdDelete, &QPushButton::clicked, this, [this] { LayoutDelete(); });
     connect(CmdOK, &QPushButton::clicked, this, &QWidget::close);
     connect(CmdHelp, &QPushButton::clicked, this, [] { MHelp::HelpShowContext(kHelpCustomLayouts); });
+    MHelp::HelpContextSet(this, kHelpCustomLayouts);
 }
 
 bool LayoutSelect::Load()

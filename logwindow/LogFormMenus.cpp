@@ -572,8 +572,9 @@ QAction* LogForm::MenuItem(const QString& name) const
 
 void LogForm::SetLabelsMenu(bool bCombine)
 {
+    // The print item keeps the access key it was made with (Alt+L, P).
     MenuItem(QStringLiteral("ReqPrintLabels"))
-        ->setText(bCombine ? QStringLiteral("Print QSL/Mailing Label List") : QStringLiteral("Print QSL Label List"));
+        ->setText(bCombine ? QStringLiteral("&Print QSL/Mailing Label List") : QStringLiteral("&Print QSL Label List"));
     MenuItem(QStringLiteral("ReqDeleteLabels"))
         ->setText(bCombine ? QStringLiteral("Erase QSL/Mailing Label List") : QStringLiteral("Erase QSL Label List"));
     MenuItem(QStringLiteral("ReqPrintLabelsMail"))->setVisible(!bCombine);

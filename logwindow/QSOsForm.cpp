@@ -264,6 +264,7 @@ void QSOsForm::MenusBuild()
 
     QMenu* help = menuBar_->addMenu(QStringLiteral("&Help"));
     command(help, "ReqHelp", QStringLiteral("QSOs Window Help"), [] { MHelp::HelpShowContext(kHelpTopic); });
+    MHelp::HelpContextSet(this, kHelpTopic);
 }
 
 // item is the toggle chosen, or null for "Show All". Every toggle is stored at once.

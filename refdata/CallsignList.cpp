@@ -73,11 +73,9 @@ CallsignList::CallsignList(QWidget* parent) : QDialog(parent)
     bChanged = false;
     const DXCallsigns& list = oDXCallsigns();
     snapshot_ = std::make_unique<DXCallsigns>(list);
-    QStringList lines;
     for (int i = 1; i <= list.Count(); ++i)
         if (list.DXIndex(i) > 0)
-            lines << ListLine(list.DXCallsign(i), list.DXIndex(i));
-    box_->addItems(lines);
+            LineAdd(i);
 
     MHelp::HelpContextSet(this, kHelpContext);
     MCommon::FormSetup(this, -1, 0, 0, 0);
@@ -118,6 +116,13 @@ QString CallsignList::ListLine(const QString& call, int row)
     return call.leftJustified(12) + QLatin1Char(' ') + prefix.leftJustified(8) + QLatin1Char(' ') + name;
 }
 
+void CallsignList::LineAdd(int entry)
+{
+    const DXCallsigns& list = oDXCallsigns();
+    auto* item = new QListWidgetItem(ListLine(list.DXCallsign(entry), list.DXIndex(entry)), box_);
+    item->setData(Qt::UserRole, entry);
+}
+
 void CallsignList::reject()
 {
     CancelClick();
@@ -143,7 +148,7 @@ void CallsignList::AddClick()
     if (!DXCallsigns::CallFits(call)) {
         MMsgBox::ErrorMessageShow(QStringLiteral("The call '") + call +
                                       QStringLiteral("' can't be kept in the callsign list: a call there may not "
-                                                     "hold \"=\" nor begin with \"[\" or \";\""),
+                                                     "hold a blank or \"=\" nor begin with \"[\" or \";\""),
                                   nullptr, QStringLiteral("Add Callsign"), 48);
         return;
     }
@@ -160,7 +165,7 @@ void CallsignList::AddClick()
     // The line follows the entry only when the list took it (a full list says so itself).
     if (!list.CallsignListAdd(call, row))
         return;
-    box_->addItem(ListLine(call, row));
+    LineAdd(list.Count());
     ListPick::SelectLine(box_, box_->count() - 1);
     bChanged = true;
 }
@@ -178,8 +183,10 @@ void CallsignList::DeleteClick()
                                   Ui::YesNo | Ui::Question | Ui::DefaultButton2, title);
     if (answer != Ui::Yes)
         return;
-    delete box_->takeItem(line);
-    oDXCallsigns().CallsignListDelete(text.section(QLatin1Char(' '), 0, 0).trimmed());
+    // The line names its own entry: its text is only what the operator reads.
+    QListWidgetItem* item = box_->takeItem(line);
+    oDXCallsigns().CallsignListDeleteEntry(item->data(Qt::UserRole).toInt());
+    delete item;
     bChanged = true;
 }
 

@@ -32,6 +32,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Appends the line of list entry `entry`, which it keeps as its own.
+    void LineAdd(int entry);
     void AddClick();
     void DeleteClick();
     void CancelClick();

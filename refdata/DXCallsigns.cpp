@@ -7,6 +7,7 @@
 #include "refdata/MPrefixes.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -117,14 +118,20 @@ bool DXCallsigns::CallsignListDelete(const QString& sCallsign)
     if (sCallsign.isEmpty())
         return true;
     const QString call = MPrefixes::CallUpper(sCallsign);
-    for (int i = 1; i <= iCallCount; ++i) {
-        if (iCallCountry[i] > 0 && sCalls[i] == call) {
-            sCalls[i].clear();
-            iCallCountry[i] = 0;
-            firstValid_ = false;
-        }
-    }
+    for (int i = 1; i <= iCallCount; ++i)
+        if (iCallCountry[i] > 0 && sCalls[i] == call)
+            CallsignListDeleteEntry(i);
     return true;
+}
+
+void DXCallsigns::CallsignListDeleteEntry(int iIndex)
+{
+    MPrefixes::TablesChanged();
+    if (iIndex < 1 || iIndex > iCallCount)
+        return;
+    sCalls[iIndex].clear();
+    iCallCountry[iIndex] = 0;
+    firstValid_ = false;
 }
 
 bool DXCallsigns::CallsignListSave(const QString& sCallsignFile) const
@@ -146,7 +153,9 @@ bool DXCallsigns::CallsignListSave(const QString& sCallsignFile) const
 bool DXCallsigns::CallFits(const QString& sCallsign)
 {
     const QString call = MPrefixes::CallUpper(sCallsign);
-    return !call.contains(QLatin1Char('=')) && !call.startsWith(QLatin1Char('[')) && !call.startsWith(QLatin1Char(';'));
+    if (call.contains(QLatin1Char('=')) || call.startsWith(QLatin1Char('[')) || call.startsWith(QLatin1Char(';')))
+        return false;
+    return std::none_of(call.cbegin(), call.cend(), [](QChar c) { return c.isSpace(); });
 }
 
 int DXCallsigns::FirstEntry(const QString& call) const

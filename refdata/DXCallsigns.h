@@ -24,12 +24,15 @@ public:
     bool CallsignListAdd(const QString& sCallsign, int iPrefixIndex);
     // Empties every entry with that call (the entry keeps its place until the list is reloaded).
     bool CallsignListDelete(const QString& sCallsign);
+    // Empties the one entry iIndex (1 to Count), which keeps its place until the list is reloaded.
+    void CallsignListDeleteEntry(int iIndex);
     bool CallsignListSave(const QString& sCallsignFile) const;
     // The country of a call, with the designator rules of the list: K1ABC/QRP and /K1ABC find
     // K1ABC, K1ABC/KH6 finds KH6/K1ABC as well, /MM, /AM and /P calls are never found. 0 when none.
     int CallsignListToIndex(const QString& sCallsign) const;
-    // Whether the file form can hold the call: a line is cut at its first "=", and one that begins with
-    // "[" or ";" holds no entry, so such a call would be written and then lost at the next load.
+    // Whether the call is one the list can hold: a line of the file is cut at its first "=", and one that
+    // begins with "[" or ";" holds no entry, so such a call would be written and then lost at the next
+    // load; and no call has a blank inside, which no lookup would ever find.
     static bool CallFits(const QString& sCallsign);
     int Count() const { return iCallCount; }
     QString DXCallsign(int iIndex) const;

@@ -227,6 +227,7 @@ void ReportOptionsForm::FrameSelect(ReportOptions& oSuppliedOptions)
 {
     oSuppliedOptions_ = &oSuppliedOptions;
     ReportOptions& request = oSuppliedOptions;
+    MHelp::HelpContextSet(this, request.iHelpID);
     bottom_ = 0;
     width_ = 0;
     setWindowTitle(QLatin1Char(' ') + request.sTitle);

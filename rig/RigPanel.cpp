@@ -155,6 +155,7 @@ RigPanel::RigPanel()
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(kCaption);
     ControlsBuild();
+    MHelp::HelpContextSet(this, kHelpContext);
     PanelInitialize();
 }
 

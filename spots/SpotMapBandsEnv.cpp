@@ -143,6 +143,7 @@ SpotMapBandsEnv::SpotMapBandsEnv(QWidget* parent) : QDialog(parent)
     connect(cmdSave, &QPushButton::clicked, this, &SpotMapBandsEnv::CmdSaveClick);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdHelp, &QPushButton::clicked, this, [] { MHelp::HelpShowContext(kHelpContext); });
+    MHelp::HelpContextSet(this, kHelpContext);
     connect(setNames_, &QComboBox::activated, this, &SpotMapBandsEnv::SetNamesClick);
     connect(mhz_, &QRadioButton::toggled, this, [this](bool on) {
         if (!bFilling && on)

@@ -174,6 +174,7 @@ SpotMapTimeEnv::SpotMapTimeEnv(QWidget* parent) : QDialog(parent)
     connect(cmdExit, &QPushButton::clicked, this, &SpotMapTimeEnv::CmdExitClick);
     connect(cmdCancel, &QPushButton::clicked, this, &SpotMapTimeEnv::reject);
     connect(cmdHelp, &QPushButton::clicked, this, [] { MHelp::HelpShowContext(kHelpContext); });
+    MHelp::HelpContextSet(this, kHelpContext);
 
     MCommon::FormSetup(this, -1, 0, 0, 0);
     const SpotMapInfo& info = SpotMapObjects::oSpotMapInfo();

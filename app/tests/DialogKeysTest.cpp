@@ -1,11 +1,16 @@
-// Enter and Esc in the dialogs of the started program: Enter presses the button that the dialog names as
-// its default, Esc the one it names as its cancel button, as a keyboard operator expects.
+// Keys in the dialogs and windows of the started program: Enter presses the button that the dialog names
+// as its default, Esc the one it names as its cancel button, as a keyboard operator expects; F1 shows the
+// help page that the window's Help shows.
 
 #include "app/tests/ComposedTavo.h"
 #include "cluster/PktForm.h"
+#include "core/HelpWindow.h"
 #include "core/MCommon.h"
+#include "core/MHelp.h"
+#include "layouts/LayoutEdit.h"
 #include "spots/SpotHistory.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -14,11 +19,13 @@
 namespace {
 
 // What a key or a click did in a dialog: the buttons it pressed (captions as read), whether the dialog
-// closed and, for a dialog, how it ended (QDialog::Accepted, Rejected, or -1 while open).
+// closed and, for a dialog, how it ended (QDialog::Accepted, Rejected, or -1 while open), and the help
+// page it brought up (its file name; empty when none).
 struct Pressed {
     QStringList buttons;
     bool closed = false;
     int result = -1;
+    QString help;
 
     bool Ends(const Pressed& other) const { return closed == other.closed && result == other.result; }
 };
@@ -35,6 +42,7 @@ Pressed Press(QWidget& dialog, int key, const QString& click)
     QObject context;
     if (auto* modal = qobject_cast<QDialog*>(&dialog))
         QObject::connect(modal, &QDialog::finished, &context, [&pressed](int result) { pressed.result = result; });
+    MHelp::HelpClose();
     QPushButton* clicked = nullptr;
     for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
         QObject::connect(button, &QPushButton::clicked, &context,
@@ -50,6 +58,8 @@ Pressed Press(QWidget& dialog, int key, const QString& click)
     }
     QCoreApplication::processEvents();
     pressed.closed = !window || !window->isVisible();
+    if (auto* help = qobject_cast<HelpWindow*>(MHelp::HelpWindowOpen()); help && help->isVisible())
+        pressed.help = QFileInfo(help->PageShown()).fileName();
     return pressed;
 }
 
@@ -89,29 +99,35 @@ protected:
     // Opens the row's dialog with key armed; what the key did, or nothing when the dialog never came.
     std::optional<Pressed> Try(const Row& row, int key, const QString& click = {})
     {
-        KeyBackend keys;
-        keys.target = QLatin1String(row.dialog);
-        keys.key = key;
-        keys.click = click;
-        for (const QString& answer : row.answers)
-            keys.Push(*Ui::Answer::Parse(answer));
-        Ui::ScopedBackend scoped(keys);
         QWidget* window = Window(QLatin1String(row.window));
-        if (!window)
-            return std::nullopt;
-        QAction* item = window->findChild<QAction*>(QLatin1String(row.item));
+        QAction* item = window ? window->findChild<QAction*>(QLatin1String(row.item)) : nullptr;
         if (!item)
             return std::nullopt;
+        return TryOpened(QLatin1String(row.dialog), row.answers, [item] { item->trigger(); }, key, click);
+    }
+
+    // Opens a dialog or window (by open, the boxes and dialogs before it answered with answers) with key
+    // armed for it, then closes every window but the main, cluster and spot windows.
+    std::optional<Pressed> TryOpened(const QString& dialog, const QStringList& answers,
+                                     const std::function<void()>& open, int key, const QString& click = {})
+    {
+        KeyBackend keys;
+        keys.target = dialog;
+        keys.key = key;
+        keys.click = click;
+        for (const QString& answer : answers)
+            keys.Push(*Ui::Answer::Parse(answer));
+        Ui::ScopedBackend scoped(keys);
         QList<QWidget*> before;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible())
                 before << w;
-        item->trigger();
+        open();
         QCoreApplication::processEvents();
         if (!keys.pressed) {
             // A window that is not run modally: the new one of that name.
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && w->objectName() == QLatin1String(row.dialog) && !before.contains(w)) {
+                if (w->isVisible() && w->objectName() == dialog && !before.contains(w)) {
                     keys.pressed = Press(*w, key, click);
                     break;
                 }
@@ -189,5 +205,64 @@ TEST_F(DialogKeys, EnterPressesTheDefaultButtonAndEscTheCancelButton)
         ASSERT_TRUE(escape && cancel);
         EXPECT_EQ(cancel->buttons, QStringList{QLatin1String(row.escape)});
         EXPECT_TRUE(escape->Ends(*cancel)) << escape->closed << escape->result << " " << cancel->closed << cancel->result;
+    }
+}
+
+// F1 in a window or dialog that has a help page shows the page its Help button shows: the option
+// dialogs, the pages of the import options, the report options of reports, exports and batch changes,
+// the QSOs and lookup windows, the cluster's prompts, the layout chooser and editor, the spot map's
+// dialogs and the rig panel.
+TEST_F(DialogKeys, F1ShowsThePageTheHelpButtonShows)
+{
+    OptionLines(QStringLiteral("Packet Window"), QStringLiteral("PacketPortType=1\r\nPacketNetPortAddress=127.0.0.1 1"));
+    OptionLines(QStringLiteral("QSO Display Window"), QStringLiteral("DisplayQSOsShowButtons=True"));
+    ASSERT_TRUE(Start(3));
+    ASSERT_TRUE(LogForm::MainSelection().SelectRecordsAll(TavoDB::Get().oLogDatabase.get(), LogRecords::SelectMain));
+    TavoInfo::Current().bEnableTestFeatures = true;   // the rig panel's menu item
+    TavoInfo::Current().sCallbookType = QStringLiteral("QV5ZK-XML");  // the lookup window
+    WindowRegistry::Current().PacketStart();
+    WindowRegistry::Current().SpotMapShow(true);
+
+    const auto item = [](const char* window, const char* name) {
+        return std::function<void()>([window, name] {
+            Window(QLatin1String(window))->findChild<QAction*>(QLatin1String(name))->trigger();
+        });
+    };
+    const struct {
+        const char* window;   // its object name
+        std::function<void()> open;
+        const char* page;
+        QStringList answers;  // for the boxes and dialogs before it
+        bool helpButton = true;  // false: no Help button in the view the window opens with
+    } rows[] = {
+        {"CallBookEnv", item("main", "ReqCBSetup"), "Callbooks.htm", {}},
+        {"ImportOptions1", item("main", "ReqADIF_In"), "Import.htm", {}},
+        {"ImportOptions2", item("main", "ReqADIF_In"), "Import.htm", {"OK"}},
+        {"ImportOptions3", item("main", "ReqADIF_In"), "Import.htm", {"OK", "OK"}},
+        {"ReportOptionsForm", item("main", "ReqTotals"), "DXCCReports.htm", {}},
+        {"ReportOptionsForm", item("main", "ReqShort"), "Display.htm", {}},
+        {"ReportOptionsForm", item("main", "ReqADIF_Out"), "Import.htm", {}},
+        {"ReportOptionsForm", item("main", "ReqPrefixesChange"), "LogEntryModifyMultiple.htm", {}},
+        {"QSOsForm", item("main", "ReqShowQSOs"), "QSOsWindow.htm", {}},
+        {"LookupForm", item("main", "ReqCBLookup"), "Callbooks.htm", {}},
+        {"NodeForm", item("cluster", "ReqNode"), "Help.htm", {}},
+        {"PktGetAddress", item("cluster", "ReqInternetConnect"), "Help.htm", {}},
+        {"LayoutSelect", [] { LayoutSelect::ShowChooser(); }, "CustomQSLLAbels.htm", {}},
+        {"LayoutEdit", [] { LayoutEdit::Open(QStringLiteral("Demo One QSO"), nullptr); }, "CustomQSLLAbels.htm", {}},
+        {"SpotMapTimeEnv", item("map", "ReqOptTimes"), "PacketSpotDisplay.htm", {}},
+        {"SpotMapBandsEnv", item("map", "ReqOptBands"), "PacketSpotDisplay.htm", {}},
+        {"RigPanel", item("main", "ReqShowRigPanel"), "RigPanel.htm", {}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.window) + " " + row.page);
+        if (row.helpButton) {
+            const auto help = TryOpened(QLatin1String(row.window), row.answers, row.open, 0, QStringLiteral("Help"));
+            ASSERT_TRUE(help.has_value());
+            EXPECT_EQ(help->buttons, QStringList{QStringLiteral("Help")});
+            EXPECT_EQ(help->help, QLatin1String(row.page)) << "Help";
+        }
+        const auto f1 = TryOpened(QLatin1String(row.window), row.answers, row.open, Qt::Key_F1);
+        ASSERT_TRUE(f1.has_value());
+        EXPECT_EQ(f1->help, QLatin1String(row.page)) << "F1";
     }
 }

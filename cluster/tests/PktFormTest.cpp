@@ -138,6 +138,49 @@ TEST_F(Window, ACharacterTheNodesCharacterSetLacksIsSaid)
     EXPECT_TRUE(WaitFor([&] { return Panel1().startsWith("Can't send \"\u0416\""); })) << Panel1().toStdString();
 }
 
+// Send Clipboard and Send File put on the line what the window echoes: the characters the node's
+// character set (Windows-1252) lacks are left out of both, and the status line names the first of them,
+// with the send's end too. A Windows-1252 file goes out byte for byte.
+TEST_F(Window, SendClipboardAndSendFileSendWhatTheyEchoAndSayWhatTheyLeaveOut)
+{
+    TavoInfo::Current().iPktSendPause = 0;
+    const QString text = QStringLiteral("de K1XYZ Привет Łódź € ü");
+    const QString sent = QStringLiteral("de K1XYZ  ód € ü");
+    const QString done = QStringLiteral("Send: Done, without \"П\": the node's character set (Windows-1252) has no "
+                                        "such character");
+    const struct {
+        const char* way;
+        QByteArray file;  // empty: the clipboard holds the text
+        QString echo;
+        QByteArray bytes;
+        QString status;
+    } cases[] = {
+        {"clipboard", {}, sent, "de K1XYZ  \xF3" "d \x80 \xFC\r\n", done},
+        {"UTF-8 file", text.toUtf8() + "\r\n", sent, "de K1XYZ  \xF3" "d \x80 \xFC\r\n", done},
+        {"Windows-1252 file", "de K1XYZ \xD3\xF3\x80\xFC\r\n", QStringLiteral("de K1XYZ Óó€ü"),
+         "de K1XYZ \xD3\xF3\x80\xFC\r\n", QStringLiteral("Send: Done")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        const QByteArray before = sim.Received();
+        form->SetMessage(QString());
+        form->SetFadeMessage(QStringLiteral("-"));
+        ASSERT_TRUE(WaitFor([&] { return Panel1() == QLatin1String("-"); })) << Panel1().toStdString();
+        if (c.file.isEmpty()) {
+            QApplication::clipboard()->setText(text);
+            form->findChild<QAction*>(QStringLiteral("ReqSendClip"))->trigger();
+        } else {
+            WriteData(QStringLiteral("send.txt"), c.file);
+            ui.ui.PushText(data.filePath(QStringLiteral("send.txt")));
+            form->findChild<QAction*>(QStringLiteral("ReqFileSend"))->trigger();
+        }
+        EXPECT_TRUE(sim.WaitForReceived(before + c.bytes)) << sim.Received().mid(before.size()).toHex().toStdString();
+        EXPECT_TRUE(WaitForLine(c.echo)) << MHistory::HistoryLineGet(MHistory::Get().lHistoryLast).toStdString();
+        EXPECT_TRUE(WaitFor([&] { return Panel1() == c.status; })) << Panel1().toStdString();
+        EXPECT_EQ(sim.Received(), before + c.bytes);
+    }
+}
+
 TEST_F(Window, SplitModeKeysEditTheInputLine)
 {
     form->findChild<QAction*>(QStringLiteral("ReqSplit"))->trigger();

@@ -191,6 +191,18 @@ TEST_F(MenuBarTest, LabelItemsNeedTheLabelQueues)
     }
 }
 
+// Retitled for shared or separate label lists, the print item is still reached with Alt+L, P.
+TEST_F(MenuBarTest, TheRetitledPrintLabelsItemKeepsItsAccessKey)
+{
+    LogForm& form = Load();
+    for (const bool combine : {true, false}) {
+        form.SetLabelsMenu(combine);
+        QAction* print = form.MenuItem("ReqPrintLabels");
+        EXPECT_EQ(Ui::PlainCaption(print->text()), combine ? "Print QSL/Mailing Label List" : "Print QSL Label List");
+        EXPECT_EQ(QKeySequence::mnemonic(print->text()), QKeySequence(Qt::ALT | Qt::Key_P)) << combine;
+    }
+}
+
 TEST_F(MenuBarTest, ExportADIFRunsTheExportWithItsType)
 {
     LogForm& form = LoadWithQsos(1);

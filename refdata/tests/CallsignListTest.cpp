@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -136,21 +137,21 @@ TEST_F(CallsignListTest, NewAsksForCallAndCountry)
 }
 
 // A call that the list's file cannot hold (a line is cut at its first "=", and one beginning with "[" or
-// ";" holds no entry) would be written and lost at the next load: it is refused with a message naming it,
-// before the country is asked for.
+// ";" holds no entry) would be written and lost at the next load, and one with a blank inside is never
+// looked up: each is refused with a message naming it, before the country is asked for.
 TEST_F(CallsignListTest, ACallTheFileCannotHoldIsRefusedByName)
 {
     const QByteArray before = File();
     CallsignList w;
     w.show();
-    for (const char* call : {"W1AW=KH6", "[X1Y", ";X1Y"}) {
+    for (const char* call : {"W1AW=KH6", "[X1Y", ";X1Y", "2MT X", "2MT\tX"}) {
         scope.ui.ClearRecords();
         scope.ui.PushText(call);
         Click(w, "CmdAdd");
         ASSERT_EQ(scope.ui.Records().size(), 2) << call << ": " << scope.ui.Texts().join('|').toStdString();
         EXPECT_EQ(scope.ui.Records()[1].text, QStringLiteral("The call '") + call +
                                                   "' can't be kept in the callsign list: a call there may not hold "
-                                                  "\"=\" nor begin with \"[\" or \";\".");
+                                                  "a blank or \"=\" nor begin with \"[\" or \";\".");
         EXPECT_EQ(scope.ui.Records()[1].title, "Add Callsign");
         EXPECT_EQ(scope.ui.PendingAnswers(), 0) << call;
     }
@@ -158,6 +159,38 @@ TEST_F(CallsignListTest, ACallTheFileCannotHoldIsRefusedByName)
     Click(w, "CmdExit");
     EXPECT_EQ(File(), before);
     EXPECT_EQ(oDXCallsigns().Count(), 3);
+}
+
+// Delete takes the entry of the line, never a word of the line: a call with a blank inside (kept from an
+// earlier file), a call that another entry's call begins, either of two entries of one call, a call longer
+// than its column. The file loses that entry alone.
+TEST_F(CallsignListTest, DeleteRemovesTheEntryOfItsLineAlone)
+{
+    const QStringList entries = {"2MT=223",   "2MT X=110",     "K1ABC=110",
+                                 "K1ABC=291", "KH6/W1XYZ=291", "VERYLONGCALL1/P=223"};
+    const QMap<QString, const char*> mains = {{"223", "G"}, {"110", "KH6"}, {"291", "W"}};
+    for (qsizetype line = 0; line < entries.size(); ++line) {
+        folders.WriteData("DXCalls.ini", ("[DXCalls]\r\n" + entries.join("\r\n") + "\r\n").toLatin1());
+        ASSERT_TRUE(oDXCallsigns().CallsignListLoad("DXCalls.ini"));
+        CallsignList w;
+        w.show();
+        const QString shown = Lines(w).value(line);
+        qsizetype shownEntry = -1;  // the entry the line shows
+        for (qsizetype i = 0; i < entries.size() && shownEntry < 0; ++i)
+            if (CallsignList::ListLine(entries[i].section('=', 0, 0), Row(mains.value(entries[i].section('=', 1)))) == shown)
+                shownEntry = i;
+        ASSERT_GE(shownEntry, 0) << shown.toStdString();
+        QStringList left = entries;
+        left.removeAt(shownEntry);
+        Select(w, int(line));
+        scope.ui.PushYes();
+        Click(w, "CmdDelete");
+        Click(w, "CmdExit");
+        QStringList written = QString::fromLatin1(File()).split("\r\n", Qt::SkipEmptyParts).mid(1);
+        written.sort();
+        left.sort();
+        EXPECT_EQ(written, left) << "deleted: " << shown.toStdString();
+    }
 }
 
 TEST_F(CallsignListTest, CancelDropsTheChanges)
