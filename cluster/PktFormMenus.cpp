@@ -486,7 +486,7 @@ void PktForm::PopupMenuShow()
             return;
         const TavoInfo& info = Info();
         PktPicks::PopupOptions options;
-        options.rig = info.RigViaServer() || !info.sRigType.isEmpty();
+        options.rig = info.RigConfigured();
         options.rotor = !info.sRotorType.isEmpty();
         options.callbook = !info.sCallbookType.isEmpty();
         options.logOpen = !Tavo::Get().sCurrentLogPath.isEmpty();

@@ -35,7 +35,7 @@ PktPick Pick(const QString& line, int position, const std::function<bool(const Q
     if (spotParse && spotParse(line, spot)) {
         pick.call = spot.sCallsign;
         pick.freqText = spot.sFreqKHz;
-        pick.lFreqHz = int32_t(std::clamp<int64_t>(spot.lFreqHz, 0, std::numeric_limits<int32_t>::max()));
+        pick.lFreqHz = std::max<int64_t>(spot.lFreqHz, 0);
         pick.mode = spot.sMode;
         pick.heading = spot.xHeading >= 0 ? spot.xHeading : -1;
     }
@@ -52,8 +52,9 @@ PktPick Pick(const QString& line, int position, const std::function<bool(const Q
             if (x > 0) {
                 const double n = std::nearbyint(x);
                 const double hz = std::nearbyint(x * (n >= 1 && n <= 54 ? 1e6 : 1e3));
-                if (hz <= double(std::numeric_limits<int32_t>::max())) {
-                    pick.lFreqHz = int32_t(hz);
+                // Any number of Hz a whole number holds; only a longer run of digits is no frequency.
+                if (hz < double(std::numeric_limits<int64_t>::max())) {
+                    pick.lFreqHz = int64_t(hz);
                     pick.freqText = QString::number(hz / 1000.0, 'g', 12);
                     pick.freqFromWord = true;
                 }

@@ -18,7 +18,7 @@ struct PktPick {
     QString call;
     bool callFromWord = false;
     QString freqText;      // kHz
-    int32_t lFreqHz = 0;
+    int64_t lFreqHz = 0;   // whole, however many Hz (a microwave spot too)
     bool freqFromWord = false;
     QString mode;
     float heading = -1;    // degrees; -1 none
@@ -37,7 +37,7 @@ PktPick Pick(const QString& line, int position, const std::function<bool(const Q
              bool rotorSet);
 
 struct PopupOptions {
-    bool rig = false;       // a rig type is set
+    bool rig = false;       // a rig can be reached (the rig server, or a rig type on a port)
     bool rotor = false;
     bool callbook = false;
     bool logOpen = false;

@@ -417,8 +417,9 @@ struct OptionTable {
             return;
         if (NumberValue(fields[2], number))
             o.iRigRotorMemoryType(slot) = MVal::ToInteger(number);
-        if (NumberValue(fields[3], number))
-            o.lRigRotorMemoryValue(slot) = MVal::ToLong(number);
+        // A frequency is read whole, a microwave one too; only a number no frequency can be is left out.
+        if (NumberValue(fields[3], number) && std::fabs(number) < 1e15)
+            o.lRigRotorMemoryValue(slot) = int64_t(std::nearbyint(number));
         o.sRigRotorMemoryMode(slot) = fields[4];
         if (count >= 5)
             o.sRigRotorMemoryTitle(slot) = fields[5];
@@ -1248,7 +1249,7 @@ int& TavoInfo::iRigRotorMemoryType(int index)
     return memoryType_[index];
 }
 
-int32_t& TavoInfo::lRigRotorMemoryValue(int index)
+int64_t& TavoInfo::lRigRotorMemoryValue(int index)
 {
     CheckIndex(index, kMemories);
     return memoryValue_[index];

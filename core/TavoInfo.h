@@ -429,7 +429,7 @@ public:
     QString& sPktMsgs(int index);
     QString& sPktAddresses(int index);
     int& iRigRotorMemoryType(int index);       // 0 empty, 1 rig, 2 rotor
-    int32_t& lRigRotorMemoryValue(int index);  // Hz, or degrees for a rotor memory
+    int64_t& lRigRotorMemoryValue(int index);  // Hz (whole, however many), or degrees for a rotor memory
     QString& sRigRotorMemoryMode(int index);
     QString& sRigRotorMemoryTitle(int index);
     int32_t& lRigRotorMemoryFlags(int index);
@@ -480,7 +480,7 @@ private:
     std::array<QString, kMessages + 1> pktMsgs_;
     std::array<QString, kAddresses + 1> pktAddresses_;
     std::array<int, kMemories + 1> memoryType_{};
-    std::array<int32_t, kMemories + 1> memoryValue_{};
+    std::array<int64_t, kMemories + 1> memoryValue_{};
     std::array<QString, kMemories + 1> memoryMode_;
     std::array<QString, kMemories + 1> memoryTitle_;
     std::array<int32_t, kMemories + 1> memoryFlags_{};

@@ -67,11 +67,7 @@ MMessages::Sources DittarSources()
         const CWConfigInfo& info = CWConfigInfo::Current();
         return info.iRigPort != 0 && !info.sRigType.isEmpty();
     };
-    s.RigInfoGet = [](int64_t& hz, QString& mode) {
-        int32_t frequency = 0;
-        Dittar::DittarRigPort::Current().RigInfoGet(frequency, mode, false);
-        hz = frequency;
-    };
+    s.RigInfoGet = [](int64_t& hz, QString& mode) { Dittar::DittarRigPort::Current().RigInfoGet(hz, mode, false); };
     s.CurrentQso = [] { return MMessages::QsoFieldsOf(Dittar::LogEntry::Current()); };
     s.FrequencyFormat = FrequencyFormat;
     return s;
@@ -224,7 +220,7 @@ DittarRigPort& DittarRigPort::Current()
     return port;
 }
 
-void DittarRigPort::RigInfoGet(int32_t& lRigFreq, QString& sRigMode, bool)
+void DittarRigPort::RigInfoGet(int64_t& lRigFreq, QString& sRigMode, bool)
 {
     lRigFreq = 0;
     sRigMode.clear();

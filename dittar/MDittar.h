@@ -74,7 +74,7 @@ private:
 class DittarRigPort {
 public:
     static DittarRigPort& Current();
-    void RigInfoGet(int32_t& lRigFreq, QString& sRigMode, bool bFlag);
+    void RigInfoGet(int64_t& lRigFreq, QString& sRigMode, bool bFlag);
 };
 
 }  // namespace Dittar

@@ -356,8 +356,11 @@ QString CabrilloFrequency(const QString& field)
     // Below 30 MHz the field holds kHz, above the band's number in MHz (50, 144, 432, 1296, 10368 ...).
     // A number of a thousand or more is kHz where that lies in a band (3500 is 80 m, 10120 30 m), else
     // MHz where that does (2304, 10368); one in no band either way is read as kHz, and reviewed. Smaller
-    // numbers are MHz.
-    if (value >= 1000 && (MBandsModes::InBand(value) || !MBandsModes::InBand(value * 1000))) {
+    // numbers are MHz where that is a band (50, 144, 432), else kHz where that is one (137 is 2190 m, 475
+    // 630 m); one in no band either way is read as MHz, and reviewed.
+    const bool kHz = value >= 1000 ? MBandsModes::InBand(value) || !MBandsModes::InBand(value * 1000)
+                                   : !MBandsModes::InBand(value * 1000) && MBandsModes::InBand(value);
+    if (kHz) {
         QString mhz = QString::number(value / 1000.0, 'f', 6);
         while (mhz.endsWith(QLatin1Char('0')))
             mhz.chop(1);

@@ -18,8 +18,10 @@
 #include <QSpinBox>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <array>
+#include <cmath>
 #include <map>
 
 namespace OmniRig {
@@ -86,9 +88,12 @@ public:
         return QStringLiteral("rigctld at %1:%2").arg(endpoint_.host).arg(endpoint_.port);
     }
     int32_t Status() const override { return status_; }
-    int32_t FreqRx() const override
+    int64_t FreqRx() const override
     {
         OnlineCheck(number_, status_);
+        if (!frequencyUnread_.isNull())
+            throw RtException(RtErr::TypeMismatch, QStringLiteral("the rig server's frequency \"%1\" is not a number")
+                                                       .arg(frequencyUnread_));
         return frequency_;
     }
     int32_t Mode() const override
@@ -97,7 +102,7 @@ public:
         return mode_;
     }
 
-    void SetFreqA(int32_t hz) override
+    void SetFreqA(int64_t hz) override
     {
         OnlineCheck(number_, status_);
         if (hz <= 0)
@@ -118,7 +123,7 @@ private:
     struct Command {
         QByteArray text;
         bool write = false;
-        int32_t frequency = 0;
+        int64_t frequency = 0;
         int32_t mode = 0;
         uint64_t id = 0;  // of a write, for its caller to learn how it went
     };
@@ -245,10 +250,13 @@ private:
             const QString line = QString::fromLatin1(raw).trimmed();
             auto value = [&line] { return line.mid(line.indexOf(QLatin1Char(':')) + 1).trimmed(); };
             if (line.startsWith(QLatin1String("Frequency:")) && !stale) {
-                const int32_t hz = int32_t(value().toLongLong());
-                if (hz != reportedFrequency_)
+                // Read whole; a text that is no number is kept to be named, never read as some number.
+                int64_t hz = 0;
+                const QString unread = DaemonFrequencyRead(value(), hz) ? QString() : value();
+                if (hz != reportedFrequency_ || unread != frequencyUnread_)
                     params |= PmFreq;
                 frequency_ = reportedFrequency_ = hz;
+                frequencyUnread_ = unread;
             } else if (line.startsWith(QLatin1String("Mode:")) && !stale) {
                 const int32_t bits = ModeBitsFromDaemon(value());
                 if (bits != reportedMode_)
@@ -265,8 +273,10 @@ private:
         if (current_.write) {
             const QByteArray report = answer.mid(answer.lastIndexOf("RPRT ")).trimmed();
             const bool done = Acknowledged(answer);
-            if (done && current_.frequency > 0)
+            if (done && current_.frequency > 0) {
                 frequency_ = current_.frequency;
+                frequencyUnread_ = QString();
+            }
             if (done && current_.mode != 0)
                 mode_ = current_.mode;
             Settle(current_.id, Outcome{done, report});
@@ -289,7 +299,9 @@ private:
             frequencyFailed_ = !answered;
             if (answered)
                 return 0;
-            frequency_ = mode_ = reportedFrequency_ = reportedMode_ = 0;
+            frequency_ = reportedFrequency_ = 0;
+            mode_ = reportedMode_ = 0;
+            frequencyUnread_ = QString();
             StatusSet(StNotResponding);
         } else if (poll == "+m") {
             if (!answered) {
@@ -323,7 +335,9 @@ private:
         outstanding_ = false;
         queue_.clear();
         reply_.clear();
-        frequency_ = mode_ = reportedFrequency_ = reportedMode_ = 0;
+        frequency_ = reportedFrequency_ = 0;
+        mode_ = reportedMode_ = 0;
+        frequencyUnread_ = QString();
         if (socket_.state() != QAbstractSocket::UnconnectedState)
             socket_.abort();
         StatusSet(StNotResponding);
@@ -357,9 +371,10 @@ private:
     int32_t status_ = StNotConfigured;
     bool frequencyFailed_ = false;  // the last frequency poll was answered with a failure
     // The cache answers reads; the events compare what the polls reported.
-    int32_t frequency_ = 0;
+    int64_t frequency_ = 0;
+    QString frequencyUnread_;  // the last frequency text that was no number (null when it was one)
     int32_t mode_ = 0;
-    int32_t reportedFrequency_ = 0;
+    int64_t reportedFrequency_ = 0;
     int32_t reportedMode_ = 0;
 };
 
@@ -456,6 +471,17 @@ void OnlineCheck(int rigNumber, int32_t status)
 {
     if (status != StOnline)
         throw RtException(RtErr::DeviceUnavailable, StatusText(rigNumber, status));
+}
+
+bool DaemonFrequencyRead(const QString& text, int64_t& hz)
+{
+    hz = 0;
+    static const QRegularExpression number(QStringLiteral("^\\d{1,15}(\\.\\d*)?$"));
+    const QString trimmed = text.trimmed();
+    if (!number.match(trimmed).hasMatch())
+        return false;
+    hz = int64_t(std::nearbyint(trimmed.toDouble()));
+    return true;
 }
 
 QString DaemonModeName(int32_t modeBits)

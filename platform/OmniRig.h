@@ -53,19 +53,25 @@ QString StatusText(int rigNumber, int32_t status);
 // on line is neither read nor written.
 void OnlineCheck(int rigNumber, int32_t status);
 
+// A frequency as the daemon writes it: whole hertz, perhaps with a fraction ("14074000", "14074000.000000");
+// false for anything else.
+bool DaemonFrequencyRead(const QString& text, int64_t& hz);
+
 // The daemon's mode name of a mode bit ("CWR" for CW lower ...), empty for none; and back (0 for a name
 // without a bit).
 QString DaemonModeName(int32_t modeBits);
 int32_t ModeBitsFromDaemon(const QString& name);
 
-// Reads and writes of a rig that is not on line throw RtException.
+// Reads and writes of a rig that is not on line throw RtException. Frequencies are whole hertz as the
+// daemon gives and takes them; one the daemon reported in no form of a number ("14.074.000") is none, and
+// reading it throws RtException 13 (Type mismatch) naming what came.
 class Rig {
 public:
     virtual ~Rig() = default;
     virtual QString RigType() const = 0;
     virtual int32_t Status() const = 0;
-    virtual int32_t FreqRx() const = 0;
-    virtual void SetFreqA(int32_t hz) = 0;
+    virtual int64_t FreqRx() const = 0;
+    virtual void SetFreqA(int64_t hz) = 0;
     virtual int32_t Mode() const = 0;
     virtual void SetMode(int32_t modeBits) = 0;
 };

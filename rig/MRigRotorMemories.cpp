@@ -26,7 +26,7 @@ void MemoryRecall(int slot)
 void MemoryStoreFromRig(int slot)
 {
     TavoInfo& info = TavoInfo::Current();
-    const int32_t before = info.lRigRotorMemoryValue(slot);
+    const int64_t before = info.lRigRotorMemoryValue(slot);
     int64_t hz = 0;
     QString mode;
     if (!RigPort::Current().RigInfoGet(hz, mode, false))
@@ -36,11 +36,11 @@ void MemoryStoreFromRig(int slot)
         flags = 0;
     const bool wasRig = info.iRigRotorMemoryType(slot) == TypeRig;
     info.iRigRotorMemoryType(slot) = TypeRig;
-    info.lRigRotorMemoryValue(slot) = int32_t(hz);
+    info.lRigRotorMemoryValue(slot) = hz;
     info.sRigRotorMemoryMode(slot) = mode;
     info.lRigRotorMemoryFlags(slot) = flags;
     // A heading or an empty slot's old value has nothing to do with the frequency: the title goes.
-    if (!wasRig || std::llabs(hz - int64_t(before)) > 9999)
+    if (!wasRig || std::llabs(hz - before) > 9999)
         info.sRigRotorMemoryTitle(slot).clear();
 }
 

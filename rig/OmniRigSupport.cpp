@@ -7,6 +7,7 @@
 #include "platform/OmniRig.h"
 #include "platform/RtError.h"
 #include "rig/RigCodec.h"
+#include "rig/RigCommandSets.h"
 #include "rig/RigPort.h"
 
 #include <QDir>
@@ -167,6 +168,12 @@ bool OmniRigSupport::OmniGetRigInfo(int64_t& lRigFreq, QString& sRigMode, bool)
         step = QStringLiteral("rig mode");
         sRigMode = ModeTextOfBits(oRig_->Mode());
         return true;
+    } catch (const RtException& e) {
+        // The server's rig answered, but with a frequency that is no number: no reading, said as such.
+        if (e.Number() == RtErr::TypeMismatch)
+            return RigCommandSets::ReplyUnreadable(e.Description());
+        MMsgBox::ErrorShowCurrent(QStringLiteral("Can't get ") + step + QStringLiteral(" from OmniRig"),
+                                  QStringLiteral("OmniRig/Rig Query"));
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't get ") + step + QStringLiteral(" from OmniRig"),
                                   QStringLiteral("OmniRig/Rig Query"));
@@ -188,7 +195,7 @@ bool OmniRigSupport::OmniSetRigInfo(int64_t lFreqHz, int iModeIndex)
         handed = true;
         // A frequency of 0 or less is "leave it": the server is never told to tune there.
         if (lFreqHz > 0)
-            oRig_->SetFreqA(int32_t(lFreqHz));
+            oRig_->SetFreqA(lFreqHz);
         step = QStringLiteral("rig mode (") + QString::number(iModeIndex) + QLatin1Char(')');
         const int32_t bits = ModeBitsOfIndex(iModeIndex);
         if (bits == 0)
@@ -227,12 +234,23 @@ void OmniRigSupport::RigStatusShow(int iRigNumber)
             const int32_t status = oRig_->Status();
             bOmniRigOnline = status == StOnline;
             if (bOmniRigOnline) {
+                // A frequency the server cannot carry, one in no band or one that is no number is not the
+                // rig's: the panel says its answer could not be read, at every change, as the rig port
+                // says it in a box only when asked.
                 int64_t hz = 0;
                 QString mode;
-                OmniGetRigInfo(hz, mode, false);
-                // A frequency in no band is not the rig's: the panel says its answer could not be read,
-                // at every change, as the rig port says it in a box only when asked.
-                const QString fault = RigCodec::FrequencyReadFault(hz, INT32_MAX);
+                QString fault;
+                try {
+                    oRig_->FreqRx();
+                } catch (const RtException& e) {
+                    if (e.Number() == RtErr::TypeMismatch)
+                        fault = e.Description();
+                }
+                // Any other failure is the read's, which says it.
+                if (fault.isEmpty()) {
+                    OmniGetRigInfo(hz, mode, false);
+                    fault = RigCodec::FrequencyReadFault(hz, Limits());
+                }
                 if (!fault.isEmpty()) {
                     text = QStringLiteral(" Rig %1 response could not be read: %2 ").arg(iCurrentRigNumber).arg(fault);
                     shown = true;

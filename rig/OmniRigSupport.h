@@ -6,8 +6,9 @@
 //
 // Every operation reports its own failures in the error box and answers False; a rig that is not on line
 // is such a failure for reads and sets. The status events never show a box about the server having gone
-// away: the panel then says that the rig is not on line; nor about a frequency in no band (a rig
-// answering the server garbage): the panel says that the rig's response could not be read.
+// away: the panel then says that the rig is not on line; nor about a reading that is not the rig's (a
+// frequency in no band, beyond what the server carries, or no number at all: a rig answering the server
+// garbage): the panel says that the rig's response could not be read.
 
 #include "rig/RigOmniClient.h"
 

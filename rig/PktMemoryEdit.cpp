@@ -42,7 +42,7 @@ int ModeButtonOf(const QString& mode)
 }
 
 // Hz as MHz with six decimals, at most three trailing zeros taken off.
-QString FrequencyText(int32_t hz)
+QString FrequencyText(int64_t hz)
 {
     if (hz <= 0)
         return QString();
@@ -226,7 +226,7 @@ void PktMemoryEdit::OKClick()
         }
         const int mode = ModeChosen();
         info.iRigRotorMemoryType(iSlot_) = MRigRotorMemories::TypeRig;
-        info.lRigRotorMemoryValue(iSlot_) = int32_t(std::nearbyint(mhz * 1e6));
+        info.lRigRotorMemoryValue(iSlot_) = int64_t(std::nearbyint(mhz * 1e6));
         info.sRigRotorMemoryMode(iSlot_) = QString::fromLatin1(kModeCaptions[mode]);
         info.sRigRotorMemoryTitle(iSlot_) = description;
         accept();

@@ -5,6 +5,7 @@
 #include "platform/RtError.h"
 #include "refdata/MBandsModes.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -13,7 +14,8 @@ namespace RigCodec {
 
 namespace {
 
-constexpr int64_t kMax32 = std::numeric_limits<int32_t>::max();
+// No frequency comes near it; a double still holds every whole number up to it, so scaling stays exact.
+constexpr int64_t kDecodedLargest = int64_t(1) << 53;
 
 // The reply's byte at a position counted from 1; a missing one is an invalid call.
 int ByteAt(const QByteArray& reply, int position)
@@ -23,23 +25,23 @@ int ByteAt(const QByteArray& reply, int position)
     return static_cast<unsigned char>(reply[position - 1]);
 }
 
-// value grows by each step; beyond 32 bits it cannot come back, so stop at once.
+// value grows by each step; beyond what any frequency can be it cannot come back, so stop at once.
 void OverflowCheck(int64_t value)
 {
-    if (value > kMax32 || value < -kMax32 - 1)
+    if (value > kDecodedLargest || value < -kDecodedLargest)
         throw RtException(RtErr::Overflow);
 }
 
-int32_t Scaled(int64_t value, int iExponent)
+int64_t Scaled(int64_t value, int iExponent)
 {
     if (iExponent != 0) {
         const double scaled = std::nearbyint(double(value) * std::pow(10.0, iExponent));
-        if (!(std::fabs(scaled) <= double(kMax32)))
+        if (!(std::fabs(scaled) <= double(kDecodedLargest)))
             throw RtException(RtErr::Overflow);
         value = int64_t(scaled);
     }
     OverflowCheck(value);
-    return int32_t(value);
+    return value;
 }
 
 int BcdPair(int byte)
@@ -123,7 +125,7 @@ QByteArray BinaryHighFirstEncode(int64_t lValue, int iByteCount)
     return Reversed(bytes);
 }
 
-int32_t BCDLowFirstDecode(const QByteArray& sReply, int iStart, int iByteCount, int iExponent)
+int64_t BCDLowFirstDecode(const QByteArray& sReply, int iStart, int iByteCount, int iExponent)
 {
     int64_t value = 0;
     for (int position = iStart + iByteCount; position > iStart; --position) {
@@ -133,7 +135,7 @@ int32_t BCDLowFirstDecode(const QByteArray& sReply, int iStart, int iByteCount, 
     return Scaled(value, iExponent);
 }
 
-int32_t BCDHighFirstDecode(const QByteArray& sReply, int iStart, int iByteCount, int iExponent)
+int64_t BCDHighFirstDecode(const QByteArray& sReply, int iStart, int iByteCount, int iExponent)
 {
     int64_t value = 0;
     for (int position = iStart + 1; position <= iStart + iByteCount; ++position) {
@@ -143,7 +145,7 @@ int32_t BCDHighFirstDecode(const QByteArray& sReply, int iStart, int iByteCount,
     return Scaled(value, iExponent);
 }
 
-int32_t BinaryHighFirstDecode(const QByteArray& sReply, int iStart, int iByteCount, int iExponent)
+int64_t BinaryHighFirstDecode(const QByteArray& sReply, int iStart, int iByteCount, int iExponent)
 {
     int64_t value = 0;
     for (int position = iStart + 1; position <= iStart + iByteCount; ++position) {
@@ -153,9 +155,19 @@ int32_t BinaryHighFirstDecode(const QByteArray& sReply, int iStart, int iByteCou
     return Scaled(value, iExponent);
 }
 
-int32_t BinaryTextValue(const QByteArray& text)
+int64_t BinaryTextValue(const QByteArray& text)
 {
     return BinaryHighFirstDecode(text, 0, int(text.size()), 0);
+}
+
+bool BCDDigitsValid(const QByteArray& sReply, int iStart, int iByteCount)
+{
+    bool valid = true;
+    for (int position = iStart + 1; position <= iStart + iByteCount; ++position) {
+        const int byte = ByteAt(sReply, position);
+        valid = valid && (byte >> 4) <= 9 && (byte & 0x0F) <= 9;
+    }
+    return valid;
 }
 
 bool CIVHeaderGet(const QString& sRigAddress, QByteArray& sHeader)
@@ -211,18 +223,41 @@ QString MHzNamed(int64_t lHz)
     return text;
 }
 
-QString FrequencyReadFault(int64_t lRigFreq, int64_t lLargest)
+QString SpansNamed(const QList<FrequencySpan>& spans)
+{
+    QStringList named;
+    for (const FrequencySpan& span : spans)
+        named << QString::number(double(span.lLowHz) / 1e6, 'g', 10) + QLatin1Char('-') +
+                     QString::number(double(span.lHighHz) / 1e6, 'g', 10);
+    return named.join(QStringLiteral(", ")) + QStringLiteral(" MHz");
+}
+
+QString FrequencyReadFault(int64_t lRigFreq, const ReadLimits& limits)
 {
     if (lRigFreq == 0)
         return QString();
-    if (lRigFreq > lLargest)
-        return MHzNamed(lRigFreq) + QStringLiteral(" MHz is beyond the ") + MHzNamed(lLargest) +
-               QStringLiteral(" MHz the rig's frequency command carries");
+    if (lRigFreq > limits.lLargest)
+        return MHzNamed(lRigFreq) + QStringLiteral(" MHz is beyond the ") + MHzNamed(limits.lLargest) +
+               QStringLiteral(" MHz ") + limits.sCarrier + QStringLiteral(" carries");
     // The bands are those a typed or imported frequency is checked against, so that what the radio
     // reads is refused exactly where the entry would refuse it (60 m and 630 m included).
     if (lRigFreq < 0 || !MBandsModes::InBand(double(lRigFreq) / 1000.0))
         return MHzNamed(lRigFreq) + QStringLiteral(" MHz is in no band");
-    return QString();
+    // A band the model cannot tune is one a garbled reply fell into.
+    if (limits.oSpans.isEmpty())
+        return QString();
+    for (const FrequencySpan& span : limits.oSpans)
+        if (span.lLowHz <= lRigFreq && lRigFreq <= span.lHighHz)
+            return QString();
+    return MHzNamed(lRigFreq) + QStringLiteral(" MHz is outside what the ") + limits.sModel +
+           QStringLiteral(" tunes (") + SpansNamed(limits.oSpans) + QLatin1Char(')');
+}
+
+QString FrequencyReadFault(int64_t lRigFreq, int64_t lLargest)
+{
+    ReadLimits limits;
+    limits.lLargest = lLargest;
+    return FrequencyReadFault(lRigFreq, limits);
 }
 
 bool NumberParse(const QByteArray& text, int64_t& value)

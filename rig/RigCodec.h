@@ -7,6 +7,7 @@
 // decoder's iStart is the number of bytes before the first one it reads.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -37,14 +38,18 @@ QByteArray BCDLowFirstEncode(int64_t lValue, int iByteCount);
 QByteArray BCDHighFirstEncode(int64_t lValue, int iByteCount);
 QByteArray BinaryHighFirstEncode(int64_t lValue, int iByteCount);
 
-// Decoders of bytes iStart+1 to iStart+iByteCount of a reply, times 10 to the power iExponent (rounded).
-// No digit is checked: a nibble above 9 adds its raw value. A result beyond 32 bits throws error 6
-// (Overflow); bytes missing from the reply throw error 5.
-int32_t BCDLowFirstDecode(const QByteArray& sReply, int iStart, int iByteCount, int iExponent);
-int32_t BCDHighFirstDecode(const QByteArray& sReply, int iStart, int iByteCount, int iExponent);
-int32_t BinaryHighFirstDecode(const QByteArray& sReply, int iStart, int iByteCount, int iExponent);
+// Decoders of bytes iStart+1 to iStart+iByteCount of a reply, times 10 to the power iExponent (rounded),
+// whole: a frequency is never cut to fewer bits than its bytes carry. No digit is checked here (a nibble
+// above 9 adds its raw value; readers ask BCDDigitsValid first). A result beyond 2^53, more than any
+// frequency, throws error 6 (Overflow); bytes missing from the reply throw error 5.
+int64_t BCDLowFirstDecode(const QByteArray& sReply, int iStart, int iByteCount, int iExponent);
+int64_t BCDHighFirstDecode(const QByteArray& sReply, int iStart, int iByteCount, int iExponent);
+int64_t BinaryHighFirstDecode(const QByteArray& sReply, int iStart, int iByteCount, int iExponent);
 // Every byte of the text, most significant first.
-int32_t BinaryTextValue(const QByteArray& text);
+int64_t BinaryTextValue(const QByteArray& text);
+// True when every nibble of those bytes is a decimal digit (packed BCD as a radio sends it); bytes missing
+// from the reply throw error 5.
+bool BCDDigitsValid(const QByteArray& sReply, int iStart, int iByteCount);
 
 // The CI-V header FE FE <address> E0 from the hexadecimal address option. False after its message
 // (title "Rig Port") when the address is empty, not hexadecimal or longer than two characters.
@@ -60,10 +65,28 @@ int64_t TensLargest(int iDigits);
 // A frequency as a message names it: MHz with three decimals, more where its hertz need them ("699.840",
 // "99.999999").
 QString MHzNamed(int64_t lHz);
-// Why a frequency read from the rig cannot be the one it is tuned to: it is beyond lLargest, the largest
-// its frequency command carries, or in no band of the band table. Empty when it can be, and for 0 (the
-// rig told none).
+
+// One span of frequencies a radio tunes, in Hz, both ends included.
+struct FrequencySpan {
+    int64_t lLowHz = 0;
+    int64_t lHighHz = 0;
+};
+// What a frequency read from a rig is held against: the largest its frequency command (or the rig server)
+// carries and what carries it ("the rig's frequency command"), and the spans the model tunes with its name
+// as a message gives it (no spans where they are not known).
+struct ReadLimits {
+    int64_t lLargest = INT64_MAX;
+    QString sCarrier = QStringLiteral("the rig's frequency command");
+    QList<FrequencySpan> oSpans;
+    QString sModel;
+};
+// Why a frequency read from the rig cannot be the one it is tuned to: it is beyond what carries it, in no
+// band of the band table, or on none of the model's spans. Empty when it can be, and for 0 (the rig told
+// none).
+QString FrequencyReadFault(int64_t lRigFreq, const ReadLimits& limits);
 QString FrequencyReadFault(int64_t lRigFreq, int64_t lLargest);
+// The spans as a message names them: "0.1-30, 50-54 MHz".
+QString SpansNamed(const QList<FrequencySpan>& spans);
 // True when the text is a plain decimal number (blanks around it allowed), with its value.
 bool NumberParse(const QByteArray& text, int64_t& value);
 

@@ -6,7 +6,10 @@
 // later step fails. Builders and readers learn make and model from the exchange (upper case) and show
 // their own messages; the exchange shows its own.
 
+#include "rig/RigCodec.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -30,8 +33,18 @@ int64_t YaesuFrequencyLargest(const RigExchange& rig);
 constexpr int kKenwoodDigits = 11;
 constexpr int kAsciiYaesuDigits = 8;
 
+// The spans a model of the rig table tunes (RigCodec::ReadLimits); none for a model whose range is not
+// known, which keeps only the band check.
+QList<RigCodec::FrequencySpan> ModelSpansOf(const QString& sMake, const QString& sModel);
+
 // A reader's failure: its message with the title "Get Rig Info" (or the one given); always False.
 bool ReaderFailure(const QString& sMessage, const QString& sTitle = QStringLiteral("Get Rig Info"));
+// A reply in another form than the model sends (garbage from a wrong baud rate: a byte too many, a digit
+// above 9, a mode code the model has none for): "Rig response could not be read: " and why; always False.
+bool ReplyUnreadable(const QString& sWhy);
+// The why of an unknown mode code: a byte in hex ("mode code 0C is unknown"), a character as it came.
+QString ModeCodeUnknown(int iByte);
+QString ModeCodeUnknown(const QString& sCode);
 
 // Icom CI-V (and the Ten-Tec models that speak it), Alinco, JRC.
 bool IcomCommandsBuild(const RigExchange& rig, int iModeIndex, int64_t lFreqHz, QByteArray& sModeCommand,

@@ -182,6 +182,21 @@ bool ReaderFailure(const QString& sMessage, const QString& sTitle)
     return false;
 }
 
+bool ReplyUnreadable(const QString& sWhy)
+{
+    return ReaderFailure(QStringLiteral("Rig response could not be read: ") + sWhy);
+}
+
+QString ModeCodeUnknown(const QString& sCode)
+{
+    return QStringLiteral("mode code ") + sCode + QStringLiteral(" is unknown");
+}
+
+QString ModeCodeUnknown(int iByte)
+{
+    return ModeCodeUnknown(QString::number(iByte, 16).rightJustified(2, QLatin1Char('0')).toUpper());
+}
+
 // --- Icom CI-V ----------------------------------------------------------------------------------------
 
 bool IcomCommandsBuild(const RigExchange& rig, int iModeIndex, int64_t lFreqHz, QByteArray& sModeCommand,
@@ -239,6 +254,9 @@ bool IcomInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bD
         return ReaderFailure(QStringLiteral("Bad format in rig mode response (no EOM)"));
     if (Byte(mode, 5) != 0x04)
         return ReaderFailure(QStringLiteral("Bad format in rig mode response (bad command)"));
+    // A mode code the table does not know is no mode of the radio's: its reply came garbled.
+    if (IcomModeText(Byte(mode, 6)).isEmpty())
+        return ReplyUnreadable(ModeCodeUnknown(Byte(mode, 6)));
     sRigMode = IcomModeText(Byte(mode, 6));
 
     if (!CIVHeaderGet(address, header))
@@ -260,6 +278,8 @@ bool IcomInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bD
         return ReaderFailure(QStringLiteral("Bad format in rig frequency response (no EOM)"));
     if (Byte(freq, 5) != 0x03)
         return ReaderFailure(QStringLiteral("Bad format in rig frequency response (bad command)"));
+    if (!BCDDigitsValid(freq, 5, byteCount))
+        return ReplyUnreadable(QStringLiteral("its frequency holds a digit above 9"));
     lRigFreq = BCDLowFirstDecode(freq, 5, byteCount, exponent);
     return true;
 }

@@ -127,7 +127,11 @@ bool RigPort::DebugWanted()
 bool RigPort::RigPortOpen()
 {
     BusyScope busy(bBusy_);
-    return busy.Entered() && RigPortEnsureOpen(false, OpOpen);
+    if (!busy.Entered())
+        return false;
+    const bool result = RigPortEnsureOpen(false, OpOpen);
+    PendingSetsSend();
+    return result;
 }
 
 void RigPort::RigPortClose()
@@ -284,20 +288,23 @@ bool RigPort::RigInfoGet(int64_t& lRigFreq, QString& sRigMode, bool bDebug)
             // A reading the rig cannot be tuned to comes from a reply it did not mean (a wrong baud rate
             // garbles every byte): neither its frequency nor its mode is the rig's. Said once, and not
             // at all after the reader's own fault.
-            const QString fault = RigCodec::FrequencyReadFault(lRigFreq, FrequencyLargest());
-            if (!fault.isEmpty()) {
-                lRigFreq = 0;
-                sRigMode.clear();
-                if (result)
-                    ReaderFailure(QStringLiteral("Rig response could not be read: ") + fault);
-                result = false;
-            }
+            const QString fault = RigCodec::FrequencyReadFault(lRigFreq, Limits());
+            if (!fault.isEmpty() && result)
+                ReaderFailure(QStringLiteral("Rig response could not be read: ") + fault);
+            result = result && fault.isEmpty();
         }
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Can't get rig frequency/mode"), kGetTitle);
         result = false;
     }
     CATOffSend(bDebug, false);
+    // A reply that could not be read is not the rig's in any part: what a reader stored before it found
+    // the fault goes too. A rig that tells no frequency tells no mode either.
+    if (!result || lRigFreq == 0) {
+        lRigFreq = 0;
+        sRigMode.clear();
+    }
+    PendingSetsSend();
     return result;
 }
 
@@ -326,8 +333,19 @@ bool RigPort::ReadDispatch(int64_t& lRigFreq, QString& sRigMode, bool bDebug)
 bool RigPort::RigInfoSet(int64_t lFreqHz, const QString& sMode, bool bDebug)
 {
     BusyScope busy(bBusy_);
-    if (!busy.Entered())
-        return false;
+    if (!busy.Entered()) {
+        // Chosen while another operation waits for the radio (a second double-click on a spot): it goes
+        // out as soon as that one is done, unless a later choice takes its place first.
+        pending_ = PendingSet{lFreqHz, sMode, bDebug};
+        return true;
+    }
+    const bool result = SetNow(lFreqHz, sMode, bDebug);
+    PendingSetsSend();
+    return result;
+}
+
+bool RigPort::SetNow(int64_t lFreqHz, const QString& sMode, bool bDebug)
+{
     bool result = false;
     try {
         if (RigPortEnsureOpen(bDebug, OpSet))
@@ -340,24 +358,39 @@ bool RigPort::RigInfoSet(int64_t lFreqHz, const QString& sMode, bool bDebug)
     return result;
 }
 
-int64_t RigPort::FrequencyLargest() const
+void RigPort::PendingSetsSend()
 {
+    while (pending_) {
+        const PendingSet set = *pending_;
+        pending_.reset();
+        SetNow(set.lFreqHz, set.sMode, set.bDebug);
+    }
+}
+
+RigCodec::ReadLimits RigPort::Limits() const
+{
+    if (bViaOmniRig_)
+        return RigOmniClient::Limits();
+    RigCodec::ReadLimits limits;
     const RigExchange& rig = *exchange_;
-    int64_t largest = INT32_MAX;
     if (sMake_ == QLatin1String("ALINCO"))
-        largest = AlincoFrequencyLargest();
+        limits.lLargest = AlincoFrequencyLargest();
     else if (sMake_ == QLatin1String("ICOM"))
-        largest = IcomFrequencyLargest(rig);
+        limits.lLargest = IcomFrequencyLargest(rig);
     else if (sMake_ == QLatin1String("JRC"))
-        largest = JRCFrequencyLargest(rig);
+        limits.lLargest = JRCFrequencyLargest(rig);
     else if (sMake_ == QLatin1String("KENWOOD") || sMake_ == QLatin1String("ELECRAFT") ||
              sMake_ == QLatin1String("FLEX"))
-        largest = KenwoodFrequencyLargest(kKenwoodDigits);
+        limits.lLargest = KenwoodFrequencyLargest(kKenwoodDigits);
     else if (sMake_ == QLatin1String("TENTEC"))
-        largest = TenTecFrequencyLargest(rig);
+        limits.lLargest = TenTecFrequencyLargest(rig);
     else if (sMake_ == QLatin1String("YAESU") || sMake_ == QLatin1String("HEATH"))
-        largest = YaesuFrequencyLargest(rig);
-    return std::min<int64_t>(largest, INT32_MAX);
+        limits.lLargest = YaesuFrequencyLargest(rig);
+    limits.oSpans = ModelSpansOf(sMake_, sModel_);
+    // The model as the operator chose it, for the message.
+    const QString type = TavoInfo::Current().sRigType.trimmed();
+    limits.sModel = type.mid(type.indexOf(QLatin1Char(' ')) + 1);
+    return limits;
 }
 
 bool RigPort::SetDispatch(int64_t lFreqHz, const QString& sMode, bool bDebug)
@@ -367,10 +400,11 @@ bool RigPort::SetDispatch(int64_t lFreqHz, const QString& sMode, bool bDebug)
     const int64_t hz = lFreqHz > 0 ? lFreqHz : 0;
     // One the command would carry only in part (its leading digits cut) would tune the rig somewhere
     // else: nothing is sent, not even a mode or the Paragon's clearing.
-    if (hz > FrequencyLargest()) {
-        MMsgBox::ErrorMessageShow(QStringLiteral("Can't set rig frequency %1 MHz: the rig's frequency command "
-                                                 "carries at most %2 MHz")
-                                      .arg(RigCodec::MHzNamed(hz), RigCodec::MHzNamed(FrequencyLargest())),
+    const RigCodec::ReadLimits limits = Limits();
+    if (hz > limits.lLargest) {
+        const QString largest = RigCodec::MHzNamed(limits.lLargest);
+        MMsgBox::ErrorMessageShow(QStringLiteral("Can't set rig frequency %1 MHz: %2 carries at most %3 MHz")
+                                      .arg(RigCodec::MHzNamed(hz), limits.sCarrier, largest),
                                   nullptr, kSetTitle, 48);
         return false;
     }
@@ -440,6 +474,7 @@ bool RigPort::RigInfoGetExtended(const QString& sRigMode, int32_t& lFlags, bool 
         result = false;
     }
     CATOffSend(bDebug, false);
+    PendingSetsSend();
     return result;
 }
 
@@ -456,10 +491,9 @@ bool RigPort::RigInfoSetExtended(const QString& sRigMode, int32_t lFlags, bool b
     BusyScope busy(bBusy_);
     if (!busy.Entered())
         return false;
-    if (!RigPortEnsureOpen(bDebug, OpSet))
-        return false;
-    if (!IsK3())
-        return true;
     // The state change reads the current state first, inside this same operation.
-    return K3StateSet(*exchange_, sRigMode, lFlags, bDebug);
+    const bool result =
+        RigPortEnsureOpen(bDebug, OpSet) && (!IsK3() || K3StateSet(*exchange_, sRigMode, lFlags, bDebug));
+    PendingSetsSend();
+    return result;
 }

@@ -13,12 +13,16 @@
 // Callers pass DebugWanted() where the operator's rig-debug callsign applies.
 //
 // Operations run one at a time: their waits let window events run, and an operation started from such
-// an event (a click, a timer) while another one waits is refused quietly, answering False.
+// an event (a click, a timer) while another one waits is refused quietly, answering False; a set so
+// started goes out once the operation under way is done (the last one chosen, when several were).
+
+#include "rig/RigCodec.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class RigExchange;
 class RigOmniClient;
@@ -43,12 +47,15 @@ public:
     // True while the serial port is open, or while the server client exists and reports the rig on line.
     bool RigPortStatus() const;
 
-    // Frequency in Hz and mode text; 0 and "" when nothing was read. A reading in no band of the band
-    // table, or beyond what the rig's frequency command carries, is a reply the rig did not mean (garbage
-    // from a wrong baud rate): 0, "" and False, said once.
+    // Frequency in Hz and mode text, whole; 0 and "" unless the whole reading is the rig's. A reply in
+    // another form than the model's, or a reading in no band of the band table, beyond what the rig's
+    // frequency command (or the rig server) carries or on no span the model tunes, is a reply the rig did
+    // not mean (garbage from a wrong baud rate): 0, "" and False, said once.
     bool RigInfoGet(int64_t& lRigFreq, QString& sRigMode, bool bDebug);
     // lFreqHz 0 or less leaves the frequency alone; a mode without a code in the rig's set leaves the mode.
-    // A frequency beyond what the rig's frequency command carries is refused, named, and nothing is sent.
+    // A frequency beyond what the rig's frequency command carries is refused, named with that limit, and
+    // nothing is sent. A set asked for while another operation waits for the radio is sent once that one
+    // is done (True); of several asked for meanwhile, only the last.
     bool RigInfoSet(int64_t lFreqHz, const QString& sMode, bool bDebug);
     // The extended state flags (Elecraft K3: RigCommandSets::K3Flags); other rigs have none: 0, True.
     bool RigInfoGetExtended(const QString& sRigMode, int32_t& lFlags, bool bDebug);
@@ -79,10 +86,20 @@ private:
     bool ReadDispatch(int64_t& lRigFreq, QString& sRigMode, bool bDebug);
     bool SetDispatch(int64_t lFreqHz, const QString& sMode, bool bDebug);
     bool ExtendedGet(const QString& sRigMode, int32_t& lFlags, bool bDebug);
-    // The largest frequency the connection's frequency command carries, at most the 32 bits in which
-    // frequencies cross the program (and the rig server's interface).
-    int64_t FrequencyLargest() const;
+    // What a frequency to or from the rig is held against: the largest the make's frequency command (or
+    // the rig server) carries, and the spans the model tunes.
+    RigCodec::ReadLimits Limits() const;
     bool IsK3() const;
+    bool SetNow(int64_t lFreqHz, const QString& sMode, bool bDebug);
+    // Sends the set asked for while the operation now ending ran.
+    void PendingSetsSend();
+
+    struct PendingSet {
+        int64_t lFreqHz = 0;
+        QString sMode;
+        bool bDebug = false;
+    };
+    std::optional<PendingSet> pending_;
 
     std::unique_ptr<RigExchange> exchange_;
     std::unique_ptr<RigOmniClient> oOmniRig_;

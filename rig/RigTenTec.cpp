@@ -5,8 +5,6 @@
 #include "rig/RigCommandSets.h"
 #include "rig/RigExchange.h"
 
-#include "platform/RtError.h"
-
 #include <QStringList>
 #include <cstdint>
 #include <limits>
@@ -92,18 +90,6 @@ QString ParagonModeText(int status)
     return QString();
 }
 
-// The leading decimal digits of a field, as a number (0 when it starts with none).
-int64_t LeadingValue(const QByteArray& field)
-{
-    int64_t value = 0;
-    for (char c : field) {
-        if (c < '0' || c > '9')
-            break;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
 // The Orion group's and the Paragon's frequency digits (the Paragon's last two are dropped), and the
 // Jupiter group's binary bytes.
 constexpr int kTextDigits = 8;
@@ -181,16 +167,21 @@ bool TenTecInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool 
             !rig.RigResponseCheck(kCheckMode, 6, "@RMM", "\r"))
             return false;
         sRigMode = OrionModeText(rig.Reply()[4]);
+        if (sRigMode.isEmpty())
+            return ReplyUnreadable(ModeCodeUnknown(QString::fromLatin1(rig.Reply().mid(4, 1))));
         if (!rig.RigCommandSend("?AF\r", 12, false, bDebug, kGetRigFrequency) ||
             !rig.RigResponseCheck(kCheckFrequency, 12, "@AF", "\r"))
             return false;
-        lRigFreq = LeadingValue(rig.Reply().mid(3, 8));
+        if (!NumberParse(rig.Reply().mid(3, 8), lRigFreq))
+            return ReplyUnreadable(QStringLiteral("its frequency is not a number"));
         return true;
     case Jupiter:
         if (!rig.RigCommandSend("?M\r", 4, false, bDebug, kGetRigMode) ||
             !rig.RigResponseCheck(kCheckMode, 4, "M", "\r"))
             return false;
         sRigMode = JupiterModeText(rig.Reply()[1]);
+        if (sRigMode.isEmpty())
+            return ReplyUnreadable(ModeCodeUnknown(QString::fromLatin1(rig.Reply().mid(1, 1))));
         if (!rig.RigCommandSend("?A\r", 6, false, bDebug, kGetRigFrequency) ||
             !rig.RigResponseCheck(kCheckFrequency, 6, "A", "\r"))
             return false;
@@ -203,12 +194,16 @@ bool TenTecInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool 
         // Seven digits carried as byte values, in units of 10 Hz.
         const QByteArray& status = rig.Reply();
         int64_t tens = 0;
-        for (int i = 0; i < 7; ++i)
+        for (int i = 0; i < 7; ++i) {
+            if (uchar(status[i]) > 9)
+                return ReplyUnreadable(QStringLiteral("its frequency holds a digit above 9"));
             tens = tens * 10 + uchar(status[i]);
-        if (tens * 10 > INT32_MAX)
-            throw RtException(RtErr::Overflow);
+        }
+        const QString mode = ParagonModeText(uchar(status[7]));
+        if (mode.isEmpty())
+            return ReplyUnreadable(ModeCodeUnknown(uchar(status[7])));
         lRigFreq = tens * 10;
-        sRigMode = ParagonModeText(uchar(status[7]));
+        sRigMode = mode;
         return true;
     }
     }

@@ -211,14 +211,25 @@ bool YaesuInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool b
     if (!rig.RigCommandSend(read.command, read.length, false, bDebug, label))
         return false;
     const QByteArray& status = rig.Reply();
-    if (status.size() < read.modeByte)
+    if (status.size() < read.modeByte || status.size() < read.length)
         return ReaderFailure(QStringLiteral("Rig response too short, received %1, expected %2")
                                  .arg(status.size())
                                  .arg(read.length));
-    const int32_t raw = read.bcd ? BCDHighFirstDecode(status, read.freqFirst - 1, read.freqCount, 0)
+    // A status is used only in the very form the model sends it: its length, decimal digits where it
+    // sends BCD, a mode byte it has a mode for. Bytes garbled on the way (a wrong baud rate) mostly break
+    // one of them; what they would decode to must not become the radio's frequency.
+    if (status.size() > read.length)
+        return ReplyUnreadable(QStringLiteral("%1 bytes came, %2 expected").arg(status.size()).arg(read.length));
+    if (read.bcd && !BCDDigitsValid(status, read.freqFirst - 1, read.freqCount))
+        return ReplyUnreadable(QStringLiteral("its frequency holds a digit above 9"));
+    const int modeByte = uchar(status[read.modeByte - 1]);
+    const QString mode = YaesuModeText(model, modeByte);
+    if (mode.isEmpty())
+        return ReplyUnreadable(ModeCodeUnknown(modeByte));
+    const int64_t raw = read.bcd ? BCDHighFirstDecode(status, read.freqFirst - 1, read.freqCount, 0)
                                  : BinaryHighFirstDecode(status, read.freqFirst - 1, read.freqCount, 0);
     lRigFreq = int64_t(std::nearbyint(double(raw) * read.scale));
-    sRigMode = YaesuModeText(model, uchar(status[read.modeByte - 1]));
+    sRigMode = mode;
     return true;
 }
 

@@ -365,7 +365,10 @@ bool SpotMap::SpotAdd(const AlertRef& oAlert)
             SpotDelete(spots.Item(1));
         if (++gSpotKeyLast > 999999)
             gSpotKeyLast = 1;
-        const SpotRef spot = spots.AddSpot(QString::number(gSpotKeyLast), oAlert, oSpotDisplays);
+        // The map's own copy: an update of a repeated call changes what the map shows, never the record
+        // the ring of recent spots holds for the duplicate check and the next replay.
+        const SpotRef spot =
+            spots.AddSpot(QString::number(gSpotKeyLast), std::make_shared<Alert>(*oAlert), oSpotDisplays);
         if (!spot)
             return false;
         AgeRestart(*spot, MAlerts::NowUTC());
@@ -757,7 +760,7 @@ QList<Ui::MenuLine> SpotMap::PopupLines()
     const auto line = [&lines](int index) -> Ui::MenuLine& { return lines[index]; };
 
     line(0).caption = QStringLiteral("Set Rig to ") + FrequencyText(lPopupFreqHz);
-    line(0).visible = (tavo.RigViaServer() || !tavo.sRigType.isEmpty()) && lPopupFreqHz > 0;
+    line(0).visible = tavo.RigConfigured() && lPopupFreqHz > 0;
 
     rotorTag_[0].clear();
     rotorTag_[1].clear();

@@ -1,7 +1,9 @@
 #pragma once
 // The spot map window " Spots Map": one frequency strip per shown band of the current band set, the
 // spots of the cluster placed on them, drawn bold while new and removed when their lifetime is over.
-// The same call heard again near its frequency updates the spot already shown.
+// The same call heard again near its frequency updates the spot already shown. The map keeps a copy of
+// each spot record it is handed and changes only that: the records of the ring of recent spots stay as
+// the cluster sent them.
 //
 // The window draws into a kept image (SpotCanvas) that it paints; places are twips of its drawing area.
 // Hovering fills the status bar, a click shows the call in the QSOs and world map windows, a double

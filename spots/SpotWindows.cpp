@@ -127,12 +127,12 @@ bool SpotMapShow(bool show)
     bool result = false;
     try {
         result = Show(slot, show, Links().MapCreate, [](SpotWindow& map) {
-            // The ring in slot order (not arrival order once it has wrapped), each record as it stands.
-            const MAlerts::RecentRing& ring = MAlerts::Recent();
+            // The ring oldest first, as the spots came, so that a station spotted twice shows where it
+            // was spotted last.
             gReplaying = true;
             try {
-                for (int i = 1; i <= ring.iRecentCount; ++i)
-                    if (const AlertRef& spot = ring.oRecentAlerts[size_t(i)])
+                for (const AlertRef& spot : MAlerts::RecentInOrder())
+                    if (spot)
                         map.SpotAdd(spot);
             } catch (...) {
                 gReplaying = false;

@@ -2,8 +2,8 @@
 // The spot map and spot history windows as the spot dispatch sees them, and the dispatch itself
 // (MSpotWindows): it opens and closes the two windows, keeps the "Show Packet Spots &Map" / "&History"
 // check marks of the main and cluster windows in step with Tavo::bSpotMapWindowOpen and
-// bSpotHistoryWindowOpen, replays the ring of recent spots into a newly opened spot map and hands each
-// new spot to the open windows.
+// bSpotHistoryWindowOpen, replays the ring of recent spots into a newly opened spot map (oldest first, as
+// they came) and hands each new spot to the open windows. No window changes a record of the ring.
 //
 // Each window registers a factory at start-up (app/ fills Links()); the dispatch owns the window it
 // made and deletes it (deleteLater) when it is closed. A window's own close box calls SpotMapShow(false) /

@@ -90,7 +90,7 @@ QByteArray FakeRigServer::Answer(const QByteArray& line)
     if (modeSilent && line == "+m")
         return "get_mode:\nRPRT -5\n";
     if (line == "+f")
-        return "get_freq:\nFrequency: " + QByteArray::number(hz) + "\nRPRT 0\n";
+        return "get_freq:\nFrequency: " + (hzText.isEmpty() ? QByteArray::number(hz) : hzText) + "\nRPRT 0\n";
     if (line == "+m")
         return "get_mode:\nMode: " + mode + "\nPassband: 500\nRPRT 0\n";
     if (line == "+\\dump_caps")

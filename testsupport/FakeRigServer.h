@@ -36,6 +36,8 @@ public:
 
     // The rig's state: frequency in Hz and the daemon's mode name.
     qint64 hz = 14023400;
+    // When not empty, the frequency as the daemon writes it in place of hz ("14.074.000").
+    QByteArray hzText;
     QByteArray mode = "CW";
     bool quiet = false;
     bool rigSilent = false;

@@ -27,11 +27,13 @@ TEST_F(Pick, NumbersUnderThePointerAreFrequencies)
 {
     const struct {
         QString word;
-        int32_t hz;
+        int64_t hz;
         QString text;
     } cases[] = {
-        {"14025.5", 14025500, "14025.5"}, {"7.025", 7025000, "7025"}, {"54", 54000000, "54000"},
-        {"55", 55000, "55"},              {"0.4", 400, "0.4"},        {"9999999", 0, ""},
+        {"14025.5", 14025500, "14025.5"}, {"7.025", 7025000, "7025"},  {"54", 54000000, "54000"},
+        {"55", 55000, "55"},              {"0.4", 400, "0.4"},         {"10489540.0", 10489540000, "10489540"},
+        {"9999999", 9999999000, "9999999"},  // whole, however many Hz; the rig says what it cannot take
+        {"1000000000000000000000000000000000000000", 0, ""},  // beyond any whole number of Hz
     };
     for (const auto& c : cases) {
         const QString line = QStringLiteral("heard on ") + c.word + QStringLiteral(" today");

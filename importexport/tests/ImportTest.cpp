@@ -1311,8 +1311,9 @@ TEST_F(Import, CabrilloSpecialEventCallsAreCalls)
 }
 
 // The frequency field of a VHF contest log as loggers write it: each band's number in MHz of any
-// length, the designators and letters of the format, and kHz. A number in no band either way goes to
-// review, naming the file's text (here skipped: the checks refuse it as it stands).
+// length, the designators and letters of the format, and kHz (the low bands' three digits too). A number
+// in no band either way goes to review, naming the file's text (here skipped: the checks refuse it as it
+// stands).
 TEST_F(Import, CabrilloBandNumbersInMHzOfAnyLengthAreTheirBand)
 {
     const struct {
@@ -1325,6 +1326,7 @@ TEST_F(Import, CabrilloBandNumbersInMHzOfAnyLengthAreTheirBand)
         {"5760", "5760000"},   {"10368", "10368000"}, {"24192", "24192000"}, {"1.2G", "1296000"},
         {"10G", "10000000"},   {"E", "1296000"},      {"1.2", "1296000"},    {"14025", "14025"},
         {"3500", "3500"},      {"10120", "10120"},    {"50125", "50125"},    {"70", "70000"},
+        {"475", "475"},        {"137", "137"},  // 630 m and 2190 m: kHz, as every band below 30 MHz
         {"1200", "", "Frequency 1.2 MHz (1200 in the file) is in no band, use ? for unknown"},
         {"500", "", "Frequency 500 MHz is in no band, use ? for unknown"},
     };
@@ -1712,7 +1714,7 @@ TEST_F(Import, CabrilloFrequencies)
         {"1.2", "1296"},     {"241", "?"},      {"Z", "?"},        {"144", "144"},      {"9", "902"},
         {"70", "70"},        {"902", "902"},    {"1.2G", "1296"},  {"2.3G", "2304"},    {"3.4G", "3456"},
         {"5.7G", "5760"},    {"10G", "10000"},  {"24G", "24000"},  {"47G", "?"},        {"241G", "?"},
-        {"LIGHT", "?"},      {"144200", "144.2"},
+        {"LIGHT", "?"},      {"144200", "144.2"},  {"475", "0.475"},     {"137", "0.137"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MImport::CabrilloFrequency(QString::fromLatin1(c[0])), QString::fromLatin1(c[1])) << c[0];

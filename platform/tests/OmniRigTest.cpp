@@ -195,3 +195,23 @@ TEST(OmniRigDaemon, ModeNames)
     EXPECT_EQ(ModeBitsFromDaemon("WFM"), 0);
     EXPECT_EQ(DaemonModeName(0), "");
 }
+
+// The daemon's frequency text is read whole (a fraction of a hertz, as older daemons write, rounded) or
+// not at all: a text that is no number gives no number, never its leading digits.
+TEST(OmniRigDaemon, FrequencyTextsReadWholeOrNotAtAll)
+{
+    const struct {
+        const char* text;
+        bool read;
+        int64_t hz;
+    } cases[] = {
+        {"14074000", true, 14074000},         {"14074000.000000", true, 14074000}, {"2400100000", true, 2400100000},
+        {" 77323485328 ", true, 77323485328}, {"14.074.000", false, 0},            {"14074000Hz", false, 0},
+        {"", false, 0},                       {"-14074000", false, 0},
+    };
+    for (const auto& c : cases) {
+        int64_t hz = -1;
+        EXPECT_EQ(OmniRig::DaemonFrequencyRead(QString::fromLatin1(c.text), hz), c.read) << c.text;
+        EXPECT_EQ(hz, c.hz) << c.text;
+    }
+}

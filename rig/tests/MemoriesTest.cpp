@@ -13,7 +13,7 @@ namespace {
 class MemoryTest : public RigTest {
 protected:
     TavoInfo& Info() { return TavoInfo::Current(); }
-    void Slot(int slot, int type, int32_t value, const QString& mode, const QString& title, int32_t flags = 0)
+    void Slot(int slot, int type, int64_t value, const QString& mode, const QString& title, int32_t flags = 0)
     {
         Info().iRigRotorMemoryType(slot) = type;
         Info().lRigRotorMemoryValue(slot) = value;
@@ -152,6 +152,28 @@ TEST_F(MemoryTest, StoreFromRigKeepsTheTitleWithinTenKilohertz)
     radio.ClearRules();
     MRigRotorMemories::MemoryStoreFromRig(4);
     EXPECT_EQ(SlotText(4), "2,180,None,beam,0");
+}
+
+// A memory stored from a radio on a microwave band (a transverter's frequency on its display) keeps the
+// frequency whole through the option file and back to the radio.
+TEST_F(MemoryTest, AFrequencyBeyond32BitsIsStoredWholeAndRecalledWhole)
+{
+    Rig(QStringLiteral("Elecraft K2"));
+    radio.On("IF;", KenwoodIF("10368100000", '2'));
+    MRigRotorMemories::MemoryStoreFromRig(6);
+    EXPECT_EQ(SlotText(6), "1,10368100000,USB,,0");
+    ASSERT_TRUE(Info().ConfigWrite());
+    const QString text = QString::fromLatin1(TestSupport::ReadBytes(TavoInfo::OptionFilePath()));
+    EXPECT_TRUE(text.contains("RigMemory=6,1,10368100000,USB\r\n")) << text.toStdString();
+    TavoInfo::ResetCurrent();
+    TavoInfo::Current().ConfigRead();
+    Rig(QStringLiteral("Elecraft K2"));
+    EXPECT_EQ(SlotText(6), "1,10368100000,USB,,0");
+    radio.Clear();
+    MRigRotorMemories::MemoryRecall(6);
+    Settle(400);
+    EXPECT_TRUE(radio.Received().startsWith("FA10368100000;MD2;")) << radio.Received().constData();
+    EXPECT_EQ(Boxes(), QStringList());
 }
 
 TEST_F(MemoryTest, RecallAndCopy)

@@ -25,17 +25,17 @@ class FakeRig : public OmniRig::Rig {
 public:
     QString RigType() const override { return type; }
     int32_t Status() const override { return status; }
-    int32_t FreqRx() const override { return Failing("FreqRx", frequency); }
-    void SetFreqA(int32_t hz) override
+    int64_t FreqRx() const override { return Failing("FreqRx", frequency); }
+    void SetFreqA(int64_t hz) override
     {
         frequency = Failing("SetFreqA", hz);
         ++frequencyWrites;
     }
-    int32_t Mode() const override { return Failing("Mode", mode); }
-    void SetMode(int32_t bits) override { mode = Failing("SetMode", bits); }
+    int32_t Mode() const override { return int32_t(Failing("Mode", mode)); }
+    void SetMode(int32_t bits) override { mode = int32_t(Failing("SetMode", bits)); }
 
     // The member named by failing throws a device I/O error instead of answering.
-    int32_t Failing(const char* member, int32_t value) const
+    int64_t Failing(const char* member, int64_t value) const
     {
         if (failing == QLatin1String(member))
             throw RtException(57);
@@ -45,7 +45,7 @@ public:
 
     QString type = QStringLiteral("Fake 1");
     int32_t status = OmniRig::StOnline;
-    int32_t frequency = 7010000;
+    int64_t frequency = 7010000;
     int32_t mode = OmniRig::PmCwU;
     int frequencyWrites = 0;
 };
@@ -436,6 +436,40 @@ TEST_F(OmniTest, AFrequencyInNoBandFromTheDaemonIsNotHandedOut)
     EXPECT_FALSE(Port().RigInfoSet(10368100000LL, QStringLiteral("USB"), false));
     WaitFor([] { return false; }, 300);
     EXPECT_EQ(server.hz, 699840000);
-    EXPECT_EQ(Boxes(), QStringList{"Rig Set Freq/Mode|Can't set rig frequency 10368.100 MHz: the rig's frequency "
-                                   "command carries at most 2147.483647 MHz."});
+    EXPECT_EQ(Boxes(), QStringList{"Rig Set Freq/Mode|Can't set rig frequency 10368.100 MHz: the rig server "
+                                   "carries at most 2147.483647 MHz."});
+}
+
+// What the daemon reports is read whole: a frequency beyond what the server's 32-bit fields carry is
+// refused by its own value, never by what is left of it cut to 32 bits, and a frequency that is no number
+// is no reading, its mode neither. Each is said once by the rig port and at every poll in the status bar.
+TEST_F(OmniTest, AReadingTheServerCannotCarryIsRefusedByItsWholeValue)
+{
+    const QString beyond = " MHz is beyond the 2147.483647 MHz the rig server carries";
+    const struct {
+        qint64 hz;
+        const char* text;  // the daemon's frequency line, when not hz
+        QString fault;
+    } cases[] = {
+        {2400100000LL, "", "2400.100" + beyond},
+        {77323485328LL, "", "77323.485328" + beyond},
+        {14074000, "14.074.000", "the rig server's frequency \"14.074.000\" is not a number"},
+    };
+    window.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hz);
+        FakeRigServer server;
+        server.hzText = c.text;
+        RigPort::ResetCurrent();
+        ASSERT_TRUE(DaemonRigOnLine(server, c.hz, "USB"));
+        const QString panel = " Rig 1 response could not be read: " + c.fault + " ";
+        EXPECT_TRUE(WaitFor([&] { return Panel2()->text() == panel; })) << Panel2()->text().toStdString();
+        ui.ui.ClearRecords();
+        int64_t hz = -1;
+        QString mode = "x";
+        EXPECT_FALSE(Port().RigInfoGet(hz, mode, false));
+        EXPECT_EQ(hz, 0);
+        EXPECT_EQ(mode, "");
+        EXPECT_EQ(Boxes(), QStringList{"Get Rig Info|Rig response could not be read: " + c.fault + "."});
+    }
 }

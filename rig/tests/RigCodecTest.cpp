@@ -23,7 +23,9 @@ TEST(RigCodecTest, EncodersAndDecoders)
     EXPECT_EQ(BCDHighFirstDecode(H("1A"), 0, 1, 0), 20) << "a nibble above 9 adds its raw value";
 }
 
-TEST(RigCodecTest, DecodersRefuseValuesBeyond32BitsAndMissingBytes)
+// A frequency is decoded whole, however far beyond 32 bits its bytes carry it; only bytes missing from the
+// reply, or more than any frequency could need, fail.
+TEST(RigCodecTest, DecodersReadEveryFrequencyWholeAndRefuseMissingBytes)
 {
     const auto number = [](auto&& decode) {
         try {
@@ -33,11 +35,12 @@ TEST(RigCodecTest, DecodersRefuseValuesBeyond32BitsAndMissingBytes)
         }
         return 0L;
     };
-    EXPECT_EQ(number([] { BinaryHighFirstDecode(H("01 00 00 00 00"), 0, 5, 0); }), 6);
-    EXPECT_EQ(number([] { BinaryHighFirstDecode(H("FF FF FF FF"), 0, 4, 0); }), 6);
-    EXPECT_EQ(number([] { BCDLowFirstDecode(H("00 00 00 00 30"), 0, 5, 0); }), 6) << "3 000 000 000";
-    EXPECT_EQ(number([] { BCDLowFirstDecode(H("00 00 00 25"), 0, 4, 2); }), 6) << "2 500 000 000 after scaling";
-    EXPECT_EQ(number([] { BinaryHighFirstDecode(H("7F FF FF FF"), 0, 4, 0); }), 0);
+    EXPECT_EQ(BinaryHighFirstDecode(H("01 00 00 00 00"), 0, 5, 0), 4294967296);
+    EXPECT_EQ(BinaryHighFirstDecode(H("FF FF FF FF"), 0, 4, 0), 4294967295);
+    EXPECT_EQ(BCDLowFirstDecode(H("00 00 00 10 24"), 0, 5, 0), 2410000000) << "13 cm on a five-byte CI-V radio";
+    EXPECT_EQ(BCDLowFirstDecode(H("00 00 00 25"), 0, 4, 2), 2500000000) << "after scaling";
+    EXPECT_EQ(BCDLowFirstDecode(H("00 00 54 89 04 01"), 0, 6, 0), 10489540000);
+    EXPECT_EQ(number([] { BinaryHighFirstDecode(H("FF FF FF FF FF FF FF FF"), 0, 8, 0); }), 6);
     EXPECT_EQ(number([] { BCDHighFirstDecode(H("14 02"), 0, 4, 0); }), 5);
 }
 

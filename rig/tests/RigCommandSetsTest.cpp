@@ -6,6 +6,8 @@
 
 #include <QList>
 #include <QRegularExpression>
+#include <random>
+#include <string>
 #include <utility>
 
 namespace {
@@ -214,8 +216,9 @@ INSTANTIATE_TEST_SUITE_P(Families, RigFamilyTest, ::testing::Range(0, int(Famili
                              return name.toStdString();
                          });
 
-// What the readers make of replies that are wrong in one way or another: the message, the answer and
-// what was stored before the failure, which a reading the radio cannot be tuned to never is.
+// What the readers make of replies that are wrong in one way or another: the message and the answer. A
+// reply that cannot be read is never half taken: neither a frequency nor a mode read before the fault is
+// handed out, and nothing of a reading the radio cannot be tuned to.
 TEST_F(RigTest, ReadersOnFaultyReplies)
 {
     const QByteArray icomMode = H("FE FE 5E E0 04 FD");
@@ -239,31 +242,34 @@ TEST_F(RigTest, ReadersOnFaultyReplies)
         {"Icom IC-7300", {{icomMode, H("FE FE E0 5E 04 01 02 00")}}, false, 0, "",
          {"Get Rig Info|Bad format in rig mode response (no EOM)."}},
         {"Icom IC-7300", {{icomMode, H("FE FE E0 5E 04 01 02 FD")}, {icomFreq, H("FE FE E0 5E 04 00 50 02 14 00 FD")}},
-         false, 0, "USB", {"Get Rig Info|Bad format in rig frequency response (bad command)."}},
+         false, 0, "", {"Get Rig Info|Bad format in rig frequency response (bad command)."}},
         {"Icom IC-7300", {{icomMode, H("FE FE E0 5E 04 01 02 FD")}, {icomFreq, H("FE FE E0 5E 03 00 50 02 14 00 00")}},
-         false, 0, "USB", {"Get Rig Info|Bad format in rig frequency response (no EOM)."}},
-        {"Icom IC-7300", {{icomMode, H("FE FE E0 5E 04 0C 02 FD")}, {icomFreq, icom14}}, true, 14025000, "", {}},
+         false, 0, "", {"Get Rig Info|Bad format in rig frequency response (no EOM)."}},
+        {"Icom IC-7300", {{icomMode, H("FE FE E0 5E 04 0C 02 FD")}, {icomFreq, icom14}}, false, 0, "",
+         {unreadable + "mode code 0C is unknown."}},
+        {"Icom IC-7300", {{icomMode, H("FE FE E0 5E 04 01 02 FD")}, {icomFreq, H("FE FE E0 5E 03 00 5A 02 14 00 FD")}},
+         false, 0, "", {unreadable + "its frequency holds a digit above 9."}},
         {"Icom IC-7300", {{icomMode, garbage}}, false, 0, "", {"Get Rig Info|Bad format in rig mode response (no reply frame)."}},
-        {"Icom IC-7300", {{icomMode, H("FE FE E0 5E 04 01 02 FD")}, {icomFreq, garbage}}, false, 0, "USB",
+        {"Icom IC-7300", {{icomMode, H("FE FE E0 5E 04 01 02 FD")}, {icomFreq, garbage}}, false, 0, "",
          {"Get Rig Info|Bad format in rig frequency response (no reply frame)."}},
         {"Kenwood TS-2000", {{"IF;", KenwoodIF("00014>>>000", '2')}}, false, 0, "",
          {"Get Rig Memory|Bad format in rig frequency response. Are you in keypad enter mode?"}},
         {"Kenwood TS-2000", {{"IF;", KenwoodIF("0001402500x", '2')}}, false, 0, "",
          {"Get Rig Memory|Bad format in rig frequency response."}},
         {"Kenwood TS-2000", {{"IF;", KenwoodIF("00000000000", 'x')}}, true, 0, "", {}},
-        {"Kenwood TS-2000", {{"IF;", KenwoodIF("00014025000", '8')}}, false, 14025000, "",
+        {"Kenwood TS-2000", {{"IF;", KenwoodIF("00014025000", '8')}}, false, 0, "",
          {"Get Rig Memory|Bad format in rig response (unknown mode)."}},
-        {"Kenwood TS-2000", {{"IF;", KenwoodIF("00014025000", 'x')}}, false, 14025000, "",
+        {"Kenwood TS-2000", {{"IF;", KenwoodIF("00014025000", 'x')}}, false, 0, "",
          {"Get Rig Memory|Bad format in rig mode response."}},
         {"Kenwood TS-2000", {{"IF;", "XF" + KenwoodIF("00014025000", '2').mid(2)}}, false, 0, "",
          {"Rig Get Freq/Mode|Bad format in rig Get Freq/Mode response '" + QString::fromLatin1("XF" + KenwoodIF("00014025000", '2').mid(2)) + "'."}},
         {"Kenwood TS-2000", {{"IF;", KenwoodIF("00014025000", '2').left(37) + "0"}}, false, 0, "",
          {"Rig Get Freq/Mode|Bad format in rig Get Freq/Mode response (no EOM)."}},
         {"Yaesu FT-950", {{"IF;", YaesuIF("14025000", '8')}}, true, 14025000, "Packet", {}},
-        {"Alinco DX-70", {{"AL3H\r", alinco}}, false, 14025000, "",
+        {"Alinco DX-70", {{"AL3H\r", alinco}}, false, 0, "",
          {"Get Rig Info|Bad format in rig response (unknown mode)\r" + QString::fromLatin1(alinco) + "."}},
-        {"JRC JST-145", {{"I\r", "I00x14025000\r"}}, false, 14025000, "", {"Get Rig Info|Bad format in rig response (mode)."}},
-        {"JRC JST-145", {{"I\r", "I00714025000\r"}}, false, 14025000, "",
+        {"JRC JST-145", {{"I\r", "I00x14025000\r"}}, false, 0, "", {"Get Rig Info|Bad format in rig response (mode)."}},
+        {"JRC JST-145", {{"I\r", "I00714025000\r"}}, false, 0, "",
          {"Get Rig Info|Bad format in rig response (unknown mode)."}},
         {"JRC JST-145", {{"I\r", "I002140250x0\r"}}, false, 0, "", {"Get Rig Info|Bad format in rig response (frequency)."}},
         {"JRC JST-135", {}, false, 0, "", {}},
@@ -271,6 +277,27 @@ TEST_F(RigTest, ReadersOnFaultyReplies)
          {"Get Rig Info|Rig response too short, received 5, expected 16."}},
         {"Yaesu FT-1", {}, false, 0, "", {"Get Rig Info|Rig response too short, received 0, expected 0."}},
         {"Yaesu FT-920", {{H("00 00 00 02 10"), Padded(H("00 00 D6 01 28 00 00 08"), 28)}}, true, 14025000, "SSB", {}},
+        // A five-byte status in any way other than the model sends it: its length, a BCD digit above 9, a
+        // mode byte the model has no mode for.
+        {"Yaesu FT-990", {{H("00 00 00 02 10"), Padded(H("00 0A B3 32 00 00 00 02"), 17)}}, false, 0, "",
+         {unreadable + "17 bytes came, 16 expected."}},
+        {"Yaesu FT-990", {{H("00 00 00 02 10"), Padded(H("00 0A B3 32 00 00 00 07"), 16)}}, false, 0, "",
+         {unreadable + "mode code 07 is unknown."}},
+        {"Yaesu FT-817", {{H("00 00 00 00 03"), H("01 4A 25 00 01")}}, false, 0, "",
+         {unreadable + "its frequency holds a digit above 9."}},
+        {"Yaesu FT-817", {{H("00 00 00 00 03"), H("01 40 25 00 05")}}, false, 0, "",
+         {unreadable + "mode code 05 is unknown."}},
+        {"TenTec 565 Orion", {{"?RMM\r", "@RMM0\r"}, {"?AF\r", "@AF1402x000\r"}}, false, 0, "",
+         {unreadable + "its frequency is not a number."}},
+        {"TenTec 585 Paragon-I", {{"\\", Padded(H("01 04 00 0B 05 03 00 04"), 30)}}, false, 0, "",
+         {unreadable + "its frequency holds a digit above 9."}},
+        // Within a band, but not on a band the model can tune: an HF radio never reads 43.74 MHz, nor one
+        // for HF and 6 m 1296.1 MHz.
+        {"Yaesu FT-990", {{H("00 00 00 02 10"), Padded(H("00 42 BD F0 00 00 00 04"), 16)}}, false, 0, "",
+         {unreadable + "43.740 MHz is outside what the FT-990 tunes (0.1-30 MHz)."}},
+        {"Kenwood TS-570", {{"IF;", KenwoodIF("01296100000", '2')}}, false, 0, "",
+         {unreadable + "1296.100 MHz is outside what the TS-570 tunes (0.5-30, 50-54 MHz)."}},
+        {"Kenwood TS-570", {{"IF;", KenwoodIF("00050125000", '2')}}, true, 50125000, "USB", {}},
         // Garbage (a wrong baud rate makes it) read as a frequency in no band of the band table, or beyond
         // what the model's frequency command carries: neither frequency nor mode, and one box.
         {"Yaesu FT-1000MP", {{H("00 00 00 02 10"), Padded(H("00 42 BD F0 00 00 00 04"), 16)}}, false, 0, "",
@@ -308,6 +335,61 @@ TEST_F(RigTest, ReadersOnFaultyReplies)
         EXPECT_EQ(hz, c.hz);
         EXPECT_EQ(mode, QString(c.mode));
         EXPECT_EQ(Boxes(), c.boxes);
+    }
+}
+
+// A link at the wrong speed turns every byte of a five-byte radio's status into another. What such a reply
+// reads as is taken only where it could be the radio's own reading: the model's length, decimal digits
+// where it sends BCD, a mode byte it knows, a frequency in a band and on one it tunes. Garbles of a fixed
+// list of seeds to each model; those that pass all of that cannot be told from a reading.
+TEST_F(RigTest, GarbledStatusRepliesAreTakenOnlyInTheModelsFormAndRange)
+{
+    const struct {
+        const char* type;
+        QByteArray ask;
+        int length;
+        int bcdFirst;  // the BCD frequency bytes (positions from 1); 0: binary
+        QList<std::pair<double, double>> tunesMHz;
+    } models[] = {
+        {"Yaesu FT-990", H("00 00 00 02 10"), 16, 0, {{0.1, 30}}},
+        {"Yaesu FT-1000MP", H("00 00 00 02 10"), 16, 0, {{0.1, 30}}},
+        {"Yaesu FT-100", H("00 00 00 00 10"), 16, 0, {{0.1, 970}}},
+        {"Yaesu FT-817", H("00 00 00 00 03"), 5, 1, {{0.1, 56}, {76, 154}, {420, 470}}},
+        {"Yaesu FT-767", H("00 00 00 00 0B"), 86, 2, {{0.1, 30}, {50, 54}, {144, 148}, {430, 450}}},
+    };
+    for (const auto& m : models) {
+        Rig(m.type);
+        for (uint32_t seed = 1; seed <= 20; ++seed) {
+            std::mt19937 random(seed);
+            QByteArray reply;
+            const int length = m.length + (seed % 5 == 0 ? 1 : 0);  // now and then a byte too many
+            for (int i = 0; i < length; ++i)
+                reply += char(random() & 0xFF);
+            radio.ClearRules();
+            radio.On(H("00 00 00 00 01"), QByteArray(5, '\0'));  // the FT-767's first command
+            radio.On(m.ask, reply);
+            int64_t hz = -1;
+            QString mode = "x";
+            const bool taken = Port().RigInfoGet(hz, mode, false);
+            SCOPED_TRACE(std::string(m.type) + " seed " + std::to_string(seed) + ": " + reply.toHex(' ').toStdString());
+            if (!taken || hz == 0) {
+                EXPECT_EQ(hz, 0);
+                EXPECT_EQ(mode, "") << "never half taken";
+                continue;
+            }
+            EXPECT_EQ(reply.size(), m.length);
+            for (int i = 0; m.bcdFirst > 0 && i < 4; ++i) {
+                const int byte = uchar(reply[m.bcdFirst - 1 + i]);
+                EXPECT_TRUE((byte >> 4) <= 9 && (byte & 0x0F) <= 9) << "byte " << m.bcdFirst + i;
+            }
+            EXPECT_FALSE(mode.isEmpty());
+            const double mhz = double(hz) / 1e6;
+            bool tunes = false;
+            for (const auto& [low, high] : m.tunesMHz)
+                tunes = tunes || (low <= mhz && mhz <= high);
+            EXPECT_TRUE(tunes) << mhz << " MHz";
+            EXPECT_TRUE(MBandsModes::InBand(double(hz) / 1000.0)) << mhz << " MHz";
+        }
     }
 }
 
@@ -354,7 +436,7 @@ TEST_F(RigTest, YaesuModeLettersReadAsTheirModes)
         int64_t hz = -1;
         QString mode = "x";
         EXPECT_EQ(Port().RigInfoGet(hz, mode, false), c.ok);
-        EXPECT_EQ(hz, 14074000);
+        EXPECT_EQ(hz, c.ok ? 14074000 : 0) << "a mode letter not read leaves no frequency either";
         EXPECT_EQ(mode, QString(c.mode));
         EXPECT_EQ(Boxes(), c.boxes);
     }
@@ -465,8 +547,9 @@ TEST_F(RigTest, IcomSetsReadTheirAcknowledgement)
     }
 }
 
-// A frequency the model's command cannot carry whole is refused, named, before anything goes to the
-// radio (not even the Paragon's clearing "="); the largest one it carries goes out digit for digit.
+// A frequency the model's command cannot carry whole is refused, named with the command's own limit,
+// before anything goes to the radio (not even the Paragon's clearing "="); the largest one it carries goes
+// out digit for digit, however far beyond 32 bits.
 TEST_F(RigTest, FrequenciesBeyondTheCommandAreRefusedUnsent)
 {
     const struct {
@@ -477,15 +560,15 @@ TEST_F(RigTest, FrequenciesBeyondTheCommandAreRefusedUnsent)
         const char* named;   // the largest and the one above it as the refusal names them
         const char* above;
     } cases[] = {
-        {"Icom IC-7300", "5E", 2147483647, H("FE FE 5E E0 05 47 36 48 47 21 FD"), "2147.483647", "2147.483648"},
+        {"Icom IC-7300", "5E", 9999999999, H("FE FE 5E E0 05 99 99 99 99 99 FD"), "9999.999999", "10000.000"},
         {"TenTec 550 Omni-V", "04", 99999999, H("FE FE 04 E0 05 99 99 99 99 FD"), "99.999999", "100.000"},
-        {"Alinco DX-77", "", 2147483647, "AL0B2147483647\r", "2147.483647", "2147.483648"},
+        {"Alinco DX-77", "", 9999999999, "AL0B9999999999\r", "9999.999999", "10000.000"},
         {"JRC JST-135", "", 999999994, "F99999999\rH0\r", "999.999994", "999.999995"},
         {"JRC JST-245", "", 99999999, "F99999999A\rH0\r", "99.999999", "100.000"},
-        {"Kenwood TS-570", "", 2147483647, "FA02147483647;", "2147.483647", "2147.483648"},
+        {"Kenwood TS-570", "", 99999999999, "FA99999999999;", "99999.999999", "100000.000"},
         {"Yaesu FT-950", "", 99999999, "FA99999999;", "99.999999", "100.000"},
         {"TenTec 565 Orion", "", 99999999, "*AF99999999\r", "99.999999", "100.000"},
-        {"TenTec 538 Jupiter", "", 2147483647, "*A" + H("7F FF FF FF") + "\r", "2147.483647", "2147.483648"},
+        {"TenTec 538 Jupiter", "", 4294967295, "*A" + H("FF FF FF FF") + "\r", "4294.967295", "4294.967296"},
         {"TenTec 585 Paragon-I", "", 99999999, "99W9999@", "99.999999", "100.000"},
         {"Yaesu FT-1000MP", "", 999999994, H("99 99 99 99 0A"), "999.999994", "999.999995"},
         {"Yaesu FT-847", "", 999999994, H("99 99 99 99 01"), "999.999994", "999.999995"},

@@ -121,6 +121,21 @@ TEST_F(RigTest, WhatIsSetWhenFrequencyOrModeIsMissing)
     EXPECT_EQ(Boxes(), QStringList());
 }
 
+// Frequencies chosen while the radio is still being told another (double-clicks on two spots a tenth of a
+// second apart): none is dropped without a word; the radio ends on the one chosen last.
+TEST_F(RigTest, ASetChosenWhileAnotherIsSentIsSentAfterIt)
+{
+    Rig("Kenwood TS-570");  // a quarter of a second before each command
+    radio.Clear();
+    QTimer::singleShot(100, [this] { Port().RigInfoSet(14025000, "USB", false); });
+    QTimer::singleShot(200, [this] { Port().RigInfoSet(21025000, "CW", false); });
+    EXPECT_TRUE(Port().RigInfoSet(7030000, "CW", false));
+    Settle(1000);
+    EXPECT_EQ(radio.Received(), QByteArray("FA00007030000;MD3;FA00021025000;MD3;"));
+    EXPECT_FALSE(Port().Busy());
+    EXPECT_EQ(Boxes(), QStringList());
+}
+
 TEST_F(RigTest, ConfigurationFailures)
 {
     TavoInfo& info = TavoInfo::Current();
@@ -169,13 +184,14 @@ TEST_F(RigTest, ShortReplyAndAnOverflowingOne)
     EXPECT_EQ(Boxes(), QStringList({"Rig Get Freq/Mode|Rig response for Get Freq/Mode too short, received: 5, "
                                     "expected: 13."}));
 
-    // A binary frequency beyond 32 bits is an overflow of the read, not a wrapped number.
+    // A binary frequency beyond 32 bits is read whole, never wrapped, and named as it is.
     ui.ui.ClearRecords();
     Rig("Yaesu FT-920");
     radio.On(H("00 00 00 02 10"), H("00 FF FF FF FF 00 00 01") + QByteArray(20, '\0'));
     EXPECT_FALSE(Port().RigInfoGet(hz, mode, false));
     EXPECT_EQ(hz, 0);
-    EXPECT_EQ(Boxes(), QStringList({"Get Rig Frequency/Mode|Can't get rig frequency/mode.\r\n(6) Overflow."}));
+    EXPECT_EQ(Boxes(), QStringList({"Get Rig Info|Rig response could not be read: 4294.967295 MHz is beyond the "
+                                    "999.999994 MHz the rig's frequency command carries."}));
 }
 
 TEST_F(RigTest, RepliesQuickLateAndStray)

@@ -125,8 +125,9 @@ TEST_F(SpotMapTest, RepeatedCallUpdatesNearbyAndReplacesFurtherAway)
     NowSet(now.addSecs(20));
     ASSERT_TRUE(map->SpotAdd(Spotted("q9xyz ", 14026900)));
     ASSERT_EQ(List().Count(), 1);
-    EXPECT_EQ(first->lFreqHz, 14026900);
-    EXPECT_EQ(first->dWhen, now);
+    EXPECT_EQ(List().Item(1)->oAlert->lFreqHz, 14026900);
+    EXPECT_EQ(List().Item(1)->oAlert->dWhen, now);
+    EXPECT_EQ(first->lFreqHz, 14025000) << "the map changes its own record, not the one it was handed";
     const int32_t left = List().Item(1)->lSpotLeft;
     EXPECT_GT(left, 0);
 
@@ -269,6 +270,7 @@ TEST_F(SpotMapTest, PopupOffersWhatTheTargetAllows)
     WriteSettings({});
     TavoInfo::Current().iRotorPort = 1;
     TavoInfo::Current().sRigType = "Rig";
+    TavoInfo::Current().iRigPort = 2;
     Open();
     ASSERT_TRUE(map->SpotAdd(Spotted("Q9XYZ", 14175000, 350.7f)));
     const SpotRef spot = List().Item(1);
@@ -396,6 +398,62 @@ TEST_F(SpotMapTest, OpensThroughTheDispatchWithTheRecentSpotsAndClosesItsFlag)
     EXPECT_EQ(MSpotWindows::SpotMap(), nullptr);
     MSpotWindows::Links().MapCreate = nullptr;
     ring = saved;
+}
+
+// Once the ring of recent spots has wrapped, a map opened then is still handed the spots oldest first:
+// a station spotted twice shows where it was spotted last, and a double-click tunes there. The ring's own
+// records, which the duplicate check reads, keep what the cluster said.
+TEST_F(SpotMapTest, AMapOpenedAfterTheRingWrappedShowsEachStationsNewestSpot)
+{
+    WriteSettings({});
+    const struct {
+        int64_t firstHz;
+        int64_t laterHz;
+    } cases[] = {
+        {14025000, 14026500},  // close: the later spot updates the earlier label
+        {14025000, 14030000},  // moved 5 kHz: the later spot replaces it
+    };
+    MSpotWindows::Links().MapCreate = [] { return new SpotMap(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.laterHz);
+        MAlerts::Recent() = MAlerts::RecentRing();
+        for (int n = 1; n <= 30; ++n) {
+            const bool station = n == 10 || n == 28;
+            AlertRef spot = Spotted(station ? QStringLiteral("DL1ABC") : QStringLiteral("QC%1A").arg(n),
+                                    station ? (n == 10 ? c.firstHz : c.laterHz) : 14100000 + n * 5000);
+            spot->dWhen = now.addSecs(n - 30);
+            MAlerts::AlertRecentAdd(spot);
+        }
+        std::vector<Alert> before;
+        for (const AlertRef& spot : MAlerts::RecentInOrder())
+            before.push_back(*spot);
+
+        ASSERT_TRUE(MSpotWindows::SpotMapShow(true));
+        auto* open = dynamic_cast<SpotMap*>(MSpotWindows::SpotMap());
+        ASSERT_TRUE(open);
+        QList<SpotRef> station;
+        for (int i = 1; i <= List().Count(); ++i)
+            if (List().Item(i)->oAlert->sCallsign == "DL1ABC")
+                station << List().Item(i);
+        ASSERT_EQ(station.size(), 1);
+        EXPECT_EQ(station[0]->oAlert->lFreqHz, c.laterHz);
+        ASSERT_GT(station[0]->lSpotWidth, 0);
+        tuned.clear();
+        open->MapMouseMove(station[0]->lSpotLeft + station[0]->lSpotWidth / 2.0,
+                           station[0]->lSpotTop + station[0]->lSpotHeight / 2.0);
+        open->MapDoubleClick();
+        EXPECT_EQ(tuned, QStringList{QStringLiteral("%1 CW").arg(c.laterHz)});
+
+        const std::vector<AlertRef> after = MAlerts::RecentInOrder();
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i]->lFreqHz, before[i].lFreqHz) << after[i]->sCallsign.toStdString();
+            EXPECT_EQ(after[i]->dWhen, before[i].dWhen) << after[i]->sCallsign.toStdString();
+        }
+        open->close();
+    }
+    MSpotWindows::Links().MapCreate = nullptr;
+    MAlerts::Recent() = MAlerts::RecentRing();
 }
 
 TEST_F(SpotMapTest, UnreadableSettingsFolderStillOpensWithTheDefaults)

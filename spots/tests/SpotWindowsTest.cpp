@@ -1,5 +1,5 @@
 // The spot dispatch with stand-in windows: opening and closing with the flags and check marks, the ring
-// handed to a new spot map in slot order, failures, and the road of an accepted spot.
+// handed to a new spot map oldest first, failures, and the road of an accepted spot.
 
 #include "core/ProgramOptions.h"
 #include "core/Tavo.h"
@@ -123,17 +123,16 @@ protected:
 
 }  // namespace
 
-TEST_F(SpotWindowsTest, ANewMapIsHandedTheRingInSlotOrder)
+TEST_F(SpotWindowsTest, ANewMapIsHandedTheRingOldestFirst)
 {
     for (int i = 1; i <= 30; ++i)
         MSpotWindows::SpotAccepted(Spot(QString("QC%1A").arg(i)));
     EXPECT_TRUE(mapLog.isEmpty());  // closed windows take nothing and queue nothing
 
+    // Slots 1 to 5 hold the latest five once the ring has wrapped; the map gets the spots as they came.
     ASSERT_TRUE(MSpotWindows::SpotMapShow(true));
     QStringList expected = {"setup"};
-    for (int i = 26; i <= 30; ++i)  // slots 1 to 5 hold the latest five
-        expected << QString("QC%1A (replay)").arg(i);
-    for (int i = 6; i <= 25; ++i)
+    for (int i = 6; i <= 30; ++i)
         expected << QString("QC%1A (replay)").arg(i);
     EXPECT_EQ(mapLog, expected);
     EXPECT_FALSE(MSpotWindows::Replaying());
