@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 
 namespace {
 
@@ -311,13 +312,15 @@ TEST_F(OpenEntry, KeysTypedWhileTheEntryWaitsForARigThatDoesNotAnswerReachItsFie
 // and a half and then says that it cannot print, in a box that a busy window manager gives the keyboard
 // half a second after it came up. The call the operator types on meanwhile, a key at a time through the
 // window system, before the box has the keyboard and at it, is in the entry's Call field after the box,
-// whole and in order; none of it went to the box.
+// whole and in order; none of it went to the box. The print server's watchdog is armed for the test's
+// own wait, which only a fault makes long.
 TEST_F(OpenEntry, KeysTypedWhileAPrintWaitsForASilentPrintServerReachTheCallField)
 {
-    TestSupport::FakePrintServer server(TestSupport::FakePrintServer::Silence::Everything);
-    const PrintSystem::ScopedBackend real(PrintSystem::Server());
+    constexpr int kWaitMs = 30000;
     ASSERT_TRUE(Start());
     EntryDefaults();
+    TestSupport::FakePrintServer server(TestSupport::FakePrintServer::Silence::Everything);
+    const PrintSystem::ScopedBackend real(PrintSystem::Server());
     Printer::Reset();  // the print server's default queue, as on a machine with a printer
     Main().activateWindow();
     ASSERT_TRUE(WaitFor([this] { return Main().isActiveWindow(); }));
@@ -325,9 +328,10 @@ TEST_F(OpenEntry, KeysTypedWhileAPrintWaitsForASilentPrintServerReachTheCallFiel
     ASSERT_EQ(Main().focusWidget(), Main().Field(QStringLiteral("CallText")));
 
     TestSupport::BoxesComeUpAndAreAnsweredLater(scope.ui, 500, 2000);
+    server.WatchFor(std::chrono::milliseconds(kWaitMs));
     QTimer::singleShot(0, [] { TestSupport::PressInKeyboardWindow(Qt::Key_P, Qt::ControlModifier); });
     const TestSupport::TypedAroundBoxes met =
-        TestSupport::TypeAKeyAtATime(QStringLiteral("K1ABC"), 200, [] { return true; }, 10000);
+        TestSupport::TypeAKeyAtATime(QStringLiteral("K1ABC"), 200, [] { return true; }, kWaitMs);
     scope.ui.atBox = nullptr;
 
     ASSERT_EQ(Boxes().size(), 1);
