@@ -129,8 +129,26 @@ KeysHeld::~KeysHeld()
 void KeysHeld::Behind(QWidget* box)
 {
     box_ = box;
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [] { KeyboardFollow(); });
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        KeyboardFollow();
+        SeenFollow();
+    });
     KeyboardFollow();
+    SeenFollow();
+}
+
+void KeysHeld::SeenFollow()
+{
+    const QWindow* box = box_ && box_->isVisible() ? box_->windowHandle() : nullptr;
+    if (!boxDrawn_ || !box || box != QGuiApplication::focusWindow())
+        boxSeen_.invalidate();
+    else if (!boxSeen_.isValid())
+        boxSeen_.start();
+}
+
+bool KeysHeld::Seen() const
+{
+    return boxSeen_.isValid() && boxSeen_.elapsed() >= kSeenMs;
 }
 
 void KeysHeld::KeyboardFollow()
@@ -163,6 +181,9 @@ bool KeysHeld::Holds(const QWidget* target, const QKeyEvent& key) const
     const QWidget* window = target->window();
     if (window == window_)
         return true;
+    // Whatever reaches the box before it can have been seen was typed for the window.
+    if (box_ && window == box_ && !Seen())
+        return true;
     // Only a note: the letters of a question choose its answer.
     const auto* box = qobject_cast<const QMessageBox*>(window);
     return typingHere_ && box && box->buttons().size() == 1 && IsTyping(key);
@@ -173,6 +194,10 @@ bool KeysHeld::eventFilter(QObject* watched, QEvent* event)
     if (KeptFromOpenWindow(watched, *event))
         return true;
     const QEvent::Type type = event->type();
+    if (type == QEvent::Paint && !boxDrawn_ && box_ && watched == box_) {
+        boxDrawn_ = true;
+        SeenFollow();
+    }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);

@@ -23,10 +23,18 @@
 // long as the window has the keyboard while the box stands, its keys reach it, and the hold keeps them;
 // the clicks and the close it is sent meanwhile are kept from it, as the box would keep them.
 //
+// Nor does a key that reaches the box belong to it before the operator can have seen it: a window manager
+// that is slow to bring the box up may hold the keys typed meanwhile and hand them to the box with the
+// keyboard, and a key typed as the box appears was meant for the window all the same. Until the box has
+// stood drawn, with the keyboard, for kSeenMs, every key that reaches it (a blank, Return, Esc, a shortcut
+// or a letter, at a note or at a question) is kept for the window: none of them answers the box, which
+// stands until a key typed once it was seen, or a click, answers it.
+//
 // Holds nest: an inner hold's keys, handed on at its end, are kept by the outer one, which hands on
 // everything when the outer wait is over. An inner hold on the same window keeps what the outer one
 // would (word spaces, the characters typed at a note), so that the keys stay in one order.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -46,6 +54,10 @@ public:
     KeysHeld(const KeysHeld&) = delete;
     KeysHeld& operator=(const KeysHeld&) = delete;
 
+    // How long a box stands drawn with the keyboard before a key that reaches it counts as typed at it:
+    // no one reads a box and answers it sooner.
+    static constexpr int kSeenMs = 500;
+
     // The modal box the hold stands behind, shown now and not yet answered; the hold follows it until
     // the hold ends.
     void Behind(QWidget* box);
@@ -56,6 +68,11 @@ protected:
 private:
     bool Holds(const QWidget* target, const QKeyEvent& key) const;
     bool IsTyping(const QKeyEvent& key) const;
+    // Starts the clock of the box's being seen as it stands drawn with the keyboard, and stops it as it
+    // loses either.
+    void SeenFollow();
+    // The box has stood drawn with the keyboard for kSeenMs.
+    bool Seen() const;
     // Opens the window of the innermost hold whose box stands to its keys while it has the keyboard, and
     // closes whatever window was open before.
     static void KeyboardFollow();
@@ -64,5 +81,7 @@ private:
     QPointer<QWidget> box_;
     Blank blank_;
     bool typingHere_ = false;  // the window had the focus as the hold began
+    bool boxDrawn_ = false;
+    QElapsedTimer boxSeen_;    // runs while the box stands drawn with the keyboard
     std::vector<std::unique_ptr<QEvent>> held_;
 };

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QEvent;
 class QWidget;
@@ -21,10 +22,13 @@ void FailIfStillStanding(QWidget* box, int ms = 3000);
 
 // A desktop whose window manager gives a box that comes up the keyboard only some time later (it is busy):
 // while this lives and until Give, the keyboard stays with the window that had it as the box came up.
-// (The offscreen platform hands a window the keyboard as it is shown; it is handed back at once.)
+// (The offscreen platform hands a window the keyboard as it is shown; it is handed back at once.) A window
+// manager may instead hold the keys typed meanwhile, and hand them, in order, to the box it gives the
+// keyboard.
 class KeyboardComesLate {
 public:
-    KeyboardComesLate();
+    enum class KeysMeanwhile { ReachTheirWindow, HeldForTheBox };
+    explicit KeyboardComesLate(KeysMeanwhile keys = KeysMeanwhile::ReachTheirWindow);
     ~KeyboardComesLate();
     KeyboardComesLate(const KeyboardComesLate&) = delete;
     KeyboardComesLate& operator=(const KeyboardComesLate&) = delete;
@@ -33,17 +37,32 @@ public:
     void Give();
 
 private:
+    friend bool KeyHeldByWindowManager(int key, int modifiers, const QString& text);
+    struct Key {
+        int key;
+        int modifiers;
+        QString text;
+    };
+
     QMetaObject::Connection follow_;
     QPointer<QWindow> had_;  // the window that has the keyboard, a box that came up aside
     bool late_ = true;
+    KeysMeanwhile keys_;
+    std::vector<Key> held_;  // typed while the window manager held the keys
 };
 
 class ObservedBackend;
 
 // Shows each message box the program brings up as the program shows it (a real box, through the Qt
 // backend; the scripted Ui still records it), on a desktop whose window manager gives it the keyboard
-// giveMs after it came up; it is answered with Return, typed at answerMs.
-void BoxesComeUpAndAreAnsweredLater(ObservedBackend& ui, int giveMs, int answerMs);
+// giveMs after it came up; it is answered with Return, typed at answerMs. The keys typed until the box has
+// the keyboard reach their window, or wait for the box as keys says; the text is typed at the box (or its
+// window) a key at a time from when it came up. Each box counts in standingAtAnswer when it still stood as
+// its answer came.
+void BoxesComeUpAndAreAnsweredLater(
+    ObservedBackend& ui, int giveMs, int answerMs,
+    KeyboardComesLate::KeysMeanwhile keys = KeyboardComesLate::KeysMeanwhile::ReachTheirWindow,
+    const QString& typedAsItComes = QString(), int* standingAtAnswer = nullptr);
 
 // What a typist met who typed a text one key every intervalMs into whatever had the keyboard.
 struct TypedAroundBoxes {
@@ -66,7 +85,8 @@ protected:
 };
 
 // Types the text a key at a time where the window system sends the operator's keys: into the window that
-// has the keyboard, through Qt's own path from the window system (as a key from the X server comes).
+// has the keyboard, through Qt's own path from the window system (as a key from the X server comes). A
+// carriage return in the text is the Return key.
 void TypeIntoKeyboardWindow(const QString& text);
 // Presses one key (Return, a function key, with Ctrl or Alt held as modifiers say) the same way.
 void PressInKeyboardWindow(int key, int modifiers = 0);

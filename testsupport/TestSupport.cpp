@@ -35,6 +35,7 @@
 #include <linux/capability.h>
 #include <linux/fs.h>
 #include <sqlite3.h>
+#include <utility>
 #include <vector>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -225,8 +226,30 @@ void FailIfStillStanding(QWidget* box, int ms)
     });
 }
 
-KeyboardComesLate::KeyboardComesLate() : had_(QGuiApplication::focusWindow())
+namespace {
+// The window manager that holds the keys typed while it brings a box up, while it does.
+KeyboardComesLate*& Holding()
 {
+    static KeyboardComesLate* holding = nullptr;
+    return holding;
+}
+void KeyToKeyboardWindow(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+}  // namespace
+
+// A key typed while a box stands that the window manager holds, to hand it to the box with the keyboard.
+bool KeyHeldByWindowManager(int key, int modifiers, const QString& text)
+{
+    KeyboardComesLate* late = Holding();
+    if (!late || !late->late_ || !QApplication::activeModalWidget())
+        return false;
+    late->held_.push_back({key, modifiers, text});
+    return true;
+}
+
+KeyboardComesLate::KeyboardComesLate(KeysMeanwhile keys) : had_(QGuiApplication::focusWindow()), keys_(keys)
+{
+    if (keys_ == KeysMeanwhile::HeldForTheBox)
+        Holding() = this;
     follow_ = QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, [this](QWindow* now) {
         const QWidget* modal = QApplication::activeModalWidget();
         if (late_ && now && had_ && now != had_ && modal && modal->windowHandle() == now) {
@@ -235,17 +258,28 @@ KeyboardComesLate::KeyboardComesLate() : had_(QGuiApplication::focusWindow())
         }
         if (now)
             had_ = now;
+        // The box has the keyboard: the keys held for it come once that change is through.
+        if (!late_ && !held_.empty() && modal && modal->windowHandle() == now) {
+            QTimer::singleShot(0, modal, [keys = std::exchange(held_, {})] {
+                for (const Key& k : keys)
+                    KeyToKeyboardWindow(k.key, Qt::KeyboardModifiers(k.modifiers), k.text);
+            });
+        }
     });
 }
 
 KeyboardComesLate::~KeyboardComesLate()
 {
     QObject::disconnect(follow_);
+    if (Holding() == this)
+        Holding() = nullptr;
 }
 
 void KeyboardComesLate::Give()
 {
     late_ = false;
+    if (Holding() == this)
+        Holding() = nullptr;
     if (QWidget* modal = QApplication::activeModalWidget())
         modal->activateWindow();
 }
@@ -255,6 +289,8 @@ namespace {
 // comes from the event loop afterwards, as it does for a key from the X server, not inside this call.
 void KeyToKeyboardWindow(int key, Qt::KeyboardModifiers modifiers, const QString& text)
 {
+    if (KeyHeldByWindowManager(key, int(modifiers), text))
+        return;
     QWindow* window = QGuiApplication::focusWindow();
     if (!window) {
         ADD_FAILURE() << "no window has the keyboard for key " << key;
@@ -269,17 +305,30 @@ void KeyToKeyboardWindow(int key, Qt::KeyboardModifiers modifiers, const QString
 void TypeIntoKeyboardWindow(const QString& text)
 {
     // A printable ASCII character's key code is the character's own, its letters' the capital's.
-    for (const QChar c : text)
-        KeyToKeyboardWindow(c.toUpper().unicode(), Qt::NoModifier, QString(c));
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\r'))
+            PressInKeyboardWindow(Qt::Key_Return);
+        else
+            KeyToKeyboardWindow(c.toUpper().unicode(), Qt::NoModifier, QString(c));
+    }
 }
 
-void BoxesComeUpAndAreAnsweredLater(ObservedBackend& ui, int giveMs, int answerMs)
+void BoxesComeUpAndAreAnsweredLater(ObservedBackend& ui, int giveMs, int answerMs,
+                                    KeyboardComesLate::KeysMeanwhile keys, const QString& typedAsItComes,
+                                    int* standingAtAnswer)
 {
-    ui.atBox = [giveMs, answerMs](const QString& title, const QString& text) {
-        KeyboardComesLate late;
+    ui.atBox = [=](const QString& title, const QString& text) {
+        KeyboardComesLate late(keys);
         QObject standing;  // the timers go with the box
+        if (!typedAsItComes.isEmpty())
+            QTimer::singleShot(giveMs / 2, &standing, [typedAsItComes] { TypeIntoKeyboardWindow(typedAsItComes); });
         QTimer::singleShot(giveMs, &standing, [&late] { late.Give(); });
-        QTimer::singleShot(answerMs, &standing, [] { PressInKeyboardWindow(Qt::Key_Return); });
+        QTimer::singleShot(answerMs, &standing, [title, standingAtAnswer] {
+            const QWidget* box = QApplication::activeModalWidget();
+            if (standingAtAnswer && box && box->isVisible() && box->windowTitle() == title)
+                ++*standingAtAnswer;
+            PressInKeyboardWindow(Qt::Key_Return);
+        });
         Ui::QtBackend().MessageBox(text, Ui::OKOnly, title);
     };
 }

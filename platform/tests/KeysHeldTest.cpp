@@ -4,7 +4,9 @@
 // after the box, in order, before the characters he types at a note once it has the keyboard; a question
 // takes its own letters, which answer it; and what is typed while another window of the program has the
 // keyboard is that window's, not the entry's. A wait's own hold on the entry (a new entry made) keeps
-// them in the same order.
+// them in the same order. Keys that reach the box before he can have seen it (a window manager that held
+// them while it brought the box up, or a box that had the keyboard as it appeared) answer nothing, blank
+// and Return among them: they are the entry's too.
 
 #include "platform/KeysHeld.h"
 #include "platform/QtUi.h"
@@ -19,20 +21,35 @@
 
 TEST(KeysHeld, ABoxThatComesUpTakesOnlyTheKeysMeantForIt)
 {
+    using Keys = TestSupport::KeyboardComesLate::KeysMeanwhile;
+    constexpr int kGiveMs = 200;
+    constexpr int kAtBoxMs = kGiveMs + KeysHeld::kSeenMs + 300;  // once he has seen it
     const struct {
         const char* what;
         bool entryActive;  // the entry window had the keyboard as the box came up
         bool waiting;      // the entry waits meanwhile, with a hold of its own
+        std::optional<Keys> late;  // the box gets the keyboard kGiveMs after it came up; else at once
         int style;
+        const char* typedBefore;  // at 100 ms
         const char* typedAtBox;
         bool thenReturn;
         int answer;
         const char* inEntry;
     } cases[] = {
-        {"note over the entry", true, false, Ui::OKOnly | Ui::Exclamation, "AB", true, Ui::OK, "K1AB"},
-        {"note over an entry that waits", true, true, Ui::OKOnly | Ui::Exclamation, "AB", true, Ui::OK, "K1AB"},
-        {"question over the entry", true, false, Ui::YesNo | Ui::Question, "n", false, Ui::No, "K1"},
-        {"note while another window is active", false, true, Ui::OKOnly | Ui::Exclamation, "AB", true, Ui::OK, ""},
+        {"note over the entry", true, false, Keys::ReachTheirWindow, Ui::OKOnly | Ui::Exclamation, "K1", "AB", true,
+         Ui::OK, "K1AB"},
+        {"note over an entry that waits", true, true, Keys::ReachTheirWindow, Ui::OKOnly | Ui::Exclamation, "K1", "AB",
+         true, Ui::OK, "K1AB"},
+        {"question over the entry", true, false, Keys::ReachTheirWindow, Ui::YesNo | Ui::Question, "K1", "n", false,
+         Ui::No, "K1"},
+        {"note while another window is active", false, true, Keys::ReachTheirWindow, Ui::OKOnly | Ui::Exclamation,
+         "K1", "AB", true, Ui::OK, ""},
+        {"note, the keys held for it by the window manager", true, false, Keys::HeldForTheBox,
+         Ui::OKOnly | Ui::Exclamation, "K1 \r", "AB", true, Ui::OK, "K1 AB"},
+        {"question, the keys held for it by the window manager", true, true, Keys::HeldForTheBox,
+         Ui::YesNo | Ui::Question, "y", "n", false, Ui::No, "y"},
+        {"note with the keyboard as it appears", true, false, std::nullopt, Ui::OKOnly | Ui::Exclamation, " X\r", "AB",
+         true, Ui::OK, " XAB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -49,10 +66,15 @@ TEST(KeysHeld, ABoxThatComesUpTakesOnlyTheKeysMeantForIt)
         std::optional<KeysHeld> wait;
         if (c.waiting)
             wait.emplace(&entry);
-        TestSupport::KeyboardComesLate late;
-        QTimer::singleShot(100, [] { TestSupport::TypeIntoKeyboardWindow(QStringLiteral("K1")); });
-        QTimer::singleShot(200, [&late] { late.Give(); });
-        QTimer::singleShot(300, [&c] {
+        std::optional<TestSupport::KeyboardComesLate> late;
+        if (c.late)
+            late.emplace(*c.late);
+        QObject timers;  // they go with the case
+        QTimer::singleShot(100, &timers,
+                           [&c] { TestSupport::TypeIntoKeyboardWindow(QString::fromLatin1(c.typedBefore)); });
+        if (late)
+            QTimer::singleShot(kGiveMs, &timers, [&late] { late->Give(); });
+        QTimer::singleShot(kAtBoxMs, &timers, [&c] {
             TestSupport::FailIfStillStanding(QApplication::activeModalWidget());
             TestSupport::TypeIntoKeyboardWindow(QString::fromLatin1(c.typedAtBox));
             if (c.thenReturn)
@@ -64,3 +86,4 @@ TEST(KeysHeld, ABoxThatComesUpTakesOnlyTheKeysMeantForIt)
         EXPECT_EQ(field->text().toStdString(), c.inEntry);
     }
 }
+
