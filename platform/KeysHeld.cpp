@@ -1,9 +1,11 @@
 #include "platform/KeysHeld.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QWidget>
 #include <QWindow>
@@ -77,6 +79,42 @@ bool KeptFromOpenWindow(QObject* watched, const QEvent& event)
     return window == opening.window || opening.window->isAncestorOf(window, QWindow::IncludeTransients);
 }
 
+// A held key press that the field does not take as its own and that is the shortcut of one action of the
+// window: the action is triggered, as Qt triggers it for a key the window system sends. Qt's own dispatch
+// would not: it takes shortcuts only for the active window, and the window the box stood over is not
+// active again until the window manager has given it back the keyboard.
+bool ShortcutTaken(QWidget& window, QWidget& target, const QKeyEvent& key)
+{
+    QKeyEvent override(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.nativeScanCode(),
+                       key.nativeVirtualKey(), key.nativeModifiers(), key.text(), key.isAutoRepeat(),
+                       ushort(key.count()));
+    override.ignore();
+    QCoreApplication::sendEvent(&target, &override);
+    if (override.isAccepted())
+        return false;
+    const QKeySequence typed(QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
+    QAction* only = nullptr;
+    for (QAction* action : window.findChildren<QAction*>()) {
+        if (!action->isEnabled() || !action->isVisible() || !action->shortcuts().contains(typed))
+            continue;
+        const Qt::ShortcutContext context = action->shortcutContext();
+        if (context == Qt::WidgetShortcut || context == Qt::WidgetWithChildrenShortcut) {
+            const auto* owner = qobject_cast<const QWidget*>(action->parent());
+            const bool within = context == Qt::WidgetWithChildrenShortcut && owner && owner->isAncestorOf(&target);
+            if (owner != &target && !within)
+                continue;
+        }
+        // Two actions on one key: Qt triggers neither.
+        if (only)
+            return false;
+        only = action;
+    }
+    if (!only)
+        return false;
+    only->trigger();
+    return true;
+}
+
 }  // namespace
 
 // A key that types into a field: a character, or Backspace, without Ctrl, Alt or Meta. Unless the hold
@@ -117,12 +155,15 @@ KeysHeld::~KeysHeld()
     // A box that came up meanwhile took the focus and, gone, left it with no window of the program.
     if (typingHere_ && !QApplication::activeWindow())
         window_->activateWindow();
-    for (const std::unique_ptr<QEvent>& key : held_) {
+    for (const std::unique_ptr<QKeyEvent>& key : held_) {
         if (!window_)
             return;
         // The window's own focus field, whether or not the window is active at this moment.
-        QWidget* target = window_->focusWidget();
-        QCoreApplication::sendEvent(target ? target : window_.data(), key.get());
+        QWidget* focus = window_->focusWidget();
+        QWidget* target = focus ? focus : window_.data();
+        if (key->type() == QEvent::KeyPress && ShortcutTaken(*window_, *target, *key))
+            continue;
+        QCoreApplication::sendEvent(target, key.get());
     }
 }
 
@@ -208,6 +249,6 @@ bool KeysHeld::eventFilter(QObject* watched, QEvent* event)
         event->accept();
         return true;
     }
-    held_.emplace_back(event->clone());
+    held_.emplace_back(static_cast<QKeyEvent*>(event->clone()));
     return true;
 }

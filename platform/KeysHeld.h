@@ -83,5 +83,5 @@ private:
     bool typingHere_ = false;  // the window had the focus as the hold began
     bool boxDrawn_ = false;
     QElapsedTimer boxSeen_;    // runs while the box stands drawn with the keyboard
-    std::vector<std::unique_ptr<QEvent>> held_;
+    std::vector<std::unique_ptr<QKeyEvent>> held_;
 };

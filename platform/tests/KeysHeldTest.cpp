@@ -12,8 +12,10 @@
 #include "platform/QtUi.h"
 #include "testsupport/BoxWatch.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -87,3 +89,40 @@ TEST(KeysHeld, ABoxThatComesUpTakesOnlyTheKeysMeantForIt)
     }
 }
 
+// While a box stands and the window the operator types into still has the keyboard, a shortcut of the
+// window typed among his keys takes effect after the box, in its turn, and a click on the window is kept
+// from it, as the box would keep it.
+TEST(KeysHeld, ShortcutsWaitTheirTurnAndClicksAreKeptWhileABoxStands)
+{
+    QWidget entry;
+    auto* field = new QLineEdit(&entry);
+    auto* button = new QPushButton(QStringLiteral("Add"), &entry);
+    button->move(0, 40);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    auto* mark = new QAction(&entry);
+    mark->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    entry.addAction(mark);
+    QObject::connect(mark, &QAction::triggered, [field] { field->insert(QStringLiteral("#")); });
+    entry.show();
+    entry.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&entry));
+    field->setFocus();
+
+    TestSupport::KeyboardComesLate late;
+    QTimer::singleShot(100, &entry, [&entry, button] {
+        TestSupport::TypeIntoKeyboardWindow(QStringLiteral("K1"));
+        TestSupport::PressInKeyboardWindow(Qt::Key_F, Qt::ControlModifier);
+        QTest::mouseClick(entry.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+        TestSupport::TypeIntoKeyboardWindow(QStringLiteral("AB"));
+    });
+    QTimer::singleShot(200, &entry, [&late] { late.Give(); });
+    QTimer::singleShot(200 + KeysHeld::kSeenMs + 300, &entry, [] {
+        TestSupport::FailIfStillStanding(QApplication::activeModalWidget());
+        TestSupport::PressInKeyboardWindow(Qt::Key_Return);
+    });
+    EXPECT_EQ(Ui::QtBackend().MessageBox(QStringLiteral("No response from rig."), Ui::OKOnly, QStringLiteral("Tavo")),
+              Ui::OK);
+    EXPECT_EQ(field->text().toStdString(), "K1#AB");
+    EXPECT_EQ(clicks, 0);
+}
