@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -12,6 +13,78 @@
 #include <algorithm>
 
 namespace {
+
+// When a key was typed, on the program's own clock. The window system stamps every key as it is typed, on
+// a clock of its own (the X server's, or the test platform's); a key is handled some time after its
+// stamp, never before, so the smallest lag seen between a key's stamp and its handling is the offset
+// between the two clocks (with the quickest handling on top, a millisecond or two). A key's stamp then
+// says when it was typed, however long it waited before it came. A lag far beyond the offset (the window
+// system's 32-bit milliseconds started over) starts the learning anew.
+class TypingClock final : public QObject {
+public:
+    using QObject::QObject;
+
+    qint64 Now() const { return clock_.elapsed(); }
+    qint64 TypedAt(const QKeyEvent& key) const
+    {
+        if (!known_ || key.timestamp() == 0)
+            return Now();
+        const qint64 at = qint64(key.timestamp()) + offset_;
+        return at > Now() || at < Now() - kNewStartMs ? Now() : at;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && event->spontaneous())
+            Learn(static_cast<const QKeyEvent*>(event)->timestamp());
+        return false;
+    }
+
+private:
+    static constexpr qint64 kNewStartMs = 60000;
+
+    void Learn(quint64 stamp)
+    {
+        if (stamp == 0)
+            return;
+        const qint64 lag = Now() - qint64(stamp);
+        if (!known_ || lag < offset_ || lag > offset_ + kNewStartMs)
+            offset_ = lag;
+        known_ = true;
+    }
+
+    QElapsedTimer clock_ = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    qint64 offset_ = 0;
+    bool known_ = false;
+};
+
+// The clock learns from every key from the start of the program, whatever holds there are.
+QPointer<TypingClock>& Clock()
+{
+    static QPointer<TypingClock> clock;
+    return clock;
+}
+
+void TypingClockStart()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    Clock() = new TypingClock(app);
+    app->installEventFilter(Clock());
+}
+Q_COREAPP_STARTUP_FUNCTION(TypingClockStart)
+
+TypingClock& ClockOfKeys()
+{
+    if (!Clock())
+        TypingClockStart();
+    return *Clock();
+}
 
 // The holds alive now, oldest first. Windows live on one thread, and so do their holds.
 std::vector<KeysHeld*>& Live()
@@ -182,14 +255,14 @@ void KeysHeld::SeenFollow()
 {
     const QWindow* box = box_ && box_->isVisible() ? box_->windowHandle() : nullptr;
     if (!boxDrawn_ || !box || box != QGuiApplication::focusWindow())
-        boxSeen_.invalidate();
-    else if (!boxSeen_.isValid())
-        boxSeen_.start();
+        boxSeenSince_ = -1;
+    else if (boxSeenSince_ < 0)
+        boxSeenSince_ = ClockOfKeys().Now();
 }
 
-bool KeysHeld::Seen() const
+bool KeysHeld::TypedAtSeenBox(const QKeyEvent& key) const
 {
-    return boxSeen_.isValid() && boxSeen_.elapsed() >= kSeenMs;
+    return boxSeenSince_ >= 0 && ClockOfKeys().TypedAt(key) >= boxSeenSince_ + kSeenMs;
 }
 
 void KeysHeld::KeyboardFollow()
@@ -222,8 +295,8 @@ bool KeysHeld::Holds(const QWidget* target, const QKeyEvent& key) const
     const QWidget* window = target->window();
     if (window == window_)
         return true;
-    // Whatever reaches the box before it can have been seen was typed for the window.
-    if (box_ && window == box_ && !Seen())
+    // What was typed before the box can have been seen was typed for the window.
+    if (box_ && window == box_ && !TypedAtSeenBox(key))
         return true;
     // Only a note: the letters of a question choose its answer.
     const auto* box = qobject_cast<const QMessageBox*>(window);

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
-#include <vector>
+#include <memory>
 
 class QEvent;
 class QWidget;
@@ -22,13 +22,10 @@ void FailIfStillStanding(QWidget* box, int ms = 3000);
 
 // A desktop whose window manager gives a box that comes up the keyboard only some time later (it is busy):
 // while this lives and until Give, the keyboard stays with the window that had it as the box came up.
-// (The offscreen platform hands a window the keyboard as it is shown; it is handed back at once.) A window
-// manager may instead hold the keys typed meanwhile, and hand them, in order, to the box it gives the
-// keyboard.
+// (The offscreen platform hands a window the keyboard as it is shown; it is handed back at once.)
 class KeyboardComesLate {
 public:
-    enum class KeysMeanwhile { ReachTheirWindow, HeldForTheBox };
-    explicit KeyboardComesLate(KeysMeanwhile keys = KeysMeanwhile::ReachTheirWindow);
+    KeyboardComesLate();
     ~KeyboardComesLate();
     KeyboardComesLate(const KeyboardComesLate&) = delete;
     KeyboardComesLate& operator=(const KeyboardComesLate&) = delete;
@@ -37,32 +34,45 @@ public:
     void Give();
 
 private:
-    friend bool KeyHeldByWindowManager(int key, int modifiers, const QString& text);
-    struct Key {
-        int key;
-        int modifiers;
-        QString text;
-    };
-
     QMetaObject::Connection follow_;
     QPointer<QWindow> had_;  // the window that has the keyboard, a box that came up aside
     bool late_ = true;
-    KeysMeanwhile keys_;
-    std::vector<Key> held_;  // typed while the window manager held the keys
+};
+
+// A window manager that is busy as a box comes up and holds the keys typed meanwhile: from when a box
+// stands until HandOn, the keys typed reach no window; each is kept with the stamp the window system gave
+// it as it was typed, and HandOn hands them, in order, to the window that has the keyboard then.
+class KeysHeldByWindowManager {
+public:
+    KeysHeldByWindowManager();
+    ~KeysHeldByWindowManager();
+    KeysHeldByWindowManager(const KeysHeldByWindowManager&) = delete;
+    KeysHeldByWindowManager& operator=(const KeysHeldByWindowManager&) = delete;
+
+    void HandOn();
+
+    class Pocket;  // where the keys are kept
+
+private:
+    std::unique_ptr<Pocket> pocket_;
+};
+
+// What a busy window manager does with the keys typed until it gets to a box that came up.
+enum class BusyWindowManager {
+    KeyboardStays,  // the keyboard stays with the window that had it, which gets them
+    KeysHeld,       // the box has the keyboard at once, but they are held and reach it later
 };
 
 class ObservedBackend;
 
 // Shows each message box the program brings up as the program shows it (a real box, through the Qt
-// backend; the scripted Ui still records it), on a desktop whose window manager gives it the keyboard
-// giveMs after it came up; it is answered with Return, typed at answerMs. The keys typed until the box has
-// the keyboard reach their window, or wait for the box as keys says; the text is typed at the box (or its
-// window) a key at a time from when it came up. Each box counts in standingAtAnswer when it still stood as
-// its answer came.
-void BoxesComeUpAndAreAnsweredLater(
-    ObservedBackend& ui, int giveMs, int answerMs,
-    KeyboardComesLate::KeysMeanwhile keys = KeyboardComesLate::KeysMeanwhile::ReachTheirWindow,
-    const QString& typedAsItComes = QString(), int* standingAtAnswer = nullptr);
+// backend; the scripted Ui still records it), on a desktop whose window manager is busy for giveMs after
+// it came up and does meanwhile what busy says; it is answered with Return, typed at answerMs. The text
+// typedAsItComes is typed as it appears, 100 ms after it came up. Each box counts in standingAtAnswer when
+// it still stood as its answer came.
+void BoxesComeUpAndAreAnsweredLater(ObservedBackend& ui, int giveMs, int answerMs,
+                                    BusyWindowManager busy = BusyWindowManager::KeyboardStays,
+                                    const QString& typedAsItComes = QString(), int* standingAtAnswer = nullptr);
 
 // What a typist met who typed a text one key every intervalMs into whatever had the keyboard.
 struct TypedAroundBoxes {

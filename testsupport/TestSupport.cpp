@@ -35,6 +35,7 @@
 #include <linux/capability.h>
 #include <linux/fs.h>
 #include <sqlite3.h>
+#include <optional>
 #include <utility>
 #include <vector>
 #include <sys/ioctl.h>
@@ -226,30 +227,8 @@ void FailIfStillStanding(QWidget* box, int ms)
     });
 }
 
-namespace {
-// The window manager that holds the keys typed while it brings a box up, while it does.
-KeyboardComesLate*& Holding()
+KeyboardComesLate::KeyboardComesLate() : had_(QGuiApplication::focusWindow())
 {
-    static KeyboardComesLate* holding = nullptr;
-    return holding;
-}
-void KeyToKeyboardWindow(int key, Qt::KeyboardModifiers modifiers, const QString& text);
-}  // namespace
-
-// A key typed while a box stands that the window manager holds, to hand it to the box with the keyboard.
-bool KeyHeldByWindowManager(int key, int modifiers, const QString& text)
-{
-    KeyboardComesLate* late = Holding();
-    if (!late || !late->late_ || !QApplication::activeModalWidget())
-        return false;
-    late->held_.push_back({key, modifiers, text});
-    return true;
-}
-
-KeyboardComesLate::KeyboardComesLate(KeysMeanwhile keys) : had_(QGuiApplication::focusWindow()), keys_(keys)
-{
-    if (keys_ == KeysMeanwhile::HeldForTheBox)
-        Holding() = this;
     follow_ = QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, [this](QWindow* now) {
         const QWidget* modal = QApplication::activeModalWidget();
         if (late_ && now && had_ && now != had_ && modal && modal->windowHandle() == now) {
@@ -258,30 +237,68 @@ KeyboardComesLate::KeyboardComesLate(KeysMeanwhile keys) : had_(QGuiApplication:
         }
         if (now)
             had_ = now;
-        // The box has the keyboard: the keys held for it come once that change is through.
-        if (!late_ && !held_.empty() && modal && modal->windowHandle() == now) {
-            QTimer::singleShot(0, modal, [keys = std::exchange(held_, {})] {
-                for (const Key& k : keys)
-                    KeyToKeyboardWindow(k.key, Qt::KeyboardModifiers(k.modifiers), k.text);
-            });
-        }
     });
 }
 
 KeyboardComesLate::~KeyboardComesLate()
 {
     QObject::disconnect(follow_);
-    if (Holding() == this)
-        Holding() = nullptr;
 }
 
 void KeyboardComesLate::Give()
 {
     late_ = false;
-    if (Holding() == this)
-        Holding() = nullptr;
     if (QWidget* modal = QApplication::activeModalWidget())
         modal->activateWindow();
+}
+
+// Where the busy window manager keeps the keys: a window of its own, which no box blocks, and to which the
+// keys typed go through the window system, so that each gets its stamp as it is typed.
+class KeysHeldByWindowManager::Pocket : public QWindow {
+public:
+    std::vector<std::unique_ptr<QKeyEvent>> keys;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            keys.emplace_back(static_cast<QKeyEvent*>(event->clone()));
+            return true;
+        }
+        return QWindow::event(event);
+    }
+};
+
+namespace {
+KeysHeldByWindowManager::Pocket*& Holding()
+{
+    static KeysHeldByWindowManager::Pocket* holding = nullptr;
+    return holding;
+}
+}  // namespace
+
+KeysHeldByWindowManager::KeysHeldByWindowManager() : pocket_(std::make_unique<Pocket>())
+{
+    Holding() = pocket_.get();
+}
+
+KeysHeldByWindowManager::~KeysHeldByWindowManager()
+{
+    if (Holding() == pocket_.get())
+        Holding() = nullptr;
+}
+
+void KeysHeldByWindowManager::HandOn()
+{
+    if (Holding() == pocket_.get())
+        Holding() = nullptr;
+    QWindow* now = QGuiApplication::focusWindow();
+    if (!now) {
+        ADD_FAILURE() << "no window has the keyboard for the keys the window manager held";
+        return;
+    }
+    for (const std::unique_ptr<QKeyEvent>& key : std::exchange(pocket_->keys, {}))
+        QCoreApplication::sendEvent(now, key.get());
 }
 
 namespace {
@@ -289,8 +306,13 @@ namespace {
 // comes from the event loop afterwards, as it does for a key from the X server, not inside this call.
 void KeyToKeyboardWindow(int key, Qt::KeyboardModifiers modifiers, const QString& text)
 {
-    if (KeyHeldByWindowManager(key, int(modifiers), text))
+    if (KeysHeldByWindowManager::Pocket* pocket = Holding(); pocket && QApplication::activeModalWidget()) {
+        // Kept from every window: a window of the box's own is one no box blocks.
+        pocket->setTransientParent(QApplication::activeModalWidget()->windowHandle());
+        qt_handleKeyEvent(pocket, QEvent::KeyPress, key, modifiers, text);
+        qt_handleKeyEvent(pocket, QEvent::KeyRelease, key, modifiers, text);
         return;
+    }
     QWindow* window = QGuiApplication::focusWindow();
     if (!window) {
         ADD_FAILURE() << "no window has the keyboard for key " << key;
@@ -313,16 +335,25 @@ void TypeIntoKeyboardWindow(const QString& text)
     }
 }
 
-void BoxesComeUpAndAreAnsweredLater(ObservedBackend& ui, int giveMs, int answerMs,
-                                    KeyboardComesLate::KeysMeanwhile keys, const QString& typedAsItComes,
-                                    int* standingAtAnswer)
+void BoxesComeUpAndAreAnsweredLater(ObservedBackend& ui, int giveMs, int answerMs, BusyWindowManager busy,
+                                    const QString& typedAsItComes, int* standingAtAnswer)
 {
     ui.atBox = [=](const QString& title, const QString& text) {
-        KeyboardComesLate late(keys);
+        std::optional<KeyboardComesLate> late;
+        std::optional<KeysHeldByWindowManager> held;
+        if (busy == BusyWindowManager::KeyboardStays)
+            late.emplace();
+        else
+            held.emplace();
         QObject standing;  // the timers go with the box
         if (!typedAsItComes.isEmpty())
-            QTimer::singleShot(giveMs / 2, &standing, [typedAsItComes] { TypeIntoKeyboardWindow(typedAsItComes); });
-        QTimer::singleShot(giveMs, &standing, [&late] { late.Give(); });
+            QTimer::singleShot(100, &standing, [typedAsItComes] { TypeIntoKeyboardWindow(typedAsItComes); });
+        QTimer::singleShot(giveMs, &standing, [&late, &held] {
+            if (late)
+                late->Give();
+            if (held)
+                held->HandOn();
+        });
         QTimer::singleShot(answerMs, &standing, [title, standingAtAnswer] {
             const QWidget* box = QApplication::activeModalWidget();
             if (standingAtAnswer && box && box->isVisible() && box->windowTitle() == title)

@@ -345,16 +345,16 @@ TEST_F(OpenEntry, KeysTypedWhileAPrintWaitsForASilentPrintServerReachTheCallFiel
     EXPECT_FALSE(server.LetGo());
 }
 
-// A box comes up while the operator types on, and a busy window manager holds what he types as it brings
-// the box up and hands it to the box with the keyboard: the callbook's failure after Ctrl+F in Notes (a
-// slow service that serves a web page), a print's after Ctrl+P (a print server that does not answer), the
-// rig's after Ctrl+A (a rig that does not answer). None of those keys, blanks and a Return among them,
-// answers the box: it stands until the Return typed once it was seen, and every key reaches the field
-// after it, in order; the Return stores the entry.
+// A box comes up while the operator types on, and a window manager busy for a second holds what he types
+// as the box appears and then hands it to the box, which has the keyboard: the callbook's failure after
+// Ctrl+F in Notes (a slow service that serves a web page), a print's after Ctrl+P (a print server that
+// does not answer), the rig's after Ctrl+A (a rig that does not answer). None of those keys, blanks and a
+// Return among them, answers the box: it stands until the Return typed once it was seen, and every key
+// reaches the field after it, in order; the Return stores the entry.
 TEST_F(OpenEntry, KeysTypedBeforeABoxIsSeenReachTheFieldAfterIt)
 {
     constexpr int kWaitMs = 30000;
-    constexpr int kGiveMs = 600;
+    constexpr int kGiveMs = 1000;
     FakeHttpServer callbook;
     callbook.handler = [](const QString&) {
         FakeHttpServer::Reply page = FakeHttpServer::Xml(FakeHttpServer::kHtmlPage);
@@ -399,6 +399,8 @@ TEST_F(OpenEntry, KeysTypedBeforeABoxIsSeenReachTheFieldAfterIt)
             printServer.emplace(TestSupport::FakePrintServer::Silence::Everything);
             real.emplace(PrintSystem::Server());
             Printer::Reset();
+            // The question the printer asked as it was made is over: the print waits for the server anew.
+            QTest::qWait(2500);
             Choose(QStringLiteral("ReqAddEntry"));
             shortcut = Qt::Key_P;
             break;
@@ -411,8 +413,8 @@ TEST_F(OpenEntry, KeysTypedBeforeABoxIsSeenReachTheFieldAfterIt)
         scope.ui.ClearRecords();
 
         int standing = 0;
-        TestSupport::BoxesComeUpAndAreAnsweredLater(scope.ui, kGiveMs, kGiveMs + KeysHeld::kSeenMs + 900,
-                                                    TestSupport::KeyboardComesLate::KeysMeanwhile::HeldForTheBox,
+        TestSupport::BoxesComeUpAndAreAnsweredLater(scope.ui, kGiveMs, kGiveMs + 400,
+                                                    TestSupport::BusyWindowManager::KeysHeld,
                                                     QString::fromLatin1(row.typedAsItComes), &standing);
         if (printServer)
             printServer->WatchFor(std::chrono::milliseconds(kWaitMs));
@@ -435,5 +437,5 @@ TEST_F(OpenEntry, KeysTypedBeforeABoxIsSeenReachTheFieldAfterIt)
             EXPECT_FALSE(printServer->LetGo());
         }
     }
-    EXPECT_EQ(Stored(), "K1ABC|G4XYZ|") << Boxes().join('\n').toStdString();
+    EXPECT_EQ(Stored().toStdString(), "K1ABC|G4XYZ|") << Boxes().join('\n').toStdString();
 }

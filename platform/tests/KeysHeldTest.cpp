@@ -1,12 +1,12 @@
 // The hold on keys typed while a box comes up over the window the operator types into, with real boxes
-// through the Qt backend, on a desktop whose window manager gives a box the keyboard a while after it came
-// up: what he types until then goes, through the window system, to his window, and reaches its field
-// after the box, in order, before the characters he types at a note once it has the keyboard; a question
-// takes its own letters, which answer it; and what is typed while another window of the program has the
-// keyboard is that window's, not the entry's. A wait's own hold on the entry (a new entry made) keeps
-// them in the same order. Keys that reach the box before he can have seen it (a window manager that held
-// them while it brought the box up, or a box that had the keyboard as it appeared) answer nothing, blank
-// and Return among them: they are the entry's too.
+// through the Qt backend, on a desktop whose window manager is busy as the box comes up: while it gives the
+// box the keyboard late, what he types until then goes, through the window system, to his window, and
+// reaches its field after the box, in order, before the characters he types at a note once it has the
+// keyboard; a question takes its own letters, which answer it; and what is typed while another window of
+// the program has the keyboard is that window's, not the entry's. A wait's own hold on the entry (a new
+// entry made) keeps them in the same order. Keys typed before he can have seen the box answer nothing,
+// blank and Return among them, whenever they reach it (a window manager that held them while it was busy
+// hands them on later): they are the entry's too.
 
 #include "platform/KeysHeld.h"
 #include "platform/QtUi.h"
@@ -23,14 +23,17 @@
 
 TEST(KeysHeld, ABoxThatComesUpTakesOnlyTheKeysMeantForIt)
 {
-    using Keys = TestSupport::KeyboardComesLate::KeysMeanwhile;
-    constexpr int kGiveMs = 200;
+    // How the window manager brings the box up: the keyboard stays with the window until it is not busy
+    // (kGiveMs), or the box has it at once; the keys typed while it is busy reach their window, or it holds
+    // them until then.
+    enum class Desktop { KeyboardLate, KeyboardLateKeysHeld, KeysHeld, AtOnce };
+    constexpr int kGiveMs = 700;  // beyond the time a box takes to be seen
     constexpr int kAtBoxMs = kGiveMs + KeysHeld::kSeenMs + 300;  // once he has seen it
     const struct {
         const char* what;
         bool entryActive;  // the entry window had the keyboard as the box came up
         bool waiting;      // the entry waits meanwhile, with a hold of its own
-        std::optional<Keys> late;  // the box gets the keyboard kGiveMs after it came up; else at once
+        Desktop desktop;
         int style;
         const char* typedBefore;  // at 100 ms
         const char* typedAtBox;
@@ -38,20 +41,20 @@ TEST(KeysHeld, ABoxThatComesUpTakesOnlyTheKeysMeantForIt)
         int answer;
         const char* inEntry;
     } cases[] = {
-        {"note over the entry", true, false, Keys::ReachTheirWindow, Ui::OKOnly | Ui::Exclamation, "K1", "AB", true,
+        {"note over the entry", true, false, Desktop::KeyboardLate, Ui::OKOnly | Ui::Exclamation, "K1", "AB", true,
          Ui::OK, "K1AB"},
-        {"note over an entry that waits", true, true, Keys::ReachTheirWindow, Ui::OKOnly | Ui::Exclamation, "K1", "AB",
+        {"note over an entry that waits", true, true, Desktop::KeyboardLate, Ui::OKOnly | Ui::Exclamation, "K1", "AB",
          true, Ui::OK, "K1AB"},
-        {"question over the entry", true, false, Keys::ReachTheirWindow, Ui::YesNo | Ui::Question, "K1", "n", false,
+        {"question over the entry", true, false, Desktop::KeyboardLate, Ui::YesNo | Ui::Question, "K1", "n", false,
          Ui::No, "K1"},
-        {"note while another window is active", false, true, Keys::ReachTheirWindow, Ui::OKOnly | Ui::Exclamation,
+        {"note while another window is active", false, true, Desktop::KeyboardLate, Ui::OKOnly | Ui::Exclamation,
          "K1", "AB", true, Ui::OK, ""},
-        {"note, the keys held for it by the window manager", true, false, Keys::HeldForTheBox,
+        {"note with the keyboard, the keys held a while", true, false, Desktop::KeysHeld,
          Ui::OKOnly | Ui::Exclamation, "K1 \r", "AB", true, Ui::OK, "K1 AB"},
-        {"question, the keys held for it by the window manager", true, true, Keys::HeldForTheBox,
+        {"question with the keyboard late, the keys held until then", true, true, Desktop::KeyboardLateKeysHeld,
          Ui::YesNo | Ui::Question, "y", "n", false, Ui::No, "y"},
-        {"note with the keyboard as it appears", true, false, std::nullopt, Ui::OKOnly | Ui::Exclamation, " X\r", "AB",
-         true, Ui::OK, " XAB"},
+        {"note with the keyboard as it appears", true, false, Desktop::AtOnce, Ui::OKOnly | Ui::Exclamation, " X\r",
+         "AB", true, Ui::OK, " XAB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -69,13 +72,22 @@ TEST(KeysHeld, ABoxThatComesUpTakesOnlyTheKeysMeantForIt)
         if (c.waiting)
             wait.emplace(&entry);
         std::optional<TestSupport::KeyboardComesLate> late;
-        if (c.late)
-            late.emplace(*c.late);
+        if (c.desktop == Desktop::KeyboardLate || c.desktop == Desktop::KeyboardLateKeysHeld)
+            late.emplace();
+        std::optional<TestSupport::KeysHeldByWindowManager> held;
+        if (c.desktop == Desktop::KeysHeld || c.desktop == Desktop::KeyboardLateKeysHeld)
+            held.emplace();
         QObject timers;  // they go with the case
         QTimer::singleShot(100, &timers,
                            [&c] { TestSupport::TypeIntoKeyboardWindow(QString::fromLatin1(c.typedBefore)); });
-        if (late)
-            QTimer::singleShot(kGiveMs, &timers, [&late] { late->Give(); });
+        QTimer::singleShot(kGiveMs, &timers, [&late] {
+            if (late)
+                late->Give();
+        });
+        QTimer::singleShot(kGiveMs + 100, &timers, [&held] {
+            if (held)
+                held->HandOn();
+        });
         QTimer::singleShot(kAtBoxMs, &timers, [&c] {
             TestSupport::FailIfStillStanding(QApplication::activeModalWidget());
             TestSupport::TypeIntoKeyboardWindow(QString::fromLatin1(c.typedAtBox));
