@@ -1,15 +1,90 @@
 #include "platform/KeysHeld.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 
 namespace {
+
+// When a key was typed, on the program's own clock. The window system stamps every key as it is typed, on
+// a clock of its own (the X server's, or the test platform's); a key is handled some time after its
+// stamp, never before, so the smallest lag seen between a key's stamp and its handling is the offset
+// between the two clocks (with the quickest handling on top, a millisecond or two). A key's stamp then
+// says when it was typed, however long it waited before it came. A lag far beyond the offset (the window
+// system's 32-bit milliseconds started over) starts the learning anew.
+class TypingClock final : public QObject {
+public:
+    using QObject::QObject;
+
+    qint64 Now() const { return clock_.elapsed(); }
+    qint64 TypedAt(const QKeyEvent& key) const
+    {
+        if (!known_ || key.timestamp() == 0)
+            return Now();
+        const qint64 at = qint64(key.timestamp()) + offset_;
+        return at > Now() || at < Now() - kNewStartMs ? Now() : at;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && event->spontaneous())
+            Learn(static_cast<const QKeyEvent*>(event)->timestamp());
+        return false;
+    }
+
+private:
+    static constexpr qint64 kNewStartMs = 60000;
+
+    void Learn(quint64 stamp)
+    {
+        if (stamp == 0)
+            return;
+        const qint64 lag = Now() - qint64(stamp);
+        if (!known_ || lag < offset_ || lag > offset_ + kNewStartMs)
+            offset_ = lag;
+        known_ = true;
+    }
+
+    QElapsedTimer clock_ = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    qint64 offset_ = 0;
+    bool known_ = false;
+};
+
+// The clock learns from every key from the start of the program, whatever holds there are.
+QPointer<TypingClock>& Clock()
+{
+    static QPointer<TypingClock> clock;
+    return clock;
+}
+
+void TypingClockStart()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    Clock() = new TypingClock(app);
+    app->installEventFilter(Clock());
+}
+Q_COREAPP_STARTUP_FUNCTION(TypingClockStart)
+
+TypingClock& ClockOfKeys()
+{
+    if (!Clock())
+        TypingClockStart();
+    return *Clock();
+}
 
 // The holds alive now, oldest first. Windows live on one thread, and so do their holds.
 std::vector<KeysHeld*>& Live()
@@ -77,6 +152,42 @@ bool KeptFromOpenWindow(QObject* watched, const QEvent& event)
     return window == opening.window || opening.window->isAncestorOf(window, QWindow::IncludeTransients);
 }
 
+// A held key press that the field does not take as its own and that is the shortcut of one action of the
+// window: the action is triggered, as Qt triggers it for a key the window system sends. Qt's own dispatch
+// would not: it takes shortcuts only for the active window, and the window the box stood over is not
+// active again until the window manager has given it back the keyboard.
+bool ShortcutTaken(QWidget& window, QWidget& target, const QKeyEvent& key)
+{
+    QKeyEvent override(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.nativeScanCode(),
+                       key.nativeVirtualKey(), key.nativeModifiers(), key.text(), key.isAutoRepeat(),
+                       ushort(key.count()));
+    override.ignore();
+    QCoreApplication::sendEvent(&target, &override);
+    if (override.isAccepted())
+        return false;
+    const QKeySequence typed(QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
+    QAction* only = nullptr;
+    for (QAction* action : window.findChildren<QAction*>()) {
+        if (!action->isEnabled() || !action->isVisible() || !action->shortcuts().contains(typed))
+            continue;
+        const Qt::ShortcutContext context = action->shortcutContext();
+        if (context == Qt::WidgetShortcut || context == Qt::WidgetWithChildrenShortcut) {
+            const auto* owner = qobject_cast<const QWidget*>(action->parent());
+            const bool within = context == Qt::WidgetWithChildrenShortcut && owner && owner->isAncestorOf(&target);
+            if (owner != &target && !within)
+                continue;
+        }
+        // Two actions on one key: Qt triggers neither.
+        if (only)
+            return false;
+        only = action;
+    }
+    if (!only)
+        return false;
+    only->trigger();
+    return true;
+}
+
 }  // namespace
 
 // A key that types into a field: a character, or Backspace, without Ctrl, Alt or Meta. Unless the hold
@@ -117,20 +228,41 @@ KeysHeld::~KeysHeld()
     // A box that came up meanwhile took the focus and, gone, left it with no window of the program.
     if (typingHere_ && !QApplication::activeWindow())
         window_->activateWindow();
-    for (const std::unique_ptr<QEvent>& key : held_) {
+    for (const std::unique_ptr<QKeyEvent>& key : held_) {
         if (!window_)
             return;
         // The window's own focus field, whether or not the window is active at this moment.
-        QWidget* target = window_->focusWidget();
-        QCoreApplication::sendEvent(target ? target : window_.data(), key.get());
+        QWidget* focus = window_->focusWidget();
+        QWidget* target = focus ? focus : window_.data();
+        if (key->type() == QEvent::KeyPress && ShortcutTaken(*window_, *target, *key))
+            continue;
+        QCoreApplication::sendEvent(target, key.get());
     }
 }
 
 void KeysHeld::Behind(QWidget* box)
 {
     box_ = box;
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [] { KeyboardFollow(); });
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        KeyboardFollow();
+        SeenFollow();
+    });
     KeyboardFollow();
+    SeenFollow();
+}
+
+void KeysHeld::SeenFollow()
+{
+    const QWindow* box = box_ && box_->isVisible() ? box_->windowHandle() : nullptr;
+    if (!boxDrawn_ || !box || box != QGuiApplication::focusWindow())
+        boxSeenSince_ = -1;
+    else if (boxSeenSince_ < 0)
+        boxSeenSince_ = ClockOfKeys().Now();
+}
+
+bool KeysHeld::TypedAtSeenBox(const QKeyEvent& key) const
+{
+    return boxSeenSince_ >= 0 && ClockOfKeys().TypedAt(key) >= boxSeenSince_ + kSeenMs;
 }
 
 void KeysHeld::KeyboardFollow()
@@ -163,6 +295,9 @@ bool KeysHeld::Holds(const QWidget* target, const QKeyEvent& key) const
     const QWidget* window = target->window();
     if (window == window_)
         return true;
+    // What was typed before the box can have been seen was typed for the window.
+    if (box_ && window == box_ && !TypedAtSeenBox(key))
+        return true;
     // Only a note: the letters of a question choose its answer.
     const auto* box = qobject_cast<const QMessageBox*>(window);
     return typingHere_ && box && box->buttons().size() == 1 && IsTyping(key);
@@ -173,6 +308,10 @@ bool KeysHeld::eventFilter(QObject* watched, QEvent* event)
     if (KeptFromOpenWindow(watched, *event))
         return true;
     const QEvent::Type type = event->type();
+    if (type == QEvent::Paint && !boxDrawn_ && box_ && watched == box_) {
+        boxDrawn_ = true;
+        SeenFollow();
+    }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -183,6 +322,6 @@ bool KeysHeld::eventFilter(QObject* watched, QEvent* event)
         event->accept();
         return true;
     }
-    held_.emplace_back(event->clone());
+    held_.emplace_back(static_cast<QKeyEvent*>(event->clone()));
     return true;
 }

@@ -23,6 +23,15 @@
 // long as the window has the keyboard while the box stands, its keys reach it, and the hold keeps them;
 // the clicks and the close it is sent meanwhile are kept from it, as the box would keep them.
 //
+// Nor does a key that reaches the box belong to it when it was typed before the operator can have seen the
+// box: a window manager that is busy as the box comes up may hold the keys typed meanwhile and hand them on
+// a second later, when the box has long had the keyboard, and a key typed as the box appears was meant for
+// the window all the same. What counts is when the key was typed, which its stamp from the window system
+// says (the clock of the stamps is learnt from the keys the program gets, see TypingClock in the .cpp): a
+// key typed before the box had stood drawn, with the keyboard, for kSeenMs (a blank, Return, Esc, a
+// shortcut or a letter, at a note or at a question) is kept for the window. None of them answers the box,
+// which stands until a key typed once it was seen, or a click, answers it.
+//
 // Holds nest: an inner hold's keys, handed on at its end, are kept by the outer one, which hands on
 // everything when the outer wait is over. An inner hold on the same window keeps what the outer one
 // would (word spaces, the characters typed at a note), so that the keys stay in one order.
@@ -46,6 +55,10 @@ public:
     KeysHeld(const KeysHeld&) = delete;
     KeysHeld& operator=(const KeysHeld&) = delete;
 
+    // How long a box stands drawn with the keyboard before a key that reaches it counts as typed at it:
+    // no one reads a box and answers it sooner.
+    static constexpr int kSeenMs = 500;
+
     // The modal box the hold stands behind, shown now and not yet answered; the hold follows it until
     // the hold ends.
     void Behind(QWidget* box);
@@ -56,6 +69,10 @@ protected:
 private:
     bool Holds(const QWidget* target, const QKeyEvent& key) const;
     bool IsTyping(const QKeyEvent& key) const;
+    // Notes when the box came to stand drawn with the keyboard, and forgets it as the box loses either.
+    void SeenFollow();
+    // The key was typed once the box had stood drawn with the keyboard for kSeenMs.
+    bool TypedAtSeenBox(const QKeyEvent& key) const;
     // Opens the window of the innermost hold whose box stands to its keys while it has the keyboard, and
     // closes whatever window was open before.
     static void KeyboardFollow();
@@ -64,5 +81,7 @@ private:
     QPointer<QWidget> box_;
     Blank blank_;
     bool typingHere_ = false;  // the window had the focus as the hold began
-    std::vector<std::unique_ptr<QEvent>> held_;
+    bool boxDrawn_ = false;
+    qint64 boxSeenSince_ = -1;  // on the typing clock, while the box stands drawn with the keyboard
+    std::vector<std::unique_ptr<QKeyEvent>> held_;
 };

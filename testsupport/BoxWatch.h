@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QEvent;
 class QWidget;
@@ -38,12 +39,40 @@ private:
     bool late_ = true;
 };
 
+// A window manager that is busy as a box comes up and holds the keys typed meanwhile: from when a box
+// stands until HandOn, the keys typed reach no window; each is kept with the stamp the window system gave
+// it as it was typed, and HandOn hands them, in order, to the window that has the keyboard then.
+class KeysHeldByWindowManager {
+public:
+    KeysHeldByWindowManager();
+    ~KeysHeldByWindowManager();
+    KeysHeldByWindowManager(const KeysHeldByWindowManager&) = delete;
+    KeysHeldByWindowManager& operator=(const KeysHeldByWindowManager&) = delete;
+
+    void HandOn();
+
+    class Pocket;  // where the keys are kept
+
+private:
+    std::unique_ptr<Pocket> pocket_;
+};
+
+// What a busy window manager does with the keys typed until it gets to a box that came up.
+enum class BusyWindowManager {
+    KeyboardStays,  // the keyboard stays with the window that had it, which gets them
+    KeysHeld,       // the box has the keyboard at once, but they are held and reach it later
+};
+
 class ObservedBackend;
 
 // Shows each message box the program brings up as the program shows it (a real box, through the Qt
-// backend; the scripted Ui still records it), on a desktop whose window manager gives it the keyboard
-// giveMs after it came up; it is answered with Return, typed at answerMs.
-void BoxesComeUpAndAreAnsweredLater(ObservedBackend& ui, int giveMs, int answerMs);
+// backend; the scripted Ui still records it), on a desktop whose window manager is busy for giveMs after
+// it came up and does meanwhile what busy says; it is answered with Return, typed at answerMs. The text
+// typedAsItComes is typed as it appears, 100 ms after it came up. Each box counts in standingAtAnswer when
+// it still stood as its answer came.
+void BoxesComeUpAndAreAnsweredLater(ObservedBackend& ui, int giveMs, int answerMs,
+                                    BusyWindowManager busy = BusyWindowManager::KeyboardStays,
+                                    const QString& typedAsItComes = QString(), int* standingAtAnswer = nullptr);
 
 // What a typist met who typed a text one key every intervalMs into whatever had the keyboard.
 struct TypedAroundBoxes {
@@ -66,7 +95,8 @@ protected:
 };
 
 // Types the text a key at a time where the window system sends the operator's keys: into the window that
-// has the keyboard, through Qt's own path from the window system (as a key from the X server comes).
+// has the keyboard, through Qt's own path from the window system (as a key from the X server comes). A
+// carriage return in the text is the Return key.
 void TypeIntoKeyboardWindow(const QString& text);
 // Presses one key (Return, a function key, with Ctrl or Alt held as modifiers say) the same way.
 void PressInKeyboardWindow(int key, int modifiers = 0);

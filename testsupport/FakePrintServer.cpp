@@ -25,6 +25,7 @@ struct FakePrintServer::State {
     std::condition_variable changed;
     bool ending = false;  // let go or ending: every wait of the server ends
     bool letGo = false;
+    std::chrono::steady_clock::time_point letGoAt;  // the watchdog's
     int documents = 1;
     QByteArray refusal;  // the message of a refused document; empty while documents are taken
     int nextJob = 1;
@@ -216,10 +217,14 @@ FakePrintServer::FakePrintServer(Silence silence, std::chrono::seconds watchdog)
             }
         });
     }
-    s.watchdog = std::thread([shared, watchdog] {
+    s.letGoAt = std::chrono::steady_clock::now() + watchdog;
+    s.watchdog = std::thread([shared] {
         {
             std::unique_lock guard(shared->lock);
-            if (shared->changed.wait_for(guard, watchdog, [&shared] { return shared->ending; }))
+            // The time to let go may move later meanwhile (WatchFor).
+            while (!shared->ending && std::chrono::steady_clock::now() < shared->letGoAt)
+                shared->changed.wait_until(guard, shared->letGoAt);
+            if (shared->ending)
                 return;
             shared->letGo = true;
         }
@@ -251,6 +256,13 @@ void FakePrintServer::RefuseDocuments(const QByteArray& message)
 {
     const std::lock_guard guard(state_->lock);
     state_->refusal = message;
+}
+
+void FakePrintServer::WatchFor(std::chrono::milliseconds wait)
+{
+    const std::lock_guard guard(state_->lock);
+    state_->letGoAt = std::chrono::steady_clock::now() + wait;
+    state_->changed.notify_all();
 }
 
 QString FakePrintServer::Path() const

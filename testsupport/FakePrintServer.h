@@ -5,7 +5,9 @@
 // test says so); or it keeps silent where the test says so: entirely (it takes connections and never answers), or to a job's document only, or also when
 // asked about a job afterwards. A watchdog lets a silent server go after a while (every connection it
 // holds is closed and it takes no more), so that code waiting for it without a bound returns, and the
-// test fails on LetGo() rather than hanging.
+// test fails on LetGo() rather than hanging. The while is the test's to say: by default it runs from the
+// server's start, and a test that waits for the program longer arms it for its own wait (WatchFor), so that
+// only a wait of the program that outlasts the test's is cut, however slow the machine.
 
 #include <QByteArray>
 #include <QString>
@@ -32,6 +34,10 @@ public:
     // The server refuses every job's document, once received, with this message (an answer that it holds
     // none of it); an empty one takes them again.
     void RefuseDocuments(const QByteArray& message);
+
+    // The watchdog lets the server go once wait has passed from now, in place of what was left of its
+    // while: armed as the test's own wait begins, for that wait.
+    void WatchFor(std::chrono::milliseconds wait);
 
     QString Path() const;
     // The watchdog let the server go: something waited for it far longer than any bound.

@@ -35,6 +35,8 @@
 #include <linux/capability.h>
 #include <linux/fs.h>
 #include <sqlite3.h>
+#include <optional>
+#include <utility>
 #include <vector>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -250,11 +252,67 @@ void KeyboardComesLate::Give()
         modal->activateWindow();
 }
 
+// Where the busy window manager keeps the keys: a window of its own, which no box blocks, and to which the
+// keys typed go through the window system, so that each gets its stamp as it is typed.
+class KeysHeldByWindowManager::Pocket : public QWindow {
+public:
+    std::vector<std::unique_ptr<QKeyEvent>> keys;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            keys.emplace_back(static_cast<QKeyEvent*>(event->clone()));
+            return true;
+        }
+        return QWindow::event(event);
+    }
+};
+
+namespace {
+KeysHeldByWindowManager::Pocket*& Holding()
+{
+    static KeysHeldByWindowManager::Pocket* holding = nullptr;
+    return holding;
+}
+}  // namespace
+
+KeysHeldByWindowManager::KeysHeldByWindowManager() : pocket_(std::make_unique<Pocket>())
+{
+    Holding() = pocket_.get();
+}
+
+KeysHeldByWindowManager::~KeysHeldByWindowManager()
+{
+    if (Holding() == pocket_.get())
+        Holding() = nullptr;
+}
+
+void KeysHeldByWindowManager::HandOn()
+{
+    if (Holding() == pocket_.get())
+        Holding() = nullptr;
+    QWindow* now = QGuiApplication::focusWindow();
+    if (!now) {
+        ADD_FAILURE() << "no window has the keyboard for the keys the window manager held";
+        return;
+    }
+    for (const std::unique_ptr<QKeyEvent>& key : std::exchange(pocket_->keys, {}))
+        QCoreApplication::sendEvent(now, key.get());
+}
+
 namespace {
 // A key pressed and let go where the window system sends it, delivered at once; what it sets off (a box)
 // comes from the event loop afterwards, as it does for a key from the X server, not inside this call.
 void KeyToKeyboardWindow(int key, Qt::KeyboardModifiers modifiers, const QString& text)
 {
+    if (KeysHeldByWindowManager::Pocket* pocket = Holding(); pocket && QApplication::activeModalWidget()) {
+        // Kept from every window: a window of the box's own is one no box blocks.
+        pocket->setTransientParent(QApplication::activeModalWidget()->windowHandle());
+        qt_handleKeyEvent(pocket, QEvent::KeyPress, key, modifiers, text);
+        qt_handleKeyEvent(pocket, QEvent::KeyRelease, key, modifiers, text);
+        return;
+    }
     QWindow* window = QGuiApplication::focusWindow();
     if (!window) {
         ADD_FAILURE() << "no window has the keyboard for key " << key;
@@ -269,17 +327,39 @@ void KeyToKeyboardWindow(int key, Qt::KeyboardModifiers modifiers, const QString
 void TypeIntoKeyboardWindow(const QString& text)
 {
     // A printable ASCII character's key code is the character's own, its letters' the capital's.
-    for (const QChar c : text)
-        KeyToKeyboardWindow(c.toUpper().unicode(), Qt::NoModifier, QString(c));
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\r'))
+            PressInKeyboardWindow(Qt::Key_Return);
+        else
+            KeyToKeyboardWindow(c.toUpper().unicode(), Qt::NoModifier, QString(c));
+    }
 }
 
-void BoxesComeUpAndAreAnsweredLater(ObservedBackend& ui, int giveMs, int answerMs)
+void BoxesComeUpAndAreAnsweredLater(ObservedBackend& ui, int giveMs, int answerMs, BusyWindowManager busy,
+                                    const QString& typedAsItComes, int* standingAtAnswer)
 {
-    ui.atBox = [giveMs, answerMs](const QString& title, const QString& text) {
-        KeyboardComesLate late;
+    ui.atBox = [=](const QString& title, const QString& text) {
+        std::optional<KeyboardComesLate> late;
+        std::optional<KeysHeldByWindowManager> held;
+        if (busy == BusyWindowManager::KeyboardStays)
+            late.emplace();
+        else
+            held.emplace();
         QObject standing;  // the timers go with the box
-        QTimer::singleShot(giveMs, &standing, [&late] { late.Give(); });
-        QTimer::singleShot(answerMs, &standing, [] { PressInKeyboardWindow(Qt::Key_Return); });
+        if (!typedAsItComes.isEmpty())
+            QTimer::singleShot(100, &standing, [typedAsItComes] { TypeIntoKeyboardWindow(typedAsItComes); });
+        QTimer::singleShot(giveMs, &standing, [&late, &held] {
+            if (late)
+                late->Give();
+            if (held)
+                held->HandOn();
+        });
+        QTimer::singleShot(answerMs, &standing, [title, standingAtAnswer] {
+            const QWidget* box = QApplication::activeModalWidget();
+            if (standingAtAnswer && box && box->isVisible() && box->windowTitle() == title)
+                ++*standingAtAnswer;
+            PressInKeyboardWindow(Qt::Key_Return);
+        });
         Ui::QtBackend().MessageBox(text, Ui::OKOnly, title);
     };
 }

@@ -6,8 +6,10 @@
 
 #include "app/tests/ComposedTavo.h"
 
+#include "callbook/tests/FakeHttpServer.h"
 #include "core/LogEntryDefaults.h"
 #include "core/StationInfo.h"
+#include "platform/KeysHeld.h"
 #include "platform/PrintSystem.h"
 #include "platform/QtUi.h"
 #include "spots/SpotActions.h"
@@ -21,6 +23,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <optional>
 
 namespace {
 
@@ -79,12 +83,12 @@ protected:
     }
 
     // Every message box stands as the program's real one does: it comes up over the window and takes the
-    // focus, the operator types text at it and then answers it with Return. A box that did not take the
-    // Return fails the test within seconds.
+    // focus, the operator, once he has seen it, types text at it and then answers it with Return. A box that
+    // did not take the Return fails the test within seconds.
     void BoxesStand(const QString& typedAtBox)
     {
         scope.ui.atBox = [typedAtBox](const QString& title, const QString& text) {
-            QTimer::singleShot(0, [typedAtBox] {
+            QTimer::singleShot(KeysHeld::kSeenMs + 300, [typedAtBox] {
                 QWidget* box = QApplication::activeModalWidget();
                 QWidget* target = box && box->focusWidget() ? box->focusWidget() : box;
                 if (!target)
@@ -311,13 +315,15 @@ TEST_F(OpenEntry, KeysTypedWhileTheEntryWaitsForARigThatDoesNotAnswerReachItsFie
 // and a half and then says that it cannot print, in a box that a busy window manager gives the keyboard
 // half a second after it came up. The call the operator types on meanwhile, a key at a time through the
 // window system, before the box has the keyboard and at it, is in the entry's Call field after the box,
-// whole and in order; none of it went to the box.
+// whole and in order; none of it went to the box. The print server's watchdog is armed for the test's
+// own wait, which only a fault makes long.
 TEST_F(OpenEntry, KeysTypedWhileAPrintWaitsForASilentPrintServerReachTheCallField)
 {
-    TestSupport::FakePrintServer server(TestSupport::FakePrintServer::Silence::Everything);
-    const PrintSystem::ScopedBackend real(PrintSystem::Server());
+    constexpr int kWaitMs = 30000;
     ASSERT_TRUE(Start());
     EntryDefaults();
+    TestSupport::FakePrintServer server(TestSupport::FakePrintServer::Silence::Everything);
+    const PrintSystem::ScopedBackend real(PrintSystem::Server());
     Printer::Reset();  // the print server's default queue, as on a machine with a printer
     Main().activateWindow();
     ASSERT_TRUE(WaitFor([this] { return Main().isActiveWindow(); }));
@@ -325,9 +331,10 @@ TEST_F(OpenEntry, KeysTypedWhileAPrintWaitsForASilentPrintServerReachTheCallFiel
     ASSERT_EQ(Main().focusWidget(), Main().Field(QStringLiteral("CallText")));
 
     TestSupport::BoxesComeUpAndAreAnsweredLater(scope.ui, 500, 2000);
+    server.WatchFor(std::chrono::milliseconds(kWaitMs));
     QTimer::singleShot(0, [] { TestSupport::PressInKeyboardWindow(Qt::Key_P, Qt::ControlModifier); });
     const TestSupport::TypedAroundBoxes met =
-        TestSupport::TypeAKeyAtATime(QStringLiteral("K1ABC"), 200, [] { return true; }, 10000);
+        TestSupport::TypeAKeyAtATime(QStringLiteral("K1ABC"), 200, [] { return true; }, kWaitMs);
     scope.ui.atBox = nullptr;
 
     ASSERT_EQ(Boxes().size(), 1);
@@ -336,4 +343,99 @@ TEST_F(OpenEntry, KeysTypedWhileAPrintWaitsForASilentPrintServerReachTheCallFiel
     EXPECT_GE(met.atBox, 1) << "keys came at the box";
     EXPECT_EQ(Shown("CallText"), "K1ABC");
     EXPECT_FALSE(server.LetGo());
+}
+
+// A box comes up while the operator types on, and a window manager busy for a second holds what he types
+// as the box appears and then hands it to the box, which has the keyboard: the callbook's failure after
+// Ctrl+F in Notes (a slow service that serves a web page), a print's after Ctrl+P (a print server that
+// does not answer), the rig's after Ctrl+A (a rig that does not answer). None of those keys, blanks and a
+// Return among them, answers the box: it stands until the Return typed once it was seen, and every key
+// reaches the field after it, in order; the Return stores the entry.
+TEST_F(OpenEntry, KeysTypedBeforeABoxIsSeenReachTheFieldAfterIt)
+{
+    constexpr int kWaitMs = 30000;
+    constexpr int kGiveMs = 1000;
+    FakeHttpServer callbook;
+    callbook.handler = [](const QString&) {
+        FakeHttpServer::Reply page = FakeHttpServer::Xml(FakeHttpServer::kHtmlPage);
+        page.afterMs = 800;
+        return page;
+    };
+    OptionLines(QStringLiteral("Callbook"),
+                QStringLiteral("CallbookType=QV5ZK-XML\r\nCallbookQV5ZKAddress=") + callbook.Address());
+    FakeRadio radio;  // switched off
+    ASSERT_TRUE(radio.IsOpen());
+    radio.WritePortMap(data.path(), 3);
+    ASSERT_TRUE(Start());
+    EntryDefaults();
+
+    enum class Box { Callbook, Print, Rig };
+    const struct {
+        const char* what;
+        Box box;
+        const char* field;
+        const char* typedWhileWaiting;
+        const char* typedAsItComes;
+        const char* shown;  // in the field after the box; empty where the Return stored the entry
+    } rows[] = {
+        {"callbook", Box::Callbook, "NotesText", "Hello", " there", "Hello there"},
+        {"print", Box::Print, "CallText", "K1A", "BC\r", ""},
+        {"rig", Box::Rig, "CallText", "K5B", " BB", "K5B BB"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Click("CommandCancel");  // back to browsing
+        std::optional<TestSupport::FakePrintServer> printServer;
+        std::optional<PrintSystem::ScopedBackend> real;
+        int shortcut = Qt::Key_A;
+        switch (row.box) {
+        case Box::Callbook:
+            Choose(QStringLiteral("ReqAddEntry"));
+            Type("CallText", QStringLiteral("W1ABC"));
+            Main().Field(QStringLiteral("NotesText"))->setFocus();
+            shortcut = Qt::Key_F;
+            break;
+        case Box::Print:
+            printServer.emplace(TestSupport::FakePrintServer::Silence::Everything);
+            real.emplace(PrintSystem::Server());
+            Printer::Reset();
+            // The question the printer asked as it was made is over: the print waits for the server anew.
+            QTest::qWait(2500);
+            Choose(QStringLiteral("ReqAddEntry"));
+            shortcut = Qt::Key_P;
+            break;
+        case Box::Rig:
+            RigDefaults();
+            break;
+        }
+        Main().activateWindow();
+        ASSERT_TRUE(WaitFor([this] { return Main().isActiveWindow(); }));
+        scope.ui.ClearRecords();
+
+        int standing = 0;
+        TestSupport::BoxesComeUpAndAreAnsweredLater(scope.ui, kGiveMs, kGiveMs + 400,
+                                                    TestSupport::BusyWindowManager::KeysHeld,
+                                                    QString::fromLatin1(row.typedAsItComes), &standing);
+        if (printServer)
+            printServer->WatchFor(std::chrono::milliseconds(kWaitMs));
+        bool done = false;
+        QTimer::singleShot(0, &Main(), [shortcut, &done] {
+            TestSupport::PressInKeyboardWindow(shortcut, Qt::ControlModifier);
+            done = true;
+        });
+        QTimer::singleShot(200, &Main(),
+                           [&row] { TestSupport::TypeIntoKeyboardWindow(QString::fromLatin1(row.typedWhileWaiting)); });
+        EXPECT_TRUE(WaitFor([&done] { return done && !QApplication::activeModalWidget(); }, kWaitMs));
+        scope.ui.atBox = nullptr;
+
+        EXPECT_EQ(Boxes().size(), 1) << Boxes().join('\n').toStdString();
+        EXPECT_EQ(standing, 1) << "the box stood until the key typed once it was seen";
+        if (*row.shown) {
+            EXPECT_EQ(Shown(row.field).toStdString(), row.shown);
+        }
+        if (printServer) {
+            EXPECT_FALSE(printServer->LetGo());
+        }
+    }
+    EXPECT_EQ(Stored().toStdString(), "K1ABC|G4XYZ|") << Boxes().join('\n').toStdString();
 }

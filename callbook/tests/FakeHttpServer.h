@@ -1,13 +1,14 @@
 #pragma once
 // A web service on 127.0.0.1 for the callbook tests: it records the target of every request it gets
-// ("/xml/current/?s=...") and answers each from the test's handler: a status and a body, silence (no
-// answer at all), or a connection closed at once.
+// ("/xml/current/?s=...") and answers each from the test's handler: a status and a body (at once, or a
+// while later), silence (no answer at all), or a connection closed at once.
 
 #include <QByteArray>
 #include <QHostAddress>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -18,6 +19,7 @@ public:
         int status = 200;
         QByteArray body;
         Mode mode = Answer;
+        int afterMs = 0;  // the answer is written this long after the request came
     };
     static Reply Xml(const QByteArray& body) { return Reply{200, body, Reply::Answer}; }
 
@@ -82,11 +84,17 @@ private:
             QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Type: text/xml\r\n"
                               "Content-Length: " + QByteArray::number(reply.body.size()) +
                               "\r\nConnection: close\r\n\r\n";
-            socket->write(head + reply.body);
-            connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
-                if (socket->bytesToWrite() == 0)
-                    socket->disconnectFromHost();
-            });
+            const auto write = [socket, answer = head + reply.body] {
+                socket->write(answer);
+                connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
+                    if (socket->bytesToWrite() == 0)
+                        socket->disconnectFromHost();
+                });
+            };
+            if (reply.afterMs > 0)
+                QTimer::singleShot(reply.afterMs, socket, write);
+            else
+                write();
         });
     }
 
