@@ -3,6 +3,7 @@
 
 #include "callbook/CallbookInfo.h"
 #include "callbook/MCallbook.h"
+#include "core/MMsgBox.h"
 #include "logdb/QsoSources.h"
 #include "logwindow/LogForm.h"
 
@@ -32,12 +33,52 @@ QString ProblemText(const CallbookInfo& record, const QString& call)
     }
 }
 
+// Why a record carries no answer, without the call: for a run over many QSOs that says it once. A
+// service's refusal is given in its own words, which alone tell a lookup limit from any other.
+QString CauseText(const CallbookInfo& record)
+{
+    switch (record.iProblem) {
+    case CallbookInfo::Unreachable:
+        return QStringLiteral("the callbook service could not be reached") +
+               (record.sMessage2.isEmpty() ? QString() : QStringLiteral(" (") + record.sMessage2 + QLatin1Char(')'));
+    case CallbookInfo::NoAnswer:
+        return QStringLiteral("the callbook service gave no usable answer: ") + record.sMessage2.left(1).toLower() +
+               record.sMessage2.mid(1);
+    case CallbookInfo::BadReply:
+        return QStringLiteral("the callbook service gave no usable answer");
+    case CallbookInfo::ServiceError:
+        return QStringLiteral("the callbook service answered \"") + record.sMessage1.simplified().left(120) +
+               QLatin1Char('"');
+    case CallbookInfo::LoginRefused:
+        return QStringLiteral("the callbook service refused the login: check the User-ID and Password in "
+                              "Options/Callbook Setup");
+    case CallbookInfo::Busy:
+        return QStringLiteral("the callbook was busy with another lookup");
+    default:
+        return {};
+    }
+}
+
+// Whether a failure holds for the rest of a run: a service out of reach, a refused login, a limit the
+// service says is reached.
+bool Lasting(const CallbookInfo& record)
+{
+    return record.iProblem == CallbookInfo::Unreachable || record.iProblem == CallbookInfo::LoginRefused ||
+           (record.iProblem == CallbookInfo::ServiceError && record.sMessage1.toUpper().contains(QLatin1String("LIMIT")));
+}
+
 bool FactsOf(const QString& call, QsoSources::CallbookFacts& facts)
 {
     facts = QsoSources::CallbookFacts();
     CallbookInfoRef record;
+    const quint64 said = MMsgBox::LastSaid().count;
     if (!CallbookSearchCached(call, record) || !record) {
+        // The search has told the operator in a box (no login set, a library or drive that is not
+        // there): the same would be told for every call after it.
         facts.bReported = true;
+        facts.bLasting = true;
+        facts.sCause = MMsgBox::LastSaid().count != said ? MMsgBox::LastSaid().text.simplified()
+                                                         : QStringLiteral("the callbook search failed");
         return false;
     }
     const CallbookInfo& r = *record;
@@ -51,7 +92,11 @@ bool FactsOf(const QString& call, QsoSources::CallbookFacts& facts)
     facts.sGrid = r.sGrid;
     facts.bCountryOK = r.IsCountryOK();
     facts.bStateOK = r.IsStateOK();
-    facts.sProblem = r.iAddressCount() == 0 ? ProblemText(r, call) : QString();
+    if (r.iAddressCount() == 0) {
+        facts.sProblem = ProblemText(r, call);
+        facts.sCause = CauseText(r);
+        facts.bLasting = Lasting(r);
+    }
     return facts.sProblem.isEmpty();
 }
 

@@ -15,7 +15,18 @@ QString ErrorMessageText(const QString& message, const RtError* error)
 
 namespace {
 SaidOnce* gSaidOnce = nullptr;
+
+Said& LastSaidState()
+{
+    static Said said;
+    return said;
+}
 }  // namespace
+
+const Said& LastSaid()
+{
+    return LastSaidState();
+}
 
 SaidOnce::SaidOnce() : previous_(gSaidOnce)
 {
@@ -41,6 +52,9 @@ bool SaidOnce::FirstTime(const QString& title, const QString& text)
 void ErrorMessageShow(const QString& message, const RtError* error, const QString& title, int style)
 {
     const QString text = ErrorMessageText(message, error);
+    Said& said = LastSaidState();
+    ++said.count;
+    said.text = text;
     if (SaidOnce::FirstTime(title, text))
         Ui::MsgBox(text, style, title);
 }

@@ -25,6 +25,7 @@
 #include "refdata/MPrefixes.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -83,6 +84,14 @@ int ReviewAsk(LogEntry& entry, const QString& fileName)
     case Ui::No: return ImportDriver::ReviewSkip;
     default: return ImportDriver::ReviewStop;
     }
+}
+
+// A text that ends a sentence ends with its mark.
+QString Sentence(const QString& text)
+{
+    return text.endsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char('!')) || text.endsWith(QLatin1Char('?'))
+               ? text
+               : text + QLatin1Char('.');
 }
 
 Dao::Database* Db()
@@ -245,6 +254,9 @@ bool ImportDriver::Loop()
     if (std::shared_ptr<LogRecords> main = TavoDB::Get().oMainSelection)
         main->BookmarkGet(bookmark_);
     counts = Counts();
+    callbookMissed_.clear();
+    callbookOff_.clear();
+    withoutCallbook_.reset();
     window.StopRequestSet(false);
     TavoInfo::Current().bEuroDate = false;
 
@@ -312,7 +324,7 @@ ImportDriver::Step ImportDriver::ReadNext(LogEntry& entry, bool& bEOF)
             ++counts.lUnreadable;  // the reader has said why
         return Step::Next;
     }
-    if (bApplyDefaults && !entry.SetDefaultValuesLate(*TavoInfo::Current().oLogImportDefaults))
+    if (bApplyDefaults && !LateDefaultsSet(entry))
         return Step::Fail;
     readerCut_ = type_ == TypeADIF && adif_->ValuesCut();  // the ADIF reader cuts to the fields itself
     if (ImportEntrySave(entry))
@@ -320,6 +332,27 @@ ImportDriver::Step ImportDriver::ReadNext(LogEntry& entry, bool& bEOF)
     if (stopped_)
         NotStoredCount(true);
     return Step::Fail;
+}
+
+bool ImportDriver::LateDefaultsSet(LogEntry& entry)
+{
+    entryMissed_.clear();
+    const LogEntryDefaults& defaults = *TavoInfo::Current().oLogImportDefaults;
+    if (withoutCallbook_) {
+        if (!entry.x_callsign.isEmpty())
+            entryMissed_ = callbookOff_;
+        return entry.SetDefaultValuesLate(*withoutCallbook_);
+    }
+    LogEntry::CallbookMiss miss;
+    if (!entry.SetDefaultValuesLate(defaults, &miss))
+        return false;
+    entryMissed_ = miss.sCause;
+    if (miss.bLasting) {
+        callbookOff_ = miss.sCause;
+        withoutCallbook_ = std::make_unique<LogEntryDefaults>(defaults);
+        withoutCallbook_->bUseCBInfo = false;
+    }
+    return true;
 }
 
 bool ImportDriver::EntryPrepare(LogEntry& entry)
@@ -420,7 +453,7 @@ bool ImportDriver::BatchCommit(bool bBeginAgain)
         }
         transactions_ = 0;
     }
-    committed_ = {counts, notRead_, TavoDB::Get().lFirstSavedIndex};
+    committed_ = {counts, notRead_, callbookMissed_, TavoDB::Get().lFirstSavedIndex};
     if (bBeginAgain) {
         db->BeginTrans();
         transactions_ = 1;
@@ -438,6 +471,7 @@ void ImportDriver::BatchLost(const QString& why)
     transactions_ = 0;
     counts = committed_.counts;
     notRead_ = committed_.notRead;
+    callbookMissed_ = committed_.callbookMissed;
     TavoDB::Get().lFirstSavedIndex = committed_.firstSaved;
     writeFailure_ = why;
     if (LogRecords* records = TavoDB::Get().oLogRecords.get())
@@ -490,6 +524,11 @@ QString ImportDriver::ResultText() const
         line(note.count, QStringLiteral(" QSO lines were not read: ") + note.because +
                              (note.example.isEmpty() ? QString() : QStringLiteral(", the first: ") + note.example) +
                              QLatin1Char('.'));
+    for (const CallbookMissed& missed : callbookMissed_)
+        line(missed.count, QStringLiteral(" entries got no values from the callbook: ") + Sentence(missed.cause) +
+                               (missed.cause == callbookOff_
+                                    ? QStringLiteral(" The callbook was not asked again for the rest of the file.")
+                                    : QString()));
     if (!backupFile_.isEmpty())
         text += kCR + kCR + QStringLiteral("The log as it was before the import is backed up in '") + backupFile_ +
                 QStringLiteral("'.");
@@ -681,6 +720,14 @@ bool ImportDriver::Store(LogEntry& entry, bool bFound, int32_t lIndex)
     }
     db.CommitTrans();
     ++(bFound ? counts.lReplaced : counts.lAdded);
+    if (!entryMissed_.isEmpty()) {
+        auto missed = std::find_if(callbookMissed_.begin(), callbookMissed_.end(),
+                                   [this](const CallbookMissed& m) { return m.cause == entryMissed_; });
+        if (missed == callbookMissed_.end())
+            callbookMissed_.append({entryMissed_, 1});
+        else
+            ++missed->count;
+    }
     return true;
 }
 

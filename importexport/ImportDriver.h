@@ -28,6 +28,7 @@
 
 class ADIFIn;
 class LogEntry;
+class LogEntryDefaults;
 
 class ImportDriver {
 public:
@@ -129,6 +130,10 @@ private:
     enum class Step { Next, End, Fail };
 
     bool FileChoose();
+    // The late field defaults of the entry in hand, the callbook's values among them. A callbook that
+    // fails leaves the entry without its values and is noted for the result box; one whose failure holds
+    // for the rest of the run is not asked again.
+    bool LateDefaultsSet(LogEntry& entry);
     bool Loop();
     Step ReadNext(LogEntry& entry, bool& bEOF);
     bool EntryPrepare(LogEntry& entry);
@@ -161,10 +166,20 @@ private:
         QString example;  // the first record passed over for this reason
     };
     QList<NotRead> notRead_;  // reasons of NotReadNote with their counts, in order
+    // The stored entries that got no callbook values, by the callbook's failure, in order.
+    struct CallbookMissed {
+        QString cause;
+        int32_t count = 0;
+    };
+    QList<CallbookMissed> callbookMissed_;
+    QString callbookOff_;      // the failure for which the callbook is not asked again in this run
+    QString entryMissed_;      // the callbook's failure for the entry in hand
+    std::unique_ptr<LogEntryDefaults> withoutCallbook_;  // the import defaults once the callbook is off
     // What the run had reported at the last commit, which is what the log holds.
     struct Committed {
         Counts counts;
         QList<NotRead> notRead;
+        QList<CallbookMissed> callbookMissed;
         int32_t firstSaved = 0;
     } committed_;
     bool readerCut_ = false;   // the reader cut a value of the entry in hand to its field

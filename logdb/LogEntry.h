@@ -131,8 +131,17 @@ public:
     // What a new QSO knows before its call is typed: date, time, rig frequency and mode, the call (or the
     // current "him" call), reports and fixed values. False after "Can't set default values".
     bool SetDefaultValues(const LogEntryDefaults& oDefaults);
-    // What needs the finished entry: reports that follow the mode, fields from the callbook.
-    bool SetDefaultValuesLate(const LogEntryDefaults& oDefaults);
+    // Why the callbook gave an entry nothing, for a run over many QSOs that goes on without it and says
+    // so once: the cause (empty when the callbook answered, found or not), and whether it holds for the
+    // rest of the run, so that the callbook is not asked again.
+    struct CallbookMiss {
+        QString sCause;
+        bool bLasting = false;
+    };
+    // What needs the finished entry: reports that follow the mode, fields from the callbook. False when
+    // the callbook fill failed or after "Can't set default values"; with pMiss, a callbook that fails
+    // leaves the other values set and is told there instead, and only an error gives false.
+    bool SetDefaultValuesLate(const LogEntryDefaults& oDefaults, CallbookMiss* pMiss = nullptr);
     // The own station of the QSO becomes the given one, empty values included.
     bool SetDefaultStationInfoValues(const StationInfo& oStationInfo);
 
@@ -157,7 +166,8 @@ private:
         CbName = 1, CbAddress = 2, CbState = 4, CbCounty = 8, CbGrid = 16, CbCountry = 32, CbQSLVia = 64,
         CbZone = 128, CbAll = 255
     };
-    bool FieldsSetFromCallbook(const LogEntryDefaults& oDefaults, int iType, bool bReplace, bool bQuiet);
+    bool FieldsSetFromCallbook(const LogEntryDefaults& oDefaults, int iType, bool bReplace, bool bQuiet,
+                               CallbookMiss* pMiss);
 
     std::array<QString, kAwardCount + 1> award_;
     std::array<QString, kAwardCount + 1> oldAward_;

@@ -80,14 +80,17 @@ bool LogEntry::SetDefaultValues(const LogEntryDefaults& oDefaults)
     });
 }
 
-bool LogEntry::SetDefaultValuesLate(const LogEntryDefaults& oDefaults)
+bool LogEntry::SetDefaultValuesLate(const LogEntryDefaults& oDefaults, CallbookMiss* pMiss)
 {
     return Reported(QStringLiteral("Can't set default values"), QStringLiteral("Set Late Defaults"), [&] {
         if (IsStockReport(x_rstin) && !x_mode.isEmpty())
             x_rstin = MBandsModes::RSTDefault(x_mode, QString());
         if (IsStockReport(x_rstout) && !x_mode.isEmpty())
             x_rstout = MBandsModes::RSTDefault(x_mode, QString());
-        return oDefaults.bUseCBInfo ? FieldsSetFromCallbook(oDefaults, CbAll, false, true) : true;
+        if (!oDefaults.bUseCBInfo)
+            return true;
+        const bool filled = FieldsSetFromCallbook(oDefaults, CbAll, false, true, pMiss);
+        return pMiss ? true : filled;
     });
 }
 
@@ -100,12 +103,23 @@ bool LogEntry::SetDefaultStationInfoValues(const StationInfo& oStationInfo)
                     });
 }
 
-bool LogEntry::FieldsSetFromCallbook(const LogEntryDefaults& oDefaults, int iType, bool bReplace, bool bQuiet)
+bool LogEntry::FieldsSetFromCallbook(const LogEntryDefaults& oDefaults, int iType, bool bReplace, bool bQuiet,
+                                     CallbookMiss* pMiss)
 {
-    QsoSources::CallbookFacts cb;
-    if (x_callsign.isEmpty() || !oDefaults.bUseCBInfo || TavoInfo::Current().sCallbookType.isEmpty() ||
-        !QsoSources::CallbookSearchCached(x_callsign, cb))
+    if (x_callsign.isEmpty() || !oDefaults.bUseCBInfo)
         return false;
+    if (TavoInfo::Current().sCallbookType.isEmpty()) {
+        if (pMiss)
+            *pMiss = {QStringLiteral("no callbook is set up (Options/Callbook Setup)"), true};
+        return false;
+    }
+    QsoSources::CallbookFacts cb;
+    if (!QsoSources::CallbookSearchCached(x_callsign, cb)) {
+        // A call the callbook does not know is no failure; one it could not look up is.
+        if (pMiss && !cb.sCause.isEmpty())
+            *pMiss = {cb.sCause, cb.bLasting};
+        return false;
+    }
     if (cb.sAddress.isEmpty() && !bQuiet) {
         MMsgBox::ErrorMessageShow(x_callsign + QStringLiteral(" not found in callbook"), nullptr,
                                   QStringLiteral("Set Field from Callbook"), 48);

@@ -25,6 +25,11 @@ struct CallbookFacts {
     bool bStateOK = true;   // ... and the state, county and grid
     QString sProblem;       // why the callbook could not answer (service out of reach ...); empty: it answered
     bool bReported = false; // the lookup failed and has said why itself (no callbook set up ...)
+    // Of a lookup that got no answer: why, in words that do not name the call (for a run over many QSOs
+    // that says it once), and whether that holds for the rest of such a run (the service out of reach, the
+    // login refused, a lookup limit reached, a search that cannot start): asking again is of no use.
+    QString sCause;
+    bool bLasting = false;
 };
 
 struct Hooks {

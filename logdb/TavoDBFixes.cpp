@@ -9,8 +9,14 @@
 // at the first correction that is due, never before: an open with nothing to correct only reads, so
 // it neither waits for nor holds up another copy that writes to a shared log. Every value a statement
 // carries (prefixes, country names, calls, dates) is bound.
+//
+// A value a correction copies into a field is cut to the field's size: a value that does not fit (a long
+// word after a tag in the notes, a name longer than an older log's field) never stops the corrections,
+// which the log could then never pass. The QSOs that took a cut value are counted and said once, when
+// the corrections are done.
 
 #include "core/MMsgBox.h"
+#include "core/MStrings.h"
 #include "core/MVal.h"
 #include "core/TavoInfo.h"
 #include "core/LogWindowLink.h"
@@ -21,6 +27,8 @@
 #include "refdata/MPrefixes.h"
 #include "refdata/MStates.h"
 
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 namespace TavoDB {
@@ -79,6 +87,59 @@ bool AnyQso(QString where, const QVariantList& values)
     return !rs->IsEOF();
 }
 
+// The text fields of Tavo with their sizes, read at the first value a correction writes in an open, and
+// the QSOs (by TavoIndex) that took a value cut to its field.
+struct Fitting {
+    QHash<QString, int> sizes;
+    bool sizesRead = false;
+    QSet<qint64> cutQsos;
+};
+Fitting fitting;
+
+// The value as the field can hold it.
+QString Fitted(const QString& field, const QString& value)
+{
+    if (!fitting.sizesRead) {
+        for (const Dao::FieldDef& f : Db().TableDefGet(QStringLiteral("Tavo")).fields)
+            if (f.type == Dao::FieldType::Text)
+                fitting.sizes.insert(f.sName.toUpper(), f.iSize);
+        fitting.sizesRead = true;
+    }
+    const auto size = fitting.sizes.constFind(field.toUpper());
+    return size == fitting.sizes.cend() ? value : MStrings::CutToSize(value, *size);
+}
+
+// Sets a field of the QSOs that match the condition (" WHERE ...", "?" for the values), a text value
+// cut to the field. The QSOs are noted before the change, which may be to a field the condition reads.
+void FieldSet(const QString& field, const QVariant& value, QString where, const QVariantList& values)
+{
+    Dao::Database& db = Db();
+    QVariant stored = value;
+    if (value.typeId() == QMetaType::QString) {
+        const QString fitted = Fitted(field, value.toString());
+        if (fitted != value.toString()) {
+            while (where.endsWith(QLatin1Char(';')))
+                where.chop(1);
+            std::unique_ptr<Dao::Recordset> rs = db.OpenRecordset(
+                QStringLiteral("SELECT [TavoIndex] FROM [Tavo]") + where, Dao::RecordsetType::Snapshot, Dao::ReadOnly, values);
+            for (; !rs->IsEOF(); rs->MoveNext())
+                fitting.cutQsos.insert(rs->Value(0).toLongLong());
+            stored = fitted;
+        }
+    }
+    db.Execute(QStringLiteral("UPDATE [Tavo] SET ") + Dao::Bracket(field) + QStringLiteral(" = ?") + where,
+               QVariantList{stored} + values);
+}
+
+// Sets a field of the QSO a record set stands on, the value cut to the field.
+void RowValueSet(Dao::Recordset& rs, const QString& field, const QString& value)
+{
+    const QString fitted = Fitted(field, value);
+    if (fitted != value)
+        fitting.cutQsos.insert(rs.Value(QStringLiteral("TavoIndex")).toLongLong());
+    rs.SetValue(field, fitted);
+}
+
 // Whether any QSO has the prefix: one look-up on the prefix index.
 bool PrefixInLog(const QString& prefix)
 {
@@ -109,9 +170,7 @@ void RuleApply(const QString& where, const QVariantList& values, const QList<Ass
     UpdateBusySet(true);
     CorrectionBegin(db);
     for (const Assignment& a : assignments)
-        db.Execute(QStringLiteral("UPDATE [Tavo] SET ") + Dao::Bracket(QString::fromLatin1(a.field)) +
-                       QStringLiteral(" = ?") + where,
-                   QVariantList{a.value} + values);
+        FieldSet(QString::fromLatin1(a.field), a.value, where, values);
     LogChangedMark();
     db.CommitTrans();
 }
@@ -184,6 +243,7 @@ bool LogDataUpdate()
     const bool dxFlag = st.bChangedSinceDXUpdate;
     QString changes;
     bool result = false;
+    fitting = Fitting();
     try {
         Dao::Database& db = Db();
         float stored = 0;
@@ -222,6 +282,12 @@ bool LogDataUpdate()
                        QStringLiteral("New\tOld") + kCrLf + kCrLf + changes,
                    Ui::OKOnly, QStringLiteral("Updated Prefixes"));
     }
+    if (result && !fitting.cutQsos.isEmpty())
+        Ui::MsgBox(QStringLiteral("The log ") + PathQuoted() + QStringLiteral(" was brought up to date: ") +
+                       QString::number(fitting.cutQsos.size()) +
+                       QStringLiteral(" entries had values cut to fit their fields."),
+                   Ui::OKOnly, QStringLiteral("Log Update"));
+    fitting = Fitting();
     return result;
 }
 
@@ -245,8 +311,8 @@ bool OldPrefixesUpdate(QString& changes)
         UpdateBusySet(true);
         CorrectionBegin(db);
         for (int i : found)
-            db.Execute(QStringLiteral("UPDATE [Tavo] SET [Prefix] = ? WHERE [Prefix] = ?;"),
-                       {t.sCountryPrefix[t.iOldPrefixCountry[i]], t.sOldPrefix[i]});
+            FieldSet(QStringLiteral("Prefix"), t.sCountryPrefix[t.iOldPrefixCountry[i]],
+                     QStringLiteral(" WHERE [Prefix] = ?;"), {t.sOldPrefix[i]});
         LogChangedMark();
         db.CommitTrans();
         return true;
@@ -296,8 +362,8 @@ bool DeletedPrefixUpdate(const QString& prefix, const QString& deletedPrefix, co
                 CorrectionBegin(db);
                 began = true;
                 // Country first, while the condition still finds the rows.
-                db.Execute(QStringLiteral("UPDATE [Tavo] SET [Country] = ?") + where, QVariantList{t.sCountryName[k]} + values);
-                db.Execute(QStringLiteral("UPDATE [Tavo] SET [Prefix] = ?") + where, QVariantList{deletedPrefix} + values);
+                FieldSet(QStringLiteral("Country"), t.sCountryName[k], where, values);
+                FieldSet(QStringLiteral("Prefix"), deletedPrefix, where, values);
                 LogChangedMark();
                 db.CommitTrans();
                 began = false;
@@ -329,8 +395,8 @@ bool DeletedPrefixUpdate(const QString& prefix, const QString& deletedPrefix, co
                 began = true;
             }
             rs->Edit();
-            rs->SetValue(QStringLiteral("Prefix"), newPrefix);
-            rs->SetValue(QStringLiteral("Country"), newCountry);
+            RowValueSet(*rs, QStringLiteral("Prefix"), newPrefix);
+            RowValueSet(*rs, QStringLiteral("Country"), newCountry);
             rs->Update();
         }
         if (began) {
@@ -368,8 +434,8 @@ bool CountryNamesUpdate(float storedVersion)
                 UpdateBusySet(true);
                 CorrectionBegin(db);
                 for (const auto& r : renamed)
-                    db.Execute(QStringLiteral("UPDATE [Tavo] SET [Country] = ? WHERE [Prefix] = ?;"),
-                               {t.sCountryName[r.second], r.first});
+                    FieldSet(QStringLiteral("Country"), t.sCountryName[r.second], QStringLiteral(" WHERE [Prefix] = ?;"),
+                             {r.first});
                 LogChangedMark();
                 db.CommitTrans();
             }
@@ -437,8 +503,8 @@ bool StatesUpdate()
         const QString other = code == QLatin1String("NF") ? QStringLiteral("NL") : QStringLiteral("NF");
         UpdateBusySet(true);
         CorrectionBegin(db);
-        db.Execute(QStringLiteral("UPDATE [Tavo] SET [State] = ? WHERE ([Prefix] = ? AND [State] = ?);"),
-                   {code, QStringLiteral("VE"), other});
+        FieldSet(QStringLiteral("State"), code, QStringLiteral(" WHERE ([Prefix] = ? AND [State] = ?);"),
+                 {QStringLiteral("VE"), other});
         LogChangedMark();
         db.CommitTrans();
     } catch (const RtException& e) {
@@ -504,7 +570,7 @@ bool SatelliteFieldsUpdate()
                     // Only a field holding the empty text takes the item; one with text or with no value
                     // at all keeps what it has.
                     if (!items[i].isEmpty() && stored.isValid() && stored.toString().isEmpty())
-                        rs->SetValue(field, items[i]);
+                        RowValueSet(*rs, field, items[i]);
                 }
                 rs->Update();
                 LogChangedMark();

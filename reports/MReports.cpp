@@ -10,6 +10,7 @@
 #include "logdb/TavoDB.h"
 #include "platform/RtError.h"
 #include "platform/TextFile.h"
+#include "platform/Ui.h"
 #include "reports/ReportExcel.h"
 #include "reports/ReportForm.h"
 
@@ -50,6 +51,12 @@ int RecordLength(int fieldCount)
 }
 
 }  // namespace
+
+void FileNotChosenSay(const QString& what, const QString& title)
+{
+    Ui::MsgBox(QStringLiteral("No file name was chosen: the ") + what + QStringLiteral(" was not saved to a file."),
+               Ui::OKOnly | Ui::Information, title);
+}
 
 QString ReportKeyNext()
 {

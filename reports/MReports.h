@@ -48,6 +48,10 @@ bool ReportIndexGoToEntry(int iFileNumber, int32_t lLine, int iField);
 // Closes and deletes the file; false, silently, on failure.
 bool ReportIndexClose(const QString& sFileName, int iFileNumber);
 
+// Says that a report asked for as a file was not saved because no file name was chosen; what names the
+// report ("report", "Excel report").
+void FileNotChosenSay(const QString& what, const QString& title);
+
 // Forgets the counter and every registered window without closing it (tests).
 void Reset();
 

@@ -5,6 +5,7 @@
 #include "core/MFiles.h"
 #include "core/MMsgBox.h"
 #include "core/TavoInfo.h"
+#include "core/WindowRegistry.h"
 #include "logdb/LogFieldColumns.h"
 #include "logdb/LogRecords.h"
 #include "platform/DaoReader.h"
@@ -266,7 +267,9 @@ bool ReportExcel::Completed(bool bReportOK)
             throw RtException(RtErr::DeviceIO, book_->ErrorText());
         }
         QString shown = book_->ClosedPath();
-        const QString fileName = XlsxName(request.sCreateFileName);
+        QString fileName = XlsxName(request.sCreateFileName);
+        if (request.bCreateFile && fileName.isEmpty())
+            fileName = FileNameAsk(request.sTitle);
         if (request.bCreateFile && !fileName.isEmpty()) {
             if (book_->SaveCopy(fileName)) {
                 shown = fileName;
@@ -317,13 +320,32 @@ bool ReportExcel::Completed(bool bReportOK)
     }
 }
 
-QString ReportExcel::KeepPath(const QString& title)
+QString ReportExcel::FileNameAsk(const QString& title)
+{
+    QString name = MFiles::AppFilePath(FileBase(title) + QStringLiteral(".xlsx"), false);
+    QString folder, bare;
+    MFiles::PathSplit(name, folder, bare);
+    const int flags = MFiles::FlagSaveDialog | MFiles::FlagNoLogFiles | MFiles::FlagFullPath | MFiles::FlagAskReplace |
+                      MFiles::FlagCheckExists;
+    if (MFiles::FileDialogOpen(flags, folder, name, QStringLiteral("Excel Files (*.xlsx)|*.xlsx"), nullptr,
+                               WindowRegistry::Current().oLogForm, QStringLiteral("Excel Report Filename"),
+                               QStringLiteral("xlsx")))
+        return XlsxName(name);
+    MReports::FileNotChosenSay(QStringLiteral("Excel report"), kTitle);
+    return {};
+}
+
+QString ReportExcel::FileBase(const QString& title)
 {
     QString base;
     for (const QChar c : title.trimmed())
         base += c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('_') ? c : QLatin1Char('-');
-    if (base.isEmpty())
-        base = QStringLiteral("Report");
+    return base.isEmpty() ? QStringLiteral("Report") : base;
+}
+
+QString ReportExcel::KeepPath(const QString& title)
+{
+    const QString base = FileBase(title);
     // A workbook kept earlier is never replaced: the operator may have changed it.
     QString path = MFiles::AppFilePath(base + QStringLiteral(".xlsx"), false);
     for (int n = 2; QFile::exists(path); ++n)

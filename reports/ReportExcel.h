@@ -85,6 +85,11 @@ private:
     bool RowFailed(const QString& message);
     // A new file in the data folder named after the report's title, for a workbook shown or kept.
     static QString KeepPath(const QString& title);
+    // The file a report to a file is saved to when its request names none, asked of the operator; empty,
+    // and said so, when the dialog was cancelled.
+    static QString FileNameAsk(const QString& title);
+    // The report's title as a file name, without its extension.
+    static QString FileBase(const QString& title);
     void ExcelRelease();
     QVariant RecordValue(const QVariant& value, const Field& field) const;
     void CaptionShow(int32_t count);

@@ -284,7 +284,7 @@ bool ReportForm::Completed(bool bReportOK)
                                : sCountAtClose,
                            sTitle_);
         if (bCreateFile_)
-            ReportSaveAs(sCreateFileName_);
+            ReportSaveAs(sCreateFileName_, true);
         if (bCreatePrinter_)
             ReportPrint();
         if (bCreateScreen_ && lines_->IsOpen())
@@ -593,7 +593,7 @@ bool ReportForm::ReportPrint()
     return printed;
 }
 
-bool ReportForm::ReportSaveAs(const QString& sFileName)
+bool ReportForm::ReportSaveAs(const QString& sFileName, bool bSayCancel)
 {
     QString name = sFileName;
     try {
@@ -603,8 +603,11 @@ bool ReportForm::ReportSaveAs(const QString& sFileName)
             if (!MFiles::FileDialogOpen(flags, ProgramOptions::Current().sDataAreaName, name,
                                         QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*"), nullptr,
                                         WindowRegistry::Current().oLogForm, QStringLiteral("Save Report As..."),
-                                        QStringLiteral("txt")))
+                                        QStringLiteral("txt"))) {
+                if (bSayCancel)
+                    MReports::FileNotChosenSay(QStringLiteral("report"), QStringLiteral("Save Report As..."));
                 return false;
+            }
         }
         // A value's tab or other control character goes into the file as a blank.
         QStringList text;

@@ -56,8 +56,9 @@ public:
     void Cleanup(bool bDontUnload = false);
 
     bool ReportPrint();
-    // An empty name asks for one.
-    bool ReportSaveAs(const QString& sFileName);
+    // An empty name asks for one; bSayCancel: a cancelled dialog is said (the file was the report's
+    // destination, not the operator's own later choice).
+    bool ReportSaveAs(const QString& sFileName, bool bSayCancel = false);
 
     // The caption of a page: title, and the range of items it shows unless that says nothing.
     static QString PageCaption(const QString& title, bool dontShowCount, int32_t items, int32_t first, int32_t last);

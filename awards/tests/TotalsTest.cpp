@@ -2,6 +2,8 @@
 
 #include "testsupport/WorkbookReader.h"
 
+#include <functional>
+
 using AwardsTest::Fixture;
 
 namespace {
@@ -168,4 +170,55 @@ TEST_F(Fixture, DxccTotalsWorkbook)
     EXPECT_FALSE(book.Has("A19"));
     EXPECT_EQ(book.Text("A20"), " QSO count format: current+deleted/deleted");
     EXPECT_EQ(book.lastRow, 20);
+}
+
+// An award report to Excel with File chosen asks for the workbook's name and writes it there; with Screen
+// too, the workbook written is the one shown; a cancel at the file dialog says nothing was saved, of a text
+// report as of a workbook.
+TEST_F(Fixture, AwardWorkbooksToAFileAreWrittenWhereTheOperatorSays)
+{
+    Insert(20200101, 14025, "CW", "W", {{"QSLRcvd", 20200201}, {"State", "CT"}});
+    const struct {
+        const char* destinations;
+        std::function<bool()> report;
+        const char* file;  // answered at the file dialog; empty: cancelled
+        bool shown;
+        const char* firstTitle;  // of the workbook; of a cancel, what the box names
+    } cases[] = {
+        {"OptionCheckBox1,-Screen,File", [] { return MAwards::TotalsReport(1); }, "totals.xlsx", false, "Band/Mode"},
+        {"OptionCheckBox1,Screen,File", [] { return MAwards::TotalsReport(1); }, "shown.xlsx", true, "Band/Mode"},
+        {"OptionCheckBox1,-Screen,File", [] { return MAwards::ChecklistReport(2, QString(), false); }, "was.xlsx",
+         false, "State"},
+        {"OptionCheckBox1,-Screen,File", [] { return MAwards::TotalsReport(1); }, "", false, "Excel report"},
+        {"-OptionCheckBox1,-Screen,File", [] { return MAwards::TotalsReport(1); }, "", false, "report"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.destinations) + " " + c.file);
+        scope.ui.ClearRecords();
+        scope.ui.PushText(c.destinations);
+        const QString path = DataPath(QString::fromLatin1(c.file));
+        if (*c.file)
+            scope.ui.PushText(path);
+        else
+            scope.ui.PushCancel();
+        EXPECT_TRUE(c.report()) << qPrintable(scope.ui.Texts().join('\n'));
+        QStringList opened, boxes;
+        for (const Ui::Record& r : scope.ui.Records()) {
+            if (r.style == Ui::KindOpenUrl)
+                opened << r.text;
+            else if (r.style >= 0)
+                boxes << r.text;
+        }
+        if (!*c.file) {
+            EXPECT_EQ(boxes, QStringList{"No file name was chosen: the " + QString::fromLatin1(c.firstTitle) +
+                                         " was not saved to a file."});
+            EXPECT_TRUE(opened.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(boxes.isEmpty());
+        EXPECT_EQ(opened, c.shown ? QStringList{path} : QStringList());
+        TestSupport::WorkbookReader book(path);
+        EXPECT_TRUE(book.ok) << qPrintable(path);
+        EXPECT_EQ(book.Text("A1"), c.firstTitle);
+    }
 }

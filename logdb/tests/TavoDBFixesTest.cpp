@@ -3,6 +3,8 @@
 
 #include "logdb/tests/LogDbFixture.h"
 
+#include <sqlite3.h>
+
 using LogDbTest::Fixture;
 class LogCorrections : public Fixture {};
 
@@ -130,10 +132,61 @@ TEST_F(LogCorrections, StoredPrefixVersionFollowsTheLoadedFile)
 
 TEST_F(LogCorrections, AFailingCorrectionLeavesTheLogAsItWas)
 {
-    // A log whose Country field is too small for the deleted entity's name.
-    const QString path = DataPath("narrow.log");
+    // A log whose file refuses the deleted entity's change of country (as a failing disk would).
+    const QString path = NewLog();
+    Insert(Db(), {"ZK2AA", 19900101, "ZK2", "Niue"});
+    Insert(Db(), {"OK1AB", 19921231, "OK", "Czech"});
+    ForgetCorrections(Db());
+    TavoDB::BackupDoneMark();
+    Close();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw,
+                           "CREATE TRIGGER Refuse BEFORE UPDATE OF Country ON Tavo "
+                           "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(raw);
+    sqlite3_close(raw);
+    scope.ui.ClearRecords();
+    window.Clear();
+    EXPECT_FALSE(Open(path));
+    ASSERT_EQ(scope.ui.Records().size(), 1) << qPrintable(scope.ui.Texts().join('\n'));
+    EXPECT_EQ(scope.ui.Records()[0].title, "Update Deleted Prefixes");
+    EXPECT_EQ(scope.ui.Records()[0].text,
+              "Can't update deleted prefixes for log '" + path + "'.\r\n(3000) The database engine failed: disk I/O error.");
+    // The alias correction that had succeeded is undone with the rest, and no version is stored.
+    EXPECT_EQ(Rows("SELECT Call, Prefix, Country FROM Tavo ORDER BY Call"), "OK1AB|OK|Czech / ZK2AA|ZK2|Niue");
+    EXPECT_EQ(Rows("SELECT count(*) FROM [Values] WHERE XName = 'PrefixVersion'"), "0");
+    EXPECT_FALSE(TavoDB::Get().bChangedSinceBackup);
+    EXPECT_FALSE(window.appPointer.last());
+    EXPECT_TRUE(TavoDB::LogClose());
+}
+
+// A value a correction copies into a field that cannot hold it (a long word after a tag in the notes of
+// an older log, a name longer than an older log's field) is cut to the field: the log opens, the QSOs are
+// counted and said once, and the next open changes nothing.
+TEST_F(LogCorrections, AValueTooLongForItsFieldIsCutAndTheLogOpens)
+{
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const QString words60 = letters + letters + letters.left(8);
+    const QString notesLog = NewLog();
+    const Qso tagged[] = {
+        {"W1MOD", 20000101, "W", "United States", 5, "", "MODE: ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+        {"W1SAT", 20000101, "W", "United States", 5, "", "SAT: ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRS"},
+        {"W1CON", 20000101, "W", "United States", 5, "",
+         "IN: ABCDEFGHIJKLMNOPQRSTUVWXYZABCD SEC: abcdefghijklmnopqrstuvwxyzabcd"},
+        {"W1OUT", 20000101, "W", "United States", 5, "", ""},
+    };
+    for (const Qso& q : tagged)
+        Insert(Db(), q);
+    Db().Execute("UPDATE Tavo SET [ContestOut] = '', [Notes] = ? WHERE [Call] = 'W1OUT'", {"OUT: " + words60});
+    Db().Execute("DELETE FROM [Values] WHERE XName = 'SatelliteUpdated'");
+
+    // A log of an earlier build whose Country field holds 10 characters.
+    const QString narrowLog = DataPath("narrow.log");
     {
-        auto db = Dao::Database::Create(path);
+        auto db = Dao::Database::Create(narrowLog);
         Dao::TableDef tavo;
         tavo.sName = "Tavo";
         for (const char* name : {"Call", "Prefix", "RSTOut", "RSTIn", "QTH", "QSLVia", "Name", "Notes"})
@@ -144,18 +197,47 @@ TEST_F(LogCorrections, AFailingCorrectionLeavesTheLogAsItWas)
                     << Dao::FieldDef::Integer("Zone") << Dao::FieldDef::Long("QSLSent") << Dao::FieldDef::Long("QSLRcvd");
         db->TableCreate(tavo);
         db->Execute("INSERT INTO Tavo (Call, [Date], Prefix, Country) VALUES ('ZK2AA', 19900101, 'ZK2', 'Niue'), "
-                    "('OK1AB', 19921231, 'OK', 'Czech')");
+                    "('OK1AB', 19921231, 'OK', 'Czech'), ('OK1CD', 19921230, 'OK', 'Czech')");
     }
-    EXPECT_FALSE(Open(path));
-    ASSERT_EQ(scope.ui.Records().size(), 1) << qPrintable(scope.ui.Texts().join('\n'));
-    EXPECT_EQ(scope.ui.Records()[0].title, "Update Deleted Prefixes");
-    EXPECT_TRUE(scope.ui.Records()[0].text.startsWith("Can't update deleted prefixes for log '" + path + "'.\r\n(3163) "));
-    // The alias correction that had succeeded is undone with the rest, and no version is stored.
-    EXPECT_EQ(Rows("SELECT Call, Prefix, Country FROM Tavo ORDER BY Call"), "OK1AB|OK|Czech / ZK2AA|ZK2|Niue");
-    EXPECT_EQ(Rows("SELECT count(*) FROM [Values] WHERE XName = 'PrefixVersion'"), "0");
-    EXPECT_FALSE(TavoDB::Get().bChangedSinceBackup);
-    EXPECT_FALSE(window.appPointer.last());
-    EXPECT_TRUE(TavoDB::LogClose());
+    Close();
+
+    const struct {
+        QString path;
+        const char* rowsSql;
+        const char* rows;
+        int cut;
+    } logs[] = {
+        {notesLog, "SELECT Call, SatelliteName, SatelliteMode, ContestOut, ContestIn FROM Tavo ORDER BY TavoIndex",
+         "W1MOD||ABCDEFGHIJKLMNOPQRST|| / W1SAT|ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN||| / "
+         "W1CON||||ABCDEFGHIJKLMNOPQRSTUVWXYZABCD abcdefghi / "
+         "W1OUT|||ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN|",
+         4},
+        {narrowLog, "SELECT Call, Prefix, Country FROM Tavo ORDER BY Call",
+         "OK1AB|*OK|Czechoslov / OK1CD|*OK|Czechoslov / ZK2AA|E6|Niue", 2},
+    };
+    for (const auto& log : logs) {
+        SCOPED_TRACE(qPrintable(log.path));
+        scope.ui.ClearRecords();
+        ASSERT_TRUE(Open(log.path)) << qPrintable(scope.ui.Texts().join('\n'));
+        EXPECT_EQ(Rows(log.rowsSql), log.rows);
+        ASSERT_FALSE(scope.ui.Records().isEmpty());
+        const Ui::Record box = scope.ui.Records().last();
+        EXPECT_EQ(box.title, "Log Update");
+        EXPECT_EQ(box.text, "The log '" + log.path + "' was brought up to date: " + QString::number(log.cut) +
+                                " entries had values cut to fit their fields.");
+        EXPECT_EQ(Rows("SELECT XValue FROM [Values] WHERE XName = 'SatelliteUpdated'"), "5.29");
+
+        // Once brought up to date, the log stays as it is.
+        const QString rows = Rows(log.rowsSql);
+        TavoDB::BackupDoneMark();
+        Close();
+        scope.ui.ClearRecords();
+        ASSERT_TRUE(Open(log.path));
+        EXPECT_EQ(Rows(log.rowsSql), rows);
+        EXPECT_FALSE(TavoDB::Get().bChangedSinceBackup);
+        EXPECT_TRUE(scope.ui.Records().isEmpty()) << qPrintable(scope.ui.Texts().join('\n'));
+        Close();
+    }
 }
 
 TEST_F(LogCorrections, BusyStateShowsItsTextOnce)
