@@ -144,17 +144,9 @@ QString Calls(const QString& path)
 // and the pages the change wrote before it stopped in the file itself.
 void StoppedMidChange(const QString& path)
 {
-    QTemporaryDir writing;
-    const QString original = writing.filePath("original.log");
-    LogMake(original, {"K1OLD"});
-    auto writer = Database::Open(original);
-    writer->Execute("PRAGMA cache_size = 10");  // the change outgrows the cache and goes into the file
-    writer->BeginTrans();
-    writer->Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-                    "INSERT INTO Tavo ([When], Call) SELECT i, 'W' || i FROM n");
-    ASSERT_TRUE(QFile::copy(original, path));
-    ASSERT_TRUE(QFile::copy(original + "-journal", path + "-journal"));
-    writer->Rollback();
+    LogMake(path, {"K1OLD"});
+    TestSupport::ChangeLeftUnfinished(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                            "INSERT INTO Tavo ([When], Call) SELECT i, 'W' || i FROM n;");
 }
 
 // The regular files of a folder with their bytes (a FIFO is not read).
