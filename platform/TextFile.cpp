@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 namespace TextFile {
 
@@ -197,6 +200,17 @@ RtError OpenError(const QString& path, bool forWrite, QFileDevice::FileError fai
     case QFileDevice::WriteError: return RtError::Make(forWrite ? RtErr::PermissionDenied : RtErr::DeviceIO);
     default: return RtError::Make(RtErr::PermissionDenied);
     }
+}
+
+int NewFileRefusal(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    ::unlink(name.constData());
+    return 0;
 }
 
 bool OpenRead(QFile& file, RtError* error)

@@ -61,6 +61,12 @@ QString NotRegularText(const QString& path);
 // 75 a folder or no regular file ...).
 RtError OpenError(const QString& path, bool forWrite, QFileDevice::FileError failure);
 
+// Whether a new file can be made at the path (nothing there yet): 0 when it can, found by making it and
+// removing it again, so that every cause counts (permissions, a read-only or full file system, an
+// immutable folder, what the process may do whatever the permissions say); else the system's error
+// number.
+int NewFileRefusal(const QString& path);
+
 // Opens the file to be read as one. Only a regular file is opened: a path that names a folder, a FIFO,
 // a socket or a device is refused without being opened (opening a FIFO waits until a writer comes, and
 // a device may never end), and so is a missing one. False with error filled as OpenError says.
