@@ -76,11 +76,15 @@ protected:
         file.write(content.left(4096));
         return held;
     }
+    // The calls of a log's QSOs in time order; a log that does not open fails the test and is not read.
     QString OpenRows(const QString& path)
     {
-        EXPECT_TRUE(Open(path));
-        const QString rows = Rows("SELECT Call FROM Tavo ORDER BY [When]");
-        Close();
+        QString rows;
+        [&] {
+            ASSERT_TRUE(Open(path)) << qPrintable(path + "\n" + scope.ui.Texts().join('\n'));
+            rows = Rows("SELECT Call FROM Tavo ORDER BY [When]");
+            Close();
+        }();
         return rows;
     }
 };
