@@ -430,7 +430,9 @@ bool LogForm::BackupMake(BackupKind kind, QString* sBackupFile)
             });
             step = QStringLiteral("marking the copy as a backup");
             TavoDB::BackupCopyMark(work, backupName, today.toString(QStringLiteral("yyyy-MM-dd")));
-            // A copy is never replaced, not even one that another program put there meanwhile.
+            // A copy is never replaced, not even one that another program put there meanwhile, nor put
+            // where side files of another would be read over it.
+            step = QStringLiteral("copying log file");
             Dao::FilePlaceNew(work, target);
             work.clear();
             made = true;
