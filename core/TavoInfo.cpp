@@ -1481,6 +1481,9 @@ bool TavoInfo::SecretsAfterRead(const QString& path)
 
 void TavoInfo::SecretsBeforeWrite()
 {
+    bool toFile = false;
+    bool toSession = false;
+    bool fileKeepsOld = false;  // a password kept for the session only where the file holds one from before
     for (size_t i = 0; i < kSecretAccountCount; ++i) {
         const SecretAccount& account = kSecretAccounts[i];
         const QString& user = this->*account.user;
@@ -1523,22 +1526,34 @@ void TavoInfo::SecretsBeforeWrite()
         case Secrets::Kept::NotStored: now.place = SecretPlace::Session; break;
         }
         held = now;
-        if (now.place != SecretPlace::Keyring && !unchanged)
-            TellPasswordsKept(now.place == SecretPlace::File);
+        if (now.place == SecretPlace::Keyring || unchanged)
+            continue;
+        toFile = toFile || now.place == SecretPlace::File;
+        toSession = toSession || now.place == SecretPlace::Session;
+        fileKeepsOld = fileKeepsOld || (now.place == SecretPlace::Session && !now.inFile.isEmpty());
     }
+    if (toFile)
+        TellPasswordsKept(true);
+    if (toSession)
+        TellPasswordsKept(false, fileKeepsOld);
 }
 
-void TavoInfo::TellPasswordsKept(bool inFile)
+void TavoInfo::TellPasswordsKept(bool inFile, bool fileKeepsOld)
 {
     bool& told = inFile ? d_->toldNoKeyring : d_->toldSessionOnly;
     if (told)
         return;
     told = true;
-    const QString text =
-        inFile ? QStringLiteral("This machine has no keyring, so passwords are kept in the option file ") +
-                  QDir::toNativeSeparators(OptionFilePath()) + QStringLiteral(", readable by you only.")
-            : QStringLiteral("No keyring answered, so passwords are kept for this session only.\r\n"
-                             "They have to be entered again after the next start.");
+    const QString file = QDir::toNativeSeparators(OptionFilePath());
+    QString text;
+    if (inFile)
+        text = QStringLiteral("This machine has no keyring, so passwords are kept in the option file ") + file +
+               QStringLiteral(", readable by you only.");
+    else
+        text = QStringLiteral("No keyring answered, so passwords typed now are kept for this session only.\r\n") +
+               (fileKeepsOld ? QStringLiteral("At the next start the passwords kept in the option file ") + file +
+                                   QStringLiteral(" before come back; the new ones have to be entered again.")
+                             : QStringLiteral("They have to be entered again after the next start."));
     Ui::MsgBox(text, Ui::Information, QStringLiteral("Passwords"));
 }
 

@@ -471,8 +471,9 @@ private:
     // Hands changed passwords to the keyring before the file is written.
     void SecretsBeforeWrite();
     // Tells once per run where passwords are kept when not in a keyring: the option file (no keyring on
-    // this machine) or this session only.
-    void TellPasswordsKept(bool inFile);
+    // this machine) or this session only, and then what the next start finds: the ones the option file
+    // held before (fileKeepsOld), else none.
+    void TellPasswordsKept(bool inFile, bool fileKeepsOld = false);
     bool KeepBackup(const QString& path);
 
     std::array<std::unique_ptr<LayoutPageInfo>, kLayoutPages + 1> layoutPages_;

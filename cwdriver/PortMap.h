@@ -1,7 +1,7 @@
 #pragma once
-// The serial port map, read without Qt: port number n is the device named by the line "COMn=<device>" of
-// the [Ports] section of "Ports.ini" in the data folder, else /dev/ttyS<n-1>. The programs read the same
-// file; the library is told the folder through the environment (BREVON_CW_DATA).
+// The serial port map of the library: the programs' own reader of "Ports.ini" (platform/plain, which has
+// no Qt), so that the library keys the device the rig, rotor and cluster open for the same number. The
+// library is told the data folder through the environment (BREVON_CW_DATA).
 
 #include <string>
 

@@ -273,20 +273,8 @@ private:
     }
 }
 
-// Whether the folder takes a new file: one is made under the name given and removed again, so that a
-// folder that cannot be written (its permissions, an immutable folder, a read-only file system) is
-// told by the reason the system gives for it. 0, or the reason.
-int NewFileRefusal(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return errno;
-    ::close(fd);
-    ::unlink(name.constData());
-    return 0;
-}
-
+// Whether a reason a folder takes no new file (TextFile::NewFileRefusal) is that it cannot be written
+// (its permissions, an immutable folder, a read-only file system).
 bool IsWriteRefusal(int error)
 {
     return error == EACCES || error == EPERM || error == EROFS;
@@ -421,7 +409,7 @@ bool LogForm::BackupMake(BackupKind kind, QString* sBackupFile)
             step = QStringLiteral("copying log file");
             work = folder.filePath(WorkName(backupName));
             QFile::remove(work);
-            if (const int refusal = NewFileRefusal(work)) {
+            if (const int refusal = TextFile::NewFileRefusal(work)) {
                 if (IsWriteRefusal(refusal))
                     cause = QStringLiteral("The backup folder '") + location + QStringLiteral("' cannot be written");
                 FailMaking(refusal);
@@ -442,7 +430,9 @@ bool LogForm::BackupMake(BackupKind kind, QString* sBackupFile)
             });
             step = QStringLiteral("marking the copy as a backup");
             TavoDB::BackupCopyMark(work, backupName, today.toString(QStringLiteral("yyyy-MM-dd")));
-            // A copy is never replaced, not even one that another program put there meanwhile.
+            // A copy is never replaced, not even one that another program put there meanwhile, nor put
+            // where side files of another would be read over it.
+            step = QStringLiteral("copying log file");
             Dao::FilePlaceNew(work, target);
             work.clear();
             made = true;

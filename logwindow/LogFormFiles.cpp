@@ -15,6 +15,7 @@
 #include "core/Wait.h"
 #include "logdb/TavoDB.h"
 #include "platform/Dao.h"
+#include "platform/TextFile.h"
 #include "platform/Twips.h"
 #include "platform/Ui.h"
 
@@ -24,7 +25,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -81,23 +85,6 @@ bool SameLog(const QString& a, const QString& b)
            one.st_ino == two.st_ino;
 }
 
-// Whether an existing destination may be replaced: its folder takes a new file and no program holds it
-// open as a log (replacing a file under a running program would lose what that program writes).
-bool Replaceable(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return true;
-    if (!QFileInfo(info.absolutePath()).isWritable())
-        return false;
-    try {
-        Dao::Database::Open(path, true, true)->Close();
-    } catch (const RtException& e) {
-        return e.Number() != Dao::Err::CannotLock;
-    }
-    return true;
-}
-
 // A free name beside a file, for the copy that replaces it once complete.
 QString WorkFileName(const QString& path)
 {
@@ -107,6 +94,30 @@ QString WorkFileName(const QString& path)
         if (!QFileInfo::exists(name))
             return name;
     }
+}
+
+// Why the copy may not go to the destination, or nothing when it may: its folder must take a new file
+// (the copy is made beside it), and no program may hold an existing destination open as a log (replacing
+// a file under a running program would lose what that program writes).
+std::optional<RtError> DestinationRefusal(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    if (QFileInfo(folder).isDir()) {
+        if (const int refusal = TextFile::NewFileRefusal(WorkFileName(path)))
+            return RtError::Make(refusal == ENOSPC || refusal == EDQUOT ? RtErr::DiskFull : RtErr::PermissionDenied,
+                                 QStringLiteral("The folder '") + folder + QStringLiteral("' cannot be written: ") +
+                                     QString::fromLocal8Bit(std::strerror(refusal)));
+    }
+    if (!info.exists())
+        return std::nullopt;
+    try {
+        Dao::Database::Open(path, true, true)->Close();
+    } catch (const RtException& e) {
+        if (e.Number() == Dao::Err::CannotLock)
+            return RtError::Make(Dao::Err::FileInUse, Dao::ErrorDescription(Dao::Err::FileInUse, path));
+    }
+    return std::nullopt;
 }
 
 QStringList FieldNames(Dao::Database& db, const QString& table)
@@ -301,10 +312,13 @@ bool LogForm::LogFileCopy()
                     kCopyTitle, 48);
                 return;
             }
-            if (!Replaceable(destination)) {
-                MMsgBox::ErrorMessageShow(QStringLiteral("Can't replace destination '") + destination +
-                                              QLatin1Char('\''),
-                                          nullptr, kCopyTitle, 48);
+            if (const std::optional<RtError> refusal = DestinationRefusal(destination)) {
+                const QString message =
+                    QFileInfo::exists(destination)
+                        ? QStringLiteral("Can't replace destination '") + destination + QLatin1Char('\'')
+                        : QStringLiteral("Can't copy log '") + Tavo::Get().sCurrentLogPath + QStringLiteral("' to '") +
+                              destination + QLatin1Char('\'');
+                MMsgBox::ErrorMessageShow(message, &*refusal, kCopyTitle, 48);
                 return;
             }
             source = Tavo::Get().sCurrentLogPath;

@@ -473,6 +473,9 @@ int CheckTick(void* context)
 void CompactDatabase(const QString& source, const QString& destination)
 {
     NewFileCheck(destination);
+    // The copy is of the database with what its side files hold, a change that a program left unfinished
+    // in its journal undone, which a read-only open cannot do.
+    SideFilesTakeIn(source);
     std::unique_ptr<Database> db = Database::Open(source, true, true);
     db->conn_->Exec(QStringLiteral("VACUUM INTO ?1"), {QFileInfo(destination).absoluteFilePath()});
     db->Close();

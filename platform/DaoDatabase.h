@@ -218,7 +218,8 @@ QString QuoteText(const QString& text);
 // A name in brackets, as the layer writes every identifier.
 QString Bracket(const QString& name);
 
-// Writes a compact copy of a closed database to a new file (3204 when the destination exists).
+// Writes a compact copy of a closed database to a new file (3204 when the destination exists), with
+// what the database's side files hold taken into it first (SideFilesTakeIn).
 void CompactDatabase(const QString& source, const QString& destination);
 // Writes a copy of an open database into a new file through the engine's online backup, page by page,
 // while the database stays open and in use; the copy is then checked whole before it counts. Throws 3204

@@ -1,28 +1,26 @@
 #include "platform/TextFile.h"
 
+#include "platform/plain/PlainText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 namespace TextFile {
 
 namespace {
-// Code points of the bytes 0x80-0x9F; the five bytes Windows-1252 leaves undefined map to themselves.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
 char EncodeOne(char16_t u, bool bytes)
 {
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF) || (bytes && u <= 0xFF))
         return char(u);
     for (int i = 0; i < 32; ++i)
-        if (kHigh[i] == u)
+        if (PlainText::kCp1252High[i] == u)
             return char(0x80 + i);
     return '?';
 }
@@ -57,28 +55,12 @@ std::optional<QString> Utf8(QByteArrayView bytes)
 }
 
 const QByteArray kLineEnd("\r\n");
-constexpr char kEndOfFile = '\x1A';  // ^Z
 
 bool IsLineEnd(char c)
 {
     return c == '\r' || c == '\n';
 }
 
-// Where a file's text ends: at the first DOS end-of-file byte (^Z) that only blanks, line ends and further
-// ^Z bytes follow (a DOS editor's last byte, a file padded out to a whole record with ^Z), else at the end
-// of the bytes. A ^Z with more text after it (two files joined byte for byte) ends nothing.
-qsizetype TextEnd(QByteArrayView bytes)
-{
-    qsizetype end = bytes.size();
-    for (qsizetype i = bytes.size() - 1; i >= 0; --i) {
-        const char c = bytes[i];
-        if (c == kEndOfFile)
-            end = i;
-        else if (c != ' ' && c != '\t' && !IsLineEnd(c))
-            break;
-    }
-    return end;
-}
 }  // namespace
 
 bool WriteWhole(QFileDevice& file, QByteArrayView bytes)
@@ -122,37 +104,17 @@ QString DecodeCp1252(const QByteArray& bytes)
     QChar* d = out.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const unsigned char b = static_cast<unsigned char>(bytes[i]);
-        d[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(char16_t(b));
+        d[i] = (b >= 0x80 && b < 0xA0) ? QChar(PlainText::kCp1252High[b - 0x80]) : QChar(char16_t(b));
     }
     return out;
 }
 
 QByteArray TextBytes(const QByteArray& bytes)
 {
-    const qsizetype end = TextEnd(bytes);
-    qsizetype z = bytes.indexOf(kEndOfFile);
-    if (z < 0)
+    if (!bytes.contains(PlainText::kEndOfFile))
         return bytes;
-    QByteArray text;
-    text.reserve(end + kLineEnd.size());
-    qsizetype from = 0;
-    for (; z >= 0 && z < end; z = bytes.indexOf(kEndOfFile, from)) {
-        text += QByteArrayView(bytes).sliced(from, z - from);
-        from = z;
-        while (from < end && bytes[from] == kEndOfFile)  // a run of them is one
-            ++from;
-        const bool lineStart = text.isEmpty() || IsLineEnd(text.back());
-        const bool lineEndNext = from < end && IsLineEnd(bytes[from]);
-        if (lineStart && lineEndNext)  // alone on its line: the line goes
-            from += bytes[from] == '\r' && from + 1 < end && bytes[from + 1] == '\n' ? 2 : 1;
-        else if (!lineStart && !lineEndNext)  // between two texts of a line: the second one's line begins
-            text += kLineEnd;
-    }
-    text += QByteArrayView(bytes).sliced(from, end - from);
-    // The end byte ends the last line as a line end does: the writer closed the file there.
-    if (end < bytes.size() && !text.isEmpty() && !IsLineEnd(text.back()))
-        text += kLineEnd;
-    return text;
+    const std::string text = PlainText::TextBytes(std::string_view(bytes.constData(), size_t(bytes.size())));
+    return QByteArray(text.data(), qsizetype(text.size()));
 }
 
 QString Decode(const QByteArray& bytes)
@@ -240,6 +202,17 @@ RtError OpenError(const QString& path, bool forWrite, QFileDevice::FileError fai
     }
 }
 
+int NewFileRefusal(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    ::unlink(name.constData());
+    return 0;
+}
+
 bool OpenRead(QFile& file, RtError* error)
 {
     if (KindOf(file.fileName()) == PathKind::Regular && file.open(QIODevice::ReadOnly))
@@ -287,7 +260,7 @@ bool EndOfFileCut(const QString& path, RtError* error)
         return false;
     const QByteArray bytes = file.readAll();
     file.close();
-    const qsizetype end = TextEnd(bytes);
+    const qsizetype end = qsizetype(PlainText::TextEnd(std::string_view(bytes.constData(), size_t(bytes.size()))));
     if (end == bytes.size())
         return true;
     // The end byte ended the line before it: a line end takes its place, so that what is appended

@@ -38,10 +38,10 @@ enum class Encoding { Utf8, Bytes };
 QByteArray EncodeCp1252(const QString& text);
 QString DecodeCp1252(const QByteArray& bytes);
 // The bytes of a text file that are its text, the one rule for a DOS end-of-file byte (^Z) of every
-// reader of text files. A ^Z that only blanks, line ends and further ^Z bytes follow (a DOS editor's last
-// byte, a file padded out to a whole record) ends the text and the line before it. Any other ^Z is no
-// text: one alone on a line goes with its line, one at the start or the end of a line goes, and one
-// between two texts of a line ends the line there.
+// reader of text files, the CW library's among them (PlainText::TextBytes). A ^Z that only blanks, line
+// ends and further ^Z bytes follow (a DOS editor's last byte, a file padded out to a whole record) ends
+// the text and the line before it. Any other ^Z is no text: one alone on a line goes with its line, one
+// at the start or the end of a line goes, and one between two texts of a line ends the line there.
 QByteArray TextBytes(const QByteArray& bytes);
 // The text of a file's bytes (TextBytes): UTF-8 when they are valid UTF-8 (a leading byte-order mark is
 // dropped); else each line is UTF-8 when it is valid UTF-8 and Windows-1252 when not, line ends kept as
@@ -60,6 +60,12 @@ QString NotRegularText(const QString& path);
 // The run-time error that a failed open of the path stands for (53 not found, 70 denied, 76 no folder,
 // 75 a folder or no regular file ...).
 RtError OpenError(const QString& path, bool forWrite, QFileDevice::FileError failure);
+
+// Whether a new file can be made at the path (nothing there yet): 0 when it can, found by making it and
+// removing it again, so that every cause counts (permissions, a read-only or full file system, an
+// immutable folder, what the process may do whatever the permissions say); else the system's error
+// number.
+int NewFileRefusal(const QString& path);
 
 // Opens the file to be read as one. Only a regular file is opened: a path that names a folder, a FIFO,
 // a socket or a device is refused without being opened (opening a FIFO waits until a writer comes, and

@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <clocale>
@@ -182,10 +183,17 @@ void WriteBytes(const QString& path, const QByteArray& bytes)
         f.write(bytes);
 }
 
-void CommitsLeftInWal(const QString& path, const QByteArray& sql)
+namespace {
+
+// The file opened through the engine alone, as another program opens it; null after a failure of the test.
+sqlite3* ForeignOpen(const QString& path)
 {
     sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << "cannot open " << path.toStdString();
+        sqlite3_close(raw);
+        return nullptr;
+    }
     // The other program knows the text collation of the layer's indexes, for the test's texts.
     sqlite3_create_collation_v2(
         raw, Dao::kTextCollation, SQLITE_UTF8, nullptr,
@@ -194,11 +202,41 @@ void CommitsLeftInWal(const QString& path, const QByteArray& sql)
                 .compare(QString::fromUtf8(static_cast<const char*>(b), lengthB), Qt::CaseInsensitive);
         },
         nullptr);
+    return raw;
+}
+
+}  // namespace
+
+void CommitsLeftInWal(const QString& path, const QByteArray& sql)
+{
+    sqlite3* raw = ForeignOpen(path);
+    if (!raw)
+        return;
     const QByteArray all = "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; " + sql;
     EXPECT_EQ(sqlite3_exec(raw, all.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close(raw);
     EXPECT_GT(QFileInfo(path + "-wal").size(), 0) << "no commits left in the -wal";
+}
+
+void ChangeLeftUnfinished(const QString& path, const QByteArray& sql)
+{
+    // The change is made in a copy, whose file and journal are copied over the file as they stand in the
+    // middle of it; the copy's change is then rolled back.
+    QTemporaryDir writing;
+    const QString copy = writing.filePath(QStringLiteral("writing"));
+    ASSERT_TRUE(QFile::copy(path, copy));
+    sqlite3* raw = ForeignOpen(copy);
+    ASSERT_NE(raw, nullptr);
+    const QByteArray change = "PRAGMA cache_size = 10; BEGIN; " + sql;
+    EXPECT_EQ(sqlite3_exec(raw, change.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+    EXPECT_NE(ReadBytes(copy), ReadBytes(path)) << "the change did not reach the file";
+    QFile::remove(path);
+    EXPECT_TRUE(QFile::copy(copy, path));
+    EXPECT_TRUE(QFile::copy(copy + "-journal", path + "-journal"));
+    sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    EXPECT_GT(QFileInfo(path + "-journal").size(), 0) << "no change left in the -journal";
 }
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)

@@ -37,6 +37,11 @@ QString Rows(Dao::Database& db, const QString& sql, const QVariantList& params =
 // engine alone, and leaves their commits in the file's "-wal", not written into the file itself, as that
 // program leaves them when it stops (with the "-wal"'s index, "-shm"). A failure fails the test.
 void CommitsLeftInWal(const QString& path, const QByteArray& sql);
+// Runs SQL statements on a database file (closed) in one transaction that another program leaves
+// unfinished when it stops: the pages the change wrote before it stopped are in the file itself, and
+// what undoes them in its "-journal", which no program holds (a hot journal). The statements must
+// write more than a small cache holds. A failure fails the test.
+void ChangeLeftUnfinished(const QString& path, const QByteArray& sql);
 
 // Lets events run until done answers true or the time is up; done's last answer.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs);

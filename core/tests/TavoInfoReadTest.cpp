@@ -261,8 +261,9 @@ TEST_F(TavoInfoTest, PasswordsNoKeyringTookStayInTheFileOrTheSession)
 {
     const QString noKeyring = "This machine has no keyring, so passwords are kept in the option file " +
                               Path() + ", readable by you only.";
-    const QString sessionOnly = "No keyring answered, so passwords are kept for this session only.\r\n"
-                                "They have to be entered again after the next start.";
+    const QString sessionOnly = "No keyring answered, so passwords typed now are kept for this session only.\r\n"
+                                "At the next start the passwords kept in the option file " +
+                                Path() + " before come back; the new ones have to be entered again.";
     struct Case {
         Secrets::Kept kept;
         bool typedInFile;  // a password typed now is written to the file
@@ -345,8 +346,9 @@ TEST_F(TavoInfoTest, APasswordTypedWhileNoKeyringAnswersLeavesTheFilesOwnThereUn
     EXPECT_FALSE(file.join('|').contains("new"));
     EXPECT_EQ(run.sCallbookQRZPassword + "|" + run.sCallbookHamQTHPassword + "|" + run.sLOTWPassword,
               "qrz new|hamqth new|lotw new");
-    EXPECT_EQ(scope.ui.Texts(), QStringList{"No keyring answered, so passwords are kept for this session only.\r\n"
-                                            "They have to be entered again after the next start."});
+    EXPECT_EQ(scope.ui.Texts(), QStringList{"No keyring answered, so passwords typed now are kept for this session "
+                                            "only.\r\nAt the next start the passwords kept in the option file " +
+                                            Path() + " before come back; the new ones have to be entered again."});
     TavoInfo next;
     ASSERT_TRUE(next.ConfigRead());
     EXPECT_EQ(next.sLOTWPassword, "lotw old");
@@ -359,6 +361,35 @@ TEST_F(TavoInfoTest, APasswordTypedWhileNoKeyringAnswersLeavesTheFilesOwnThereUn
     EXPECT_FALSE(secrets.entries.contains("CallbookHamQTH:QX1AB"));
     EXPECT_FALSE(TestSupport::ReadBytes(Path()).contains("Password"));
     EXPECT_EQ(scope.ui.Texts().size(), 1);
+}
+
+// The box of a keyring that does not answer says what the next start finds: the password the option
+// file held before, where it held one; else none, and the one typed now is to be entered again.
+TEST_F(TavoInfoTest, TheSilentKeyringBoxSaysWhatTheNextStartFinds)
+{
+    const QString sessionOnly = "No keyring answered, so passwords typed now are kept for this session only.\r\n";
+    const struct {
+        QString inFile;
+        QString told;
+    } cases[] = {
+        {"lotw old", sessionOnly + "At the next start the passwords kept in the option file " + Path() +
+                         " before come back; the new ones have to be entered again."},
+        {"", sessionOnly + "They have to be entered again after the next start."},
+    };
+    secrets.kept = Secrets::Kept::NotStored;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inFile.toStdString());
+        scope.ui.ClearRecords();
+        WriteFile({"LOTWUserID=QX1AB", "CWSpeed=30", "LOTWPassword=" + c.inFile});
+        TavoInfo run;
+        ASSERT_TRUE(run.ConfigRead());
+        run.sLOTWPassword = "lotw new";
+        ASSERT_TRUE(run.ConfigWrite());
+        EXPECT_EQ(scope.ui.Texts(), QStringList{c.told});
+        TavoInfo next;
+        ASSERT_TRUE(next.ConfigRead());
+        EXPECT_EQ(next.sLOTWPassword, c.inFile);
+    }
 }
 
 TEST_F(TavoInfoTest, TheLocationIsCheckedWhenRead)

@@ -336,6 +336,41 @@ TEST_F(LabelPrint, TheEraseTakesOnlyThePrintedLabels)
     EXPECT_EQ(TestSupport::ReadBytes(DataFile("Labels.out")), k1a + k1c);
 }
 
+// A label whose layout is there but cannot be drawn (a picture of it is gone) is left out and counted,
+// and the erase keeps it queued, as it keeps one whose layout is gone.
+TEST_F(LabelPrint, TheEraseKeepsALabelWhoseLayoutCannotBeDrawn)
+{
+    TimeLayoutAdd(QStringLiteral("Times"), 1, 3.5f, 1.3f);
+    TimeLayoutAdd(QStringLiteral("Logo"), 1, 3.5f, 1.3f);
+    {
+        auto rs = LayoutServer::Get().LayoutDBGetRecordset(QString(), 1, false);
+        ASSERT_TRUE(rs);
+        LayoutItem picture;
+        picture.lItemSequence = 2;
+        picture.sItemTypeName = QStringLiteral("Picture");
+        picture.iItemType = LayoutServer::TypeNameToIndex(picture.sItemTypeName);
+        picture.xItemLeft = 2;
+        picture.xItemWidth = 1;
+        picture.xItemHeight = 1;
+        picture.sItemSource = QStringLiteral("gone.png");
+        picture.sItemShowBorder = QStringLiteral("No");
+        ASSERT_TRUE(LayoutServer::Get().LayoutDBAddLayoutRecord(QStringLiteral("Logo"), *rs, picture));
+    }
+    LayoutSheet().sLayoutName = QStringLiteral("Logo");
+    const QByteArray k1a = QueueRecord(QStringLiteral("K1A"), QStringLiteral("0100"));
+    LayoutSheet().sLayoutName = QStringLiteral("Times");
+    Queue(QStringLiteral("K1B"), QStringLiteral("0200"));
+    ui.ui.PushOK();  // the picture that is gone
+    ui.ui.PushYes();
+    EXPECT_TRUE(LabelsServer::Get().LabelPrintAll(1));
+    const QStringList boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 2) << boxes.join('\n').toStdString();
+    EXPECT_TRUE(boxes[0].startsWith("Layouts|Can't show picture gone.png.")) << boxes[0].toStdString();
+    EXPECT_EQ(boxes[1], "Print Labels|1 label sent to printer, 1 left out: it could not be drawn.  " + kErasePrinted);
+    EXPECT_EQ(Find("0200").size(), 1);
+    EXPECT_EQ(TestSupport::ReadBytes(DataFile("Labels.out")), k1a);
+}
+
 TEST_F(LabelPrint, CombinedMailingLabelsGoBeforeTheStationsFirstQSLLabel)
 {
     TavoInfo::Current().bLabelCombineMailAndQSL = true;

@@ -76,11 +76,15 @@ protected:
         file.write(content.left(4096));
         return held;
     }
+    // The calls of a log's QSOs in time order; a log that does not open fails the test and is not read.
     QString OpenRows(const QString& path)
     {
-        EXPECT_TRUE(Open(path));
-        const QString rows = Rows("SELECT Call FROM Tavo ORDER BY [When]");
-        Close();
+        QString rows;
+        [&] {
+            ASSERT_TRUE(Open(path)) << qPrintable(path + "\n" + scope.ui.Texts().join('\n'));
+            rows = Rows("SELECT Call FROM Tavo ORDER BY [When]");
+            Close();
+        }();
         return rows;
     }
 };
@@ -228,6 +232,33 @@ TEST_F(Maintenance, CompactTakesTheCommitsInTheLogsWal)
     EXPECT_TRUE(TavoDB::LogCompact()) << qPrintable(scope.ui.Texts().join('\n'));
     EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
     EXPECT_FALSE(QFileInfo::exists(path + "-shm"));
+    scope.ui.ClearRecords();
+    EXPECT_EQ(OpenRows(path), calls.join(" / "));
+    EXPECT_EQ(OpenRows(DataPath("oldlog.log")), calls.join(" / "));
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << qPrintable(scope.ui.Texts().join('\n'));
+}
+
+// A log beside which a program that stopped in the middle of a change left it in the "-journal" (a hot
+// journal) is compacted as it is once that change is undone, as its open and its repair undo it; nothing
+// is left beside the compacted log to be read over it.
+TEST_F(Maintenance, CompactUndoesAChangeLeftUnfinishedInTheLogsJournal)
+{
+    const QString path = NewLog("log.log");
+    QStringList calls;
+    for (int i = 0; i < 4; ++i) {
+        calls << QString("K%1AB").arg(i);
+        Db().Execute(kAddQso, {calls[i], i});
+    }
+    Close();
+    TestSupport::ChangeLeftUnfinished(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                                            "i < 3000) INSERT INTO Tavo (Call, [Date], [When]) SELECT 'W' || i, "
+                                            "20240101, 100 + i FROM n;");
+
+    Choose(path);
+    EXPECT_TRUE(TavoDB::LogCompact()) << qPrintable(scope.ui.Texts().join('\n'));
+    EXPECT_EQ(scope.ui.Records().size(), 2);  // the question and the file dialog
+    EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
+    EXPECT_FALSE(QFileInfo::exists(DataPath("oldlog.log-journal")));
     scope.ui.ClearRecords();
     EXPECT_EQ(OpenRows(path), calls.join(" / "));
     EXPECT_EQ(OpenRows(DataPath("oldlog.log")), calls.join(" / "));

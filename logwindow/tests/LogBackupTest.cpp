@@ -891,6 +891,32 @@ TEST_F(LogBackupTest, TheLayoutsDatabaseIsCopiedWhole)
     EXPECT_EQ(TestSupport::Rows(*copy, "SELECT Name FROM Layouts ORDER BY rowid"), "Labels / Cards");
 }
 
+// Side files left at the name of the day's copy (those of a copy deleted by hand, with commits of its
+// own in its "-wal") would be read over a copy put there: it is not put there, the box says why, and they
+// stay as they are.
+TEST_F(LogBackupTest, TheCopyIsNeverPutWhereSideFilesOfAnotherWouldBeReadOverIt)
+{
+    TavoInfo::Current().sLogBackupLocation = Backups();
+    LoadWithLog();
+    QDir().mkpath(Backups());
+    const QString copy = Backups() + "/MyLog_20240517.log";
+    CopyPut("MyLog_20240517.log");
+    TestSupport::CommitsLeftInWal(copy, "DELETE FROM Tavo;");
+    ASSERT_TRUE(QFile::remove(copy));
+    const QByteArray wal = TestSupport::ReadBytes(copy + "-wal");
+
+    EXPECT_FALSE(LogForm::Loaded()->LogBackup(true));
+    QStringList boxes;
+    for (const Ui::Record& r : scope.ui.Records())
+        boxes << r.title + ": " + r.text;
+    EXPECT_EQ(boxes, QStringList{"Backup Log: Can't backup log.\r\nProblem occurred while copying log file.\r\nSource: " +
+                                 logPath + ".\r\nDestination: " + copy + ".\r\n(75) '" + copy +
+                                 "-wal' holds changes of a database '" + copy +
+                                 "' that is no longer there; a file put there would be read with them."});
+    EXPECT_EQ(Files(Backups()), QStringList({"MyLog_20240517.log-shm", "MyLog_20240517.log-wal"}));
+    EXPECT_EQ(TestSupport::ReadBytes(copy + "-wal"), wal);
+}
+
 // A backup killed part-way leaves its working files; the next backup of the log removes them, and only
 // them.
 TEST_F(LogBackupTest, WorkingFilesOfABackupThatNeverEndedGoWithTheNext)

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -226,16 +228,40 @@ TEST_F(LogFileCommandsTest, CopyReplacesAnOldDestinationOnlyWithAFinishedCopy)
         auto kept = Dao::Database::Open(destination, false, true);
         EXPECT_EQ(Rows(*kept, "Tavo"), 7);
     }
-    // Held open by another copy of the program: refused, untouched.
-    {
-        auto held = Dao::Database::Open(destination, true);
+    // Refused with the reason, untouched: held open by another copy of the program, or in a folder that
+    // takes no new file (a new destination there too).
+    const auto refused = [&](const QString& path) {
         scope.ui.ClearRecords();
-        scope.ui.PushText(destination);
+        scope.ui.PushText(path);
         scope.ui.PushYes();
         Choose(kCopy);
-        EXPECT_EQ(Boxes().last(), "Copy Log To...: Can't replace destination '" + destination + "'.");
+        EXPECT_EQ(Tavo::Get().sCurrentLogPath, source);
+        return Boxes().last();
+    };
+    {
+        auto held = Dao::Database::Open(destination, true);
+        EXPECT_EQ(refused(destination), "Copy Log To...: Can't replace destination '" + destination +
+                                            "'.\r\n(3045) Could not use '" + destination + "'; file already in use.");
         EXPECT_EQ(Rows(*held, "Tavo"), 7);
     }
+    ASSERT_TRUE(QDir(data.path()).mkdir("locked"));
+    const QString locked = DataPath("locked/dest.log");
+    ASSERT_TRUE(QFile::copy(destination, locked));
+    {
+        const TestSupport::UnwritableFolder readOnly(DataPath("locked"), TestSupport::UnwritableFolder::ReadOnly);
+        ASSERT_TRUE(readOnly.Made());
+        EXPECT_EQ(refused(locked), "Copy Log To...: Can't replace destination '" + locked + "'.\r\n(70) The folder '" +
+                                       DataPath("locked") + "' cannot be written: " +
+                                       QString::fromLocal8Bit(std::strerror(EACCES)) + ".");
+        const QString fresh = DataPath("locked/new.log");
+        EXPECT_EQ(refused(fresh), "Copy Log To...: Can't copy log '" + source + "' to '" + fresh + "'.\r\n(70) The folder '" +
+                                      DataPath("locked") + "' cannot be written: " +
+                                      QString::fromLocal8Bit(std::strerror(EACCES)) + ".");
+        EXPECT_EQ(QDir(DataPath("locked")).entryList(QDir::Files | QDir::Hidden), QStringList{"dest.log"});
+    }
+    auto kept = Dao::Database::Open(locked, false, true);
+    EXPECT_EQ(Rows(*kept, "Tavo"), 7);
+    kept.reset();
     // Replaced.
     scope.ui.ClearRecords();
     scope.ui.PushText(destination);

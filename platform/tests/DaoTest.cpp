@@ -144,17 +144,9 @@ QString Calls(const QString& path)
 // and the pages the change wrote before it stopped in the file itself.
 void StoppedMidChange(const QString& path)
 {
-    QTemporaryDir writing;
-    const QString original = writing.filePath("original.log");
-    LogMake(original, {"K1OLD"});
-    auto writer = Database::Open(original);
-    writer->Execute("PRAGMA cache_size = 10");  // the change outgrows the cache and goes into the file
-    writer->BeginTrans();
-    writer->Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-                    "INSERT INTO Tavo ([When], Call) SELECT i, 'W' || i FROM n");
-    ASSERT_TRUE(QFile::copy(original, path));
-    ASSERT_TRUE(QFile::copy(original + "-journal", path + "-journal"));
-    writer->Rollback();
+    LogMake(path, {"K1OLD"});
+    TestSupport::ChangeLeftUnfinished(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                            "INSERT INTO Tavo ([When], Call) SELECT i, 'W' || i FROM n;");
 }
 
 // The regular files of a folder with their bytes (a FIFO is not read).
@@ -1266,6 +1258,40 @@ TEST_F(DaoTables, RepairSalvagesALogCutOffAtItsEnd)
         auto repaired = Database::Open(path, true);
         EXPECT_EQ(CountRows(*repaired, "SELECT count(*) FROM Tavo"), readable.size());
     }
+}
+
+// A damaged log is repaired into a new log with no side file beside it; the damaged file is kept with the
+// side files that hold nothing to write into it (the index of a "-wal" that is gone, a journal whose
+// change never began) beside it, under a ".damaged" name that no side file of something else holds
+// already (that one stays as it was).
+TEST_F(DaoTables, RepairKeepsTheDamagedFileWithItsSideFiles)
+{
+    db->BeginTrans();
+    for (int i = 0; i < 500; ++i)
+        DaoFixture::AddQso(*db, QString("K%1ABC").arg(i), i, 20240101 + i % 28, i);
+    db->CommitTrans();
+    db->Close();
+    const QByteArray bytes = TestSupport::ReadBytes(path);
+    const int pageSize = (quint8(bytes[16]) << 8) | quint8(bytes[17]);
+    const QByteArray cut = bytes.left(bytes.size() - pageSize);  // its last page cut off
+    const QByteArray journal(512, '\0');
+    const QByteArray another = "a -wal left by another damaged file";
+    TestSupport::WriteBytes(path, cut);
+    TestSupport::WriteBytes(path + "-shm", "index");
+    TestSupport::WriteBytes(path + "-journal", journal);
+    TestSupport::WriteBytes(path + ".damaged-wal", another);
+
+    const RepairReport report = RepairDatabase(path);
+    EXPECT_TRUE(report.IsSound()) << qPrintable(report.problemsLeft.join('\n'));
+    EXPECT_EQ(report.sDamagedFile, path + ".damaged-2");
+    QMap<QString, QByteArray> files = Folder(dir);
+    EXPECT_TRUE(files.take("test.log").startsWith("SQLite format 3"));
+    EXPECT_EQ(files, (QMap<QString, QByteArray>{{"test.log.damaged-2", cut},
+                                                {"test.log.damaged-2-journal", journal},
+                                                {"test.log.damaged-2-shm", "index"},
+                                                {"test.log.damaged-wal", another}}));
+    auto repaired = Database::Open(path, true);
+    EXPECT_GT(CountRows(*repaired, "SELECT count(*) FROM Tavo"), 0);
 }
 
 TEST_F(DaoTables, RealsInWholeNumberFieldsOfAForeignFileReadSafely)
