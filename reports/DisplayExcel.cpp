@@ -8,7 +8,6 @@
 #include "core/MVal.h"
 #include "core/ProgramOptions.h"
 #include "core/TavoInfo.h"
-#include "core/WindowRegistry.h"
 #include "logdb/LogRecords.h"
 #include "platform/Twips.h"
 #include "platform/Ui.h"
@@ -255,17 +254,9 @@ bool DisplayExcel::CreateReport(const QString& sLogFile, std::shared_ptr<LogReco
             bConfigRead_ = true;
         }
         if (oTheReportOptions.bCreateFile) {
-            const int flags = MFiles::FlagSaveDialog | MFiles::FlagNoLogFiles | MFiles::FlagFullPath |
-                              MFiles::FlagAskReplace | MFiles::FlagCheckExists;
-            QString name = ReportExcel::XlsxName(config_.sLastXLSFile);
-            QString folder;
-            QString bare;
-            MFiles::PathSplit(name, folder, bare);
-            if (!MFiles::FileDialogOpen(flags, folder, name, QStringLiteral("Excel Files (*.xlsx)|*.xlsx"), nullptr,
-                                        WindowRegistry::Current().oLogForm, QStringLiteral("Excel Report Filename"),
-                                        QStringLiteral("xlsx")))
+            const QString name = ReportExcel::XlsxNameAsk(ReportExcel::XlsxName(config_.sLastXLSFile));
+            if (name.isEmpty())
                 return false;
-            name = ReportExcel::XlsxName(name);
             oTheReportOptions.sCreateFileName = name;
             config_.sLastXLSFile = name;
         }

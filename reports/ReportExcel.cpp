@@ -320,19 +320,26 @@ bool ReportExcel::Completed(bool bReportOK)
     }
 }
 
-QString ReportExcel::FileNameAsk(const QString& title)
+QString ReportExcel::XlsxNameAsk(const QString& suggested)
 {
-    QString name = MFiles::AppFilePath(FileBase(title) + QStringLiteral(".xlsx"), false);
+    QString name = suggested;
     QString folder, bare;
     MFiles::PathSplit(name, folder, bare);
     const int flags = MFiles::FlagSaveDialog | MFiles::FlagNoLogFiles | MFiles::FlagFullPath | MFiles::FlagAskReplace |
                       MFiles::FlagCheckExists;
-    if (MFiles::FileDialogOpen(flags, folder, name, QStringLiteral("Excel Files (*.xlsx)|*.xlsx"), nullptr,
-                               WindowRegistry::Current().oLogForm, QStringLiteral("Excel Report Filename"),
-                               QStringLiteral("xlsx")))
-        return XlsxName(name);
-    MReports::FileNotChosenSay(QStringLiteral("Excel report"), kTitle);
-    return {};
+    if (!MFiles::FileDialogOpen(flags, folder, name, QStringLiteral("Excel Files (*.xlsx)|*.xlsx"), nullptr,
+                                WindowRegistry::Current().oLogForm, QStringLiteral("Excel Report Filename"),
+                                QStringLiteral("xlsx")))
+        return {};
+    return XlsxName(name);
+}
+
+QString ReportExcel::FileNameAsk(const QString& title)
+{
+    const QString name = XlsxNameAsk(MFiles::AppFilePath(FileBase(title) + QStringLiteral(".xlsx"), false));
+    if (name.isEmpty())
+        MReports::FileNotChosenSay(QStringLiteral("Excel report"), kTitle);
+    return name;
 }
 
 QString ReportExcel::FileBase(const QString& title)

@@ -64,6 +64,9 @@ public:
     static int TextRowLastColumn(int fieldCount);
     // Files are Office Open XML workbooks: a name meant for the old format gets the new extension.
     static QString XlsxName(const QString& name);
+    // Asks the operator for a workbook's file name ("Excel Report Filename"), starting from suggested: the
+    // name chosen (XlsxName), or empty when the dialog was cancelled.
+    static QString XlsxNameAsk(const QString& suggested);
     // The number format of a column type.
     static QString NumberFormat(int iType, bool euroDate);
 
