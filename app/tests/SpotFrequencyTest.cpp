@@ -61,27 +61,37 @@ protected:
 
     static SpotHistory* History() { return dynamic_cast<SpotHistory*>(MSpotWindows::SpotHistory()); }
 
+    // Where the word stands in the cluster window's spot line that holds the call (a point in the
+    // window's text box); false when no line holds it.
+    static bool ClusterWordAt(const QString& call, const QString& word, QPoint& on)
+    {
+        PktForm* form = PktForm::Loaded();
+        const std::vector<PktScreen::Row> rows = form->Screen().Rows();
+        const QFontMetrics metrics(form->findChild<QWidget*>(QStringLiteral("OutBox"))->font());
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const int at = int(rows[r].text.indexOf(QLatin1Char(' ') + word + QLatin1Char(' ')));
+            if (at < 0 || rows[r].slot == 0 || !rows[r].text.contains(QLatin1Char(' ') + call + QLatin1Char(' ')))
+                continue;
+            on = QPoint(metrics.horizontalAdvance(rows[r].text.left(at + 2)), int(r) * metrics.height() + 2);
+            return true;
+        }
+        ADD_FAILURE() << "no line of the cluster window holds " << call.toStdString() << " " << word.toStdString();
+        return false;
+    }
+    static QWidget* ClusterText() { return PktForm::Loaded()->findChild<QWidget*>(QStringLiteral("OutBox")); }
+
     // Right-clicks the call in the cluster window's line that holds it; the pop-up's lines shown are
     // returned, and item, when given, is chosen.
     QString ClusterPopup(const QString& call, const QString& item = QString())
     {
-        PktForm* form = PktForm::Loaded();
-        auto* out = form->findChild<QWidget*>(QStringLiteral("OutBox"));
-        const std::vector<PktScreen::Row> rows = form->Screen().Rows();
-        const QFontMetrics metrics(out->font());
-        for (size_t r = 0; r < rows.size(); ++r) {
-            const int at = int(rows[r].text.indexOf(QLatin1Char(' ') + call + QLatin1Char(' ')));
-            if (at < 0 || rows[r].slot == 0)
-                continue;
-            if (!item.isEmpty())
-                scope.ui.PushText(item);
-            const int before = int(scope.ui.Records().size());
-            const QPoint on(metrics.horizontalAdvance(rows[r].text.left(at + 2)), int(r) * metrics.height() + 2);
-            QTest::mouseClick(out, Qt::RightButton, Qt::NoModifier, on);
-            return int(scope.ui.Records().size()) > before ? scope.ui.Records()[before].text : QString();
-        }
-        ADD_FAILURE() << "no line of the cluster window holds " << call.toStdString();
-        return QString();
+        QPoint on;
+        if (!ClusterWordAt(call, call, on))
+            return QString();
+        if (!item.isEmpty())
+            scope.ui.PushText(item);
+        const int before = int(scope.ui.Records().size());
+        QTest::mouseClick(ClusterText(), Qt::RightButton, Qt::NoModifier, on);
+        return int(scope.ui.Records().size()) > before ? scope.ui.Records()[before].text : QString();
     }
 
     // The same in the spot history, on the call's row.
@@ -130,19 +140,9 @@ protected:
         } else if (name == QLatin1String("history pop-up")) {
             HistoryPopup(call, QStringLiteral("ReqPopupRig"));
         } else if (name == QLatin1String("cluster double-click")) {
-            PktForm* form = PktForm::Loaded();
-            auto* out = form->findChild<QWidget*>(QStringLiteral("OutBox"));
-            const std::vector<PktScreen::Row> rows = form->Screen().Rows();
-            const QFontMetrics metrics(out->font());
-            for (size_t r = 0; r < rows.size(); ++r) {
-                const int at = int(rows[r].text.indexOf(QLatin1Char(' ') + kHz + QLatin1Char(' ')));
-                if (at >= 0 && rows[r].text.contains(call)) {
-                    const QPoint on(metrics.horizontalAdvance(rows[r].text.left(at + 2)), int(r) * metrics.height() + 2);
-                    QTest::mouseDClick(out, Qt::LeftButton, Qt::NoModifier, on);
-                    return true;
-                }
-            }
-            ADD_FAILURE() << "no line of the cluster window holds " << kHz.toStdString();
+            QPoint on;
+            if (ClusterWordAt(call, kHz, on))
+                QTest::mouseDClick(ClusterText(), Qt::LeftButton, Qt::NoModifier, on);
         } else if (name == QLatin1String("history double-click")) {
             SpotHistory* history = History();
             for (int row = 0; row < history->Model().rowCount(); ++row)
