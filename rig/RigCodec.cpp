@@ -232,24 +232,35 @@ QString SpansNamed(const QList<FrequencySpan>& spans)
     return named.join(QStringLiteral(", ")) + QStringLiteral(" MHz");
 }
 
+QString LargestNamed(const ReadLimits& limits)
+{
+    const int64_t step = limits.lStepHz > 1 ? limits.lStepHz : 1;
+    return MHzNamed(limits.lLargest - limits.lLargest % step);
+}
+
 QString FrequencyReadFault(int64_t lRigFreq, const ReadLimits& limits)
 {
     if (lRigFreq == 0)
         return QString();
     if (lRigFreq > limits.lLargest)
-        return MHzNamed(lRigFreq) + QStringLiteral(" MHz is beyond the ") + MHzNamed(limits.lLargest) +
+        return MHzNamed(lRigFreq) + QStringLiteral(" MHz is beyond the ") + LargestNamed(limits) +
                QStringLiteral(" MHz ") + limits.sCarrier + QStringLiteral(" carries");
     // The bands are those a typed or imported frequency is checked against, so that what the radio
     // reads is refused exactly where the entry would refuse it (60 m and 630 m included).
     if (lRigFreq < 0 || !MBandsModes::InBand(double(lRigFreq) / 1000.0))
         return MHzNamed(lRigFreq) + QStringLiteral(" MHz is in no band");
     // A band the model cannot tune is one a garbled reply fell into.
+    return SpanFault(lRigFreq, limits);
+}
+
+QString SpanFault(int64_t lFreqHz, const ReadLimits& limits)
+{
     if (limits.oSpans.isEmpty())
         return QString();
     for (const FrequencySpan& span : limits.oSpans)
-        if (span.lLowHz <= lRigFreq && lRigFreq <= span.lHighHz)
+        if (span.lLowHz <= lFreqHz && lFreqHz <= span.lHighHz)
             return QString();
-    return MHzNamed(lRigFreq) + QStringLiteral(" MHz is outside what the ") + limits.sModel +
+    return MHzNamed(lFreqHz) + QStringLiteral(" MHz is outside what the ") + limits.sModel +
            QStringLiteral(" tunes (") + SpansNamed(limits.oSpans) + QLatin1Char(')');
 }
 

@@ -74,17 +74,25 @@ struct FrequencySpan {
 // What a frequency read from a rig is held against: the largest its frequency command (or the rig server)
 // carries and what carries it ("the rig's frequency command"), and the spans the model tunes with its name
 // as a message gives it (no spans where they are not known).
+// lStepHz is the step the command carries (10 where it carries tens of Hz): a frequency up to lLargest
+// rounds or cuts into it, and the largest it carries is lLargest down to a whole step.
 struct ReadLimits {
     int64_t lLargest = INT64_MAX;
+    int64_t lStepHz = 1;
     QString sCarrier = QStringLiteral("the rig's frequency command");
     QList<FrequencySpan> oSpans;
     QString sModel;
 };
+// The largest frequency the carrier carries, as a message names it ("999.99999").
+QString LargestNamed(const ReadLimits& limits);
 // Why a frequency read from the rig cannot be the one it is tuned to: it is beyond what carries it, in no
 // band of the band table, or on none of the model's spans. Empty when it can be, and for 0 (the rig told
 // none).
 QString FrequencyReadFault(int64_t lRigFreq, const ReadLimits& limits);
 QString FrequencyReadFault(int64_t lRigFreq, int64_t lLargest);
+// Why the model cannot tune a frequency: "... MHz is outside what the TS-2000 tunes (0.03-60, ... MHz)".
+// Empty when it lies on one of the spans, and for a model whose spans are not known.
+QString SpanFault(int64_t lFreqHz, const ReadLimits& limits);
 // The spans as a message names them: "0.1-30, 50-54 MHz".
 QString SpansNamed(const QList<FrequencySpan>& spans);
 // True when the text is a plain decimal number (blanks around it allowed), with its value.

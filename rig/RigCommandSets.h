@@ -27,6 +27,11 @@ int64_t JRCFrequencyLargest(const RigExchange& rig);
 int64_t KenwoodFrequencyLargest(int iDigits);
 int64_t TenTecFrequencyLargest(const RigExchange& rig);
 int64_t YaesuFrequencyLargest(const RigExchange& rig);
+// The step those commands carry, where it is more than a hertz: tens for the five-byte Yaesu set and the
+// JST-135, hundreds for the Paragon-I (RigCodec::ReadLimits::lStepHz); 1 elsewhere.
+int64_t JRCFrequencyStep(const RigExchange& rig);
+int64_t TenTecFrequencyStep(const RigExchange& rig);
+int64_t YaesuFrequencyStep(const RigExchange& rig);
 
 // The widths of the text commands' frequency fields: the three Kenwood-style makes and the Yaesu models
 // that speak their set.
@@ -40,7 +45,8 @@ QList<RigCodec::FrequencySpan> ModelSpansOf(const QString& sMake, const QString&
 // A reader's failure: its message with the title "Get Rig Info" (or the one given); always False.
 bool ReaderFailure(const QString& sMessage, const QString& sTitle = QStringLiteral("Get Rig Info"));
 // A reply in another form than the model sends (garbage from a wrong baud rate: a byte too many, a digit
-// above 9, a mode code the model has none for): "Rig response could not be read: " and why; always False.
+// above 9, a mode byte outside a five-byte model's list): "Rig response could not be read: " and why;
+// always False.
 bool ReplyUnreadable(const QString& sWhy);
 // The why of an unknown mode code: a byte in hex ("mode code 0C is unknown"), a character as it came.
 QString ModeCodeUnknown(int iByte);

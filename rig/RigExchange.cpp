@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/RtError.h"
 #include "platform/SerialLines.h"
+#include "platform/Stopwatch.h"
 #include "platform/TextFile.h"
 #include "platform/Ui.h"
 #include "rig/RigCodec.h"
@@ -57,7 +58,18 @@ RtError OpenFailure(const QSerialPort& port, const QString& device)
     }
 }
 
+RigExchange::WriteWatch& Watch()
+{
+    static RigExchange::WriteWatch watch;
+    return watch;
+}
+
 }  // namespace
+
+void RigExchange::WriteWatchSet(WriteWatch watch)
+{
+    Watch() = std::move(watch);
+}
 
 RigExchange::RigExchange()
 {
@@ -198,6 +210,8 @@ bool RigExchange::RigCommandSendUntil(const QByteArray& sCommand, const ReplyTes
         const bool oneByOne = sMake == QLatin1String("TENTEC") && sModel == QLatin1String("585 PARAGON-I");
         const qsizetype step = oneByOne ? 1 : std::max<qsizetype>(1, sCommand.size());
         for (qsizetype at = 0; at < sCommand.size(); at += step) {
+            if (Watch() && IsPortOpen())
+                Watch()(Clock::MonotonicMs(), sCommand.mid(at, step));
             if (!IsPortOpen() || port_->write(sCommand.mid(at, step)) < 0)
                 throw RtException(RtError::Make(RtErr::DeviceIO, port_ ? port_->errorString() : QString()));
             port_->flush();

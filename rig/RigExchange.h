@@ -77,6 +77,12 @@ public:
     // Told after the port was lost and closed.
     std::function<void()> PortLost;
 
+    // Every exchange's writes to its rig, as they go out: the bytes and the monotonic time (ms) just before
+    // the write. The pacing is measured with it, as the program keeps it: a busy machine can lengthen the
+    // gaps between writes, never shorten them. Empty: nobody watches.
+    using WriteWatch = std::function<void(qint64 ms, const QByteArray& bytes)>;
+    static void WriteWatchSet(WriteWatch watch);
+
 private:
     void SerialError(int error);
     void PortLostReport();

@@ -32,10 +32,29 @@ int IcomModeByte(int iModeIndex)
     }
 }
 
+// The mode byte of a CI-V mode reply, as the log names the mode: FM for wide FM too, CW and RTTY on
+// either side, AM for synchronous AM, PSK for PSK31 on either side, DSTAR for D-STAR's voice (DV) and data
+// (DD). Icom adds codes with new radios, so a code not here is a mode the reader cannot name: the mode
+// stays empty and the reading is still the radio's.
 QString IcomModeText(int byte)
 {
-    static const char* const texts[] = {"LSB", "USB", "AM", "CW", "RTTY", "FM", "FM", "CW", "RTTY"};
-    return byte >= 0 && byte <= 8 ? QString::fromLatin1(texts[byte]) : QString();
+    switch (byte) {
+    case 0x00: return QStringLiteral("LSB");
+    case 0x01: return QStringLiteral("USB");
+    case 0x02:
+    case 0x11: return QStringLiteral("AM");
+    case 0x03:
+    case 0x07: return QStringLiteral("CW");
+    case 0x04:
+    case 0x08: return QStringLiteral("RTTY");
+    case 0x05:
+    case 0x06: return QStringLiteral("FM");
+    case 0x12:
+    case 0x13: return QStringLiteral("PSK");
+    case 0x17:
+    case 0x22: return QStringLiteral("DSTAR");
+    default: return QString();
+    }
 }
 
 // How many BCD bytes a CI-V frequency reply carries, and in what unit (10^exponent Hz).
@@ -254,9 +273,6 @@ bool IcomInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bD
         return ReaderFailure(QStringLiteral("Bad format in rig mode response (no EOM)"));
     if (Byte(mode, 5) != 0x04)
         return ReaderFailure(QStringLiteral("Bad format in rig mode response (bad command)"));
-    // A mode code the table does not know is no mode of the radio's: its reply came garbled.
-    if (IcomModeText(Byte(mode, 6)).isEmpty())
-        return ReplyUnreadable(ModeCodeUnknown(Byte(mode, 6)));
     sRigMode = IcomModeText(Byte(mode, 6));
 
     if (!CIVHeaderGet(address, header))
@@ -336,6 +352,7 @@ bool AlincoInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool 
     if (!NumberParse(reply.mid(13, 10), hz))
         return ReaderFailure(QStringLiteral("Bad format in rig response (frequency)") + shown);
     lRigFreq = hz;
+    // Its ten digits are the reply's form; a mode character without a text leaves the mode empty.
     switch (reply[10]) {
     case '0': sRigMode = QStringLiteral("LSB"); break;
     case '1': sRigMode = QStringLiteral("USB"); break;
@@ -343,7 +360,7 @@ bool AlincoInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool 
     case '3': sRigMode = QStringLiteral("CW"); break;
     case '4': sRigMode = QStringLiteral("AM"); break;
     case '5': sRigMode = QStringLiteral("FM"); break;
-    default: return ReaderFailure(QStringLiteral("Bad format in rig response (unknown mode)") + shown);
+    default: break;
     }
     return true;
 }
@@ -377,6 +394,11 @@ int64_t JRCFrequencyLargest(const RigExchange& rig)
     return JRCTakesHertz(rig) ? DigitsLargest(kJRCDigits) : std::numeric_limits<int64_t>::max();
 }
 
+int64_t JRCFrequencyStep(const RigExchange& rig)
+{
+    return rig.sModel == QLatin1String("JST-135") ? 10 : 1;
+}
+
 bool JRCInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bDebug)
 {
     lRigFreq = 0;
@@ -395,10 +417,10 @@ bool JRCInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bDe
     const char digit = reply[3];
     if (digit < '0' || digit > '9')
         return ReaderFailure(QStringLiteral("Bad format in rig response (mode)"));
+    // A digit without a text leaves the mode empty.
     static const char* const texts[] = {"RTTY", "CW", "USB", "LSB", "AM", "FM"};
-    if (digit > '5')
-        return ReaderFailure(QStringLiteral("Bad format in rig response (unknown mode)"));
-    sRigMode = QString::fromLatin1(texts[digit - '0']);
+    if (digit <= '5')
+        sRigMode = QString::fromLatin1(texts[digit - '0']);
     return true;
 }
 

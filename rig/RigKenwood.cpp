@@ -114,12 +114,12 @@ bool KenwoodFieldsParse(const QByteArray& sReply, bool bAsciiYaesu, int iFrequen
     lRigFreq = hz;
     if (hz == 0)
         return true;  // the radio has no frequency to tell: no mode either
+    // The mode column holds a digit or a capital letter. The makes that speak this set keep adding codes
+    // with new radios: one without a text leaves the mode empty and the reading is still the radio's.
     const char code = iModeColumn <= sReply.size() ? sReply[iModeColumn - 1] : 0;
+    if (!((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z')))
+        return ReaderFailure(QStringLiteral("Bad format in rig mode response"), kMemoryTitle);
     sRigMode = KenwoodModeText(code, bAsciiYaesu);
-    if (sRigMode.isEmpty())
-        return ReaderFailure(code >= '0' && code <= '9' ? QStringLiteral("Bad format in rig response (unknown mode)")
-                                                        : QStringLiteral("Bad format in rig mode response"),
-                             kMemoryTitle);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "rig/RigPanel.h"
 
 #include "core/FormControls.h"
+#include "core/LogWindowLink.h"
 #include "core/MCommon.h"
 #include "core/MFormSetup.h"
 #include "core/MHelp.h"
@@ -853,10 +854,15 @@ bool RigPanel::FrequencyKeyEntry(int key, const QString& text)
 void RigPanel::FrequencyApply()
 {
     int64_t hz = 0;
-    if (TypedFrequency(textSetFreq_->text(), inputUnit_->checkedId() == 0, hz)) {
+    const QString typed = textSetFreq_->text();
+    const bool kHz = inputUnit_->checkedId() == 0;
+    if (TypedFrequency(typed, kHz, hz)) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         RigPort::Current().RigInfoSet(hz, InputMode(), false);
         QApplication::restoreOverrideCursor();
+    } else if (!typed.trimmed().isEmpty()) {
+        // Dropped, and said where the operator looks for the rig's state.
+        LogWindowLink::Current().LogComment(TypedFrequencyRefusal(typed, kHz), LogWindowLink::CommentBlink);
     }
     PanelResize(ViewMemories);
     FocusHold();

@@ -149,6 +149,18 @@ bool TypedFrequency(const QString& text, bool kHz, int64_t& hz)
     return true;
 }
 
+QString TypedFrequencyRefusal(const QString& text, bool kHz)
+{
+    const QString typed = text.trimmed();
+    const QString why = MVal::IsNumericText(typed)
+                            ? typed + (kHz ? QStringLiteral(" kHz") : QStringLiteral(" MHz")) +
+                                  QStringLiteral(" is outside %1-%2 MHz")
+                                      .arg(double(kTypedLowHz) / 1e6, 0, 'g', 10)
+                                      .arg(double(kTypedHighHz) / 1e6, 0, 'g', 10)
+                            : QLatin1Char('"') + typed + QStringLiteral("\" is no frequency");
+    return QStringLiteral("Rig Panel: ") + why + QStringLiteral("; nothing was sent");
+}
+
 QString MHzText(int64_t hz)
 {
     return QString::number(double(float(double(hz) / 1e6)), 'f', 3);

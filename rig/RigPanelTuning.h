@@ -56,6 +56,8 @@ int NextRigMemory(int current, int direction, int max, const std::function<bool(
 
 // A typed frequency in MHz (or kHz) as Hz; False when it is not a number or outside the typed limits.
 bool TypedFrequency(const QString& text, bool kHz, int64_t& hz);
+// Why TypedFrequency refused a text: "Rig Panel: 61 MHz is outside 0.1-60 MHz; nothing was sent".
+QString TypedFrequencyRefusal(const QString& text, bool kHz);
 
 // The caption texts: " 14.025 CW" after the slider, "14.025 CW" after a step.
 QString MHzText(int64_t hz);

@@ -373,19 +373,23 @@ RigCodec::ReadLimits RigPort::Limits() const
         return RigOmniClient::Limits();
     RigCodec::ReadLimits limits;
     const RigExchange& rig = *exchange_;
-    if (sMake_ == QLatin1String("ALINCO"))
+    if (sMake_ == QLatin1String("ALINCO")) {
         limits.lLargest = AlincoFrequencyLargest();
-    else if (sMake_ == QLatin1String("ICOM"))
+    } else if (sMake_ == QLatin1String("ICOM")) {
         limits.lLargest = IcomFrequencyLargest(rig);
-    else if (sMake_ == QLatin1String("JRC"))
+    } else if (sMake_ == QLatin1String("JRC")) {
         limits.lLargest = JRCFrequencyLargest(rig);
-    else if (sMake_ == QLatin1String("KENWOOD") || sMake_ == QLatin1String("ELECRAFT") ||
-             sMake_ == QLatin1String("FLEX"))
+        limits.lStepHz = JRCFrequencyStep(rig);
+    } else if (sMake_ == QLatin1String("KENWOOD") || sMake_ == QLatin1String("ELECRAFT") ||
+               sMake_ == QLatin1String("FLEX")) {
         limits.lLargest = KenwoodFrequencyLargest(kKenwoodDigits);
-    else if (sMake_ == QLatin1String("TENTEC"))
+    } else if (sMake_ == QLatin1String("TENTEC")) {
         limits.lLargest = TenTecFrequencyLargest(rig);
-    else if (sMake_ == QLatin1String("YAESU") || sMake_ == QLatin1String("HEATH"))
+        limits.lStepHz = TenTecFrequencyStep(rig);
+    } else if (sMake_ == QLatin1String("YAESU") || sMake_ == QLatin1String("HEATH")) {
         limits.lLargest = YaesuFrequencyLargest(rig);
+        limits.lStepHz = YaesuFrequencyStep(rig);
+    }
     limits.oSpans = ModelSpansOf(sMake_, sModel_);
     // The model as the operator chose it, for the message.
     const QString type = TavoInfo::Current().sRigType.trimmed();
@@ -402,10 +406,15 @@ bool RigPort::SetDispatch(int64_t lFreqHz, const QString& sMode, bool bDebug)
     // else: nothing is sent, not even a mode or the Paragon's clearing.
     const RigCodec::ReadLimits limits = Limits();
     if (hz > limits.lLargest) {
-        const QString largest = RigCodec::MHzNamed(limits.lLargest);
         MMsgBox::ErrorMessageShow(QStringLiteral("Can't set rig frequency %1 MHz: %2 carries at most %3 MHz")
-                                      .arg(RigCodec::MHzNamed(hz), limits.sCarrier, largest),
+                                      .arg(RigCodec::MHzNamed(hz), limits.sCarrier, RigCodec::LargestNamed(limits)),
                                   nullptr, kSetTitle, 48);
+        return false;
+    }
+    // Nor is one sent that the model cannot tune: a real radio answers it with an error or not at all,
+    // and the operator would not know. Said in the words a reading there is refused with.
+    if (const QString outside = hz > 0 ? RigCodec::SpanFault(hz, limits) : QString(); !outside.isEmpty()) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("Can't set rig frequency: ") + outside, nullptr, kSetTitle, 48);
         return false;
     }
     int mode = RigCodec::RigModeIndexGet(sMode, hz, info.iRigDataMode);

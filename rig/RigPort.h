@@ -53,8 +53,8 @@ public:
     // not mean (garbage from a wrong baud rate): 0, "" and False, said once.
     bool RigInfoGet(int64_t& lRigFreq, QString& sRigMode, bool bDebug);
     // lFreqHz 0 or less leaves the frequency alone; a mode without a code in the rig's set leaves the mode.
-    // A frequency beyond what the rig's frequency command carries is refused, named with that limit, and
-    // nothing is sent. A set asked for while another operation waits for the radio is sent once that one
+    // A frequency beyond what the rig's frequency command carries, or on no span the model tunes (where
+    // its spans are known), is refused, named with that limit, and nothing is sent. A set asked for while another operation waits for the radio is sent once that one
     // is done (True); of several asked for meanwhile, only the last.
     bool RigInfoSet(int64_t lFreqHz, const QString& sMode, bool bDebug);
     // The extended state flags (Elecraft K3: RigCommandSets::K3Flags); other rigs have none: 0, True.

@@ -1,5 +1,6 @@
 // Ten-Tec: the Orion and Jupiter groups and the Paragon-I each have text commands of their own; every
-// other Ten-Tec model speaks CI-V.
+// other Ten-Tec model speaks CI-V. Their replies' form (head and end, decimal digits) is what tells a
+// garbled one; a mode code without a text leaves the mode empty and the reading is still the radio's.
 
 #include "rig/RigCodec.h"
 #include "rig/RigCommandSets.h"
@@ -155,6 +156,11 @@ int64_t TenTecFrequencyLargest(const RigExchange& rig)
     return std::numeric_limits<int64_t>::max();
 }
 
+int64_t TenTecFrequencyStep(const RigExchange& rig)
+{
+    return GroupOf(rig.sModel) == Paragon ? 100 : 1;
+}
+
 bool TenTecInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bDebug)
 {
     lRigFreq = 0;
@@ -167,8 +173,6 @@ bool TenTecInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool 
             !rig.RigResponseCheck(kCheckMode, 6, "@RMM", "\r"))
             return false;
         sRigMode = OrionModeText(rig.Reply()[4]);
-        if (sRigMode.isEmpty())
-            return ReplyUnreadable(ModeCodeUnknown(QString::fromLatin1(rig.Reply().mid(4, 1))));
         if (!rig.RigCommandSend("?AF\r", 12, false, bDebug, kGetRigFrequency) ||
             !rig.RigResponseCheck(kCheckFrequency, 12, "@AF", "\r"))
             return false;
@@ -180,8 +184,6 @@ bool TenTecInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool 
             !rig.RigResponseCheck(kCheckMode, 4, "M", "\r"))
             return false;
         sRigMode = JupiterModeText(rig.Reply()[1]);
-        if (sRigMode.isEmpty())
-            return ReplyUnreadable(ModeCodeUnknown(QString::fromLatin1(rig.Reply().mid(1, 1))));
         if (!rig.RigCommandSend("?A\r", 6, false, bDebug, kGetRigFrequency) ||
             !rig.RigResponseCheck(kCheckFrequency, 6, "A", "\r"))
             return false;
@@ -199,11 +201,8 @@ bool TenTecInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool 
                 return ReplyUnreadable(QStringLiteral("its frequency holds a digit above 9"));
             tens = tens * 10 + uchar(status[i]);
         }
-        const QString mode = ParagonModeText(uchar(status[7]));
-        if (mode.isEmpty())
-            return ReplyUnreadable(ModeCodeUnknown(uchar(status[7])));
         lRigFreq = tens * 10;
-        sRigMode = mode;
+        sRigMode = ParagonModeText(uchar(status[7]));
         return true;
     }
     }

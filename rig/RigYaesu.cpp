@@ -136,13 +136,14 @@ QString YaesuModeText(const QString& sModel, int b)
     if (OneOf(sModel, {"FT-900", "FT-890", "FT-840"}))
         return Pick(b, {"LSB", "USB", "CW", "AM", "FM"});
     if (Ft847Family(sModel)) {
-        switch (b) {
-        case 0: return QStringLiteral("LSB");
-        case 1: return QStringLiteral("USB");
-        case 2: case 3: case 130: case 131: return QStringLiteral("CW");
-        case 4: case 132: return QStringLiteral("AM");
-        case 8: case 136: return QStringLiteral("FM");
-        case 10: case 12: return QStringLiteral("DATA");
+        // Bit 0x80 is the narrow filter; wide FM (received only) is FM.
+        switch (b & 0x7F) {
+        case 0x00: return QStringLiteral("LSB");
+        case 0x01: return QStringLiteral("USB");
+        case 0x02: case 0x03: return QStringLiteral("CW");
+        case 0x04: return QStringLiteral("AM");
+        case 0x06: case 0x08: return QStringLiteral("FM");
+        case 0x0A: case 0x0C: return QStringLiteral("DATA");
         default: return QString();
         }
     }
@@ -197,6 +198,11 @@ int64_t YaesuFrequencyLargest(const RigExchange& rig)
     return TensLargest(2 * kFrequencyBytes);
 }
 
+int64_t YaesuFrequencyStep(const RigExchange& rig)
+{
+    return IsAsciiYaesu(rig.sModel) || StatusOf(rig.sModel).command.isEmpty() ? 1 : 10;
+}
+
 bool YaesuInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool bDebug)
 {
     const QString& model = rig.sModel;
@@ -217,7 +223,10 @@ bool YaesuInfoGet(RigExchange& rig, int64_t& lRigFreq, QString& sRigMode, bool b
                                  .arg(read.length));
     // A status is used only in the very form the model sends it: its length, decimal digits where it
     // sends BCD, a mode byte it has a mode for. Bytes garbled on the way (a wrong baud rate) mostly break
-    // one of them; what they would decode to must not become the radio's frequency.
+    // one of them; what they would decode to must not become the radio's frequency. Each of these models
+    // has a fixed list of mode bytes that no later radio extends, so a byte outside it is never a real
+    // reading, and for most of them the mode byte is what tells a garble best (the FT-900's takes 5 of
+    // 256 values, the FT-817's 18).
     if (status.size() > read.length)
         return ReplyUnreadable(QStringLiteral("%1 bytes came, %2 expected").arg(status.size()).arg(read.length));
     if (read.bcd && !BCDDigitsValid(status, read.freqFirst - 1, read.freqCount))

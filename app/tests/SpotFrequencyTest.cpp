@@ -18,6 +18,12 @@
 
 namespace {
 
+// Bytes written as hex pairs: "FE FE 7C E0".
+QByteArray H(const char* hex)
+{
+    return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
+}
+
 class SpotFrequency : public ComposedTavo {
 protected:
     // Starts the program with the spot map and the spot history, a radio on port 3 and the cluster
@@ -55,27 +61,37 @@ protected:
 
     static SpotHistory* History() { return dynamic_cast<SpotHistory*>(MSpotWindows::SpotHistory()); }
 
+    // Where the word stands in the cluster window's spot line that holds the call (a point in the
+    // window's text box); false when no line holds it.
+    static bool ClusterWordAt(const QString& call, const QString& word, QPoint& on)
+    {
+        PktForm* form = PktForm::Loaded();
+        const std::vector<PktScreen::Row> rows = form->Screen().Rows();
+        const QFontMetrics metrics(form->findChild<QWidget*>(QStringLiteral("OutBox"))->font());
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const int at = int(rows[r].text.indexOf(QLatin1Char(' ') + word + QLatin1Char(' ')));
+            if (at < 0 || rows[r].slot == 0 || !rows[r].text.contains(QLatin1Char(' ') + call + QLatin1Char(' ')))
+                continue;
+            on = QPoint(metrics.horizontalAdvance(rows[r].text.left(at + 2)), int(r) * metrics.height() + 2);
+            return true;
+        }
+        ADD_FAILURE() << "no line of the cluster window holds " << call.toStdString() << " " << word.toStdString();
+        return false;
+    }
+    static QWidget* ClusterText() { return PktForm::Loaded()->findChild<QWidget*>(QStringLiteral("OutBox")); }
+
     // Right-clicks the call in the cluster window's line that holds it; the pop-up's lines shown are
     // returned, and item, when given, is chosen.
     QString ClusterPopup(const QString& call, const QString& item = QString())
     {
-        PktForm* form = PktForm::Loaded();
-        auto* out = form->findChild<QWidget*>(QStringLiteral("OutBox"));
-        const std::vector<PktScreen::Row> rows = form->Screen().Rows();
-        const QFontMetrics metrics(out->font());
-        for (size_t r = 0; r < rows.size(); ++r) {
-            const int at = int(rows[r].text.indexOf(QLatin1Char(' ') + call + QLatin1Char(' ')));
-            if (at < 0 || rows[r].slot == 0)
-                continue;
-            if (!item.isEmpty())
-                scope.ui.PushText(item);
-            const int before = int(scope.ui.Records().size());
-            const QPoint on(metrics.horizontalAdvance(rows[r].text.left(at + 2)), int(r) * metrics.height() + 2);
-            QTest::mouseClick(out, Qt::RightButton, Qt::NoModifier, on);
-            return int(scope.ui.Records().size()) > before ? scope.ui.Records()[before].text : QString();
-        }
-        ADD_FAILURE() << "no line of the cluster window holds " << call.toStdString();
-        return QString();
+        QPoint on;
+        if (!ClusterWordAt(call, call, on))
+            return QString();
+        if (!item.isEmpty())
+            scope.ui.PushText(item);
+        const int before = int(scope.ui.Records().size());
+        QTest::mouseClick(ClusterText(), Qt::RightButton, Qt::NoModifier, on);
+        return int(scope.ui.Records().size()) > before ? scope.ui.Records()[before].text : QString();
     }
 
     // The same in the spot history, on the call's row.
@@ -111,6 +127,41 @@ protected:
         }
         ADD_FAILURE() << "no label of the spot map shows " << call.toStdString();
         return QString();
+    }
+
+    // Each way a spot tunes the radio, by name: the pop-up menus' Set Rig, a double-click on the cluster
+    // window's frequency and on the spot history's, and a double-click on the spot map's label. False when
+    // the spot map shows no label for the spot (it shows the bands of its band set, HF at first).
+    bool Door(const char* door, const QString& call, const QString& kHz)
+    {
+        const QString name = QString::fromLatin1(door);
+        if (name == QLatin1String("cluster pop-up")) {
+            ClusterPopup(call, QStringLiteral("ReqPopRig"));
+        } else if (name == QLatin1String("history pop-up")) {
+            HistoryPopup(call, QStringLiteral("ReqPopupRig"));
+        } else if (name == QLatin1String("cluster double-click")) {
+            QPoint on;
+            if (ClusterWordAt(call, kHz, on))
+                QTest::mouseDClick(ClusterText(), Qt::LeftButton, Qt::NoModifier, on);
+        } else if (name == QLatin1String("history double-click")) {
+            SpotHistory* history = History();
+            for (int row = 0; row < history->Model().rowCount(); ++row)
+                if (history->Model().Cell(row, SpotHistoryRows::ColCall).trimmed() == call)
+                    history->GridDoubleClick(row, SpotHistoryRows::ColFrequency);
+        } else {
+            auto* map = dynamic_cast<SpotMap*>(MSpotWindows::SpotMap());
+            Spots& spots = SpotMapObjects::oSpots();
+            for (int i = 1; i <= spots.Count(); ++i) {
+                const SpotRef spot = spots.Item(i);
+                if (spot->oAlert->sCallsign == call && spot->lSpotWidth > 0) {
+                    map->MapMouseMove(spot->lSpotLeft + spot->lSpotWidth / 2.0, spot->lSpotTop + spot->lSpotHeight / 2.0);
+                    map->MapDoubleClick();
+                    return true;
+                }
+            }
+            return false;
+        }
+        return true;
     }
 
     // The boxes said since the last look, pop-up menus left out.
@@ -167,7 +218,7 @@ TEST_F(SpotFrequency, TheClusterPopupTunesAndLogsEverySpotAsTheSpotHistoryDoes)
         lines.append(std::make_pair(s.kHz, s.call));
     ASSERT_TRUE(StartWithSpots(sim, lines)) << Boxes().join('\n').toStdString();
 
-    for (const char* type : {"Kenwood TS-2000", "Yaesu FT-950"}) {
+    for (const char* type : {"Kenwood TS-590", "Yaesu FT-950"}) {
         RigUse(QString::fromLatin1(type));
         for (const auto& s : spots) {
             SCOPED_TRACE(std::string(type) + " " + s.kHz);
@@ -177,8 +228,8 @@ TEST_F(SpotFrequency, TheClusterPopupTunesAndLogsEverySpotAsTheSpotHistoryDoes)
             HistoryPopup(call, QStringLiteral("ReqPopupRig"));
             const QString fromHistory = Tuned();
             EXPECT_EQ(fromCluster, fromHistory);
-            // An 11-digit field carries every spot; an 8-digit one only those below 100 MHz, and it
-            // names the others with its own limit.
+            // An 11-digit field carries every spot (to a model whose range is not known); an 8-digit one
+            // only those below 100 MHz, and it names the others with its own limit.
             if (QByteArray(type).startsWith("Kenwood")) {
                 EXPECT_TRUE(fromHistory.startsWith(QLatin1String(s.kenwood))) << fromHistory.toStdString();
             } else if (QByteArray(s.kHz).size() > 8) {
@@ -223,4 +274,83 @@ TEST_F(SpotFrequency, EveryWindowOffersToTuneTheRigOnlyWhenOneCanBeReached)
         EXPECT_EQ(HistoryPopup(QStringLiteral("QB3HF")).contains(QLatin1String("Set Rig to")), c.offered);
     }
     TavoInfo::Current().sRigVia.clear();
+}
+
+// A spot the radio cannot tune is refused before anything is sent, at every door that tunes the radio from a
+// spot, in the words a reading there is refused with; a model whose range is not known keeps the rule of
+// what its frequency command carries.
+TEST_F(SpotFrequency, EveryDoorRefusesASpotTheModelCannotTune)
+{
+    const struct {
+        const char* kHz;
+        const char* call;
+    } spots[] = {{"10489540.0", "3Y0J"}, {"2320100.0", "QB1CM"}, {"145500.0", "QB2VH"}, {"14025.7", "QB3HF"}};
+    const QString ts2000 = "Can't set rig frequency: %1 MHz is outside what the TS-2000 tunes (0.03-60, 118-174, "
+                           "220-512, 1240-1300 MHz).";
+    const QString carries = "Can't set rig frequency %1 MHz: the rig's frequency command carries at most %2 MHz.";
+    const struct {
+        const char* type;
+        QList<QByteArray> sent;  // the frequency command of each spot, or empty where it is refused
+        QStringList refused;     // the refusal of each spot
+        int modeBytes;           // the length of the mode command that comes with a frequency
+    } models[] = {
+        {"Kenwood TS-2000",
+         {{}, {}, "FA00145500000;", "FA00014025700;"},
+         {ts2000.arg("10489.540"), ts2000.arg("2320.100"), "", ""},
+         4},
+        {"Icom IC-9100",
+         {{}, {}, H("FE FE 7C E0 05 00 00 50 45 01 FD"), H("FE FE 7C E0 05 00 57 02 14 00 FD")},
+         {carries.arg("10489.540", "9999.999999"),
+          "Can't set rig frequency: 2320.100 MHz is outside what the IC-9100 tunes (0.03-60, 136-174, 420-480, "
+          "1240-1320 MHz).",
+          "", ""},
+         7},
+        {"Yaesu FT-817",
+         {{}, {}, H("14 55 00 00 01"), H("01 40 25 70 01")},
+         {carries.arg("10489.540", "999.99999"), carries.arg("2320.100", "999.99999"), "", ""},
+         5},
+        {"Elecraft K3", {"FA10489540000;", "FA02320100000;", "FA00145500000;", "FA00014025700;"}, {"", "", "", ""}, 4},
+    };
+    ClusterSim sim;
+    QList<std::pair<const char*, const char*>> lines;
+    for (const auto& spot : spots)
+        lines.append(std::make_pair(spot.kHz, spot.call));
+    ASSERT_TRUE(StartWithSpots(sim, lines)) << Boxes().join('\n').toStdString();
+    TavoInfo::Current().sRigAddress = QStringLiteral("7C");
+    for (const auto& m : models) {
+        RigUse(QString::fromLatin1(m.type));
+        // The IC-9100 acknowledges every set.
+        radio.ClearRules();
+        for (int mode = 0; mode <= 6; ++mode)
+            radio.On(H("FE FE 7C E0 06") + char(mode) + char(0xFD), H("FE FE E0 7C FB FD"));
+        for (const QByteArray& command : m.sent)
+            if (command.startsWith(H("FE FE")))
+                radio.On(command, H("FE FE E0 7C FB FD"));
+        for (int i = 0; i < 4; ++i) {
+            for (const char* door :
+                 {"cluster pop-up", "cluster double-click", "history pop-up", "history double-click", "spot map"}) {
+                SCOPED_TRACE(std::string(m.type) + " " + spots[i].kHz + " " + door);
+                radio.Clear();
+                scope.ui.ClearRecords();
+                if (!Door(door, QString::fromLatin1(spots[i].call), QString::fromLatin1(spots[i].kHz))) {
+                    EXPECT_NE(i, 3) << "the spot map shows the HF spot";
+                    continue;
+                }
+                if (m.sent[i].isEmpty()) {
+                    QTest::qWait(50);  // nothing is to come: a byte sent wrongly would show
+                    EXPECT_EQ(radio.Received(), QByteArray());
+                    EXPECT_EQ(Said(), m.refused[i]);
+                } else {
+                    // The whole set: the frequency command and the mode command with it.
+                    EXPECT_TRUE(WaitFor([&] {
+                        return radio.Received().contains(m.sent[i]) &&
+                               radio.Received().size() >= m.sent[i].size() + m.modeBytes;
+                    })) << radio.Received().toHex(' ').toStdString();
+                    EXPECT_EQ(radio.Received().size(), m.sent[i].size() + m.modeBytes);
+                    EXPECT_EQ(Said(), QString());
+                }
+            }
+        }
+    }
+    TavoInfo::Current().sRigAddress.clear();
 }

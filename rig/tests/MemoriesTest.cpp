@@ -182,7 +182,7 @@ TEST_F(MemoryTest, RecallAndCopy)
     Slot(1, 1, 7025000, "CW", "", 0);
     radio.Clear();
     MRigRotorMemories::MemoryRecall(1);
-    Settle();
+    Arrived(18);
     EXPECT_EQ(radio.Received(), QByteArray("FA00007025000;MD3;"));
     radio.Clear();
     MRigRotorMemories::MemoryRecall(2);  // empty: nothing
@@ -195,4 +195,24 @@ TEST_F(MemoryTest, RecallAndCopy)
     EXPECT_EQ(SlotText(2), "2,90,None,beam,0");
     MRigRotorMemories::MemoryCopy(50, 1);  // an empty source empties the destination
     EXPECT_EQ(SlotText(1), "0,0,,,0");
+}
+
+// A slot stored from one radio and recalled on another that cannot tune it (a 2 m channel on an HF set) is
+// refused, said, and nothing is sent; a radio that tunes it is sent it.
+TEST_F(MemoryTest, RecallOfAFrequencyTheRigCannotTuneIsRefused)
+{
+    Slot(3, 1, 145500000, "FM", "S20", 0);
+    Rig(QStringLiteral("Kenwood TS-570"));
+    radio.Clear();
+    MRigRotorMemories::MemoryRecall(3);
+    Settle();
+    EXPECT_EQ(radio.Received(), QByteArray());
+    EXPECT_EQ(Boxes(), QStringList{"Rig Set Freq/Mode|Can't set rig frequency: 145.500 MHz is outside what the "
+                                   "TS-570 tunes (0.5-60 MHz)."});
+    ui.ui.ClearRecords();
+    Rig(QStringLiteral("Kenwood TS-2000"));
+    MRigRotorMemories::MemoryRecall(3);
+    Arrived(18);
+    EXPECT_EQ(radio.Received(), QByteArray("FA00145500000;MD4;"));
+    EXPECT_EQ(Boxes(), QStringList());
 }

@@ -186,11 +186,11 @@ TEST_P(RigFamilyTest, SetsAndReadsByteForByte)
             radio.On(command, Ack(command));
 
     EXPECT_TRUE(Port().RigInfoSet(14025000, "USB", false));
-    Settle();
+    Arrived(Join(f.usb14).size());
     EXPECT_EQ(radio.Received(), Join(f.usb14));
     radio.Clear();
     EXPECT_TRUE(Port().RigInfoSet(7030000, "CW", false));
-    Settle();
+    Arrived(Join(f.cw7).size());
     EXPECT_EQ(radio.Received(), Join(f.cw7));
 
     for (int which = 0; which < 2; ++which) {
@@ -203,7 +203,7 @@ TEST_P(RigFamilyTest, SetsAndReadsByteForByte)
         EXPECT_TRUE(Port().RigInfoGet(hz, mode, false));
         EXPECT_EQ(hz, which == 0 ? 14025000 : 7030000);
         EXPECT_EQ(mode, which == 0 ? "USB" : "CW");
-        Settle();
+        Arrived(f.readOut.size());
         EXPECT_EQ(radio.Received(), f.readOut);
     }
     EXPECT_EQ(Boxes(), QStringList());
@@ -223,8 +223,6 @@ TEST_F(RigTest, ReadersOnFaultyReplies)
 {
     const QByteArray icomMode = H("FE FE 5E E0 04 FD");
     const QByteArray icomFreq = H("FE FE 5E E0 03 FD");
-    const QByteArray icom14 = H("FE FE E0 5E 03 00 50 02 14 00 FD");
-    const QByteArray alinco = AlincoStatus('7', "0014025000");
     const QByteArray fiveShort = H("00 01 56 68 40");
     const QByteArray garbage = H("31 32 FE 34 35 36 37 38");  // eight bytes, no frame to the controller
     const QString unreadable = "Get Rig Info|Rig response could not be read: ";
@@ -245,8 +243,6 @@ TEST_F(RigTest, ReadersOnFaultyReplies)
          false, 0, "", {"Get Rig Info|Bad format in rig frequency response (bad command)."}},
         {"Icom IC-7300", {{icomMode, H("FE FE E0 5E 04 01 02 FD")}, {icomFreq, H("FE FE E0 5E 03 00 50 02 14 00 00")}},
          false, 0, "", {"Get Rig Info|Bad format in rig frequency response (no EOM)."}},
-        {"Icom IC-7300", {{icomMode, H("FE FE E0 5E 04 0C 02 FD")}, {icomFreq, icom14}}, false, 0, "",
-         {unreadable + "mode code 0C is unknown."}},
         {"Icom IC-7300", {{icomMode, H("FE FE E0 5E 04 01 02 FD")}, {icomFreq, H("FE FE E0 5E 03 00 5A 02 14 00 FD")}},
          false, 0, "", {unreadable + "its frequency holds a digit above 9."}},
         {"Icom IC-7300", {{icomMode, garbage}}, false, 0, "", {"Get Rig Info|Bad format in rig mode response (no reply frame)."}},
@@ -257,8 +253,6 @@ TEST_F(RigTest, ReadersOnFaultyReplies)
         {"Kenwood TS-2000", {{"IF;", KenwoodIF("0001402500x", '2')}}, false, 0, "",
          {"Get Rig Memory|Bad format in rig frequency response."}},
         {"Kenwood TS-2000", {{"IF;", KenwoodIF("00000000000", 'x')}}, true, 0, "", {}},
-        {"Kenwood TS-2000", {{"IF;", KenwoodIF("00014025000", '8')}}, false, 0, "",
-         {"Get Rig Memory|Bad format in rig response (unknown mode)."}},
         {"Kenwood TS-2000", {{"IF;", KenwoodIF("00014025000", 'x')}}, false, 0, "",
          {"Get Rig Memory|Bad format in rig mode response."}},
         {"Kenwood TS-2000", {{"IF;", "XF" + KenwoodIF("00014025000", '2').mid(2)}}, false, 0, "",
@@ -266,15 +260,14 @@ TEST_F(RigTest, ReadersOnFaultyReplies)
         {"Kenwood TS-2000", {{"IF;", KenwoodIF("00014025000", '2').left(37) + "0"}}, false, 0, "",
          {"Rig Get Freq/Mode|Bad format in rig Get Freq/Mode response (no EOM)."}},
         {"Yaesu FT-950", {{"IF;", YaesuIF("14025000", '8')}}, true, 14025000, "Packet", {}},
-        {"Alinco DX-70", {{"AL3H\r", alinco}}, false, 0, "",
-         {"Get Rig Info|Bad format in rig response (unknown mode)\r" + QString::fromLatin1(alinco) + "."}},
         {"JRC JST-145", {{"I\r", "I00x14025000\r"}}, false, 0, "", {"Get Rig Info|Bad format in rig response (mode)."}},
-        {"JRC JST-145", {{"I\r", "I00714025000\r"}}, false, 0, "",
-         {"Get Rig Info|Bad format in rig response (unknown mode)."}},
         {"JRC JST-145", {{"I\r", "I002140250x0\r"}}, false, 0, "", {"Get Rig Info|Bad format in rig response (frequency)."}},
         {"JRC JST-135", {}, false, 0, "", {}},
         {"Yaesu FT-1000MP", {{H("00 00 00 02 10"), fiveShort}}, false, 0, "",
          {"Get Rig Info|Rig response too short, received 5, expected 16."}},
+        // Cut short right after its mode byte: what came would read as 7.01234 MHz CW.
+        {"Yaesu FT-990", {{H("00 00 00 02 10"), H("00 0A B3 32 00 00 00 02")}}, false, 0, "",
+         {"Get Rig Info|Rig response too short, received 8, expected 16."}},
         {"Yaesu FT-1", {}, false, 0, "", {"Get Rig Info|Rig response too short, received 0, expected 0."}},
         {"Yaesu FT-920", {{H("00 00 00 02 10"), Padded(H("00 00 D6 01 28 00 00 08"), 28)}}, true, 14025000, "SSB", {}},
         // A five-byte status in any way other than the model sends it: its length, a BCD digit above 9, a
@@ -296,14 +289,14 @@ TEST_F(RigTest, ReadersOnFaultyReplies)
         {"Yaesu FT-990", {{H("00 00 00 02 10"), Padded(H("00 42 BD F0 00 00 00 04"), 16)}}, false, 0, "",
          {unreadable + "43.740 MHz is outside what the FT-990 tunes (0.1-30 MHz)."}},
         {"Kenwood TS-570", {{"IF;", KenwoodIF("01296100000", '2')}}, false, 0, "",
-         {unreadable + "1296.100 MHz is outside what the TS-570 tunes (0.5-30, 50-54 MHz)."}},
+         {unreadable + "1296.100 MHz is outside what the TS-570 tunes (0.5-60 MHz)."}},
         {"Kenwood TS-570", {{"IF;", KenwoodIF("00050125000", '2')}}, true, 50125000, "USB", {}},
         // Garbage (a wrong baud rate makes it) read as a frequency in no band of the band table, or beyond
         // what the model's frequency command carries: neither frequency nor mode, and one box.
         {"Yaesu FT-1000MP", {{H("00 00 00 02 10"), Padded(H("00 42 BD F0 00 00 00 04"), 16)}}, false, 0, "",
          {unreadable + "699.840 MHz is in no band."}},
         {"Yaesu FT-1000MP", {{H("00 00 00 02 10"), Padded(H("00 7B 98 A0 00 00 00 01"), 16)}}, false, 0, "",
-         {unreadable + "1296.000 MHz is beyond the 999.999994 MHz the rig's frequency command carries."}},
+         {unreadable + "1296.000 MHz is beyond the 999.99999 MHz the rig's frequency command carries."}},
         {"Yaesu FT-847", {{H("00 00 00 00 03"), H("07 50 00 00 01")}}, false, 0, "", {noBand75}},
         {"Kenwood TS-2000", {{"IF;", KenwoodIF("00075000000", '2')}}, false, 0, "", {noBand75}},
         {"Yaesu FT-950", {{"IF;", YaesuIF("75000000", '2')}}, false, 0, "", {noBand75}},
@@ -318,8 +311,8 @@ TEST_F(RigTest, ReadersOnFaultyReplies)
         {"TenTec 550 Omni-V",
          {{icomMode, H("FE FE E0 5E 04 01 01 FD")}, {icomFreq, H("FE FE E0 5E 03 00 50 45 01 FD")}}, false, 0, "", {unreadable + "145.500 MHz is beyond the 99.999999 MHz the rig's frequency command carries."}},
         // The reader's own fault is the one said; its stored frequency goes all the same.
-        {"Kenwood TS-2000", {{"IF;", KenwoodIF("00699840000", '8')}}, false, 0, "",
-         {"Get Rig Memory|Bad format in rig response (unknown mode)."}},
+        {"Kenwood TS-2000", {{"IF;", KenwoodIF("00699840000", 'x')}}, false, 0, "",
+         {"Get Rig Memory|Bad format in rig mode response."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
@@ -338,6 +331,68 @@ TEST_F(RigTest, ReadersOnFaultyReplies)
     }
 }
 
+// Real readings in every mode the radios have: each mode a maker publishes is read as the log names it, and
+// a well-formed reading in a mode the reader has no name for keeps its frequency with the mode left empty,
+// where the maker's list of modes grows with new radios (CI-V, the text sets, Ten-Tec, Alinco, JRC). A
+// radio that tells no frequency tells no mode either.
+TEST_F(RigTest, ReadingsInEveryModeKeepTheirFrequency)
+{
+    const QByteArray icomMode = H("FE FE 5E E0 04 FD");
+    const QByteArray icomFreq = H("FE FE 5E E0 03 FD");
+    const auto icom = [&](const char* mode, const char* freq) {
+        return Rules{{icomMode, H("FE FE E0 5E 04") + H(mode) + H("01 FD")}, {icomFreq, H("FE FE E0 5E 03") + H(freq) + H("FD")}};
+    };
+    const QByteArray ask817 = H("00 00 00 00 03");
+    const struct {
+        const char* type;
+        Rules rules;
+        int64_t hz;
+        const char* mode;
+    } cases[] = {
+        {"Icom IC-9100", icom("17", "00 00 50 45 01"), 145500000, "DSTAR"},  // DV
+        {"Icom IC-9100", icom("22", "00 00 10 96 12"), 1296100000, "DSTAR"}, // DD
+        {"Icom IC-7600", icom("12", "00 00 07 14 00"), 14070000, "PSK"},
+        {"Icom IC-7700", icom("13", "00 00 07 14 00"), 14070000, "PSK"},     // PSK-R
+        {"Icom IC-7800", icom("11", "00 00 10 07 00"), 7100000, "AM"},       // S-AM
+        {"Icom IC-7300", icom("06", "00 00 60 29 00"), 29600000, "FM"},      // WFM
+        {"Icom IC-9100", icom("16", "00 00 50 45 01"), 145500000, ""},       // a code of later radios
+        {"Yaesu FT-817", {{ask817, H("00 70 74 00 80")}}, 7074000, "LSB"},   // narrow filter on
+        {"Yaesu FT-817", {{ask817, H("01 40 74 00 81")}}, 14074000, "USB"},
+        {"Yaesu FT-857", {{ask817, H("01 40 70 00 8A")}}, 14070000, "DATA"},
+        {"Yaesu FT-897", {{ask817, H("14 41 00 00 8C")}}, 144100000, "DATA"},
+        {"Yaesu FT-817", {{ask817, H("14 55 00 00 06")}}, 145500000, "FM"},  // WFM
+        {"Yaesu FT-847", {{ask817, H("01 40 25 00 82")}}, 14025000, "CW"},
+        {"Kenwood TS-2000", {{"IF;", KenwoodIF("00014025000", '8')}}, 14025000, ""},
+        {"Elecraft K3", {{"IF;", KenwoodIF("00014080000", '9')}}, 14080000, "FSK"},
+        {"Yaesu FT-950", {{"IF;", YaesuIF("14074000", 'E')}}, 14074000, ""},
+        {"Alinco DX-77", {{"AL3H\r", AlincoStatus('7', "0014025000")}}, 14025000, ""},
+        {"JRC JST-245", {{"I\r", "I00714025000\r"}}, 14025000, ""},
+        {"TenTec 565 Orion", {{"?RMM\r", "@RMM7\r"}, {"?AF\r", "@AF14025000\r"}}, 14025000, ""},
+        {"TenTec 538 Jupiter", {{"?M\r", "M77\r"}, {"?A\r", "A" + H("00 D6 01 28") + "\r"}}, 14025000, ""},
+        {"TenTec 585 Paragon-I", {{"\\", Padded(H("01 04 00 02 05 00 00 01"), 30)}}, 14025000, ""},
+        // No frequency: no mode, whatever the mode code says.
+        {"Kenwood TS-2000", {{"IF;", KenwoodIF("00000000000", '2')}}, 0, ""},
+        {"Icom IC-7300", icom("01", "00 00 00 00 00"), 0, ""},
+        {"TenTec 565 Orion", {{"?RMM\r", "@RMM0\r"}, {"?AF\r", "@AF00000000\r"}}, 0, ""},
+        {"Yaesu FT-817", {{ask817, H("00 00 00 00 01")}}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.hz));
+        Rig(c.type, "5E");
+        radio.SetEcho(QByteArray(c.type).startsWith("Icom"));
+        radio.ClearRules();
+        for (const auto& [request, reply] : c.rules)
+            radio.On(request, reply);
+        ui.ui.ClearRecords();
+        int64_t hz = -1;
+        QString mode = "x";
+        EXPECT_TRUE(Port().RigInfoGet(hz, mode, false));
+        EXPECT_EQ(hz, c.hz);
+        EXPECT_EQ(mode, QString(c.mode));
+        EXPECT_EQ(Boxes(), QStringList());
+    }
+}
+
 // A link at the wrong speed turns every byte of a five-byte radio's status into another. What such a reply
 // reads as is taken only where it could be the radio's own reading: the model's length, decimal digits
 // where it sends BCD, a mode byte it knows, a frequency in a band and on one it tunes. Garbles of a fixed
@@ -350,15 +405,17 @@ TEST_F(RigTest, GarbledStatusRepliesAreTakenOnlyInTheModelsFormAndRange)
         int length;
         int bcdFirst;  // the BCD frequency bytes (positions from 1); 0: binary
         QList<std::pair<double, double>> tunesMHz;
+        int takenAtMost;  // of these garbles, as many as pass for a reading (none)
     } models[] = {
-        {"Yaesu FT-990", H("00 00 00 02 10"), 16, 0, {{0.1, 30}}},
-        {"Yaesu FT-1000MP", H("00 00 00 02 10"), 16, 0, {{0.1, 30}}},
-        {"Yaesu FT-100", H("00 00 00 00 10"), 16, 0, {{0.1, 970}}},
-        {"Yaesu FT-817", H("00 00 00 00 03"), 5, 1, {{0.1, 56}, {76, 154}, {420, 470}}},
-        {"Yaesu FT-767", H("00 00 00 00 0B"), 86, 2, {{0.1, 30}, {50, 54}, {144, 148}, {430, 450}}},
+        {"Yaesu FT-990", H("00 00 00 02 10"), 16, 0, {{0.1, 30}}, 0},
+        {"Yaesu FT-1000MP", H("00 00 00 02 10"), 16, 0, {{0.1, 30}}, 0},
+        {"Yaesu FT-100", H("00 00 00 00 10"), 16, 0, {{0.1, 970}}, 0},
+        {"Yaesu FT-817", H("00 00 00 00 03"), 5, 1, {{0.1, 56}, {76, 154}, {420, 470}}, 0},
+        {"Yaesu FT-767", H("00 00 00 00 0B"), 86, 2, {{0.1, 30}, {50, 54}, {144, 148}, {430, 450}}, 0},
     };
     for (const auto& m : models) {
         Rig(m.type);
+        int takenCount = 0;
         for (uint32_t seed = 1; seed <= 20; ++seed) {
             std::mt19937 random(seed);
             QByteArray reply;
@@ -377,6 +434,7 @@ TEST_F(RigTest, GarbledStatusRepliesAreTakenOnlyInTheModelsFormAndRange)
                 EXPECT_EQ(mode, "") << "never half taken";
                 continue;
             }
+            ++takenCount;
             EXPECT_EQ(reply.size(), m.length);
             for (int i = 0; m.bcdFirst > 0 && i < 4; ++i) {
                 const int byte = uchar(reply[m.bcdFirst - 1 + i]);
@@ -390,6 +448,7 @@ TEST_F(RigTest, GarbledStatusRepliesAreTakenOnlyInTheModelsFormAndRange)
             EXPECT_TRUE(tunes) << mhz << " MHz";
             EXPECT_TRUE(MBandsModes::InBand(double(hz) / 1000.0)) << mhz << " MHz";
         }
+        EXPECT_LE(takenCount, m.takenAtMost) << m.type;
     }
 }
 
@@ -403,13 +462,13 @@ TEST_F(RigTest, FiveByteModelsWithoutATableAndSharedModeBytes)
     EXPECT_TRUE(Port().RigInfoSet(0, "CW", false));
     Rig("Heath SB-1400");
     EXPECT_TRUE(Port().RigInfoSet(14100000, "RTTY", false));
-    Settle();
+    Arrived(20);
     EXPECT_EQ(radio.Received(), H("00 00 00 02 0C 00 00 00 02 0C 00 00 00 01 0C 00 00 41 01 0A"))
         << "no table: nothing; the FT-747 sends AM as CW; data by frequency";
 }
 
-// The text-command Yaesu models carry their data and narrow modes as letters in the mode column; the
-// other makes have no letters there.
+// The text-command Yaesu models carry their data and narrow modes as letters in the mode column; a letter
+// without a text leaves the mode empty, and anything but a digit or a capital letter is no mode code.
 TEST_F(RigTest, YaesuModeLettersReadAsTheirModes)
 {
     const struct {
@@ -423,9 +482,9 @@ TEST_F(RigTest, YaesuModeLettersReadAsTheirModes)
         {"Yaesu FT-950", YaesuIF("14074000", 'A'), true, "Packet", {}},       // PKT-FM
         {"Yaesu FT-2000", YaesuIF("14074000", 'B'), true, "FM", {}},          // FM-N
         {"Yaesu FT-450", YaesuIF("14074000", 'D'), true, "AM", {}},           // AM-N
-        {"Yaesu FT-950", YaesuIF("14074000", 'E'), false, "", {"Get Rig Memory|Bad format in rig mode response."}},
-        {"Kenwood TS-2000", KenwoodIF("00014074000", 'C'), false, "",
-         {"Get Rig Memory|Bad format in rig mode response."}},
+        {"Yaesu FT-950", YaesuIF("14074000", 'E'), true, "", {}},            // a letter of later models
+        {"Kenwood TS-2000", KenwoodIF("00014074000", 'C'), true, "", {}},    // none of this make's
+        {"Yaesu FT-950", YaesuIF("14074000", 'e'), false, "", {"Get Rig Memory|Bad format in rig mode response."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply.constData());
@@ -436,7 +495,7 @@ TEST_F(RigTest, YaesuModeLettersReadAsTheirModes)
         int64_t hz = -1;
         QString mode = "x";
         EXPECT_EQ(Port().RigInfoGet(hz, mode, false), c.ok);
-        EXPECT_EQ(hz, c.ok ? 14074000 : 0) << "a mode letter not read leaves no frequency either";
+        EXPECT_EQ(hz, c.ok ? 14074000 : 0) << "a reply not read leaves no frequency either";
         EXPECT_EQ(mode, QString(c.mode));
         EXPECT_EQ(Boxes(), c.boxes);
     }
@@ -541,38 +600,47 @@ TEST_F(RigTest, IcomSetsReadTheirAcknowledgement)
         radio.Clear();
         ui.ui.ClearRecords();
         EXPECT_FALSE(Port().RigInfoSet(14074000, "USB", false));
+        Arrived(c.modeCommand.size());
         Settle();
         EXPECT_EQ(radio.Received(), c.modeCommand) << "no frequency command after the mode failed";
         EXPECT_EQ(Boxes(), QStringList{c.box});
     }
 }
 
-// A frequency the model's command cannot carry whole is refused, named with the command's own limit,
-// before anything goes to the radio (not even the Paragon's clearing "="); the largest one it carries goes
-// out digit for digit, however far beyond 32 bits.
+// A frequency the model's command cannot carry whole is refused, named with the command's own limit (in
+// the step it carries: tens of Hz, the Paragon's hundreds), before anything goes to the radio (not even the
+// Paragon's clearing "="). The largest one it carries goes out digit for digit, however far beyond 32
+// bits, to a model whose range is not known; a model that does not tune there refuses it by its range.
 TEST_F(RigTest, FrequenciesBeyondTheCommandAreRefusedUnsent)
 {
     const struct {
         const char* type;
         const char* address;
         int64_t largest;
-        QByteArray command;  // the frequency command of the largest
+        QByteArray sent;     // all that the set of the largest writes (where it is refused, the FT-847's CAT-on)
         const char* named;   // the largest and the one above it as the refusal names them
         const char* above;
+        const char* tunes;   // the model's spans as its refusal of the largest names them
     } cases[] = {
-        {"Icom IC-7300", "5E", 9999999999, H("FE FE 5E E0 05 99 99 99 99 99 FD"), "9999.999999", "10000.000"},
-        {"TenTec 550 Omni-V", "04", 99999999, H("FE FE 04 E0 05 99 99 99 99 FD"), "99.999999", "100.000"},
-        {"Alinco DX-77", "", 9999999999, "AL0B9999999999\r", "9999.999999", "10000.000"},
-        {"JRC JST-135", "", 999999994, "F99999999\rH0\r", "999.999994", "999.999995"},
-        {"JRC JST-245", "", 99999999, "F99999999A\rH0\r", "99.999999", "100.000"},
-        {"Kenwood TS-570", "", 99999999999, "FA99999999999;", "99999.999999", "100000.000"},
-        {"Yaesu FT-950", "", 99999999, "FA99999999;", "99.999999", "100.000"},
-        {"TenTec 565 Orion", "", 99999999, "*AF99999999\r", "99.999999", "100.000"},
-        {"TenTec 538 Jupiter", "", 4294967295, "*A" + H("FF FF FF FF") + "\r", "4294.967295", "4294.967296"},
-        {"TenTec 585 Paragon-I", "", 99999999, "99W9999@", "99.999999", "100.000"},
-        {"Yaesu FT-1000MP", "", 999999994, H("99 99 99 99 0A"), "999.999994", "999.999995"},
-        {"Yaesu FT-847", "", 999999994, H("99 99 99 99 01"), "999.999994", "999.999995"},
-        {"Yaesu FT-767", "", 999999994, H("99 99 99 99 08"), "999.999994", "999.999995"},
+        {"Icom IC-7300", "5E", 9999999999, H("FE FE 5E E0 06 01 FD FE FE 5E E0 05 99 99 99 99 99 FD"), "9999.999999",
+         "10000.000", nullptr},
+        {"TenTec 550 Omni-V", "04", 99999999, H("FE FE 04 E0 06 01 FD FE FE 04 E0 05 99 99 99 99 FD"), "99.999999",
+         "100.000", nullptr},
+        {"Alinco DX-70", "", 9999999999, "AL2G1\rAL0B9999999999\r", "9999.999999", "10000.000", nullptr},
+        {"Alinco DX-77", "", 9999999999, {}, "9999.999999", "10000.000", "DX-77 tunes (0.5-30 MHz)"},
+        {"JRC JST-135", "", 999999994, {}, "999.99999", "999.999995", "JST-135 tunes (0.1-30 MHz)"},
+        {"JRC JST-245", "", 99999999, {}, "99.999999", "100.000", "JST-245 tunes (0.1-30, 48-54 MHz)"},
+        {"Kenwood TS-590", "", 99999999999, "FA99999999999;MD2;", "99999.999999", "100000.000", nullptr},
+        {"Kenwood TS-570", "", 99999999999, {}, "99999.999999", "100000.000", "TS-570 tunes (0.5-60 MHz)"},
+        {"Yaesu FT-950", "", 99999999, {}, "99.999999", "100.000", "FT-950 tunes (0.03-56 MHz)"},
+        {"TenTec 565 Orion", "", 99999999, {}, "99.999999", "100.000", "565 Orion tunes (0.1-30 MHz)"},
+        {"TenTec 538 Jupiter", "", 4294967295, {}, "4294.967295", "4294.967296", "538 Jupiter tunes (0.1-30 MHz)"},
+        {"TenTec 585 Paragon-I", "", 99999999, {}, "99.9999", "100.000", "585 Paragon-I tunes (0.1-30 MHz)"},
+        {"Yaesu FT-1000MP", "", 999999994, {}, "999.99999", "999.999995", "FT-1000MP tunes (0.1-30 MHz)"},
+        {"Yaesu FT-847", "", 999999994, H("00 00 00 00 00"), "999.99999", "999.999995",
+         "FT-847 tunes (0.1-30, 36-76, 108-174, 420-512 MHz)"},
+        {"Yaesu FT-767", "", 999999994, {}, "999.99999", "999.999995",
+         "FT-767 tunes (0.1-30, 50-54, 144-148, 430-450 MHz)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
@@ -582,15 +650,22 @@ TEST_F(RigTest, FrequenciesBeyondTheCommandAreRefusedUnsent)
         if (c.address[0] != 0) {
             const QByteArray usb = QByteArray::fromHex(QByteArray("FEFE") + c.address + "E00601FD");
             radio.On(usb, Ack(usb));
-            radio.On(c.command, Ack(c.command));
+            radio.On(c.sent.mid(usb.size()), Ack(c.sent.mid(usb.size())));
         }
         radio.Clear();
         ui.ui.ClearRecords();
-        EXPECT_TRUE(Port().RigInfoSet(c.largest, "USB", false));
-        Settle();
-        EXPECT_TRUE(radio.Received().contains(c.command)) << radio.Received().toHex(' ').toStdString();
+        EXPECT_EQ(Port().RigInfoSet(c.largest, "USB", false), !c.tunes);
+        Arrived(c.sent.size());
+        EXPECT_EQ(radio.Received(), c.sent);
+        if (c.tunes)
+            EXPECT_EQ(Boxes(), QStringList{QString("Rig Set Freq/Mode|Can't set rig frequency: %1 MHz is outside what "
+                                                   "the %2.")
+                                               .arg(RigCodec::MHzNamed(c.largest), c.tunes)});
+        else
+            EXPECT_EQ(Boxes(), QStringList());
 
         radio.Clear();
+        ui.ui.ClearRecords();
         EXPECT_FALSE(Port().RigInfoSet(c.largest + 1, "USB", false));
         Settle();
         EXPECT_EQ(radio.Received(), QByteArray());

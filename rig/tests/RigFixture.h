@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -89,7 +90,23 @@ protected:
         return boxes;
     }
 
-    // Lets the fake take in what was written.
+    // Lets events run until the condition holds; false when it did not within the time-out, which only a
+    // failing test waits out.
+    static bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > timeoutMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return true;
+    }
+    // Lets the fake take in what was written, until it holds at least that many bytes.
+    bool Arrived(qsizetype count) { return WaitUntil([this, count] { return radio.Received().size() >= count; }); }
+
+    // Lets events run a while: only where nothing is to come, so that a byte sent wrongly would show.
     void Settle(int ms = 60)
     {
         QElapsedTimer t;

@@ -6,6 +6,7 @@
 #include "rig/RigPanelTuning.h"
 #include "rig/tests/RigFixture.h"
 
+#include "core/LogWindowLink.h"
 #include "core/Tavo.h"
 #include "rig/MRigRotorMemories.h"
 #include "rig/RigCodec.h"
@@ -66,6 +67,13 @@ public:
 
 private:
     MemoryRig& rig_;
+};
+
+// The main window's status line as the panel speaks to it.
+class StatusLine : public LogWindowLink {
+public:
+    void LogComment(const QString& text, int) override { said << text; }
+    QStringList said;
 };
 
 class PanelTest : public RigTest {
@@ -249,10 +257,36 @@ TEST_F(PanelTest, TypedFrequencies)
     QTest::keyClick(&panel, Qt::Key_6);
     QTest::keyClicks(box, QStringLiteral(".1.q1"));  // a second point and other letters are swallowed
     EXPECT_EQ(box->text(), "6.11");
-    box->setText(QStringLiteral("61"));
-    QTest::keyClick(box, Qt::Key_M);  // above 60 MHz: dropped
+    StatusLine status;
+    LogWindowLink::Install(&status);
+    for (const char* typed : {"61", "."}) {
+        QTest::keyClick(&panel, Qt::Key_6);
+        box->setText(QString::fromLatin1(typed));
+        QTest::keyClick(box, Qt::Key_M);  // above 60 MHz, or no number: dropped, and said
+    }
+    LogWindowLink::Install(nullptr);
     EXPECT_EQ(rig.sets, sets);
     EXPECT_EQ(panel.iView, RigPanel::ViewMemories);
+    EXPECT_EQ(status.said, QStringList({"Rig Panel: 61 MHz is outside 0.1-60 MHz; nothing was sent",
+                                        "Rig Panel: \".\" is no frequency; nothing was sent"}));
+}
+
+// A typed frequency the panel takes but the radio cannot tune is refused by the rig port, said, and not sent.
+TEST_F(RigTest, PanelTypedFrequencyTheRigCannotTuneIsRefused)
+{
+    Rig(QStringLiteral("Yaesu FT-817"));
+    RigPanel* panel = RigPanel::Load();
+    ASSERT_NE(panel, nullptr);
+    const std::unique_ptr<RigPanel> owned(panel);
+    QLineEdit* box = panel->findChild<QLineEdit*>(QStringLiteral("TextSetFreq"));
+    radio.Clear();
+    QTest::keyClick(panel, Qt::Key_5);
+    QTest::keyClick(box, Qt::Key_7);
+    QTest::keyClick(box, Qt::Key_M);
+    Settle();
+    EXPECT_EQ(radio.Received(), QByteArray());
+    EXPECT_EQ(Boxes(), QStringList{"Rig Set Freq/Mode|Can't set rig frequency: 57.000 MHz is outside what the FT-817 "
+                                   "tunes (0.1-56, 76-154, 420-470 MHz)."});
 }
 
 TEST_F(PanelTest, MemoryButtonsClicksDropsAndPopup)

@@ -8,6 +8,7 @@
 #include "rig/tests/RigFixture.h"
 
 #include "platform/RtError.h"
+#include "platform/Stopwatch.h"
 #include "platform/TextFile.h"
 
 #include <QFile>
@@ -17,15 +18,6 @@
 #include <QTimer>
 
 namespace {
-
-// When each command of a stream began: the times of the reads that started at those byte positions.
-QList<qint64> Starts(const FakeRadio& radio, const QList<int>& positions)
-{
-    QList<qint64> times;
-    for (int at : positions)
-        times << radio.ReceivedAt(at);
-    return times;
-}
 
 class PaintCounter : public QWidget {
 public:
@@ -65,37 +57,50 @@ TEST_F(RigTest, PortMapOpensTheFakeAndRaisesItsLines)
     EXPECT_EQ(Boxes(), QStringList());
 }
 
+// The waits before each command and between the Paragon's characters, measured on the program's own
+// writes: each gap at least the wait the model asks for (a busy machine lengthens a gap, never shortens it).
 TEST_F(RigTest, CommandDelaysAndTheParagonsPacing)
 {
-    Rig("Kenwood TS-570");
-    radio.Clear();
-    ASSERT_TRUE(Port().RigInfoSet(7030000, "CW", false));
-    Settle(100);
-    ASSERT_EQ(radio.Received(), QByteArray("FA00007030000;MD3;"));
-    const QList<qint64> kenwood = Starts(radio, {0, 14});
-    EXPECT_GE(kenwood[0], 240);
-    EXPECT_GE(kenwood[1] - kenwood[0], 240);
-
-    Rig("TenTec 585 Paragon-I");
-    radio.Clear();
-    ASSERT_TRUE(Port().RigInfoSet(7025490, "CW", false));
-    Settle(100);
-    ASSERT_EQ(radio.Received(), QByteArray("=P07W0254@"));
-    const QList<qint64> paragon = Starts(radio, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
-    EXPECT_GE(paragon[1] - paragon[0], 0.5 * 1000 + 60) << "the clear, its character pause, then 0.5 s";
-    EXPECT_GE(paragon[2] - paragon[1], 0.5 * 1000 + 60);
-    for (int i = 3; i < 10; ++i)
-        EXPECT_GE(paragon[i] - paragon[i - 1], 65) << i;
-
-    Rig("Icom IC-735", "04");
-    radio.On(H("FE FE 04 E0 06 01 FD"), H("FE FE E0 04 FB FD"));
-    radio.On(H("FE FE 04 E0 05 00 50 02 14 00 FD"), H("FE FE E0 04 FB FD"));
-    radio.Clear();
-    ASSERT_TRUE(Port().RigInfoSet(14025000, "USB", false));
-    Settle(100);
-    const QList<qint64> icom = Starts(radio, {0, 7});
-    EXPECT_GE(icom[0], 980);
-    EXPECT_GE(icom[1] - icom[0], 980);
+    struct Case {
+        const char* type;
+        const char* address;
+        int64_t hz;
+        const char* mode;
+        QList<QByteArray> writes;
+        QList<int> gapsMs;  // the least time before each write: from the set's start, then from the write before
+    };
+    const QList<Case> cases = {
+        {"Kenwood TS-570", "", 7030000, "CW", {"FA00007030000;", "MD3;"}, {250, 250}},
+        // The clear, its character pause and the set delay; then each character a pause after the one before.
+        {"TenTec 585 Paragon-I", "", 7025490, "CW", {"=", "P", "0", "7", "W", "0", "2", "5", "4", "@"},
+         {500, 575, 575, 75, 75, 75, 75, 75, 75, 75}},
+        {"Icom IC-735", "04", 14025000, "USB", {H("FE FE 04 E0 06 01 FD"), H("FE FE 04 E0 05 00 50 02 14 00 FD")},
+         {1000, 1000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Rig(c.type, c.address);
+        for (const QByteArray& command : c.writes)
+            if (c.address[0] != 0)
+                radio.On(command, H("FE FE E0 04 FB FD"));
+        QList<std::pair<qint64, QByteArray>> writes;
+        RigExchange::WriteWatchSet([&writes](qint64 ms, const QByteArray& bytes) { writes.append({ms, bytes}); });
+        const qint64 start = Clock::MonotonicMs();
+        radio.Clear();
+        EXPECT_TRUE(Port().RigInfoSet(c.hz, c.mode, false));
+        RigExchange::WriteWatchSet({});
+        ASSERT_EQ(writes.size(), c.writes.size());
+        for (qsizetype i = 0; i < writes.size(); ++i) {
+            EXPECT_EQ(writes[i].second, c.writes[i]) << i;
+            EXPECT_GE(writes[i].first - (i == 0 ? start : writes[i - 1].first), c.gapsMs[i]) << i;
+        }
+        QByteArray all;
+        for (const QByteArray& command : c.writes)
+            all += command;
+        Arrived(all.size());
+        EXPECT_EQ(radio.Received(), all);
+    }
+    EXPECT_EQ(Boxes(), QStringList());
 }
 
 TEST_F(RigTest, WhatIsSetWhenFrequencyOrModeIsMissing)
@@ -127,12 +132,38 @@ TEST_F(RigTest, ASetChosenWhileAnotherIsSentIsSentAfterIt)
 {
     Rig("Kenwood TS-570");  // a quarter of a second before each command
     radio.Clear();
-    QTimer::singleShot(100, [this] { Port().RigInfoSet(14025000, "USB", false); });
-    QTimer::singleShot(200, [this] { Port().RigInfoSet(21025000, "CW", false); });
+    QObject context;
+    QTimer::singleShot(100, &context, [this] { Port().RigInfoSet(14025000, "USB", false); });
+    QTimer::singleShot(200, &context, [this] { Port().RigInfoSet(21025000, "CW", false); });
     EXPECT_TRUE(Port().RigInfoSet(7030000, "CW", false));
-    Settle(1000);
-    EXPECT_EQ(radio.Received(), QByteArray("FA00007030000;MD3;FA00021025000;MD3;"));
+    const QByteArray sent("FA00007030000;MD3;FA00021025000;MD3;");
+    Arrived(sent.size());
+    EXPECT_EQ(radio.Received(), sent);
     EXPECT_FALSE(Port().Busy());
+    EXPECT_EQ(Boxes(), QStringList());
+}
+
+// A Set Rig chosen while a read waits for the radio (the status poll, Ctrl+A, the K3's state) is sent as
+// soon as the read is done, not left for whatever operation comes next.
+TEST_F(RigTest, ASetChosenWhileAReadWaitsIsSentWhenTheReadEnds)
+{
+    Rig("Elecraft K3");
+    radio.On("IF;", KenwoodIF("00014025000", '2'), 300);
+    radio.On("K31;DS;K30;", "DS" + QByteArray(8, '0') + char(0x20) + char(0x00) + ';', 300);
+    for (const bool extended : {false, true}) {
+        SCOPED_TRACE(extended ? "extended state" : "frequency and mode");
+        radio.Clear();
+        QObject context;
+        QTimer::singleShot(100, &context, [this] { Port().RigInfoSet(7030000, "CW", false); });
+        int64_t hz = 0;
+        QString mode;
+        int32_t flags = 0;
+        EXPECT_TRUE(extended ? Port().RigInfoGetExtended("USB", flags, false) : Port().RigInfoGet(hz, mode, false));
+        const QByteArray sent = QByteArray(extended ? "K31;DS;K30;" : "IF;") + "FA00007030000;MD3;";
+        EXPECT_TRUE(Arrived(sent.size())) << radio.Received().toStdString();
+        EXPECT_EQ(radio.Received(), sent);
+        EXPECT_FALSE(Port().Busy());
+    }
     EXPECT_EQ(Boxes(), QStringList());
 }
 
@@ -191,7 +222,7 @@ TEST_F(RigTest, ShortReplyAndAnOverflowingOne)
     EXPECT_FALSE(Port().RigInfoGet(hz, mode, false));
     EXPECT_EQ(hz, 0);
     EXPECT_EQ(Boxes(), QStringList({"Get Rig Info|Rig response could not be read: 4294.967295 MHz is beyond the "
-                                    "999.999994 MHz the rig's frequency command carries."}));
+                                    "999.99999 MHz the rig's frequency command carries."}));
 }
 
 TEST_F(RigTest, RepliesQuickLateAndStray)
