@@ -1551,8 +1551,8 @@ void TavoInfo::TellPasswordsKept(bool inFile, bool fileKeepsOld)
                QStringLiteral(", readable by you only.");
     else
         text = QStringLiteral("No keyring answered, so passwords typed now are kept for this session only.\r\n") +
-               (fileKeepsOld ? QStringLiteral("At the next start the passwords kept in the option file ") + file +
-                                   QStringLiteral(" before come back; the new ones have to be entered again.")
+               (fileKeepsOld ? QStringLiteral("At the next start the passwords that were in the option file ") + file +
+                                   QStringLiteral(" before come back; the ones typed now have to be entered again.")
                              : QStringLiteral("They have to be entered again after the next start."));
     Ui::MsgBox(text, Ui::Information, QStringLiteral("Passwords"));
 }

@@ -262,8 +262,8 @@ TEST_F(TavoInfoTest, PasswordsNoKeyringTookStayInTheFileOrTheSession)
     const QString noKeyring = "This machine has no keyring, so passwords are kept in the option file " +
                               Path() + ", readable by you only.";
     const QString sessionOnly = "No keyring answered, so passwords typed now are kept for this session only.\r\n"
-                                "At the next start the passwords kept in the option file " +
-                                Path() + " before come back; the new ones have to be entered again.";
+                                "At the next start the passwords that were in the option file " +
+                                Path() + " before come back; the ones typed now have to be entered again.";
     struct Case {
         Secrets::Kept kept;
         bool typedInFile;  // a password typed now is written to the file
@@ -347,8 +347,8 @@ TEST_F(TavoInfoTest, APasswordTypedWhileNoKeyringAnswersLeavesTheFilesOwnThereUn
     EXPECT_EQ(run.sCallbookQRZPassword + "|" + run.sCallbookHamQTHPassword + "|" + run.sLOTWPassword,
               "qrz new|hamqth new|lotw new");
     EXPECT_EQ(scope.ui.Texts(), QStringList{"No keyring answered, so passwords typed now are kept for this session "
-                                            "only.\r\nAt the next start the passwords kept in the option file " +
-                                            Path() + " before come back; the new ones have to be entered again."});
+                                            "only.\r\nAt the next start the passwords that were in the option file " +
+                                            Path() + " before come back; the ones typed now have to be entered again."});
     TavoInfo next;
     ASSERT_TRUE(next.ConfigRead());
     EXPECT_EQ(next.sLOTWPassword, "lotw old");
@@ -372,8 +372,8 @@ TEST_F(TavoInfoTest, TheSilentKeyringBoxSaysWhatTheNextStartFinds)
         QString inFile;
         QString told;
     } cases[] = {
-        {"lotw old", sessionOnly + "At the next start the passwords kept in the option file " + Path() +
-                         " before come back; the new ones have to be entered again."},
+        {"lotw old", sessionOnly + "At the next start the passwords that were in the option file " + Path() +
+                         " before come back; the ones typed now have to be entered again."},
         {"", sessionOnly + "They have to be entered again after the next start."},
     };
     secrets.kept = Secrets::Kept::NotStored;
