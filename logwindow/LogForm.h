@@ -356,8 +356,6 @@ private:
     bool FieldDoubleClickRun(int iAction, QLineEdit* ctl, QLineEdit* ctl2);
 
     InfoFrames frames_;
-    int32_t xBorderWidth_ = 0;
-    int32_t xBorderHeight_ = 0;
     int iLastAddMode_ = 0;
     // The call and date of the entry being modified, as they stood before the last accept attempt.
     QString sEditCallsign_;
