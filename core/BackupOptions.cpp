@@ -7,6 +7,7 @@
 #include "core/MMsgBox.h"
 #include "core/MVal.h"
 #include "core/ModelessDialog.h"
+#include "core/OptionLine.h"
 #include "core/ProgramOptions.h"
 #include "core/TavoInfo.h"
 
@@ -21,7 +22,6 @@
 
 namespace {
 const QString kTitle = QStringLiteral("Backup Options");
-constexpr int kCountMax = 100;
 
 QLineEdit* NumberBox(QWidget* parent, const char* name)
 {
@@ -114,12 +114,16 @@ void BackupOptions::Refuse(const QString& message, QLineEdit* box)
 void BackupOptions::OKClick()
 {
     // Both numbers are checked even while periodic backups are off: they are stored either way.
+    int32_t lowest = 0;
+    int32_t highest = 0;
     int period = 0;
-    if (!MVal::IntegerParse(period_->text(), period, 1, 999))
-        return Refuse(QStringLiteral("Backup Period must be 1-999 days"), period_);
+    OptionBounds(QStringLiteral("LogBackupPeriod"), lowest, highest);
+    if (!MVal::IntegerParse(period_->text(), period, lowest, highest))
+        return Refuse(QStringLiteral("Backup Period must be %1-%2 days").arg(lowest).arg(highest), period_);
     int count = 0;
-    if (!MVal::IntegerParse(count_->text(), count, 1, kCountMax))
-        return Refuse(QStringLiteral("Backup Count must be 1-") + QString::number(kCountMax), count_);
+    OptionBounds(QStringLiteral("LogBackupCount"), lowest, highest);
+    if (!MVal::IntegerParse(count_->text(), count, lowest, highest))
+        return Refuse(QStringLiteral("Backup Count must be %1-%2").arg(lowest).arg(highest), count_);
     const QString folder = destination_->text().trimmed();
     if (folder.isEmpty())
         return Refuse(QStringLiteral("Please specify a backup folder"), destination_);

@@ -100,7 +100,7 @@ QString KHzText(const QString& frequency)
     return QString::number(MVal::MHzTextToKHz(MVerify::FrequencyFormat(frequency)), 'f', 0);
 }
 
-// One expansion: the rig and the QSO record are read at most once.
+// One expansion: the rig, the QSO record and the clock are read at most once.
 class Expansion {
 public:
     Expansion(const Sources& sources, int flags) : src_(sources), flags_(flags) {}
@@ -140,9 +140,9 @@ private:
         switch (macro.id) {
         case Id::Cmd: return EscapeCharacter();
         case Id::Cr: return QStringLiteral("\r");
-        case Id::Date: return MTime::FormatDateTime(1, src_.EuroDate && src_.EuroDate(), QString());
-        case Id::Time: return MTime::FormatDateTime(2, false, QString());
-        case Id::TncDate: return Clock::NowLocal().toString(QStringLiteral("yyMMddHHmmss"));
+        case Id::Date: return MTime::FormatDateTimeAt(Now(), 1, src_.EuroDate && src_.EuroDate(), QString());
+        case Id::Time: return MTime::FormatDateTimeAt(Now(), 2, false, QString());
+        case Id::TncDate: return Clock::LocalAt(Now()).toString(QStringLiteral("yyMMddHHmmss"));
         // The text goes to a cluster node or a keyer, which read "." only.
         case Id::Freq:
             return RigRead().lFreqHz ? MVal::ThousandthsToText(rig_->lFreqHz, 1, MVal::Decimal::Point) : QStringLiteral("?");
@@ -241,6 +241,14 @@ private:
         return *rig_;
     }
 
+    // The clock, read once: "#DATE #TIME" are of one moment.
+    const QDateTime& Now()
+    {
+        if (!now_.isValid())
+            now_ = Clock::NowUtc();
+        return now_;
+    }
+
     const QsoFields& Qso()
     {
         if (!qso_) {
@@ -257,6 +265,7 @@ private:
     const int flags_;
     std::optional<Rig> rig_;
     std::optional<QsoFields> qso_;
+    QDateTime now_;
 };
 
 std::optional<Sources>& Replaced()

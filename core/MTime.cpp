@@ -222,7 +222,12 @@ QString FormatWithMask(const QDateTime& moment, const QString& mask)
 
 QString FormatDateTime(int formatCode, bool dayFirst, const QString& mask)
 {
-    const QDateTime now = IsLocalCode(formatCode) ? Clock::NowLocal() : Clock::NowUtc();
+    return FormatDateTimeAt(IsLocalCode(formatCode) ? Clock::NowLocal() : Clock::NowUtc(), formatCode, dayFirst, mask);
+}
+
+QString FormatDateTimeAt(const QDateTime& moment, int formatCode, bool dayFirst, const QString& mask)
+{
+    const QDateTime now = IsLocalCode(formatCode) ? Clock::LocalAt(moment) : moment.toUTC();
     const QDate d = now.date();
     const QTime t = now.time();
     if (!mask.isEmpty()) {

@@ -16,7 +16,12 @@ int FullYear(int twoDigitYear);
 bool YearHeld(int year);
 bool IsLeapYear(int year);
 
+// The current date and/or time in the form of formatCode (1-17: local for 1-5, 12, 14 and 16, UTC for
+// the others), or through mask where one is given.
 QString FormatDateTime(int formatCode, bool dayFirst, const QString& mask);
+// The same for a moment already read from the clock: texts that belong together (a date and a time)
+// come from one reading.
+QString FormatDateTimeAt(const QDateTime& moment, int formatCode, bool dayFirst, const QString& mask);
 double NowGMT();
 int DateCompare(const QString& date1, const QString& date2, bool dayFirst);
 int TimeZoneBiasGet();

@@ -68,7 +68,8 @@ struct HeldSecret {
 
 struct TavoInfo::Private {
     bool reading = false;       // ConfigRead is running (it lets events run)
-    bool keepBackup = false;    // the last read stopped early: keep the file before the next write
+    bool keepBackup = false;    // the last read replaced a value: keep the file before the next write
+    QHash<int, QString> refused;  // rows whose value the last read replaced, with the value put in its place
     std::array<HeldSecret, kSecretAccountCount> secrets;  // in the order of kSecretAccounts
     bool toldNoKeyring = false;
     bool toldSessionOnly = false;
@@ -1113,6 +1114,28 @@ struct OptionTable {
         lines << row.key + QLatin1Char('=') + text;
     }
 
+    // A value the row cannot take (a number beyond its type, a colour that is no number): a number takes
+    // the nearest value the row's dialog allows, anything else the row's default. The value now held, as
+    // the writer puts it; empty for a line that is left out (a row without a value form of its own).
+    static QString Refused(const Row& row, TavoInfo& o, const QString& value)
+    {
+        if (row.read)
+            return {};
+        switch (row.form) {
+        case Form::Int:
+        case Form::Long:
+        case Form::Colour: row.i(o) = OptionNearest(row.key, value, row.hasDefault ? row.defInt : row.i(o)); break;
+        case Form::Size:
+        case Form::Length: Default(row, o); break;
+        default: return {};
+        }
+        if (row.after)
+            row.after(o);
+        QString text;
+        ValueText(row, o, text);
+        return text;
+    }
+
     static void Default(const Row& row, TavoInfo& o)
     {
         if (!row.hasDefault)
@@ -1372,76 +1395,103 @@ bool TavoInfo::ConfigRead()
 
     const OptionTable& table = OptionTable::Get();
     d_->reading = true;
-    bool result = false;
+    d_->refused.clear();
     int badCount = 0;
     QString badText;
     int counter = 0;
-    try {
-        for (const QString& line : lines) {
-            if (counter % 20 == 0 && QCoreApplication::instance())
-                QCoreApplication::processEvents();
-            ++counter;
-            const OptionLine split = SplitLine(line);
-            const QString& key = split.key;
-            if (key.startsWith(QLatin1Char('[')))
-                continue;
-            const auto named = table.byName.constFind(key);
-            if (named != table.byName.constEnd()) {
-                OptionTable::Apply(table.rows[*named], *this, split.value, split.raw);
-                continue;
+    // A line is listed while fewer than 20 bad ones were met; a value that could not be taken always is,
+    // since its setting now holds another.
+    const auto badLine = [&](const QString& line, const QString& note) {
+        if (++badCount >= 20 && note.isEmpty())
+            return;
+        if (badText.isEmpty())
+            badText = QStringLiteral("Bad line(s) in environment file ") + path + QLatin1Char(':') + kCrLf;
+        badText += kCrLf + QStringLiteral("Line # ") + QString::number(counter) + QStringLiteral(": ") + ShownLine(line);
+        if (!note.isEmpty())
+            badText += QStringLiteral(": ") + note;
+    };
+    for (const QString& line : lines) {
+        if (counter % 20 == 0 && QCoreApplication::instance())
+            QCoreApplication::processEvents();
+        ++counter;
+        const OptionLine split = SplitLine(line);
+        const QString& key = split.key;
+        if (key.startsWith(QLatin1Char('[')))
+            continue;
+        const auto named = table.byName.constFind(key);
+        if (named != table.byName.constEnd()) {
+            const Row& row = table.rows[*named];
+            try {
+                OptionTable::Apply(row, *this, split.value, split.raw);
+                d_->refused.remove(*named);
+            } catch (const RtException& failure) {
+                // The rest of the file is read all the same: the setting takes a value it can hold, and
+                // the file as it stands is kept aside before it is next written.
+                const QString taken = OptionTable::Refused(row, *this, split.value);
+                d_->refused.insert(*named, taken);
+                d_->keepBackup = true;
+                badLine(line, OptionRefusedNote(row.key.isEmpty() ? key : row.key, failure.Error(), taken));
             }
-            if (key.isEmpty() || key.startsWith(QLatin1Char(';')))
-                continue;
-            if (key.startsWith(QLatin1String("MSGCW")) || key.startsWith(QLatin1String("MSG"))) {
-                const QChar last = key.back();
-                const int index = last.isDigit() && last.unicode() < 128 ? last.unicode() - '0' : 0;
-                if (index >= 1 && index <= kMessages)
-                    (key.startsWith(QLatin1String("MSGCW")) ? cwMsgs_ : pktMsgs_)[index] = split.raw;
-                continue;
-            }
-            if (key.startsWith(QLatin1String("PACKETADDRESS"))) {
-                double number = 0;
-                if (NumberValue(key.mid(13), number)) {
-                    const double index = std::nearbyint(number);
-                    if (index >= 1 && index <= kAddresses)
-                        pktAddresses_[int(index)] = split.value;
-                }
-                continue;
-            }
-            if (++badCount < 20) {
-                if (badText.isEmpty())
-                    badText = QStringLiteral("Bad line(s) in environment file ") + path + QLatin1Char(':') + kCrLf;
-                badText += kCrLf + QStringLiteral("Line # ") + QString::number(counter) + QStringLiteral(": ") +
-                           ShownLine(line);
-            }
+            continue;
         }
-
-        if (!sCWPort.isEmpty())
-            iCWPortNum = ConfigCWPortRead(sCWPort, kTitle);
-        if (sCallbookType.isEmpty())
-            bCallbookHeadings = false;
-        // The rotor list once called the Orion 2800PX just "2800"; such a file turns the rotor from its first read.
-        if (sRotorType == QLatin1String("2800"))
-            sRotorType = QStringLiteral("Orion 2800PX");
-        const QString call = oStationInfo->sMyCallsign.toUpper();
-        if (call == QLatin1String("Q1AAA") || call == QLatin1String("QZ9K"))
-            bEnableTestFeatures = true;
-        result = true;
-    } catch (const RtException& failure) {
-        // The lines after this one are not read; the file is kept aside before it is next written.
-        d_->keepBackup = true;
-        MMsgBox::ErrorMessageShow(QStringLiteral("Can't read environment file ") + path, failure.Error(), kTitle, 48);
+        if (key.isEmpty() || key.startsWith(QLatin1Char(';')))
+            continue;
+        if (key.startsWith(QLatin1String("MSGCW")) || key.startsWith(QLatin1String("MSG"))) {
+            const QChar last = key.back();
+            const int index = last.isDigit() && last.unicode() < 128 ? last.unicode() - '0' : 0;
+            if (index >= 1 && index <= kMessages)
+                (key.startsWith(QLatin1String("MSGCW")) ? cwMsgs_ : pktMsgs_)[index] = split.raw;
+            continue;
+        }
+        if (key.startsWith(QLatin1String("PACKETADDRESS"))) {
+            double number = 0;
+            if (NumberValue(key.mid(13), number)) {
+                const double index = std::nearbyint(number);
+                if (index >= 1 && index <= kAddresses)
+                    pktAddresses_[int(index)] = split.value;
+            }
+            continue;
+        }
+        badLine(line, QString());
     }
+
+    if (!sCWPort.isEmpty())
+        iCWPortNum = ConfigCWPortRead(sCWPort, kTitle);
+    if (sCallbookType.isEmpty())
+        bCallbookHeadings = false;
+    // The rotor list once called the Orion 2800PX just "2800"; such a file turns the rotor from its first read.
+    if (sRotorType == QLatin1String("2800"))
+        sRotorType = QStringLiteral("Orion 2800PX");
+    const QString call = oStationInfo->sMyCallsign.toUpper();
+    if (call == QLatin1String("Q1AAA") || call == QLatin1String("QZ9K"))
+        bEnableTestFeatures = true;
     d_->reading = false;
 
+    if (!d_->refused.isEmpty())
+        badText += kCrLf + kCrLf + QStringLiteral("The file as it stands is copied to ") + path +
+                   QStringLiteral(".bak before it is next written");
     if (badCount > 0)
         MMsgBox::ErrorMessageShow(badText, nullptr, kTitle, 48);
 
     // A password found in the file that a keyring has now stored leaves the file at once; one that
     // stays there makes the file its owner's alone.
-    if (SecretsAfterRead(path) && result)
+    if (SecretsAfterRead(path))
         ConfigWrite();
-    return result;
+    return true;
+}
+
+bool TavoInfo::ReadAsWritten(const QString& key)
+{
+    const OptionTable& table = OptionTable::Get();
+    const auto named = table.byName.constFind(key.toUpper());
+    if (named == table.byName.constEnd())
+        return true;
+    const auto refused = d_->refused.constFind(*named);
+    if (refused == d_->refused.constEnd())
+        return true;
+    QString now;
+    OptionTable::ValueText(table.rows[*named], *this, now);
+    return now != *refused;
 }
 
 bool TavoInfo::SecretsAfterRead(const QString& path)
@@ -1551,8 +1601,8 @@ void TavoInfo::TellPasswordsKept(bool inFile, bool fileKeepsOld)
                QStringLiteral(", readable by you only.");
     else
         text = QStringLiteral("No keyring answered, so passwords typed now are kept for this session only.\r\n") +
-               (fileKeepsOld ? QStringLiteral("At the next start the passwords kept in the option file ") + file +
-                                   QStringLiteral(" before come back; the new ones have to be entered again.")
+               (fileKeepsOld ? QStringLiteral("At the next start the passwords that were in the option file ") + file +
+                                   QStringLiteral(" before come back; the ones typed now have to be entered again.")
                              : QStringLiteral("They have to be entered again after the next start."));
     Ui::MsgBox(text, Ui::Information, QStringLiteral("Passwords"));
 }
@@ -1569,8 +1619,8 @@ bool TavoInfo::KeepBackup(const QString& path)
         MMsgBox::ErrorMessageShow(QStringLiteral("Can't open environment file ") + path, error, kTitle, 48);
         return false;
     }
-    // The copy keeps every setting, and a password only while no keyring holds it: the lines after the
-    // one the read stopped at were never read, so nothing else keeps theirs.
+    // The copy keeps every setting as the file wrote it, and a password only while no keyring holds it:
+    // a value the read could not take is written anew as the one put in its place.
     QStringList kept;
     for (const QString& line : lines) {
         const OptionLine split = SplitLine(line);

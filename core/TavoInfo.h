@@ -435,8 +435,12 @@ public:
     int32_t& lRigRotorMemoryFlags(int index);
 
     // --- operations ----------------------------------------------------------------------------------
-    // Sets every default, then reads the option file. True when the file was read to its end or does not
-    // exist (a first run); failures and bad lines are reported inside. A password found in the file goes
+    // Sets every default, then reads the option file. True when the file was read or does not exist (a
+    // first run); false only when it cannot be opened. Bad lines are reported inside, once: among them a
+    // value its setting cannot take (a number beyond its type, a colour that is no number), named with
+    // its line, which takes the nearest value the setting's dialog allows (else its default) while the
+    // rest of the file is read; the file as it stands is then copied to "<file>.bak" before it is next
+    // written. A password found in the file goes
     // to the keyring and leaves the file (rewritten at once) only once the keyring has said it stored it;
     // where none took it, the file stays its store and is made its owner's alone.
     bool ConfigRead();
@@ -451,6 +455,11 @@ public:
     // The number of a CW port text read from an option file; a port it refuses is reported (the box titled
     // title) and becomes "None", number 0.
     static int ConfigCWPortRead(QString& sPort, const QString& title);
+
+    // False while the setting of the key holds the value the last read put in place of one it could not
+    // take (see ConfigRead); true once anything stores another value in it, and for every other key. What
+    // acts on a setting in a way that cannot be undone (backups deleted by their count) waits for it.
+    bool ReadAsWritten(const QString& key);
 
     // The option file's path: the program options' file name in the data folder.
     static QString OptionFilePath();

@@ -138,7 +138,7 @@ void RowsWrite(QStringList& lines, const Row* first, const Row* last, const CWCo
         lines << QLatin1String(row->key) + QLatin1Char('=') + ValueText(*row, info);
 }
 
-// A number too large for its option is an overflow, which stops the reading.
+// A number too large for its option throws the overflow (see LineApply).
 void RowApply(const Row& row, CWConfigInfo& info, const QString& value)
 {
     switch (row.form) {
@@ -254,18 +254,48 @@ void CWConfigInfo::DefaultsSet()
 void CWConfigInfo::LineApply(const QString& line, int number, const QString& path)
 {
     const OptionLine split = SplitLine(line);
+    const auto badLine = [&](const QString& note) {
+        MMsgBox::ErrorMessageShow(QStringLiteral("Bad line in environment file ") + path + QLatin1Char('.') + kCrLf +
+                                      QStringLiteral("Line # ") + QString::number(number) + QStringLiteral(": ") +
+                                      line + note,
+                                  nullptr, kReadTitle, 48);
+    };
+    try {
+        if (!KeyApply(split))
+            badLine(QString());
+    } catch (const RtException& failure) {
+        // A value its option cannot hold: the option takes the nearest value its dialog allows (else its
+        // default), the rest of the file is read, and the file as it stands is kept before it is next
+        // written.
+        QString taken;
+        QString key = split.key;
+        if (const Row* row = RowFind(split.key)) {
+            static const CWConfigInfo defaults;
+            this->*row->i = OptionNearest(QLatin1String(row->key), split.value, defaults.*row->i);
+            taken = ValueText(*row, *this).trimmed();
+            key = QLatin1String(row->key);
+        }
+        keepBackup_ = true;
+        badLine(QStringLiteral(": ") + OptionRefusedNote(key, failure.Error(), taken) + kCrLf + kCrLf +
+                QStringLiteral("The file as it stands is copied to ") + path +
+                QStringLiteral(".bak before it is next written"));
+    }
+}
+
+bool CWConfigInfo::KeyApply(const OptionLine& split)
+{
     const QString& key = split.key;
     if (key == QLatin1String("[DITTAR]") || key == QLatin1String("[WINKEY]"))
-        return;
+        return true;
     if (key == QLatin1String("CALL")) {
         if (!oStationInfo)
             oStationInfo = std::make_unique<Dittar::LogEntry>();
         oStationInfo->sMyCallsign = split.value;
-        return;
+        return true;
     }
     if (const Row* row = RowFind(key)) {
         RowApply(*row, *this, split.value);
-        return;
+        return true;
     }
     if (key == QLatin1String("CWKBFONTNAME"))
         oCWKBFont->sFontName = split.value;
@@ -281,19 +311,15 @@ void CWConfigInfo::LineApply(const QString& line, int number, const QString& pat
         oCWKBFont->bFontStrikethru = MVal::BoolParse(split.value);
     else if (key == QLatin1String("VERSION"))
         sBrevonVersion = split.value;
-    else if (key.isEmpty())
-        return;
     else if (key.startsWith(QLatin1String("MSGCW"))) {
         const QChar last = key.back();
         const int index = last >= QLatin1Char('0') && last <= QLatin1Char('9') ? last.unicode() - '0' : 0;
         if (index >= 1 && index <= 8)
             cwMsgs_[size_t(index)] = split.raw;
-    } else if (!key.startsWith(QLatin1Char(';'))) {
-        MMsgBox::ErrorMessageShow(QStringLiteral("Bad line in environment file ") + path + QLatin1Char('.') + kCrLf +
-                                      QStringLiteral("Line # ") + QString::number(number) + QStringLiteral(": ") +
-                                      line,
-                                  nullptr, kReadTitle, 48);
+    } else if (!key.isEmpty() && !key.startsWith(QLatin1Char(';'))) {
+        return false;
     }
+    return true;
 }
 
 bool CWConfigInfo::ConfigRead()
@@ -311,14 +337,9 @@ bool CWConfigInfo::ConfigRead()
         MMsgBox::ErrorMessageShow(QStringLiteral("Can't open options file ") + path, error, kReadTitle, 48);
         return false;
     }
-    try {
-        int number = 0;
-        for (const QString& line : lines)
-            LineApply(line, ++number, path);
-    } catch (const RtException& failure) {
-        MMsgBox::ErrorMessageShow(QStringLiteral("Can't read options file ") + path, failure.Error(), kReadTitle, 48);
-        return false;
-    }
+    int number = 0;
+    for (const QString& line : lines)
+        LineApply(line, ++number, path);
     if (!sCWPort.isEmpty())
         iCWPortNum = TavoInfo::ConfigCWPortRead(sCWPort, kReadTitle);
     bConfigLoaded = true;
@@ -355,8 +376,10 @@ bool CWConfigInfo::ConfigWrite()
     if (!bConfigLoaded)
         return false;
     const QString path = OptionFilePath();
-    TextFile::Writer writer;
     RtError error;
+    if (keepBackup_ && !BackupKeep(path))
+        return false;
+    TextFile::Writer writer;
     if (!writer.Open(path, &error)) {
         MMsgBox::ErrorMessageShow(QStringLiteral("Can't open options file ") + path, error, kWriteTitle, 48);
         return false;
@@ -372,6 +395,25 @@ bool CWConfigInfo::ConfigWrite()
         MMsgBox::ErrorMessageShow(QStringLiteral("Can't write options file ") + path, error, kWriteTitle, 48);
         return false;
     }
+    return true;
+}
+
+bool CWConfigInfo::BackupKeep(const QString& path)
+{
+    QStringList lines;
+    RtError error;
+    if (QFileInfo::exists(path)) {
+        if (!TextFile::ReadLines(path, lines, &error)) {
+            MMsgBox::ErrorMessageShow(QStringLiteral("Can't open options file ") + path, error, kWriteTitle, 48);
+            return false;
+        }
+        const QString backup = path + QStringLiteral(".bak");
+        if (!TextFile::WriteLines(backup, lines, &error)) {
+            MMsgBox::ErrorMessageShow(QStringLiteral("Can't write options file ") + backup, error, kWriteTitle, 48);
+            return false;
+        }
+    }
+    keepBackup_ = false;
     return true;
 }
 

@@ -6,8 +6,9 @@
 //
 // The reader takes any key on any line ("[Dittar]" and "[WinKey]" are only headings) and separates key
 // and value at the first "=" or, failing that, the first blank. A bad key gets a box of its own and the
-// reading goes on; a number too large for its option stops the reading, and the file is then never
-// written during the run, so that a damaged file is not replaced by defaults.
+// reading goes on; so does a number too large for its option, which takes the nearest value the
+// option's dialog allows (else its default), and the file as it stands is then copied to "<file>.bak"
+// before it is next written.
 
 #include "dittar/LogEntry.h"
 
@@ -19,13 +20,14 @@
 
 class FontInfo;
 struct CWSettings;
+struct OptionLine;
 
 class CWConfigInfo {
 public:
     CWConfigInfo();
     ~CWConfigInfo();
 
-    bool bConfigLoaded = false;  // read to its end, or no file yet: only then is the file written
+    bool bConfigLoaded = false;  // read, or no file yet: only then is the file written
     bool bEuroDate = false;      // fixed
     QString sBrevonVersion;      // the version the file was last written by
     std::unique_ptr<FontInfo> oCWKBFont;
@@ -93,6 +95,12 @@ public:
 private:
     void DefaultsSet();
     void LineApply(const QString& line, int number, const QString& path);
+    // Takes one line's key and value; false for a key the reader does not know.
+    bool KeyApply(const OptionLine& split);
+    // Copies the file at path to "<path>.bak" (a value it held was replaced); false, said, when it cannot.
+    bool BackupKeep(const QString& path);
+
+    bool keepBackup_ = false;
 
     std::array<QString, 9> cwMsgs_;
 };

@@ -13,6 +13,7 @@
 #include "core/TavoInfo.h"
 #include "logdb/TavoRecordHelpers.h"
 #include "logdb/QsoSources.h"
+#include "platform/Clock.h"
 #include "refdata/MBandsModes.h"
 #include "refdata/MPrefixes.h"
 #include "refdata/MVerifyLists.h"
@@ -42,8 +43,13 @@ bool LogEntry::SetDefaultValues(const LogEntryDefaults& oDefaults)
     return Reported(QStringLiteral("Can't set default values"), QStringLiteral("Set Defaults"), [&] {
         const TavoInfo& info = TavoInfo::Current();
         const LogEntryDefaults& d = oDefaults;
-        x_qsodate = d.bUseCurrentDate ? MTime::FormatDateTime(info.bUseUTC ? 6 : 1, info.bEuroDate, QString()) : d.sDate;
-        x_qsotime = d.bUseCurrentTime ? MTime::FormatDateTime(info.bUseUTC ? 7 : 2, info.bEuroDate, QString()) : d.sTime;
+        // The date and the time come from one reading: an entry begun as midnight passes never takes the
+        // old day with the new day's time.
+        const QDateTime now = d.bUseCurrentDate || d.bUseCurrentTime ? Clock::NowUtc() : QDateTime();
+        x_qsodate = d.bUseCurrentDate ? MTime::FormatDateTimeAt(now, info.bUseUTC ? 6 : 1, info.bEuroDate, QString())
+                                      : d.sDate;
+        x_qsotime = d.bUseCurrentTime ? MTime::FormatDateTimeAt(now, info.bUseUTC ? 7 : 2, info.bEuroDate, QString())
+                                      : d.sTime;
 
         // The radio is asked once for both; what it left is used whether or not it answered.
         int64_t hz = 0;

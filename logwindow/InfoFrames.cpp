@@ -92,7 +92,10 @@ InfoFrames::Result InfoFrames::Switch(int iWhichFrame, bool bDoingStartup, const
         else if (iWhichFrame == last)
             show = bDoingStartup ? !bLastFrameHidden : true;
         else if (iWhichFrame == -1)
-            show = !bLastFrameHidden;
+            // As a start from the same choice lays it out: the chosen frame as it was left; a frame that
+            // is not the choice shows when it is one of its own, and the reduced "No Info" form does not
+            // (it would take the QSO/QSL fields from a QSO/QSL frame that is always shown).
+            show = iInfoFrame == last ? !bLastFrameHidden : last != 5;
         result.shown[size_t(last)] = show;
         bLastFrameHidden = !show;
         result.sCycleLabel = (show ? QStringLiteral("Hide ") : QStringLiteral("Show ")) + FrameName(last);

@@ -221,8 +221,9 @@ public:
     bool FieldsSetFromCallbook(const QString& sTheCall, int iType, bool bReplace, bool bQuiet);
     // Runs one of the fill actions (0-23) that a double-click, the pop-up menu or the Edit menu start on
     // a field; ctl2 is the partner field of the prefix/country and county/state pairs. True when the
-    // action changed the entry (for a callbook fill: the call was found).
-    bool FieldDoubleClick(int iAction, QLineEdit* ctl, QLineEdit* ctl2 = nullptr);
+    // action changed the entry (for a callbook fill: the call was found). The date and time fills
+    // (actions 0-3) show the moment at, or the clock's time now where at is not valid.
+    bool FieldDoubleClick(int iAction, QLineEdit* ctl, QLineEdit* ctl2 = nullptr, const QDateTime& at = QDateTime());
     // The pop-up menu of a field (upper-cased object name, array index or -1): built, shown at a screen
     // position, obeyed.
     void PopupDisplay(const QString& sControlName, int index, const QPoint& at);
@@ -353,11 +354,9 @@ private:
     void PopupEntryMove(int item);
     void PopupRotor(const QString& caption);
     void SelectionAtPressRestore(QLineEdit* field);
-    bool FieldDoubleClickRun(int iAction, QLineEdit* ctl, QLineEdit* ctl2);
+    bool FieldDoubleClickRun(int iAction, QLineEdit* ctl, QLineEdit* ctl2, const QDateTime& at);
 
     InfoFrames frames_;
-    int32_t xBorderWidth_ = 0;
-    int32_t xBorderHeight_ = 0;
     int iLastAddMode_ = 0;
     // The call and date of the entry being modified, as they stood before the last accept attempt.
     QString sEditCallsign_;

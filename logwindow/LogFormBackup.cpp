@@ -452,9 +452,12 @@ bool LogForm::BackupMake(BackupKind kind, QString* sBackupFile)
                     return a.day < b.day;
                 return a.copy != b.copy ? a.copy < b.copy : a.name < b.name;
             });
+            // A count the option file held but that could not be read as written says nothing of how
+            // many the operator keeps: none goes until a count is stored.
             const size_t keepEarlier = size_t(std::max(info.iLogBackupCount - 1 - todaysCopies, 0));
-            for (size_t i = 0; i + keepEarlier < earlier.size(); ++i)
-                TavoDB::BackupCopyRemove(folder.filePath(earlier[i].name));
+            if (info.ReadAsWritten(QStringLiteral("LogBackupCount")))
+                for (size_t i = 0; i + keepEarlier < earlier.size(); ++i)
+                    TavoDB::BackupCopyRemove(folder.filePath(earlier[i].name));
 
             // Copies of the option files, each replacing the one before once it is whole (a copy that
             // fails leaves the one before); never in the folder of the files themselves, where the copy

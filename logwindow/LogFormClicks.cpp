@@ -17,6 +17,7 @@
 #include "refdata/MIota.h"
 #include "refdata/MPrefixes.h"
 #include "refdata/ModeSelect.h"
+#include "platform/Clock.h"
 
 #include <QLineEdit>
 
@@ -49,7 +50,7 @@ void LookupShow(const QString& call)
 
 }  // namespace
 
-bool LogForm::FieldDoubleClick(int iAction, QLineEdit* ctl, QLineEdit* ctl2)
+bool LogForm::FieldDoubleClick(int iAction, QLineEdit* ctl, QLineEdit* ctl2, const QDateTime& at)
 {
     if (!ctl)
         return false;
@@ -59,7 +60,7 @@ bool LogForm::FieldDoubleClick(int iAction, QLineEdit* ctl, QLineEdit* ctl2)
     }
     bool changed = false;
     try {
-        changed = FieldDoubleClickRun(iAction, ctl, ctl2);
+        changed = FieldDoubleClickRun(iAction, ctl, ctl2, at);
     } catch (...) {
         MMsgBox::ErrorShowCurrent(QStringLiteral("Problems with double-click"), QStringLiteral("Double Click"));
         return false;
@@ -73,10 +74,12 @@ bool LogForm::FieldDoubleClick(int iAction, QLineEdit* ctl, QLineEdit* ctl2)
     return changed;
 }
 
-bool LogForm::FieldDoubleClickRun(int iAction, QLineEdit* ctl, QLineEdit* ctl2)
+bool LogForm::FieldDoubleClickRun(int iAction, QLineEdit* ctl, QLineEdit* ctl2, const QDateTime& at)
 {
     const TavoInfo& info = TavoInfo::Current();
-    auto now = [&info](int code) { return MTime::FormatDateTime(code, info.bEuroDate, QString()); };
+    auto now = [&info, &at](int code) {
+        return MTime::FormatDateTimeAt(at.isValid() ? at : Clock::NowUtc(), code, info.bEuroDate, QString());
+    };
     auto write = [ctl](const QString& text) {
         FieldTextSet(ctl, text);
         return true;

@@ -8,6 +8,7 @@
 #include "core/TavoInfo.h"
 #include "logdb/LogEntry.h"
 #include "logdb/LogRecords.h"
+#include "platform/Clock.h"
 #include "platform/Ui.h"
 
 #include <QAction>
@@ -43,8 +44,10 @@ void LogForm::EntryDateTimeNow()
     if (mode != 3 && !bDoingEdit)
         return;
     const bool utc = TavoInfo::Current().bUseUTC;
-    FieldDoubleClick(utc ? 1 : 0, Field(QStringLiteral("DateText")));
-    FieldDoubleClick(utc ? 3 : 2, Field(QStringLiteral("TimeText")));
+    // Both from one reading of the clock, so that the date and the time are of one moment.
+    const QDateTime now = Clock::NowUtc();
+    FieldDoubleClick(utc ? 1 : 0, Field(QStringLiteral("DateText")), nullptr, now);
+    FieldDoubleClick(utc ? 3 : 2, Field(QStringLiteral("TimeText")), nullptr, now);
     if (mode == 3) {
         // The new date and time stand in the viewed entry unsaved; only a modification stores them.
         LogModeSwitch(3);

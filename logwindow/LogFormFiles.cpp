@@ -85,6 +85,9 @@ bool SameLog(const QString& a, const QString& b)
            one.st_ino == two.st_ino;
 }
 
+// What a working copy's name adds to the name of the file it is to replace: ".123456.tmp".
+constexpr int kWorkSuffixLength = 11;
+
 // A free name beside a file, for the copy that replaces it once complete.
 QString WorkFileName(const QString& path)
 {
@@ -96,19 +99,32 @@ QString WorkFileName(const QString& path)
     }
 }
 
-// Why the copy may not go to the destination, or nothing when it may: its folder must take a new file
-// (the copy is made beside it), and no program may hold an existing destination open as a log (replacing
-// a file under a running program would lose what that program writes).
+// Throws the failure again; a full disk with the folder the file was to go to.
+[[noreturn]] void DiskFullNamed(const std::exception_ptr& failure, const QString& destination)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const RtException& e) {
+        if (e.Number() != Dao::Err::DiskFull && e.Number() != RtErr::DiskFull)
+            throw;
+        throw RtException(e.Number(), QStringLiteral("Not enough space on disk in the folder '") +
+                                          QFileInfo(destination).absolutePath() + QStringLiteral("'."));
+    }
+}
+
+// Why the copy may not go to the destination, or nothing when it may: its folder must be there and take
+// a new file (the copy is made beside it), and no program may hold an existing destination open as a log
+// (replacing a file under a running program would lose what that program writes).
 std::optional<RtError> DestinationRefusal(const QString& path)
 {
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
-    if (QFileInfo(folder).isDir()) {
-        if (const int refusal = TextFile::NewFileRefusal(WorkFileName(path)))
-            return RtError::Make(refusal == ENOSPC || refusal == EDQUOT ? RtErr::DiskFull : RtErr::PermissionDenied,
-                                 QStringLiteral("The folder '") + folder + QStringLiteral("' cannot be written: ") +
-                                     QString::fromLocal8Bit(std::strerror(refusal)));
-    }
+    if (!QFileInfo(folder).isDir())
+        return TextFile::OpenError(path, true, QFileDevice::OpenError);
+    if (const int refusal = TextFile::NewFileRefusal(WorkFileName(path)))
+        return RtError::Make(refusal == ENOSPC || refusal == EDQUOT ? RtErr::DiskFull : RtErr::PermissionDenied,
+                             QStringLiteral("The folder '") + folder + QStringLiteral("' cannot be written: ") +
+                                 QString::fromLocal8Bit(std::strerror(refusal)));
     if (!info.exists())
         return std::nullopt;
     try {
@@ -312,6 +328,10 @@ bool LogForm::LogFileCopy()
                     kCopyTitle, 48);
                 return;
             }
+            // The copy is made beside the destination under a longer name, which the database engine
+            // must take too; a failure from here on names both logs.
+            source = Tavo::Get().sCurrentLogPath;
+            Dao::PathLengthCheck(destination, kWorkSuffixLength);
             if (const std::optional<RtError> refusal = DestinationRefusal(destination)) {
                 const QString message =
                     QFileInfo::exists(destination)
@@ -321,7 +341,6 @@ bool LogForm::LogFileCopy()
                 MMsgBox::ErrorMessageShow(message, &*refusal, kCopyTitle, 48);
                 return;
             }
-            source = Tavo::Get().sCurrentLogPath;
             done = LogFileCopySteps(source, destination);
         },
         [&] {
@@ -362,7 +381,9 @@ bool LogForm::LogFileCopySteps(const QString& source, const QString& destination
     bool made = false;
     std::exception_ptr failure;
     try {
-        if (TavoDB::LogCreate(work) && LogFileOpen(work, false, true)) {
+        // Made here, not by the log's own create, so that a failure is said as this copy's.
+        Dao::Database::Create(work)->Close();
+        if (LogFileOpen(work, false, true)) {
             for (const char* table : kCopyTables)
                 targetFields.insert(QString::fromLatin1(table),
                                     FieldNames(*TavoDB::Get().oLogDatabase, QString::fromLatin1(table)));
@@ -379,14 +400,18 @@ bool LogForm::LogFileCopySteps(const QString& source, const QString& destination
         return false;
     }
     if (failure)
-        std::rethrow_exception(failure);
+        DiskFullNamed(failure, destination);
     if (!made)
         return false;
 
     SetMousePointer(11);
     MCommon::WaitMessageShow(QStringLiteral("Copying log '") + LogName(source) + QStringLiteral("' to '") +
                              LogName(destination) + QStringLiteral("'."));
-    TablesCopy(*TavoDB::Get().oLogDatabase, work, targetFields);
+    try {
+        TablesCopy(*TavoDB::Get().oLogDatabase, work, targetFields);
+    } catch (...) {
+        DiskFullNamed(std::current_exception(), destination);
+    }
     // The old file goes when the copy is there, and nothing of it beside the place is read over the copy.
     try {
         Dao::FilePlace(work, destination);

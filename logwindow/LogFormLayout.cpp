@@ -340,14 +340,6 @@ const char* const kInfoFrameNames[] = {nullptr, "FrameLog", "FrameAwards", "Fram
 
 void LogForm::SwitchInfoFrame(int iWhichFrame, bool bDoingStartup)
 {
-    if (xBorderWidth_ == 0) {
-        xBorderWidth_ = int32_t(Twips::FromPixelsX(frameGeometry().width() - width()));
-        xBorderHeight_ = int32_t(Twips::FromPixelsY(frameGeometry().height() - height()));
-        if (QWidget* menu = menuWidget())
-            xBorderHeight_ += HeightOf(menu);
-        if (xBorderHeight_ > 1000)
-            xBorderHeight_ = 780;
-    }
     InfoFrames::FrameFlags now{};
     for (int i = 1; i <= 4; ++i)
         now[size_t(i)] = !controls_.value(QString::fromLatin1(kInfoFrameNames[i]))->isHidden();
@@ -401,7 +393,9 @@ void LogForm::FramesLayout(const InfoFrames::Result& choice)
 {
     const TavoInfo& info = TavoInfo::Current();
     QWidget* top = controls_.value(QStringLiteral("FrameTop"));
-    const int32_t w = WidthOf(top) + xBorderWidth_ + 120;
+    // The frames are centred in the window's own area: the same before the window is first shown (when
+    // the window manager's border is not known) and after, so a new layout matches the first one.
+    const int32_t w = WidthOf(top) + 120;
     auto placeAt = [](QWidget* frame, int32_t x, int32_t y) {
         frame->move(Twips::ToPixelsX(x), Twips::ToPixelsY(y));
         frame->setVisible(true);
@@ -460,7 +454,7 @@ void LogForm::FramesLayout(const InfoFrames::Result& choice)
 
     QWidget* control = controls_.value(QStringLiteral("FrameControl"));
     placeAt(control, (w - WidthOf(control)) / 2, y);
-    WindowSizeSet(w + 80 - xBorderWidth_, y + HeightOf(control));
+    WindowSizeSet(w + 80, y + HeightOf(control));
 }
 
 void LogForm::WindowSizeSet(int32_t clientWidth, int32_t clientHeight)

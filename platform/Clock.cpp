@@ -15,6 +15,18 @@ QDateTime gUtc;
 int gOffset = 0;
 qint64 gMonotonicPinned = 0;  // the monotonic clock while pinned
 qint64 gMonotonicAhead = 0;   // how far the monotonic clock runs ahead of the system's since a pin
+qint64 gStepMs = 0;           // how far the pinned moment moves on after each reading
+
+// The pinned moment, moved on by the step after it was read.
+QDateTime PinnedReading()
+{
+    const QDateTime now = gUtc;
+    if (gStepMs > 0) {
+        gUtc = gUtc.addMSecs(gStepMs);
+        gMonotonicPinned += gStepMs;
+    }
+    return now;
+}
 
 qint64 SystemMonotonicMs()
 {
@@ -34,7 +46,7 @@ qint64 MonotonicMs()
 
 QDateTime NowUtc()
 {
-    return gFixed ? gUtc : QDateTime::currentDateTimeUtc();
+    return gFixed ? PinnedReading() : QDateTime::currentDateTimeUtc();
 }
 
 int YearUtc()
@@ -60,7 +72,12 @@ QDateTime NowLocal()
 {
     if (!gFixed)
         return QDateTime::currentDateTime();
-    return gUtc.toOffsetFromUtc(gOffset);
+    return PinnedReading().toOffsetFromUtc(gOffset);
+}
+
+QDateTime LocalAt(const QDateTime& moment)
+{
+    return gFixed ? moment.toOffsetFromUtc(gOffset) : moment.toLocalTime();
 }
 
 int UtcOffsetSeconds()
@@ -77,7 +94,7 @@ int UtcOffsetSecondsAt(const QDateTime& utc)
     return utc.toLocalTime().offsetFromUtc();
 }
 
-void SetFixed(const QDateTime& utc, int offsetSeconds)
+void SetFixed(const QDateTime& utc, int offsetSeconds, qint64 stepMs)
 {
     const QDateTime to = utc.toUTC();
     if (!gFixed)
@@ -87,6 +104,7 @@ void SetFixed(const QDateTime& utc, int offsetSeconds)
     gFixed = true;
     gUtc = to;
     gOffset = offsetSeconds;
+    gStepMs = stepMs;
 }
 
 void Reset()
@@ -94,6 +112,7 @@ void Reset()
     if (gFixed)
         gMonotonicAhead = std::max(gMonotonicAhead, gMonotonicPinned - SystemMonotonicMs());
     gFixed = false;
+    gStepMs = 0;
 }
 
 }  // namespace Clock

@@ -133,6 +133,7 @@ std::unique_ptr<Database> Database::Create(const QString& path)
         Raise(Err::InvalidPath, path);
     if (info.exists())
         Raise(Err::DatabaseExists);
+    PathLengthCheck(path);
     SideFilesCheck(path);
     std::unique_ptr<Database> db(new Database);
     db->conn_ = std::make_shared<Connection>();
@@ -222,8 +223,27 @@ std::unique_ptr<Database> Database::OpenToInspect(const QString& path)
                                                  QStringLiteral(" The copy failed: ") + why);
 }
 
+int PathLimit()
+{
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    return (vfs ? vfs->mxPathname : 512) - int(sizeof("-journal") - 1);
+}
+
+void PathLengthCheck(const QString& path, int room)
+{
+    const qsizetype length = QFile::encodeName(QFileInfo(path).absoluteFilePath()).size();
+    const int limit = PathLimit() - room;
+    if (length > limit)
+        throw RtException(Err::InvalidPath, QStringLiteral("The path '%1' is %2 bytes long; a database file's path "
+                                                           "may have at most %3 bytes")
+                                                .arg(path)
+                                                .arg(length)
+                                                .arg(limit));
+}
+
 void RegularFilesCheck(const QString& path)
 {
+    PathLengthCheck(path);
     const TextFile::PathKind kind = TextFile::KindOf(path);
     if (path.isEmpty() || kind == TextFile::PathKind::Folder)
         Raise(Err::InvalidPath, path);

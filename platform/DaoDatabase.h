@@ -175,6 +175,13 @@ private:
 // device or a folder. Every open of this layer asks it first; a caller that hands a path to the engine
 // itself (ATTACH) asks it too.
 void RegularFilesCheck(const QString& path);
+// The longest full path, in bytes, the engine opens a database file under (it keeps room to add
+// "-journal"). Create and every open refuse a longer one with 3044, naming the path, its length and this
+// limit, where the engine itself would say only that it cannot find the file.
+int PathLimit();
+// Throws that 3044 for a path longer than the limit less room: the bytes a caller adds to the path for
+// a file of its own beside it (a working copy).
+void PathLengthCheck(const QString& path, int room = 0);
 
 // --- a database file and its side files ---
 // The engine keeps beside a database file its rollback journal ("-journal") and, in WAL mode, its log of

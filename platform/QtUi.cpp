@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGridLayout>
@@ -109,8 +111,22 @@ std::optional<QString> QtBackend::AskFile(const FileRequest& request, QWidget* p
     dialog.setFileMode(request.save || !request.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!request.overwritePrompt)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
+    if (!request.fileName.isEmpty()) {
+        // A suggested file whose folder is gone (a remembered export on a drive that is not there): the
+        // dialog would read the whole path, less its leading "/", against its own folder. It opens at the
+        // nearest folder that is there instead, with the rest of the path as the name, so that what comes
+        // back is the path as suggested, and a write there says which folder is missing.
+        const QFileInfo suggested(request.fileName);
+        QDir folder = suggested.absoluteDir();
+        if (suggested.isAbsolute() && !folder.exists()) {
+            while (!folder.exists() && !folder.isRoot())
+                folder.setPath(QFileInfo(folder.path()).path());
+            dialog.setDirectory(folder);
+            dialog.selectFile(folder.relativeFilePath(suggested.absoluteFilePath()));
+        } else {
+            dialog.selectFile(request.fileName);
+        }
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();

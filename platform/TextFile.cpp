@@ -190,7 +190,9 @@ RtError OpenError(const QString& path, bool forWrite, QFileDevice::FileError fai
     default: break;
     }
     if (!info.exists() && !info.absoluteDir().exists())
-        return RtError::Make(RtErr::PathNotFound);
+        return RtError::Make(RtErr::PathNotFound, RtError::StandardDescription(RtErr::PathNotFound) +
+                                                      QStringLiteral(": the folder '") + info.absolutePath() +
+                                                      QStringLiteral("' does not exist"));
     if (!info.exists() && !forWrite)
         return RtError::Make(RtErr::FileNotFound);
     switch (failure) {

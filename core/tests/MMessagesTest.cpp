@@ -189,6 +189,11 @@ TEST_F(Macros, DateAndTimeComeFromTheLocalClock)
     EXPECT_EQ(Expand("#DATE #TIME #TNCDATE"), "03/07/24 2305 240307230509");
     euroDate = true;
     EXPECT_EQ(Expand("#date"), "07/03/24");
+
+    // One message reads the clock once: passing midnight between its macros, they still tell one moment.
+    euroDate = false;
+    Clock::SetFixed(QDateTime(QDate(2024, 3, 7), QTime(22, 59, 59, 999), Qt::UTC), 3600, 1);
+    EXPECT_EQ(Expand("#DATE #TIME #TNCDATE"), "03/07/24 2359 240307235959");
 }
 
 TEST(MacroSources, TavoReadsTheOptionsAndTheHimCall)

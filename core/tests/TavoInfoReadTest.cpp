@@ -3,6 +3,7 @@
 
 #include "TavoInfoFixture.h"
 
+#include "core/LogEntryDefaults.h"
 #include "core/StationInfo.h"
 #include "core/LayoutPageInfo.h"
 #include "platform/RtError.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -23,52 +25,107 @@ void ExpectBox(const Ui::Record& box, const QString& text)
 
 }  // namespace
 
-TEST_F(TavoInfoTest, ANumberOutOfRangeEndsTheReading)
+// An operator's file with values edited by hand beyond what their settings take: each is a bad line,
+// named with its line and what its setting now holds (the nearest value its dialog allows, else its
+// default), and every other key is read and written back as it was. The file as it stood is kept.
+TEST_F(TavoInfoTest, AValueThatCannotBeTakenCostsNoOtherSetting)
 {
-    WriteFile({"CWWeight=40", "Bogus line", "CWSpeed=99999", "CWTone=700", "Call=q1aaa"});
-    EXPECT_FALSE(o.ConfigRead());
-    EXPECT_EQ(o.iCWWeight, 40);  // read before the failing line
-    EXPECT_EQ(o.iCWSpeed, 20);
-    EXPECT_EQ(o.iCWTone, 600);   // not read
-    EXPECT_FALSE(o.bEnableTestFeatures);  // the end-of-file checks are skipped
-    ASSERT_EQ(scope.ui.Records().size(), 2);
-    ExpectBox(scope.ui.Records()[0], "Can't read environment file " + Path() + ".\r\n(6) Overflow.");
-    ExpectBox(scope.ui.Records()[1], "Bad line(s) in environment file " + Path() + ":\r\n\r\nLine # 2: Bogus line.");
-}
+    TavoInfo op;
+    ASSERT_TRUE(op.ConfigRead());  // the defaults
+    op.bEuroDate = true;
+    op.bUseKm = true;
+    op.iLogBackupPeriod = 3;
+    op.iLogBackupCount = 9;
+    op.sLogBackupLocation = "/home/op/Log Backups";
+    op.bLogApplyDefaults = true;
+    op.oLogDefaults->sRSTOut = "599";
+    op.oLogDefaults->sPower = "100";
+    op.sLOTWUserID = "QX1AB";
+    op.sPktAddresses(1) = "dx.example.org:7300";
+    op.sPktAddresses(2) = "cluster.example.net:8000";
+    op.sDefaultLogName = "/home/op/main.log";
+    op.sDXInhibitModes = "FT8";
+    op.iCWSpeed = 24;
+    op.iCWTone = 650;
+    ASSERT_TRUE(op.ConfigWrite());
+    const QStringList written = FileLines();
 
-TEST_F(TavoInfoTest, AColourThatIsNoNumberEndsTheReading)
-{
-    for (const char* value : {"", "red", "&HXYZ"}) {
-        scope.ui.ClearRecords();
-        TavoInfo fresh;
-        WriteFile({QStringLiteral("ColorLogBack=") + value});
-        EXPECT_FALSE(fresh.ConfigRead()) << value;
-        ASSERT_EQ(scope.ui.Records().size(), 1);
-        ExpectBox(scope.ui.Records()[0], "Can't read environment file " + Path() + ".\r\n(13) Type mismatch.");
+    const struct {
+        const char* key;
+        const char* edited;  // the value typed by hand
+        const char* taken;   // what its setting holds after the read
+        const char* failure;
+    } edits[] = {
+        {"ColorLogBack", "blue", "&H80000005", "(13) Type mismatch"},           // no number: the default
+        {"CWSpeed", "40000", "99", "(6) Overflow"},                             // its dialog's highest
+        {"CWTone", "-99999", "1", "(6) Overflow"},                              // its dialog's lowest
+        {"LogState", "99999", "0", "(6) Overflow"},                             // no dialog: the default
+        {"LogBackupCount", "100000", "100", "(6) Overflow"},
+        {"ReportNeededWAZLastBandsModes", "&H123456789", "&H0", "(6) Overflow"},
+    };
+    QStringList edited = written;
+    QStringList expected = written;
+    QString box = "Bad line(s) in environment file " + Path() + ":\r\n";
+    for (const auto& e : edits) {
+        const QString key = QLatin1String(e.key);
+        const qsizetype at = std::find_if(written.begin(), written.end(),
+                                          [&](const QString& line) { return line.startsWith(key + '='); }) -
+                             written.begin();
+        ASSERT_LT(at, written.size()) << e.key;
+        edited[at] = key + '=' + e.edited;
+        expected[at] = key + '=' + e.taken;
+        box += QStringLiteral("\r\nLine # %1: %2=%3: %4; %2 is set to %5")
+                   .arg(at + 1)
+                   .arg(key, e.edited, e.failure, e.taken);
     }
-    WriteFile({"ReportNeededWAZLastBandsModes=&H123456789"});
+    box += "\r\n\r\nThe file as it stands is copied to " + Path() + ".bak before it is next written.";
+    WriteFile(edited);
+    const QByteArray asEdited = TestSupport::ReadBytes(Path());
+
+    TavoInfo read;
+    EXPECT_TRUE(read.ConfigRead());
+    ASSERT_EQ(scope.ui.Texts(), QStringList{box});
+    EXPECT_EQ(read.iCWSpeed, 99);
+    EXPECT_EQ(read.iLogBackupCount, 100);
+    EXPECT_EQ(read.sPktAddresses(2), "cluster.example.net:8000");
+    EXPECT_EQ(read.sLOTWUserID, "QX1AB");
+    ASSERT_TRUE(read.ConfigWrite());  // as at Exit
+    EXPECT_EQ(FileLines(), expected);
+    EXPECT_EQ(TestSupport::ReadBytes(Path() + ".bak"), asEdited);
+
+    // A setting holding the value put in place of the one written waits for a value stored anew.
+    EXPECT_FALSE(read.ReadAsWritten("LogBackupCount"));
+    EXPECT_FALSE(read.ReadAsWritten("cwspeed"));
+    EXPECT_TRUE(read.ReadAsWritten("LogBackupPeriod"));
+    read.iLogBackupCount = 9;
+    EXPECT_TRUE(read.ReadAsWritten("LogBackupCount"));
+
+    // A key given again further down takes that line's value, which is then read as written.
     scope.ui.ClearRecords();
-    TavoInfo fresh;
-    EXPECT_FALSE(fresh.ConfigRead());
-    ExpectBox(scope.ui.Records().value(0), "Can't read environment file " + Path() + ".\r\n(6) Overflow.");
+    WriteFile({"LogBackupCount=100000", "LogBackupCount=7"});
+    TavoInfo twice;
+    EXPECT_TRUE(twice.ConfigRead());
+    EXPECT_EQ(twice.iLogBackupCount, 7);
+    EXPECT_TRUE(twice.ReadAsWritten("LogBackupCount"));
 }
 
-// After a read that stopped early, the file is kept aside before it is first overwritten, so the lines
-// after the failing one are not lost; the copy, its owner's alone, holds no password a keyring holds.
-TEST_F(TavoInfoTest, AFailedReadKeepsTheFileBeforeTheNextWrite)
+// The copy kept before the next write is its owner's alone and holds no password a keyring holds.
+TEST_F(TavoInfoTest, TheCopyKeptAfterAReplacedValueHoldsNoKeyringPassword)
 {
     WriteFile({"LOTWUserID=QX1AB", "LOTWPassword=hunter2", "LogState=99999", "CWSpeed=30", "Call=QX1AB",
-               "CallbookQRZPassword=never read"});
-    EXPECT_FALSE(o.ConfigRead());
+               "CallbookQRZPassword=kept in the file"});
+    EXPECT_TRUE(o.ConfigRead());
+    EXPECT_EQ(o.iCWSpeed, 30);  // read past the replaced value
     ASSERT_TRUE(o.ConfigWrite());
     EXPECT_EQ(secrets.entries.value("LOTW:QX1AB"), "hunter2");
     const QString backup = Path() + ".bak";
     ASSERT_TRUE(QFileInfo::exists(backup));
     const QByteArray kept = "LOTWUserID=QX1AB\r\nLogState=99999\r\nCWSpeed=30\r\nCall=QX1AB\r\n"
-                            "CallbookQRZPassword=never read\r\n";
+                            "CallbookQRZPassword=kept in the file\r\n";
     EXPECT_EQ(TestSupport::ReadBytes(backup), kept);
     EXPECT_EQ(QFileInfo(backup).permissions() & 0x0077, QFileDevice::Permissions());
-    EXPECT_FALSE(TestSupport::ReadBytes(Path()).contains("CWSpeed=30"));
+    EXPECT_TRUE(FileLines().contains("CWSpeed=30"));
+    EXPECT_TRUE(FileLines().contains("LogState=0"));
 
     // Later writes leave the copy alone.
     ASSERT_TRUE(o.ConfigWrite());
@@ -262,8 +319,8 @@ TEST_F(TavoInfoTest, PasswordsNoKeyringTookStayInTheFileOrTheSession)
     const QString noKeyring = "This machine has no keyring, so passwords are kept in the option file " +
                               Path() + ", readable by you only.";
     const QString sessionOnly = "No keyring answered, so passwords typed now are kept for this session only.\r\n"
-                                "At the next start the passwords kept in the option file " +
-                                Path() + " before come back; the new ones have to be entered again.";
+                                "At the next start the passwords that were in the option file " +
+                                Path() + " before come back; the ones typed now have to be entered again.";
     struct Case {
         Secrets::Kept kept;
         bool typedInFile;  // a password typed now is written to the file
@@ -347,8 +404,8 @@ TEST_F(TavoInfoTest, APasswordTypedWhileNoKeyringAnswersLeavesTheFilesOwnThereUn
     EXPECT_EQ(run.sCallbookQRZPassword + "|" + run.sCallbookHamQTHPassword + "|" + run.sLOTWPassword,
               "qrz new|hamqth new|lotw new");
     EXPECT_EQ(scope.ui.Texts(), QStringList{"No keyring answered, so passwords typed now are kept for this session "
-                                            "only.\r\nAt the next start the passwords kept in the option file " +
-                                            Path() + " before come back; the new ones have to be entered again."});
+                                            "only.\r\nAt the next start the passwords that were in the option file " +
+                                            Path() + " before come back; the ones typed now have to be entered again."});
     TavoInfo next;
     ASSERT_TRUE(next.ConfigRead());
     EXPECT_EQ(next.sLOTWPassword, "lotw old");
@@ -372,8 +429,8 @@ TEST_F(TavoInfoTest, TheSilentKeyringBoxSaysWhatTheNextStartFinds)
         QString inFile;
         QString told;
     } cases[] = {
-        {"lotw old", sessionOnly + "At the next start the passwords kept in the option file " + Path() +
-                         " before come back; the new ones have to be entered again."},
+        {"lotw old", sessionOnly + "At the next start the passwords that were in the option file " + Path() +
+                         " before come back; the ones typed now have to be entered again."},
         {"", sessionOnly + "They have to be entered again after the next start."},
     };
     secrets.kept = Secrets::Kept::NotStored;

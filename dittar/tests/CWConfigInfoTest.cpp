@@ -181,20 +181,35 @@ TEST_F(DittarIni, ABadPortIsNamedAndSetToNone)
     EXPECT_EQ(CWConfigInfo::Current().iCWPortNum, 0);
 }
 
-TEST_F(DittarIni, ANumberTooLargeStopsTheReadingAndTheFileIsNeverWritten)
+// A value edited by hand beyond what its option takes is a bad line like the others: the option takes
+// the nearest value its dialog allows (else its default), the rest is read, and the file as it stood is
+// kept beside the one the next write makes.
+TEST_F(DittarIni, ANumberTooLargeIsABadLineAndTheRestIsRead)
 {
-    const QStringList lines = {"CWTone=700", "CWSpeed=99999", "CWWeight=40"};
-    EXPECT_FALSE(Read(lines));
+    const QStringList lines = {"CWTone=700", "CWSpeed=99999", "CWWeight=-40000", "WinKeyMaxWPM=-70000",
+                               "CWKBWidth=9", "CWPTT_Delay=33"};
+    EXPECT_TRUE(Read(lines));
     CWConfigInfo& info = CWConfigInfo::Current();
-    EXPECT_FALSE(info.bConfigLoaded);
-    ASSERT_EQ(ui.ui.Records().size(), 1);
-    EXPECT_EQ(ui.ui.Records()[0].title, "Config Read");
-    EXPECT_TRUE(ui.ui.Records()[0].text.startsWith("Can't read options file " + Path())) << ui.ui.Records()[0].text.toStdString();
-    EXPECT_EQ(info.iCWTone, 700);    // read before the failure
-    EXPECT_EQ(info.iCWWeight, 50);   // never reached
+    EXPECT_TRUE(info.bConfigLoaded);
+    EXPECT_EQ(info.iCWTone, 700);
+    EXPECT_EQ(info.iCWSpeed, 99);         // its dialog's highest
+    EXPECT_EQ(info.iCWWeight, 50);        // no dialog bounds it: the default
+    EXPECT_EQ(info.iWinKeyMaxWPM, 1);     // its dialog's lowest
+    EXPECT_EQ(info.lCWKBWindowWidth, 9);  // read past them
+    EXPECT_EQ(info.iCWPTTDelay, 33);
+    const QString kept = "\r\n\r\nThe file as it stands is copied to " + Path() + ".bak before it is next written.";
+    EXPECT_EQ(ui.ui.Texts(),
+              QStringList({"Bad line in environment file " + Path() +
+                               ".\r\nLine # 2: CWSpeed=99999: (6) Overflow; CWSpeed is set to 99" + kept,
+                           "Bad line in environment file " + Path() +
+                               ".\r\nLine # 3: CWWeight=-40000: (6) Overflow; CWWeight is set to 50" + kept,
+                           "Bad line in environment file " + Path() +
+                               ".\r\nLine # 4: WinKeyMaxWPM=-70000: (6) Overflow; WinKeyMaxWPM is set to 1" + kept}));
     const QByteArray before = TestSupport::ReadBytes(Path());
-    EXPECT_FALSE(info.ConfigWrite());
-    EXPECT_EQ(TestSupport::ReadBytes(Path()), before);
+    ASSERT_TRUE(info.ConfigWrite());
+    EXPECT_EQ(TestSupport::ReadBytes(Path() + ".bak"), before);
+    EXPECT_TRUE(FileText().contains("\r\nCWSpeed= 99 \r\n"));
+    EXPECT_TRUE(FileText().contains("\r\nCWKBWidth= 9 \r\n"));
 }
 
 TEST_F(DittarIni, AFileThatCannotBeWrittenIsReported)

@@ -71,6 +71,31 @@ TEST_F(DefaultsTest, DateAndTimeComeFromTheClockOrTheDefaults)
     EXPECT_EQ(e.x_qsotime, "1234");
 }
 
+// A clock that passes midnight between two readings: the date and the time are of one moment, never the
+// old day with the new day's 0000 (a day early), in UTC as in local time and across the year's end.
+TEST_F(DefaultsTest, DateAndTimeAreOfOneReadingOfTheClock)
+{
+    d.bUseCurrentDate = d.bUseCurrentTime = true;
+    const struct {
+        bool utc;
+        int offset;  // seconds east of Greenwich
+        QDateTime at;
+        const char* date;
+        const char* time;
+    } cases[] = {
+        {true, 0, QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999), Qt::UTC), "12/31/24", "2359"},
+        {false, 3600, QDateTime(QDate(2024, 6, 1), QTime(22, 59, 59, 999), Qt::UTC), "06/01/24", "2359"},
+        {false, -5 * 3600, QDateTime(QDate(2025, 1, 1), QTime(4, 59, 59, 999), Qt::UTC), "12/31/24", "2359"},
+    };
+    for (const auto& c : cases) {
+        TavoInfo::Current().bUseUTC = c.utc;
+        Clock::SetFixed(c.at, c.offset, 1);  // every reading moves the clock on by a millisecond
+        LogEntry e;
+        EXPECT_TRUE(e.SetDefaultValues(d));
+        EXPECT_EQ(e.x_qsodate + ' ' + e.x_qsotime, QString(c.date) + ' ' + c.time) << c.offset;
+    }
+}
+
 TEST_F(DefaultsTest, FixedValuesAreCopiedAndOtherFieldsLeftAlone)
 {
     d.sCall = QStringLiteral("W1AW");

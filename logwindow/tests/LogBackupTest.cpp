@@ -517,6 +517,33 @@ TEST_F(LogBackupTest, RotationDeletesOnlyTheOldestBackupsOfThisLog)
     EXPECT_EQ(TestSupport::ReadBytes(Backups() + "/MyLog_20240517.log"), "the operator's own, named as today's copy");
 }
 
+// An option file whose backup count was edited beyond what the setting holds: the backups go to the
+// folder the file names further down, and none is deleted for a count that was not read as written;
+// once a count is stored, the rotation keeps that many again.
+TEST_F(LogBackupTest, ACountNotReadAsWrittenDeletesNoBackup)
+{
+    const QString own = DataPath("Own Backups");
+    TestSupport::WriteBytes(DataPath("Tavo.ini"), "[Log Backups]\r\nLogBackupCount=-100000\r\nLogBackupLocation=" +
+                                                     own.toUtf8() + "\r\nLogBackupOptions=False\r\n");
+    TavoInfo::ResetCurrent();
+    TavoInfo::Current().ConfigRead();
+    scope.ui.ClearRecords();
+    LoadWithLog();
+    QDir().mkpath(own);
+    const QStringList earlier = {"MyLog_20240101.log", "MyLog_20240201.log", "MyLog_20240301.log"};
+    for (const QString& name : earlier) {
+        ASSERT_TRUE(QFile::copy(logPath, own + "/" + name));
+        TavoDB::BackupCopyMark(own + "/" + name, name, "2024-01-01");
+    }
+
+    ASSERT_TRUE(LogForm::Loaded()->LogBackup(true));
+    EXPECT_EQ(Files(own), earlier + QStringList{"MyLog_20240517.log"});
+
+    TavoInfo::Current().iLogBackupCount = 2;
+    ASSERT_TRUE(LogForm::Loaded()->LogBackupBeforeImport());
+    EXPECT_EQ(Files(own), QStringList({"MyLog_20240517.log", "MyLog_20240517_2.log"}));
+}
+
 // A copy opened as the log (File > Open Old Log in the backup folder, to look at it or to restore it) is
 // the operator's log from its first change on: the rotation of a later backup keeps it, while the copies
 // as the backup made them still go.

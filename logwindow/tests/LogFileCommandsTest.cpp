@@ -4,6 +4,7 @@
 #include "logdb/LogRecords.h"
 #include "logwindow/tests/LogFormFixture.h"
 #include "platform/Clock.h"
+#include "testsupport/FullDisk.h"
 #include "testsupport/StuckFifo.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -344,14 +346,58 @@ TEST_F(LogFileCommandsTest, CopyRefusals)
     EXPECT_EQ(Boxes(), QStringList{"Copy Log To...: Can't copy log while editing or searching."});
     form.LogModeSwitch(3);
 
-    // The destination cannot be made: its folder is missing. The source is open again all the same.
-    scope.ui.ClearRecords();
-    scope.ui.PushText(DataPath("missing/copy.log"));
-    Choose(kCopy);
-    EXPECT_EQ(Tavo::Get().sCurrentLogPath, source);
-    EXPECT_FALSE(QFileInfo::exists(DataPath("missing")));
-    ASSERT_FALSE(Boxes().isEmpty());
-    EXPECT_TRUE(Boxes().first().startsWith("Create New Log: Can't create new log")) << Boxes().first().toStdString();
+}
+
+// A copy that cannot be made says so under its own title, naming both logs and the real cause: a folder
+// that is missing, a path longer than the database engine takes, a full disk and its folder. The source
+// is open again and nothing is left beside the destination.
+TEST_F(LogFileCommandsTest, ACopyThatCannotBeMadeSaysWhyUnderItsOwnTitle)
+{
+    const QString source = NewLog("source.log");
+    ProgramOptions::Current().sDefaultLogName = "source";
+    Load();
+    QsosAdd(3);
+    // A folder whose copy's path is a few bytes over what the engine takes with the copy's working name.
+    const int room = Dao::PathLimit() - 11 - int(QFile::encodeName(DataPath("")).size());
+    const QString deep = DataPath(QString(100, 'd') + '/' + QString(100, 'e') + '/' + QString(100, 'f') + '/' +
+                                  QString(room - 309, 'g'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString tooLong = deep + "/copy.log";
+    const int length = int(QFile::encodeName(tooLong).size());
+    ASSERT_EQ(length, Dao::PathLimit() - 11 + 3);
+    const QString full = DataPath("full.log");
+
+    const struct {
+        QString destination;
+        bool diskFull;
+        QString cause;
+    } cases[] = {
+        {DataPath("missing/copy.log"), false,
+         "(76) Path not found: the folder '" + DataPath("missing") + "' does not exist."},
+        {tooLong, false,
+         QStringLiteral("(3044) The path '%1' is %2 bytes long; a database file's path may have at most %3 bytes.")
+             .arg(tooLong)
+             .arg(length)
+             .arg(length - 3)},
+        {full, true, "(3026) Not enough space on disk in the folder '" + data.path() + "'."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.destination.toStdString());
+        std::optional<FullDisk> disk;
+        if (c.diskFull) {
+            disk.emplace();
+            disk->Fill();
+        }
+        scope.ui.ClearRecords();
+        scope.ui.PushText(c.destination);
+        Choose(kCopy);
+        EXPECT_EQ(Boxes(), QStringList{"Copy Log To...: Can't copy log '" + source + "' to '" + c.destination +
+                                       "'.\r\n" + c.cause});
+        EXPECT_EQ(Tavo::Get().sCurrentLogPath, source);
+        const QString folder = QFileInfo(c.destination).path();
+        EXPECT_EQ(QDir(folder).entryList({"*.tmp*", "copy.log*", "full.log*"}, QDir::Files | QDir::Hidden),
+                  QStringList());
+    }
 }
 
 TEST_F(LogFileCommandsTest, CompactWorksOnlyOnAClosedLog)

@@ -833,6 +833,34 @@ TEST_F(EntryTest, EditAddAndDateTimeNow)
     EXPECT_EQ(Text("DateText"), "01/06/24");
 }
 
+// The clock passes midnight at the year's end while the operator starts an entry (its defaults) or asks
+// for the date and time now (Ctrl+D): the date and the time shown are of one moment, never the old day
+// with the new day's 0000.
+TEST_F(EntryTest, DateAndTimeNowAreOfOneReadingOfTheClock)
+{
+    LogForm& form = Open(2);
+    TavoInfo& info = TavoInfo::Current();
+    info.bLogApplyDefaults = true;
+    info.oLogDefaults->bUseCurrentDate = info.oLogDefaults->bUseCurrentTime = true;
+    const QStringList oneMoment = {"12/31/24 2359", "01/01/25 0000"};
+    for (const bool utc : {true, false}) {
+        info.bUseUTC = utc;
+        // A new entry's defaults, then Ctrl+D on it.
+        for (const char* item : {"ReqAddEntry", "ReqAddDate"}) {
+            SCOPED_TRACE(std::string(item) + (utc ? " UTC" : " local"));
+            const int offset = utc ? 0 : -5 * 3600;
+            // Every reading moves the clock on by a millisecond; the first is the last of the old year.
+            Clock::SetFixed(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999), Qt::UTC).addSecs(-offset),
+                            offset, 1);
+            Choose(item);
+            EXPECT_EQ(form.iLogMode, 8);
+            EXPECT_TRUE(oneMoment.contains(Text("DateText") + " " + Text("TimeText")))
+                << (Text("DateText") + " " + Text("TimeText")).toStdString();
+        }
+        Click("CommandCancel");
+    }
+}
+
 TEST_F(EntryTest, AnOperatorLogsAQsoWithTheKeyboardOnly)
 {
     LogForm& form = Open();

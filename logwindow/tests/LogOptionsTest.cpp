@@ -131,6 +131,67 @@ TEST_F(LogOptionsTest, SaveAppliesModifyButtonUpperCaseAndFieldGroups)
     EXPECT_TRUE(info.bLogShowQSO);
 }
 
+// The entry window after Save is the window a start gives from the same option keys: for a table of
+// field-group settings saved in turn, the fields a new entry shows and takes, where they stand, and the
+// cycle button are the same as in a window started afresh.
+TEST_F(LogOptionsTest, SavedFieldGroupsLayTheWindowOutAsAStartDoes)
+{
+    // What the operator sees of a new entry: each field shown and enabled with its place, then the cycle
+    // button's caption.
+    const auto seen = [this] {
+        LogForm& form = *LogForm::Loaded();
+        form.MenuItem("ReqAddEntry")->trigger();
+        EXPECT_EQ(form.iLogMode, 8);
+        QStringList lines;
+        for (QLineEdit* field : form.findChildren<QLineEdit*>()) {
+            if (field->objectName().isEmpty() || !field->isVisible())
+                continue;
+            const QPoint at = field->mapTo(&form, QPoint(0, 0));
+            lines << QStringLiteral("%1 %2 %3,%4").arg(field->objectName()).arg(field->isEnabled()).arg(at.x()).arg(at.y());
+        }
+        lines.sort();
+        auto* cycle = form.findChild<QPushButton*>("CycleDisplayLabel");
+        lines << (cycle->isVisible() ? cycle->text() : QStringLiteral("no cycle button"));
+        form.findChild<QPushButton*>("CommandCancel")->click();
+        return lines;
+    };
+    const auto restart = [this] {
+        LogForm* old = LogForm::Loaded();
+        old->LogFileClose();  // keeps the frame shown, as the close does
+        TavoInfo::Current().ConfigWrite();
+        delete old;
+        TavoInfo::ResetCurrent();
+        TavoInfo::Current().ConfigRead();
+        Load();  // the default log opens with it
+        EXPECT_TRUE(LogForm::MainSelection().SelectRecordsAll(TavoDB::Get().oLogDatabase.get(), LogRecords::SelectMain));
+    };
+
+    TavoInfo::Current().sPktBaud = "9600";  // the option file is written only with a cluster baud rate
+    LoadWithQsos(2);
+    const struct {
+        const char* groups;  // QSO, Address, Awards, My Station: 0 "Show" button, 1 always, 2 never
+        bool noInfo;         // "Show No Info" among the "Show" button's choices
+    } cases[] = {
+        {"1101", true}, {"1101", false}, {"1111", true}, {"0000", true}, {"0022", false},
+        {"0102", false}, {"1020", true},  {"0110", false}, {"1121", true},
+    };
+    const char* const groupNames[] = {"OptionQSOFields", "OptionAddressFields", "OptionAwardsFields",
+                                      "OptionStationFields"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.groups) + (c.noInfo ? " with No Info" : ""));
+        {
+            LogOptions dialog;
+            for (int g = 0; g < 4; ++g)
+                Option(dialog, groupNames[g], c.groups[g] - '0')->setChecked(true);
+            dialog.findChild<QCheckBox*>("CheckShowNoInfo")->setChecked(c.noInfo);
+            dialog.SaveClick();
+        }
+        const QStringList afterSave = seen();
+        restart();
+        EXPECT_EQ(afterSave, seen());
+    }
+}
+
 TEST_F(LogOptionsTest, StoredHideWinsWhenTheDialogOpens)
 {
     Load();

@@ -1,12 +1,15 @@
-// The Qt backend's message boxes as they come up on the screen.
+// The Qt backend's boxes and dialogs as they come up on the screen.
 
 #include "platform/QtUi.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -76,5 +79,37 @@ TEST(QtUiFontDialog, OKWithoutAChangeKeepsTheFontAsGiven)
         EXPECT_EQ(chosen->bold(), c.bold);
         EXPECT_EQ(chosen->italic(), c.italic);
         EXPECT_EQ(chosen->pointSizeF(), 8.0);
+    }
+}
+
+// A suggested file whose folder is gone comes back whole when the operator takes it as offered, and so
+// does one in a folder that is there, whatever folder the dialog was asked to start in.
+TEST(QtUiFileDialog, ASuggestedFileComesBackWithItsWholePath)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("there")));
+    const QString gone = dir.filePath(QStringLiteral("gone/sub/export.csv"));
+    const QString there = dir.filePath(QStringLiteral("there/export.csv"));
+    const struct {
+        QString start;
+        QString suggested;
+    } cases[] = {{QString(), gone}, {dir.filePath(QStringLiteral("there")), gone}, {QString(), there},
+                 {QDir::homePath(), there}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start.toStdString() + " " + c.suggested.toStdString());
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+                QMetaObject::invokeMethod(dialog, "accept");
+        });
+        Ui::FileRequest request;
+        request.title = QStringLiteral("CSV Filename");
+        request.folder = c.start;
+        request.fileName = c.suggested;
+        request.filter = QStringLiteral("CSV Files (*.csv)");
+        request.save = true;
+        request.overwritePrompt = false;
+        request.mustExist = false;
+        EXPECT_EQ(Ui::QtBackend().AskFile(request, nullptr), std::optional<QString>(c.suggested));
     }
 }

@@ -181,6 +181,8 @@ TEST(TextFile, FailuresCarryRuntimeNumbers)
     EXPECT_EQ(error.number, 76);
     EXPECT_FALSE(TextFile::WriteLines(dir.filePath("no/such/file.txt"), {"x"}, &error));
     EXPECT_EQ(error.number, 76);
+    // The folder that is missing is named.
+    EXPECT_EQ(error.description, "Path not found: the folder '" + dir.filePath("no/such") + "' does not exist");
 }
 
 TEST(TextFile, CancelledWriterKeepsTheOldFile)
