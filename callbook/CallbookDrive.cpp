@@ -61,8 +61,10 @@ QString Text(const QByteArray& bytes)
     return CallbookText::Clean(TextFile::DecodeCp1252(bytes));
 }
 
-void Box(const QString& text, const char* title)
+// A search that failed: the record says why (problem and cause), the box tells the operator.
+void Box(CallbookInfo& record, int problem, const QString& text, const char* title)
 {
+    record.Failed(problem, text);
     MMsgBox::ErrorMessageShow(text, nullptr, QString::fromLatin1(title), 48);
 }
 
@@ -154,14 +156,16 @@ bool CallbookInfo::SearchBuckmaster(bool& bFlagC)
     if (status == -1)
         return true;
     if (status < 1) {
+        // No callbook where the options say stays so; an error of the search is this call's.
         QString text;
+        int problem = SearchError;
         switch (status) {
-        case -2: text = QStringLiteral("Callbook not found in ") + path; break;
+        case -2: text = QStringLiteral("Callbook not found in ") + path; problem = NotSetUp; break;
         case -3: text = QStringLiteral("Callbook search error, Bad index."); break;
         case -4: text = QStringLiteral("Callbook search error, Not enough memory."); break;
         default: text = QStringLiteral("Callbook search error, Status = %1").arg(status); break;
         }
-        Box(text, "Buckmaster Callbook Search");
+        Box(*this, problem, text, "Buckmaster Callbook Search");
         return false;
     }
 
@@ -213,18 +217,20 @@ bool CallbookInfo::SearchCallbookCD()
         const QString hint = QStringLiteral("\r\n\r\nUse Options/Callbook to change callbook location.");
         const QFileInfo where(SystemPath(location));
         if (location.isEmpty() || !where.exists()) {
-            Box(QStringLiteral("Callbook path '") + location + QStringLiteral("' not found.") + hint, "RAC Callbook Search");
+            Box(*this, NotSetUp, QStringLiteral("Callbook path '") + location + QStringLiteral("' not found.") + hint,
+                "RAC Callbook Search");
             return false;
         }
         if (!where.isDir()) {
-            Box(QStringLiteral("Callbook path '") + location + QStringLiteral("' must specify a folder, not a file name.") +
+            Box(*this, NotSetUp,
+                QStringLiteral("Callbook path '") + location + QStringLiteral("' must specify a folder, not a file name.") +
                     hint,
                 "RAC Callbook Search");
             return false;
         }
         const QString dataFile = folder + QStringLiteral("data\\thedata.dat");
         if (!QFileInfo(SystemPath(dataFile)).isFile()) {
-            Box(QStringLiteral("Can't find callbook data file '") + dataFile + QLatin1Char('\'') + hint +
+            Box(*this, NotSetUp, QStringLiteral("Can't find callbook data file '") + dataFile + QLatin1Char('\'') + hint +
                     QStringLiteral("\r\n\r\nThe location should specify a folder that contains a folder named 'data'.\r\n"
                                    "Don't include 'data' as part of the location."),
                 "RAC Callbook Search");
@@ -243,7 +249,9 @@ bool CallbookInfo::SearchCallbookCD()
     if (status == 1101 || status == 65532)
         return true;
     if (status != 0) {
+        // A database that is not there, or not to be read, stays so; an error of the search is this call's.
         QString text;
+        int problem = NotSetUp;
         switch (status) {
         case 2: text = QStringLiteral("Callbook database not found."); break;
         case 3:
@@ -251,10 +259,10 @@ bool CallbookInfo::SearchCallbookCD()
                    QStringLiteral("' not found.\r\n\r\nUse Options/Callbook to change callbook location.");
             break;
         case 5: text = QStringLiteral("Callbook database access denied."); break;
-        case -2: text = QStringLiteral("Bad parameters for search routine?"); break;
-        default: text = QStringLiteral("Callbook search error, Status = %1").arg(status); break;
+        case -2: text = QStringLiteral("Bad parameters for search routine?"); problem = SearchError; break;
+        default: text = QStringLiteral("Callbook search error, Status = %1").arg(status); problem = SearchError; break;
         }
-        Box(text, "RAC Callbook Search");
+        Box(*this, problem, text, "RAC Callbook Search");
         return false;
     }
     FillCallbookCDFields(buffer);
@@ -376,7 +384,8 @@ bool CallbookInfo::SearchQRZCD()
     } closer{exitFn};
 
     if (status <= 0) {
-        Box(status < 0 ? QStringLiteral("Callbook database busy") : QStringLiteral("Callbook database not found"),
+        Box(*this, status < 0 ? SearchError : NotSetUp,
+            status < 0 ? QStringLiteral("Callbook database busy") : QStringLiteral("Callbook database not found"),
             "QRZ Callbook Search");
         return false;
     }
@@ -387,7 +396,8 @@ bool CallbookInfo::SearchQRZCD()
     const auto search = LibraryFunction<QRZSearchFn>("qrz32", "QRZSearch");
     const int found = search(1, callArg.data(), empty1.data(), empty2.data(), buffer.data(), 2);
     if (found < 0) {
-        Box(QStringLiteral("Error accessing callbook database, Status = %1").arg(found), "QRZ Callbook Search");
+        Box(*this, SearchError, QStringLiteral("Error accessing callbook database, Status = %1").arg(found),
+            "QRZ Callbook Search");
         return false;
     }
     buffer.truncate(1000);

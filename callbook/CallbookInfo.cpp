@@ -36,6 +36,14 @@ void CallbookInfo::Reset(const QString& sTheCall)
     xDistance = -1;
 }
 
+void CallbookInfo::Failed(int problem, const QString& cause)
+{
+    iProblem = problem;
+    sMessage1 = QStringLiteral("Can't search the callbook");
+    // A box's first line says what failed; the lines after it say what to do.
+    sMessage2 = cause.section(QLatin1Char('\n'), 0, 0).simplified();
+}
+
 void CallbookInfo::GetAddress(QStringList& sAddressOut) const
 {
     sAddressOut = address_;
@@ -133,10 +141,18 @@ template <typename Client>
 bool XmlSearch(std::unique_ptr<Client>& slot, CallbookInfo& record, const QString& where, const QString& title)
 {
     try {
-        return ClientOf(slot).CBLookup(record.sCallsign, record);
+        if (ClientOf(slot).CBLookup(record.sCallsign, record))
+            return true;
+        // The client has told why; a failure it has not classed is one of this lookup alone.
+        if (record.iProblem == CallbookInfo::NoProblem)
+            record.Failed(CallbookInfo::SearchError, QStringLiteral("The lookup at ") + where + QStringLiteral(" failed"));
+        return false;
     } catch (...) {
-        MMsgBox::ErrorShowCurrent(QStringLiteral("Can't lookup '") + record.sCallsign + QStringLiteral("' at ") + where,
-                                  title);
+        const RtError error = RtError::FromCurrentException();
+        record.Failed(CallbookInfo::SearchError,
+                      QStringLiteral("The lookup at ") + where + QStringLiteral(" failed (") + error.description + QLatin1Char(')'));
+        MMsgBox::ErrorMessageShow(QStringLiteral("Can't lookup '") + record.sCallsign + QStringLiteral("' at ") + where,
+                                  error, title);
         return false;
     }
 }
@@ -176,9 +192,10 @@ bool CallbookInfo::SearchCallbook(const QString& sTheCall)
             return true;
         const QString type = TavoInfo::Current().sCallbookType.toUpper();
         if (type.isEmpty()) {
-            MMsgBox::ErrorMessageShow(QStringLiteral("Can't do callbook lookup, no callbook type defined.\r\n"
-                                                     "Use Options/Callbook Setup"),
-                                      nullptr, QStringLiteral("Callbook Search"), 48);
+            const QString text = QStringLiteral("Can't do callbook lookup, no callbook type defined.\r\n"
+                                                "Use Options/Callbook Setup");
+            Failed(NotSetUp, text);
+            MMsgBox::ErrorMessageShow(text, nullptr, QStringLiteral("Callbook Search"), 48);
             return false;
         }
         const Kind kind = KindOfType(type);
@@ -232,7 +249,13 @@ bool CallbookInfo::SearchCallbook(const QString& sTheCall)
         }
         return true;
     } catch (...) {
-        MMsgBox::ErrorShowCurrent(QStringLiteral("Can't search callbook database"), QStringLiteral("Callbook Search"));
+        const RtError error = RtError::FromCurrentException();
+        // A library that cannot be loaded, or lacks the function, stays so for every call after this one.
+        const bool missing = error.number == RtErr::LibraryNotLoaded || error.number == RtErr::NoEntryPoint;
+        Failed(missing ? NotSetUp : SearchError,
+               QStringLiteral("Can't search callbook database (") + error.description + QLatin1Char(')'));
+        MMsgBox::ErrorMessageShow(QStringLiteral("Can't search callbook database"), error,
+                                  QStringLiteral("Callbook Search"));
         MCallbook::CallbookCacheReset();
         return false;
     }

@@ -40,9 +40,20 @@ public:
     // into a box). Kept with the messages: Reset leaves it. A record with a problem holds no answer: the
     // call was not looked up, which is not the same as not found. NoAnswer: the reply was well-formed but
     // not the service's answer (a web page, another document, a reply that says nothing of the call);
-    // sMessage2 then says which, in this program's words.
-    enum Problem { NoProblem = 0, Unreachable, BadReply, ServiceError, LoginRefused, Busy, NoAnswer };
+    // sMessage2 then says which, in this program's words. Unreachable: no answer came (sMessage2 says
+    // what happened); HttpError: the service answered with an HTTP error status (sMessage2 names it).
+    //
+    // NotSetUp: what the search needs is not there (no login or password, no library, no callbook on the
+    // drive, an address that is never used), which stays so until the set-up changes. SearchError: the
+    // search of this one call failed (a library's error status). Both give sMessage2 the cause in one line;
+    // a search that failed so and told the operator in a box returns false (Failed).
+    enum Problem {
+        NoProblem = 0, Unreachable, BadReply, ServiceError, LoginRefused, Busy, NoAnswer, HttpError, NotSetUp,
+        SearchError
+    };
     int iProblem = NoProblem;
+    // Marks the search failed with a problem and its cause in one line; the caller tells the operator.
+    void Failed(int problem, const QString& cause);
 
     // Clears the record for a call; the messages stay.
     void Reset(const QString& sTheCall);

@@ -39,7 +39,7 @@ QString HamQTHLookup::Address() const
 bool HamQTHLookup::CBLookup(QString& sCall, CallbookInfo& oCallInfo)
 {
     const TavoInfo& info = TavoInfo::Current();
-    if (!LoginKnown(info.sCallbookHamQTHUserID, info.sCallbookHamQTHPassword, QString::fromLatin1(kFirstUse)))
+    if (!LoginKnown(info.sCallbookHamQTHUserID, info.sCallbookHamQTHPassword, QString::fromLatin1(kFirstUse), oCallInfo))
         return false;
     Progress progress(service_);
     try {

@@ -36,8 +36,11 @@ void CallbookCacheReset()
         slot.reset();
 }
 
-bool CallbookSearchCached(const QString& sTheCall, CallbookInfoRef& oDest)
+bool CallbookSearchCached(const QString& sTheCall, CallbookInfoRef& oDest, SearchOutcome* pOutcome)
 {
+    SearchOutcome ignored;
+    SearchOutcome& outcome = pOutcome ? *pOutcome : ignored;
+    outcome = SearchOutcome();
     const QString key = sTheCall.trimmed().toUpper();
     if (key.isEmpty()) {
         auto record = std::make_shared<CallbookInfo>();
@@ -79,10 +82,13 @@ bool CallbookSearchCached(const QString& sTheCall, CallbookInfoRef& oDest)
 
     auto record = std::make_unique<CallbookInfo>();
     gSearching = true;
+    outcome.bSearched = true;
     const bool ok = record->SearchCallbook(key);
     gSearching = false;
-    if (!ok)
+    if (!ok) {
+        outcome.failed = std::move(record);
         return false;
+    }
     auto copy = std::make_shared<CallbookInfo>();
     record->CopyInfo(*copy);
     if (record->sMessage1.isEmpty()) {

@@ -19,8 +19,14 @@ namespace MCallbook {
 
 // The cached search. The call in any case, blanks allowed. True: oDest holds a new record for the call
 // (maybe nothing found, maybe with messages). False: the search failed, the operator has been told and
-// oDest is unchanged.
-bool CallbookSearchCached(const QString& sTheCall, CallbookInfoRef& oDest);
+// oDest is unchanged. With pOutcome, how the answer came: the failed record, whose problem and messages
+// say why (none when the failure came before a record was made), and whether the callbook was searched
+// at all (not for a call the cache held, nor for an empty one, nor while another search waits).
+struct SearchOutcome {
+    CallbookInfoRef failed;
+    bool bSearched = false;
+};
+bool CallbookSearchCached(const QString& sTheCall, CallbookInfoRef& oDest, SearchOutcome* pOutcome = nullptr);
 // Empties the five slots and the drive callbooks' remembered location.
 void CallbookCacheReset();
 

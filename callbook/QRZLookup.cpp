@@ -41,7 +41,7 @@ QString QRZLookup::Address() const
 bool QRZLookup::CBLookup(QString& sCall, CallbookInfo& oCallInfo)
 {
     const TavoInfo& info = TavoInfo::Current();
-    if (!LoginKnown(info.sCallbookQRZUserID, info.sCallbookQRZPassword, QString::fromLatin1(kFirstUse)))
+    if (!LoginKnown(info.sCallbookQRZUserID, info.sCallbookQRZPassword, QString::fromLatin1(kFirstUse), oCallInfo))
         return false;
     Progress progress(service_);
     try {

@@ -13,10 +13,10 @@ bool QV5ZKLookup::CBLookup(QString& sCall, CallbookInfo& oCallInfo)
     // request goes anywhere.
     const QString host = BaseAddress(TavoInfo::Current().sCallbookQV5ZKAddress, "");
     if (host.isEmpty()) {
-        MMsgBox::ErrorMessageShow(
-            QStringLiteral("The address of the QV5ZK server is not set.\r\n\r\n"
-                           "Put it in Tavo.ini, section [Callbook], as CallbookQV5ZKAddress=https://..."),
-            nullptr, QStringLiteral("QV5ZK Connect"), 48);
+        const QString text = QStringLiteral("The address of the QV5ZK server is not set.\r\n\r\n"
+                                            "Put it in Tavo.ini, section [Callbook], as CallbookQV5ZKAddress=https://...");
+        oCallInfo.Failed(CallbookInfo::NotSetUp, text);
+        MMsgBox::ErrorMessageShow(text, nullptr, QStringLiteral("QV5ZK Connect"), 48);
         return false;
     }
     Progress progress(service_);

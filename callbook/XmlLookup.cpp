@@ -79,16 +79,21 @@ QString XmlLookup::BaseAddress(const QString& setting, const char* ownAddress)
     return address;
 }
 
-bool XmlLookup::LoginKnown(const QString& userId, const QString& password, const QString& firstUse) const
+bool XmlLookup::LoginKnown(const QString& userId, const QString& password, const QString& firstUse,
+                           CallbookInfo& record) const
 {
     if (!userId.isEmpty() && !password.isEmpty())
         return true;
-    const QString text = userId.isEmpty()
-                             ? firstUse
-                             : QStringLiteral("The %1 password of User-ID %2 has to be entered again: no keyring "
-                                              "kept it from the last run.\r\n\r\nUse Brevon's \"Options/Callbook "
-                                              "Setup\" menu item to enter your %1 Password.")
-                                   .arg(service_, userId);
+    const QString passwordAgain = QStringLiteral("The %1 password of User-ID %2 has to be entered again: no keyring "
+                                                 "kept it from the last run.").arg(service_, userId);
+    record.Failed(CallbookInfo::NotSetUp,
+                  userId.isEmpty() ? QStringLiteral("No %1 User-ID and Password are set up (Options/Callbook Setup)")
+                                         .arg(service_)
+                                   : passwordAgain);
+    const QString text = userId.isEmpty() ? firstUse
+                                          : passwordAgain + QStringLiteral("\r\n\r\nUse Brevon's \"Options/Callbook "
+                                                                           "Setup\" menu item to enter your %1 Password.")
+                                                                .arg(service_);
     MMsgBox::ErrorMessageShow(text, nullptr, service_ + QStringLiteral(" Connect"), 48);
     return false;
 }
@@ -110,13 +115,20 @@ bool XmlLookup::LoadChecked(const QUrl& url, CallbookInfo& record, const QString
     } else if (document_.failure == XmlDocument::Unreachable) {
         record.sMessage1 = QStringLiteral("Can't ") + verb + QLatin1Char(' ') + service_ + QStringLiteral(" (") + context +
                            QLatin1Char(')');
+        record.sMessage2 = document_.reason;
+        record.iProblem = CallbookInfo::Unreachable;
         // An address the operator set to plain http is never tried; say so rather than leave it a mystery.
-        if (document_.bSchemeRefused)
+        // It stays so until the operator changes it.
+        if (document_.bSchemeRefused) {
             record.sMessage2 = QStringLiteral("The callbook address must begin with https:// (") + url.scheme() +
                                QStringLiteral("://") + url.host() + QStringLiteral(" is not used)");
-        else
-            record.sMessage2.clear();
-        record.iProblem = CallbookInfo::Unreachable;
+            record.iProblem = CallbookInfo::NotSetUp;
+        }
+    } else if (document_.failure == XmlDocument::HttpError) {
+        // The service was reached and refused the request: that is no "can't connect".
+        record.sMessage1 = service_ + QStringLiteral(" answered with an error (") + context + QLatin1Char(')');
+        record.sMessage2 = document_.reason;
+        record.iProblem = CallbookInfo::HttpError;
     } else {
         QString reason = document_.reason;
         while (!reason.isEmpty() && reason.back() < QLatin1Char(' '))

@@ -79,16 +79,19 @@ protected:
 
     // Whether the service's login is there to use. Without one a box titled "<service> Connect" says how
     // to get one (firstUse); a user ID whose password is missing was kept while the password was not (no
-    // keyring took it), so the box asks only for the password again.
-    bool LoginKnown(const QString& userId, const QString& password, const QString& firstUse) const;
+    // keyring took it), so the box asks only for the password again. The record is marked NotSetUp with
+    // the cause in one line.
+    bool LoginKnown(const QString& userId, const QString& password, const QString& firstUse,
+                    CallbookInfo& record) const;
 
     // Loads the address and takes the reply only when it is the service's own: a document whose root
     // element is root (any case). A failed load sets the record's messages: "Can't <verb> <service>
-    // (<context>)" for an address that cannot be reached, "Format error in <context> data from <service>"
-    // and the cause for a bad reply: no XML, or a document of another kind (the login page of a network
-    // that holds the request, a portal, any other web page), which says nothing of the call. An empty reply
-    // is a bad reply unless emptyIsFine. False when the load failed (with emptyIsFine, an empty reply gives
-    // true and no message).
+    // (<context>)" and what happened for an address that gives no answer, "<service> answered with an
+    // error (<context>)" and "HTTP status <n>" for an error status, "Format error in <context> data from <service>" and the
+    // cause for a bad reply: no XML, or a document of another kind (the login page of a network that holds
+    // the request, a portal, any other web page), which says nothing of the call. An empty reply is a bad
+    // reply unless emptyIsFine. False when the load failed (with emptyIsFine, an empty reply gives true and
+    // no message).
     bool LoadChecked(const QUrl& url, CallbookInfo& record, const QString& context, const QString& verb,
                      const QString& root, bool emptyIsFine = false);
 

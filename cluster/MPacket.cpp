@@ -336,13 +336,57 @@ QString NodeLacksText(const QString& character)
     return QStringLiteral("Can't send \"") + character + QLatin1Char('"') + NodeLacksReason();
 }
 
+namespace {
+// One line for the node (its line end, if any, included) as the node can be sent it: false when it held
+// nothing but characters the node lacks, blanks and its line end, which would reach the node as an empty
+// line, a command of its own: such a line is left out whole. lacking gets the first character left out
+// when it has none yet.
+bool NodeLine(const QString& line, QString& kept, QString& lacking)
+{
+    QString missing;
+    kept = NodeText(line, &missing);
+    if (missing.isEmpty())
+        return true;
+    if (lacking.isEmpty())
+        lacking = missing;
+    for (const QChar c : kept)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            return true;
+    return false;
+}
+
+// The status line's words for lines left out whole, after the character they lacked was named.
+QString LinesLeftOutText(int count)
+{
+    if (count <= 0)
+        return {};
+    return count == 1 ? QStringLiteral("; a line that held nothing else was not sent")
+                      : QStringLiteral("; %1 lines that held nothing else were not sent").arg(count);
+}
+}  // namespace
+
 void PacketSend(const QString& text)
 {
-    // What goes out is what the node can be sent, and only that is shown.
-    QString lacking;
-    const QString sent = NodeText(text, &lacking);
+    // What goes out is what the node can be sent, and only that is shown; a line of nothing else goes
+    // nowhere. Lines end at a CR (with the LF after it, if any).
+    QString sent, lacking;
+    int leftOut = 0;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf(QLatin1Char('\r'), start);
+        end = end < 0 ? text.size() : end + 1;
+        if (end < text.size() && text.at(end) == QLatin1Char('\n'))
+            ++end;
+        QString kept;
+        if (NodeLine(text.mid(start, end - start), kept, lacking))
+            sent += kept;
+        else
+            ++leftOut;
+        start = end;
+    }
     if (!lacking.isEmpty())
-        FadeMessage(NodeLacksText(lacking));
+        FadeMessage(NodeLacksText(lacking) + LinesLeftOutText(leftOut));
+    if (sent.isEmpty() && !text.isEmpty())
+        return;
     if (Internet()) {
         QString converted = sent;
         converted.replace(QLatin1Char('\r'), QStringLiteral("\r\n"));
@@ -405,16 +449,19 @@ bool SendFileStart(QString& path, QWidget* dialogOwner)
     }
     // Lines end at CR LF, a lone CR or a lone LF. What the node cannot be sent is left out of them now,
     // and said once for the whole file: when the send starts, and with its end.
-    st.sendLines = TextFile::SplitLines(text);
+    // A line of nothing else is left out whole.
+    st.sendLines.clear();
     st.sSendLacking.clear();
-    for (QString& line : st.sendLines) {
-        QString lacking;
-        line = NodeText(line, &lacking);
-        if (st.sSendLacking.isEmpty())
-            st.sSendLacking = lacking;
+    st.iSendLinesLeftOut = 0;
+    for (const QString& line : TextFile::SplitLines(text)) {
+        QString kept;
+        if (NodeLine(line, kept, st.sSendLacking))
+            st.sendLines.append(kept);
+        else
+            ++st.iSendLinesLeftOut;
     }
     if (!st.sSendLacking.isEmpty())
-        FadeMessage(NodeLacksText(st.sSendLacking));
+        FadeMessage(NodeLacksText(st.sSendLacking) + LinesLeftOutText(st.iSendLinesLeftOut));
     st.sendNext = 0;
     st.sSendFileName = path;
     st.sSendFilePath = fullPath;
@@ -449,10 +496,12 @@ void SendFileStop(const QString& message)
     st.sendNext = 0;
     st.iPacketFlags &= ~FlagSending;
     if (!message.isEmpty() && Tavo::Get().bPacketWindowOpen)
-        FadeMessage(st.sSendLacking.isEmpty() ? message
-                                              : message + QStringLiteral(", without \"") + st.sSendLacking +
-                                                    QLatin1Char('"') + NodeLacksReason());
+        FadeMessage(st.sSendLacking.isEmpty()
+                        ? message
+                        : message + QStringLiteral(", without \"") + st.sSendLacking + QLatin1Char('"') +
+                              NodeLacksReason() + LinesLeftOutText(st.iSendLinesLeftOut));
     st.sSendLacking.clear();
+    st.iSendLinesLeftOut = 0;
     // Only the transfer file that SendClipboard wrote is removed, never a file the operator picked.
     if (st.sSendFilePath == ClipboardFilePath() && st.sSendFileName == ClipboardFilePath())
         QFile::remove(st.sSendFilePath);

@@ -34,6 +34,7 @@ struct State {
     QStringList sendLines;      // its lines, read when the send started, as the node can be sent them
     int sendNext = 0;
     QString sSendLacking;       // the first character of the file that the node could not be sent
+    int iSendLinesLeftOut = 0;  // lines of the file left out for holding nothing else the node could be sent
     Clock::Stopwatch oLastSend; // since the last line went; invalid: the next line goes at once
     QString sRecordFileName;    // recording's file name without folder; empty when not recording
     QString sRecordFilePath;
@@ -60,7 +61,7 @@ PacketTerminal* Terminal();
 bool PacketStart();
 bool PacketEnd();
 // Sends text to the node and shows it as sent. A character the node's character set lacks is left out
-// and said on the status line.
+// and said on the status line; a line of nothing else is not sent at all, and that is said too.
 void PacketSend(const QString& text);
 
 // Text goes to the node in Windows-1252, which has no other characters. NodeText is the text without

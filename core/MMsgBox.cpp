@@ -15,20 +15,14 @@ QString ErrorMessageText(const QString& message, const RtError* error)
 
 namespace {
 SaidOnce* gSaidOnce = nullptr;
-
-Said& LastSaidState()
-{
-    static Said said;
-    return said;
-}
 }  // namespace
 
-const Said& LastSaid()
+SaidOnce::SaidOnce() : said_(own_), previous_(gSaidOnce)
 {
-    return LastSaidState();
+    gSaidOnce = this;
 }
 
-SaidOnce::SaidOnce() : previous_(gSaidOnce)
+SaidOnce::SaidOnce(QSet<QString>& kept) : said_(kept), previous_(gSaidOnce)
 {
     gSaidOnce = this;
 }
@@ -52,9 +46,6 @@ bool SaidOnce::FirstTime(const QString& title, const QString& text)
 void ErrorMessageShow(const QString& message, const RtError* error, const QString& title, int style)
 {
     const QString text = ErrorMessageText(message, error);
-    Said& said = LastSaidState();
-    ++said.count;
-    said.text = text;
     if (SaidOnce::FirstTime(title, text))
         Ui::MsgBox(text, style, title);
 }

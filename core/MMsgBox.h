@@ -23,15 +23,6 @@ inline void ErrorMessageShow(const QString& message, const RtError& error, const
     ErrorMessageShow(message, &error, title, style);
 }
 
-// The text of the last error box asked for (shown, or left out as said already) and a count that moves
-// with each: a caller that ran a step which tells its own failures in a box can name the failure
-// afterwards (a run over many records that says it once at its end).
-struct Said {
-    quint64 count = 0;
-    QString text;
-};
-const Said& LastSaid();
-
 // Inside a catch block: shows the message with the error the exception in flight stands for.
 void ErrorShowCurrent(const QString& message, const QString& title, int style = 48);
 

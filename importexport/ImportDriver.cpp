@@ -9,6 +9,7 @@
 #include "core/MTime.h"
 #include "core/MVal.h"
 #include "core/ProgramOptions.h"
+#include "core/SaidOnce.h"
 #include "core/Tavo.h"
 #include "core/TavoInfo.h"
 #include "importexport/ADIFIn.h"
@@ -256,6 +257,9 @@ bool ImportDriver::Loop()
     counts = Counts();
     callbookMissed_.clear();
     callbookOff_.clear();
+    callbookOffRepeated_ = false;
+    callbookFailsInRow_ = 0;
+    callbookSaid_.clear();
     withoutCallbook_.reset();
     window.StopRequestSet(false);
     TavoInfo::Current().bEuroDate = false;
@@ -344,11 +348,24 @@ bool ImportDriver::LateDefaultsSet(LogEntry& entry)
         return entry.SetDefaultValuesLate(*withoutCallbook_);
     }
     LogEntry::CallbookMiss miss;
-    if (!entry.SetDefaultValuesLate(defaults, &miss))
-        return false;
+    {
+        // A box the callbook's search shows (a library's error) is shown once in the run.
+        const MMsgBox::SaidOnce once(callbookSaid_);
+        if (!entry.SetDefaultValuesLate(defaults, &miss))
+            return false;
+    }
     entryMissed_ = miss.sCause;
-    if (miss.bLasting) {
+    // A failure that may pass is taken as lasting only when it repeats: an answer (found or not) starts
+    // the count again.
+    if (miss.sCause.isEmpty()) {
+        if (miss.bSearched)
+            callbookFailsInRow_ = 0;
+        return true;
+    }
+    ++callbookFailsInRow_;
+    if (miss.bLasting || callbookFailsInRow_ >= kCallbookFailsLasting) {
         callbookOff_ = miss.sCause;
+        callbookOffRepeated_ = !miss.bLasting;
         withoutCallbook_ = std::make_unique<LogEntryDefaults>(defaults);
         withoutCallbook_->bUseCBInfo = false;
     }
@@ -526,9 +543,11 @@ QString ImportDriver::ResultText() const
                              QLatin1Char('.'));
     for (const CallbookMissed& missed : callbookMissed_)
         line(missed.count, QStringLiteral(" entries got no values from the callbook: ") + Sentence(missed.cause) +
-                               (missed.cause == callbookOff_
-                                    ? QStringLiteral(" The callbook was not asked again for the rest of the file.")
-                                    : QString()));
+                               (missed.cause != callbookOff_ ? QString()
+                                : callbookOffRepeated_
+                                    ? QStringLiteral(" After %1 lookups in a row had failed, the callbook was not asked "
+                                                     "again for the rest of the file.").arg(kCallbookFailsLasting)
+                                    : QStringLiteral(" The callbook was not asked again for the rest of the file.")));
     if (!backupFile_.isEmpty())
         text += kCR + kCR + QStringLiteral("The log as it was before the import is backed up in '") + backupFile_ +
                 QStringLiteral("'.");

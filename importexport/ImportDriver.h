@@ -20,6 +20,7 @@
 // ImportLineRead and may read and set sContestName and iContestType.
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -131,8 +132,10 @@ private:
 
     bool FileChoose();
     // The late field defaults of the entry in hand, the callbook's values among them. A callbook that
-    // fails leaves the entry without its values and is noted for the result box; one whose failure holds
-    // for the rest of the run is not asked again.
+    // fails leaves the entry without its values and is noted for the result box. One whose failure holds
+    // (no login, a refused login, a limit reached, no library or drive) is not asked again for the rest of
+    // the run; nor is one whose failures that may pass (no answer, an error status, one call's error) came
+    // for kCallbookFailsLasting lookups in a row.
     bool LateDefaultsSet(LogEntry& entry);
     bool Loop();
     Step ReadNext(LogEntry& entry, bool& bEOF);
@@ -173,6 +176,10 @@ private:
     };
     QList<CallbookMissed> callbookMissed_;
     QString callbookOff_;      // the failure for which the callbook is not asked again in this run
+    bool callbookOffRepeated_ = false;  // ... one that may pass, which came kCallbookFailsLasting times in a row
+    static constexpr int kCallbookFailsLasting = 3;
+    int callbookFailsInRow_ = 0;  // lookups in a row that failed since the callbook last answered
+    QSet<QString> callbookSaid_;  // the boxes the callbook's searches have shown in this run
     QString entryMissed_;      // the callbook's failure for the entry in hand
     std::unique_ptr<LogEntryDefaults> withoutCallbook_;  // the import defaults once the callbook is off
     // What the run had reported at the last commit, which is what the log holds.

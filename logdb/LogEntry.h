@@ -132,11 +132,13 @@ public:
     // current "him" call), reports and fixed values. False after "Can't set default values".
     bool SetDefaultValues(const LogEntryDefaults& oDefaults);
     // Why the callbook gave an entry nothing, for a run over many QSOs that goes on without it and says
-    // so once: the cause (empty when the callbook answered, found or not), and whether it holds for the
-    // rest of the run, so that the callbook is not asked again.
+    // so once: the cause (empty when the callbook answered, found or not), and whether it holds from the
+    // first for the rest of the run, so that the callbook is not asked again; bSearched, whether the
+    // callbook itself was asked (not its cache), so that an answer shows the callbook answers again.
     struct CallbookMiss {
         QString sCause;
         bool bLasting = false;
+        bool bSearched = false;
     };
     // What needs the finished entry: reports that follow the mode, fields from the callbook. False when
     // the callbook fill failed or after "Can't set default values"; with pMiss, a callbook that fails

@@ -120,12 +120,12 @@ bool LogEntry::FieldsSetFromCallbook(const LogEntryDefaults& oDefaults, int iTyp
         return false;
     }
     QsoSources::CallbookFacts cb;
-    if (!QsoSources::CallbookSearchCached(x_callsign, cb)) {
-        // A call the callbook does not know is no failure; one it could not look up is.
-        if (pMiss && !cb.sCause.isEmpty())
-            *pMiss = {cb.sCause, cb.bLasting};
+    const bool found = QsoSources::CallbookSearchCached(x_callsign, cb);
+    if (pMiss)
+        *pMiss = {cb.sCause, cb.bLasting, cb.bSearched};
+    // A call the callbook does not know is no failure; one it could not look up is.
+    if (!found)
         return false;
-    }
     if (cb.sAddress.isEmpty() && !bQuiet) {
         MMsgBox::ErrorMessageShow(x_callsign + QStringLiteral(" not found in callbook"), nullptr,
                                   QStringLiteral("Set Field from Callbook"), 48);

@@ -26,10 +26,12 @@ struct CallbookFacts {
     QString sProblem;       // why the callbook could not answer (service out of reach ...); empty: it answered
     bool bReported = false; // the lookup failed and has said why itself (no callbook set up ...)
     // Of a lookup that got no answer: why, in words that do not name the call (for a run over many QSOs
-    // that says it once), and whether that holds for the rest of such a run (the service out of reach, the
-    // login refused, a lookup limit reached, a search that cannot start): asking again is of no use.
+    // that says it once), and whether that holds from the first for the rest of such a run (no login, the
+    // login refused, a lookup limit reached, no library or drive): asking again is of no use. Any other
+    // failure may pass.
     QString sCause;
     bool bLasting = false;
+    bool bSearched = false; // the callbook itself was asked (the call was not one the cache held)
 };
 
 struct Hooks {

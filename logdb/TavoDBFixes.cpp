@@ -12,7 +12,7 @@
 //
 // A value a correction copies into a field is cut to the field's size: a value that does not fit (a long
 // word after a tag in the notes, a name longer than an older log's field) never stops the corrections,
-// which the log could then never pass. The QSOs that took a cut value are counted and said once, when
+// which the log could then never pass. The QSOs left holding a cut value are counted and said once, when
 // the corrections are done.
 
 #include "core/MMsgBox.h"
@@ -88,11 +88,33 @@ bool AnyQso(QString where, const QVariantList& values)
 }
 
 // The text fields of Tavo with their sizes, read at the first value a correction writes in an open, and
-// the QSOs (by TavoIndex) that took a value cut to its field.
+// the fields of each QSO (by TavoIndex) that hold a value cut to the field. A later correction of the same
+// open that writes a value that fits takes the field off again: what is counted is what stays cut.
 struct Fitting {
     QHash<QString, int> sizes;
     bool sizesRead = false;
-    QSet<qint64> cutQsos;
+    QHash<qint64, QSet<QString>> cutFields;
+
+    void Mark(qint64 qso, const QString& field, bool cut)
+    {
+        if (cut) {
+            cutFields[qso].insert(field);
+            return;
+        }
+        const auto fields = cutFields.find(qso);
+        if (fields == cutFields.end())
+            return;
+        fields->remove(field);
+        if (fields->isEmpty())
+            cutFields.erase(fields);
+    }
+    bool AnyCut(const QString& field) const
+    {
+        for (const QSet<QString>& fields : cutFields)
+            if (fields.contains(field))
+                return true;
+        return false;
+    }
 };
 Fitting fitting;
 
@@ -110,22 +132,24 @@ QString Fitted(const QString& field, const QString& value)
 }
 
 // Sets a field of the QSOs that match the condition (" WHERE ...", "?" for the values), a text value
-// cut to the field. The QSOs are noted before the change, which may be to a field the condition reads.
+// cut to the field. The QSOs are noted before the change, which may be to a field the condition reads:
+// as holding a cut value, or no longer holding one.
 void FieldSet(const QString& field, const QVariant& value, QString where, const QVariantList& values)
 {
     Dao::Database& db = Db();
     QVariant stored = value;
     if (value.typeId() == QMetaType::QString) {
         const QString fitted = Fitted(field, value.toString());
-        if (fitted != value.toString()) {
+        const bool cut = fitted != value.toString();
+        if (cut || fitting.AnyCut(field)) {
             while (where.endsWith(QLatin1Char(';')))
                 where.chop(1);
             std::unique_ptr<Dao::Recordset> rs = db.OpenRecordset(
                 QStringLiteral("SELECT [TavoIndex] FROM [Tavo]") + where, Dao::RecordsetType::Snapshot, Dao::ReadOnly, values);
             for (; !rs->IsEOF(); rs->MoveNext())
-                fitting.cutQsos.insert(rs->Value(0).toLongLong());
-            stored = fitted;
+                fitting.Mark(rs->Value(0).toLongLong(), field, cut);
         }
+        stored = fitted;
     }
     db.Execute(QStringLiteral("UPDATE [Tavo] SET ") + Dao::Bracket(field) + QStringLiteral(" = ?") + where,
                QVariantList{stored} + values);
@@ -135,8 +159,7 @@ void FieldSet(const QString& field, const QVariant& value, QString where, const 
 void RowValueSet(Dao::Recordset& rs, const QString& field, const QString& value)
 {
     const QString fitted = Fitted(field, value);
-    if (fitted != value)
-        fitting.cutQsos.insert(rs.Value(QStringLiteral("TavoIndex")).toLongLong());
+    fitting.Mark(rs.Value(QStringLiteral("TavoIndex")).toLongLong(), field, fitted != value);
     rs.SetValue(field, fitted);
 }
 
@@ -202,9 +225,28 @@ void EntityOf(int adif, const QString& fallbackPrefix, const QString& fallbackNa
 
 // The tags that earlier versions kept in the notes, and where each item goes.
 enum class Item { ContestIn, ContestOut, SatelliteName, SatelliteMode };
+const struct {
+    const char* tag;
+    Item item;
+} kTags[] = {{"IN: ", Item::ContestIn},
+             {"OUT: ", Item::ContestOut},
+             {"SEC: ", Item::ContestIn},
+             {"SAT: ", Item::SatelliteName},
+             {"MODE: ", Item::SatelliteMode}};
+
+// Whether a word of the notes is a tag's own word: one of the tags' words with its ":" right after it.
+bool IsTagWord(const QString& notes, const QString& word, int end)
+{
+    if (end >= notes.size() || notes[end] != QLatin1Char(':'))
+        return false;
+    for (const auto& t : kTags)
+        if (word + QLatin1Char(':') == QLatin1String(t.tag).trimmed())
+            return true;
+    return false;
+}
 
 // The word after a tag in the notes, empty when the tag is absent, not preceded by a blank or followed
-// by no word.
+// by no word. The next tag is no word of this one: "SAT: MODE: B" gives the satellite no name.
 QString TagWord(const QString& notes, const QString& tag, QChar extra)
 {
     const int at = int(notes.indexOf(tag));
@@ -212,7 +254,8 @@ QString TagWord(const QString& notes, const QString& tag, QChar extra)
         return QString();
     int first = 0, last = 0;
     // From the tag's closing blank: blanks after the tag are skipped.
-    return MVal::WordAtPosition(notes, at + int(tag.size()), first, last, extra);
+    const QString word = MVal::WordAtPosition(notes, at + int(tag.size()), first, last, extra);
+    return IsTagWord(notes, word, last) ? QString() : word;
 }
 
 }  // namespace
@@ -282,9 +325,9 @@ bool LogDataUpdate()
                        QStringLiteral("New\tOld") + kCrLf + kCrLf + changes,
                    Ui::OKOnly, QStringLiteral("Updated Prefixes"));
     }
-    if (result && !fitting.cutQsos.isEmpty())
+    if (result && !fitting.cutFields.isEmpty())
         Ui::MsgBox(QStringLiteral("The log ") + PathQuoted() + QStringLiteral(" was brought up to date: ") +
-                       QString::number(fitting.cutQsos.size()) +
+                       QString::number(fitting.cutFields.size()) +
                        QStringLiteral(" entries had values cut to fit their fields."),
                    Ui::OKOnly, QStringLiteral("Log Update"));
     fitting = Fitting();
@@ -528,14 +571,6 @@ bool SatelliteFieldsUpdate()
         if (Internal::VersionValue(text) >= gate) {
             result = true;
         } else {
-            const struct {
-                const char* tag;
-                Item item;
-            } tags[] = {{"IN: ", Item::ContestIn},
-                        {"OUT: ", Item::ContestOut},
-                        {"SEC: ", Item::ContestIn},
-                        {"SAT: ", Item::SatelliteName},
-                        {"MODE: ", Item::SatelliteMode}};
             std::unique_ptr<Dao::Recordset> rs =
                 Db().OpenRecordset(QStringLiteral("SELECT Tavo.* FROM [Tavo] WHERE [Notes] LIKE ?"),
                                    Dao::RecordsetType::Dynaset, 0, {QStringLiteral("*:*")});
@@ -547,7 +582,7 @@ bool SatelliteFieldsUpdate()
                     Internal::EventsRun();
                 const QString notes = rs->Value(QStringLiteral("Notes")).toString();
                 QString items[4];
-                for (const auto& tag : tags) {
+                for (const auto& tag : kTags) {
                     const QString tagText = QString::fromLatin1(tag.tag);
                     const QString word =
                         TagWord(notes, tagText, tag.item == Item::SatelliteName ? QChar(u'-') : QChar());

@@ -12,9 +12,6 @@
 namespace DriveLibrary {
 
 namespace {
-constexpr long kErrLoadingLibrary = 48;
-constexpr long kErrNoEntryPoint = 453;
-
 QHash<QString, void*>& Loaded()
 {
     static QHash<QString, void*> handles;
@@ -48,12 +45,12 @@ void* Function(const QString& library, const char* function)
     if (!handle) {
         handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
         if (!handle)
-            throw RtException(kErrLoadingLibrary, QStringLiteral("Error in loading DLL ") + library);
+            throw RtException(RtErr::LibraryNotLoaded, QStringLiteral("Error in loading DLL ") + library);
         Loaded().insert(path, handle);
     }
     void* address = dlsym(handle, function);
     if (!address)
-        throw RtException(kErrNoEntryPoint, QStringLiteral("Can't find DLL entry point ") +
+        throw RtException(RtErr::NoEntryPoint, QStringLiteral("Can't find DLL entry point ") +
                                                 QString::fromLatin1(function) + QStringLiteral(" in ") + library);
     return address;
 }

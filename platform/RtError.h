@@ -49,6 +49,7 @@ constexpr long OutOfMemory = 7;
 constexpr long SubscriptOutOfRange = 9;
 constexpr long DivisionByZero = 11;
 constexpr long TypeMismatch = 13;
+constexpr long LibraryNotLoaded = 48;
 constexpr long BadFileName = 52;
 constexpr long FileNotFound = 53;
 constexpr long FileAlreadyOpen = 55;
@@ -61,5 +62,6 @@ constexpr long PathFileAccess = 75;
 constexpr long PathNotFound = 76;
 constexpr long ObjectNotSet = 91;
 constexpr long InvalidPropertyValue = 380;
+constexpr long NoEntryPoint = 453;
 constexpr long DeviceUnavailable = 8012;
 }  // namespace RtErr

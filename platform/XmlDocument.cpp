@@ -37,14 +37,20 @@ QNetworkAccessManager& Manager()
     return *manager;
 }
 
-// The reason of a network failure from its code alone: Qt's own message names the address.
-QString NetworkReason(QNetworkReply::NetworkError code, int httpStatus)
+// What broke a request, from its code alone (Qt's own message names the address).
+QString NetworkReason(QNetworkReply::NetworkError code)
 {
-    QString text = QStringLiteral("Cannot locate the service (");
-    if (httpStatus >= 400)
-        return text + QStringLiteral("HTTP status %1)").arg(httpStatus);
+    switch (code) {
+    case QNetworkReply::ConnectionRefusedError: return QStringLiteral("The connection was refused");
+    case QNetworkReply::RemoteHostClosedError: return QStringLiteral("The connection was closed before the answer");
+    case QNetworkReply::HostNotFoundError: return QStringLiteral("The host was not found");
+    case QNetworkReply::TimeoutError: return QStringLiteral("The network timed out");
+    case QNetworkReply::SslHandshakeFailedError: return QStringLiteral("The secure connection could not be made");
+    default: break;
+    }
     const char* key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(int(code));
-    return text + (key ? QString::fromLatin1(key) : QStringLiteral("error %1").arg(int(code))) + QLatin1Char(')');
+    return QStringLiteral("The network failed (") + (key ? QString::fromLatin1(key) : QStringLiteral("error %1").arg(int(code))) +
+           QLatin1Char(')');
 }
 
 // Whether a reply begins as an HTML page does: its doctype or its html element, after blanks, a byte order
@@ -88,12 +94,13 @@ bool XmlDocument::Load(const QUrl& url)
     document = QDomDocument();
     failure = None;
     reason.clear();
+    httpStatus = 0;
     bSchemeRefused = false;
     bWebPage = false;
     if (!url.isValid() || !SchemeAllowed(url)) {
         failure = Unreachable;
         bSchemeRefused = url.isValid();
-        reason = QStringLiteral("Cannot locate the service (only https addresses are used)");
+        reason = QStringLiteral("Only https addresses are used");
         return false;
     }
 
@@ -125,7 +132,7 @@ bool XmlDocument::Load(const QUrl& url)
     timer.stop();
     if (!tooLarge && !timedOut && reply->isOpen())
         body += reply->readAll();
-    const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
     reply->deleteLater();
 
@@ -136,12 +143,19 @@ bool XmlDocument::Load(const QUrl& url)
     }
     if (timedOut) {
         failure = Unreachable;
-        reason = QStringLiteral("Cannot locate the service (no answer within %1 s)").arg(limits.timeoutMs / 1000);
+        reason = QStringLiteral("Nothing came within %1 s").arg(limits.timeoutMs / 1000.0);
         return false;
     }
-    if (error != QNetworkReply::NoError || httpStatus >= 400) {
+    // A server that answered with an error status was reached: that is no network failure.
+    if (status >= 400) {
+        failure = HttpError;
+        httpStatus = status;
+        reason = QStringLiteral("HTTP status %1").arg(status);
+        return false;
+    }
+    if (error != QNetworkReply::NoError) {
         failure = Unreachable;
-        reason = NetworkReason(error, httpStatus);
+        reason = NetworkReason(error);
         return false;
     }
     if (body.trimmed().isEmpty()) {

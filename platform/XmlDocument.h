@@ -5,8 +5,8 @@
 // Load waits in a local event loop that lets no user input through (timers and sockets still run), so a
 // routine that a timer can reach again must guard itself. Every load has a time-out and a size cap.
 // Addresses must be https; plain http is taken only for loopback addresses (the tests' local servers).
-// The outcome of a failed load is a kind and a reason text of our own: the reason never holds the
-// address, since the address can carry a password or a session key.
+// The outcome of a failed load is a kind and a reason text of our own, in plain words (what happened, not
+// Qt's code): the reason never holds the address, since the address can carry a password or a session key.
 
 #include <QByteArray>
 #include <QDomDocument>
@@ -19,9 +19,10 @@ class XmlDocument {
 public:
     enum Failure {
         None = 0,
-        Unreachable,  // the address could not be reached or answered with an HTTP error
+        Unreachable,  // no answer came: the address could not be reached, the connection broke, the time ran out
         Empty,        // the reply held no element at all
         Format,       // the reply is no well-formed XML, or is too large
+        HttpError,    // the server answered with an HTTP error status (httpStatus)
     };
 
     // The limits of every load; tests shorten the time-out.
@@ -41,11 +42,10 @@ public:
 
     Failure failure = None;
     QString reason;          // empty after a good load
+    int httpStatus = 0;      // the status of an HttpError
     bool bSchemeRefused = false;  // unreachable because the address is plain http to another machine
     bool bWebPage = false;        // the reply is an HTML page (XHTML or not), whatever was asked for
     QDomDocument document;
 
-    // "Reason" texts are classified by words, as the services' clients read them: an unreachable address
-    // says "locate", an empty reply "top level".
     int ErrorCode() const { return failure == None ? 0 : int(failure); }
 };

@@ -10,10 +10,15 @@
 #include "logdb/LogEntry.h"
 #include "platform/DaoDatabase.h"
 #include "platform/DaoRecordset.h"
+#include "platform/DriveLibrary.h"
+#include "platform/XmlDocument.h"
 #include "refdata/MBandsModes.h"
 #include "refdata/MPrefixes.h"
 
 #include <QAction>
+#include <QDir>
+#include <QMap>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTimer>
 
@@ -107,57 +112,46 @@ TEST_F(ImportMenuTest, ReviewInTheWindowTakesSkipAndTheCorrectedFields)
     EXPECT_EQ(form.iLogMode, 3);
 }
 
-// "Get info from callbook" over a file whose look-ups fail part way (the service's daily limit) or from
-// the first (nobody answers): every record is stored, the result says how many got nothing from the
-// callbook and why, and a failure that holds is not asked about again.
-TEST_F(ImportMenuTest, ACallbookThatFailsNeitherEndsTheImportNorGoesUnsaid)
+QByteArray HamQTH(const QByteArray& inner)
 {
-    auto hamqth = [](const QByteArray& inner) {
-        return FakeHttpServer::Xml("<?xml version=\"1.0\"?><HamQTH version=\"2.8\">" + inner + "</HamQTH>");
-    };
-    FakeHttpServer server;
-    int lookups = 0;
-    server.handler = [&](const QString& target) {
-        if (target.contains(QLatin1String("u=")))
-            return hamqth("<session><session_id>S1</session_id></session>");
-        if (++lookups >= 4)
-            return hamqth("<session><error>Daily lookup limit reached</error></session>");
-        return hamqth("<search><callsign>x</callsign><adr_name>Op " + QByteArray::number(lookups) + "</adr_name></search>");
-    };
-    QByteArray file;
-    for (const char* call : {"K1AA", "K1AB", "K1AC", "K1AD", "K1AE", "K1AF", "K1AG", "K1AH", "K1AI"})
-        file += Record(call, "20240501");
-    const QString path = WriteFile(QStringLiteral("cb.adi"), file);
-    TavoInfo& info = TavoInfo::Current();
-    info.bImportApplyDefaults = true;
-    info.oLogImportDefaults->bUseCBInfo = true;
-    info.sCallbookType = QStringLiteral("HAMQTH-XML");
-    info.sCallbookHamQTHUserID = QStringLiteral("qx1ab");
-    info.sCallbookHamQTHPassword = QStringLiteral("secret-pw");
+    return "<?xml version=\"1.0\"?><HamQTH version=\"2.8\">" + inner + "</HamQTH>";
+}
 
-    NewLog(QStringLiteral("mylog.log"));
-    ProgramOptions::Current().sDefaultLogName = QStringLiteral("mylog");
-    Load();
-    const struct {
-        const char* name;
-        QString address;
-        const char* names;
-        int requests;  // the login and the look-ups asked
-        const char* said;
-    } cases[] = {
-        {"limit", server.Address(), "Op 1|Op 2|Op 3||||||", 5,
-         "6 entries got no values from the callbook: the callbook service answered \"HamQTH: Daily lookup limit "
-         "reached\". The callbook was not asked again for the rest of the file."},
-        {"unreachable", FakeHttpServer::ClosedAddress(), "||||||||", 0,
-         "9 entries got no values from the callbook: the callbook service could not be reached. The callbook was "
-         "not asked again for the rest of the file."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+// "Get info from callbook" over a file of nine QSOs, each with a call of its own.
+class CallbookImportTest : public ImportMenuTest {
+protected:
+    void SetUp() override
+    {
+        ImportMenuTest::SetUp();
+        QByteArray file;
+        for (const char* call : {"K1AA", "K1AB", "K1AC", "K1AD", "K1AE", "K1AF", "K1AG", "K1AH", "K1AI"})
+            file += Record(call, "20240501");
+        path = WriteFile(QStringLiteral("cb.adi"), file);
+        TavoInfo& info = TavoInfo::Current();
+        info.bImportApplyDefaults = true;
+        info.oLogImportDefaults->bUseCBInfo = true;
+        info.sCallbookType = QStringLiteral("HAMQTH-XML");
+        info.sCallbookHamQTHUserID = QStringLiteral("qx1ab");
+        info.sCallbookHamQTHPassword = QStringLiteral("secret-pw");
+        info.sCallbookHamQTHAddress = server.Address();
+        NewLog(QStringLiteral("mylog.log"));
+        ProgramOptions::Current().sDefaultLogName = QStringLiteral("mylog");
+        Load();
+    }
+    void TearDown() override
+    {
+        XmlDocument::CurrentLimits() = XmlDocument::Limits();
+        DriveLibrary::Folder().clear();
+        ImportMenuTest::TearDown();
+    }
+
+    // Imports the file into an empty log with a callbook that knows nothing yet: true when every QSO
+    // was stored. names: the Name of each QSO in order, joined by "|".
+    bool Import(QString& names)
+    {
         MCallbook::CallbookCacheReset();
         MCallbook::XmlClientsReset();
         server.requests.clear();
-        info.sCallbookHamQTHAddress = c.address;
         TavoDB::Get().oLogDatabase->Execute(QStringLiteral("DELETE FROM [Tavo]"));
         scope.ui.ClearRecords();
         for (int i = 0; i < 3; ++i)
@@ -165,19 +159,155 @@ TEST_F(ImportMenuTest, ACallbookThatFailsNeitherEndsTheImportNorGoesUnsaid)
         scope.ui.PushYes();
         scope.ui.PushText(path);
         ImportDriver driver(ImportDriver::TypeADIF);
-        EXPECT_TRUE(driver.Run());
-
-        EXPECT_EQ(Count(), 9);
+        const bool ran = driver.Run();
         auto rs = TavoDB::Get().oLogDatabase->OpenRecordset(QStringLiteral("SELECT Name FROM Tavo ORDER BY TavoIndex"));
-        QStringList names;
+        QStringList list;
         for (; !rs->IsEOF(); rs->MoveNext())
-            names << rs->Value(0).toString();
-        EXPECT_EQ(names.join('|'), c.names);
-        EXPECT_EQ(server.requests.size(), c.requests);
-        ASSERT_FALSE(scope.ui.Records().isEmpty());
-        EXPECT_EQ(scope.ui.Records().last().text,
-                  "9 entries added from 'cb.adi'.\r\r" + QString::fromLatin1(c.said));
+            list << rs->Value(0).toString();
+        names = list.join('|');
+        return ran && list.size() == 9;
     }
+    // The look-ups the service was asked, by call.
+    QStringList LookedUp() const
+    {
+        QStringList calls;
+        for (const QString& target : server.requests)
+            if (target.contains(QLatin1String("callsign=")))
+                calls << target.section(QLatin1String("callsign="), 1).section(QLatin1Char('&'), 0, 0);
+        return calls;
+    }
+    QString Said() const { return scope.ui.Records().isEmpty() ? QString() : scope.ui.Records().last().text; }
+    int Boxes(const QString& title) const
+    {
+        int n = 0;
+        for (const Ui::Record& r : scope.ui.Records())
+            n += r.title == title;
+        return n;
+    }
+
+    FakeHttpServer server;
+    QString path;
+};
+
+// A failure that holds from the first (the service's daily limit, no password, a login nobody can
+// answer) costs the rest of the file its callbook values, but every record is stored, the result says
+// how many got nothing and why, in one line, and the callbook is not asked again: the box of a missing
+// login comes once.
+TEST_F(CallbookImportTest, AFailureThatHoldsNeitherEndsTheImportNorGoesUnsaid)
+{
+    int lookups = 0;
+    server.handler = [&](const QString& target) {
+        if (target.contains(QLatin1String("u=")))
+            return FakeHttpServer::Xml(HamQTH("<session><session_id>S1</session_id></session>"));
+        if (++lookups >= 4)
+            return FakeHttpServer::Xml(HamQTH("<session><error>Daily lookup limit reached</error></session>"));
+        return FakeHttpServer::Xml(
+            HamQTH("<search><callsign>x</callsign><adr_name>Op " + QByteArray::number(lookups) + "</adr_name></search>"));
+    };
+    TavoInfo& info = TavoInfo::Current();
+    const struct {
+        const char* name;
+        QString TavoInfo::*cleared;  // a login setting left empty
+        const char* names;
+        int requests;  // the login and the look-ups asked
+        const char* said;
+    } cases[] = {
+        {"limit", nullptr, "Op 1|Op 2|Op 3||||||", 5,
+         "6 entries got no values from the callbook: the callbook service answered \"HamQTH: Daily lookup limit "
+         "reached\". The callbook was not asked again for the rest of the file."},
+        {"no password", &TavoInfo::sCallbookHamQTHPassword, "||||||||", 0,
+         "9 entries got no values from the callbook: the HamQTH password of User-ID qx1ab has to be entered again: "
+         "no keyring kept it from the last run. The callbook was not asked again for the rest of the file."},
+        {"no login", &TavoInfo::sCallbookHamQTHUserID, "||||||||", 0,
+         "9 entries got no values from the callbook: no HamQTH User-ID and Password are set up (Options/Callbook "
+         "Setup). The callbook was not asked again for the rest of the file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lookups = 0;
+        const QString kept = c.cleared ? info.*c.cleared : QString();
+        if (c.cleared)
+            (info.*c.cleared).clear();
+        QString names;
+        EXPECT_TRUE(Import(names));
+        if (c.cleared)
+            info.*c.cleared = kept;
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(server.requests.size(), c.requests);
+        EXPECT_EQ(Said(), "9 entries added from 'cb.adi'.\r\r" + QString::fromLatin1(c.said));
+        EXPECT_EQ(Boxes(QStringLiteral("HamQTH Connect")), c.cleared ? 1 : 0);
+    }
+}
+
+// A failure that may pass (no answer in time, an HTTP error status, a connection closed, one call's error
+// of a drive callbook's library) costs its own record alone: every other record gets its values, and each
+// cause is said as what it is, once, with its count. A service that keeps failing is asked three times
+// in a row and then no more.
+TEST_F(CallbookImportTest, AFailureThatMayPassCostsItsOwnRecordAlone)
+{
+    XmlDocument::CurrentLimits().timeoutMs = 3000;
+    using Reply = FakeHttpServer::Reply;
+    QMap<QString, Reply> failing;  // by call; any other call is answered with its operator's name
+    bool failFromK1AC = false;
+    server.handler = [&](const QString& target) {
+        if (target.contains(QLatin1String("u=")))
+            return FakeHttpServer::Xml(HamQTH("<session><session_id>S1</session_id></session>"));
+        const QString call = target.section(QLatin1String("callsign="), 1).section(QLatin1Char('&'), 0, 0);
+        if (failing.contains(call))
+            return failing.value(call);
+        if (failFromK1AC && call >= QLatin1String("K1AC"))
+            return Reply{500, "<html><body>Internal error</body></html>"};
+        return FakeHttpServer::Xml(HamQTH("<search><callsign>" + call.toLatin1() + "</callsign><adr_name>Op " +
+                                          call.toLatin1() + "</adr_name></search>"));
+    };
+
+    // Two failures in a row, an answer, two more: the answer starts the count again.
+    failing = {{"K1AB", Reply{0, {}, Reply::Silent}},
+               {"K1AC", Reply{500, "<html><body>Internal error</body></html>"}},
+               {"K1AE", Reply{404, "not here"}},
+               {"K1AF", Reply{0, {}, Reply::Close}}};
+    QString names;
+    ASSERT_TRUE(Import(names));
+    EXPECT_EQ(names, "Op K1AA|||Op K1AD|||Op K1AG|Op K1AH|Op K1AI");
+    QStringList asked = LookedUp();
+    asked.removeDuplicates();  // the network layer asks once more on a connection closed at once
+    EXPECT_EQ(asked.size(), 9) << LookedUp().join(' ').toStdString();
+    EXPECT_EQ(Said(),
+              "9 entries added from 'cb.adi'.\r\r"
+              "1 entries got no values from the callbook: the callbook service gave no answer (nothing came within "
+              "3 s).\r\r"
+              "1 entries got no values from the callbook: the callbook service answered with HTTP status 500.\r\r"
+              "1 entries got no values from the callbook: the callbook service answered with HTTP status 404.\r\r"
+              "1 entries got no values from the callbook: the callbook service gave no answer (the connection was "
+              "closed before the answer).");
+
+    // Failing from the third record on: asked three times, then not again.
+    failing.clear();
+    failFromK1AC = true;
+    ASSERT_TRUE(Import(names));
+    EXPECT_EQ(names, "Op K1AA|Op K1AB|||||||");
+    EXPECT_EQ(LookedUp(), QStringList({"K1AA", "K1AB", "K1AC", "K1AD", "K1AE"}));
+    EXPECT_EQ(Said(), "9 entries added from 'cb.adi'.\r\r"
+                      "7 entries got no values from the callbook: the callbook service answered with HTTP status 500. "
+                      "After 3 lookups in a row had failed, the callbook was not asked again for the rest of the file.");
+
+    // The same of a drive callbook: its library's error for one call is said once, in one box.
+    QTemporaryDir drive;
+    DriveLibrary::Folder() = QStringLiteral(BREVON_FAKELIB_DIR);
+    TestSupport::WriteBytes(DataPath(QStringLiteral("Drives.ini")), "[Drives]\r\nD=" + drive.path().toUtf8() + "\r\n");
+    TavoInfo::Current().sCallbookType = QStringLiteral("BUCK");
+    TavoInfo::Current().sCallbookLocation = QStringLiteral("D:");
+    QDir().mkpath(drive.path() + QStringLiteral("/ham0"));
+    for (const char* call : {"K1AA", "K1AB", "K1AC", "K1AD", "K1AE", "K1AF", "K1AG", "K1AH", "K1AI"}) {
+        const bool bad = QByteArray(call) == "K1AB" || QByteArray(call) == "K1AF";
+        TestSupport::WriteBytes(drive.path() + QStringLiteral("/ham0/") + call + QStringLiteral(".ans"),
+                                bad ? QByteArray("-3\n") : "1\n  \xB8" + QByteArray("Op ") + call + "|");
+    }
+    ASSERT_TRUE(Import(names));
+    EXPECT_EQ(names, "Op K1AA||Op K1AC|Op K1AD|Op K1AE||Op K1AG|Op K1AH|Op K1AI");
+    EXPECT_EQ(Boxes(QStringLiteral("Buckmaster Callbook Search")), 1);
+    EXPECT_EQ(Said(), "9 entries added from 'cb.adi'.\r\r"
+                      "2 entries got no values from the callbook: callbook search error, Bad index.");
 }
 
 }  // namespace

@@ -81,17 +81,17 @@ TEST_F(LookupTest, ResultTextAndCopyButtons)
     EXPECT_TRUE(Child("LabelQSOStatus")->isHidden());
     EXPECT_TRUE(Child("CommandWeb")->isHidden());
 
-    // A service out of reach: the result says only that; the copy buttons go off.
+    // A service out of reach: the result says only that, and what happened; the copy buttons go off.
     Info().sCallbookQV5ZKAddress = FakeHttpServer::ClosedAddress();
     Child<QLineEdit>("Callsign")->setText(QStringLiteral("w1abc"));
     Child<QPushButton>("CmdLookup")->click();
-    EXPECT_EQ(Result(), "Can't access QV5ZK (connect)");
+    EXPECT_EQ(Result(), "Can't access QV5ZK (connect)\nThe connection was refused");
     EXPECT_FALSE(Child("CmdAddMail")->isEnabled());
 
     // The mailing label refuses a result without an address, in the result's own words.
     Child<QPushButton>("CmdAddMail")->setEnabled(true);
     Child<QPushButton>("CmdAddMail")->click();
-    EXPECT_EQ(scope.ui.Records().last().text, "can't access qv5zk (connect).");
+    EXPECT_EQ(scope.ui.Records().last().text, "can't access qv5zk (connect)\nthe connection was refused.");
     EXPECT_EQ(scope.ui.Records().last().title, "Create Mailing Label");
 
     // A call the service does not know: that, and the label refused in those words.

@@ -212,12 +212,14 @@ TEST_F(XmlClientsTest, QrzFailuresBecomeRecordMessages)
         {"malformed", FakeHttpServer::Xml(kQrzLoginOK), FakeHttpServer::Xml("<QRZDatabase><Callsign>"),
          "Format error in callbook data from QRZ", "Line "},
         {"html 502", FakeHttpServer::Xml(kQrzLoginOK), {502, "<html><body>Bad Gateway</body></html>"},
-         "Can't connect to QRZ (callbook)", ""},
-        {"404", {404, "not here"}, {}, "Can't connect to QRZ (session)", ""},
+         "QRZ answered with an error (callbook)", "HTTP status 502"},
+        {"404", {404, "not here"}, {}, "QRZ answered with an error (session)", "HTTP status 404"},
         {"20 MB", FakeHttpServer::Xml(kQrzLoginOK), FakeHttpServer::Xml(QByteArray(20 * 1024 * 1024, 'x')),
          "Format error in callbook data from QRZ", "The reply is larger than"},
-        {"silence", {0, {}, FakeHttpServer::Reply::Silent}, {}, "Can't connect to QRZ (session)", ""},
-        {"closed at once", {0, {}, FakeHttpServer::Reply::Close}, {}, "Can't connect to QRZ (session)", ""},
+        {"silence", {0, {}, FakeHttpServer::Reply::Silent}, {}, "Can't connect to QRZ (session)",
+         "Nothing came within 1.5 s"},
+        {"closed at once", {0, {}, FakeHttpServer::Reply::Close}, {}, "Can't connect to QRZ (session)",
+         "The connection was closed before the answer"},
         {"empty login", FakeHttpServer::Xml(""), {}, "Format error in session data from QRZ", "The reply has no top"},
     };
     Info().sCallbookType = QStringLiteral("QRZ-XML");
@@ -247,7 +249,7 @@ TEST_F(XmlClientsTest, QrzFailuresBecomeRecordMessages)
     ASSERT_TRUE(r);
     EXPECT_EQ(r->sMessage1, "Can't connect to QRZ (session)");
     EXPECT_EQ(r->iProblem, CallbookInfo::Unreachable);
-    EXPECT_EQ(r->sMessage2, "");
+    EXPECT_EQ(r->sMessage2, "The connection was refused");
 
     // Plain http to another machine is never tried, and the record says why (without the path or query).
     Info().sCallbookQRZAddress = QStringLiteral("http://xml.example.net/xml/current");
@@ -257,6 +259,7 @@ TEST_F(XmlClientsTest, QrzFailuresBecomeRecordMessages)
     ASSERT_TRUE(r);
     EXPECT_EQ(r->sMessage1, "Can't connect to QRZ (session)");
     EXPECT_EQ(r->sMessage2, "The callbook address must begin with https:// (http://xml.example.net is not used)");
+    EXPECT_EQ(r->iProblem, CallbookInfo::NotSetUp);
 }
 
 // A missing login makes no request. Without a user ID the box says how to get an account; a user ID
@@ -580,7 +583,7 @@ TEST_F(XmlClientsTest, QV5ZKFieldsAndFailures)
     r = Lookup("W1XYZ");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->sMessage1, "Can't access QV5ZK (connect)");
-    EXPECT_EQ(r->sMessage2, "");
+    EXPECT_EQ(r->sMessage2, "The connection was refused");
 }
 
 }  // namespace

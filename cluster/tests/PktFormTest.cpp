@@ -181,6 +181,117 @@ TEST_F(Window, SendClipboardAndSendFileSendWhatTheyEchoAndSayWhatTheyLeaveOut)
     }
 }
 
+// Every other text for the node goes out the same way: a packet message, a node script's SEND line and
+// the keep-alive command lose the characters the node's character set lacks, the window echoes what went
+// out and the status line names the first character left out. A line that held nothing else does not go
+// out as an empty line (which the node would take as a command): it is not sent, and that is said.
+TEST_F(Window, EveryTextForTheNodeLeavesOutWhatItLacksAndSaysSo)
+{
+    TavoInfo& info = TavoInfo::Current();
+    info.bPktKeepAliveEnabled = true;
+    info.iPktKeepAliveMinutes = 5;
+    Clock::ScopedFixed clock(QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC));
+    int scripts = 0;
+    const struct {
+        const char* door;
+        std::function<void(const QString&)> send;
+    } doors[] = {
+        {"packet message", [&](const QString& text) {
+             info.sPktMsgs(1) = text + QLatin1Char('\r');
+             MPacket::SendPacketMessage(1);
+         }},
+        {"node script", [&](const QString& text) {
+             const QString name = QStringLiteral("send%1").arg(++scripts);
+             WriteData(name + QStringLiteral(".nod"), "SEND " + text.toUtf8() + "\r\n");
+             ASSERT_TRUE(MNodes::NodeFileOpen(name));
+         }},
+        {"keep-alive", [&](const QString& text) {
+             info.sPktKeepAliveCommand = text;
+             const QString line = QStringLiteral("quiet from %1").arg(scripts++);
+             sim.Send(line.toLatin1() + "\r\n");
+             ASSERT_TRUE(WaitForLine(line));
+             Clock::SetFixed(Clock::NowUtc().addSecs(5 * 60 + 1));
+             form->PacketTimerTick();
+         }},
+    };
+    const QString lacks = QStringLiteral("Can't send \"\u0416\": the node's character set (Windows-1252) has no "
+                                         "such character");
+    for (const auto& door : doors) {
+        SCOPED_TRACE(door.door);
+        const QByteArray before = sim.Received();
+        form->SetMessage(QString());
+        form->SetFadeMessage(QString());
+        door.send(QStringLiteral("\u0416\u0416 \u4E2D"));
+        EXPECT_TRUE(WaitFor([&] { return Panel1() == lacks + "; a line that held nothing else was not sent"; }))
+            << Panel1().toStdString();
+        form->SetMessage(QString());
+        form->SetFadeMessage(QString());
+        door.send(QStringLiteral("sh/dx \u0416\u20AC1"));
+        EXPECT_TRUE(sim.WaitForReceived(before + "sh/dx \x80" "1\r\n")) << sim.Received().mid(before.size()).toHex().toStdString();
+        EXPECT_TRUE(WaitForLine(QStringLiteral("sh/dx \u20AC1")))
+            << MHistory::HistoryLineGet(MHistory::Get().lHistoryLast).toStdString();
+        EXPECT_TRUE(WaitFor([&] { return Panel1() == lacks; })) << Panel1().toStdString();
+        EXPECT_EQ(sim.Received(), before + "sh/dx \x80" "1\r\n");
+    }
+
+    // A message of several lines loses the line of nothing else alone.
+    const QByteArray before = sim.Received();
+    form->SetMessage(QString());
+    form->SetFadeMessage(QString());
+    doors[0].send(QStringLiteral("sh/dx\r\u0416\u0416\rbye"));
+    EXPECT_TRUE(sim.WaitForReceived(before + "sh/dx\r\nbye\r\n")) << sim.Received().mid(before.size()).toHex().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return Panel1() == lacks + "; a line that held nothing else was not sent"; }))
+        << Panel1().toStdString();
+    EXPECT_EQ(sim.Received(), before + "sh/dx\r\nbye\r\n");
+}
+
+// "?" is a character the node has: typed, pasted or sent beside characters it lacks, it goes out with
+// the rest, and the status line names a character left out, never the "?".
+TEST_F(Window, AQuestionMarkGoesOutBesideCharactersTheNodeLacks)
+{
+    TavoInfo::Current().iPktSendPause = 0;
+    const QString text = QStringLiteral("QRV? \u0141\u00F3d\u017A");
+    const QByteArray bytes = "QRV? \xF3" "d\r\n";
+    const QString lacks = QStringLiteral("\": the node's character set (Windows-1252) has no such character");
+    QLineEdit* in = form->findChild<QLineEdit*>(QStringLiteral("InBox"));
+    form->findChild<QAction*>(QStringLiteral("ReqSplit"))->trigger();
+    const struct {
+        const char* way;
+        std::function<void()> send;
+        QString status;  // after the text was put in
+    } ways[] = {
+        {"typed", [&] {
+             for (const QChar c : text) {
+                 QTest::sendKeyEvent(QTest::Press, in, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                 QTest::sendKeyEvent(QTest::Release, in, Qt::Key_unknown, QString(c), Qt::NoModifier);
+             }
+             QTest::keyClick(in, Qt::Key_Return);
+         }, "Can't send \"\u017A" + lacks},
+        {"pasted", [&] {
+             QApplication::clipboard()->setText(text);
+             QTest::keyClick(in, Qt::Key_V, Qt::ControlModifier);
+             EXPECT_EQ(in->text(), QStringLiteral("QRV? \u00F3d"));
+             QTest::keyClick(in, Qt::Key_Return);
+         }, "Can't send \"\u0141" + lacks},
+        {"sent", [&] {
+             QApplication::clipboard()->setText(text);
+             form->findChild<QAction*>(QStringLiteral("ReqSendClip"))->trigger();
+         }, "Send: Done, without \"\u0141" + lacks},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        const QByteArray before = sim.Received();
+        form->SetMessage(QString());
+        form->SetFadeMessage(QString());
+        way.send();
+        EXPECT_TRUE(sim.WaitForReceived(before + bytes)) << sim.Received().mid(before.size()).toStdString();
+        EXPECT_TRUE(WaitForLine(QStringLiteral("QRV? \u00F3d")))
+            << MHistory::HistoryLineGet(MHistory::Get().lHistoryLast).toStdString();
+        EXPECT_TRUE(WaitFor([&] { return Panel1() == way.status; })) << Panel1().toStdString();
+        EXPECT_EQ(sim.Received(), before + bytes);
+    }
+}
+
 TEST_F(Window, SplitModeKeysEditTheInputLine)
 {
     form->findChild<QAction*>(QStringLiteral("ReqSplit"))->trigger();

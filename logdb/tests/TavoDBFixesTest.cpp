@@ -60,6 +60,8 @@ TEST_F(LogCorrections, CorrectionsBringStoredQsosInLineWithThePrefixFile)
         {"W1CON", 20000101, "W", "United States", 5, "", "IN: 599 05 SEC: NH"},
         {"W1XS", 20000101, "W", "United States", 5, "", "XSAT: AO-51"},
         {"W1KEEP", 20000101, "W", "United States", 5, "", "SAT: RS-44", "AO-7"},
+        {"W1TIN", 20000101, "W", "United States", 5, "", "IN: SEC: NH"},
+        {"W1TSA", 20000101, "W", "United States", 5, "", "SAT: MODE: B"},
     };
     for (const Qso& q : qsos)
         Insert(Db(), q);
@@ -88,6 +90,8 @@ TEST_F(LogCorrections, CorrectionsBringStoredQsosInLineWithThePrefixFile)
                   "W1CON|W|United States|5||||599 NH",
                   "W1XS|W|United States|5||||",
                   "W1KEEP|W|United States|5||AO-7||",
+                  "W1TIN|W|United States|5||||NH",  // a tag's word is no value of the tag before it
+                  "W1TSA|W|United States|5|||B|",
               }));
     ASSERT_EQ(scope.ui.Records().size(), 1);
     const Ui::Record box = scope.ui.Records()[0];
@@ -164,8 +168,8 @@ TEST_F(LogCorrections, AFailingCorrectionLeavesTheLogAsItWas)
 }
 
 // A value a correction copies into a field that cannot hold it (a long word after a tag in the notes of
-// an older log, a name longer than an older log's field) is cut to the field: the log opens, the QSOs are
-// counted and said once, and the next open changes nothing.
+// an older log, a name longer than an older log's field) is cut to the field: the log opens, the QSOs left
+// holding a cut value are counted and said once, and the next open changes nothing.
 TEST_F(LogCorrections, AValueTooLongForItsFieldIsCutAndTheLogOpens)
 {
     const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
@@ -196,8 +200,13 @@ TEST_F(LogCorrections, AValueTooLongForItsFieldIsCutAndTheLogOpens)
                     << Dao::FieldDef::Long("Frequency") << Dao::FieldDef::Integer("Mhz") << Dao::FieldDef::Single("Power")
                     << Dao::FieldDef::Integer("Zone") << Dao::FieldDef::Long("QSLSent") << Dao::FieldDef::Long("QSLRcvd");
         db->TableCreate(tavo);
+        // Every kind of correction that writes a country: a deleted entity by date and row by row, a
+        // country renamed, the rules by date and call (a later rule's name that fits leaves no cut value).
         db->Execute("INSERT INTO Tavo (Call, [Date], Prefix, Country) VALUES ('ZK2AA', 19900101, 'ZK2', 'Niue'), "
-                    "('OK1AB', 19921231, 'OK', 'Czech'), ('OK1CD', 19921230, 'OK', 'Czech')");
+                    "('OK1AB', 19921231, 'OK', 'Czech'), ('OK1CD', 19921230, 'OK', 'Czech'), "
+                    "('OK1EF', 19930105, 'OK', 'Czech'), ('XT2AA', 20000101, 'XT', 'Volta'), "
+                    "('YU1AA', 20040101, 'YU', 'Yugoslavia'), ('YU1BB', 20070101, 'YU', ''), "
+                    "('ST0R', 20110720, 'ST0', '')");
     }
     Close();
 
@@ -213,7 +222,9 @@ TEST_F(LogCorrections, AValueTooLongForItsFieldIsCutAndTheLogOpens)
          "W1OUT|||ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN|",
          4},
         {narrowLog, "SELECT Call, Prefix, Country FROM Tavo ORDER BY Call",
-         "OK1AB|*OK|Czechoslov / OK1CD|*OK|Czechoslov / ZK2AA|E6|Niue", 2},
+         "OK1AB|*OK|Czechoslov / OK1CD|*OK|Czechoslov / OK1EF|OK|Czech Repu / ST0R|Z8|South Suda / "
+         "XT2AA|XT|Burkina Fa / YU1AA|YU|Serbia and / YU1BB|YU|Serbia / ZK2AA|E6|Niue",
+         6},
     };
     for (const auto& log : logs) {
         SCOPED_TRACE(qPrintable(log.path));

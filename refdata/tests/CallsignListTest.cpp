@@ -193,6 +193,26 @@ TEST_F(CallsignListTest, DeleteRemovesTheEntryOfItsLineAlone)
     }
 }
 
+// A call added with New is an entry like any other: Delete in the same visit takes it out again, and
+// the file is written without it.
+TEST_F(CallsignListTest, ACallAddedAndDeletedInOneVisitIsNotWritten)
+{
+    const QByteArray before = File();
+    CallsignList w;
+    w.show();
+    scope.ui.PushText("K9XYZ");
+    scope.ui.PushText("G4AAA");
+    Click(w, "CmdAdd");
+    ASSERT_EQ(Lines(w).size(), 4);
+    Select(w, 3);
+    scope.ui.PushYes();
+    Click(w, "CmdDelete");
+    EXPECT_EQ(Lines(w).size(), 3);
+    EXPECT_EQ(oDXCallsigns().CallsignListToIndex("K9XYZ"), 0);
+    Click(w, "CmdExit");
+    EXPECT_EQ(File(), before);
+}
+
 TEST_F(CallsignListTest, CancelDropsTheChanges)
 {
     const QByteArray before = File();
