@@ -48,6 +48,10 @@ void FutexWait(std::atomic<uint32_t>& word, uint32_t seen, int64_t untilNs)
             untilNs > 0 ? &until : nullptr, nullptr, FUTEX_BITSET_MATCH_ANY);
 }
 
+// The due time of the tick this thread is running. Set on the clock's thread alone; touched before the
+// first tick, since the first use of a loaded library's thread-local storage on a thread may allocate.
+thread_local int64_t tickDue = 0;
+
 void FutexWake(std::atomic<uint32_t>& word)
 {
     syscall(SYS_futex, FutexWord(word), FUTEX_WAKE | FUTEX_PRIVATE_FLAG, INT_MAX, nullptr, nullptr, 0);
@@ -62,6 +66,7 @@ void PrepareThread()
     for (size_t i = 0; i < sizeof stack; i += 256)
         static_cast<volatile char*>(stack)[i] = 0;
     mlock(stack, sizeof stack);  // kept in memory where the system allows; touched is enough otherwise
+    tickDue = 0;
 }
 
 // SCHED_FIFO at a priority a little above the lowest (above every normal thread, below the system's own
@@ -105,6 +110,11 @@ int64_t MonotonicNs()
     return int64_t(now.tv_sec) * kNsPerSecond + now.tv_nsec;
 }
 
+int64_t PosixClock::DueOfTickUnderWay()
+{
+    return tickDue;
+}
+
 PosixClock::PosixClock(TickFunction tick) : tick_(std::move(tick)) {}
 
 PosixClock::~PosixClock()
@@ -130,7 +140,14 @@ bool PosixClock::Start(uint32_t periodMs, uint32_t id, int64_t firstDueNs)
         if (err != 0)
             SayRealTimeRefused(err);
     }
-    firstDue_.store(firstDueNs, std::memory_order_relaxed);  // published with the run below
+    // The first tick is due from the time of this call, not from when the thread gets to look at the run:
+    // a thread that a busy machine wakes late keys late by its lateness and catches up, as at any tick.
+    // A first due time that has passed by now ticks at once, and the grid runs on from that tick: a whole
+    // period more would stretch what is under way, and catching up on a grid from a due time long gone
+    // would rush what follows.
+    const int64_t now = MonotonicNs();
+    firstDue_.store(firstDueNs > 0 ? std::max(firstDueNs, now) : now + int64_t(periodMs) * kNsPerMs,
+                    std::memory_order_relaxed);  // published with the run below
     Publish(uint64_t(periodMs) << 32 | id);
     return true;
 }
@@ -178,12 +195,7 @@ void PosixClock::Run()
                 return;
             id = uint32_t(run);
             period = int64_t(run >> 32) * kNsPerMs;
-            // A first due time that has passed by the time the run is picked up ticks at once, and the
-            // grid runs on from that tick: a whole period more would stretch what is under way, and
-            // catching up on a grid from a due time long gone would rush what follows.
-            const int64_t now = MonotonicNs();
-            const int64_t firstDue = firstDue_.load(std::memory_order_relaxed);
-            grid = firstDue > 0 ? std::max(firstDue, now) : now + period;
+            grid = firstDue_.load(std::memory_order_relaxed);
         }
         if (id == 0) {
             FutexWait(epoch_, epoch, 0);
@@ -198,7 +210,9 @@ void PosixClock::Run()
             grid = now;
             reanchored_.fetch_add(1, std::memory_order_relaxed);
         }
+        tickDue = grid;
         tick_(id, grid);
+        tickDue = 0;
         grid += period;
     }
 }

@@ -43,6 +43,9 @@ public:
     uint64_t Reanchored() const { return reanchored_.load(std::memory_order_relaxed); }
     // Whether the thread got real-time scheduling (known once the clock first started).
     bool RealTime() const { return realTime_.load(std::memory_order_relaxed); }
+    // On a clock's thread inside a tick, the time that tick was due; 0 on any other thread or between
+    // ticks. What the tick changes can be noted beside the time it was meant for.
+    static int64_t DueOfTickUnderWay();
 
 private:
     void Run();
@@ -57,7 +60,7 @@ private:
     // 0 when stopped, kQuit to end. Each change steps epoch_, the word the thread sleeps on.
     static constexpr uint64_t kQuit = ~uint64_t(0);
     std::atomic<uint64_t> run_{0};
-    std::atomic<int64_t> firstDue_{0};  // of the run published last; 0: one period after the start
+    std::atomic<int64_t> firstDue_{0};  // of the run published last
     std::atomic<uint32_t> epoch_{0};
 
     std::atomic<uint64_t> reanchored_{0};

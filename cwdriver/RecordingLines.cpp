@@ -25,7 +25,7 @@ void RecordingLines::Note(What what, uint8_t value, uint16_t address)
         ++dropped_;
         return;
     }
-    edges_.push_back(Edge{MonotonicNs(), what, value, address});
+    edges_.push_back(Edge{MonotonicNs(), PosixClock::DueOfTickUnderWay(), what, value, address});
 }
 
 int RecordingLines::OpenSerial(int number)
@@ -73,26 +73,30 @@ void RecordingLines::Flush()
         return;
     if (FILE* out = std::fopen(file_.c_str(), "a")) {
         for (const Edge& e : edges_) {
+            std::fprintf(out, "%" PRId64 " ", e.ns);
             switch (e.what) {
             case What::Open:
                 if (int8_t(e.value) < 0)
-                    std::fprintf(out, "%" PRId64 " OPEN LPT%d\n", e.ns, -int8_t(e.value));
+                    std::fprintf(out, "OPEN LPT%d", -int8_t(e.value));
                 else
-                    std::fprintf(out, "%" PRId64 " OPEN COM%d\n", e.ns, e.value);
+                    std::fprintf(out, "OPEN COM%d", e.value);
                 break;
             case What::Close:
-                std::fprintf(out, "%" PRId64 " CLOSE\n", e.ns);
+                std::fprintf(out, "CLOSE");
                 break;
             case What::Dtr:
-                std::fprintf(out, "%" PRId64 " DTR %d\n", e.ns, e.value);
+                std::fprintf(out, "DTR %d", e.value);
                 break;
             case What::Rts:
-                std::fprintf(out, "%" PRId64 " RTS %d\n", e.ns, e.value);
+                std::fprintf(out, "RTS %d", e.value);
                 break;
             case What::Control:
-                std::fprintf(out, "%" PRId64 " CTRL %X %02X\n", e.ns, e.address, e.value);
+                std::fprintf(out, "CTRL %X %02X", e.address, e.value);
                 break;
             }
+            if (e.dueNs > 0)
+                std::fprintf(out, " @%" PRId64, e.dueNs);
+            std::fputc('\n', out);
         }
         if (dropped_ > 0)
             std::fprintf(out, "DROPPED %zu\n", dropped_);

@@ -3,6 +3,8 @@
 // programs can be checked end to end without a transmitter. The library uses them instead of the real
 // lines when BREVON_CW_RECORD names a file: each port close appends what was noted to it, one line per
 // change, "<ns> <what> <value>" (OPEN COMn|LPTn, DTR 0|1, RTS 0|1, CTRL <address> <value> in hex, CLOSE).
+// A change made on a tick of the element clock ends with "@<ns>", the time that tick was due: how late
+// the change came, and the timing the library meant whatever a busy machine made of it.
 //
 // The store is allocated and touched once; a change beyond it is counted and not kept, so noting never
 // allocates or faults a page in on the clock's thread.
@@ -19,6 +21,7 @@ public:
     enum class What : uint8_t { Open, Close, Dtr, Rts, Control };
     struct Edge {
         int64_t ns;
+        int64_t dueNs;       // of the clock's tick that made the change; 0 when no tick made it
         What what;
         uint8_t value;       // line state, control value, or the port number of an open (LPT negative)
         uint16_t address;    // control register address

@@ -176,6 +176,16 @@ QByteArray ReadBytes(const QString& path)
     return f.readAll();
 }
 
+QString KeyingChange(const QString& line)
+{
+    QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (!fields.isEmpty())
+        fields.removeFirst();
+    if (!fields.isEmpty() && fields.last().startsWith(QLatin1Char('@')))
+        fields.removeLast();
+    return fields.join(QLatin1Char(' '));
+}
+
 void WriteBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);

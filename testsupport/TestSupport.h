@@ -30,6 +30,10 @@ QStringList FolderListing(const QString& folder);
 QByteArray ReadBytes(const QString& path);
 void WriteBytes(const QString& path, const QByteArray& bytes);
 
+// One line of the CW library's keying recording (BREVON_CW_RECORD) as the change alone, without the time
+// it came nor the time it was due: "DTR 1", "OPEN COM3", "CLOSE"; empty for an empty line.
+QString KeyingChange(const QString& line);
+
 // Rows of a query on a database: the columns of each row joined by "|", rows by " / ".
 QString Rows(Dao::Database& db, const QString& sql, const QVariantList& params = {});
 

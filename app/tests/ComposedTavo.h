@@ -267,7 +267,7 @@ protected:
         QList<int> marks;
         int ups = 2;
         for (const QString& line : recording.split(QLatin1Char('\n'))) {
-            const QString change = line.section(QLatin1Char(' '), 1);
+            const QString change = TestSupport::KeyingChange(line);
             if (change == QLatin1String("DTR 0")) {
                 ++ups;
             } else if (change == QLatin1String("DTR 1")) {

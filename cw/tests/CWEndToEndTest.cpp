@@ -49,7 +49,7 @@ TEST(CWEndToEnd, ParisComesOutOnTheKeyLineInOrder)
     expected << QStringLiteral("DTR 0");  // the last element ends with the key up
     QStringList events;
     for (const QString& line : QString::fromUtf8(TestSupport::ReadBytes(record)).split(QLatin1Char('\n'))) {
-        const QString what = line.section(QLatin1Char(' '), 1);
+        const QString what = TestSupport::KeyingChange(line);
         if (!what.isEmpty())
             events << what;
     }

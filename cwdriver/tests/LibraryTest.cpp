@@ -275,7 +275,7 @@ TEST(BrevCW32, RecordingLinesNoteEveryKeyChangeInOrder)
         const qint64 ns = line.section(QLatin1Char(' '), 0, 0).toLongLong();
         ordered = ordered && ns >= last;
         last = ns;
-        events << line.section(QLatin1Char(' '), 1);
+        events << TestSupport::KeyingChange(line);
     }
     EXPECT_TRUE(ordered);
     EXPECT_EQ(events, (QStringList{"OPEN COM3", "DTR 0", "RTS 0", "RTS 1", "DTR 1", "DTR 0", "DTR 1", "DTR 0",
@@ -290,13 +290,25 @@ qint64 NowNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// The times of the key line's changes in a recording, in order.
-QList<std::pair<qint64, bool>> KeyEdges(const QString& record)
+// A change of the key line in a recording: when it came, when the clock's tick that made it was due (0
+// when no tick made it), and whether the key went down.
+struct KeyEdge {
+    qint64 ns = 0;
+    qint64 dueNs = 0;
+    bool down = false;
+};
+
+// The key line's changes in a recording, in order.
+QList<KeyEdge> KeyEdges(const QString& record)
 {
-    QList<std::pair<qint64, bool>> edges;
-    for (const QString& line : QString::fromUtf8(TestSupport::ReadBytes(record)).split(QLatin1Char('\n')))
-        if (line.section(QLatin1Char(' '), 1, 1) == QLatin1String("DTR"))
-            edges.append({line.section(QLatin1Char(' '), 0, 0).toLongLong(), line.section(QLatin1Char(' '), 2) == "1"});
+    QList<KeyEdge> edges;
+    for (const QString& line : QString::fromUtf8(TestSupport::ReadBytes(record)).split(QLatin1Char('\n'))) {
+        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.size() < 3 || fields[1] != QLatin1String("DTR"))
+            continue;
+        const bool due = fields.size() > 3 && fields[3].startsWith(QLatin1Char('@'));
+        edges.append({fields[0].toLongLong(), due ? fields[3].mid(1).toLongLong() : 0, fields[2] == "1"});
+    }
     return edges;
 }
 
@@ -367,8 +379,8 @@ TEST(BrevCW32, AWaveDeviceWhoseOpenHangsHoldsUpNeitherTheCallsNorTheKeying)
         reader.join();  // the device's open has returned and it is closed: the library can go
         // The message, then the key up of the close.
         QList<bool> downs;
-        for (const auto& edge : KeyEdges(record))
-            downs << edge.second;
+        for (const KeyEdge& edge : KeyEdges(record))
+            downs << edge.down;
         EXPECT_EQ(downs, (QList<bool>{true, false, true, false, false, false}));
     }
     ASSERT_EQ(scripted.ui.Records().size(), 1) << scripted.ui.Texts().join('\n').toStdString();
@@ -383,6 +395,9 @@ TEST(BrevCW32, AWaveDeviceWhoseOpenHangsHoldsUpNeitherTheCallsNorTheKeying)
 // being keyed keeps its length at the old speed; the new period applies from the next element on. A
 // restart that comes only after the element was due to end (the stop fell just before its last tick)
 // ends it at once, and the new period counts from there.
+// Lengths are read from the times the library meant each change for (the due times of its clock's ticks),
+// which a busy machine that keys late does not move; the stop and the restart are placed by the times
+// read around the calls that made them.
 TEST(BrevCW32, SpeedChangeLetsTheElementBeingKeyedEndOnTime)
 {
     const struct {
@@ -392,20 +407,18 @@ TEST(BrevCW32, SpeedChangeLetsTheElementBeingKeyedEndOnTime)
         int changeAtMs;      // into that mark
         int restartAfterMs;  // from the stop to the start at the new period
     } cases[] = {
-        {200, 1, 300, 150, 0},    // a dit, slowing down
+        {200, 1, 300, 100, 0},    // a dit, slowing down
         {100, 3, 60, 150, 0},     // a dah, speeding up
         {200, 1, 150, 100, 160},  // a dit whose end has passed when the clock starts again
     };
     constexpr qint64 kMs = 1000000;
-    constexpr qint64 kSlack = 40 * kMs;
     int copy = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.ticks == 1 ? "dit" : "dah") << ", restart after "
                                         << c.restartAfterMs << " ms");
-        QList<qint64> lengths;
-        qint64 markNs = 0;  // the old speed's length, or up to the restart when that came later
-        // The change must fall inside the mark; a machine too busy to place it there gets another go.
-        for (int attempt = 0; attempt < 3 && lengths.isEmpty(); ++attempt) {
+        // The stop must fall inside the mark; a machine too busy to place it there gets another go.
+        bool placed = false;
+        for (int attempt = 0; attempt < 5 && !placed; ++attempt) {
             QTemporaryDir dir;
             const QString record = dir.filePath(QStringLiteral("keying.txt"));
             setenv("BREVON_CW_RECORD", record.toUtf8().constData(), 1);
@@ -424,32 +437,40 @@ TEST(BrevCW32, SpeedChangeLetsTheElementBeingKeyedEndOnTime)
             const qint64 wait = queued + (c.oldMs + c.changeAtMs) * kMs - NowNs();
             if (wait > 0)
                 QThread::usleep(ulong(wait / 1000));
-            const qint64 changed = NowNs();
+            const qint64 stopping = NowNs();
             library(11);
+            const qint64 stopped = NowNs();
             if (c.restartAfterMs > 0)
                 QThread::usleep(ulong(c.restartAfterMs) * 1000);
-            const qint64 restarted = NowNs();
+            const qint64 restarting = NowNs();
             library(10, 0, c.newMs);
-            for (int wait = 0; wait < 300 && library(4) > 0; ++wait)
+            const qint64 restarted = NowNs();
+            for (int wait = 0; wait < 500 && library(4) > 0; ++wait)
                 QThread::msleep(10);
             EXPECT_EQ(library(4), 0);
             library(11);
             library(2);
 
-            QList<std::pair<qint64, bool>> edges = KeyEdges(record);
-            while (!edges.isEmpty() && !edges.first().second)
+            QList<KeyEdge> edges = KeyEdges(record);
+            while (!edges.isEmpty() && !edges.first().down)
                 edges.removeFirst();  // the key up of the open
             ASSERT_GE(edges.size(), 4);
-            if (changed <= edges[0].first || changed >= edges[1].first)
+            // Inside the mark: keyed down before the stop, and not yet up when the stop had returned (from
+            // then on only the restarted clock keys).
+            if (edges[0].ns >= stopping || edges[1].ns <= stopped)
                 continue;
-            for (int i = 0; i < 3; ++i)
-                lengths << edges[i + 1].first - edges[i].first;
-            markNs = std::max(c.ticks * c.oldMs * kMs, restarted - edges[0].first);
+            placed = true;
+            for (int i = 0; i < 4; ++i)
+                ASSERT_GT(edges[i].dueNs, 0) << "edge " << i << " was keyed by a tick of the clock";
+            // Due at the old speed, or at the restart when that came later. In ms from the mark's start:
+            const auto at = [&edges](qint64 ns) { return double(ns - edges[0].dueNs) / kMs; };
+            const qint64 markEnd = edges[0].dueNs + c.ticks * c.oldMs * kMs;
+            EXPECT_GE(at(edges[1].dueNs), at(std::max(markEnd, restarting))) << "the mark being keyed";
+            EXPECT_LE(at(edges[1].dueNs), at(std::max(markEnd, restarted))) << "the mark being keyed";
+            EXPECT_EQ(edges[2].dueNs - edges[1].dueNs, c.newMs * kMs) << "the space after it";
+            EXPECT_EQ(edges[3].dueNs - edges[2].dueNs, c.newMs * kMs) << "the next mark";
         }
-        ASSERT_EQ(lengths.size(), 3) << "the change never fell inside the mark";
-        EXPECT_NEAR(lengths[0], markNs, kSlack) << "the mark being keyed";
-        EXPECT_NEAR(lengths[1], c.newMs * kMs, kSlack) << "the space after it";
-        EXPECT_NEAR(lengths[2], c.newMs * kMs, kSlack) << "the next mark";
+        ASSERT_TRUE(placed) << "the stop never fell inside the mark";
     }
 }
 

@@ -118,8 +118,8 @@ TEST_F(DittarStubs, TypedTextIsKeyedAndTheCloseWritesTheOptions)
     const QString keying = QString::fromUtf8(TestSupport::ReadBytes(dir.filePath(QStringLiteral("keying.txt"))));
     QStringList events;
     for (const QString& line : keying.split(QLatin1Char('\n')))
-        if (!line.section(QLatin1Char(' '), 1).isEmpty())
-            events << line.section(QLatin1Char(' '), 1);
+        if (!TestSupport::KeyingChange(line).isEmpty())
+            events << TestSupport::KeyingChange(line);
     EXPECT_TRUE(events.startsWith(QStringLiteral("OPEN COM3"))) << keying.toStdString();
     EXPECT_EQ(events.count(QStringLiteral("DTR 1")), 8) << keying.toStdString();
 }

@@ -10,11 +10,14 @@
 #include "platform/SerialLines.h"
 #include "refdata/MBandsModes.h"
 #include "rig/RigPort.h"
+#include "rig/RotorPort.h"
 #include "testsupport/FakeRadio.h"
 #include "testsupport/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
@@ -58,11 +61,17 @@ protected:
         MBandsModes::BandsModesInit();
         RigPort::ResetCurrent();
         radio.WritePortMap(data.path(), 3);
+        terminalsBefore_ = Terminals();
     }
 
+    // Leaves nothing for the next test: both ports closed, what they let go of deleted now rather than in
+    // the next test that runs the event loop, and no serial device open but the fake's own.
     void TearDown() override
     {
         RigPort::ResetCurrent();
+        RotorPort::ResetCurrent();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(TerminalsHeld(), QStringList()) << "serial devices left open";
         WindowRegistry::Reset();
         TavoInfo::ResetCurrent();
         ProgramOptions::ResetCurrent();
@@ -80,6 +89,25 @@ protected:
     }
 
     RigPort& Port() { return RigPort::Current(); }
+
+    // The pseudo-terminals this process holds open.
+    static QStringList Terminals()
+    {
+        QStringList held;
+        const QFileInfoList fds = QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo& fd : fds)
+            if (fd.symLinkTarget().startsWith(QLatin1String("/dev/pts/")))
+                held << fd.symLinkTarget();
+        return held;
+    }
+    // Those opened since the test began (the fake's own end and the run's terminal were open before).
+    QStringList TerminalsHeld() const
+    {
+        QStringList held = Terminals();
+        for (const QString& before : terminalsBefore_)
+            held.removeOne(before);
+        return held;
+    }
 
     // The boxes shown so far as "title|text".
     QStringList Boxes() const
@@ -117,6 +145,7 @@ protected:
 
     QTemporaryDir data;
     FakeRadio radio;
+    QStringList terminalsBefore_;
     TestSupport::ScriptedUiScope ui;
     SerialLines::Recording lines;
     SerialLines::ScopedDriver linesScope{lines};

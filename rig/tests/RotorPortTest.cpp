@@ -20,11 +20,6 @@ protected:
         RotorPort::ResetCurrent();
         Rotor(QStringLiteral("Hy-Gain DCU-1"));
     }
-    void TearDown() override
-    {
-        RotorPort::ResetCurrent();
-        RigTest::TearDown();
-    }
     void Rotor(const QString& type, int port = 3)
     {
         TavoInfo& info = TavoInfo::Current();
@@ -38,6 +33,13 @@ protected:
     {
         RotorPort::Current().RotorRotate(to);
         Settle(80);
+    }
+    // All a turn sends is on the line when it returns; the fake reads it as events run. Waits until the fake
+    // has as many bytes as expected before it compares.
+    static void ExpectReceived(FakeRadio& fake, const QByteArray& expected)
+    {
+        fake.WaitForBytes(int(expected.size()));
+        EXPECT_EQ(fake.Received(), expected);
     }
     // The chunks as "time:text", the time after the first chunk in tenths of a second (rounded down).
     QStringList Timeline() const
@@ -54,8 +56,12 @@ protected:
     // half a second later (a busy machine delays the wake-ups, never shortens a wait). The times are when the
     // radio read each chunk, so a late read of the first one makes the next gap look shorter: one tenth of slack
     // below.
-    void ExpectTimeline(const QStringList& expected) const
+    void ExpectTimeline(const QStringList& expected)
     {
+        qsizetype bytes = 0;
+        for (const QString& chunk : expected)
+            bytes += chunk.section(QLatin1Char(':'), 1).size();
+        radio.WaitForBytes(int(bytes));
         const QStringList actual = Timeline();
         ASSERT_EQ(actual.size(), expected.size()) << actual.join(QLatin1Char(' ')).toStdString();
         for (qsizetype i = 0; i < actual.size(); ++i) {
@@ -73,12 +79,11 @@ protected:
 TEST_F(RotorTest, HyGainOpensWithASemicolonThenOnlyTheTurn)
 {
     Turn(QStringLiteral("45"));
-    EXPECT_EQ(radio.Received(), QByteArray(";AP1045;AM1;"));
     ExpectTimeline({"0:;", "10:AP1045;", "20:AM1;"});
     EXPECT_TRUE(RotorPort::Current().IsPortOpen());
     radio.Clear();
     Turn(QStringLiteral("360"));
-    EXPECT_EQ(radio.Received(), QByteArray("AP1000;AM1;"));
+    ExpectReceived(radio, "AP1000;AM1;");
     EXPECT_EQ(Boxes(), QStringList());
 }
 
@@ -138,7 +143,7 @@ TEST_F(RotorTest, SecondRequestDuringASequenceIsRefused)
 {
     QTimer::singleShot(300, [] { RotorPort::Current().RotorRotate(QStringLiteral("90")); });
     Turn(QStringLiteral("45"));
-    EXPECT_EQ(radio.Received(), QByteArray(";AP1045;AM1;"));
+    ExpectReceived(radio, ";AP1045;AM1;");
     EXPECT_FALSE(RotorPort::Current().Busy());
 }
 
@@ -147,7 +152,7 @@ TEST_F(RotorTest, ClosesAfterEveryTurnWhenAsked)
     TavoInfo::Current().bRotorPortClose = true;
     Turn(QStringLiteral("10"));
     Turn(QStringLiteral("20"));
-    EXPECT_EQ(radio.Received(), QByteArray(";AP1010;AM1;;AP1020;AM1;"));
+    ExpectReceived(radio, ";AP1010;AM1;;AP1020;AM1;");
     EXPECT_FALSE(RotorPort::Current().IsPortOpen());
     // A missing device is reported with the failure and leaves the port closed.
     ui.ui.ClearRecords();
@@ -212,7 +217,7 @@ TEST_F(RotorTest, APortSavedDuringATurnLetsTheTurnFinishAndTheNextGoToTheNewPort
     });
     Turn(QStringLiteral("45"));
     EXPECT_EQ(TavoInfo::Current().iRotorPort, 4);
-    EXPECT_EQ(radio.Received(), QByteArray(";AP1045;AM1;"));
+    ExpectReceived(radio, ";AP1045;AM1;");
     EXPECT_EQ(Boxes(), QStringList());
     EXPECT_FALSE(RotorPort::Current().IsPortOpen()) << "let go after the turn, for the new settings";
 
