@@ -316,17 +316,10 @@ TEST_F(RigTest, ReadersOnFaultyReplies)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
-        Rig(c.type, "5E");
-        radio.SetEcho(QByteArray(c.type).startsWith("Icom"));
-        radio.ClearRules();
-        for (const auto& [request, reply] : c.rules)
-            radio.On(request, reply);
-        ui.ui.ClearRecords();
-        int64_t hz = -1;
-        QString mode = "x";
-        EXPECT_EQ(Port().RigInfoGet(hz, mode, false), c.ok);
-        EXPECT_EQ(hz, c.hz);
-        EXPECT_EQ(mode, QString(c.mode));
+        const Reading r = ReadAnswering(c.type, c.rules);
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(r.hz, c.hz);
+        EXPECT_EQ(r.mode, QString(c.mode));
         EXPECT_EQ(Boxes(), c.boxes);
     }
 }
@@ -378,17 +371,10 @@ TEST_F(RigTest, ReadingsInEveryModeKeepTheirFrequency)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.hz));
-        Rig(c.type, "5E");
-        radio.SetEcho(QByteArray(c.type).startsWith("Icom"));
-        radio.ClearRules();
-        for (const auto& [request, reply] : c.rules)
-            radio.On(request, reply);
-        ui.ui.ClearRecords();
-        int64_t hz = -1;
-        QString mode = "x";
-        EXPECT_TRUE(Port().RigInfoGet(hz, mode, false));
-        EXPECT_EQ(hz, c.hz);
-        EXPECT_EQ(mode, QString(c.mode));
+        const Reading r = ReadAnswering(c.type, c.rules);
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(r.hz, c.hz);
+        EXPECT_EQ(r.mode, QString(c.mode));
         EXPECT_EQ(Boxes(), QStringList());
     }
 }

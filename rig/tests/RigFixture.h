@@ -109,6 +109,26 @@ protected:
         return held;
     }
 
+    // One reading of the rig `type`, whose radio answers each request of `rules` alone; the boxes said
+    // before it are forgotten.
+    struct Reading {
+        bool ok = false;
+        int64_t hz = -1;
+        QString mode = QStringLiteral("x");
+    };
+    Reading ReadAnswering(const char* type, const QList<std::pair<QByteArray, QByteArray>>& rules)
+    {
+        Rig(type, QStringLiteral("5E"));
+        radio.SetEcho(QByteArray(type).startsWith("Icom"));
+        radio.ClearRules();
+        for (const auto& [request, reply] : rules)
+            radio.On(request, reply);
+        ui.ui.ClearRecords();
+        Reading r;
+        r.ok = Port().RigInfoGet(r.hz, r.mode, false);
+        return r;
+    }
+
     // The boxes shown so far as "title|text".
     QStringList Boxes() const
     {
