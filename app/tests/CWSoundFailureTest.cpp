@@ -106,6 +106,33 @@ protected:
         ComposedTavo::TearDown();
         CWLibrary::Replace({});
         LibraryHooks::Seams() = {};
+        unsetenv("ALSA_CONFIG_PATH");
+    }
+
+    // The sound devices the real library finds: none (an ALSA configuration that has none), until the
+    // tear-down.
+    void NoSoundDevice()
+    {
+        const QString config = alsa_.filePath(QStringLiteral("asound.conf"));
+        TestSupport::WriteBytes(config, "");
+        setenv("ALSA_CONFIG_PATH", config.toUtf8().constData(), 1);
+    }
+
+    // The real library with no sound device keys its recording
+    // lines on COM5, Tavo started as StartWithWaveSidetone starts it. The recording's file, emptied of
+    // what earlier tests keyed; empty when the start failed.
+    QString StartKeyingRecordedOnCOM5()
+    {
+        NoSoundDevice();
+        const QString record = QString::fromLocal8Bit(qgetenv("BREVON_CW_RECORD"));
+        QFile::remove(record);
+        CWLibrary::Replace({});
+        if (record.isEmpty() || !StartWithWaveSidetone())
+            return {};
+        TavoInfo& info = TavoInfo::Current();
+        info.sCWPort = QStringLiteral("COM5");
+        info.iCWPortNum = 5;
+        return record;
     }
 
     // Opens the CW keyboard and types the text into it, a key every 300 ms, through the window that has
@@ -191,6 +218,7 @@ protected:
         return true;
     }
 
+    QTemporaryDir alsa_;
     std::shared_ptr<NoSoundLibrary> library_ = std::make_shared<NoSoundLibrary>();
     QStringList statusLines;
 };
@@ -251,24 +279,13 @@ TEST_F(CWSoundFailure, TheKeyboardSaysItOnceWhenItFirstKeys)
 // reaches the keyboard after the box, and every character is keyed whole and in order.
 TEST_F(CWSoundFailure, WhatIsTypedWhileTheSidetonesBoxStandsIsKeyedWholeAfterIt)
 {
-    QTemporaryDir alsa;
-    const QString config = alsa.filePath(QStringLiteral("asound.conf"));
-    TestSupport::WriteBytes(config, "");
-    setenv("ALSA_CONFIG_PATH", config.toUtf8().constData(), 1);
-    const QString record = QString::fromLocal8Bit(qgetenv("BREVON_CW_RECORD"));
+    const QString record = StartKeyingRecordedOnCOM5();
     ASSERT_FALSE(record.isEmpty());
-    QFile::remove(record);  // what earlier tests keyed
-    CWLibrary::Replace({});
-    ASSERT_TRUE(StartWithWaveSidetone());
-    TavoInfo& info = TavoInfo::Current();
-    info.sCWPort = QStringLiteral("COM5");
-    info.iCWPortNum = 5;
 
     const QString text = QStringLiteral("PARIS AT");
     TestSupport::TypedAroundBoxes met;
     const QString reached = TypeIntoTheKeyboardWhileBoxesStand(text, met);
     Choose(QStringLiteral("ReqShowKeyboard"));  // the port closes: the library writes down what it keyed
-    unsetenv("ALSA_CONFIG_PATH");
 
     ASSERT_EQ(scope.ui.Records().size(), 1) << Boxes().join('\n').toStdString();
     EXPECT_TRUE(scope.ui.Records()[0].text.startsWith(kOpenFailure)) << scope.ui.Records()[0].text.toStdString();
@@ -286,19 +303,9 @@ TEST_F(CWSoundFailure, WhatIsTypedWhileTheSidetonesBoxStandsIsKeyedWholeAfterIt)
 // the device that failed for them is said on the status line, once, and no box comes up.
 TEST_F(CWSoundFailure, WordsTypedWhileSpotsAreAnnouncedAreKeyedAndTheAnnouncementsAreNot)
 {
-    QTemporaryDir alsa;
-    const QString config = alsa.filePath(QStringLiteral("asound.conf"));
-    TestSupport::WriteBytes(config, "");
-    setenv("ALSA_CONFIG_PATH", config.toUtf8().constData(), 1);
-    const QString record = QString::fromLocal8Bit(qgetenv("BREVON_CW_RECORD"));
+    const QString record = StartKeyingRecordedOnCOM5();
     ASSERT_FALSE(record.isEmpty());
-    QFile::remove(record);  // what earlier tests keyed
-    CWLibrary::Replace({});
-    ASSERT_TRUE(StartWithWaveSidetone());
-    TavoInfo& info = TavoInfo::Current();
-    info.sCWPort = QStringLiteral("COM5");
-    info.iCWPortNum = 5;
-    info.bCWSidetoneEnable = false;
+    TavoInfo::Current().bCWSidetoneEnable = false;
     ClusterSim sim;
     QLineEdit* inBox = ClusterAndKeyboardOpen(sim);
     ASSERT_NE(inBox, nullptr);
@@ -317,7 +324,6 @@ TEST_F(CWSoundFailure, WordsTypedWhileSpotsAreAnnouncedAreKeyedAndTheAnnouncemen
     QTest::keyClicks(inBox, QStringLiteral(" WORLD"));
     EXPECT_TRUE(WaitFor([inBox] { return AllSent(inBox, "K3GHI"); }, 60000));
     MCWSubs::CWPortClose();  // the library writes down what it keyed
-    unsetenv("ALSA_CONFIG_PATH");
 
     EXPECT_EQ(MarksPerCharacterKeyed(QString::fromUtf8(TestSupport::ReadBytes(record))),
               MarksPerCharacter(QStringLiteral("HELLO RADIO WORLD")));
@@ -379,10 +385,7 @@ TEST_F(CWSoundFailure, WhatIsTypedWhileTheNoPortNoteStandsReachesTheKeyboardAfte
 // stepped from 22 to 24, and whatever box came up then would see the operator type on.
 TEST_F(CWSoundFailure, AWinKeyerKeysTheTypeAheadAtTheSpeedInUseAndNeverHearsOfTheSidetone)
 {
-    QTemporaryDir alsa;
-    const QString config = alsa.filePath(QStringLiteral("asound.conf"));
-    TestSupport::WriteBytes(config, "");
-    setenv("ALSA_CONFIG_PATH", config.toUtf8().constData(), 1);
+    NoSoundDevice();
     CWLibrary::Replace({});
     FakeWinKeyer keyer;
     ASSERT_TRUE(StartWithWaveSidetone());
@@ -414,7 +417,6 @@ TEST_F(CWSoundFailure, AWinKeyerKeysTheTypeAheadAtTheSpeedInUseAndNeverHearsOfTh
     EXPECT_TRUE(WaitFor([&] { return inBox->text().isEmpty() && keyer.Received().contains("CQ"); }, 10000));
     QTest::qWait(200);
     scope.ui.atBox = nullptr;
-    unsetenv("ALSA_CONFIG_PATH");
 
     // The keyer's defaults (loaded with the stored speed, 22), then the speed in use, then the text.
     const QByteArray got = keyer.Received();
