@@ -9,9 +9,11 @@
 #include "cw/CWLibrary.h"
 #include "cw/MCWSubsInternal.h"
 #include "cw/WinKeyForm.h"
+#include "platform/LibraryHooks.h"
 #include "platform/RtError.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace MCWSubs {
 
@@ -28,9 +30,54 @@ CWSettings Settings()
     return CWLinks::Seams().Settings ? CWLinks::Seams().Settings() : CWSettings{};
 }
 
+namespace {
+// Follows the library's sidetone as the calls choose and open it: which device it uses, and for whom the
+// element that opens it was handed on.
+void SidetoneFollow(int code, int b)
+{
+    Module& m = M();
+    switch (code) {
+    case 1:
+    case 2:  // the port's open and close close the sidetone
+        m.sidetoneDevice = 0;
+        m.sidetoneOpenPending = false;
+        m.sidetoneForAnnouncement = false;
+        break;
+    case 7: {
+        const int device = b == 2 ? 1 : b;
+        if (device != m.sidetoneDevice) {
+            m.sidetoneDevice = device;
+            m.sidetoneOpenPending = device != 0;
+        }
+        break;
+    }
+    case 5:
+        if (m.sidetoneOpenPending) {
+            m.sidetoneOpenPending = false;
+            m.sidetoneForAnnouncement = m.announcing;
+        }
+        break;
+    default:
+        break;
+    }
+}
+}  // namespace
+
+// Every call of the library passes here. A call made while announcements are handed on, or while the
+// sidetone that an announcement opened is in use, is made for received text: what the library says in it
+// (a sound device that would not open, said whenever its open comes back) goes to the status line, and
+// announcements stop selecting a sidetone that failed for them.
 int16_t Lib(int code, int a, int b)
 {
-    return CWLibrary::CWFunc(code, a, b);
+    SidetoneFollow(code, b);
+    Module& m = M();
+    std::optional<LibraryHooks::ReceivedTextScope> received;
+    if (m.announcing || m.sidetoneForAnnouncement)
+        received.emplace();
+    const int16_t status = CWLibrary::CWFunc(code, a, b);
+    if (received && received->MessageCame())
+        M().announceSoundFailed = true;
+    return status;
 }
 
 bool WinKeyType()
@@ -294,6 +341,8 @@ void CWStop()
     CWFileClose();
     for (QString& q : m.queues)
         q.clear();
+    m.announcements.clear();
+    m.announcementUnderWay = false;
     if (m.portOpen) {
         Lib(3);
         Get().bKeyDown = false;

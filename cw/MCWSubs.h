@@ -7,6 +7,9 @@
 // Text waits in four queues, drained in order of priority: 1 the CW keyboard's typing, 2 spot
 // announcements (sounded on the sidetone only), 3 the lines of a CW file, 4 the cluster window's messages
 // and typing. The pump keeps the library at most about 200 elements ahead and the keyer 20 characters.
+// With PC keying an announcement (which turns keying off while it sounds) waits until nothing of the
+// operator's is on its way, and then plays whole before anything of his is handed on: nothing he sends is
+// keyed with keying off, and an announcement holds his text back by its own length at most.
 //
 // Control characters inside queued text (U+E0C8 + n stands for code 200 + n): 200 keying on, 202 keying
 // off, 203 announcement tone, 204 tone back, 205 + a character of 1-30: pause that many seconds, 206 send
@@ -18,12 +21,13 @@
 // input box is not taken from and the queues it would be handed from wait, until the port is opened
 // again; announcements, which sound on the sidetone alone, go on.
 //
-// Announcements come from received spots: what the library reports while it sends them (a sound device
-// that will not open) goes to the status line (platform/LibraryHooks.h), never into a box, and a sidetone
-// that failed for them is not selected for them again until the port is opened again. Everywhere else the
-// library's boxes stay; the library opens the sidetone with the first element it is handed, so a keyer
-// that makes its own sidetone never hears of it, and its boxes stand outside the pump, which goes on
-// sending while they do.
+// Announcements come from received spots: what the library reports while it sends them, or later about
+// a sidetone device an announcement opened (a device that will not open, said when the open comes back),
+// goes to the status line (platform/LibraryHooks.h), never into a box, and a sidetone that failed for
+// them is not selected for them again until the port is opened again. Everywhere else the library's boxes
+// stay; the library opens the sidetone with the first element it is handed, so a keyer that makes its
+// own sidetone never hears of it, and its boxes stand outside the pump, which goes on sending while they
+// do.
 //
 // Everything runs on the window thread; the windows' timers call CWTimerTick.
 

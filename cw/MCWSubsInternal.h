@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <array>
+#include <deque>
 
 namespace MCWSubs::Internal {
 
@@ -23,6 +24,21 @@ struct Module {
     QString fileName;                   // the CW file being sent, as shown
     QStringList fileLines;              // its lines not yet queued
     bool pumpBusy = false;
+    // The announcements in queue 2, in order, each as the count of its characters not yet handed on. The
+    // first is under way once part of it was handed on: it turns keying off, so nothing of the operator's
+    // goes to the library until it has turned keying on again at its end.
+    std::deque<qsizetype> announcements;
+    bool announcementUnderWay = false;
+    // A pump run is handing announcements on: what the library says meanwhile is said for received text.
+    bool announcing = false;
+    // The sidetone device the library was last told to use (0 none), and whether it opens with the next
+    // element handed on (the library opens a device with the first element queued after it was chosen,
+    // on a worker: what that open meets is said later, at whatever call finds the library idle).
+    int sidetoneDevice = 0;
+    bool sidetoneOpenPending = false;
+    // The device was opened for an announcement: whatever the library says from then on, until a device
+    // is opened for the operator's own text, is said for received text, on the status line.
+    bool sidetoneForAnnouncement = false;
     // The sidetone failed while an announcement sounded: announcements stop selecting it until the port
     // is opened again, so that every spot does not reopen a device that is not there.
     bool announceSoundFailed = false;

@@ -7,7 +7,6 @@
 #include "cw/MCWSubs.h"
 #include "cw/MCWSubsInternal.h"
 #include "platform/KeysHeld.h"
-#include "platform/LibraryHooks.h"
 #include "platform/RtError.h"
 #include "platform/TextFile.h"
 #include "platform/Ui.h"
@@ -21,7 +20,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace MCWSubs {
 
@@ -62,6 +60,8 @@ void QueueAppend(const QString& text, int queue)
         suffix = QString(ControlChar(204)) + QStringLiteral("  ") + (keyed ? QString(ControlChar(200)) : QString());
     }
     M().queues[size_t(queue)] += prefix + text + suffix;
+    if (queue == 2)
+        M().announcements.push_back(prefix.size() + text.size() + suffix.size());
     CWQueuePump();
 }
 
@@ -262,14 +262,9 @@ bool HandOn(int q)
     return true;
 }
 
-// Hands one queue on as far as it goes; False when it must wait (later queues wait with it). Queue 2
-// holds the announcements of received spots: what the library has to say about them goes to the status
-// line, not into a box, and a sidetone that failed for them is not selected for them again.
+// Hands one queue on as far as it goes; False when it must wait (later queues wait with it).
 bool QueueRun(int q)
 {
-    std::optional<LibraryHooks::ReceivedTextScope> received;
-    if (q == 2)
-        received.emplace();
     QString& queue = M().queues[size_t(q)];
     bool ran = true;
     while (ran && !queue.isEmpty()) {
@@ -278,8 +273,60 @@ bool QueueRun(int q)
         ControlCodeHandle(q, isCode, consumed);
         ran = isCode ? consumed > 0 : HandOn(q);
     }
-    if (received && received->MessageCame())
-        M().announceSoundFailed = true;
+    return ran;
+}
+
+// With PC keying the operator's text and the announcements share the library, whose keying an
+// announcement turns off while it sounds: it starts only when nothing of the operator's is on its way
+// (in his queues, his typing boxes or a file, or still being keyed), and once started it plays to its
+// end, keying on again, before anything of his is handed on. So nothing he sends is keyed with keying off
+// and no announcement is keyed, and an announcement holds his text back by its own length at most.
+bool OperatorIdle()
+{
+    const Module& m = M();
+    if (!m.queues[1].isEmpty() || !m.queues[3].isEmpty() || !m.queues[4].isEmpty() || !m.fileName.isEmpty())
+        return false;
+    for (const QPointer<QLineEdit>& box : m.inputBoxes)
+        if (box && !box->text().isEmpty())
+            return false;
+    return !m.portOpen || Lib(4) == 0;
+}
+
+// Counts n characters of queue 2 as handed on, against the announcements they belong to.
+void AnnouncementsTaken(qsizetype n)
+{
+    Module& m = M();
+    while (n > 0 && !m.announcements.empty()) {
+        qsizetype& left = m.announcements.front();
+        const qsizetype taken = std::min(n, left);
+        left -= taken;
+        n -= taken;
+        m.announcementUnderWay = left > 0;
+        if (left == 0)
+            m.announcements.pop_front();
+    }
+}
+
+// Hands the announcements on (queue 2) as far as they go; False when one under way must wait (everything
+// after it waits too). The library's word on them goes to the status line, not into a box (Lib).
+bool AnnouncementsRun()
+{
+    Module& m = M();
+    QString& queue = m.queues[2];
+    const bool shared = !WinKeyType();
+    m.announcing = true;
+    bool ran = true;
+    while (ran && !queue.isEmpty()) {
+        if (shared && !m.announcementUnderWay && !OperatorIdle())
+            break;  // the operator's text goes first; this waits for the line to be idle
+        const qsizetype before = queue.size();
+        bool isCode = false;
+        int consumed = 0;
+        ControlCodeHandle(2, isCode, consumed);
+        ran = isCode ? consumed > 0 : HandOn(2);
+        AnnouncementsTaken(before - queue.size());
+    }
+    m.announcing = false;
     return ran;
 }
 }  // namespace
@@ -391,11 +438,16 @@ void CWQueuePump()
         m.pumpBusy = false;
         return;
     }
+    // With PC keying an announcement under way ends before anything else is handed on.
+    if (!WinKeyType() && m.announcementUnderWay && !AnnouncementsRun()) {
+        m.pumpBusy = false;
+        return;
+    }
     const bool keyerStopped = KeyerStopped();
     for (int q = 1; q <= 4; ++q) {
         if (keyerStopped && q != 2)
             continue;  // waits for the keyer; the announcements need none
-        if (!QueueRun(q)) {
+        if (!(q == 2 ? AnnouncementsRun() : QueueRun(q))) {
             m.pumpBusy = false;
             return;
         }

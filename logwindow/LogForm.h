@@ -119,7 +119,8 @@ public:
     // main window has no default button, so Enter in a field comes here as well.
     void CommandSelectClick();
     // Finishes what the mode is doing: saves a new or changed QSO, or searches by example. False when
-    // the entry was refused or its save failed; the window then stays in its mode.
+    // the entry was refused or its save failed; the window then stays in its mode. An accept asked for
+    // while one runs does nothing and is false.
     bool EntryAccept();
     // From view mode, starts modifying the shown QSO; elsewhere nothing. Always true.
     bool SetEditMode();
@@ -370,6 +371,9 @@ private:
     QHash<QLineEdit*, QString> stationGiven_;
     bool frameLogFull_ = true;
     bool bEntryShowing_ = false;  // EntryShow is loading a record: it feeds the map itself
+    // An entry is being accepted (its save may ask a question, with events running): a Select that comes
+    // meanwhile, such as a Return typed before the question came up and handed on after it, starts nothing.
+    bool bAccepting_ = false;
 
     ScrollBarLong scrollLong_;
     QScrollBar* scrollBar_ = nullptr;

@@ -18,6 +18,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 void LogForm::CommandsWire()
 {
@@ -43,6 +44,8 @@ void LogForm::CommandsWire()
 
 void LogForm::CommandSelectClick()
 {
+    if (bAccepting_)
+        return;
     iLoadEditStatus = 2;
     EntryAccept();
     emit LoadEditAnswered();
@@ -99,6 +102,9 @@ bool EntryCheck(LogEntry& entry)
 
 bool LogForm::EntryAccept()
 {
+    if (bAccepting_)
+        return false;
+    const QScopedValueRollback<bool> accepting(bAccepting_, true);
     LogEntry& entry = LogEntry::Main();
     switch (iLogMode) {
     case 3:

@@ -1,5 +1,6 @@
 #include "platform/KeysHeld.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -11,26 +12,46 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
-// When a key was typed, on the program's own clock. The window system stamps every key as it is typed, on
-// a clock of its own (the X server's, or the test platform's); a key is handled some time after its
+// When a key was typed, on the program's own clock: this machine's monotonic clock in milliseconds (the one
+// QElapsedTimer reads), on which the holds also note when their boxes were drawn.
+//
+// The window system stamps every key as it is typed. An X server or a Wayland compositor on this machine
+// stamps it on that same monotonic clock, in milliseconds cut to 32 bits: a stamp at most a minute behind
+// the clock is read on it as it stands, so a key's time and a box's are on one clock, however late the
+// key is handled (a busy machine handles every key late, and no lag seen says so).
+//
+// A window system with a clock of its own (the test platform's, a server on another machine) is read
+// through the offset between the two clocks, learnt from the keys: a key is handled some time after its
 // stamp, never before, so the smallest lag seen between a key's stamp and its handling is the offset
-// between the two clocks (with the quickest handling on top, a millisecond or two). A key's stamp then
-// says when it was typed, however long it waited before it came. A lag far beyond the offset (the window
+// (with the quickest handling on top, a millisecond or two). A lag far beyond the offset (the window
 // system's 32-bit milliseconds started over) starts the learning anew.
 class TypingClock final : public QObject {
 public:
     using QObject::QObject;
 
-    qint64 Now() const { return clock_.elapsed(); }
+    static qint64 Now()
+    {
+        QElapsedTimer now;
+        now.start();
+        return now.msecsSinceReference();
+    }
+
     qint64 TypedAt(const QKeyEvent& key) const
     {
-        if (!known_ || key.timestamp() == 0)
-            return Now();
-        const qint64 at = qint64(key.timestamp()) + offset_;
-        return at > Now() || at < Now() - kNewStartMs ? Now() : at;
+        const qint64 now = Now();
+        const quint64 stamp = key.timestamp();
+        if (stamp == 0)
+            return now;
+        if (const std::optional<qint64> behind = BehindMonotonic(stamp, now))
+            return now - *behind;
+        if (!known_)
+            return now;
+        const qint64 at = qint64(stamp) + offset_;
+        return at > now || at < now - kNewStartMs ? now : at;
     }
 
 protected:
@@ -45,21 +66,26 @@ protected:
 private:
     static constexpr qint64 kNewStartMs = 60000;
 
+    // How far the stamp is behind this machine's monotonic clock, when it is a stamp of that clock.
+    static std::optional<qint64> BehindMonotonic(quint64 stamp, qint64 now)
+    {
+        if (stamp > 0xFFFFFFFFu)
+            return std::nullopt;
+        const quint32 behind = quint32(quint64(now)) - quint32(stamp);
+        return behind < kNewStartMs ? std::optional<qint64>(behind) : std::nullopt;
+    }
+
     void Learn(quint64 stamp)
     {
-        if (stamp == 0)
+        const qint64 now = Now();
+        if (stamp == 0 || BehindMonotonic(stamp, now))
             return;
-        const qint64 lag = Now() - qint64(stamp);
+        const qint64 lag = now - qint64(stamp);
         if (!known_ || lag < offset_ || lag > offset_ + kNewStartMs)
             offset_ = lag;
         known_ = true;
     }
 
-    QElapsedTimer clock_ = [] {
-        QElapsedTimer started;
-        started.start();
-        return started;
-    }();
     qint64 offset_ = 0;
     bool known_ = false;
 };
@@ -243,26 +269,8 @@ KeysHeld::~KeysHeld()
 void KeysHeld::Behind(QWidget* box)
 {
     box_ = box;
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
-        KeyboardFollow();
-        SeenFollow();
-    });
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [] { KeyboardFollow(); });
     KeyboardFollow();
-    SeenFollow();
-}
-
-void KeysHeld::SeenFollow()
-{
-    const QWindow* box = box_ && box_->isVisible() ? box_->windowHandle() : nullptr;
-    if (!boxDrawn_ || !box || box != QGuiApplication::focusWindow())
-        boxSeenSince_ = -1;
-    else if (boxSeenSince_ < 0)
-        boxSeenSince_ = ClockOfKeys().Now();
-}
-
-bool KeysHeld::TypedAtSeenBox(const QKeyEvent& key) const
-{
-    return boxSeenSince_ >= 0 && ClockOfKeys().TypedAt(key) >= boxSeenSince_ + kSeenMs;
 }
 
 void KeysHeld::KeyboardFollow()
@@ -290,17 +298,81 @@ void KeysHeld::KeyboardFollow()
     window->setTransientParent(box);
 }
 
-bool KeysHeld::Holds(const QWidget* target, const QKeyEvent& key) const
+// One of the box's answers: Return, Enter and Esc; the blank, which presses the button that has the focus
+// (unless the blank is text where the operator types); and at a question the letter of a button.
+bool KeysHeld::IsAnswer(const QKeyEvent& key) const
+{
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return true;
+    case Qt::Key_Space:
+        return blank_ == Blank::AnswersNote;
+    default:
+        break;
+    }
+    const auto* question = qobject_cast<const QMessageBox*>(box_.data());
+    if (!question || question->buttons().size() < 2 || (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+        return false;
+    const QList<QAbstractButton*> buttons = question->buttons();
+    return std::any_of(buttons.cbegin(), buttons.cend(), [&key](const QAbstractButton* button) {
+        const QKeySequence letter = button->shortcut();
+        return !letter.isEmpty() && letter[0].key() == key.key();
+    });
+}
+
+namespace {
+// A box with OK alone, whose letters answer nothing.
+bool IsNote(const QWidget* window)
+{
+    const auto* box = qobject_cast<const QMessageBox*>(window);
+    return box && box->buttons().size() == 1;
+}
+}  // namespace
+
+KeysHeld::Route KeysHeld::Judged(const QWidget* target, const QKeyEvent& key) const
 {
     const QWidget* window = target->window();
-    if (window == window_)
-        return true;
-    // What was typed before the box can have been seen was typed for the window.
-    if (box_ && window == box_ && !TypedAtSeenBox(key))
-        return true;
-    // Only a note: the letters of a question choose its answer.
-    const auto* box = qobject_cast<const QMessageBox*>(window);
-    return typingHere_ && box && box->buttons().size() == 1 && IsTyping(key);
+    const bool atBox = box_ && window == box_;
+    // A note that came up meanwhile (behind which another hold, or none, stands): the characters typed at it
+    // are the window's.
+    if (window != window_ && !atBox)
+        return typingHere_ && IsNote(window) && IsTyping(key) ? Route::Window : Route::Through;
+    const qint64 typed = ClockOfKeys().TypedAt(key);
+    if (boxDrawnAt_ < 0 || typed < boxDrawnAt_)
+        return Route::Window;
+    if (IsAnswer(key)) {
+        if (typed < boxDrawnAt_ + kReactMs)
+            return Route::Drop;
+        return atBox ? Route::Through : Route::Answer;
+    }
+    if (IsTyping(key) && (!atBox || (typingHere_ && IsNote(box_))))
+        return Route::Window;
+    return atBox ? Route::Through : Route::Drop;
+}
+
+KeysHeld::Route KeysHeld::RouteOf(const QWidget* target, const QKeyEvent& key)
+{
+    if (key.type() == QEvent::KeyRelease && !key.isAutoRepeat() && down_.contains(key.key()))
+        return down_.take(key.key());
+    const Route route = Judged(target, key);
+    if (key.type() == QEvent::KeyPress)
+        down_.insert(key.key(), route);
+    return route;
+}
+
+// A key that answers the box but came to the window, whose keyboard the window manager has not yet given
+// the box: the box takes it as if it had come to it.
+void KeysHeld::AnswerHandOn(const QKeyEvent& key)
+{
+    if (!box_)
+        return;
+    QWidget* focus = box_->focusWidget();
+    const std::unique_ptr<QKeyEvent> answer(key.clone());
+    handing_ = answer.get();
+    QCoreApplication::sendEvent(focus ? focus : box_.data(), answer.get());
+    handing_ = nullptr;
 }
 
 bool KeysHeld::eventFilter(QObject* watched, QEvent* event)
@@ -308,20 +380,26 @@ bool KeysHeld::eventFilter(QObject* watched, QEvent* event)
     if (KeptFromOpenWindow(watched, *event))
         return true;
     const QEvent::Type type = event->type();
-    if (type == QEvent::Paint && !boxDrawn_ && box_ && watched == box_) {
-        boxDrawn_ = true;
-        SeenFollow();
-    }
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+    if (type == QEvent::Paint && boxDrawnAt_ < 0 && box_ && watched == box_)
+        boxDrawnAt_ = ClockOfKeys().Now();
+    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) ||
+        event == handing_)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || !window_ || !Holds(widget, *static_cast<QKeyEvent*>(event)))
+    if (!widget || !window_)
         return false;
-    // A shortcut waits for its turn too: taken as a key, it comes back as one, which the hold keeps.
+    auto* key = static_cast<QKeyEvent*>(event);
+    const Route route = type == QEvent::ShortcutOverride ? Judged(widget, *key) : RouteOf(widget, *key);
+    if (route == Route::Through)
+        return false;
+    // A shortcut waits for its turn too, or goes where its key goes: taken as a key, it comes back as one.
     if (type == QEvent::ShortcutOverride) {
         event->accept();
         return true;
     }
-    held_.emplace_back(static_cast<QKeyEvent*>(event->clone()));
+    if (route == Route::Window)
+        held_.emplace_back(key->clone());
+    else if (route == Route::Answer)
+        AnswerHandOn(*key);
     return true;
 }

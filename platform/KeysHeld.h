@@ -9,7 +9,7 @@
 // kept in their order. So are the typed characters (and Backspace) aimed at a note that comes up
 // meanwhile (a box with OK alone), when the window had the focus as the hold began: the operator is
 // typing on, not answering the note; the keys that work a box (Return, Enter, Esc, Tab, the arrows,
-// anything with Ctrl, Alt or Meta) still reach it, and a question keeps every key, as its letters choose
+// anything with Ctrl, Alt or Meta) reach it as said below, and a question keeps its letters, which choose
 // its answer. The blank works the note's button unless the hold is told that it is text where the
 // operator types (a word space in the CW keyboard). A key that is a shortcut of the window waits with the
 // others and takes effect in its turn. At the end the keys go, in order, to the window's own focus field,
@@ -23,19 +23,27 @@
 // long as the window has the keyboard while the box stands, its keys reach it, and the hold keeps them;
 // the clicks and the close it is sent meanwhile are kept from it, as the box would keep them.
 //
-// Nor does a key that reaches the box belong to it when it was typed before the operator can have seen the
-// box: a window manager that is busy as the box comes up may hold the keys typed meanwhile and hand them on
-// a second later, when the box has long had the keyboard, and a key typed as the box appears was meant for
-// the window all the same. What counts is when the key was typed, which its stamp from the window system
-// says (the clock of the stamps is learnt from the keys the program gets, see TypingClock in the .cpp): a
-// key typed before the box had stood drawn, with the keyboard, for kSeenMs (a blank, Return, Esc, a
-// shortcut or a letter, at a note or at a question) is kept for the window. None of them answers the box,
-// which stands until a key typed once it was seen, or a click, answers it.
+// Which of the keys that come while the box stands belong to it is judged by when each was typed, which
+// its stamp from the window system says (read on the program's clock, see TypingClock in the .cpp), against
+// the moment the box was drawn, on the same clock; not by when the key comes, which a busy window manager
+// or a busy machine may make a second later:
+// - a key typed before the box was drawn was meant for the window: it is kept for it, whatever it is (a
+//   blank, Return, Esc, a shortcut, a letter), and none of them answers the box;
+// - a key typed after the box was drawn that is one of the box's answers (Return, Enter, Esc, the blank,
+//   and at a question the letter of a button) answers it, once the operator can have reacted to the box
+//   (kReactMs after it was drawn), also when it came to the window because the window manager has not yet
+//   given the box the keyboard; typed sooner, it was on its way before he could see the box, and is
+//   dropped: it neither answers the box nor reaches a field, and the box stands;
+// - a key typed after the box was drawn that types (a character, Backspace; at a note, where letters
+//   answer nothing) is kept for the window, as he types on; any other key typed then (a shortcut,
+//   Return typed too soon) is never handed to the window afterwards: what it would have done there (save
+//   or close the entry) the operator did not ask for with the box in sight.
 //
 // Holds nest: an inner hold's keys, handed on at its end, are kept by the outer one, which hands on
 // everything when the outer wait is over. An inner hold on the same window keeps what the outer one
 // would (word spaces, the characters typed at a note), so that the keys stay in one order.
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -55,9 +63,9 @@ public:
     KeysHeld(const KeysHeld&) = delete;
     KeysHeld& operator=(const KeysHeld&) = delete;
 
-    // How long a box stands drawn with the keyboard before a key that reaches it counts as typed at it:
-    // no one reads a box and answers it sooner.
-    static constexpr int kSeenMs = 500;
+    // How soon after a box is drawn a key can answer it: an operator who expects the box sees it and
+    // presses a key in a fifth of a second at the quickest; a key typed sooner was on its way before.
+    static constexpr int kReactMs = 200;
 
     // The modal box the hold stands behind, shown now and not yet answered; the hold follows it until
     // the hold ends.
@@ -67,12 +75,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool Holds(const QWidget* target, const QKeyEvent& key) const;
+    // Where a key that reaches target goes: kept for the window, handed to the box as its answer (it came
+    // to the window), dropped, or let through to where it is going.
+    enum class Route { Window, Answer, Drop, Through };
+    Route RouteOf(const QWidget* target, const QKeyEvent& key);
+    Route Judged(const QWidget* target, const QKeyEvent& key) const;
     bool IsTyping(const QKeyEvent& key) const;
-    // Notes when the box came to stand drawn with the keyboard, and forgets it as the box loses either.
-    void SeenFollow();
-    // The key was typed once the box had stood drawn with the keyboard for kSeenMs.
-    bool TypedAtSeenBox(const QKeyEvent& key) const;
+    bool IsAnswer(const QKeyEvent& key) const;
+    void AnswerHandOn(const QKeyEvent& key);
     // Opens the window of the innermost hold whose box stands to its keys while it has the keyboard, and
     // closes whatever window was open before.
     static void KeyboardFollow();
@@ -81,7 +91,8 @@ private:
     QPointer<QWidget> box_;
     Blank blank_;
     bool typingHere_ = false;  // the window had the focus as the hold began
-    bool boxDrawn_ = false;
-    qint64 boxSeenSince_ = -1;  // on the typing clock, while the box stands drawn with the keyboard
+    qint64 boxDrawnAt_ = -1;   // on the typing clock, from the box's first paint
+    QHash<int, Route> down_;   // the route of each key pressed meanwhile: its release goes the same way
+    const QEvent* handing_ = nullptr;  // an answer being handed to the box, which passes the hold
     std::vector<std::unique_ptr<QKeyEvent>> held_;
 };

@@ -39,9 +39,55 @@ private:
     bool late_ = true;
 };
 
+// A window manager that draws a box that comes up only when it gets to it (it maps it then): until Draw,
+// a box that comes up stands undrawn; Draw draws it and the boxes that follow.
+class DrawingComesLate {
+public:
+    DrawingComesLate();
+    ~DrawingComesLate();
+    DrawingComesLate(const DrawingComesLate&) = delete;
+    DrawingComesLate& operator=(const DrawingComesLate&) = delete;
+
+    void Draw();
+
+    class Undrawn;  // what keeps the boxes undrawn
+
+private:
+    std::unique_ptr<Undrawn> undrawn_;
+};
+
+// When the next box that comes up is first drawn, on the clock of WindowSystemStamp (in full); -1 until
+// then.
+class BoxDrawn {
+public:
+    BoxDrawn();
+    ~BoxDrawn();
+    BoxDrawn(const BoxDrawn&) = delete;
+    BoxDrawn& operator=(const BoxDrawn&) = delete;
+
+    qint64 At() const;
+
+    class Watch;
+
+private:
+    std::unique_ptr<Watch> watch_;
+};
+
+// The stamp the window system gives a key typed now, as an X server on this machine gives it: the
+// machine's monotonic clock in milliseconds, cut to 32 bits.
+quint64 WindowSystemStamp();
+quint64 WindowSystemStamp(qint64 monotonicMs);
+
+// A key pressed and let go that the window system hands on now with the stamp it gave it as it was typed
+// (a window manager or a machine that was busy hands keys on late): to the window that has the keyboard,
+// through the path of a key from the window system (the shortcuts first, and a window that a modal box
+// stands over drops it, as Qt drops such a key).
+void PressStampedInKeyboardWindow(int key, int modifiers, const QString& text, quint64 stamp);
+
 // A window manager that is busy as a box comes up and holds the keys typed meanwhile: from when a box
 // stands until HandOn, the keys typed reach no window; each is kept with the stamp the window system gave
-// it as it was typed, and HandOn hands them, in order, to the window that has the keyboard then.
+// it as it was typed, and HandOn hands them, in order, to the window that has the keyboard then, as the
+// window system hands keys on (with their stamps, through the path of a key from the window system).
 class KeysHeldByWindowManager {
 public:
     KeysHeldByWindowManager();
@@ -67,7 +113,8 @@ class ObservedBackend;
 
 // Shows each message box the program brings up as the program shows it (a real box, through the Qt
 // backend; the scripted Ui still records it), on a desktop whose window manager is busy for giveMs after
-// it came up and does meanwhile what busy says; it is answered with Return, typed at answerMs. The text
+// it came up (it draws the box only then) and does meanwhile what busy says; it is answered with Return,
+// typed at answerMs. The text
 // typedAsItComes is typed as it appears, 100 ms after it came up. Each box counts in standingAtAnswer when
 // it still stood as its answer came.
 void BoxesComeUpAndAreAnsweredLater(ObservedBackend& ui, int giveMs, int answerMs,

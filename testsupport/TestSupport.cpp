@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QWindow>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -300,6 +301,115 @@ void KeyboardComesLate::Give()
         modal->activateWindow();
 }
 
+// The boxes the window manager has not yet got to: each stands without being drawn (it takes no paint)
+// until Draw.
+class DrawingComesLate::Undrawn : public QObject {
+public:
+    std::vector<QPointer<QWidget>> boxes;
+    bool late = true;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QWidget*>(watched);
+        if (late && event->type() == QEvent::Show && box && box->isWindow() && box->isModal()) {
+            box->setUpdatesEnabled(false);
+            boxes.emplace_back(box);
+        }
+        return false;
+    }
+};
+
+DrawingComesLate::DrawingComesLate() : undrawn_(std::make_unique<Undrawn>())
+{
+    QCoreApplication::instance()->installEventFilter(undrawn_.get());
+}
+
+DrawingComesLate::~DrawingComesLate()
+{
+    Draw();
+}
+
+void DrawingComesLate::Draw()
+{
+    undrawn_->late = false;
+    for (const QPointer<QWidget>& box : std::exchange(undrawn_->boxes, {}))
+        if (box)
+            box->setUpdatesEnabled(true);
+}
+
+class BoxDrawn::Watch : public QObject {
+public:
+    qint64 at = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto* box = qobject_cast<QWidget*>(watched);
+        if (at < 0 && event->type() == QEvent::Paint && box && box->isWindow() && box->isModal()) {
+            QElapsedTimer now;
+            now.start();
+            at = now.msecsSinceReference();
+        }
+        return false;
+    }
+};
+
+BoxDrawn::BoxDrawn() : watch_(std::make_unique<Watch>())
+{
+    QCoreApplication::instance()->installEventFilter(watch_.get());
+}
+
+BoxDrawn::~BoxDrawn() = default;
+
+qint64 BoxDrawn::At() const
+{
+    return watch_->at;
+}
+
+quint64 WindowSystemStamp(qint64 monotonicMs)
+{
+    return quint32(quint64(monotonicMs));
+}
+
+quint64 WindowSystemStamp()
+{
+    QElapsedTimer now;
+    now.start();
+    return WindowSystemStamp(now.msecsSinceReference());
+}
+
+namespace {
+// A key event as the window system hands it on, with its stamp: the shortcuts are tried first, a window that
+// a modal box stands over drops it, and it reaches the window as a key from the window system does.
+void StampedToKeyboardWindow(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString& text,
+                             quint64 stamp)
+{
+    QWindow* window = QGuiApplication::focusWindow();
+    if (!window) {
+        // A release may find none: the press closed the box that had the keyboard.
+        if (type == QEvent::KeyPress)
+            ADD_FAILURE() << "no window has the keyboard for key " << key;
+        return;
+    }
+    const QWindow* modal = QGuiApplication::modalWindow();
+    if (modal && modal != window && !modal->isAncestorOf(window, QWindow::IncludeTransients))
+        return;
+    if (type == QEvent::KeyPress && qt_sendShortcutOverrideEvent(window, ulong(stamp), key, modifiers, text))
+        return;
+    QKeyEvent event(type, key, modifiers, text);
+    event.setTimestamp(stamp);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QCoreApplication::instance()->notify(window, &event);
+}
+}  // namespace
+
+void PressStampedInKeyboardWindow(int key, int modifiers, const QString& text, quint64 stamp)
+{
+    StampedToKeyboardWindow(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text, stamp);
+    StampedToKeyboardWindow(QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers), text, stamp);
+}
+
 // Where the busy window manager keeps the keys: a window of its own, which no box blocks, and to which the
 // keys typed go through the window system, so that each gets its stamp as it is typed.
 class KeysHeldByWindowManager::Pocket : public QWindow {
@@ -346,7 +456,7 @@ void KeysHeldByWindowManager::HandOn()
         return;
     }
     for (const std::unique_ptr<QKeyEvent>& key : std::exchange(pocket_->keys, {}))
-        QCoreApplication::sendEvent(now, key.get());
+        StampedToKeyboardWindow(key->type(), key->key(), key->modifiers(), key->text(), key->timestamp());
 }
 
 namespace {
@@ -387,6 +497,7 @@ void BoxesComeUpAndAreAnsweredLater(ObservedBackend& ui, int giveMs, int answerM
                                     const QString& typedAsItComes, int* standingAtAnswer)
 {
     ui.atBox = [=](const QString& title, const QString& text) {
+        DrawingComesLate drawing;
         std::optional<KeyboardComesLate> late;
         std::optional<KeysHeldByWindowManager> held;
         if (busy == BusyWindowManager::KeyboardStays)
@@ -396,7 +507,8 @@ void BoxesComeUpAndAreAnsweredLater(ObservedBackend& ui, int giveMs, int answerM
         QObject standing;  // the timers go with the box
         if (!typedAsItComes.isEmpty())
             QTimer::singleShot(100, &standing, [typedAsItComes] { TypeIntoKeyboardWindow(typedAsItComes); });
-        QTimer::singleShot(giveMs, &standing, [&late, &held] {
+        QTimer::singleShot(giveMs, &standing, [&drawing, &late, &held] {
+            drawing.Draw();
             if (late)
                 late->Give();
             if (held)

@@ -147,12 +147,15 @@ private:
 class ObservedBackend : public Ui::ScriptedBackend {
 public:
     std::function<void(const QString& title, const QString& text)> atBox;
+    // When set, it shows each box (it is still recorded), and the answer it gives is the program's.
+    std::function<int(const QString& title, const QString& text, int style)> standing;
 
     int MessageBox(const QString& text, int style, const QString& title) override
     {
         if (atBox)
             atBox(title, text);
-        return ScriptedBackend::MessageBox(text, style, title);
+        const int scripted = ScriptedBackend::MessageBox(text, style, title);
+        return standing ? standing(title, text, style) : scripted;
     }
 };
 

@@ -34,12 +34,19 @@ const QString kOpenFailure = QStringLiteral("Couldn't open wave device, status =
 
 // The library's sidetone with no sound device: a device opens with the first element queued after it
 // was selected, which fails and is reported through the program's hook; the device then stays marked
-// open (and silent) until code 1 or 2 closes it or code 7 selects another. Elements are sent at once.
+// open (and silent) until code 1 or 2 closes it or code 7 selects another. Elements are sent at once. The
+// failure is said in the call that opens the device or, late, as the real library says what its worker
+// met: at the first call made once the events of the moment have run, when the call that opened is over.
 class NoSoundLibrary {
 public:
+    bool late = false;
+
     int16_t operator()(int32_t code, int32_t, int32_t b)
     {
-        using Hook = void (*)(const char* text, const char* title);
+        if (*failureDue_) {
+            *failureDue_ = false;
+            Say();
+        }
         switch (code) {
         case 1:
         case 2:
@@ -48,10 +55,10 @@ public:
             break;
         case 5:
             if (!open_ && device_ == 4) {
-                auto hook = reinterpret_cast<Hook>(dlsym(RTLD_DEFAULT, "BrevonLibraryMessageBox"));
-                if (hook)
-                    hook("Couldn't open wave device, status = 6.\nNo driver loaded for device.",
-                         "Brevon - Initialize sound card");
+                if (late)
+                    QTimer::singleShot(0, [due = failureDue_] { *due = true; });
+                else
+                    Say();
             }
             open_ = true;
             break;
@@ -67,8 +74,23 @@ public:
     }
 
 private:
+    static void Say()
+    {
+        using Hook = void (*)(const char* text, const char* title);
+        if (auto hook = reinterpret_cast<Hook>(dlsym(RTLD_DEFAULT, "BrevonLibraryMessageBox")))
+            hook("Couldn't open wave device, status = 6.\nNo driver loaded for device.", "Brevon - Initialize sound card");
+    }
+
     int device_ = 0;
     bool open_ = false;
+    std::shared_ptr<bool> failureDue_ = std::make_shared<bool>(false);
+};
+
+// Spots of three stations the log never worked (each announced "!!"), on three bands.
+const QByteArray kSpots[] = {
+    "DX de W3LPL:     14025.0  K1ABC        CQ up 2                        1132Z\r\n",
+    "DX de VE3EJ:      7012.2  K2DEF        599 tnx                        1133Z\r\n",
+    "DX de N4XX:      21020.0  K3GHI        QRX 5                          1134Z\r\n",
 };
 
 class CWSoundFailure : public ComposedTavo {
@@ -76,9 +98,7 @@ protected:
     void SetUp() override
     {
         ComposedTavo::SetUp();
-        CWLibrary::Replace([library = std::make_shared<NoSoundLibrary>()](int32_t code, int32_t a, int32_t b) {
-            return (*library)(code, a, b);
-        });
+        CWLibrary::Replace([library = library_](int32_t code, int32_t a, int32_t b) { return (*library)(code, a, b); });
     }
 
     void TearDown() override
@@ -86,6 +106,33 @@ protected:
         ComposedTavo::TearDown();
         CWLibrary::Replace({});
         LibraryHooks::Seams() = {};
+        unsetenv("ALSA_CONFIG_PATH");
+    }
+
+    // The sound devices the real library finds: none (an ALSA configuration that has none), until the
+    // tear-down.
+    void NoSoundDevice()
+    {
+        const QString config = alsa_.filePath(QStringLiteral("asound.conf"));
+        TestSupport::WriteBytes(config, "");
+        setenv("ALSA_CONFIG_PATH", config.toUtf8().constData(), 1);
+    }
+
+    // The real library with no sound device keys its recording
+    // lines on COM5, Tavo started as StartWithWaveSidetone starts it. The recording's file, emptied of
+    // what earlier tests keyed; empty when the start failed.
+    QString StartKeyingRecordedOnCOM5()
+    {
+        NoSoundDevice();
+        const QString record = QString::fromLocal8Bit(qgetenv("BREVON_CW_RECORD"));
+        QFile::remove(record);
+        CWLibrary::Replace({});
+        if (record.isEmpty() || !StartWithWaveSidetone())
+            return {};
+        TavoInfo& info = TavoInfo::Current();
+        info.sCWPort = QStringLiteral("COM5");
+        info.iCWPortNum = 5;
+        return record;
     }
 
     // Opens the CW keyboard and types the text into it, a key every 300 ms, through the window that has
@@ -110,6 +157,45 @@ protected:
         return reached.text;
     }
 
+    // Opens the cluster window on sim and the CW keyboard, which then has the keyboard; its text line. The
+    // lines the program puts on the status line for received text are kept in statusLines.
+    QLineEdit* ClusterAndKeyboardOpen(ClusterSim& sim)
+    {
+        ClusterWindowOpen(sim);
+        if (!sim.WaitForClient())
+            return nullptr;
+        sim.Send("\r\n");  // the node's login prompt ends its line: the spots stand on lines of their own
+        const auto shown = LibraryHooks::Seams().StatusLine;
+        LibraryHooks::Seams().StatusLine = [this, shown](const QString& line) {
+            statusLines << line;
+            if (shown)
+                shown(line);
+        };
+        Choose(QStringLiteral("ReqShowKeyboard"));
+        CWKBForm* keyboard = CWKBForm::Loaded();
+        if (!keyboard)
+            return nullptr;
+        keyboard->activateWindow();
+        EXPECT_TRUE(WaitFor([keyboard] { return keyboard->isActiveWindow(); }));
+        return keyboard->findChild<QLineEdit*>(QStringLiteral("InBox"));
+    }
+
+    // Everything typed and every spot announced has gone to the library, and the library has sent it.
+    static bool AllSent(const QLineEdit* inBox, const char* lastCall)
+    {
+        return inBox->text().isEmpty() && HistoryShows(lastCall) && MCWSubs::QueueText(2).isEmpty() &&
+               MCWSubs::CWPendingCount(1) == 0;
+    }
+
+    // The status lines that say the sidetone's device would not open.
+    int SoundFailureLines() const
+    {
+        int n = 0;
+        for (const QString& line : statusLines)
+            n += line.contains(kOpenFailure) ? 1 : 0;
+        return n;
+    }
+
     // Starts Tavo with the CW sidetone on the wave device and no keying port.
     bool StartWithWaveSidetone()
     {
@@ -131,6 +217,10 @@ protected:
         scope.ui.ClearRecords();
         return true;
     }
+
+    QTemporaryDir alsa_;
+    std::shared_ptr<NoSoundLibrary> library_ = std::make_shared<NoSoundLibrary>();
+    QStringList statusLines;
 };
 
 TEST_F(CWSoundFailure, TheClusterWindowSaysItOnItsStatusLineAndItsSpotsOpenNoBox)
@@ -189,24 +279,13 @@ TEST_F(CWSoundFailure, TheKeyboardSaysItOnceWhenItFirstKeys)
 // reaches the keyboard after the box, and every character is keyed whole and in order.
 TEST_F(CWSoundFailure, WhatIsTypedWhileTheSidetonesBoxStandsIsKeyedWholeAfterIt)
 {
-    QTemporaryDir alsa;
-    const QString config = alsa.filePath(QStringLiteral("asound.conf"));
-    TestSupport::WriteBytes(config, "");
-    setenv("ALSA_CONFIG_PATH", config.toUtf8().constData(), 1);
-    const QString record = QString::fromLocal8Bit(qgetenv("BREVON_CW_RECORD"));
+    const QString record = StartKeyingRecordedOnCOM5();
     ASSERT_FALSE(record.isEmpty());
-    QFile::remove(record);  // what earlier tests keyed
-    CWLibrary::Replace({});
-    ASSERT_TRUE(StartWithWaveSidetone());
-    TavoInfo& info = TavoInfo::Current();
-    info.sCWPort = QStringLiteral("COM5");
-    info.iCWPortNum = 5;
 
     const QString text = QStringLiteral("PARIS AT");
     TestSupport::TypedAroundBoxes met;
     const QString reached = TypeIntoTheKeyboardWhileBoxesStand(text, met);
     Choose(QStringLiteral("ReqShowKeyboard"));  // the port closes: the library writes down what it keyed
-    unsetenv("ALSA_CONFIG_PATH");
 
     ASSERT_EQ(scope.ui.Records().size(), 1) << Boxes().join('\n').toStdString();
     EXPECT_TRUE(scope.ui.Records()[0].text.startsWith(kOpenFailure)) << scope.ui.Records()[0].text.toStdString();
@@ -214,6 +293,72 @@ TEST_F(CWSoundFailure, WhatIsTypedWhileTheSidetonesBoxStandsIsKeyedWholeAfterIt)
     EXPECT_GE(met.atBox, 1) << "keys came at the box";
     EXPECT_EQ(reached, text);
     EXPECT_EQ(MarksPerCharacterKeyed(QString::fromUtf8(TestSupport::ReadBytes(record))), MarksPerCharacter(text));
+}
+
+// The real library keys its recording lines on COM5 at 99 WPM, the sidetone off, every spot announced in
+// CW (a wave device that cannot open is chosen for the announcements). The operator types into the CW
+// keyboard while spots come: "HELLO " as the first spot's announcement has begun, "RADIO" while the second
+// spot comes as HELLO is keyed, and " WORLD" just after the third spot came, as the last letter of RADIO
+// was taken. Every character typed is keyed once, in order, and nothing of the announcements is keyed;
+// the device that failed for them is said on the status line, once, and no box comes up.
+TEST_F(CWSoundFailure, WordsTypedWhileSpotsAreAnnouncedAreKeyedAndTheAnnouncementsAreNot)
+{
+    const QString record = StartKeyingRecordedOnCOM5();
+    ASSERT_FALSE(record.isEmpty());
+    TavoInfo::Current().bCWSidetoneEnable = false;
+    ClusterSim sim;
+    QLineEdit* inBox = ClusterAndKeyboardOpen(sim);
+    ASSERT_NE(inBox, nullptr);
+
+    sim.Send(kSpots[0]);
+    ASSERT_TRUE(WaitFor([] {
+        const QString announcing = MCWSubs::QueueText(2);
+        return !announcing.isEmpty() && announcing.front() != MCWSubs::ControlChar(202);
+    })) << "the announcement began";
+    QTest::keyClicks(inBox, QStringLiteral("HELLO "));
+    ASSERT_TRUE(WaitFor([inBox] { return inBox->text().size() <= 3; }, 30000));
+    sim.Send(kSpots[1]);
+    QTest::keyClicks(inBox, QStringLiteral("RADIO"));
+    ASSERT_TRUE(WaitFor([inBox] { return inBox->text().isEmpty(); }, 30000));
+    sim.Send(kSpots[2]);
+    QTest::keyClicks(inBox, QStringLiteral(" WORLD"));
+    EXPECT_TRUE(WaitFor([inBox] { return AllSent(inBox, "K3GHI"); }, 60000));
+    MCWSubs::CWPortClose();  // the library writes down what it keyed
+
+    EXPECT_EQ(MarksPerCharacterKeyed(QString::fromUtf8(TestSupport::ReadBytes(record))),
+              MarksPerCharacter(QStringLiteral("HELLO RADIO WORLD")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(scope.ui.Records().isEmpty()) << Boxes().join('\n').toStdString();
+    EXPECT_EQ(SoundFailureLines(), 1) << statusLines.join('\n').toStdString();
+}
+
+// The sidetone off, its device chosen for each announcement, and a device whose failure comes back after
+// the announcement that opened it has been sent, at whatever call the program makes next (the CW
+// keyboard's, as the operator types): it is said on the status line, once, and no box comes up while he
+// types.
+TEST_F(CWSoundFailure, ASidetoneThatFailsLateForAnAnnouncementSaysItOnTheStatusLineOnce)
+{
+    library_->late = true;
+    ASSERT_TRUE(StartWithWaveSidetone());
+    TavoInfo::Current().bCWSidetoneEnable = false;
+    ClusterSim sim;
+    QLineEdit* inBox = ClusterAndKeyboardOpen(sim);
+    ASSERT_NE(inBox, nullptr);
+
+    for (const QByteArray& spot : kSpots) {
+        sim.Send(spot);
+        QTest::keyClicks(inBox, QStringLiteral("PARIS "));
+        const QByteArray call = spot.mid(26, 5);
+        ASSERT_TRUE(WaitFor([inBox, &call] { return AllSent(inBox, call.constData()); }));
+    }
+    QCoreApplication::processEvents();
+
+    // Only the note that no CW port is set, which the first letter keyed brings up.
+    QStringList titles;
+    for (const auto& record : scope.ui.Records())
+        titles << record.title;
+    EXPECT_EQ(titles, QStringList{"Select CW Port"}) << Boxes().join('\n').toStdString();
+    EXPECT_EQ(SoundFailureLines(), 1) << statusLines.join('\n').toStdString();
 }
 
 // With no CW port the first key typed brings up the note that nothing is keyed: the keys typed on while it
@@ -240,10 +385,7 @@ TEST_F(CWSoundFailure, WhatIsTypedWhileTheNoPortNoteStandsReachesTheKeyboardAfte
 // stepped from 22 to 24, and whatever box came up then would see the operator type on.
 TEST_F(CWSoundFailure, AWinKeyerKeysTheTypeAheadAtTheSpeedInUseAndNeverHearsOfTheSidetone)
 {
-    QTemporaryDir alsa;
-    const QString config = alsa.filePath(QStringLiteral("asound.conf"));
-    TestSupport::WriteBytes(config, "");
-    setenv("ALSA_CONFIG_PATH", config.toUtf8().constData(), 1);
+    NoSoundDevice();
     CWLibrary::Replace({});
     FakeWinKeyer keyer;
     ASSERT_TRUE(StartWithWaveSidetone());
@@ -275,7 +417,6 @@ TEST_F(CWSoundFailure, AWinKeyerKeysTheTypeAheadAtTheSpeedInUseAndNeverHearsOfTh
     EXPECT_TRUE(WaitFor([&] { return inBox->text().isEmpty() && keyer.Received().contains("CQ"); }, 10000));
     QTest::qWait(200);
     scope.ui.atBox = nullptr;
-    unsetenv("ALSA_CONFIG_PATH");
 
     // The keyer's defaults (loaded with the stored speed, 22), then the speed in use, then the text.
     const QByteArray got = keyer.Received();

@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -380,6 +381,9 @@ TEST_F(ComposedTavo, MissingTotalsLeavesEverySpotNeededAndIsSaidOnceOnTheCluster
         said << text;
         statusLine(text);
     };
+    // Put back before said goes: the shut-down of the tear-down still says things there (a sidetone that
+    // failed for an announcement, said as the CW port closes).
+    const auto putBack = qScopeGuard([statusLine] { MAlerts::Links().StatusLine = statusLine; });
     // The announcements, word by word, where the sound system would play them.
     auto spoken = std::make_shared<QStringList>();
     MSpeech::SetPlayer(std::make_unique<ListedPlayer>(spoken));

@@ -88,7 +88,7 @@ protected:
     void BoxesStand(const QString& typedAtBox)
     {
         scope.ui.atBox = [typedAtBox](const QString& title, const QString& text) {
-            QTimer::singleShot(KeysHeld::kSeenMs + 300, [typedAtBox] {
+            QTimer::singleShot(KeysHeld::kReactMs + 300, [typedAtBox] {
                 QWidget* box = QApplication::activeModalWidget();
                 QWidget* target = box && box->focusWidget() ? box->focusWidget() : box;
                 if (!target)

@@ -209,6 +209,62 @@ TEST_F(MCWSubsTest, AnnouncementsAreWrappedToSoundOnTheSidetoneAlone)
     EXPECT_EQ(MCWSubs::QueueText(2).at(0), MCWSubs::ControlChar(204)) << "the tone waits for the text to be sent";
 }
 
+// The operator types at the keyboard while spots are announced: the spot comes before he types (the
+// announcement under way as he starts), while his word is being taken and keyed, or just after its last
+// letter was taken. Every element of what he typed is queued with keying on, in order, and every element
+// of the announcement with keying off: the two never interleave. The library here sends a few elements
+// between two ticks of the keyboard's timer; a control code acts once it has sent everything.
+TEST_F(MCWSubsTest, AnnouncementsNeverInterleaveWithTheOperatorsText)
+{
+    enum class Spot { BeforeTyping, WhileKeying, AfterLastLetter };
+    const char* const names[] = {"before typing", "while keying", "after the last letter"};
+    const QString typed = QStringLiteral("HELLO WORLD");
+    const QString announced = QStringLiteral(" !! K");
+    const auto elementsOf = [](const QString& text) {
+        Elements out;
+        for (const QChar c : text) {
+            const QString e = MCWSubs::ElementString(c);
+            for (int i = 0; i + 1 < e.size(); i += 2)
+                out.emplace_back(e.at(i).unicode(), e.at(i + 1).unicode());
+        }
+        return out;
+    };
+    for (const Spot spot : {Spot::BeforeTyping, Spot::WhileKeying, Spot::AfterLastLetter}) {
+        SCOPED_TRACE(names[int(spot)]);
+        MCWSubs::Reset();
+        Open();
+        if (spot == Spot::BeforeTyping)
+            MCWSubs::CWQueueText(announced, 2);  // keying off and the first word gap: under way
+        inBox->setText(typed);
+        bool spotCame = spot == Spot::BeforeTyping;
+        for (int tick = 0; tick < 400 && !(inBox->text().isEmpty() && MCWSubs::CWPendingCount(1) == 0 &&
+                                           MCWSubs::CWPendingCount(2) == 0 && spotCame);
+             ++tick) {
+            const bool due = spot == Spot::WhileKeying ? inBox->text().size() == typed.size() - 3
+                                                       : inBox->text().isEmpty() && library.backlog > 0;
+            if (!spotCame && due) {
+                MCWSubs::CWQueueText(announced, 2);
+                spotCame = true;
+            }
+            library.backlog = std::max(0, library.backlog - 4);
+            Tick();
+        }
+        ASSERT_TRUE(spotCame);
+        Elements keyed;
+        Elements unkeyed;
+        bool keying = true;
+        for (const auto& [code, a, b] : library.Take()) {
+            if (code == 6)
+                keying = b != 0;
+            else if (code == 5)
+                (keying ? keyed : unkeyed).emplace_back(a, b);
+        }
+        EXPECT_TRUE(keying) << "keying is on again at the end";
+        EXPECT_EQ(keyed, elementsOf(typed));
+        EXPECT_EQ(unkeyed, elementsOf(QStringLiteral("  ") + announced + QStringLiteral("  ")));
+    }
+}
+
 TEST_F(MCWSubsTest, PumpFeedsWhileTheBacklogIsAt200AndStopsAbove)
 {
     Open();

@@ -4,9 +4,11 @@
 // reaches its field after the box, in order, before the characters he types at a note once it has the
 // keyboard; a question takes its own letters, which answer it; and what is typed while another window of
 // the program has the keyboard is that window's, not the entry's. A wait's own hold on the entry (a new
-// entry made) keeps them in the same order. Keys typed before he can have seen the box answer nothing,
-// blank and Return among them, whenever they reach it (a window manager that held them while it was busy
-// hands them on later): they are the entry's too.
+// entry made) keeps them in the same order. Each key goes where the time it was typed says, against the
+// moment the box was drawn: typed before, it is the entry's, blank and Return among them, whenever it
+// reaches the box (a window manager that held the keys while it was busy hands them on later, as the
+// window system hands keys on, with their stamps); typed after, a key that answers the box answers it
+// once the operator can have seen it, and is dropped when it came sooner.
 
 #include "platform/KeysHeld.h"
 #include "platform/QtUi.h"
@@ -14,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -25,15 +28,16 @@ TEST(KeysHeld, ABoxThatComesUpTakesOnlyTheKeysMeantForIt)
 {
     // How the window manager brings the box up: the keyboard stays with the window until it is not busy
     // (kGiveMs), or the box has it at once; the keys typed while it is busy reach their window, or it holds
-    // them until then.
+    // them until then. It draws the box at once, or only once it is not busy.
     enum class Desktop { KeyboardLate, KeyboardLateKeysHeld, KeysHeld, AtOnce };
     constexpr int kGiveMs = 700;  // beyond the time a box takes to be seen
-    constexpr int kAtBoxMs = kGiveMs + KeysHeld::kSeenMs + 300;  // once he has seen it
+    constexpr int kAtBoxMs = kGiveMs + KeysHeld::kReactMs + 300;  // once he has seen it
     const struct {
         const char* what;
         bool entryActive;  // the entry window had the keyboard as the box came up
         bool waiting;      // the entry waits meanwhile, with a hold of its own
         Desktop desktop;
+        bool drawnLate;    // the window manager draws the box once it is not busy
         int style;
         const char* typedBefore;  // at 100 ms
         const char* typedAtBox;
@@ -41,20 +45,24 @@ TEST(KeysHeld, ABoxThatComesUpTakesOnlyTheKeysMeantForIt)
         int answer;
         const char* inEntry;
     } cases[] = {
-        {"note over the entry", true, false, Desktop::KeyboardLate, Ui::OKOnly | Ui::Exclamation, "K1", "AB", true,
-         Ui::OK, "K1AB"},
-        {"note over an entry that waits", true, true, Desktop::KeyboardLate, Ui::OKOnly | Ui::Exclamation, "K1", "AB",
+        {"note over the entry", true, false, Desktop::KeyboardLate, false, Ui::OKOnly | Ui::Exclamation, "K1", "AB",
          true, Ui::OK, "K1AB"},
-        {"question over the entry", true, false, Desktop::KeyboardLate, Ui::YesNo | Ui::Question, "K1", "n", false,
-         Ui::No, "K1"},
-        {"note while another window is active", false, true, Desktop::KeyboardLate, Ui::OKOnly | Ui::Exclamation,
-         "K1", "AB", true, Ui::OK, ""},
-        {"note with the keyboard, the keys held a while", true, false, Desktop::KeysHeld,
+        {"note over an entry that waits", true, true, Desktop::KeyboardLate, true, Ui::OKOnly | Ui::Exclamation, "K1",
+         "AB", true, Ui::OK, "K1AB"},
+        {"question over the entry", true, false, Desktop::KeyboardLate, false, Ui::YesNo | Ui::Question, "K1", "n",
+         false, Ui::No, "K1"},
+        {"note while another window is active", false, true, Desktop::KeyboardLate, false,
+         Ui::OKOnly | Ui::Exclamation, "K1", "AB", true, Ui::OK, ""},
+        {"note undrawn, the keys held until it is drawn", true, false, Desktop::KeysHeld, true,
          Ui::OKOnly | Ui::Exclamation, "K1 \r", "AB", true, Ui::OK, "K1 AB"},
-        {"question with the keyboard late, the keys held until then", true, true, Desktop::KeyboardLateKeysHeld,
-         Ui::YesNo | Ui::Question, "y", "n", false, Ui::No, "y"},
-        {"note with the keyboard as it appears", true, false, Desktop::AtOnce, Ui::OKOnly | Ui::Exclamation, " X\r",
-         "AB", true, Ui::OK, " XAB"},
+        {"note drawn, the keys typed as it appeared held a while", true, false, Desktop::KeysHeld, false,
+         Ui::OKOnly | Ui::Exclamation, "K1 \r", "AB", true, Ui::OK, "K1AB"},
+        {"question undrawn, the keyboard late, the keys held until then", true, true, Desktop::KeyboardLateKeysHeld,
+         true, Ui::YesNo | Ui::Question, "y", "n", false, Ui::No, "y"},
+        {"question drawn, the keyboard late, the keys held until then", true, true, Desktop::KeyboardLateKeysHeld,
+         false, Ui::YesNo | Ui::Question, "y", "n", false, Ui::No, ""},
+        {"note with the keyboard as it appears", true, false, Desktop::AtOnce, false, Ui::OKOnly | Ui::Exclamation,
+         " X\r", "AB", true, Ui::OK, "XAB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -71,6 +79,9 @@ TEST(KeysHeld, ABoxThatComesUpTakesOnlyTheKeysMeantForIt)
         std::optional<KeysHeld> wait;
         if (c.waiting)
             wait.emplace(&entry);
+        std::optional<TestSupport::DrawingComesLate> drawing;
+        if (c.drawnLate)
+            drawing.emplace();
         std::optional<TestSupport::KeyboardComesLate> late;
         if (c.desktop == Desktop::KeyboardLate || c.desktop == Desktop::KeyboardLateKeysHeld)
             late.emplace();
@@ -80,7 +91,9 @@ TEST(KeysHeld, ABoxThatComesUpTakesOnlyTheKeysMeantForIt)
         QObject timers;  // they go with the case
         QTimer::singleShot(100, &timers,
                            [&c] { TestSupport::TypeIntoKeyboardWindow(QString::fromLatin1(c.typedBefore)); });
-        QTimer::singleShot(kGiveMs, &timers, [&late] {
+        QTimer::singleShot(kGiveMs, &timers, [&late, &drawing] {
+            if (drawing)
+                drawing->Draw();
             if (late)
                 late->Give();
         });
@@ -101,9 +114,120 @@ TEST(KeysHeld, ABoxThatComesUpTakesOnlyTheKeysMeantForIt)
     }
 }
 
-// While a box stands and the window the operator types into still has the keyboard, a shortcut of the
-// window typed among his keys takes effect after the box, in its turn, and a click on the window is kept
-// from it, as the box would keep it.
+// One key, typed at a given time against the moment the box was drawn, and handed on as a busy machine
+// hands it on, late, with the stamp the window system gave it as it was typed (an X server's: the
+// machine's monotonic clock). Before the box was drawn it is the entry's, Return included (it comes back
+// to the field after the box); after, a key that answers the box answers it once the operator can have
+// reacted (the blank and Return at a note, a button's letter at a question), also while the window
+// manager has not yet given the box the keyboard (it gives it a second after it appeared), and typed
+// sooner it is dropped and the box stands (until Esc); characters typed at a note, or while the entry
+// has the keyboard, are the entry's; a shortcut of the entry typed after the box was drawn is never
+// handed to it.
+TEST(KeysHeld, AKeyGoesWhereTheTimeItWasTypedSays)
+{
+    constexpr int kDrawnMs = 0;  // the times of the table are from the box's drawing
+    const struct {
+        const char* what;
+        int style;
+        bool keyboardLate;  // the window manager gives the box the keyboard a second after it appeared
+        int key;
+        int modifiers;
+        const char* text;
+        int typedMs;
+        bool stands;  // the box stood until Esc
+        int answer;
+        const char* inEntry;
+        int returns;    // Returns the entry's field took
+        int shortcuts;  // times the entry's shortcut took effect
+    } cases[] = {
+        {"letter before a note", Ui::OKOnly, false, Qt::Key_X, 0, "x", kDrawnMs - 50, true, Ui::OK, "x", 0, 0},
+        {"Return before a note", Ui::OKOnly, false, Qt::Key_Return, 0, "\r", kDrawnMs - 50, true, Ui::OK, "", 1, 0},
+        {"Return at a note too soon", Ui::OKOnly, false, Qt::Key_Return, 0, "\r", 100, true, Ui::OK, "", 0, 0},
+        {"Return at a note", Ui::OKOnly, false, Qt::Key_Return, 0, "\r", 250, false, Ui::OK, "", 0, 0},
+        {"Return at a note, later", Ui::OKOnly, false, Qt::Key_Return, 0, "\r", 600, false, Ui::OK, "", 0, 0},
+        {"blank at a note too soon", Ui::OKOnly, false, Qt::Key_Space, 0, " ", 100, true, Ui::OK, "", 0, 0},
+        {"letter at a note", Ui::OKOnly, false, Qt::Key_X, 0, "x", 300, true, Ui::OK, "x", 0, 0},
+        {"letter before a question", Ui::YesNoCancel, false, Qt::Key_N, 0, "n", kDrawnMs - 50, true, Ui::Cancel, "n",
+         0, 0},
+        {"answer to a question too soon", Ui::YesNoCancel, false, Qt::Key_N, 0, "n", 100, true, Ui::Cancel, "", 0, 0},
+        {"answer to a question", Ui::YesNoCancel, false, Qt::Key_N, 0, "n", 250, false, Ui::No, "", 0, 0},
+        {"answer to a question, later", Ui::YesNoCancel, false, Qt::Key_N, 0, "n", 600, false, Ui::No, "", 0, 0},
+        {"answer to a question without the keyboard", Ui::YesNoCancel, true, Qt::Key_Y, 0, "y", 250, false, Ui::Yes,
+         "", 0, 0},
+        {"letter at a note without the keyboard", Ui::OKOnly, true, Qt::Key_X, 0, "x", 800, true, Ui::OK, "x", 0, 0},
+        {"Return at a note without the keyboard, too soon", Ui::OKOnly, true, Qt::Key_Return, 0, "\r", 150, true,
+         Ui::OK, "", 0, 0},
+        {"shortcut of the entry after the note", Ui::OKOnly, true, Qt::Key_F, Qt::ControlModifier, "", 300, true,
+         Ui::OK, "", 0, 0},
+        {"shortcut of the entry before the note", Ui::OKOnly, true, Qt::Key_F, Qt::ControlModifier, "",
+         kDrawnMs - 50, true, Ui::OK, "", 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget entry;
+        auto* field = new QLineEdit(&entry);
+        int returns = 0;
+        QObject::connect(field, &QLineEdit::returnPressed, [&returns] { ++returns; });
+        int shortcuts = 0;
+        auto* lookUp = new QAction(&entry);
+        lookUp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+        entry.addAction(lookUp);
+        QObject::connect(lookUp, &QAction::triggered, [&shortcuts] { ++shortcuts; });
+        entry.show();
+        entry.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&entry));
+        field->setFocus();
+
+        std::optional<TestSupport::KeyboardComesLate> late;
+        if (c.keyboardLate)
+            late.emplace();
+        const TestSupport::BoxDrawn drawn;
+        // The steps, each once the one before is done and its time has come: the key is handed on after
+        // the time it was typed (and after the box was drawn), the keyboard given, and a box that still
+        // stands answered with Esc.
+        int step = 0;
+        qint64 given = 0;
+        bool stood = false;
+        QTimer steps;
+        QObject::connect(&steps, &QTimer::timeout, [&] {
+            QElapsedTimer clock;
+            clock.start();
+            const qint64 now = clock.msecsSinceReference();
+            const qint64 at = drawn.At();
+            if (at < 0)
+                return;
+            if (step == 0 && now >= at + std::max(c.typedMs, 0) + 50) {
+                TestSupport::PressStampedInKeyboardWindow(c.key, c.modifiers, QString::fromLatin1(c.text),
+                                                          TestSupport::WindowSystemStamp(at + c.typedMs));
+                ++step;
+            } else if (step == 1 && (!late || now >= at + 1000)) {
+                if (late)
+                    late->Give();
+                given = now;
+                ++step;
+            } else if (step == 2 && now >= given + 300) {
+                stood = QApplication::activeModalWidget() != nullptr;
+                if (stood)
+                    TestSupport::PressStampedInKeyboardWindow(Qt::Key_Escape, 0, QString(),
+                                                              TestSupport::WindowSystemStamp(now));
+                ++step;
+            }
+        });
+        steps.start(5);
+        QTimer::singleShot(0, &steps, [] { TestSupport::FailIfStillStanding(QApplication::activeModalWidget(), 5000); });
+        EXPECT_EQ(Ui::QtBackend().MessageBox(QStringLiteral("No response from rig."), c.style, QStringLiteral("Tavo")),
+                  c.answer);
+        steps.stop();
+        EXPECT_EQ(stood, c.stands);
+        EXPECT_EQ(field->text().toStdString(), c.inEntry);
+        EXPECT_EQ(returns, c.returns);
+        EXPECT_EQ(shortcuts, c.shortcuts);
+    }
+}
+
+// While a box stands undrawn (the window manager has not got to it) and the window the operator types
+// into still has the keyboard, a shortcut of the window typed among his keys takes effect after the box,
+// in its turn, and a click on the window is kept from it, as the box would keep it.
 TEST(KeysHeld, ShortcutsWaitTheirTurnAndClicksAreKeptWhileABoxStands)
 {
     QWidget entry;
@@ -121,6 +245,7 @@ TEST(KeysHeld, ShortcutsWaitTheirTurnAndClicksAreKeptWhileABoxStands)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&entry));
     field->setFocus();
 
+    TestSupport::DrawingComesLate drawing;
     TestSupport::KeyboardComesLate late;
     QTimer::singleShot(100, &entry, [&entry, button] {
         TestSupport::TypeIntoKeyboardWindow(QStringLiteral("K1"));
@@ -128,8 +253,11 @@ TEST(KeysHeld, ShortcutsWaitTheirTurnAndClicksAreKeptWhileABoxStands)
         QTest::mouseClick(entry.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
         TestSupport::TypeIntoKeyboardWindow(QStringLiteral("AB"));
     });
-    QTimer::singleShot(200, &entry, [&late] { late.Give(); });
-    QTimer::singleShot(200 + KeysHeld::kSeenMs + 300, &entry, [] {
+    QTimer::singleShot(200, &entry, [&late, &drawing] {
+        drawing.Draw();
+        late.Give();
+    });
+    QTimer::singleShot(200 + KeysHeld::kReactMs + 300, &entry, [] {
         TestSupport::FailIfStillStanding(QApplication::activeModalWidget());
         TestSupport::PressInKeyboardWindow(Qt::Key_Return);
     });
