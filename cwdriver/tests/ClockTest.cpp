@@ -129,6 +129,45 @@ TEST(ElementClock, AWakeSoLateTheMachineMustHaveStoppedRestartsTheGrid)
     EXPECT_GE(run.ticks[13] - run.ticks[3], 9 * 20'000'000);
 }
 
+// A run's first tick is due one period from the Start that asked for it, however late the clock's thread
+// gets to look at the run (a busy machine wakes it late): here it is still in a tick of the run before
+// until well after the Start has returned.
+TEST(ElementClock, TheFirstTickIsDueAPeriodFromTheStartHoweverLateTheThreadLooks)
+{
+    constexpr int64_t kPeriodNs = 50'000'000;
+    std::mutex lock;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<bool> held{false};
+    std::atomic<int64_t> firstDue{0};
+    cwdriver::PosixClock clock([&](uint32_t id, int64_t dueNs) {
+        if (id == 1 && !held.exchange(true)) {
+            std::unique_lock guard(lock);
+            released.wait(guard, [&] { return release; });
+        } else if (id == 2 && firstDue.load() == 0) {
+            firstDue = dueNs;
+        }
+    });
+    ASSERT_TRUE(clock.Start(5, 1));
+    ASSERT_TRUE(Eventually([&] { return held.load(); }));
+    const int64_t before = MonotonicNs();
+    ASSERT_TRUE(clock.Start(50, 2));
+    const int64_t after = MonotonicNs();
+    // The thread looks at the new run only once the tick it is in returns: later than any Start could
+    // account for.
+    ASSERT_TRUE(Eventually([&] { return MonotonicNs() > after + kPeriodNs / 2; }));
+    {
+        std::lock_guard guard(lock);
+        release = true;
+    }
+    released.notify_all();
+    ASSERT_TRUE(Eventually([&] { return firstDue.load() != 0; }));
+    clock.Shutdown();
+    EXPECT_GE(firstDue.load(), before + kPeriodNs);
+    EXPECT_LE(firstDue.load(), after + kPeriodNs) << "due from when the thread looked, "
+                                                  << (firstDue.load() - after - kPeriodNs) / 1000 << " us late";
+}
+
 // A wave device whose reset, write and close each hang for 2 s (a sound server that stalls), until the
 // test lets it answer again. Its calls come on the sound worker.
 class StallingWave : public cwdriver::Wave {
