@@ -51,7 +51,8 @@ public:
     virtual int Close() = 0;
 };
 
-// Unsigned 8-bit mono samples at 8000 per second.
+// Unsigned 8-bit mono samples at 8000 per second. Any call may wait on the device (a sound server that
+// stalls): with a worker, the core calls it there alone.
 class Wave {
 public:
     virtual ~Wave() = default;
@@ -85,18 +86,24 @@ public:
     virtual void Show(const std::string& text, const std::string& title) = 0;
 };
 
-// Runs the opening of a sound device away from the callers' thread and the clock's, so that a device
-// whose open hangs (a sound server that does not answer, a plugin writing into a pipe nobody reads)
-// holds up neither the window nor the keying. Jobs run one at a time in the order given. Run never waits;
-// it answers whether the job starts at once, with no job before it still running. WaitIdle waits at
-// most ms for every job given so far to end and answers whether they did. Overdue answers at once
-// whether a job given ms or more ago has not ended (running, or waiting behind one that runs).
+// Runs what may wait on a sound device away from the callers' thread and the clock's, so that a device
+// that hangs (a sound server that does not answer or stalls, a plugin writing into a pipe nobody reads)
+// holds up neither the window nor the keying: the opens and closes of the sidetone devices, and the wave
+// bursts. Jobs run one at a time in the order given. Run never waits; it answers whether the job starts
+// at once, with no job before it still running. WaitIdle waits at most ms for every job given so far (and
+// a cue) to end and answers whether they did. Overdue answers at once whether a job given ms or more ago
+// has not ended (running, or waiting behind one that runs).
+// The cued job is the one the element clock's thread asks for: Cue neither waits, nor allocates, nor
+// takes a lock, and asks for one more run of the job set by SetCued, before the jobs waiting; cues that
+// come while the cued job waits to run are run once.
 class Worker {
 public:
     virtual ~Worker() = default;
     virtual bool Run(std::function<void()> job) = 0;
     virtual bool WaitIdle(uint32_t ms) = 0;
     virtual bool Overdue(uint32_t ms) = 0;
+    virtual void SetCued(std::function<void()> job) = 0;
+    virtual void Cue() = 0;
 };
 
 struct Devices {

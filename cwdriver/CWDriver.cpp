@@ -19,16 +19,18 @@ constexpr int64_t kNsPerMs = 1000000;
 constexpr uint32_t kOpenAnswerMs = 500;
 }  // namespace
 
-CWDriver::CWDriver(const Devices& devices) : dev_(devices), openLink_(std::make_shared<OpenLink>())
+CWDriver::CWDriver(const Devices& devices) : dev_(devices), link_(std::make_shared<WorkerLink>())
 {
-    openLink_->driver = this;
+    link_->driver = this;
+    if (dev_.worker)
+        dev_.worker->SetCued(BurstJob());
 }
 
 CWDriver::~CWDriver()
 {
     {
-        std::lock_guard alive(openLink_->lock);
-        openLink_->driver = nullptr;
+        std::lock_guard alive(link_->lock);
+        link_->driver = nullptr;
     }
     std::lock_guard guard(lock_);
     TimerStop();
@@ -62,6 +64,7 @@ int16_t CWDriver::Func(int32_t code, int32_t a, int32_t b)
                 overdueDevice = openDevice_;
             }
         }
+        WaveStallWatch();
     }
     if (overdueNumber != 0)
         OpenOverdue(overdueDevice, overdueNumber);
@@ -222,6 +225,10 @@ void CWDriver::QueueDrop()
 
 int16_t CWDriver::QueueElement(int16_t keyState, int16_t length)
 {
+    if (waveLost_.load(std::memory_order_relaxed)) {
+        std::lock_guard lines(lines_);
+        WaveRetry();
+    }
     if (!sidetoneOpen_) {
         std::lock_guard lines(lines_);
         SidetoneOpen();

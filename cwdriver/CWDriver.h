@@ -41,6 +41,16 @@
 // answer; when it returns at last the device is taken up if it opened, and nothing more is said either
 // way. A device let go while it opened is closed again as soon as its open returns; one whose driver is
 // gone by then is left as it is to the devices' owner.
+//
+// Nothing the clock's thread does waits on a sound device. With a worker, a wave key-down only notes the
+// burst and cues the worker, which resets the device and writes it there; a burst the worker comes to
+// more than a tick after the key-down it was for (the device held it up) is dropped, as its tone would
+// sound over the space after it. The worker closes the wave device too, for every thread. The MIDI
+// note and the speaker are written without waiting (their devices are opened non-blocking). A burst
+// under way longer than an open may take is said once, at the first call that finds it so, as a device
+// that does not answer; the bursts sound again as soon as it does. A device that refuses a burst is said
+// once and let go, and is opened again, silently, with the first element of each message (and once a
+// second within one) until it opens: the sidetone comes back by itself when the device or its server is.
 
 #include "cwdriver/CWDevices.h"
 #include "cwdriver/PiMutex.h"
@@ -133,10 +143,16 @@ private:
     void WaveOpen();
     void WaveOpened(int status);
     std::function<void()> OpenJob(int16_t device, uint32_t generation, uint32_t number);
+    std::function<void()> BurstJob();
+    std::function<void()> WaveCloseJob();
+    bool BurstTake(std::vector<uint8_t>& samples, int& count);
+    bool BurstDone(int status, int64_t tookNs);
+    void WaveStallWatch();
+    bool WaveLetGo();
+    void WaveRetry();
     bool OpenReturned(int16_t device, uint32_t generation, uint32_t number, int status);
     void OpenOverdue(int16_t device, uint32_t number);
-    // sayFailure: a close that fails is said (not for a device already said to be gone).
-    void WaveClose(bool sayFailure = true);
+    void WaveClose();
     void WaveGone(int status);
     void WaveBuild();
     void WaveOn();
@@ -191,6 +207,16 @@ private:
     std::array<WaveBuffer, 2> wave_;
     uint32_t wavePeriodBuilt_ = 0;
     int16_t waveToneBuilt_ = 0;
+    // The burst the worker is cued to play: its buffer, and the time after which it comes too late to
+    // be played (0: whenever it comes).
+    bool burstWanted_ = false;
+    int burstBuffer_ = 0;
+    int64_t burstLatestNs_ = 0;
+    // The wave device refused a burst and was let go; it is opened again with the elements queued, at
+    // the earliest at waveRetryNs_ (under lock_). Read without lines_ to pass over it.
+    std::atomic<bool> waveLost_{false};
+    int64_t waveRetryNs_ = 0;
+    std::atomic<bool> stallSaid_{false};  // a burst that does not return has been said
 
     struct Message {
         std::string text;
@@ -212,13 +238,16 @@ private:
     std::atomic<uint32_t> openReturned_{0};
     uint32_t openSaid_ = 0;
 
-    // What an open on the worker reaches the driver through: cut when the driver goes, so that an open
-    // that returns after that finds nothing.
-    struct OpenLink {
+    // What a job on the worker reaches the driver through: cut when the driver goes, so that a device
+    // call that returns after that finds nothing. The worker's own copy of the burst it plays, and when
+    // the device calls of the burst under way began (0 while none is), are kept here too.
+    struct WorkerLink {
         std::mutex lock;
         CWDriver* driver = nullptr;
+        std::vector<uint8_t> samples;  // the worker's
+        std::atomic<int64_t> burstSinceNs{0};
     };
-    std::shared_ptr<OpenLink> openLink_;
+    std::shared_ptr<WorkerLink> link_;
 };
 
 }  // namespace cwdriver

@@ -1,10 +1,13 @@
 // The key and PTT lines and the sidetone that follows the key. Runs under lines_, on the clock's thread
-// for queued elements and on the caller's thread for the codes that key, open, close or re-tone.
+// for queued elements and on the caller's thread for the codes that key, open, close or re-tone; the
+// sound worker makes the device calls handed to it (opens, wave bursts and closes) holding no lock.
 #include "cwdriver/CWDriver.h"
+#include "cwdriver/PosixClock.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 namespace cwdriver {
 
@@ -27,6 +30,20 @@ constexpr NoteBound kNotes[] = {
 
 // A memory failure reaches the same box as a device failure, with the system's number for it.
 constexpr int32_t kNotEnoughMemory = 8;
+
+constexpr int64_t kNsPerMs = 1000000;
+// How long a burst's device calls may take before the device is said not to answer (as long as an open
+// may take), and how often a device lost in play is tried again.
+constexpr int64_t kBurstAnswerNs = 500 * kNsPerMs;
+constexpr int64_t kWaveRetryNs = 1000 * kNsPerMs;
+
+const char* const kPlayFailure = "Couldn't play on wave device";
+const char* const kGoneAdvice =
+    "\nThe device stopped taking sound: its sound server stopped or went away. The sidetone comes back by "
+    "itself once the device opens again; the keying goes on without it.";
+const char* const kStalled =
+    "Couldn't play on wave device: the device does not answer.\nThe sidetone stays silent until it does; "
+    "the keying goes on without it.";
 }  // namespace
 
 int CWDriver::MidiNoteOfTone(int tone)
@@ -111,7 +128,7 @@ std::function<void()> CWDriver::OpenJob(int16_t device, uint32_t generation, uin
 {
     Midi* const midi = device == 3 ? dev_.midi : nullptr;
     Wave* const wave = device == 4 ? dev_.wave : nullptr;
-    return [link = openLink_, midi, wave, device, generation, number] {
+    return [link = link_, midi, wave, device, generation, number] {
         const int status = midi ? midi->Open() : wave->Open();
         bool close = false;
         {
@@ -155,6 +172,8 @@ void CWDriver::OpenOverdue(int16_t device, uint32_t number)
     if (openReturned_.load(std::memory_order_relaxed) >= number)
         return;  // it returned meanwhile and has said what it had to
     openSaid_ = number;
+    if (waveLost_)
+        return;  // opened again after a loss that was said: the sidetone is known to be silent
     MessageAdd(std::string(device == 3 ? "Couldn't open MIDI device" : "Couldn't open wave device") +
                    ": the device does not answer.\nThe sidetone stays silent until it does.",
                kOpenTitle);
@@ -226,6 +245,7 @@ void CWDriver::SidetoneClose()
         MidiClose();
     else if (device_ == 4)
         WaveClose();
+    waveLost_ = false;
     sidetoneOpen_ = false;
     device_ = 0;
     ++soundGeneration_;
@@ -273,9 +293,12 @@ void CWDriver::WaveOpen()
 void CWDriver::WaveOpened(int status)
 {
     if (status != 0) {
-        SoundErrorShow("Couldn't open wave device", status, kOpenTitle);
+        if (!waveLost_)  // a device lost in play and not back yet: that was said
+            SoundErrorShow("Couldn't open wave device", status, kOpenTitle);
         return;
     }
+    waveLost_ = false;
+    stallSaid_ = false;
     waveOpen_ = true;
     for (WaveBuffer& buffer : wave_) {
         try {
@@ -290,31 +313,150 @@ void CWDriver::WaveOpened(int status)
     }
 }
 
-// Under lines_: the device refused a burst, so it is gone. Said once: the device is let go, and the
-// sidetone stays silent until the device is selected again, as after an open that failed.
+// Under lines_: the device refused a burst, so it is gone (its server, or the pipe under it, went away).
+// Said once; the device is let go (its close is the caller's: it may wait on the device) and opened again
+// with the elements queued, until it opens.
 void CWDriver::WaveGone(int status)
 {
-    SoundErrorShow("Couldn't play on wave device", status, kOpenTitle);
-    WaveClose(false);
+    MessageAdd(SoundErrorText(kPlayFailure, status) + kGoneAdvice, kOpenTitle);
+    WaveLetGo();
+    waveLost_ = true;
+    waveRetryNs_ = 0;
 }
 
-void CWDriver::WaveClose(bool sayFailure)
+// Under lock_ and lines_, before an element is queued: a device lost in play is asked to open again with
+// the first element of a message, and within a message once a second at most; never while an open is
+// under way. A failure to open says nothing more.
+void CWDriver::WaveRetry()
+{
+    if (!waveLost_ || device_ != 4 || openReturned_.load(std::memory_order_acquire) < openCount_)
+        return;
+    const int64_t now = MonotonicNs();
+    if (now < waveRetryNs_ && timerId_.load() != 0)
+        return;
+    waveRetryNs_ = now + kWaveRetryNs;
+    sidetoneOpen_ = false;  // SidetoneOpen, which follows, opens it again
+}
+
+// Under lines_: forgets the open wave device and its buffers, without a device call; false when none was
+// open.
+bool CWDriver::WaveLetGo()
 {
     wavePeriodBuilt_ = 0;
     waveToneBuilt_ = 0;
+    burstWanted_ = false;
     if (!waveOpen_)
-        return;
+        return false;
     for (WaveBuffer& buffer : wave_) {
         buffer.samples.clear();
         buffer.samples.shrink_to_fit();
         buffer.prepared = false;
         buffer.playLength = 0;
     }
-    dev_.wave->Reset();
-    const int status = dev_.wave->Close();
-    if (status != 0 && sayFailure)
-        SoundErrorShow("Couldn't close wave device", status, kCloseTitle);
     waveOpen_ = false;
+    return true;
+}
+
+// Under lines_. With a worker the device is closed there, after what it was given before: a close that
+// hangs holds up no one, and the device is never called from two threads.
+void CWDriver::WaveClose()
+{
+    if (!WaveLetGo())
+        return;
+    if (dev_.worker) {
+        dev_.worker->Run(WaveCloseJob());
+        return;
+    }
+    dev_.wave->Reset();
+    if (const int status = dev_.wave->Close(); status != 0)
+        SoundErrorShow("Couldn't close wave device", status, kCloseTitle);
+}
+
+std::function<void()> CWDriver::WaveCloseJob()
+{
+    return [link = link_, wave = dev_.wave] {
+        wave->Reset();
+        const int status = wave->Close();
+        if (status == 0)
+            return;
+        std::lock_guard alive(link->lock);
+        if (link->driver)
+            link->driver->SoundErrorShow("Couldn't close wave device", status, kCloseTitle);
+    };
+}
+
+// The cued job on the worker: plays the burst the last key-down asked for, unless it comes too late or
+// the device was let go meanwhile. The device calls are made holding nothing the clock's thread waits for.
+std::function<void()> CWDriver::BurstJob()
+{
+    return [link = link_, wave = dev_.wave] {
+        int count = 0;
+        {
+            std::lock_guard alive(link->lock);
+            if (!link->driver || !link->driver->BurstTake(link->samples, count))
+                return;
+        }
+        const int64_t since = MonotonicNs();
+        link->burstSinceNs.store(since, std::memory_order_release);
+        wave->Reset();
+        const int status = count > 0 ? wave->Write(link->samples.data(), size_t(count)) : 0;
+        link->burstSinceNs.store(0, std::memory_order_release);
+        bool close = false;
+        {
+            std::lock_guard alive(link->lock);
+            if (!link->driver)
+                return;
+            close = link->driver->BurstDone(status, MonotonicNs() - since);
+        }
+        if (close) {
+            wave->Reset();
+            wave->Close();  // gone: its close is not said again
+        }
+    };
+}
+
+// On the worker: takes the burst wanted, copying its samples (the clock's thread rebuilds them when the
+// speed or the tone changes); false for none, or for one that comes too late.
+bool CWDriver::BurstTake(std::vector<uint8_t>& samples, int& count)
+{
+    std::lock_guard lines(lines_);
+    if (!std::exchange(burstWanted_, false) || !waveOpen_)
+        return false;
+    if (burstLatestNs_ > 0 && MonotonicNs() > burstLatestNs_)
+        return false;
+    const WaveBuffer& buffer = wave_[size_t(burstBuffer_)];
+    if (!buffer.prepared)
+        return false;
+    count = std::max(buffer.playLength, 0);
+    samples.assign(buffer.samples.begin(), buffer.samples.begin() + count);
+    return true;
+}
+
+// On the worker: the burst's device calls answered status after tookNs. True when the device is gone and
+// is to be closed. A burst that went through in good time shows a device that answers again.
+bool CWDriver::BurstDone(int status, int64_t tookNs)
+{
+    std::lock_guard lines(lines_);
+    if (status == 0) {
+        if (tookNs < kBurstAnswerNs)
+            stallSaid_ = false;
+        return false;
+    }
+    if (!waveOpen_)
+        return false;  // let go meanwhile: its close is on its way
+    WaveGone(status);
+    return true;
+}
+
+// Under lock_: a burst whose device calls have not returned in the time an open may take is said once,
+// as a device that does not answer; not for a device already said to be lost.
+void CWDriver::WaveStallWatch()
+{
+    const int64_t since = link_->burstSinceNs.load(std::memory_order_acquire);
+    if (since == 0 || stallSaid_ || waveLost_ || MonotonicNs() - since < kBurstAnswerNs)
+        return;
+    stallSaid_ = true;
+    MessageAdd(kStalled, kOpenTitle);
 }
 
 // One tick of tone in buffer 0 and three in buffer 1, rising and falling over ten samples so the key
@@ -352,14 +494,28 @@ void CWDriver::WaveOn()
         waveToneBuilt_ = tone_;
     }
     // A dot sounds one tick; every longer mark sounds three, whatever its length.
-    const WaveBuffer& buffer = wave_[elementCountdown_ == 1 ? 0 : 1];
+    const int b = elementCountdown_ == 1 ? 0 : 1;
+    const WaveBuffer& buffer = wave_[size_t(b)];
     if (!buffer.prepared)
         return;
+    if (dev_.worker) {
+        // Played on the worker, no later than the end of the first tick of the mark it is for. A key-down
+        // of the caller's own (code 13) has no tick to keep to.
+        const int64_t due = PosixClock::DueOfTickUnderWay();
+        burstWanted_ = true;
+        burstBuffer_ = b;
+        burstLatestNs_ = due > 0 ? due + int64_t(periodMs_) * kNsPerMs : 0;
+        dev_.worker->Cue();
+        return;
+    }
     dev_.wave->Reset();
     if (buffer.playLength <= 0)
         return;
-    if (const int status = dev_.wave->Write(buffer.samples.data(), size_t(buffer.playLength)); status != 0)
+    if (const int status = dev_.wave->Write(buffer.samples.data(), size_t(buffer.playLength)); status != 0) {
         WaveGone(status);
+        dev_.wave->Reset();
+        dev_.wave->Close();
+    }
 }
 
 }  // namespace cwdriver

@@ -98,7 +98,9 @@ int AlsaMidi::Open()
     SilenceAlsa();
     if (seq_)
         return 0;
-    int err = snd_seq_open(&seq_, "default", SND_SEQ_OPEN_OUTPUT, 0);
+    // Non-blocking: a note is sent from the element clock's thread, which must never wait for a synth
+    // that stopped taking events; a note the sequencer has no room for is dropped.
+    int err = snd_seq_open(&seq_, "default", SND_SEQ_OPEN_OUTPUT, SND_SEQ_NONBLOCK);
     if (err < 0) {
         seq_ = nullptr;
         return SoundErrorOf(-err);

@@ -2,6 +2,8 @@
 // The sidetone devices on Linux: the PC speaker (the pcspkr input device, else the console's tone ioctl),
 // the first writable synth port of the ALSA sequencer, and ALSA's "default" PCM. A speaker that is absent
 // stays silent without a word; MIDI and wave failures answer sound-device numbers for the failure box.
+// The speaker and the MIDI note never wait on their device; the wave device may, and is called on the
+// sound worker alone.
 
 #include "cwdriver/CWDevices.h"
 

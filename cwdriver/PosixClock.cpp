@@ -1,19 +1,17 @@
 #include "cwdriver/PosixClock.h"
 
+#include "cwdriver/Futex.h"
 #include "cwdriver/ThreadSignals.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <linux/futex.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -28,34 +26,9 @@ constexpr int64_t kReanchorMinNs = 1000 * kNsPerMs;
 // fault lands in one.
 constexpr size_t kStackTouched = 64 * 1024;
 
-static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free,
-              "the thread sleeps on the epoch as a plain 32-bit futex word");
-
-uint32_t* FutexWord(std::atomic<uint32_t>& word)
-{
-    return reinterpret_cast<uint32_t*>(&word);
-}
-
-// Sleeps while the word still holds `seen`: until woken, or until the CLOCK_MONOTONIC time `untilNs`
-// when that is above 0. This is the sleep of clock_nanosleep with TIMER_ABSTIME (the same high-resolution
-// timer, absolute on the same clock) with a way for the callers to end it early.
-void FutexWait(std::atomic<uint32_t>& word, uint32_t seen, int64_t untilNs)
-{
-    timespec until{};
-    until.tv_sec = time_t(untilNs / kNsPerSecond);
-    until.tv_nsec = long(untilNs % kNsPerSecond);
-    syscall(SYS_futex, FutexWord(word), FUTEX_WAIT_BITSET | FUTEX_PRIVATE_FLAG, seen,
-            untilNs > 0 ? &until : nullptr, nullptr, FUTEX_BITSET_MATCH_ANY);
-}
-
 // The due time of the tick this thread is running. Set on the clock's thread alone; touched before the
 // first tick, since the first use of a loaded library's thread-local storage on a thread may allocate.
 thread_local int64_t tickDue = 0;
-
-void FutexWake(std::atomic<uint32_t>& word)
-{
-    syscall(SYS_futex, FutexWord(word), FUTEX_WAKE | FUTEX_PRIVATE_FLAG, INT_MAX, nullptr, nullptr, 0);
-}
 
 void PrepareThread()
 {
@@ -175,8 +148,7 @@ void PosixClock::Shutdown()
 void PosixClock::Publish(uint64_t run)
 {
     run_.store(run, std::memory_order_release);
-    epoch_.fetch_add(1, std::memory_order_release);
-    FutexWake(epoch_);
+    FutexStepAndWake(epoch_);
 }
 
 void PosixClock::Run()

@@ -20,6 +20,8 @@ public:
     bool Run(std::function<void()> job) override;
     bool WaitIdle(uint32_t ms) override;
     bool Overdue(uint32_t ms) override;
+    void SetCued(std::function<void()> job) override;
+    void Cue() override;
     // Ends the thread, dropping the jobs not started; false when a job was still running after ms (what
     // it works on must then be left as it is). The destructor gives a running job no time.
     bool Shutdown(uint32_t ms);

@@ -164,13 +164,20 @@ public:
         jobs_.push_back(std::move(job));
         return jobs_.size() == 1;
     }
-    bool WaitIdle(uint32_t) override { return jobs_.empty(); }
+    bool WaitIdle(uint32_t) override { return jobs_.empty() && !cue_; }
     // late: the jobs held have been held too long.
     bool late = false;
     bool Overdue(uint32_t) override { return late && !jobs_.empty(); }
+    void SetCued(std::function<void()> job) override { cued_ = std::move(job); }
+    void Cue() override { cue_ = true; }
+    // The cued job first, as the worker runs it.
     void RunAll()
     {
-        while (!jobs_.empty()) {
+        while (cue_ || !jobs_.empty()) {
+            if (std::exchange(cue_, false)) {
+                cued_();
+                continue;
+            }
             auto job = std::move(jobs_.front());
             jobs_.pop_front();
             job();
@@ -179,6 +186,8 @@ public:
 
 private:
     std::deque<std::function<void()>> jobs_;
+    std::function<void()> cued_;
+    bool cue_ = false;
 };
 
 class CWDriverTest : public ::testing::Test {
@@ -572,8 +581,10 @@ TEST_F(CWDriverTest, WaveBurstIsOneTickForADotAndThreeForLongerMarks)
 }
 
 // A wave device that refuses a burst is gone (the sound server or the pipe under it went away): that is
-// said once, the device is let go, and the sidetone stays silent until the device is selected again.
-TEST_F(CWDriverTest, AWaveDeviceThatRefusesABurstIsSaidOnceAndLetGo)
+// said once, with what brings the sidetone back, and the device is let go. The next message opens it
+// again; while it cannot open it stays silent without a further word, and once it opens it sounds, with
+// no new selection.
+TEST_F(CWDriverTest, AWaveDeviceThatRefusesABurstIsSaidOnceAndComesBackWhenItOpensAgain)
 {
     OpenSerial();
     Call(7, 0, 4);
@@ -587,16 +598,31 @@ TEST_F(CWDriverTest, AWaveDeviceThatRefusesABurstIsSaidOnceAndLetGo)
                                                      "WAVE close", "DTR 0", "DTR 1", "DTR 0", "DTR 0"}));
     ASSERT_EQ(Call(4), 0);
     EXPECT_EQ(fake.boxes, (std::vector<std::pair<std::string, std::string>>{
-                              {"Couldn't play on wave device, status = 1.", "Brevon - Initialize sound card"}}));
+                              {"Couldn't play on wave device, status = 1.\nThe device stopped taking sound: its sound "
+                               "server stopped or went away. The sidetone comes back by itself once the device opens "
+                               "again; the keying goes on without it.",
+                               "Brevon - Initialize sound card"}}));
+    Call(11);  // the message is over
 
-    // Selected again, it opens and sounds.
+    // Each message is keyed whole, in silence while the device cannot be opened, with its tone once it can.
     fake.waveWriteStatus = 0;
-    Call(7, 0, 0);
-    Call(7, 0, 4);
-    fake.Take();
-    Queue({{0, 1}});
-    Tick();
-    EXPECT_EQ(fake.Take(), (std::vector<std::string>{"WAVE open", "DTR 1", "WAVE reset", "WAVE 400"}));
+    const struct {
+        int openStatus;
+        std::vector<std::string> events;
+    } messages[] = {
+        {6, {"WAVE open", "DTR 1", "DTR 0"}},
+        {0, {"WAVE open", "DTR 1", "WAVE reset", "WAVE 400", "DTR 0"}},
+        {0, {"DTR 1", "WAVE reset", "WAVE 400", "DTR 0"}},
+    };
+    for (const auto& m : messages) {
+        fake.waveOpenStatus = m.openStatus;
+        Queue({{0, 1}});
+        Tick();
+        Tick();
+        ASSERT_EQ(Call(4), 0);
+        Call(11);
+        EXPECT_EQ(fake.Take(), m.events);
+    }
     EXPECT_EQ(fake.boxes.size(), 1u);
 }
 
@@ -763,6 +789,7 @@ TEST_F(CWDriverTest, AnOpenThatHangsHoldsUpNeitherTheCallsNorTheKeying)
     ASSERT_TRUE(worker.WaitIdle(5000));
     ASSERT_EQ(call(5, 0, 3), 0);
     tick();
+    ASSERT_TRUE(worker.WaitIdle(5000));
     EXPECT_EQ(fake.Take(), (std::vector<std::string>{"DTR 1", "WAVE reset", "WAVE 1200"}));
     for (int i = 0; i < 3; ++i)
         tick();
@@ -819,6 +846,7 @@ TEST_F(CWDriverTest, AnOpenThatDoesNotAnswerIsSaidOnceAndItsLateAnswerSaysNothin
         fake.Take();
         ASSERT_EQ(call(5, 0, 3), 0);
         sending.Tick(fake.clockId);
+        worker.RunAll();
         const std::vector<std::string> sounds{"DTR 1", "WAVE reset", "WAVE 1200"};
         const std::vector<std::string> silent{"DTR 1"};
         EXPECT_EQ(fake.Take(), lateStatus == 0 ? sounds : silent);

@@ -208,6 +208,21 @@ TEST(BrevCW32, APulledAdapterIsOpenedAgainAtTheNextMessage)
     EXPECT_TRUE(scripted.ui.Records().isEmpty());
 }
 
+// Asks for the backlog, as the programs' pump does, and lets the events run, until a box of the library's
+// stands (ten seconds at most); then once more, so that a second box said for the same cause would too.
+void AskUntilABoxStands(const LoadedLibrary& library, const TestSupport::ScriptedUiScope& scripted)
+{
+    QElapsedTimer asked;
+    asked.start();
+    while (scripted.ui.Records().isEmpty() && asked.elapsed() < 10000) {
+        library(4);
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    library(4);
+    QCoreApplication::processEvents();
+}
+
 TEST(BrevCW32, SoundFailureReachesTheProgramsMessageBox)
 {
     // An ALSA without devices: the sequencer cannot be opened.
@@ -230,12 +245,17 @@ TEST(BrevCW32, SoundFailureReachesTheProgramsMessageBox)
         const qsizetype before = scripted.ui.Records().size();
         library(5, 128, 1);
         library(5, 128, 1);
-        for (int wait = 0; wait < 500 && library(4) > 0; ++wait)
+        QElapsedTimer sending;
+        sending.start();
+        while (library(4) > 0 && sending.elapsed() < 10000)
             QThread::msleep(2);
         ASSERT_EQ(library(4), 0);
         EXPECT_EQ(scripted.ui.Records().size(), before) << "shown inside the call";
         QCoreApplication::processEvents();
     }
+    // The open runs on the library's worker, which a busy machine may hold up past the messages: the first
+    // call once it has failed says it.
+    AskUntilABoxStands(library, scripted);
     ASSERT_EQ(scripted.ui.Records().size(), 1);
     EXPECT_EQ(scripted.ui.Records()[0].title, QStringLiteral("Brevon - Initialize sound card"));
     EXPECT_TRUE(scripted.ui.Records()[0].text.startsWith(QStringLiteral("Couldn't open MIDI device, status = ")))
@@ -327,27 +347,41 @@ TEST(BrevCW32, AWaveDeviceWhoseOpenHangsHoldsUpNeitherTheCallsNorTheKeying)
     const QString record = dir.filePath(QStringLiteral("keying.txt"));
     setenv("BREVON_CW_RECORD", record.toUtf8().constData(), 1);
 
-    // The reader comes when the test is done with the hang, or after a few seconds whatever happens.
-    std::mutex lock;
-    std::condition_variable come;
-    bool readerDue = false;
-    std::thread reader([&] {
+    // The reader comes when the test is done with the hang (or leaves it early), however long that takes:
+    // the device's open must still hang when the test looks for what is said of it.
+    struct Reader {
+        std::mutex lock;
+        std::condition_variable come;
+        bool due = false;
+        std::thread thread;
+        explicit Reader(const QByteArray& fifo)
+            : thread([this, fifo] {
+                  {
+                      std::unique_lock guard(lock);
+                      come.wait(guard, [this] { return due; });
+                  }
+                  const int fd = open(fifo.constData(), O_RDONLY);
+                  char buffer[4096];
+                  while (fd >= 0 && read(fd, buffer, sizeof buffer) > 0) {
+                  }
+                  if (fd >= 0)
+                      close(fd);
+              })
         {
-            std::unique_lock guard(lock);
-            come.wait_for(guard, std::chrono::seconds(4), [&] { return readerDue; });
         }
-        const int fd = open(fifo.constData(), O_RDONLY);
-        char buffer[4096];
-        while (fd >= 0 && read(fd, buffer, sizeof buffer) > 0) {
+        ~Reader()
+        {
+            Now();
+            if (thread.joinable())
+                thread.join();
         }
-        if (fd >= 0)
-            close(fd);
-    });
-    const auto readerNow = [&] {
-        std::lock_guard guard(lock);
-        readerDue = true;
-        come.notify_all();
-    };
+        void Now()
+        {
+            std::lock_guard guard(lock);
+            due = true;
+            come.notify_all();
+        }
+    } reader(fifo);
 
     TestSupport::ScriptedUiScope scripted;
     {
@@ -368,15 +402,12 @@ TEST(BrevCW32, AWaveDeviceWhoseOpenHangsHoldsUpNeitherTheCallsNorTheKeying)
         const qint64 keyedIn = took.elapsed();
         EXPECT_EQ(library(4), 0);
         EXPECT_LT(keyedIn, 2500) << "the calls waited for the device";
-        // The first call that finds the open overdue says it.
-        QThread::msleep(600);
-        library(4);
-        library(4);
-        QCoreApplication::processEvents();
-        readerNow();
+        // The first call that finds the open overdue says it, once nothing is being sent.
+        AskUntilABoxStands(library, scripted);
+        reader.Now();
         library(11);
         library(2);
-        reader.join();  // the device's open has returned and it is closed: the library can go
+        reader.thread.join();  // the device's open has returned and it is closed: the library can go
         // The message, then the key up of the close.
         QList<bool> downs;
         for (const KeyEdge& edge : KeyEdges(record))
