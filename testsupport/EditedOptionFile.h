@@ -45,4 +45,25 @@ inline qsizetype KeyLine(const QStringList& lines, const QString& key)
     return lines.size();
 }
 
+// One key of an option file's written lines edited by hand, in the n-th editor form (taken in turn).
+struct HandEdit {
+    const EditorForm& form;
+    qsizetype at;          // the edited line's index; the number of lines when no line sets the key
+    QByteArray bytes;      // the edited file
+    QStringList expected;  // the lines as written back, writtenBack in place of the edited value
+};
+
+inline HandEdit EditKey(const QStringList& written, const QString& key, const QString& edited,
+                        const QString& writtenBack, size_t n)
+{
+    HandEdit e{EditorForms()[n % EditorForms().size()], KeyLine(written, key), {}, written};
+    if (e.at == written.size())
+        return e;
+    QStringList lines = written;
+    lines[e.at] = key + QLatin1Char('=') + edited;
+    e.bytes = EditorBytes(lines, e.form);
+    e.expected[e.at] = key + QLatin1Char('=') + writtenBack;
+    return e;
+}
+
 }  // namespace TestSupport

@@ -25,6 +25,14 @@ void ExpectBox(const Ui::Record& box, const QString& text)
     EXPECT_EQ(box.text, text);
 }
 
+// A value typed by hand into the option file, what its setting holds after the read, and why.
+struct HandEditCase {
+    const char* key;
+    const char* edited;
+    const char* taken;
+    const char* why;  // the failure, or the range its dialog allows
+};
+
 }  // namespace
 
 // An operator's file with values edited by hand beyond what their settings take: each is a bad line,
@@ -52,12 +60,7 @@ TEST_F(TavoInfoTest, AValueThatCannotBeTakenCostsNoOtherSetting)
     ASSERT_TRUE(op.ConfigWrite());
     const QStringList written = FileLines();
 
-    const struct {
-        const char* key;
-        const char* edited;  // the value typed by hand
-        const char* taken;   // what its setting holds after the read
-        const char* failure;
-    } edits[] = {
+    const HandEditCase edits[] = {
         {"ColorLogBack", "blue", "&H80000005", "(13) Type mismatch"},           // no number: the default
         {"CWSpeed", "40000", "99", "(6) Overflow"},                             // its dialog's highest
         {"CWTone", "-99999", "1", "(6) Overflow"},                              // its dialog's lowest
@@ -76,7 +79,7 @@ TEST_F(TavoInfoTest, AValueThatCannotBeTakenCostsNoOtherSetting)
         expected[at] = key + '=' + e.taken;
         box += QStringLiteral("\r\nLine # %1: %2=%3: %4; %2 is set to %5")
                    .arg(at + 1)
-                   .arg(key, e.edited, e.failure, e.taken);
+                   .arg(key, e.edited, e.why, e.taken);
     }
     box += "\r\n\r\nThe file as it stands is copied to " + Path() + ".bak before it is next written.";
     WriteFile(edited);
@@ -126,12 +129,7 @@ TEST_F(TavoInfoTest, AValueItsDialogWouldRefuseTakesTheNearestItAllows)
     ASSERT_TRUE(op.ConfigWrite());
     const QStringList written = QString::fromUtf8(TestSupport::ReadBytes(Path())).split("\r\n", Qt::SkipEmptyParts);
 
-    const struct {
-        const char* key;
-        const char* edited;  // the value typed by hand
-        const char* taken;   // what its setting holds after the read
-        const char* why;
-    } cases[] = {
+    const HandEditCase cases[] = {
         {"LogBackupCount", "0", "1", "must be 1 to 100"},   {"LogBackupCount", "-1", "1", "must be 1 to 100"},
         {"CWSpeed", "0", "1", "must be 1 to 99"},           {"CWSpeed", "-5", "1", "must be 1 to 99"},
         {"CWSpeed", "150", "99", "must be 1 to 99"},        {"CWSpeed", "fast", "1", "must be 1 to 99"},
@@ -139,18 +137,12 @@ TEST_F(TavoInfoTest, AValueItsDialogWouldRefuseTakesTheNearestItAllows)
         {"CWKBFontSize", "1e40", "500", "(6) Overflow"},    {"PacketHeight", "-300", "0", "must be 0 or more"},
     };
     size_t n = 0;
-    for (const auto& c : cases) {
-        const TestSupport::EditorForm& form = TestSupport::EditorForms()[n++ % TestSupport::EditorForms().size()];
-        SCOPED_TRACE(std::string(c.key) + "=" + c.edited + ", " + form.name);
+    for (const HandEditCase& c : cases) {
         const QString key = QLatin1String(c.key);
-        const qsizetype at = TestSupport::KeyLine(written, key);
-        ASSERT_LT(at, written.size());
-        QStringList edited = written;
-        edited[at] = key + '=' + c.edited;
-        QStringList expected = written;
-        expected[at] = key + '=' + c.taken;
-        const QByteArray bytes = TestSupport::EditorBytes(edited, form);
-        TestSupport::WriteBytes(Path(), bytes);
+        const TestSupport::HandEdit e = TestSupport::EditKey(written, key, c.edited, c.taken, n++);
+        SCOPED_TRACE(std::string(c.key) + "=" + c.edited + ", " + e.form.name);
+        ASSERT_LT(e.at, written.size());
+        TestSupport::WriteBytes(Path(), e.bytes);
         QFile::remove(Path() + ".bak");
         scope.ui.ClearRecords();
 
@@ -161,12 +153,12 @@ TEST_F(TavoInfoTest, AValueItsDialogWouldRefuseTakesTheNearestItAllows)
                                              "%6\r\n\r\nThe file as it stands is copied to %1.bak before it is next "
                                              "written.")
                                   .arg(Path())
-                                  .arg(at + 1)
+                                  .arg(e.at + 1)
                                   .arg(key, c.edited, c.why, c.taken)});
         EXPECT_FALSE(read.ReadAsWritten(key));
         ASSERT_TRUE(read.ConfigWrite());  // as at Exit
-        EXPECT_EQ(TestSupport::ReadBytes(Path()), expected.join("\r\n").toUtf8() + "\r\n");
-        EXPECT_EQ(TestSupport::ReadBytes(Path() + ".bak"), bytes);
+        EXPECT_EQ(TestSupport::ReadBytes(Path()), e.expected.join("\r\n").toUtf8() + "\r\n");
+        EXPECT_EQ(TestSupport::ReadBytes(Path() + ".bak"), e.bytes);
     }
 }
 

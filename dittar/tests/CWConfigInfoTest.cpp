@@ -246,17 +246,11 @@ TEST_F(DittarIni, AValueItsDialogWouldRefuseTakesTheNearestItAllows)
     };
     size_t n = 0;
     for (const auto& c : cases) {
-        const TestSupport::EditorForm& form = TestSupport::EditorForms()[n++ % TestSupport::EditorForms().size()];
-        SCOPED_TRACE(std::string(c.key) + "=" + c.edited + ", " + form.name);
         const QString key = QLatin1String(c.key);
-        const qsizetype at = TestSupport::KeyLine(written, key);
-        ASSERT_LT(at, written.size());
-        QStringList edited = written;
-        edited[at] = key + '=' + c.edited;
-        QStringList expected = written;
-        expected[at] = key + '=' + c.writtenAs;
-        const QByteArray bytes = TestSupport::EditorBytes(edited, form);
-        TestSupport::WriteBytes(Path(), bytes);
+        const TestSupport::HandEdit e = TestSupport::EditKey(written, key, c.edited, c.writtenAs, n++);
+        SCOPED_TRACE(std::string(c.key) + "=" + c.edited + ", " + e.form.name);
+        ASSERT_LT(e.at, written.size());
+        TestSupport::WriteBytes(Path(), e.bytes);
         QFile::remove(Path() + ".bak");
         ui.ui.ClearRecords();
         CWConfigInfo::ResetCurrent();
@@ -268,11 +262,11 @@ TEST_F(DittarIni, AValueItsDialogWouldRefuseTakesTheNearestItAllows)
                                              "%6\r\n\r\nThe file as it stands is copied to %1.bak before it is next "
                                              "written.")
                                   .arg(Path())
-                                  .arg(at + 1)
+                                  .arg(e.at + 1)
                                   .arg(key, c.edited, c.why, c.taken)});
         ASSERT_TRUE(read.ConfigWrite());  // as at Exit
-        EXPECT_EQ(TestSupport::ReadBytes(Path()), expected.join("\r\n").toUtf8() + "\r\n");
-        EXPECT_EQ(TestSupport::ReadBytes(Path() + ".bak"), bytes);
+        EXPECT_EQ(TestSupport::ReadBytes(Path()), e.expected.join("\r\n").toUtf8() + "\r\n");
+        EXPECT_EQ(TestSupport::ReadBytes(Path() + ".bak"), e.bytes);
     }
 }
 
