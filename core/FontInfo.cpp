@@ -162,7 +162,7 @@ void FontInfo::SetInfoFromString(const QString& text)
     } catch (const RtException&) {
         size = 0;  // a number too large for any size
     }
-    if (size >= 1 && size <= 500)
+    if (size >= kSizeLowest && size <= kSizeHighest)
         xFontSize = float(size);
 }
 

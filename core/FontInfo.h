@@ -22,6 +22,10 @@ public:
     QString sFontItemName;        // what the font is for, e.g. "Log Form"
     QString sFontMenuName;        // where to pick another, quotes included, e.g. "'Options/Log Options'"
 
+    // The sizes a font setting takes, in points.
+    static constexpr int kSizeLowest = 1;
+    static constexpr int kSizeHighest = 500;
+
     // Applies the font to a widget. Text boxes cannot measure: bFontFixed becomes True and xFontColumn
     // stays; other widgets are measured. A failure shows the error box (title "Set Font").
     bool SetObjectFont(QWidget* object);

@@ -158,14 +158,6 @@ int32_t LongValue(const QString& text)
     return MVal::ToLong(MVal::LeadingNumberValue(text));
 }
 
-float SizeValue(const QString& text)
-{
-    const float size = float(MVal::LeadingNumberValue(text));
-    if (std::isinf(size))
-        throw RtException(RtErr::Overflow);
-    return size;
-}
-
 FontInfo& EnsureFont(std::shared_ptr<FontInfo>& font)
 {
     if (!font)
@@ -1032,7 +1024,7 @@ struct OptionTable {
         case Form::Long: row.i(o) = LongValue(value); break;
         case Form::Colour: row.i(o) = ColourValue(value); break;
         case Form::Text: row.s(o) = value; break;
-        case Form::Size: row.f(o) = SizeValue(value); break;
+        case Form::Size: row.f(o) = OptionSizeValue(value); break;
         case Form::Length: row.f(o) = MVal::ValSingle(value); break;
         case Form::Custom:
         case Form::Ignore: break;
@@ -1126,14 +1118,53 @@ struct OptionTable {
         case Form::Long:
         case Form::Colour: row.i(o) = OptionNearest(row.key, value, row.hasDefault ? row.defInt : row.i(o)); break;
         case Form::Size:
-        case Form::Length: Default(row, o); break;
+        case Form::Length: {
+            int32_t lowest = 0;
+            int32_t highest = 0;
+            if (OptionBounds(row.key, lowest, highest))
+                row.f(o) = float(OptionNearest(row.key, value, lowest));
+            else
+                Default(row, o);
+            break;
+        }
         default: return {};
         }
+        return Taken(row, o);
+    }
+
+    // The value a row took in place of the one read, as the writer puts it, once its corrections ran.
+    static QString Taken(const Row& row, TavoInfo& o)
+    {
         if (row.after)
             row.after(o);
         QString text;
         ValueText(row, o, text);
         return text;
+    }
+
+    // A value read that the row's own dialog would refuse (a backup count of 0, a speed of 150, a font
+    // size of 0) is replaced by the nearest value the dialog allows. That value as the writer puts it;
+    // empty when the value read stands.
+    static QString Bounded(const Row& row, TavoInfo& o)
+    {
+        if (row.read)
+            return {};
+        double nearest = 0;
+        switch (row.form) {
+        case Form::Int:
+        case Form::Long:
+            if (OptionAllowed(row.key, row.i(o), nearest))
+                return {};
+            row.i(o) = int32_t(nearest);
+            break;
+        case Form::Size:
+            if (OptionAllowed(row.key, row.f(o), nearest))
+                return {};
+            row.f(o) = float(nearest);
+            break;
+        default: return {};
+        }
+        return Taken(row, o);
     }
 
     static void Default(const Row& row, TavoInfo& o)
@@ -1423,7 +1454,14 @@ bool TavoInfo::ConfigRead()
             const Row& row = table.rows[*named];
             try {
                 OptionTable::Apply(row, *this, split.value, split.raw);
-                d_->refused.remove(*named);
+                const QString taken = OptionTable::Bounded(row, *this);
+                if (taken.isEmpty()) {
+                    d_->refused.remove(*named);
+                } else {
+                    d_->refused.insert(*named, taken);
+                    d_->keepBackup = true;
+                    badLine(line, OptionOutsideNote(row.key, taken));
+                }
             } catch (const RtException& failure) {
                 // The rest of the file is read all the same: the setting takes a value it can hold, and
                 // the file as it stands is kept aside before it is next written.
@@ -1468,8 +1506,7 @@ bool TavoInfo::ConfigRead()
     d_->reading = false;
 
     if (!d_->refused.isEmpty())
-        badText += kCrLf + kCrLf + QStringLiteral("The file as it stands is copied to ") + path +
-                   QStringLiteral(".bak before it is next written");
+        badText += kCrLf + kCrLf + OptionKeptNote(path);
     if (badCount > 0)
         MMsgBox::ErrorMessageShow(badText, nullptr, kTitle, 48);
 
@@ -1609,34 +1646,17 @@ void TavoInfo::TellPasswordsKept(bool inFile, bool fileKeepsOld)
 
 bool TavoInfo::KeepBackup(const QString& path)
 {
-    if (!QFileInfo::exists(path)) {
-        d_->keepBackup = false;
-        return true;
-    }
-    QStringList lines;
-    RtError error;
-    if (!TextFile::ReadLines(path, lines, &error)) {
-        MMsgBox::ErrorMessageShow(QStringLiteral("Can't open environment file ") + path, error, kTitle, 48);
-        return false;
-    }
-    // The copy keeps every setting as the file wrote it, and a password only while no keyring holds it:
-    // a value the read could not take is written anew as the one put in its place.
-    QStringList kept;
-    for (const QString& line : lines) {
+    // The copy is the file's own bytes, but holds a password only while no keyring holds it.
+    const auto inKeyring = [this](const QString& line) {
         const OptionLine split = SplitLine(line);
-        const auto inKeyring = [&](const HeldSecret& held) {
-            return held.place == SecretPlace::Keyring && held.value == split.value;
-        };
-        if (split.separator >= 0 && split.key.contains(QLatin1String("PASS")) &&
-            std::any_of(d_->secrets.begin(), d_->secrets.end(), inKeyring))
-            continue;
-        kept << line;
-    }
-    const QString backup = path + QStringLiteral(".bak");
-    if (!TextFile::WriteLines(backup, kept, &error, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        MMsgBox::ErrorMessageShow(QStringLiteral("Can't write environment file ") + backup, error, kTitle, 48);
+        return split.separator >= 0 && split.key.contains(QLatin1String("PASS")) &&
+               std::any_of(d_->secrets.begin(), d_->secrets.end(), [&](const HeldSecret& held) {
+                   return held.place == SecretPlace::Keyring && held.value == split.value;
+               });
+    };
+    if (!OptionFileKeep(path, inKeyring, QStringLiteral("environment file"), kTitle,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
-    }
     d_->keepBackup = false;
     return true;
 }

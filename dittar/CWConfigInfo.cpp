@@ -260,26 +260,61 @@ void CWConfigInfo::LineApply(const QString& line, int number, const QString& pat
                                       line + note,
                                   nullptr, kReadTitle, 48);
     };
+    // A value its option cannot hold or its dialog would refuse: the option takes the nearest value its
+    // dialog allows (else its default), the rest of the file is read, and the file as it stands is kept
+    // before it is next written.
+    const auto replaced = [&](const QString& note) {
+        keepBackup_ = true;
+        badLine(QStringLiteral(": ") + note + kCrLf + kCrLf + OptionKeptNote(path));
+    };
     try {
         if (!KeyApply(split))
-            badLine(QString());
+            return badLine(QString());
+        QString key;
+        const QString taken = Bounded(split.key, key);
+        if (!taken.isEmpty())
+            replaced(OptionOutsideNote(key, taken));
     } catch (const RtException& failure) {
-        // A value its option cannot hold: the option takes the nearest value its dialog allows (else its
-        // default), the rest of the file is read, and the file as it stands is kept before it is next
-        // written.
-        QString taken;
         QString key = split.key;
-        if (const Row* row = RowFind(split.key)) {
-            static const CWConfigInfo defaults;
-            this->*row->i = OptionNearest(QLatin1String(row->key), split.value, defaults.*row->i);
-            taken = ValueText(*row, *this).trimmed();
-            key = QLatin1String(row->key);
-        }
-        keepBackup_ = true;
-        badLine(QStringLiteral(": ") + OptionRefusedNote(key, failure.Error(), taken) + kCrLf + kCrLf +
-                QStringLiteral("The file as it stands is copied to ") + path +
-                QStringLiteral(".bak before it is next written"));
+        const QString taken = Nearest(split, key);
+        replaced(OptionRefusedNote(key, failure.Error(), taken));
     }
+}
+
+QString CWConfigInfo::Bounded(const QString& upperKey, QString& key)
+{
+    double nearest = 0;
+    if (upperKey == QLatin1String("CWKBFONTSIZE")) {
+        key = QStringLiteral("CWKBFontSize");
+        if (OptionAllowed(key, oCWKBFont->xFontSize, nearest))
+            return {};
+        oCWKBFont->xFontSize = float(nearest);
+        return FontInfo::SizeText(oCWKBFont->xFontSize);
+    }
+    const Row* row = RowFind(upperKey);
+    if (!row || !row->i)
+        return {};
+    key = QLatin1String(row->key);
+    if (OptionAllowed(key, this->*row->i, nearest))
+        return {};
+    this->*row->i = int(nearest);
+    return ValueText(*row, *this).trimmed();
+}
+
+QString CWConfigInfo::Nearest(const OptionLine& split, QString& key)
+{
+    static const CWConfigInfo defaults;
+    if (split.key == QLatin1String("CWKBFONTSIZE")) {
+        key = QStringLiteral("CWKBFontSize");
+        oCWKBFont->xFontSize = float(OptionNearest(key, split.value, int32_t(defaults.oCWKBFont->xFontSize)));
+        return FontInfo::SizeText(oCWKBFont->xFontSize);
+    }
+    const Row* row = RowFind(split.key);
+    if (!row || !row->i)
+        return {};
+    key = QLatin1String(row->key);
+    this->*row->i = OptionNearest(key, split.value, defaults.*row->i);
+    return ValueText(*row, *this).trimmed();
 }
 
 bool CWConfigInfo::KeyApply(const OptionLine& split)
@@ -300,7 +335,7 @@ bool CWConfigInfo::KeyApply(const OptionLine& split)
     if (key == QLatin1String("CWKBFONTNAME"))
         oCWKBFont->sFontName = split.value;
     else if (key == QLatin1String("CWKBFONTSIZE"))
-        oCWKBFont->xFontSize = float(MVal::LeadingNumberValue(split.value));
+        oCWKBFont->xFontSize = OptionSizeValue(split.value);
     else if (key == QLatin1String("CWKBFONTBOLD"))
         oCWKBFont->bFontBold = MVal::BoolParse(split.value);
     else if (key == QLatin1String("CWKBFONTITALIC"))
@@ -400,19 +435,8 @@ bool CWConfigInfo::ConfigWrite()
 
 bool CWConfigInfo::BackupKeep(const QString& path)
 {
-    QStringList lines;
-    RtError error;
-    if (QFileInfo::exists(path)) {
-        if (!TextFile::ReadLines(path, lines, &error)) {
-            MMsgBox::ErrorMessageShow(QStringLiteral("Can't open options file ") + path, error, kWriteTitle, 48);
-            return false;
-        }
-        const QString backup = path + QStringLiteral(".bak");
-        if (!TextFile::WriteLines(backup, lines, &error)) {
-            MMsgBox::ErrorMessageShow(QStringLiteral("Can't write options file ") + backup, error, kWriteTitle, 48);
-            return false;
-        }
-    }
+    if (!OptionFileKeep(path, nullptr, QStringLiteral("options file"), kWriteTitle))
+        return false;
     keepBackup_ = false;
     return true;
 }

@@ -6,9 +6,9 @@
 //
 // The reader takes any key on any line ("[Dittar]" and "[WinKey]" are only headings) and separates key
 // and value at the first "=" or, failing that, the first blank. A bad key gets a box of its own and the
-// reading goes on; so does a number too large for its option, which takes the nearest value the
-// option's dialog allows (else its default), and the file as it stands is then copied to "<file>.bak"
-// before it is next written.
+// reading goes on; so does a number too large for its option or one its dialog would refuse, which
+// takes the nearest value the option's dialog allows (else its default), and the file as it stands is
+// then copied, its own bytes, to "<file>.bak" before it is next written.
 
 #include "dittar/LogEntry.h"
 
@@ -97,7 +97,14 @@ private:
     void LineApply(const QString& line, int number, const QString& path);
     // Takes one line's key and value; false for a key the reader does not know.
     bool KeyApply(const OptionLine& split);
-    // Copies the file at path to "<path>.bak" (a value it held was replaced); false, said, when it cannot.
+    // A value just read that its dialog would refuse takes the nearest one it allows: that value as
+    // written, with the key's own spelling in key; empty when the value read stands.
+    QString Bounded(const QString& upperKey, QString& key);
+    // A value that its option cannot hold: the nearest its dialog allows, else the default; the value
+    // taken as written, empty for a line that is left out.
+    QString Nearest(const OptionLine& split, QString& key);
+    // Keeps the file at path as "<path>.bak", its own bytes (a value it held was replaced); false, said,
+    // when it cannot.
     bool BackupKeep(const QString& path);
 
     bool keepBackup_ = false;

@@ -106,6 +106,10 @@ bool LogForm::FieldDoubleClickRun(int iAction, QLineEdit* ctl, QLineEdit* ctl2, 
             return write(MVal::HzToMHzText(hz, 3));
         if (iAction == 5 && !mode.isEmpty())
             return write(mode);
+        // A frequency without a mode: the rig answered in a mode code the reader has no name for. The
+        // field keeps what it held, and the operator learns that it is not the rig's mode.
+        if (iAction == 5 && hz != 0)
+            LogComment(QStringLiteral("The rig's mode could not be named; the Mode field was left as it was"), 0);
         return false;
     }
     case 6: {

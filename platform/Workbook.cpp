@@ -371,45 +371,41 @@ bool Workbook::WriteFailed() const
     return d_->closed && d_->path.isEmpty();
 }
 
-bool Workbook::SaveCopy(const QString& path)
+bool Workbook::SaveCopy(const QString& path, RtError* error)
 {
     Impl& d = *d_;
-    if (!d.closed || d.path.isEmpty()) {
-        d.error = QStringLiteral("The workbook is not finished");
+    const auto failed = [&](const RtError& cause) {
+        d.error = cause.description;
+        if (error)
+            *error = cause;
         return false;
-    }
+    };
+    if (!d.closed || d.path.isEmpty())
+        return failed(RtError::Make(RtErr::PathFileAccess, QStringLiteral("The workbook is not finished")));
     QFile source(d.path);
-    if (!source.open(QIODevice::ReadOnly)) {
-        d.error = source.errorString();
-        return false;
-    }
+    RtError cause;
+    if (!TextFile::OpenRead(source, &cause))
+        return failed(cause);
     // The copy goes to a new file beside the target and replaces it only when every byte is on disk.
     QTemporaryFile target(path + QStringLiteral(".XXXXXX"));
-    if (!target.open()) {
-        d.error = target.errorString();
-        return false;
-    }
+    if (!target.open())
+        return failed(TextFile::OpenError(path, true, target.error()));
     QByteArray chunk;
     while (!(chunk = source.read(1 << 20)).isEmpty()) {
-        if (!TextFile::WriteWhole(target, chunk) || !TextFile::FlushWhole(target)) {
-            d.error = target.errorString();
-            return false;
-        }
+        if (!TextFile::WriteWhole(target, chunk) || !TextFile::FlushWhole(target))
+            return failed(TextFile::WriteFailure(target));
     }
-    if (source.error() != QFileDevice::NoError) {
-        d.error = source.errorString();
-        return false;
-    }
+    if (source.error() != QFileDevice::NoError)
+        return failed(RtError::Make(RtErr::DeviceIO, source.errorString()));
     // A new file gets the permissions any new file of the user gets, a replaced one keeps its own.
     target.setPermissions(QFile::exists(path) ? QFile::permissions(path) : DefaultPermissions());
     target.close();
-    if (target.error() != QFileDevice::NoError) {
-        d.error = target.errorString();
-        return false;
-    }
+    if (target.error() != QFileDevice::NoError)
+        return failed(TextFile::WriteFailure(target));
     if (std::rename(QFile::encodeName(target.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
-        d.error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
+        const int refusal = errno;
+        return failed(RtError::Make(refusal == EACCES || refusal == EPERM ? RtErr::PermissionDenied : RtErr::PathFileAccess,
+                                    QString::fromLocal8Bit(std::strerror(refusal))));
     }
     target.setAutoRemove(false);
     return true;

@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <memory>
 
+struct RtError;
+
 class Printer;
 
 class Workbook {
@@ -71,8 +73,10 @@ public:
     QString ClosedPath() const;
     // After a Close that failed: true when the sheet was finished and the file could not be written.
     bool WriteFailed() const;
-    // Copies the closed workbook to path; on failure nothing is left at path but what was there.
-    bool SaveCopy(const QString& path);
+    // Copies the closed workbook to path; on failure nothing is left at path but what was there, and
+    // error holds the run-time error of the cause, as a save of any other file names it (76 with the
+    // folder that does not exist, 70 a folder that may not be written, 61 a full disk ...).
+    bool SaveCopy(const QString& path, RtError* error = nullptr);
     // Stops writing (when still open) and removes the private file.
     void Discard();
 

@@ -271,13 +271,12 @@ bool ReportExcel::Completed(bool bReportOK)
         if (request.bCreateFile && fileName.isEmpty())
             fileName = FileNameAsk(request.sTitle);
         if (request.bCreateFile && !fileName.isEmpty()) {
-            if (book_->SaveCopy(fileName)) {
+            RtError cause;
+            if (book_->SaveCopy(fileName, &cause))
                 shown = fileName;
-            } else {
+            else
                 MMsgBox::ErrorMessageShow(QStringLiteral("Couldn't save report as '") + fileName + QLatin1Char('\''),
-                                          RtError::Make(RtErr::PathFileAccess, book_->ErrorText()),
-                                          QStringLiteral("Save Excel Report"));
-            }
+                                          cause, QStringLiteral("Save Excel Report"));
         }
         if (request.bCreatePrinter) {
             step = QStringLiteral("print report");
@@ -300,8 +299,9 @@ bool ReportExcel::Completed(bool bReportOK)
             // it the operator finds it there.
             if (shown == book_->ClosedPath()) {
                 const QString kept = KeepPath(request.sTitle);
-                if (!book_->SaveCopy(kept))
-                    throw RtException(RtErr::PathFileAccess, book_->ErrorText());
+                RtError cause;
+                if (!book_->SaveCopy(kept, &cause))
+                    throw RtException(cause);
                 shown = kept;
             }
             if (!Ui::Current().OpenUrl(shown, request.sTitle))

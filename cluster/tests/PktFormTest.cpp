@@ -778,4 +778,34 @@ TEST_F(Window, AMatchAfterASendTestsTheNodesAnswer)
     MPacket::PacketEnd();
 }
 
+// A PAUSE runs out on the packet timer's own ticks: with a node that sends nothing the script goes on
+// once its seconds have passed, over telnet and through a TNC.
+TEST_F(Window, APauseEndsWithANodeThatSendsNothing)
+{
+    const auto run = [this](const char* transport, const std::function<bool(const QByteArray&)>& sent) {
+        SCOPED_TRACE(transport);
+        WriteData(QStringLiteral("quiet.nod"), "PAUSE 1\r\nSEND AFTER\r\n");
+        ASSERT_TRUE(MNodes::NodeFileOpen(QStringLiteral("quiet")));
+        EXPECT_EQ(MNodes::Get().iNodeWait, MNodes::WaitPause);
+        EXPECT_TRUE(sent("AFTER"));
+    };
+    run("telnet", [this](const QByteArray& line) { return sim.WaitForReceived(line + "\r\n", 10000); });
+    {
+        ClusterSim other;
+        other.SetGreeting(QByteArray());
+        WriteData(QStringLiteral("connect.nod"), QStringLiteral("CONNECT 127.0.0.1 %1\r\nPAUSE 1\r\nSEND AFTER\r\n").arg(other.Port()).toLatin1());
+        ASSERT_TRUE(MNodes::NodeFileOpen(QStringLiteral("connect")));
+        EXPECT_TRUE(other.WaitForReceived("AFTER\r\n", 10000)) << MNodes::Get().iNodeWait;
+    }
+
+    MPacket::PacketEnd();
+    QCoreApplication::processEvents();
+    FakeRadio tnc;
+    tnc.WritePortMap(data.path(), 5);
+    SerialTnc(5);
+    ASSERT_TRUE(MPacket::PacketStart());
+    run("TNC", [&tnc](const QByteArray& line) { return WaitFor([&] { return tnc.Received().contains(line + "\r"); }, 10000); });
+    MPacket::PacketEnd();
+}
+
 }  // namespace

@@ -290,7 +290,7 @@ TEST_F(TavoInfoTest, ValueFormsAndOlderKeysComeBackUnderCurrentNames)
         // numbers, booleans and colours
         {{"CWSpeed=20.5"}, {"CWSpeed=20"}, {}},
         {{"CWSpeed=21.5"}, {"CWSpeed=22"}, {}},
-        {{"CWSpeed=fast"}, {"CWSpeed=0"}, {}},
+        {{"CWSpeed=25wpm"}, {"CWSpeed=25"}, {}},  // a word alone reads 0, which its dialog refuses: a bad line
         {{"CWSpeed=10", "CWSpeed=30"}, {"CWSpeed=30"}, {}},
         {{"CWTone=0"}, {"CWTone=600"}, {}},
         {{"CWTone=loud"}, {"CWTone=600"}, {}},

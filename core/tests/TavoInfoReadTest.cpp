@@ -7,8 +7,10 @@
 #include "core/StationInfo.h"
 #include "core/LayoutPageInfo.h"
 #include "platform/RtError.h"
+#include "testsupport/EditedOptionFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
@@ -22,6 +24,14 @@ void ExpectBox(const Ui::Record& box, const QString& text)
     EXPECT_EQ(box.style, 48);
     EXPECT_EQ(box.text, text);
 }
+
+// A value typed by hand into the option file, what its setting holds after the read, and why.
+struct HandEditCase {
+    const char* key;
+    const char* edited;
+    const char* taken;
+    const char* why;  // the failure, or the range its dialog allows
+};
 
 }  // namespace
 
@@ -50,12 +60,7 @@ TEST_F(TavoInfoTest, AValueThatCannotBeTakenCostsNoOtherSetting)
     ASSERT_TRUE(op.ConfigWrite());
     const QStringList written = FileLines();
 
-    const struct {
-        const char* key;
-        const char* edited;  // the value typed by hand
-        const char* taken;   // what its setting holds after the read
-        const char* failure;
-    } edits[] = {
+    const HandEditCase edits[] = {
         {"ColorLogBack", "blue", "&H80000005", "(13) Type mismatch"},           // no number: the default
         {"CWSpeed", "40000", "99", "(6) Overflow"},                             // its dialog's highest
         {"CWTone", "-99999", "1", "(6) Overflow"},                              // its dialog's lowest
@@ -68,15 +73,13 @@ TEST_F(TavoInfoTest, AValueThatCannotBeTakenCostsNoOtherSetting)
     QString box = "Bad line(s) in environment file " + Path() + ":\r\n";
     for (const auto& e : edits) {
         const QString key = QLatin1String(e.key);
-        const qsizetype at = std::find_if(written.begin(), written.end(),
-                                          [&](const QString& line) { return line.startsWith(key + '='); }) -
-                             written.begin();
+        const qsizetype at = TestSupport::KeyLine(written, key);
         ASSERT_LT(at, written.size()) << e.key;
         edited[at] = key + '=' + e.edited;
         expected[at] = key + '=' + e.taken;
         box += QStringLiteral("\r\nLine # %1: %2=%3: %4; %2 is set to %5")
                    .arg(at + 1)
-                   .arg(key, e.edited, e.failure, e.taken);
+                   .arg(key, e.edited, e.why, e.taken);
     }
     box += "\r\n\r\nThe file as it stands is copied to " + Path() + ".bak before it is next written.";
     WriteFile(edited);
@@ -107,6 +110,56 @@ TEST_F(TavoInfoTest, AValueThatCannotBeTakenCostsNoOtherSetting)
     EXPECT_TRUE(twice.ConfigRead());
     EXPECT_EQ(twice.iLogBackupCount, 7);
     EXPECT_TRUE(twice.ReadAsWritten("LogBackupCount"));
+}
+
+// Values edited by hand that fit their setting's type but that its own dialog would refuse (a backup
+// count of 0, a speed of 150, a font size of 0, a negative window size), and a font size too large for
+// any: each is a bad line named once, with the nearest value the dialog allows; every other key is
+// written back at Exit as it was; and the file is kept as it stood, byte for byte, whatever its line
+// ends, byte-order mark or code page.
+TEST_F(TavoInfoTest, AValueItsDialogWouldRefuseTakesTheNearestItAllows)
+{
+    TavoInfo op;
+    ASSERT_TRUE(op.ConfigRead());  // the defaults
+    op.iLogBackupPeriod = 1;
+    op.iLogBackupCount = 9;
+    op.iCWSpeed = 24;
+    op.lPktWindowHeight = 6000;
+    op.sMyAddress = QStringLiteral("Rua S\u00E3o Jo\u00E3o 12");
+    ASSERT_TRUE(op.ConfigWrite());
+    const QStringList written = QString::fromUtf8(TestSupport::ReadBytes(Path())).split("\r\n", Qt::SkipEmptyParts);
+
+    const HandEditCase cases[] = {
+        {"LogBackupCount", "0", "1", "must be 1 to 100"},   {"LogBackupCount", "-1", "1", "must be 1 to 100"},
+        {"CWSpeed", "0", "1", "must be 1 to 99"},           {"CWSpeed", "-5", "1", "must be 1 to 99"},
+        {"CWSpeed", "150", "99", "must be 1 to 99"},        {"CWSpeed", "fast", "1", "must be 1 to 99"},
+        {"LogFontSize", "0", "1", "must be 1 to 500"},
+        {"CWKBFontSize", "1e40", "500", "(6) Overflow"},    {"PacketHeight", "-300", "0", "must be 0 or more"},
+    };
+    size_t n = 0;
+    for (const HandEditCase& c : cases) {
+        const QString key = QLatin1String(c.key);
+        const TestSupport::HandEdit e = TestSupport::EditKey(written, key, c.edited, c.taken, n++);
+        SCOPED_TRACE(std::string(c.key) + "=" + c.edited + ", " + e.form.name);
+        ASSERT_LT(e.at, written.size());
+        TestSupport::WriteBytes(Path(), e.bytes);
+        QFile::remove(Path() + ".bak");
+        scope.ui.ClearRecords();
+
+        TavoInfo read;
+        EXPECT_TRUE(read.ConfigRead());
+        EXPECT_EQ(scope.ui.Texts(),
+                  QStringList{QStringLiteral("Bad line(s) in environment file %1:\r\n\r\nLine # %2: %3=%4: %5; %3 is set to "
+                                             "%6\r\n\r\nThe file as it stands is copied to %1.bak before it is next "
+                                             "written.")
+                                  .arg(Path())
+                                  .arg(e.at + 1)
+                                  .arg(key, c.edited, c.why, c.taken)});
+        EXPECT_FALSE(read.ReadAsWritten(key));
+        ASSERT_TRUE(read.ConfigWrite());  // as at Exit
+        EXPECT_EQ(TestSupport::ReadBytes(Path()), e.expected.join("\r\n").toUtf8() + "\r\n");
+        EXPECT_EQ(TestSupport::ReadBytes(Path() + ".bak"), e.bytes);
+    }
 }
 
 // The copy kept before the next write is its owner's alone and holds no password a keyring holds.

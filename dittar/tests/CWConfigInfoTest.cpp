@@ -2,6 +2,7 @@
 #include "core/FontInfo.h"
 #include "core/ProgramOptions.h"
 #include "dittar/CWConfigInfo.h"
+#include "testsupport/EditedOptionFile.h"
 #include "testsupport/TestSupport.h"
 
 #include <QFile>
@@ -210,6 +211,63 @@ TEST_F(DittarIni, ANumberTooLargeIsABadLineAndTheRestIsRead)
     EXPECT_EQ(TestSupport::ReadBytes(Path() + ".bak"), before);
     EXPECT_TRUE(FileText().contains("\r\nCWSpeed= 99 \r\n"));
     EXPECT_TRUE(FileText().contains("\r\nCWKBWidth= 9 \r\n"));
+}
+
+// Values edited by hand that fit their option's type but that its dialog would refuse (a speed of 150,
+// -5 or 0, a font size of 0, a negative window size), and a font size too large for any: each is a bad
+// line named once with the nearest value the dialog allows, every other key is written back at Exit as
+// it was, and the file is kept as it stood, byte for byte, whatever its line ends, byte-order mark or
+// code page.
+TEST_F(DittarIni, AValueItsDialogWouldRefuseTakesTheNearestItAllows)
+{
+    CWConfigInfo& op = CWConfigInfo::Current();
+    ASSERT_TRUE(op.ConfigRead());
+    op.oStationInfo->sMyCallsign = QStringLiteral("K1ABC");
+    op.iCWSpeed = 24;
+    op.sCWMsgs(1) = QStringLiteral("QRL? de Jos\u00E9");
+    op.lCWKBWindowTop = 1200;
+    op.lCWKBWindowHeight = 3000;
+    const QStringList written = op.Lines();
+
+    const struct {
+        const char* key;
+        const char* edited;     // the value typed by hand
+        const char* taken;      // what its option holds after the read, as the box says it
+        const char* writtenAs;  // and as Exit writes it
+        const char* why;
+    } cases[] = {
+        {"CWSpeed", "150", "99", " 99 ", "must be 1 to 99"},
+        {"CWSpeed", "-5", "1", " 1 ", "must be 1 to 99"},
+        {"CWSpeed", "0", "1", " 1 ", "must be 1 to 99"},
+        {"CWKBFontSize", "0", "1", "1", "must be 1 to 500"},
+        {"CWKBFontSize", "1e40", "500", "500", "(6) Overflow"},
+        {"CWKBHeight", "-300", "0", " 0 ", "must be 0 or more"},
+        {"WinKeyWeight", "95", "90", "90", "must be 10 to 90"},
+    };
+    size_t n = 0;
+    for (const auto& c : cases) {
+        const QString key = QLatin1String(c.key);
+        const TestSupport::HandEdit e = TestSupport::EditKey(written, key, c.edited, c.writtenAs, n++);
+        SCOPED_TRACE(std::string(c.key) + "=" + c.edited + ", " + e.form.name);
+        ASSERT_LT(e.at, written.size());
+        TestSupport::WriteBytes(Path(), e.bytes);
+        QFile::remove(Path() + ".bak");
+        ui.ui.ClearRecords();
+        CWConfigInfo::ResetCurrent();
+
+        CWConfigInfo& read = CWConfigInfo::Current();
+        EXPECT_TRUE(read.ConfigRead());
+        EXPECT_EQ(ui.ui.Texts(),
+                  QStringList{QStringLiteral("Bad line in environment file %1.\r\nLine # %2: %3=%4: %5; %3 is set to "
+                                             "%6\r\n\r\nThe file as it stands is copied to %1.bak before it is next "
+                                             "written.")
+                                  .arg(Path())
+                                  .arg(e.at + 1)
+                                  .arg(key, c.edited, c.why, c.taken)});
+        ASSERT_TRUE(read.ConfigWrite());  // as at Exit
+        EXPECT_EQ(TestSupport::ReadBytes(Path()), e.expected.join("\r\n").toUtf8() + "\r\n");
+        EXPECT_EQ(TestSupport::ReadBytes(Path() + ".bak"), e.bytes);
+    }
 }
 
 TEST_F(DittarIni, AFileThatCannotBeWrittenIsReported)

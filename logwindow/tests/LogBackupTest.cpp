@@ -517,16 +517,23 @@ TEST_F(LogBackupTest, RotationDeletesOnlyTheOldestBackupsOfThisLog)
     EXPECT_EQ(TestSupport::ReadBytes(Backups() + "/MyLog_20240517.log"), "the operator's own, named as today's copy");
 }
 
-// An option file whose backup count was edited beyond what the setting holds: the backups go to the
-// folder the file names further down, and none is deleted for a count that was not read as written;
-// once a count is stored, the rotation keeps that many again.
-TEST_F(LogBackupTest, ACountNotReadAsWrittenDeletesNoBackup)
+// An option file whose backup count was edited by hand to one its dialog would refuse (0, -1) or beyond
+// what the setting holds: the count is named as a bad line, the backups go to the folder the file names
+// further down, and none is deleted for a count that was not read as written; once a count is stored,
+// the rotation keeps that many again.
+class LogBackupCountTest : public LogBackupTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LogBackupCountTest, ACountNotReadAsWrittenDeletesNoBackup)
 {
     const QString own = DataPath("Own Backups");
-    TestSupport::WriteBytes(DataPath("Tavo.ini"), "[Log Backups]\r\nLogBackupCount=-100000\r\nLogBackupLocation=" +
-                                                     own.toUtf8() + "\r\nLogBackupOptions=False\r\n");
+    TestSupport::WriteBytes(DataPath("Tavo.ini"), "[Log Backups]\r\nLogBackupCount=" + QByteArray(GetParam()) +
+                                                     "\r\nLogBackupLocation=" + own.toUtf8() +
+                                                     "\r\nLogBackupOptions=False\r\n");
     TavoInfo::ResetCurrent();
     TavoInfo::Current().ConfigRead();
+    EXPECT_EQ(scope.ui.Records().size(), 1);
+    EXPECT_TRUE(scope.ui.Texts().join('|').contains("Line # 2: LogBackupCount=" + QString::fromLatin1(GetParam())))
+        << scope.ui.Texts().join('|').toStdString();
     scope.ui.ClearRecords();
     LoadWithLog();
     QDir().mkpath(own);
@@ -543,6 +550,8 @@ TEST_F(LogBackupTest, ACountNotReadAsWrittenDeletesNoBackup)
     ASSERT_TRUE(LogForm::Loaded()->LogBackupBeforeImport());
     EXPECT_EQ(Files(own), QStringList({"MyLog_20240517.log", "MyLog_20240517_2.log"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(HandEdited, LogBackupCountTest, ::testing::Values("0", "-1", "-100000"));
 
 // A copy opened as the log (File > Open Old Log in the backup folder, to look at it or to restore it) is
 // the operator's log from its first change on: the rotation of a later backup keeps it, while the copies

@@ -114,6 +114,46 @@ TEST_F(EntryFieldsTest, RigAndReportActions)
     EXPECT_EQ(form.Field("RSTInText")->text(), "599");
 }
 
+// A re-read of the rig by double-click whose mode the rig reports in a code the reader has no name for
+// (a frequency with no mode) leaves the Mode field as it was and says so on the status line; a rig that
+// answers nothing, or a mode it can name, adds no word.
+TEST_F(EntryFieldsTest, AModeTheReaderCannotNameIsSaidAndTheFieldKept)
+{
+    MBandsModes::BandsModesInit();
+    const QString unnamed = "The rig's mode could not be named; the Mode field was left as it was";
+    const struct {
+        int64_t hz;
+        const char* mode;
+        const char* freqText;
+        const char* modeText;
+        QString status;
+    } cases[] = {
+        {14070000, "", "14.070", "USB", unnamed},  // a TS-890 in PSK: mode code "A"
+        {0, "", "7.000", "USB", ""},              // the rig said nothing
+        {14070000, "CW", "14.070", "CW", ""},
+    };
+    LogForm& form = LoadWithQsos(1);
+    QLineEdit* freq = form.Field("FreqText");
+    QLineEdit* mode = form.Field("ModeText");
+    form.LogModeSwitch(9);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hz);
+        QsoSources::Seams().rigInfoGet = [&](int64_t& f, QString& m, bool) {
+            f = c.hz;
+            m = c.mode;
+            return true;
+        };
+        freq->setText("7.000");
+        mode->setText("USB");
+        form.LogComment(QString(), 0);
+        DoubleClick(freq);
+        DoubleClick(mode);
+        EXPECT_EQ(freq->text(), c.freqText);
+        EXPECT_EQ(mode->text(), c.modeText);
+        EXPECT_EQ(Status(), c.status);
+    }
+}
+
 TEST_F(EntryFieldsTest, CountryPickerWritesOnlyTheClickedHalfWhileSearching)
 {
     ASSERT_TRUE(MPrefixes::PrefixFileLoad());

@@ -183,7 +183,7 @@ TEST_F(ReportExcelTest, CompletedFalseAndFailedSaveLeaveNoPartialFile)
     EXPECT_FALSE(QFile::exists(name));
     EXPECT_EQ(MReports::ReportExcelCount(), 0);
 
-    // A save that fails is reported, and the workbook is still shown.
+    // A save that fails is reported as every other save names its cause, and the workbook is still shown.
     const QString bad = Path("missing-folder/report.xlsx");
     writer = Writer({0}, bad);
     request.bCreateScreen = true;
@@ -192,7 +192,8 @@ TEST_F(ReportExcelTest, CompletedFalseAndFailedSaveLeaveNoPartialFile)
     ASSERT_TRUE(writer->Completed(true));
     ASSERT_GE(scope.ui.Records().size(), 2);
     EXPECT_EQ(scope.ui.Records()[0].title, "Save Excel Report");
-    EXPECT_TRUE(scope.ui.Records()[0].text.startsWith("Couldn't save report as '" + bad + "'."));
+    EXPECT_EQ(scope.ui.Records()[0].text, "Couldn't save report as '" + bad + "'.\r\n(76) Path not found: the folder '" +
+                                              Path("missing-folder") + "' does not exist.");
     ASSERT_EQ(Opened().size(), 1);
     EXPECT_TRUE(WorkbookReader(Opened()[0]).ok);
     QFile::remove(Opened()[0]);
