@@ -86,6 +86,22 @@ bool NextCommand(Command& c)
     return false;
 }
 
+// The seconds of a PAUSE, a whole number 1-30; 0 for any other value.
+int PauseSeconds(const QString& rest)
+{
+    const QString value = rest.trimmed();
+    const double seconds = MVal::IsNumericText(value) ? std::nearbyint(MVal::ValDouble(value)) : 0;
+    return seconds < 1 || seconds > 30 ? 0 : int(seconds);
+}
+
+void PauseStart(int seconds)
+{
+    State& s = Get();
+    s.iNodeWait = WaitPause;
+    s.iNodePauseMs = seconds * 1000;
+    Status(QStringLiteral("Node Pause: ") + QString::number(seconds));
+}
+
 void MatchStart(const QString& text)
 {
     State& s = Get();
@@ -190,14 +206,20 @@ bool NodeCheck(const QString& line)
         }
         if (c.word == QLatin1String("SEND")) {
             // The node answers what is sent, often with a prompt and no line end. A MATCH right after the
-            // SEND therefore waits from now on, so that it tests that answer. Any other command still
-            // waits for the next line.
+            // SEND therefore waits from now on, so that it tests that answer. A PAUSE right after it counts
+            // from now on too, so that a node that answers nothing does not hold the script before its
+            // pause. Any other command still waits for the next line. Either wait starts before the line
+            // goes out, as the node's answer can come while it is sent.
             const int32_t after = s.lNodeLineNumber;
             Command next;
-            const bool match = NextCommand(next) && next.word == QLatin1String("MATCH");
+            const bool have = NextCommand(next);
+            const bool match = have && next.word == QLatin1String("MATCH");
+            const bool pause = have && next.word == QLatin1String("PAUSE") && PauseSeconds(next.rest) > 0;
             if (match) {
                 MatchStart(next.rest);
                 s.promptHeld = true;
+            } else if (pause) {
+                PauseStart(PauseSeconds(next.rest));
             } else {
                 s.lNodeLineNumber = after;
             }
@@ -240,13 +262,10 @@ bool NodeCheck(const QString& line)
             return true;
         }
         if (c.word == QLatin1String("PAUSE")) {
-            const QString value = c.rest.trimmed();
-            const double seconds = MVal::IsNumericText(value) ? std::nearbyint(MVal::ValDouble(value)) : 0;
-            if (seconds < 1 || seconds > 30)
+            const int seconds = PauseSeconds(c.rest);
+            if (seconds == 0)
                 return SyntaxError(QStringLiteral("Bad value for Pause command: ") + c.rest, c.expanded);
-            s.iNodeWait = WaitPause;
-            s.iNodePauseMs = int(seconds) * 1000;
-            Status(QStringLiteral("Node Pause: ") + QString::number(int(seconds)));
+            PauseStart(seconds);
             return true;
         }
         return SyntaxError(QStringLiteral("Unknown command"), c.expanded);

@@ -779,7 +779,8 @@ TEST_F(Window, AMatchAfterASendTestsTheNodesAnswer)
 }
 
 // A PAUSE runs out on the packet timer's own ticks: with a node that sends nothing the script goes on
-// once its seconds have passed, over telnet and through a TNC.
+// once its seconds have passed, over telnet and through a TNC, also where the pause follows a line the
+// script sent (a log-on that sends the call, pauses and sends a command).
 TEST_F(Window, APauseEndsWithANodeThatSendsNothing)
 {
     const auto run = [this](const char* transport, const std::function<bool(const QByteArray&)>& sent) {
@@ -788,6 +789,12 @@ TEST_F(Window, APauseEndsWithANodeThatSendsNothing)
         ASSERT_TRUE(MNodes::NodeFileOpen(QStringLiteral("quiet")));
         EXPECT_EQ(MNodes::Get().iNodeWait, MNodes::WaitPause);
         EXPECT_TRUE(sent("AFTER"));
+
+        WriteData(QStringLiteral("logon.nod"), "SEND N0CALL\r\nPAUSE 1\r\nSEND SH/DX\r\n");
+        ASSERT_TRUE(MNodes::NodeFileOpen(QStringLiteral("logon")));
+        EXPECT_TRUE(sent("N0CALL"));
+        EXPECT_EQ(MNodes::Get().iNodeWait, MNodes::WaitPause);
+        EXPECT_TRUE(sent("SH/DX"));
     };
     run("telnet", [this](const QByteArray& line) { return sim.WaitForReceived(line + "\r\n", 10000); });
     {
