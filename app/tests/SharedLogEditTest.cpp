@@ -293,3 +293,30 @@ TEST_F(SharedLogEdit, AnEntrySavedWhileTheOtherCopyWritesWaitsForItAndKeepsTheKe
     QTest::keyClick(Main().Field(QStringLiteral("CallText")), Qt::Key_Return);
     EXPECT_EQ(Calls(), before + " / G4FAB / G4FAC / G4FAD");
 }
+
+// Modify and Select over a QSO that the other copy deleted meanwhile: the box says so, nothing is made
+// again, and the entry stays as typed.
+TEST_F(SharedLogEdit, ASaveOverAQsoTheOtherCopyDeletedSaysSoAndKeepsTheEntry)
+{
+    OptionLines(QStringLiteral("Log Window"), QStringLiteral("LogShare=True\r\nModifyButton=True"));
+    ASSERT_TRUE(Start(1));
+    LogForm& main = Main();
+    auto* select = main.findChild<QPushButton*>(QStringLiteral("CommandSelect"));
+    select->click();  // search keys, none given: every QSO
+    select->click();
+    ASSERT_EQ(Typed("CallText"), "K1");
+    main.findChild<QPushButton*>(QStringLiteral("CommandModify"))->click();
+    ASSERT_EQ(main.iLogMode, 6);
+    other_ = Dao::Database::Open(LogPath(), false, false);
+    other_->Execute(QStringLiteral("DELETE FROM Tavo"));
+    main.Field(QStringLiteral("NameText"))->setText(QStringLiteral("Typed"));
+    scope.ui.ClearRecords();
+    select->click();
+    ASSERT_EQ(Boxes().size(), 1);
+    EXPECT_TRUE(Boxes()[0].startsWith("Can't write log entry: another copy of Tavo deleted this QSO (K1 "))
+        << Boxes()[0].toStdString();
+    EXPECT_TRUE(Boxes()[0].endsWith(") from the log.")) << Boxes()[0].toStdString();
+    EXPECT_EQ(main.iLogMode, 6);
+    EXPECT_EQ(Typed("CallText") + " " + Typed("NameText"), "K1 Typed");
+    EXPECT_EQ(TestSupport::Rows(*TavoDB::Get().oLogDatabase, "SELECT count(*) FROM Tavo"), "0");
+}

@@ -1,6 +1,6 @@
 // A write of this copy on a shared log that meets another copy's write waits for it, the program's events
 // running and the status line saying so, and then stores what it was to store; past the bound it fails
-// and says that the log is busy in another copy.
+// and says that the log is busy in another copy. A save over a QSO the other copy deleted says that.
 
 #include "logdb/tests/QsoFixture.h"
 
@@ -184,4 +184,22 @@ TEST_F(SharedLog, AWritePastTheBoundSaysTheLogIsBusyInAnotherCopy)
     EXPECT_EQ(Rows("SELECT Call FROM Tavo ORDER BY TavoIndex"), "K1AA");
     EXPECT_TRUE(TavoDB::Get().oLogRecords->EntrySave(e, LogRecords::SaveNew));
     EXPECT_EQ(Rows("SELECT Call FROM Tavo ORDER BY TavoIndex"), "K1AA / G4FAD");
+}
+
+// A save over a QSO that the other copy deleted since this copy read it says so, and makes nothing again.
+TEST_F(SharedLog, ASaveOverAQsoTheOtherCopyDeletedSaysSo)
+{
+    LogRecords mine;
+    ASSERT_TRUE(mine.SelectRecordsAll(&Db(), LogRecords::SelectDynaset));
+    LogEntry e;
+    ASSERT_TRUE(mine.EntryLoadByPosition(1, e));
+    other_->Execute("DELETE FROM Tavo");
+    e.x_name = "Typed";
+    EXPECT_FALSE(mine.EntrySave(e, LogRecords::SaveCurrent));
+    ASSERT_EQ(scope.ui.Records().size(), 1) << qPrintable(scope.ui.Texts().join('\n'));
+    EXPECT_EQ(scope.ui.Records()[0].title, "Save Entry");
+    EXPECT_EQ(scope.ui.Records()[0].text,
+              "Can't write log entry: another copy of Tavo deleted this QSO (K1AA 01/15/24 0930) from the log.");
+    EXPECT_EQ(Rows("SELECT count(*) FROM Tavo"), "0");
+    EXPECT_EQ(Db().TransactionLevel(), 0);
 }
