@@ -174,6 +174,7 @@ private:
                          QList<SaveConflict>& open);
     static bool MergeInto(const LogEntry& mine, const QList<SaveConflict>& decided, QList<SaveConflict>& open,
                           LogEntry& merged);
+    static void GoneSay(const LogEntry& oLogEntry);
     static bool ConflictsAsk(const LogEntry& mine, QList<SaveConflict>& open, QList<SaveConflict>& decided);
     bool RecordsetOpen(Dao::Database* oLogDB, const QString& sql, int selector);
     void RecordsetClose();

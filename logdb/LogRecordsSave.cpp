@@ -231,6 +231,11 @@ LogRecords::SaveOutcome LogRecords::SaveOnce(const LogEntry& oLogEntry, int iSav
         const LogEntry* entry = &oLogEntry;
         LogEntry merged;
         if (iSaveMode == SaveCurrent) {
+            if (EntryGone()) {
+                abandon();
+                GoneSay(oLogEntry);
+                return SaveOutcome::Failed;
+            }
             rs.Edit();  // the row as it is now, under the write lock
             if (oLogEntry.LoadedIndex() != 0) {
                 if (!EntryLoadCurrent(merged)) {
@@ -272,9 +277,21 @@ LogRecords::SaveOutcome LogRecords::SaveOnce(const LogEntry& oLogEntry, int iSav
         return SaveOutcome::Saved;
     } catch (const RtException& e) {
         abandon();
-        Show(QStringLiteral("Can't write log entry"), e, kSaveTitle);
+        if (iSaveMode == SaveCurrent && e.Number() == Dao::Err::RecordDeleted && EntryGone())
+            GoneSay(oLogEntry);
+        else
+            Show(QStringLiteral("Can't write log entry"), e, kSaveTitle);
         return SaveOutcome::Failed;
     }
+}
+
+// A save over a QSO that another copy of the program deleted from the shared log since this copy read
+// it: nothing is written (the QSO is not made again), and the operator hears why.
+void LogRecords::GoneSay(const LogEntry& oLogEntry)
+{
+    MMsgBox::ErrorMessageShow(QStringLiteral("Can't write log entry: another copy of Tavo deleted this QSO (") +
+                                  QsoNamed(oLogEntry) + QStringLiteral(") from the log"),
+                              nullptr, kSaveTitle, 48);
 }
 
 // What to write over a row that may have changed since the record was loaded: merged comes in as the

@@ -8,6 +8,7 @@
 #include "core/MVal.h"
 #include "core/Tavo.h"
 #include "logdb/LogRecords.h"
+#include "logdb/SharedLogWait.h"
 #include "core/LogWindowLink.h"
 #include "logdb/TavoDBInternal.h"
 #include "platform/Dao.h"
@@ -383,7 +384,13 @@ bool LogOpen(const QString& path, bool exclusive, bool readOnly)
     }
     st.bChangedSinceBackup = ValueGetFlag(kBackupFlag);
     st.bChangedSinceDXUpdate = ValueGetFlag(QStringLiteral("ChangedSinceDXUpdate"));
-    return LogDataUpdate();
+    if (!LogDataUpdate())
+        return false;
+    // From now on a write that meets another copy's waits for it. The open itself does not: a log that
+    // another copy holds while a correction is due is reported as in use at once.
+    if (!exclusive && !readOnly)
+        st.oLogDatabase->SetLockWait(SharedLogWait());
+    return true;
 }
 
 bool LogCreate(const QString& path)
@@ -535,7 +542,13 @@ bool ValueSet(const QString& name, const QString& value)
         return true;
     if (IsBackupMarkName(name))
         gMarkedIn = 0;
+    Dao::Database* db = Get().oLogDatabase.get();
+    const int level = db ? db->TransactionLevel() : 0;
     try {
+        // In a transaction of its own: on a shared log the row is written once another copy's write is
+        // done, and what runs while it waits finds the record set as it was.
+        if (db)
+            db->BeginTrans();
         values->Seek(QStringLiteral("="), {name});
         if (values->NoMatch()) {
             values->AddNew();
@@ -545,6 +558,8 @@ bool ValueSet(const QString& name, const QString& value)
         }
         values->SetValue(QStringLiteral("XValue"), value);
         values->Update();
+        if (db)
+            db->CommitTrans();
         return true;
     } catch (const RtException& e) {
         try {
@@ -552,6 +567,8 @@ bool ValueSet(const QString& name, const QString& value)
                 values->CancelUpdate();
         } catch (const RtException&) {
         }
+        if (db)
+            db->RollbackTo(level);
         Show(QStringLiteral("Can't set value for '") + name + QLatin1Char('\''), e, QStringLiteral("Set Database Value"));
         return false;
     }

@@ -9,6 +9,7 @@
 #include "platform/TextFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -24,6 +25,11 @@ using Internal::Statement;
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+// A write that waits with a LockWait tries for the lock this long at a time, and lets the program run
+// for this long between two tries.
+constexpr int kLockTryMs = 100;
+constexpr int kLockPauseMs = 100;
+std::chrono::milliseconds lockWaitBound = kLockWaitBound;
 constexpr int kApplicationId = 0x4252564E;  // marks the files this layer made
 constexpr const char kHeader[] = "SQLite format 3";
 
@@ -104,7 +110,77 @@ void Configure(Connection& conn)
     }
 }
 
+// The first word of a statement that writes rows.
+bool WritesRows(const QString& first)
+{
+    return first == QLatin1String("INSERT") || first == QLatin1String("UPDATE") || first == QLatin1String("DELETE") ||
+           first == QLatin1String("REPLACE");
+}
+
+// The wait of one write: the LockWait it made (none when it waits under an outer wait of the same
+// database object, or has not had to wait), told at the end how the wait ended.
+struct Waiting {
+    Connection& conn;
+    std::unique_ptr<LockWait> own;
+    bool got = false;
+    ~Waiting()
+    {
+        if (own) {
+            conn.lockWaitNow = nullptr;
+            own->Over(got);
+        }
+    }
+};
+
 }  // namespace
+
+std::chrono::milliseconds LockWaitBound()
+{
+    return lockWaitBound;
+}
+
+void LockWaitBoundSet(std::chrono::milliseconds bound)
+{
+    lockWaitBound = bound.count() > 0 ? bound : std::chrono::milliseconds(kLockWaitBound);
+}
+
+// The connection is held by the caller for the wait: what runs meanwhile may close the database object,
+// or destroy it, and the wait then ends with 3420 without touching it.
+void Database::ExecWaiting(const std::shared_ptr<Connection>& held, const QString& sql)
+{
+    Connection& conn = *held;
+    if (conn.exclusive || conn.readOnly || (!conn.lockWaitStart && !conn.lockWaitNow)) {
+        conn.Exec(sql);
+        return;
+    }
+    Waiting waiting{conn, nullptr};
+    LockWait* wait = conn.lockWaitNow;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        sqlite3_busy_timeout(conn.db, kLockTryMs);
+        try {
+            conn.Exec(sql);
+            sqlite3_busy_timeout(conn.db, kBusyTimeoutMs);
+            waiting.got = true;
+            return;
+        } catch (const RtException& e) {
+            sqlite3_busy_timeout(conn.db, kBusyTimeoutMs);
+            if (e.Number() != Err::Locked)
+                throw;
+        }
+        if (!wait) {
+            waiting.own = conn.lockWaitStart();
+            wait = waiting.own.get();
+            if (!wait)
+                Raise(Err::Locked);
+            conn.lockWaitNow = wait;
+        }
+        if (waited.elapsed() >= LockWaitBound().count() || !wait->Pause(kLockPauseMs))
+            throw RtException(Err::Locked, wait->Refusal(int((waited.elapsed() + 500) / 1000)));
+        conn.CheckOpen();
+    }
+}
 
 QString QuoteText(const QString& text)
 {
@@ -306,6 +382,25 @@ void Database::Execute(const QString& sql, const QVariantList& params)
     conn_->CheckOpen();
     if (Sql::HasSecondStatement(sql))
         Raise(Err::TrailingCharacters);
+    // A write outside a transaction is one of its own, so that it waits for another user's write as a
+    // transaction does, before anything of it is prepared.
+    if (conn_->lockWaitStart && TransactionLevel() == 0 && !conn_->readOnly && !conn_->exclusive &&
+        WritesRows(Sql::FirstWord(sql))) {
+        BeginTrans();
+        try {
+            ExecuteStatement(sql, params);
+            CommitTrans();
+        } catch (...) {
+            RollbackTo(0);
+            throw;
+        }
+        return;
+    }
+    ExecuteStatement(sql, params);
+}
+
+void Database::ExecuteStatement(const QString& sql, const QVariantList& params)
+{
     int count = 0;
     const QString numbered = Sql::NumberParameters(sql, 0, &count);
     if (params.size() < count)
@@ -330,6 +425,11 @@ qint64 Database::CommitStamp() const
 {
     conn_->CheckOpen();
     return conn_->Scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+}
+
+void Database::SetLockWait(LockWaitStart start)
+{
+    conn_->lockWaitStart = std::move(start);
 }
 
 void Database::SetDamageNotice(std::function<void()> notice)
@@ -362,7 +462,10 @@ void Database::BeginTrans()
         conn_->transactionLevel = 0;  // the engine ended it after a failure
     if (conn_->transactionLevel == 0) {
         conn_->transactionUndoneBy = RtError();
-        conn_->Exec(conn_->readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        if (conn_->readOnly)
+            conn_->Exec(QStringLiteral("BEGIN"));
+        else
+            ExecWaiting(conn_, QStringLiteral("BEGIN IMMEDIATE"));
         conn_->TransactionIdRenew();
     } else {
         conn_->Exec(QStringLiteral("SAVEPOINT dao_trans_%1").arg(conn_->transactionLevel));
@@ -387,7 +490,8 @@ void Database::CommitTrans()
     if (conn_->transactionLevel == 1) {
         // Once it is asked to end, nothing read or written in it counts for what comes after.
         conn_->TransactionIdRenew();
-        conn_->Exec(QStringLiteral("COMMIT"));
+        // Another user reading the file keeps the commit waiting.
+        ExecWaiting(conn_, QStringLiteral("COMMIT"));
     } else {
         conn_->Exec(QStringLiteral("RELEASE dao_trans_%1").arg(conn_->transactionLevel - 1));
     }

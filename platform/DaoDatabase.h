@@ -7,7 +7,8 @@
 // - opening never creates a file; a file that is not a SQLite database (an .mdb, say) is refused
 //   with 3343; an exclusive open takes its lock at once and fails with 3050 while any other open of
 //   the file exists (and a shared open fails with 3050 while an exclusive one does); shared opens
-//   wait up to a few seconds for a busy file;
+//   wait up to a few seconds for a busy file, and a write of a shared open that its owner gave a
+//   LockWait waits for another user's write for as long as that goes on, up to kLockWaitBound;
 // - the journal is a rollback journal beside the file while it is open ("-journal"), gone after;
 //   statement journals (of savepoints inside a transaction) and TEMP tables are kept in memory;
 // - names of tables, fields, indexes and queries match without regard to case; text fields compare
@@ -23,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -37,6 +39,40 @@ class Recordset;
 
 // How far a copy is: pages copied of the pages the file has.
 using BackupProgress = std::function<void(int copied, int pages)>;
+
+// --- waiting for another user's write ---
+// Two users of one file (two copies of the program on a shared log) write one after the other: the file
+// has one write lock, which a write transaction takes as it begins and gives back at its commit. A write
+// of a shared open that meets the other user's lock waits for it. Without a LockWait it waits as every
+// statement does, a few seconds with nothing else running, then fails with 3218. With one, it waits for
+// as long as the other user's write goes on, up to kLockWaitBound, and the LockWait lets the program run
+// meanwhile (its window's events: what it shows and holds while the write waits is its owner's); past
+// the bound the write fails with 3218 and the LockWait's Refusal as its description.
+//
+// The waits are where nothing of the write has begun yet (the begin of the outer transaction, and of a
+// statement that writes outside one) or where it is whole and only its commit waits: what runs meanwhile
+// finds the database object as it would between two statements. A write that what runs meanwhile begins
+// on the same database object waits inside the first wait, under its LockWait: one wait shows at a time.
+class LockWait {
+public:
+    virtual ~LockWait() = default;
+    // Lets the program run for at most ms while the write waits; false when the write is to wait no
+    // longer (the program is closing), and fails as past the bound.
+    virtual bool Pause(int ms) = 0;
+    // The wait is over, before the write goes on (got) or fails; once, before the LockWait goes.
+    virtual void Over(bool got) = 0;
+    // Why the write fails after waiting that many seconds: the description of its 3218.
+    virtual QString Refusal(int seconds) const = 0;
+};
+// Makes the LockWait of a write that begins to wait.
+using LockWaitStart = std::function<std::unique_ptr<LockWait>()>;
+
+// The longest a write with a LockWait waits for another user's write: a change of every QSO of a large
+// log takes some seconds, an import of a large file longer.
+constexpr std::chrono::seconds kLockWaitBound{120};
+// The bound in use (kLockWaitBound, another one set for a test); a zero or negative bound sets it back.
+std::chrono::milliseconds LockWaitBound();
+void LockWaitBoundSet(std::chrono::milliseconds bound);
 
 class Database {
 public:
@@ -80,6 +116,8 @@ public:
     RtError LastError() const;
 
     // --- transactions: nested ones are savepoints; closing with one open rolls it back ---
+    // The outer one's begin and its commit wait for another user's write (LockWait); so does Execute of a
+    // statement that writes rows outside a transaction, which runs in one of its own.
     void BeginTrans();
     void CommitTrans();
     void Rollback();
@@ -100,6 +138,9 @@ public:
     // engine cannot make sense of, or a backup whose copy fails its check), before the failure is
     // thrown: for the owner to tell the operator what the failure alone does not say.
     void SetDamageNotice(std::function<void()> notice);
+    // How a write of this database waits for another user's write (see LockWait); a shared, writable
+    // open only. An empty one waits as every statement does.
+    void SetLockWait(LockWaitStart start);
     // A number that stays the same between two calls exactly when no other open of the file (another
     // copy of the program sharing it) committed a change in between; this object's own commits leave it.
     qint64 CommitStamp() const;
@@ -166,6 +207,9 @@ private:
     enum class Taking { Usual, Damaged, Unchanging };
     static std::unique_ptr<Database> OpenWith(const QString& path, bool exclusive, bool readOnly, Taking taking);
     static std::unique_ptr<Database> OpenCopy(const QString& path, const QString& side, bool readOnly, QString& why);
+    void ExecuteStatement(const QString& sql, const QVariantList& params);
+    // Runs the begin of a write transaction or its commit, waiting for another user's write (LockWait).
+    static void ExecWaiting(const std::shared_ptr<Internal::Connection>& conn, const QString& sql);
     std::shared_ptr<Internal::Connection> conn_;
 };
 

@@ -17,6 +17,10 @@
 #include <sqlite3.h>
 #include <vector>
 
+namespace Dao {
+class LockWait;
+}
+
 namespace Dao::Internal {
 
 // Names are always written in brackets in the SQL the layer composes.
@@ -126,6 +130,10 @@ public:
     // The failure after which the engine undid the open transaction itself (a full disk does that):
     // what its commit then reports.
     mutable RtError transactionUndoneBy;
+    // How a write waits for another user's (Database::SetLockWait), and the wait going on now, which a
+    // write begun by what runs meanwhile waits under.
+    std::function<std::unique_ptr<LockWait>()> lockWaitStart;
+    LockWait* lockWaitNow = nullptr;
     // The owner's notice of a damaged file (Database::SetDamageNotice), given once.
     std::function<void()> damageNotice;
     mutable bool damageNoticed = false;

@@ -22,6 +22,7 @@
 #include "cluster/PktLinks.h"
 #include "cluster/PktSerial.h"
 #include "core/EndSignals.h"
+#include "core/LogEntryDefaults.h"
 #include "core/LayoutPageInfo.h"
 #include "core/MMessages.h"
 #include "core/StationInfo.h"
@@ -194,6 +195,20 @@ protected:
     }
 
     LogForm& Main() { return *LogForm::Loaded(); }
+
+    // Fixed defaults for every new entry (14.025 MHz CW, the own station), so that one call makes a QSO
+    // that can be stored.
+    static void EntryDefaults()
+    {
+        TavoInfo& info = TavoInfo::Current();
+        info.bLogApplyDefaults = true;
+        info.bLogApplyStationInfoDefaults = true;
+        LogEntryDefaults& d = *info.oLogDefaults;
+        d.sDate = QStringLiteral("05/01/24");
+        d.sTime = QStringLiteral("1200");
+        d.sFreq = QStringLiteral("14.025");
+        d.sMode = QStringLiteral("CW");
+    }
 
     // The program's windows by the names the tests give them ("main", "cluster", "qsos", "map",
     // "history"); null while one is not open.

@@ -39,19 +39,6 @@ protected:
         ComposedTavo::TearDown();
     }
 
-    // Fixed defaults for every new entry, so that one call makes a QSO that can be stored.
-    static void EntryDefaults()
-    {
-        TavoInfo& info = TavoInfo::Current();
-        info.bLogApplyDefaults = true;
-        info.bLogApplyStationInfoDefaults = true;
-        LogEntryDefaults& d = *info.oLogDefaults;
-        d.sDate = QStringLiteral("05/01/24");
-        d.sTime = QStringLiteral("1200");
-        d.sFreq = QStringLiteral("14.025");
-        d.sMode = QStringLiteral("CW");
-    }
-
     // Types into a field of the main window, key by key, over what it holds.
     void Type(const char* field, const QString& text)
     {

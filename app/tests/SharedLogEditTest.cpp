@@ -1,9 +1,12 @@
 // Two copies of Tavo on one shared log change the same QSO, one of them through its main window's Modify
 // and Select: the window's save keeps what the other copy changed meanwhile and shows the QSO as the log
-// then holds it; a value both changed is the operator's to choose.
+// then holds it; a value both changed is the operator's to choose. An entry saved by keys while the other
+// copy writes waits for it, and what is typed meanwhile goes into the next entry.
 
 #include "app/tests/ComposedTavo.h"
+#include "core/LogWindowLink.h"
 #include "core/MStatBar.h"
+#include "logdb/SharedLogWait.h"
 #include "logdb/LogEntry.h"
 #include "logdb/LogRecords.h"
 #include "platform/Dao.h"
@@ -17,6 +20,8 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -41,6 +46,34 @@ protected:
         ComposedTavo::TearDown();
     }
     QString Stored() { return TestSupport::Rows(*TavoDB::Get().oLogDatabase, "SELECT Name, Notes FROM Tavo"); }
+    QString Calls() { return TestSupport::Rows(*TavoDB::Get().oLogDatabase, "SELECT Call FROM Tavo ORDER BY TavoIndex"); }
+    QString Typed(const char* field) { return Main().Field(QString::fromLatin1(field))->text(); }
+
+    // Types a call into the new entry and saves it with Return, as the operator does. While the save
+    // waits for the other copy (the status line says so), the operator types typedMeanwhile on; once
+    // that is typed, the other copy lets go of the log when letGo says so.
+    void LogWhileTheOtherCopyWrites(const QString& call, const QString& typedMeanwhile, bool letGo)
+    {
+        bool typed = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (LogWindowLink::Current().StatusText() != TavoDB::SharedLogWaitText())
+                return;
+            if (!typed) {
+                typed = true;
+                QWidget* focus = Main().focusWidget() ? Main().focusWidget() : &Main();
+                QTest::keyClicks(focus, typedMeanwhile);
+            } else if (letGo && other_->TransactionLevel() > 0) {
+                other_->CommitTrans();
+            }
+        });
+        poll.start(20);
+        QLineEdit* field = Main().Field(QStringLiteral("CallText"));
+        field->setFocus();
+        QTest::keyClicks(field, call);
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_TRUE(typed);
+    }
 
     std::unique_ptr<Dao::Database> other_;
 };
@@ -218,4 +251,72 @@ TEST_F(SharedLogEdit, TheCounterCountsOnlyEntriesStillInTheLogAfterAMoveMeetsADe
             bar->isEnabled() ? QStringLiteral("%1 %2").arg(bar->maximum()).arg(bar->value()) : QStringLiteral("off");
         EXPECT_EQ(shown, QLatin1String(s.bar)) << s.counter;
     }
+}
+
+// The other copy writes to the log (a long batch) while this one saves an entry by keys: the save waits,
+// the status line saying why, and is stored once the other copy is done; the next call, typed and saved
+// with Return meanwhile, goes into the next entry and is stored after it. Past the bound the box says
+// that the log is busy in another copy and the entry stays as typed, without what was typed meanwhile.
+TEST_F(SharedLogEdit, AnEntrySavedWhileTheOtherCopyWritesWaitsForItAndKeepsTheKeysTyped)
+{
+    OptionLines(QStringLiteral("Log Window"), QStringLiteral("LogShare=True"));
+    ASSERT_TRUE(Start(1));
+    EntryDefaults();
+    Main().activateWindow();
+    other_ = Dao::Database::Open(LogPath(), false, false);
+    Choose(QStringLiteral("ReqAddEntry"));
+    ASSERT_EQ(Main().iLogMode, 8);
+    const QString before = Calls();
+
+    other_->BeginTrans();
+    LogWhileTheOtherCopyWrites(QStringLiteral("G4FAB"), QStringLiteral("G4FAC\r"), true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Calls() == before + " / G4FAB / G4FAC"; }, 10000))
+        << Calls().toStdString() << "\n" << Boxes().join('\n').toStdString();
+    EXPECT_EQ(Typed("CallText"), "");
+    EXPECT_EQ(Main().iLogMode, 8);
+    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join('\n').toStdString();
+    EXPECT_NE(LogWindowLink::Current().StatusText(), TavoDB::SharedLogWaitText());
+
+    Dao::LockWaitBoundSet(std::chrono::milliseconds(800));
+    other_->BeginTrans();
+    LogWhileTheOtherCopyWrites(QStringLiteral("G4FAD"), QStringLiteral("G4FAE\t5959"), false);
+    QCoreApplication::processEvents();  // anything posted for after the save
+    Dao::LockWaitBoundSet(std::chrono::milliseconds(0));
+    ASSERT_EQ(Boxes().size(), 1);
+    EXPECT_TRUE(Boxes()[0].startsWith("Can't write log entry.\r\n(3218) The log is busy: another copy of Tavo has been "
+                                      "writing to it for "))
+        << Boxes()[0].toStdString();
+    EXPECT_EQ(Typed("CallText") + " " + Typed("FreqText") + " " + Typed("ModeText"), "G4FAD 14.025 CW");
+    EXPECT_EQ(Main().iLogMode, 8);
+    EXPECT_EQ(Calls(), before + " / G4FAB / G4FAC");
+    other_->CommitTrans();
+    QTest::keyClick(Main().Field(QStringLiteral("CallText")), Qt::Key_Return);
+    EXPECT_EQ(Calls(), before + " / G4FAB / G4FAC / G4FAD");
+}
+
+// Modify and Select over a QSO that the other copy deleted meanwhile: the box says so, nothing is made
+// again, and the entry stays as typed.
+TEST_F(SharedLogEdit, ASaveOverAQsoTheOtherCopyDeletedSaysSoAndKeepsTheEntry)
+{
+    OptionLines(QStringLiteral("Log Window"), QStringLiteral("LogShare=True\r\nModifyButton=True"));
+    ASSERT_TRUE(Start(1));
+    LogForm& main = Main();
+    auto* select = main.findChild<QPushButton*>(QStringLiteral("CommandSelect"));
+    select->click();  // search keys, none given: every QSO
+    select->click();
+    ASSERT_EQ(Typed("CallText"), "K1");
+    main.findChild<QPushButton*>(QStringLiteral("CommandModify"))->click();
+    ASSERT_EQ(main.iLogMode, 6);
+    other_ = Dao::Database::Open(LogPath(), false, false);
+    other_->Execute(QStringLiteral("DELETE FROM Tavo"));
+    main.Field(QStringLiteral("NameText"))->setText(QStringLiteral("Typed"));
+    scope.ui.ClearRecords();
+    select->click();
+    ASSERT_EQ(Boxes().size(), 1);
+    EXPECT_TRUE(Boxes()[0].startsWith("Can't write log entry: another copy of Tavo deleted this QSO (K1 "))
+        << Boxes()[0].toStdString();
+    EXPECT_TRUE(Boxes()[0].endsWith(") from the log.")) << Boxes()[0].toStdString();
+    EXPECT_EQ(main.iLogMode, 6);
+    EXPECT_EQ(Typed("CallText") + " " + Typed("NameText"), "K1 Typed");
+    EXPECT_EQ(TestSupport::Rows(*TavoDB::Get().oLogDatabase, "SELECT count(*) FROM Tavo"), "0");
 }

@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <sqlite3.h>
 
 using namespace Dao;
@@ -337,6 +339,120 @@ TEST(DaoFile, ExclusiveOpenTakesTheFileAtOnce)
     auto again = Database::Open(path, true);
     again->Close();
     EXPECT_FALSE(QFile::exists(path + "-journal"));  // a closed log is one file
+}
+
+namespace {
+
+// The LockWait of a test: each pause runs what the case says for it; the pauses and the ends counted.
+class CountedWait : public LockWait {
+public:
+    CountedWait(const std::function<bool(int)>& pause, int& pauses, QList<bool>& overs)
+        : pause_(pause), pauses_(pauses), overs_(overs)
+    {
+    }
+    bool Pause(int) override { return pause_(++pauses_); }
+    void Over(bool got) override { overs_ << got; }
+    QString Refusal(int seconds) const override { return QStringLiteral("held for %1 s").arg(seconds); }
+
+private:
+    const std::function<bool(int)>& pause_;
+    int& pauses_;
+    QList<bool>& overs_;
+};
+
+}  // namespace
+
+// A write of a shared open that meets another open's write waits under its LockWait for as long as that
+// goes on, one pause after the other, and then writes; past the bound, or when the LockWait waits no
+// longer, it fails with 3218 and the LockWait's reason; a database closed while it waits ends it with
+// 3420. Each wait ends once.
+TEST(DaoFile, AWriteWaitsForAnotherOpensWriteUnderItsLockWait)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("shared.log");
+    {
+        auto db = Database::Create(path);
+        db->Execute("CREATE TABLE T (A INTEGER)");
+        db->Execute("INSERT INTO T VALUES (1)");
+        db->Execute("INSERT INTO T VALUES (2)");
+    }
+    auto theirs = Database::Open(path, false);
+    std::unique_ptr<Database> mine;
+    std::unique_ptr<Reader> reading;
+    const auto transaction = [&] {
+        mine->BeginTrans();
+        mine->Execute("INSERT INTO T VALUES (3)");
+        mine->CommitTrans();
+    };
+    const auto statement = [&] { mine->Execute("INSERT INTO T VALUES (3)"); };
+    const auto theyWrite = [&] { theirs->BeginTrans(); };
+    const auto theyRead = [&] {
+        reading = theirs->OpenReader("SELECT A FROM T");
+        ASSERT_TRUE(reading->Next());  // the read holds the file until it is done
+    };
+    const struct {
+        const char* what;
+        std::function<void()> hold;
+        std::function<void()> write;
+        int letGoAt;   // the pause at which the other open lets go (0: never)
+        int closeAt;   // the pause at which this one's database is closed (0: never)
+        int stopAt;    // the pause at which the LockWait waits no longer (0: never)
+        int boundMs;   // 0: the bound in use
+        long error;
+        int pauses;
+    } cases[] = {
+        {"the begin of a transaction", theyWrite, transaction, 3, 0, 0, 0, 0, 3},
+        {"a statement outside a transaction", theyWrite, statement, 2, 0, 0, 0, 0, 2},
+        {"the commit, while the other open reads", theyRead, transaction, 2, 0, 0, 0, 0, 2},
+        {"past the bound", theyWrite, transaction, 0, 0, 0, 300, Err::Locked, -1},
+        {"the LockWait waits no longer", theyWrite, transaction, 0, 0, 2, 0, Err::Locked, 2},
+        {"the database closed meanwhile", theyWrite, transaction, 0, 2, 0, 0, Err::ObjectClosed, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mine = Database::Open(path, false);
+        int pauses = 0;
+        QList<bool> overs;
+        const std::function<bool(int)> pause = [&](int n) {
+            if (n == c.letGoAt) {
+                if (reading)
+                    reading.reset();
+                else
+                    theirs->CommitTrans();
+            }
+            if (n == c.closeAt)
+                mine->Close();
+            return n != c.stopAt;
+        };
+        mine->SetLockWait([&] { return std::make_unique<CountedWait>(pause, pauses, overs); });
+        LockWaitBoundSet(std::chrono::milliseconds(c.boundMs));
+        const qint64 before = CountRows(*theirs, "SELECT count(*) FROM T");
+        c.hold();
+        if (c.error == 0) {
+            c.write();
+            EXPECT_EQ(overs, QList<bool>{true});
+            EXPECT_EQ(CountRows(*theirs, "SELECT count(*) FROM T"), before + 1);
+            EXPECT_EQ(mine->TransactionLevel(), 0);
+        } else {
+            try {
+                c.write();
+                ADD_FAILURE() << "no error";
+            } catch (const RtException& e) {
+                EXPECT_EQ(e.Number(), c.error) << qPrintable(e.Description());
+                if (c.error == Err::Locked)
+                    EXPECT_TRUE(e.Description().startsWith("held for ")) << qPrintable(e.Description());
+            }
+            EXPECT_EQ(overs, QList<bool>{false});
+            if (mine->IsOpen())
+                mine->RollbackTo(0);
+            theirs->RollbackTo(0);
+            EXPECT_EQ(CountRows(*theirs, "SELECT count(*) FROM T"), before);
+        }
+        if (c.pauses >= 0)
+            EXPECT_EQ(pauses, c.pauses);
+        LockWaitBoundSet(std::chrono::milliseconds(0));
+        mine.reset();
+    }
 }
 
 TEST(DaoFile, ReadOnlyOpenRefusesEveryWrite)
