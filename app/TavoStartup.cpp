@@ -232,6 +232,12 @@ bool MainWindowStart(TavoInfo& info, QPointer<StartForm>& splash)
     WindowsReopen(info);
     OmniRigStart(info);
     TestFeaturesApply(info, form);
+    // The windows that reopened stand over the main window where the screen has no room for them beside
+    // it (a smaller screen than the one they were left on): it comes in front of them, with the keyboard.
+    if (!form.isMinimized()) {
+        form.raise();
+        form.activateWindow();
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Twips.h"
 #include "platform/Ui.h"
+#include "platform/WindowFrames.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -28,6 +30,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <algorithm>
@@ -80,34 +83,55 @@ void InnerPlace(QWidget* form, const QPoint& corner)
         form->setAttribute(Qt::WA_Resized, false);
 }
 
-QMargins FrameMargins(const QWidget* w)
-{
-    const QRect frame = w->frameGeometry();
-    const QRect inner = w->geometry();
-    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                    frame.bottom() - inner.bottom());
-}
-
-// The frame a window gets, as far as it is known: its own once it is framed, else that of a shown window
-// like it (the main window first); none before any window is framed.
+// The frame a window has, or one like it is to get: its own once it is framed, else that of a shown
+// window like it (the main window first); none before any window is framed.
 QMargins FrameExpected(const QWidget* form, const QWidget* like)
 {
-    if (form->isVisible() && !FrameMargins(form).isNull())
-        return FrameMargins(form);
-    if (like && like != form && like->isVisible() && !FrameMargins(like).isNull())
-        return FrameMargins(like);
+    if (const QMargins own = WindowFrames::Of(form); !own.isNull())
+        return own;
+    if (like && like != form)
+        if (const QMargins frame = WindowFrames::Of(like); !frame.isNull())
+            return frame;
     for (const QWidget* w : QApplication::topLevelWidgets()) {
         const Qt::WindowType type = w->windowType();
-        if (w != form && w->isVisible() && (type == Qt::Window || type == Qt::Dialog) && !FrameMargins(w).isNull())
-            return FrameMargins(w);
+        if (w != form && (type == Qt::Window || type == Qt::Dialog))
+            if (const QMargins frame = WindowFrames::Of(w); !frame.isNull())
+                return frame;
     }
     return {};
 }
 
-// Puts the corner of a window's frame at a place (pixels). A window not framed yet has no frame to move:
-// moved by its corner, the window system may put the inner area there with the title bar above it, off
-// the screen at its top edge. So where the frame is known, the inner area goes inside it; else the
-// window system places the frame itself.
+// The frame a window is taken to have for keeping it on the screen: its own or that of a shown window
+// like it; before any window is framed, one like the style draws around a window inside a window. A
+// window that asks for no frame has none. known tells whether the frame is one the window manager gave.
+QMargins FrameForScreen(const QWidget* form, const QWidget* like, bool& known)
+{
+    known = true;
+    if (form->windowFlags() & Qt::FramelessWindowHint)
+        return {};
+    const QMargins frame = FrameExpected(form, like);
+    known = !frame.isNull();
+    if (known)
+        return frame;
+    const QStyle* style = QApplication::style();
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    return QMargins(border, border + style->pixelMetric(QStyle::PM_TitleBarHeight), border, border);
+}
+
+// The frame a window is placed by: the one it has or is taken to get. A window the window system has not
+// made yet, with no frame known, is placed by none: it is moved by its frame's corner, and the window
+// system puts the frame there as it makes the window.
+QMargins PlacingFrame(const QWidget* form, const QWidget* like)
+{
+    bool known = false;
+    const QMargins frame = FrameForScreen(form, like, known);
+    return known || form->testAttribute(Qt::WA_WState_Created) ? frame : QMargins();
+}
+
+// Puts the corner of a window's frame at a place (pixels), the frame being the one it is placed by (see
+// PlacingFrame). A window the window system has made is never moved by its frame's corner while the window
+// manager has not framed it: the window system would put the inner area there, with the title bar above
+// it, off the screen at its top edge. Its inner area goes inside the frame it is taken to get.
 void FrameMoveTo(QWidget* form, const QPoint& corner, const QMargins& frame)
 {
     if (frame.isNull() || !form->isWindow())
@@ -124,7 +148,7 @@ QList<QRect> OtherWindowFrames(const QWidget* form, const QWidget* main)
     for (const QWidget* w : QApplication::topLevelWidgets()) {
         const Qt::WindowType type = w->windowType();
         if (w != form && w != main && w->isVisible() && (type == Qt::Window || type == Qt::Dialog))
-            frames << w->frameGeometry();
+            frames << WindowFrames::FrameOf(w);
     }
     return frames;
 }
@@ -133,42 +157,154 @@ QList<QRect> OtherWindowFrames(const QWidget* form, const QWidget* main)
 // other window's.
 void BesideMove(QWidget* form, const QWidget* other)
 {
-    const QRect otherFrame = other->frameGeometry();
-    const QMargins frame = FrameExpected(form, other);
+    const QRect otherFrame = WindowFrames::FrameOf(other);
+    const QMargins frame = PlacingFrame(form, other);
     const QScreen* screen = other->screen() ? other->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), VirtualPixels());
     FrameMoveTo(form, ClearPlace(form->size().grownBy(frame), otherFrame, OtherWindowFrames(form, other), area),
                 frame);
 }
 
-constexpr const char* kFirstShowName = "FirstShowPlacer";
+// The screen's area a window at a place (pixels) is on: that of the screen holding the place, else the
+// primary screen's (a null place: the primary screen, where a window without a usable place opens).
+QRect ScreenAreaAt(const QPoint& place)
+{
+    QScreen* screen = place.isNull() ? nullptr : QGuiApplication::screenAt(place);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(QPoint(0, 0), VirtualPixels());
+}
 
-// Places a window as it is first shown, before it reaches the screen: windows lay themselves out after
-// their set-up, so only then is the size the place is chosen for their own. The window the place is
-// judged against is held weakly; the placing runs with it (null once it is gone).
-class FirstShowPlacer : public QObject {
+// A window's frame moved onto an area, its top-left corner first where it is larger: the title bar and
+// the close button are then on the screen.
+QRect MovedOnto(const QRect& frame, const QRect& area)
+{
+    QRect moved = frame;
+    moved.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+    moved.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+    return moved;
+}
+
+// Puts a window's inner area at a place (pixels), or as near to it as keeps the whole frame on the
+// screen that holds the place: a place saved on a larger screen, or written by hand, must not leave the
+// title bar and the close button out of reach. The frame is the window's own, or the one it is taken to
+// get while the window manager has not framed it yet (OnScreenKeeper looks again once it has).
+void KeptOnScreenPlace(QWidget* form, const QPoint& inner, const QWidget* like)
+{
+    bool known = false;
+    const QMargins frame = FrameForScreen(form, like, known);
+    const QRect kept = MovedOnto(QRect(inner, form->size()).marginsAdded(frame), ScreenAreaAt(inner));
+    InnerPlace(form, kept.topLeft() + QPoint(frame.left(), frame.top()));
+}
+
+constexpr const char* kKeeperName = "OnScreenKeeper";
+
+// Keeps a top-level window's whole frame on the screen, whatever the moment the window manager frames it.
+// The window is placed as it is first shown, before it reaches the screen: windows lay themselves out
+// after their set-up, so only then is the size the place is chosen for their own. Where the window
+// manager has not framed it by then, the place was chosen by the frame it is taken to get; once it has
+// framed it (which the window system may tell by no event of its own: the window's events and a short
+// poll find it), the place is chosen again by the real frame: from the place wanted while the window
+// still stands where it was put (a frame smaller than taken does not leave it lower than saved), else
+// from where it stands now (the operator moved it). The window the place is judged against is held
+// weakly; the placing runs with it (null once it is gone).
+class OnScreenKeeper : public QObject {
 public:
     using Place = void (*)(QWidget* form, const QWidget* other);
 
-    FirstShowPlacer(QWidget* form, const QWidget* other, Place place) : QObject(form), other_(other), place_(place)
+    // fromSaved: the window is to stand where its inner area stands as it is placed (a saved place),
+    // where the screen allows; else where the placing puts it.
+    OnScreenKeeper(QWidget* form, const QWidget* other, bool fromSaved, Place place)
+        : QObject(form), form_(form), other_(other), place_(place), fromSaved_(fromSaved)
     {
-        setObjectName(QLatin1String(kFirstShowName));
+        setObjectName(QLatin1String(kKeeperName));
         form->installEventFilter(this);
+        if (form->isVisible())
+            Placed();
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == parent() && event->type() == QEvent::Show) {
-            watched->removeEventFilter(this);
-            place_(static_cast<QWidget*>(watched), other_.data());
-            deleteLater();
+        if (watched != form_)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            if (!placed_)
+                Placed();
+            break;
+        case QEvent::Hide:
+            Done();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Paint:
+        case QEvent::WindowActivate:
+        case QEvent::ActivationChange:
+            if (placed_)
+                QTimer::singleShot(0, this, [this] { Look(); });
+            break;
+        default:
+            break;
         }
         return false;
     }
 
 private:
+    // How long a window not framed is looked at again and again; its events go on being looked at.
+    static constexpr int kPollMs = 50;
+    static constexpr int kPollForMs = 10000;
+
+    void Placed()
+    {
+        placed_ = true;
+        const QPoint saved = form_->geometry().topLeft();
+        if (place_)
+            place_(form_, other_.data());
+        put_ = form_->geometry().topLeft();
+        wanted_ = fromSaved_ ? saved : put_;
+        if (!WindowFrames::Of(form_).isNull()) {
+            Done();
+            return;
+        }
+        clock_.start();
+        QObject::connect(&poll_, &QTimer::timeout, this, [this] { Look(); });
+        poll_.start(kPollMs);
+    }
+
+    void Look()
+    {
+        if (done_ || !form_->isVisible())
+            return;
+        if (WindowFrames::Of(form_).isNull()) {
+            if (clock_.hasExpired(kPollForMs))
+                poll_.stop();
+            return;
+        }
+        const QPoint at = form_->geometry().topLeft();
+        KeptOnScreenPlace(form_, at == put_ ? wanted_ : at, other_.data());
+        Done();
+    }
+
+    void Done()
+    {
+        if (done_)
+            return;
+        done_ = true;
+        poll_.stop();
+        form_->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget* form_;
     QPointer<const QWidget> other_;
     Place place_;
+    bool fromSaved_;
+    QPoint wanted_;
+    QPoint put_;
+    bool placed_ = false;
+    bool done_ = false;
+    QTimer poll_;
+    QElapsedTimer clock_;
 };
 
 QPalette::ColorRole SystemRole(int index)
@@ -271,39 +407,6 @@ void PaintChildren(QWidget* parent, const QColor& fore, const QColor& back, cons
 }  // namespace
 
 namespace {
-// The frame a window is taken to have for keeping it on the screen: its own or that of a shown window
-// like it; before any window is framed, one like the style draws around a window inside a window.
-QMargins FrameForScreen(const QWidget* form, const QWidget* like, bool& known)
-{
-    const QMargins frame = FrameExpected(form, like);
-    known = !frame.isNull();
-    if (known)
-        return frame;
-    const QStyle* style = QApplication::style();
-    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
-    return QMargins(border, border + style->pixelMetric(QStyle::PM_TitleBarHeight), border, border);
-}
-
-// The screen's area a window at a place (pixels) is on: that of the screen holding the place, else the
-// primary screen's (a null place: the primary screen, where a window without a usable place opens).
-QRect ScreenAreaAt(const QPoint& place)
-{
-    QScreen* screen = place.isNull() ? nullptr : QGuiApplication::screenAt(place);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(QPoint(0, 0), VirtualPixels());
-}
-
-// A window's frame moved onto an area, its top-left corner first where it is larger: the title bar and
-// the close button are then on the screen.
-QRect MovedOnto(const QRect& frame, const QRect& area)
-{
-    QRect moved = frame;
-    moved.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
-    moved.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
-    return moved;
-}
-
 // Gives a window a saved size, cut to what the screen it opens on (at a place, see ScreenAreaAt) holds
 // with its frame.
 void SizeWithin(QWidget* form, const QSize& size, const QPoint& place, const QWidget* like)
@@ -317,25 +420,6 @@ void SizeWithin(QWidget* form, const QSize& size, const QPoint& place, const QWi
     const QSize room = ScreenAreaAt(place).size().shrunkBy(frame);
     form->resize(std::min(size.width(), room.width()), std::min(size.height(), room.height()));
 }
-
-// Puts a window's inner area at a saved place (pixels), or as near to it as keeps the whole frame on the
-// screen that holds the place: a place saved on a larger screen, or written by hand, must not leave the
-// title bar and the close button out of reach. A window whose frame is not known yet, placed elsewhere
-// than saved, is moved by its frame's corner: the window system then puts the title bar there.
-void KeptOnScreenPlace(QWidget* form, const QPoint& inner, const QWidget* like)
-{
-    bool known = false;
-    const QMargins frame = FrameForScreen(form, like, known);
-    const QRect framed = QRect(inner, form->size()).marginsAdded(frame);
-    const QRect kept = MovedOnto(framed, ScreenAreaAt(inner));
-    if (kept == framed)
-        InnerPlace(form, inner);
-    else if (known)
-        InnerPlace(form, kept.topLeft() + QPoint(frame.left(), frame.top()));
-    else
-        form->move(kept.topLeft());
-}
-
 }  // namespace
 
 static qint64 CoveredArea(const QRect& frame, const QRect& other)
@@ -399,26 +483,26 @@ void FormPlace(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t
         DesignSizeSettle(form);
 
     // A place chosen earlier and not yet taken gives way to this one.
-    for (QObject* placer : form->findChildren<QObject*>(QLatin1String(kFirstShowName), Qt::FindDirectChildrenOnly)) {
-        form->removeEventFilter(placer);
-        delete placer;
+    for (QObject* keeper : form->findChildren<QObject*>(QLatin1String(kKeeperName), Qt::FindDirectChildrenOnly)) {
+        form->removeEventFilter(keeper);
+        delete keeper;
     }
     if (!usable) {
         // The whole frame is centred, and kept on the screen where it is larger.
-        const QMargins frame = FrameExpected(form, clearOf);
+        const QMargins frame = PlacingFrame(form, clearOf);
         const QSize framed = form->size().grownBy(frame);
         newTop = std::max(Round((ScreenHeight() - Twips::FromPixelsY(framed.height())) / 2.0), int32_t(0));
         newLeft = std::max(Round((ScreenWidth() - Twips::FromPixelsX(framed.width())) / 2.0), int32_t(0));
         FrameMoveTo(form, QPoint(Twips::ToPixelsX(newLeft), Twips::ToPixelsY(newTop)), frame);
-        if (clearOf && clearOf != form && clearOf->isVisible()) {
-            if (form->isVisible())
-                BesideMove(form, clearOf);
-            else
-                new FirstShowPlacer(form, clearOf, [](QWidget* shown, const QWidget* other) {
-                    if (other && other->isVisible())
-                        BesideMove(shown, other);
-                });
-        }
+        if (!form->isWindow())
+            return;
+        if (clearOf && clearOf != form && clearOf->isVisible())
+            new OnScreenKeeper(form, clearOf, false, [](QWidget* shown, const QWidget* other) {
+                if (other && other->isVisible())
+                    BesideMove(shown, other);
+            });
+        else
+            new OnScreenKeeper(form, clearOf, false, nullptr);
         return;
     }
     if (!form->isWindow()) {
@@ -426,12 +510,9 @@ void FormPlace(QWidget* form, int32_t top, int32_t left, int32_t height, int32_t
         return;
     }
     InnerPlace(form, inner);
-    if (form->isVisible())
-        KeptOnScreenPlace(form, inner, clearOf);
-    else
-        new FirstShowPlacer(form, clearOf, [](QWidget* shown, const QWidget* like) {
-            KeptOnScreenPlace(shown, shown->geometry().topLeft(), like);
-        });
+    new OnScreenKeeper(form, clearOf, true, [](QWidget* shown, const QWidget* like) {
+        KeptOnScreenPlace(shown, shown->geometry().topLeft(), like);
+    });
 }
 
 int32_t FormTop(const QWidget* form)

@@ -25,7 +25,9 @@ constexpr int kColorsApply = 8;
 // top is not negative and the corner lies on the virtual screen (a negative left becomes 0). A top-level
 // window keeps its whole frame on the screen that holds its corner: a saved size is cut to that screen,
 // and a place that would leave part of the frame (the title bar, the close button) off it is moved as
-// little as brings it on; where the design size is larger, the top-left corner is on it. Otherwise a
+// little as brings it on; where the design size is larger, the top-left corner is on it. This holds
+// whatever the moment the window manager frames the window: where it has not framed it as it is shown,
+// the place is chosen by the frame it is taken to get and chosen again by its own once it has. Otherwise a
 // window with a place of its own to keep opens clear of the shown window clearOf (the main window), on the
 // screen beside it, so that it is not opened hidden under it, and as far as the screen allows clear of the
 // program's other shown windows too; without clearOf it is centred on the primary screen, as dialogs are.

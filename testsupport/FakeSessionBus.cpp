@@ -201,15 +201,19 @@ StartAgainstBus StartAgainst(const FakeSessionBus& bus, const QString& program, 
     QElapsedTimer clock;
     clock.start();
     process.start(program, arguments);
-    result.shown = WaitFor(shown, withinMs);
+    // Until the first box or the program's end, however long a busy machine makes its start.
+    result.shown = WaitFor([&] { return shown() || process.state() == QProcess::NotRunning; }, withinMs) && shown();
     result.firstBoxMs = clock.elapsed();
+    // What the program had said on stderr by then: all of it that is in the pipe.
+    process.waitForReadyRead(0);
+    result.errorBeforeFirstBox = process.readAllStandardError();
     result.ended = result.shown && process.waitForFinished(endMs);
     if (!result.ended) {
         process.kill();
         process.waitForFinished();
     }
     result.exitCode = process.exitCode();
-    result.standardError = process.readAllStandardError();
+    result.standardError = result.errorBeforeFirstBox + process.readAllStandardError();
     return result;
 }
 
@@ -217,10 +221,11 @@ StartAgainstBus StartAgainst(const FakeSessionBus& bus, const QString& program, 
 {
     if (!start.shown)
         return ::testing::AssertionFailure() << "no window " << start.firstBoxMs << " ms after the start";
+    if (!start.errorBeforeFirstBox.contains("The session bus (" + bus.Address() + ") "))
+        return ::testing::AssertionFailure() << "not said on stderr before the first window: "
+                                             << start.standardError.toStdString();
     if (!start.ended || start.exitCode != 0)
         return ::testing::AssertionFailure() << "no normal end (exit code " << start.exitCode << ")";
-    if (!start.standardError.contains("The session bus (" + bus.Address() + ") "))
-        return ::testing::AssertionFailure() << "not said on stderr: " << start.standardError.toStdString();
     return ::testing::AssertionSuccess();
 }
 

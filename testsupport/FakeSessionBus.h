@@ -73,19 +73,22 @@ private:
 // waits for the bus's answers as it does on a desktop under Qt's accessibility bridge, which the
 // offscreen platform of the tests does not load.
 struct StartAgainstBus {
-    bool shown = false;     // its first box came within firstBoxMs
+    bool shown = false;     // its first box came
     qint64 firstBoxMs = 0;  // from the start to the first box (or to the end of the wait)
+    QByteArray errorBeforeFirstBox;  // what it had said on stderr by then
     bool ended = false;     // it came to its end afterwards
     int exitCode = -1;
     QByteArray standardError;
 };
-// Starts the program with the environment pointed at the bus and waits up to withinMs for its first box
-// (shown() true), then up to endMs for its end; a program still running is killed.
+// Starts the program with the environment pointed at the bus and waits for its first box (shown() true)
+// or its end, then for its end; a program still running when withinMs or endMs have passed (held for good)
+// is killed.
 StartAgainstBus StartAgainst(const FakeSessionBus& bus, const QString& program, const QStringList& arguments,
                              QProcessEnvironment environment, const std::function<bool()>& shown,
-                             int withinMs = 10000, int endMs = 30000);
-// The start showed its first box within the wait and the program ended with status 0, having said on
-// stderr that it goes on without the bus.
+                             int withinMs = 60000, int endMs = 60000);
+// The program said on stderr that it goes on without the bus before its first box came, and ended with
+// status 0: the bus held no part of its start (the bus library, which would have held it, 25 s for each
+// answer or for good, was pointed at no bus).
 ::testing::AssertionResult WentOnWithoutTheBus(const StartAgainstBus& start, const FakeSessionBus& bus);
 
 // The buses that stop part-way.

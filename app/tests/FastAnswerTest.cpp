@@ -1,7 +1,8 @@
 // Boxes that come up while the operator works the composed main window, answered as a practised operator
-// answers them, on a desktop whose window manager gives a box the keyboard as it appears: the callbook's
-// failure note after Ctrl+F in a new entry's Notes, and the question a save on a shared log asks when the
-// other copy changed the same value. Each key carries the stamp the window system gave it as it was typed
+// answers them, on a desktop whose window manager gives a box the keyboard as it appears and draws it only
+// 0.3 s later, when it gets to it (the moment the box was drawn is not the moment it came up): the
+// callbook's failure note after Ctrl+F in a new entry's Notes, and the question a save on a shared log
+// asks when the other copy changed the same value. Each key carries the stamp the window system gave it as it was typed
 // (an X server's: the machine's monotonic clock) and is handed on 0.3 s after, as a busy machine hands
 // keys on: a key typed before the box was drawn is the window's; one of the box's answers typed 0.1 s
 // after it was drawn is dropped and the box stands, typed 0.25 s or 0.6 s after, it answers the box; none
@@ -60,12 +61,15 @@ protected:
         ComposedTavo::TearDown();
     }
 
-    // The operator's key at the next box that comes up: typed typedMs after the box was drawn (before it
-    // when negative) and handed on 0.3 s after that; where the box still stands 0.3 s later, he answers it
-    // with close, typed then. stood_ tells whether it did.
+    // The operator's key at the next box that comes up, which the window manager draws kDrawnAfterMs after
+    // it came up: typed typedMs after the box was drawn (before it when negative) and handed on 0.3 s after
+    // that; where the box still stands 0.3 s later, he answers it with close, typed then. stood_ tells
+    // whether it did.
     void AtNextBox(const Key& key, int typedMs, const Key& close)
     {
+        drawing_.emplace();
         drawn_.emplace();
+        upAt_ = -1;
         step_ = 0;
         stood_ = false;
         handedOn_ = 0;
@@ -73,8 +77,13 @@ protected:
         QObject::connect(&steps_, &QTimer::timeout, [this, key, typedMs, close] {
             const qint64 now = MonotonicNow();
             const qint64 at = drawn_->At();
-            if (at < 0)
+            if (at < 0) {
+                if (upAt_ < 0 && QApplication::activeModalWidget())
+                    upAt_ = now;
+                if (upAt_ >= 0 && now >= upAt_ + kDrawnAfterMs)
+                    drawing_->Draw();
                 return;
+            }
             if (step_ == 0 && now >= at + std::max(typedMs, 0) + 300) {
                 handedOn_ = now;
                 ++step_;
@@ -110,7 +119,10 @@ protected:
     QLineEdit* Field(const char* name) { return Main().Field(QString::fromLatin1(name)); }
     QString Stored() { return TestSupport::Rows(*TavoDB::Get().oLogDatabase, "SELECT Call, Name, Notes FROM Tavo"); }
 
+    static constexpr int kDrawnAfterMs = 300;
+    std::optional<TestSupport::DrawingComesLate> drawing_;
     std::optional<TestSupport::BoxDrawn> drawn_;
+    qint64 upAt_ = -1;
     QTimer steps_;
     int step_ = 0;
     qint64 handedOn_ = 0;

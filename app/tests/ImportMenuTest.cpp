@@ -310,4 +310,30 @@ TEST_F(CallbookImportTest, AFailureThatMayPassCostsItsOwnRecordAlone)
                       "2 entries got no values from the callbook: callbook search error, Bad index.");
 }
 
+// An answer taken from the cache for a call that repeats in the file is no answer of the service: it does
+// not start the count of failures in a row again. A service that fails for every call it has not answered
+// before is asked three times in a row and then no more, however often a call it answered comes between.
+TEST_F(CallbookImportTest, AnAnswerFromTheCacheDoesNotStartTheCountOfFailuresAgain)
+{
+    QByteArray file;
+    int day = 0;
+    for (const char* call : {"K1AA", "K1AB", "K1AA", "K1AC", "K1AA", "K1AD", "K1AA", "K1AE", "K1AA"})
+        file += Record(call, QByteArray("202405") + QByteArray::number(++day).rightJustified(2, '0'));
+    path = WriteFile(QStringLiteral("cb.adi"), file);
+    server.handler = [](const QString& target) {
+        if (target.contains(QLatin1String("u=")))
+            return FakeHttpServer::Xml(HamQTH("<session><session_id>S1</session_id></session>"));
+        if (target.contains(QLatin1String("callsign=K1AA")))
+            return FakeHttpServer::Xml(HamQTH("<search><callsign>K1AA</callsign><adr_name>Op K1AA</adr_name></search>"));
+        return FakeHttpServer::Reply{500, "<html><body>Internal error</body></html>"};
+    };
+    QString names;
+    ASSERT_TRUE(Import(names));
+    EXPECT_EQ(LookedUp(), QStringList({"K1AA", "K1AB", "K1AC", "K1AD"}));
+    EXPECT_EQ(names, "Op K1AA||Op K1AA||Op K1AA||||");
+    EXPECT_EQ(Said(), "9 entries added from 'cb.adi'.\r\r"
+                      "6 entries got no values from the callbook: the callbook service answered with HTTP status 500. "
+                      "After 3 lookups in a row had failed, the callbook was not asked again for the rest of the file.");
+}
+
 }  // namespace

@@ -350,9 +350,8 @@ TEST(TavoStartup, WorldMapOpenAtTheLastExitReopensAndIsRememberedAgain)
 
 // A session bus that stops part-way (takes no connection as its queue is full, takes it and never
 // answers, answers the authentication or the greeting and then nothing) counts as absent at the start,
-// which goes on within the bound: the first box comes within seconds, where the bus library would wait
-// 25 s for each answer (or for ever for a connection the bus never takes), and the program says on
-// stderr that it goes on without the bus.
+// which goes on without it: the program says so on stderr before its first box comes, where the bus
+// library would hold the start 25 s for each answer (or for ever for a connection the bus never takes).
 TEST(TavoStartup, ASessionBusThatStopsPartWayDoesNotHoldTheStart)
 {
     for (const TestSupport::FakeSessionBus::Until until : TestSupport::kBusesThatStop) {

@@ -11,6 +11,7 @@
 #include "core/MFormSetup.h"
 #include "cw/CWKBForm.h"
 #include "spots/SpotMapInfo.h"
+#include "testsupport/FramingComesLate.h"
 #include "worldmap/WorldMapForm.h"
 
 #include <QScreen>
@@ -197,4 +198,82 @@ TEST_F(WindowPlaces, AWindowWithNoPlaceSavedOpensOnTheScreenBesideTheMainWindow)
             EXPECT_LT(2 * qint64(covered.width()) * covered.height(), qint64(frame.width()) * frame.height()) << where;
         Close(row);
     }
+}
+
+// The main window saved at 0,0, low on a larger screen, near its right edge or beyond this screen comes
+// back, on a desktop whose window manager frames it only as it is first drawn or later still, with its
+// whole frame on the screen (moved as little as brings it on), title bar and close button too; the Exit
+// saves the place where it then stands, the inner corner of that frame.
+using Framing = TestSupport::FramingComesLate;
+enum class Saved { AtTheCorner, LowOnALargerScreen, NearTheRightEdge, BeyondThisScreen };
+
+class LateFramedMainWindow : public WindowPlaces, public ::testing::WithParamInterface<std::tuple<Framing::When, Saved>> {
+};
+
+TEST_P(LateFramedMainWindow, ComesBackWithItsFrameOnTheScreenAndSavesWhereItStands)
+{
+    const auto [when, saved] = GetParam();
+    const int32_t height = MFormSetup::ScreenHeight(), width = MFormSetup::ScreenWidth();
+    const QPoint place = saved == Saved::AtTheCorner          ? QPoint(0, 0)
+                         : saved == Saved::LowOnALargerScreen ? QPoint(1500, height - 75)
+                         : saved == Saved::NearTheRightEdge   ? QPoint(width - 75, 1500)
+                                                              : QPoint(width + 3000, height + 3000);  // twips
+    OptionLines(QStringLiteral("Log Window"), QStringLiteral("LogTop=%1\r\nLogLeft=%2").arg(place.y()).arg(place.x()));
+    Framing wm(when);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+    if (when == Framing::When::OnFrame)
+        wm.Frame();
+    const QRect screen = Main().screen()->availableGeometry();
+    const auto settled = [&](const QRect& frame) {
+        switch (saved) {
+        case Saved::AtTheCorner: return frame.topLeft() == screen.topLeft();
+        case Saved::LowOnALargerScreen: return frame.bottom() == screen.bottom();
+        case Saved::NearTheRightEdge: return frame.right() == screen.right();
+        case Saved::BeyondThisScreen: break;
+        }
+        return screen.contains(frame);
+    };
+    EXPECT_TRUE(WaitFor([&] { return settled(wm.FrameOf(&Main())); })) << "screen " << Text(screen) << " main "
+                                                                       << Text(wm.FrameOf(&Main()));
+    const QRect frame = wm.FrameOf(&Main());
+    EXPECT_TRUE(screen.contains(frame)) << "screen " << Text(screen) << " main " << Text(frame);
+
+    Main().close();
+    const TavoInfo& info = TavoInfo::Current();
+    EXPECT_EQ(Pixels(info.lLogWindowTop, info.lLogWindowLeft),
+              frame.topLeft() + QPoint(Framing::kDesktopFrame.left(), Framing::kDesktopFrame.top()));
+}
+
+std::string LateFramedName(const ::testing::TestParamInfo<LateFramedMainWindow::ParamType>& info)
+{
+    static const char* const moments[] = {"FramedAsShown", "FramedAsDrawn", "FramedLater"};
+    static const char* const places[] = {"AtTheCorner", "LowOnALargerScreen", "NearTheRightEdge", "BeyondThisScreen"};
+    return std::string(places[int(std::get<1>(info.param))]) + moments[int(std::get<0>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Restored, LateFramedMainWindow,
+                         ::testing::Combine(::testing::Values(Framing::When::AsDrawn, Framing::When::OnFrame),
+                                            ::testing::Values(Saved::AtTheCorner, Saved::LowOnALargerScreen,
+                                                              Saved::NearTheRightEdge, Saved::BeyondThisScreen)),
+                         LateFramedName);
+
+// The windows open at the last Exit reopen as the program starts, over the main window where the screen
+// has no room for them beside it (a smaller screen than the one they were left on); the main window comes
+// in front of them all, with the keyboard.
+TEST_F(WindowPlaces, TheMainWindowStandsInFrontOfTheWindowsThatReopenAtTheStart)
+{
+    OptionLines(QStringLiteral("Log Window"), QStringLiteral("LogTop=0\r\nLogLeft=0"));
+    OptionLines(QStringLiteral("QSO Display Window"),
+                QStringLiteral("DisplayQSOsEnabled=True\r\nDisplayQSOsTop=0\r\nDisplayQSOsLeft=0"));
+    OptionLines(QStringLiteral("World Map Window"), QStringLiteral("WorldMapEnabled=True\r\nWorldMapTop=0\r\nWorldMapLeft=0"));
+    OptionLines(QStringLiteral("CW"), QStringLiteral("CWPort=None\r\nCWKBEnabled=True\r\nCWKBTop=0\r\nCWKBLeft=0"));
+    Framing wm(Framing::When::AsShown);
+    ASSERT_TRUE(Start());
+    ASSERT_NE(QSOsForm::Loaded(), nullptr);
+    ASSERT_NE(WorldMapForm::Loaded(), nullptr);
+    ASSERT_NE(CWKBForm::Loaded(), nullptr);
+    const QWidget* front = wm.Front();
+    EXPECT_EQ(front, &Main()) << (front ? front->objectName().toStdString() : "none");
+    EXPECT_TRUE(WaitFor([this] { return QApplication::activeWindow() == &Main(); }));
 }

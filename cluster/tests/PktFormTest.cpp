@@ -181,6 +181,37 @@ TEST_F(Window, SendClipboardAndSendFileSendWhatTheyEchoAndSayWhatTheyLeaveOut)
     }
 }
 
+// A line of Send Clipboard or Send File that holds nothing but characters the node's character set lacks
+// (and blanks) does not go out as an empty line, which the node would take as a command of its own: it is
+// left out whole, the lines round it go out, and the end of the send says so.
+TEST_F(Window, SendClipboardAndSendFileLeaveOutALineOfNothingTheNodeHas)
+{
+    TavoInfo::Current().iPktSendPause = 0;
+    const QString text = QStringLiteral("sh/dx\r\n\u041F\u0440\u0438 \u0141\u017A\r\nbye");
+    const QByteArray bytes = "sh/dx\r\nbye\r\n";
+    const QString done = QStringLiteral("Send: Done, without \"\u041F\": the node's character set (Windows-1252) has "
+                                        "no such character; a line that held nothing else was not sent");
+    for (const bool clipboard : {true, false}) {
+        SCOPED_TRACE(clipboard ? "clipboard" : "file");
+        const QByteArray before = sim.Received();
+        form->SetMessage(QString());
+        form->SetFadeMessage(QStringLiteral("-"));
+        ASSERT_TRUE(WaitFor([&] { return Panel1() == QLatin1String("-"); })) << Panel1().toStdString();
+        if (clipboard) {
+            QApplication::clipboard()->setText(text);
+            form->findChild<QAction*>(QStringLiteral("ReqSendClip"))->trigger();
+        } else {
+            WriteData(QStringLiteral("send.txt"), text.toUtf8() + "\r\n");
+            ui.ui.PushText(data.filePath(QStringLiteral("send.txt")));
+            form->findChild<QAction*>(QStringLiteral("ReqFileSend"))->trigger();
+        }
+        EXPECT_TRUE(sim.WaitForReceived(before + bytes)) << sim.Received().mid(before.size()).toHex().toStdString();
+        EXPECT_TRUE(WaitForLine(QStringLiteral("bye"))) << MHistory::HistoryLineGet(MHistory::Get().lHistoryLast).toStdString();
+        EXPECT_TRUE(WaitFor([&] { return Panel1() == done; })) << Panel1().toStdString();
+        EXPECT_EQ(sim.Received(), before + bytes);
+    }
+}
+
 // Every other text for the node goes out the same way: a packet message, a node script's SEND line and
 // the keep-alive command lose the characters the node's character set lacks, the window echoes what went
 // out and the status line names the first character left out. A line that held nothing else does not go

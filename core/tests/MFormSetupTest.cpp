@@ -1,6 +1,7 @@
 #include "core/MCommon.h"
 #include "core/MFormSetup.h"
 #include "core/tests/WindowsFixture.h"
+#include "testsupport/FramingComesLate.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 
 inline void PrintTo(const QColor& colour, std::ostream* os)
 {
@@ -149,6 +151,66 @@ TEST_F(FormPlaceTest, ARestoredWindowKeepsItsWholeFrameOnTheScreen)
             if (c.kept) {
                 EXPECT_EQ(w->geometry().topLeft(), QPoint(Twips::ToPixelsX(c.left), Twips::ToPixelsY(c.top))) << why;
             }
+        }
+    }
+}
+
+// A desktop's window manager frames a window only when it gets to it: as it is shown, as it is first
+// drawn, or later still, with a title bar of its own height around the inner area where the program put
+// it. Whatever the moment, a window restored at 0,0, low on a larger screen, near its right edge or beyond
+// this screen ends with its whole frame on the screen, moved as little as brings the frame on (a place that
+// fits is kept to the pixel), and the place it then saves puts it back where it stands: it neither creeps
+// nor comes back with its title bar above the screen.
+TEST_F(FormPlaceTest, AWindowFramedLateHasItsWholeFrameOnTheScreenAndSavesWhereItStands)
+{
+    using Wm = TestSupport::FramingComesLate;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint title(Wm::kDesktopFrame.left(), Wm::kDesktopFrame.top());
+    const auto pixels = [](int top, int left) { return QPoint(Twips::ToPixelsX(left), Twips::ToPixelsY(top)); };
+    const struct {
+        int top, left;
+        const char* why;
+        std::function<bool(const QRect& frame)> settled;  // where the frame ends
+    } places[] = {
+        {600, 900, "fits", [&](const QRect& f) { return f.topLeft() + title == pixels(600, 900); }},
+        {0, 0, "at 0,0", [&](const QRect& f) { return f.topLeft() == screen.topLeft(); }},
+        {H - 150, 900, "low on a larger screen",
+         [&](const QRect& f) { return f.bottom() == screen.bottom() && f.left() + title.x() == pixels(0, 900).x(); }},
+        {600, W - 150, "near the right edge of a larger screen",
+         [&](const QRect& f) { return f.right() == screen.right() && f.top() + title.y() == pixels(600, 0).y(); }},
+        {H + 6000, W + 6000, "beyond this screen", [&](const QRect& f) { return screen.contains(f); }},
+    };
+    const std::pair<Wm::When, const char*> moments[] = {
+        {Wm::When::AsShown, "framed as shown"}, {Wm::When::AsDrawn, "framed as drawn"}, {Wm::When::OnFrame, "framed later"}};
+    for (const auto& [when, moment] : moments) {
+        for (const auto& p : places) {
+            const std::string why = std::string(p.why) + ", " + moment;
+            Wm wm(when);
+            // Placed from a saved place, shown and framed; the frame where it settles.
+            const auto open = [&](int top, int left) {
+                auto w = Window(300, 200);
+                MFormSetup::FormPlace(w.get(), top, left, 0, 0);
+                w->show();
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get())) << why;
+                if (when == Wm::When::OnFrame)
+                    wm.Frame();
+                return w;
+            };
+            auto w = open(p.top, p.left);
+            const auto text = [&wm, &w] {
+                const QRect f = wm.FrameOf(w.get());
+                return QStringLiteral("frame %1,%2 %3x%4").arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height()).toStdString();
+            };
+            EXPECT_TRUE(TestSupport::WaitFor([&] { return p.settled(wm.FrameOf(w.get())); }, 3000)) << why << ": " << text();
+            EXPECT_TRUE(screen.contains(wm.FrameOf(w.get()))) << why << ": " << text();
+            const QRect frame = wm.FrameOf(w.get());
+            const int32_t top = MFormSetup::FormTop(w.get());
+            const int32_t left = MFormSetup::FormLeft(w.get());
+            EXPECT_EQ(pixels(top, left), frame.topLeft() + title) << why;
+            w.reset();
+
+            w = open(top, left);
+            EXPECT_TRUE(TestSupport::WaitFor([&] { return wm.FrameOf(w.get()) == frame; }, 3000)) << why << ", put back: " << text();
         }
     }
 }

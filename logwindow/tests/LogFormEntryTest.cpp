@@ -835,7 +835,9 @@ TEST_F(EntryTest, EditAddAndDateTimeNow)
 
 // The clock passes midnight at the year's end while the operator starts an entry (its defaults) or asks
 // for the date and time now (Ctrl+D): the date and the time shown are of one moment, never the old day
-// with the new day's 0000.
+// with the new day's 0000. Every reading of the clock moves it on by a millisecond, and midnight passes
+// after the first reading, the second, the third or the fourth: whatever else reads the clock first,
+// one start puts midnight between the reading of the date and that of the time, were there two.
 TEST_F(EntryTest, DateAndTimeNowAreOfOneReadingOfTheClock)
 {
     LogForm& form = Open(2);
@@ -845,19 +847,23 @@ TEST_F(EntryTest, DateAndTimeNowAreOfOneReadingOfTheClock)
     const QStringList oneMoment = {"12/31/24 2359", "01/01/25 0000"};
     for (const bool utc : {true, false}) {
         info.bUseUTC = utc;
-        // A new entry's defaults, then Ctrl+D on it.
-        for (const char* item : {"ReqAddEntry", "ReqAddDate"}) {
-            SCOPED_TRACE(std::string(item) + (utc ? " UTC" : " local"));
-            const int offset = utc ? 0 : -5 * 3600;
-            // Every reading moves the clock on by a millisecond; the first is the last of the old year.
-            Clock::SetFixed(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999), Qt::UTC).addSecs(-offset),
-                            offset, 1);
-            Choose(item);
-            EXPECT_EQ(form.iLogMode, 8);
-            EXPECT_TRUE(oneMoment.contains(Text("DateText") + " " + Text("TimeText")))
-                << (Text("DateText") + " " + Text("TimeText")).toStdString();
+        const int offset = utc ? 0 : -5 * 3600;
+        for (int readingsBefore = 0; readingsBefore < 4; ++readingsBefore) {
+            // A new entry's defaults, then Ctrl+D on it.
+            for (const char* item : {"ReqAddEntry", "ReqAddDate"}) {
+                SCOPED_TRACE(std::string(item) + (utc ? " UTC, " : " local, ") + std::to_string(readingsBefore) +
+                             " readings before midnight");
+                Clock::SetFixed(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999), Qt::UTC)
+                                    .addSecs(-offset)
+                                    .addMSecs(-readingsBefore),
+                                offset, 1);
+                Choose(item);
+                EXPECT_EQ(form.iLogMode, 8);
+                EXPECT_TRUE(oneMoment.contains(Text("DateText") + " " + Text("TimeText")))
+                    << (Text("DateText") + " " + Text("TimeText")).toStdString();
+            }
+            Click("CommandCancel");
         }
-        Click("CommandCancel");
     }
 }
 

@@ -303,11 +303,20 @@ TEST(TextFile, AppendThatRunsOutOfRoomLeavesTheFileAsItWas)
 // A file or a folder that may not be written says so at the open, not that a device failed.
 TEST(TextFile, ReadOnlyFileOrFolderIsRefused)
 {
-    // Root may write any file: the check runs as an ordinary user then.
-    const int code = TestSupport::InChildProcess([] {
-        if (geteuid() == 0 && setuid(65534) != 0)
+    // Root may write any file: the check runs as an ordinary user then, "nobody", in a folder made for it
+    // here, which it owns. The folder for temporary files (TMPDIR) need not be one nobody may write.
+    constexpr uid_t kNobody = 65534;
+    constexpr int kUnreachable = 20;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid()) << dir.errorString().toStdString();
+    const bool root = geteuid() == 0;
+    if (root)
+        ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), kNobody, kNobody), 0) << std::strerror(errno);
+    const int code = TestSupport::InChildProcess([&dir, root] {
+        if (root && setuid(kNobody) != 0)
             return 10;
-        QTemporaryDir dir;
+        if (::access(QFile::encodeName(dir.path()).constData(), R_OK | W_OK | X_OK) != 0)
+            return kUnreachable;
         const QString file = dir.filePath("Tavo.ini");
         WriteBytes(file, "old\r\n");
         QFile::setPermissions(file, QFile::ReadOwner);
@@ -321,7 +330,11 @@ TEST(TextFile, ReadOnlyFileOrFolderIsRefused)
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return ReadBytes(file) == "old\r\n" ? 0 : 3;
     });
-    EXPECT_EQ(code, 0) << "1: read-only file, 2: read-only folder, 3: old file changed";
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);  // to remove it
+    if (code == kUnreachable)
+        GTEST_SKIP() << "user nobody cannot reach a folder in " << QDir::tempPath().toStdString()
+                     << " (TMPDIR), where the check would run as that ordinary user";
+    EXPECT_EQ(code, 0) << "1: read-only file, 2: read-only folder, 3: old file changed, 10: no ordinary user";
 }
 
 // Only a regular file is opened to be read, a symbolic link to one included: a FIFO (whose open would
