@@ -39,9 +39,22 @@
 //   Return typed too soon) is never handed to the window afterwards: what it would have done there (save
 //   or close the entry) the operator did not ask for with the box in sight.
 //
-// Holds nest: an inner hold's keys, handed on at its end, are kept by the outer one, which hands on
-// everything when the outer wait is over. An inner hold on the same window keeps what the outer one
-// would (word spaces, the characters typed at a note), so that the keys stay in one order.
+// A box where letters answer nothing (a note, or a dialog whose focus is on a button, such as the country
+// and zone questions at the save of an entry) takes none of the characters typed at it: they stay the
+// window's, as at a note, and reach the field that has the focus once the box is answered and the waiting
+// routine is over, where the operator sees them.
+//
+// A click into a field of the window (the left button on a box that takes typing), made while the hold
+// stands and no box stands over the window, is kept in its order with the keys too, and handed on in its
+// turn: the field takes the focus and the click, so that what was typed before it goes where the focus
+// was, and what is typed after it goes to the field clicked, whatever the waiting routine did with the
+// focus meanwhile (a new entry puts it into its first empty field). A click elsewhere (a button, the
+// right button) takes effect at once, as it always did. Tab moves the focus in its turn, as a held key.
+//
+// Holds nest: an inner hold's keys and clicks, handed on at its end, are kept by the outer one on the same
+// window, which hands on everything when the outer wait is over. An inner hold on the same window keeps
+// what the outer one would (word spaces, the characters typed at a note), so that the keys stay in one
+// order.
 
 #include <QHash>
 #include <QObject>
@@ -50,6 +63,7 @@
 #include <vector>
 
 class QEvent;
+class QInputEvent;
 class QKeyEvent;
 class QWidget;
 class QWindow;
@@ -67,8 +81,8 @@ public:
     // presses a key in a fifth of a second at the quickest; a key typed sooner was on its way before.
     static constexpr int kReactMs = 200;
 
-    // The modal box the hold stands behind, shown now and not yet answered; the hold follows it until
-    // the hold ends.
+    // The modal box the hold stands behind, shown now (or about to be shown, by the modal run that
+    // follows) and not yet answered; the hold follows it until the hold ends.
     void Behind(QWidget* box);
 
 protected:
@@ -83,6 +97,10 @@ private:
     bool IsTyping(const QKeyEvent& key) const;
     bool IsAnswer(const QKeyEvent& key) const;
     void AnswerHandOn(const QKeyEvent& key);
+    // A click into a field, or the rest of one held (its release, its double-click), kept in turn.
+    bool ClickHeld(QObject* watched, QEvent& event);
+    // The innermost other hold on the same window, which takes what this one hands on.
+    KeysHeld* Outer() const;
     // Opens the window of the innermost hold whose box stands to its keys while it has the keyboard, and
     // closes whatever window was open before.
     static void KeyboardFollow();
@@ -94,5 +112,13 @@ private:
     qint64 boxDrawnAt_ = -1;   // on the typing clock, from the box's first paint
     QHash<int, Route> down_;   // the route of each key pressed meanwhile: its release goes the same way
     const QEvent* handing_ = nullptr;  // an answer being handed to the box, which passes the hold
-    std::vector<std::unique_ptr<QKeyEvent>> held_;
+    // What is kept for the window, in order: keys, and the clicks into its fields with the field each
+    // was made in.
+    struct Held {
+        std::unique_ptr<QInputEvent> event;
+        QPointer<QWidget> field;
+    };
+    std::vector<Held> held_;
+    bool clicking_ = false;  // a held click's button is still down: its release is held too
+    QPointer<QWidget> clicked_;
 };
