@@ -393,7 +393,9 @@ KeysHeld::Route KeysHeld::Judged(const QWidget* target, const QKeyEvent& key) co
             return Route::Drop;
         return atBox ? Route::Through : Route::Answer;
     }
-    if (IsTyping(key) && (!atBox || (typingHere_ && LettersAnswerNothing(box_))))
+    // At the hold's own box a letter that is none of its answers answers nothing there, at a question too.
+    const bool answersNothing = LettersAnswerNothing(box_) || qobject_cast<const QMessageBox*>(box_.data());
+    if (IsTyping(key) && (!atBox || (typingHere_ && answersNothing)))
         return Route::Window;
     return atBox ? Route::Through : Route::Drop;
 }

@@ -9,12 +9,12 @@
 // kept in their order. So are the typed characters (and Backspace) aimed at a note that comes up
 // meanwhile (a box with OK alone), when the window had the focus as the hold began: the operator is
 // typing on, not answering the note; the keys that work a box (Return, Enter, Esc, Tab, the arrows,
-// anything with Ctrl, Alt or Meta) reach it as said below, and a question keeps its letters, which choose
-// its answer. The blank works the note's button unless the hold is told that it is text where the
-// operator types (a word space in the CW keyboard). A key that is a shortcut of the window waits with the
-// others and takes effect in its turn. At the end the keys go, in order, to the window's own focus field,
-// also when a box took the focus from the window meanwhile; a window that lost the focus to such a box,
-// which left it with no window, takes it back.
+// anything with Ctrl, Alt or Meta) reach it as said below, and a question keeps the letters of its
+// buttons, which choose its answer. The blank works the note's button unless the hold is told that it is
+// text where the operator types (a word space in the CW keyboard). A key that is a shortcut of the window
+// waits with the others and takes effect in its turn. At the end the keys go, in order, to the window's
+// own focus field, also when a box took the focus from the window meanwhile; a window that lost the focus
+// to such a box, which left it with no window, takes it back.
 //
 // A box is modal, and Qt drops every key the window system sends to a window a modal box stands over. The
 // window system sends the keys to the window that has the keyboard, which stays the window the operator
@@ -34,8 +34,8 @@
 //   (kReactMs after it was drawn), also when it came to the window because the window manager has not yet
 //   given the box the keyboard; typed sooner, it was on its way before he could see the box, and is
 //   dropped: it neither answers the box nor reaches a field, and the box stands;
-// - a key typed after the box was drawn that types (a character, Backspace; at a note, where letters
-//   answer nothing) is kept for the window, as he types on; any other key typed then (a shortcut,
+// - a key typed after the box was drawn that types (a character, Backspace; at a note, or a letter that
+//   is no button's at a question, where it answers nothing) is kept for the window, as he types on; any other key typed then (a shortcut,
 //   Return typed too soon) is never handed to the window afterwards: what it would have done there (save
 //   or close the entry) the operator did not ask for with the box in sight.
 //

@@ -165,6 +165,8 @@ TEST(KeysHeld, AKeyGoesWhereTheTimeItWasTypedSays)
         {"letter before a question", Ui::YesNoCancel, false, Qt::Key_N, 0, "n", kDrawnMs - 50, true, Ui::Cancel, "n",
          0, 0},
         {"answer to a question too soon", Ui::YesNoCancel, false, Qt::Key_N, 0, "n", 100, true, Ui::Cancel, "", 0, 0},
+        {"letter at a question that answers nothing", Ui::YesNoCancel, false, Qt::Key_X, 0, "x", 300, true, Ui::Cancel,
+         "x", 0, 0},
         {"answer to a question", Ui::YesNoCancel, false, Qt::Key_N, 0, "n", 250, false, Ui::No, "", 0, 0},
         {"answer to a question, later", Ui::YesNoCancel, false, Qt::Key_N, 0, "n", 600, false, Ui::No, "", 0, 0},
         {"answer to a question without the keyboard", Ui::YesNoCancel, true, Qt::Key_Y, 0, "y", 250, false, Ui::Yes,
