@@ -105,6 +105,11 @@ bool LogForm::EntryAccept()
     if (bAccepting_)
         return false;
     const QScopedValueRollback<bool> accepting(bAccepting_, true);
+    // What the operator types and clicks while the entry is checked and saved (a callbook lookup of the
+    // late defaults, a question about the country, the next entry's wait for the rig) takes effect once
+    // the accept is over, in its order, where the focus then is: in the next entry, or in the field the
+    // checks marked. A Return among it is still this accept's, and starts no second one.
+    KeysHeld typed(this);
     LogEntry& entry = LogEntry::Main();
     switch (iLogMode) {
     case 3:

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -214,6 +215,42 @@ bool ShortcutTaken(QWidget& window, QWidget& target, const QKeyEvent& key)
     return true;
 }
 
+// A field the operator types into: a box that takes typed text and the focus by a click.
+bool TakesTyping(const QWidget* widget)
+{
+    return widget && widget->isEnabled() && widget->testAttribute(Qt::WA_InputMethodEnabled) &&
+           (widget->focusPolicy() & Qt::ClickFocus);
+}
+
+// A held click into a field, in its turn: the field takes the focus, as a click gives it, and the click
+// itself (its caret, the window's own rule for a click into a field), at the place it was made. A field
+// that is gone, or no longer takes typing, takes nothing.
+void ClickHandOn(QWidget& window, QWidget* field, const QMouseEvent& click)
+{
+    if (!field || field->window() != &window || !field->isVisible() || !TakesTyping(field))
+        return;
+    if (click.type() == QEvent::MouseButtonPress)
+        field->setFocus(Qt::MouseFocusReason);
+    const QPointF at = click.scenePosition();
+    QMouseEvent again(click.type(), field->mapFrom(&window, at), at, click.globalPosition(), click.button(),
+                      click.buttons(), click.modifiers(), click.pointingDevice());
+    again.setTimestamp(click.timestamp());
+    QCoreApplication::sendEvent(field, &again);
+}
+
+// A box where letters answer nothing: a note (OK alone), or another modal box whose focus is on a button
+// or nowhere (a question of radio buttons). A question's letters are its answers; a box with its focus in
+// a text box takes what is typed there.
+bool LettersAnswerNothing(const QWidget* window)
+{
+    if (const auto* box = qobject_cast<const QMessageBox*>(window))
+        return box->buttons().size() == 1;
+    if (!window || window->windowModality() == Qt::NonModal)
+        return false;
+    const QWidget* focus = window->focusWidget();
+    return !focus || qobject_cast<const QAbstractButton*>(focus);
+}
+
 }  // namespace
 
 // A key that types into a field: a character, or Backspace, without Ctrl, Alt or Meta. Unless the hold
@@ -254,16 +291,34 @@ KeysHeld::~KeysHeld()
     // A box that came up meanwhile took the focus and, gone, left it with no window of the program.
     if (typingHere_ && !QApplication::activeWindow())
         window_->activateWindow();
-    for (const std::unique_ptr<QKeyEvent>& key : held_) {
+    KeysHeld* outer = Outer();
+    for (Held& held : held_) {
         if (!window_)
             return;
+        if (held.event->type() != QEvent::KeyPress && held.event->type() != QEvent::KeyRelease) {
+            // A click: the outer hold keeps it in its turn, after the keys handed to it before.
+            if (outer)
+                outer->held_.push_back(std::move(held));
+            else
+                ClickHandOn(*window_, held.field, static_cast<const QMouseEvent&>(*held.event));
+            continue;
+        }
+        const auto& key = static_cast<const QKeyEvent&>(*held.event);
         // The window's own focus field, whether or not the window is active at this moment.
         QWidget* focus = window_->focusWidget();
         QWidget* target = focus ? focus : window_.data();
-        if (key->type() == QEvent::KeyPress && ShortcutTaken(*window_, *target, *key))
+        if (key.type() == QEvent::KeyPress && ShortcutTaken(*window_, *target, key))
             continue;
-        QCoreApplication::sendEvent(target, key.get());
+        QCoreApplication::sendEvent(target, held.event.get());
     }
+}
+
+KeysHeld* KeysHeld::Outer() const
+{
+    const std::vector<KeysHeld*>& holds = Live();
+    const auto outer = std::find_if(holds.rbegin(), holds.rend(),
+                                    [this](const KeysHeld* hold) { return hold != this && hold->window_ == window_; });
+    return outer != holds.rend() ? *outer : nullptr;
 }
 
 void KeysHeld::Behind(QWidget* box)
@@ -322,23 +377,14 @@ bool KeysHeld::IsAnswer(const QKeyEvent& key) const
     });
 }
 
-namespace {
-// A box with OK alone, whose letters answer nothing.
-bool IsNote(const QWidget* window)
-{
-    const auto* box = qobject_cast<const QMessageBox*>(window);
-    return box && box->buttons().size() == 1;
-}
-}  // namespace
-
 KeysHeld::Route KeysHeld::Judged(const QWidget* target, const QKeyEvent& key) const
 {
     const QWidget* window = target->window();
     const bool atBox = box_ && window == box_;
-    // A note that came up meanwhile (behind which another hold, or none, stands): the characters typed at it
-    // are the window's.
+    // A box where letters answer nothing that came up meanwhile (behind which another hold, or none,
+    // stands): the characters typed at it are the window's.
     if (window != window_ && !atBox)
-        return typingHere_ && IsNote(window) && IsTyping(key) ? Route::Window : Route::Through;
+        return typingHere_ && LettersAnswerNothing(window) && IsTyping(key) ? Route::Window : Route::Through;
     const qint64 typed = ClockOfKeys().TypedAt(key);
     if (boxDrawnAt_ < 0 || typed < boxDrawnAt_)
         return Route::Window;
@@ -347,7 +393,9 @@ KeysHeld::Route KeysHeld::Judged(const QWidget* target, const QKeyEvent& key) co
             return Route::Drop;
         return atBox ? Route::Through : Route::Answer;
     }
-    if (IsTyping(key) && (!atBox || (typingHere_ && IsNote(box_))))
+    // At the hold's own box a letter that is none of its answers answers nothing there, at a question too.
+    const bool answersNothing = LettersAnswerNothing(box_) || qobject_cast<const QMessageBox*>(box_.data());
+    if (IsTyping(key) && (!atBox || (typingHere_ && answersNothing)))
         return Route::Window;
     return atBox ? Route::Through : Route::Drop;
 }
@@ -377,11 +425,14 @@ void KeysHeld::AnswerHandOn(const QKeyEvent& key)
 
 bool KeysHeld::eventFilter(QObject* watched, QEvent* event)
 {
-    if (KeptFromOpenWindow(watched, *event))
+    if (KeptFromOpenWindow(watched, *event) || ClickHeld(watched, *event))
         return true;
     const QEvent::Type type = event->type();
     if (type == QEvent::Paint && boxDrawnAt_ < 0 && box_ && watched == box_)
         boxDrawnAt_ = ClockOfKeys().Now();
+    // A box the hold was told of before it was shown: the window may still have the keyboard as it comes up.
+    if (type == QEvent::Show && box_ && watched == box_)
+        KeyboardFollow();
     if ((type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) ||
         event == handing_)
         return false;
@@ -398,8 +449,41 @@ bool KeysHeld::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (route == Route::Window)
-        held_.emplace_back(key->clone());
+        held_.push_back({std::unique_ptr<QInputEvent>(key->clone()), nullptr});
     else if (route == Route::Answer)
         AnswerHandOn(*key);
+    return true;
+}
+
+// The window system sends a click to the window it was made in, which hands it to the widget under the
+// pointer (and gives that the focus); the hold takes it before, so that nothing of it happens until its
+// turn. A click while a box stands over the window never comes here: Qt keeps it from the window, or
+// the hold does (KeptFromOpenWindow).
+bool KeysHeld::ClickHeld(QObject* watched, QEvent& event)
+{
+    const QEvent::Type type = event.type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+        return false;
+    if (!window_ || !event.spontaneous() || watched != window_->windowHandle())
+        return false;
+    const auto& mouse = static_cast<const QMouseEvent&>(event);
+    if (clicking_) {
+        // The rest of a held click: its release and double-click go with it; a drag is not kept.
+        if (type != QEvent::MouseMove)
+            held_.push_back({std::unique_ptr<QInputEvent>(mouse.clone()), clicked_});
+        if (type == QEvent::MouseButtonRelease && mouse.buttons() == Qt::NoButton)
+            clicking_ = false;
+        return true;
+    }
+    if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) ||
+        mouse.button() != Qt::LeftButton)
+        return false;
+    QWidget* field = window_->childAt(mouse.scenePosition().toPoint());
+    if (!TakesTyping(field))
+        return false;
+    clicking_ = true;
+    clicked_ = field;
+    held_.push_back({std::unique_ptr<QInputEvent>(mouse.clone()), field});
     return true;
 }

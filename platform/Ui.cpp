@@ -1,5 +1,6 @@
 #include "platform/Ui.h"
 
+#include "platform/KeysHeld.h"
 #include "platform/QtUi.h"
 #include "platform/ScriptedUi.h"
 
@@ -257,6 +258,13 @@ ScopedBackend::~ScopedBackend()
 int RunModal(QDialog& dialog, const std::function<void(const QString&)>& applyText)
 {
     return Current().RunModal(dialog, applyText);
+}
+
+int RunModalOverTyping(QDialog& dialog, const std::function<void(const QString&)>& applyText)
+{
+    KeysHeld typed(QApplication::activeWindow());
+    typed.Behind(&dialog);
+    return RunModal(dialog, applyText);
 }
 
 QList<int> ButtonsOfStyle(int style)

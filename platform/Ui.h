@@ -150,6 +150,11 @@ inline int MsgBox(const QString& text, int style, const QString& title)
     return Current().MessageBox(text, style, title);
 }
 int RunModal(QDialog& dialog, const std::function<void(const QString&)>& applyText = {});
+// A question that comes up while the operator may be typing on (the country or the zone of an entry he
+// saves with Return as he types the next call): what he types as it comes up, and the letters typed at it
+// where they answer nothing, stay the window he types into (platform/KeysHeld.h) and reach it once the
+// question is answered.
+int RunModalOverTyping(QDialog& dialog, const std::function<void(const QString&)>& applyText = {});
 
 // The buttons a style offers, in their order, and the safe answer of a box when nobody answers.
 QList<int> ButtonsOfStyle(int style);

@@ -100,7 +100,8 @@ void PfxForm::SetDialogType(int iDialogType, const QString& sDialogCountry, cons
 
 int PfxForm::Run()
 {
-    return Ui::RunModal(*this, [this](const QString& text) { TextAnswer(text); });
+    // It comes up as an entry is saved, often with Return as the operator types on.
+    return Ui::RunModalOverTyping(*this, [this](const QString& text) { TextAnswer(text); });
 }
 
 void PfxForm::TextAnswer(const QString& text)

@@ -74,7 +74,8 @@ bool ZoneForm::eventFilter(QObject* watched, QEvent* event)
 
 int ZoneForm::Run()
 {
-    return Ui::RunModal(*this, [this](const QString& text) { TextAnswer(text); });
+    // It comes up as an entry is saved, often with Return as the operator types on.
+    return Ui::RunModalOverTyping(*this, [this](const QString& text) { TextAnswer(text); });
 }
 
 void ZoneForm::TextAnswer(const QString& text)

@@ -150,12 +150,20 @@ public:
     // When set, it shows each box (it is still recorded), and the answer it gives is the program's.
     std::function<int(const QString& title, const QString& text, int style)> standing;
 
+    // When set, it runs each modal window in place of the script (it is not recorded), and its result is
+    // the program's.
+    std::function<int(QDialog& dialog, const std::function<void(const QString&)>& applyText)> modal;
+
     int MessageBox(const QString& text, int style, const QString& title) override
     {
         if (atBox)
             atBox(title, text);
         const int scripted = ScriptedBackend::MessageBox(text, style, title);
         return standing ? standing(title, text, style) : scripted;
+    }
+    int RunModal(QDialog& dialog, const std::function<void(const QString&)>& applyText) override
+    {
+        return modal ? modal(dialog, applyText) : ScriptedBackend::RunModal(dialog, applyText);
     }
 };
 

@@ -2,13 +2,16 @@
 // either window's Station Info (a profile loaded included) becomes the station of the open entry where the
 // operator has not typed, and keys typed while the entry waits for a slow rig, or for one that does not
 // answer at all and the box that says so, or while a print waits for a print server that does not answer
-// and the box that says so, reach its fields.
+// and the box that says so, reach its fields; a field clicked while the next entry waits for the rig takes
+// what is typed after the click, and letters typed as a question about the country of the entry comes up
+// are shown after it.
 
 #include "app/tests/ComposedTavo.h"
 
 #include "callbook/tests/FakeHttpServer.h"
 #include "core/LogEntryDefaults.h"
 #include "core/StationInfo.h"
+#include "logdb/LogEntry.h"
 #include "platform/KeysHeld.h"
 #include "platform/PrintSystem.h"
 #include "platform/QtUi.h"
@@ -20,6 +23,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMap>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -425,4 +431,201 @@ TEST_F(OpenEntry, KeysTypedBeforeABoxIsSeenReachTheFieldAfterIt)
         }
     }
     EXPECT_EQ(Stored().toStdString(), "K1ABC|G4XYZ|") << Boxes().join('\n').toStdString();
+}
+
+// The operator logs at contest pace: the call, the exchange in Test In, Return there, and the next call at
+// once, while the new entry asks a Kenwood-style rig for its frequency and mode (its pauses make that about
+// half a second); then he clicks into Test In and types the exchange. Wherever the click falls (before the
+// rig is asked, while it answers, just after its reply, after the wait), the call is in Call and the
+// exchange in Test In, no other field changed, and Return stores them so. Tab in place of the click goes
+// in its turn too.
+TEST_F(OpenEntry, AFieldClickedWhileTheNextEntryWaitsForTheRigTakesTheTypingAfterIt)
+{
+    constexpr int kReplyMs = 300;
+    FakeRadio radio;
+    ASSERT_TRUE(radio.IsOpen());
+    radio.WritePortMap(data.path(), 3);
+    radio.On("IF;", kIF14025CW, kReplyMs);
+    OptionLines(QStringLiteral("Log Window"), QStringLiteral("LogShowContest=True"));
+    ASSERT_TRUE(Start());
+    EntryDefaults();
+    RigDefaults();
+    TavoInfo::Current().sRigType = QStringLiteral("Kenwood TS-2000");
+    Main().activateWindow();
+    ASSERT_TRUE(WaitFor([this] { return Main().isActiveWindow(); }));
+    Choose(QStringLiteral("ReqAddEntry"));
+    ASSERT_EQ(Main().iLogMode, 8);
+    ASSERT_EQ(Shown("FreqText") + " " + Shown("ModeText"), "14.025 CW");
+
+    // A new entry's fields as the defaults leave them, and the field Tab leads to from the call.
+    auto key = [](const QLineEdit* field) { return field->objectName() + field->property("index").toString(); };
+    QMap<QString, QString> fresh;
+    for (const QLineEdit* field : Main().Fields())
+        fresh[key(field)] = field->text();
+    QLineEdit* call = Main().Field(QStringLiteral("CallText"));
+    call->setFocus();
+    QTest::keyClick(call, Qt::Key_Tab);
+    auto* tabbed = qobject_cast<QLineEdit*>(Main().focusWidget());
+    ASSERT_TRUE(tabbed && Main().Fields().contains(tabbed));
+
+    enum class Moment { BeforeQuery, DuringQuery, AfterReply, AfterWait };
+    const struct {
+        const char* what;
+        Moment moment;
+        bool tab;  // Tab in place of the click
+    } rows[] = {
+        {"clicked before the rig is asked", Moment::BeforeQuery, false},
+        {"clicked while the rig answers", Moment::DuringQuery, false},
+        {"clicked just after the rig's reply", Moment::AfterReply, false},
+        {"clicked after the wait", Moment::AfterWait, false},
+        {"Tab while the rig answers", Moment::DuringQuery, true},
+    };
+    QStringList stored;
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString before = QStringLiteral("K%1AA").arg(++n);
+        Type("CallText", before);
+        Type("ContestInText", QStringLiteral("11"));
+        stored << before + "|11";
+        QLineEdit* exchange = row.tab ? tabbed : Main().Field(QStringLiteral("ContestInText"));
+        const auto move = [this, &row, exchange] {
+            if (row.tab)
+                TestSupport::PressInKeyboardWindow(Qt::Key_Tab);
+            else
+                QTest::mouseClick(Main().windowHandle(), Qt::LeftButton, {},
+                                  exchange->mapTo(&Main(), exchange->rect().center()));
+        };
+
+        // The next call is typed at once; the move and the exchange when the row's moment has come, which
+        // the radio's traffic tells.
+        radio.Clear();
+        QElapsedTimer since;
+        since.start();
+        bool accepting = true;
+        bool atMoment = false;
+        bool inWait = false;
+        int step = 0;
+        QTimer operatorAtWork;
+        QObject::connect(&operatorAtWork, &QTimer::timeout, [&] {
+            if (step == 0) {
+                TestSupport::TypeIntoKeyboardWindow(QStringLiteral("DL1AB"));
+                step = 1;
+            }
+            const int asked = int(radio.Received().indexOf("IF;"));
+            const qint64 replied = asked < 0 ? -1 : radio.ReceivedAt(asked) + kReplyMs;
+            switch (row.moment) {
+            case Moment::BeforeQuery: atMoment = asked < 0; break;
+            case Moment::DuringQuery:
+                if (asked < 0)
+                    return;
+                atMoment = since.elapsed() < replied;
+                break;
+            case Moment::AfterReply:
+                if (asked < 0 || since.elapsed() < replied + 20)
+                    return;
+                atMoment = true;
+                break;
+            case Moment::AfterWait: break;
+            }
+            inWait = accepting;
+            move();
+            TestSupport::TypeIntoKeyboardWindow(QStringLiteral("22"));
+            operatorAtWork.stop();
+        });
+        if (row.moment != Moment::AfterWait)
+            operatorAtWork.start(5);
+        TestSupport::PressInKeyboardWindow(Qt::Key_Return);
+        accepting = false;
+        operatorAtWork.stop();
+        if (row.moment == Moment::AfterWait) {
+            atMoment = true;
+            TestSupport::TypeIntoKeyboardWindow(QStringLiteral("DL1AB"));
+            move();
+            TestSupport::TypeIntoKeyboardWindow(QStringLiteral("22"));
+        }
+
+        EXPECT_TRUE(atMoment) << "the move fell at the moment of the row";
+        EXPECT_EQ(inWait, row.moment != Moment::AfterWait);
+        EXPECT_EQ(Shown("CallText").toStdString(), "DL1AB");
+        EXPECT_EQ(exchange->text().toStdString(), "22");
+        EXPECT_EQ(Main().focusWidget(), exchange);
+        for (const QLineEdit* field : Main().Fields()) {
+            if (field != call && field != exchange) {
+                EXPECT_EQ(field->text(), fresh.value(key(field))) << key(field).toStdString();
+            }
+        }
+        if (row.tab) {
+            // The entry is put right as the operator would, the exchange where it belongs.
+            exchange->setText(fresh.value(key(exchange)));
+            Main().Field(QStringLiteral("ContestInText"))->setText(QStringLiteral("22"));
+        }
+        QTest::keyClick(call, Qt::Key_Return);
+        stored << "DL1AB|22";
+    }
+    EXPECT_EQ(TestSupport::Rows(*TavoDB::Get().oLogDatabase, "SELECT Call, ContestIn FROM Tavo ORDER BY TavoIndex"),
+              stored.join(QStringLiteral(" / ")))
+        << Boxes().join('\n').toStdString();
+}
+
+// Return on an entry that a box stops, and the next call typed at once, 0.05 s or 0.3 s later, as the box
+// comes up: " Q1XYZ - Can't guess country" for a call the prefix file cannot place, the note on an unknown
+// mode. After Esc the field the checks marked has the focus (Prefix, Mode) and shows what he typed, whole
+// and in order, for him to see and decide; the call is as he typed it, and nothing is stored.
+TEST_F(OpenEntry, LettersTypedAsABoxComesUpAtReturnAreShownAfterIt)
+{
+    ASSERT_TRUE(Start());
+    EntryDefaults();
+    scope.ui.modal = [](QDialog& dialog, const std::function<void(const QString&)>& applyText) {
+        return Ui::QtBackend().RunModal(dialog, applyText);
+    };
+    scope.ui.standing = [](const QString& title, const QString& text, int style) {
+        return Ui::QtBackend().MessageBox(text, style, title);
+    };
+    const struct {
+        const char* call;
+        const char* mode;
+        int typedMs;
+        const char* box;
+        const char* marked;
+        const char* shown;
+    } rows[] = {
+        {"Q1XYZ", "CW", 50, " Q1XYZ - Can't guess country", "PrefixText", "DL1BAD"},
+        {"Q1XYZ", "CW", 300, " Q1XYZ - Can't guess country", "PrefixText", "DL1BAD"},
+        {"DL1AB", "ZZ", 50, "Invalid Mode", "ModeText", "ZZDL1BAD"},
+        {"DL1AB", "ZZ", 300, "Invalid Mode", "ModeText", "ZZDL1BAD"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.box) + ", typed at " + std::to_string(row.typedMs) + " ms");
+        Click("CommandCancel");  // back to browsing
+        Choose(QStringLiteral("ReqAddEntry"));
+        ASSERT_EQ(Main().iLogMode, 8);
+        LogEntry::Main().bInvalidModeShown = false;  // the note on modes comes once for an entry
+        Type("ModeText", QString::fromLatin1(row.mode));
+        Type("CallText", QString::fromLatin1(row.call));
+        Main().activateWindow();
+        ASSERT_TRUE(WaitFor([this] { return Main().isActiveWindow(); }));
+
+        QString asked;
+        QObject timers;  // they go with the row
+        QTimer::singleShot(row.typedMs, &timers, [] { TestSupport::TypeIntoKeyboardWindow(QStringLiteral("DL1BAD")); });
+        QTimer::singleShot(row.typedMs + KeysHeld::kReactMs + 500, &timers, [&asked] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            asked = box->windowTitle();
+            TestSupport::FailIfStillStanding(box);  // an Esc held from it would leave it standing
+            TestSupport::PressInKeyboardWindow(Qt::Key_Escape);
+        });
+        TestSupport::PressInKeyboardWindow(Qt::Key_Return);
+
+        EXPECT_EQ(asked.toStdString(), row.box);
+        EXPECT_EQ(Main().focusWidget(), Main().Field(QString::fromLatin1(row.marked)));
+        EXPECT_EQ(Shown(row.marked).toStdString(), row.shown);
+        EXPECT_EQ(Shown("CallText").toStdString(), row.call);
+        EXPECT_EQ(Main().iLogMode, 8);
+    }
+    scope.ui.modal = nullptr;
+    scope.ui.standing = nullptr;
+    EXPECT_EQ(Stored(), "");
 }

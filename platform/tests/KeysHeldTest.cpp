@@ -12,17 +12,32 @@
 
 #include "platform/KeysHeld.h"
 #include "platform/QtUi.h"
+#include "platform/Ui.h"
 #include "testsupport/BoxWatch.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
+
+namespace {
+// Now on the clock of the window system's stamps and of the boxes' drawing (BoxDrawn).
+qint64 MonotonicNow()
+{
+    QElapsedTimer clock;
+    clock.start();
+    return clock.msecsSinceReference();
+}
+}  // namespace
 
 TEST(KeysHeld, ABoxThatComesUpTakesOnlyTheKeysMeantForIt)
 {
@@ -150,6 +165,8 @@ TEST(KeysHeld, AKeyGoesWhereTheTimeItWasTypedSays)
         {"letter before a question", Ui::YesNoCancel, false, Qt::Key_N, 0, "n", kDrawnMs - 50, true, Ui::Cancel, "n",
          0, 0},
         {"answer to a question too soon", Ui::YesNoCancel, false, Qt::Key_N, 0, "n", 100, true, Ui::Cancel, "", 0, 0},
+        {"letter at a question that answers nothing", Ui::YesNoCancel, false, Qt::Key_X, 0, "x", 300, true, Ui::Cancel,
+         "x", 0, 0},
         {"answer to a question", Ui::YesNoCancel, false, Qt::Key_N, 0, "n", 250, false, Ui::No, "", 0, 0},
         {"answer to a question, later", Ui::YesNoCancel, false, Qt::Key_N, 0, "n", 600, false, Ui::No, "", 0, 0},
         {"answer to a question without the keyboard", Ui::YesNoCancel, true, Qt::Key_Y, 0, "y", 250, false, Ui::Yes,
@@ -190,9 +207,7 @@ TEST(KeysHeld, AKeyGoesWhereTheTimeItWasTypedSays)
         bool stood = false;
         QTimer steps;
         QObject::connect(&steps, &QTimer::timeout, [&] {
-            QElapsedTimer clock;
-            clock.start();
-            const qint64 now = clock.msecsSinceReference();
+            const qint64 now = MonotonicNow();
             const qint64 at = drawn.At();
             if (at < 0)
                 return;
@@ -265,4 +280,137 @@ TEST(KeysHeld, ShortcutsWaitTheirTurnAndClicksAreKeptWhileABoxStands)
               Ui::OK);
     EXPECT_EQ(field->text().toStdString(), "K1#AB");
     EXPECT_EQ(clicks, 0);
+}
+
+// A wait that holds the window's keys, and the operator meanwhile types a call, moves to another field
+// (a click into it, or Tab) and types the exchange; the waiting routine puts the focus into the call field
+// as it ends (a new entry's first empty field), also once more after an inner wait of its own. The move
+// takes effect in its turn: the call is in the call field, the exchange in the field he moved to, and the
+// focus stays there. A click on a button meanwhile takes effect at once, as it always did.
+TEST(KeysHeld, AFieldChosenDuringAWaitIsWhereTheTypingAfterItGoes)
+{
+    enum class Move { Click, Tab, ClickWithTheButtonDown };
+    const struct {
+        const char* what;
+        Move move;
+        bool nested;  // the wait is inside another of the same window
+    } cases[] = {
+        {"a click into the exchange", Move::Click, false},
+        {"a click into the exchange, the wait inside another", Move::Click, true},
+        {"a click let go after the wait", Move::ClickWithTheButtonDown, false},
+        {"Tab", Move::Tab, false},
+        {"Tab, the wait inside another", Move::Tab, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget entry;
+        auto* call = new QLineEdit(&entry);
+        auto* exchange = new QLineEdit(&entry);
+        exchange->move(0, 40);
+        auto* button = new QPushButton(QStringLiteral("Cycle"), &entry);
+        button->move(0, 80);
+        int clicks = 0;
+        QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+        entry.show();
+        entry.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&entry));
+        call->setFocus();
+        QWindow* window = entry.windowHandle();
+        const QPoint inExchange = exchange->geometry().center();
+
+        std::optional<KeysHeld> outer;
+        if (c.nested)
+            outer.emplace(&entry);
+        {
+            KeysHeld wait(&entry);
+            QTest::mouseClick(window, Qt::LeftButton, {}, button->geometry().center());
+            EXPECT_EQ(clicks, 1) << "a button's click takes effect at once";
+            TestSupport::TypeIntoKeyboardWindow(QStringLiteral("K1"));
+            if (c.move == Move::Tab)
+                TestSupport::PressInKeyboardWindow(Qt::Key_Tab);
+            else
+                QTest::mousePress(window, Qt::LeftButton, {}, inExchange);
+            if (c.move == Move::Click)
+                QTest::mouseRelease(window, Qt::LeftButton, {}, inExchange);
+            TestSupport::TypeIntoKeyboardWindow(QStringLiteral("22"));
+            EXPECT_EQ(call->text() + exchange->text(), "") << "the keys wait for their turn";
+            call->setFocus();  // the first empty field, as the routine ends
+        }
+        if (c.move == Move::ClickWithTheButtonDown)
+            QTest::mouseRelease(window, Qt::LeftButton, {}, inExchange);
+        if (outer) {
+            call->setFocus();
+            outer.reset();
+        }
+        EXPECT_EQ(call->text().toStdString(), "K1");
+        EXPECT_EQ(exchange->text().toStdString(), "22");
+        EXPECT_EQ(entry.focusWidget(), exchange);
+    }
+}
+
+// A question of radio buttons comes up over the window the operator types into (the country of a call,
+// asked as he saves it with Return and types the next call): the letters he types at it, as it comes up
+// or later, answer nothing there and reach the window's field once it is answered, in order; a question
+// whose focus is in a text box takes what is typed there once it was seen.
+TEST(KeysHeld, LettersTypedAtAQuestionThatTakesNoneAreTheWindows)
+{
+    const struct {
+        const char* what;
+        bool textBox;
+        int typedMs;  // after the question was drawn
+        const char* inEntry;
+        const char* inQuestion;
+    } cases[] = {
+        {"radio buttons, typed as it is drawn", false, 50, "DL1BAD", ""},
+        {"radio buttons, typed once it was seen", false, 600, "DL1BAD", ""},
+        {"a text box, typed once it was seen", true, 600, "", "DL1BAD"},
+    };
+    Ui::QtBackend qt;
+    const Ui::ScopedBackend shown(qt);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget entry;
+        auto* field = new QLineEdit(&entry);
+        entry.show();
+        entry.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&entry));
+        field->setFocus();
+
+        QDialog question(&entry);
+        auto* layout = new QVBoxLayout(&question);
+        auto* guess = new QRadioButton(QStringLiteral("Use the guess"), &question);
+        layout->addWidget(guess);
+        layout->addWidget(new QRadioButton(QStringLiteral("Edit entry"), &question));
+        auto* text = new QLineEdit(&question);
+        text->setVisible(c.textBox);
+        layout->addWidget(text);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &question);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &question, &QDialog::reject);
+        layout->addWidget(buttons);
+        guess->setChecked(true);
+        (c.textBox ? static_cast<QWidget*>(text) : guess)->setFocus();
+
+        // The letters when their time after the drawing has come, and Esc once the question was seen.
+        const TestSupport::BoxDrawn drawn;
+        int step = 0;
+        QTimer steps;
+        QObject::connect(&steps, &QTimer::timeout, [&] {
+            const qint64 sinceDrawn = drawn.At() < 0 ? -1 : MonotonicNow() - drawn.At();
+            if (step == 0 && sinceDrawn >= c.typedMs) {
+                for (const QChar letter : QStringLiteral("DL1BAD"))
+                    TestSupport::PressStampedInKeyboardWindow(letter.unicode(), 0, QString(letter),
+                                                              TestSupport::WindowSystemStamp());
+                ++step;
+            } else if (step == 1 && sinceDrawn >= c.typedMs + KeysHeld::kReactMs + 300) {
+                TestSupport::PressStampedInKeyboardWindow(Qt::Key_Escape, 0, QString(), TestSupport::WindowSystemStamp());
+                ++step;
+            }
+        });
+        steps.start(5);
+        QTimer::singleShot(0, &steps, [] { TestSupport::FailIfStillStanding(QApplication::activeModalWidget(), 5000); });
+        EXPECT_EQ(Ui::RunModalOverTyping(question), QDialog::Rejected);
+        steps.stop();
+        EXPECT_EQ(field->text().toStdString(), c.inEntry);
+        EXPECT_EQ(text->text().toStdString(), c.inQuestion);
+    }
 }
