@@ -283,8 +283,14 @@ KeysHeld::KeysHeld(QWidget* window, Blank blank) : window_(window), blank_(blank
 
 KeysHeld::~KeysHeld()
 {
-    QCoreApplication::instance()->removeEventFilter(this);
+    // A hold handed to a posted call that never ran ends as the application is taken down: there is no
+    // window left to hand anything to.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app)
+        app->removeEventFilter(this);
     Live().erase(std::remove(Live().begin(), Live().end(), this), Live().end());
+    if (!app || QCoreApplication::closingDown())
+        return;
     KeyboardFollow();
     if (!window_)
         return;

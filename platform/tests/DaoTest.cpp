@@ -439,8 +439,9 @@ TEST(DaoFile, AWriteWaitsForAnotherOpensWriteUnderItsLockWait)
                 ADD_FAILURE() << "no error";
             } catch (const RtException& e) {
                 EXPECT_EQ(e.Number(), c.error) << qPrintable(e.Description());
-                if (c.error == Err::Locked)
+                if (c.error == Err::Locked) {
                     EXPECT_TRUE(e.Description().startsWith("held for ")) << qPrintable(e.Description());
+                }
             }
             EXPECT_EQ(overs, QList<bool>{false});
             if (mine->IsOpen())
@@ -448,8 +449,9 @@ TEST(DaoFile, AWriteWaitsForAnotherOpensWriteUnderItsLockWait)
             theirs->RollbackTo(0);
             EXPECT_EQ(CountRows(*theirs, "SELECT count(*) FROM T"), before);
         }
-        if (c.pauses >= 0)
+        if (c.pauses >= 0) {
             EXPECT_EQ(pauses, c.pauses);
+        }
         LockWaitBoundSet(std::chrono::milliseconds(0));
         mine.reset();
     }

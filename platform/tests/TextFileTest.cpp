@@ -310,8 +310,9 @@ TEST(TextFile, ReadOnlyFileOrFolderIsRefused)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid()) << dir.errorString().toStdString();
     const bool root = geteuid() == 0;
-    if (root)
+    if (root) {
         ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), kNobody, kNobody), 0) << std::strerror(errno);
+    }
     const int code = TestSupport::InChildProcess([&dir, root] {
         if (root && setuid(kNobody) != 0)
             return 10;
