@@ -432,6 +432,11 @@ void Database::SetLockWait(LockWaitStart start)
     conn_->lockWaitStart = std::move(start);
 }
 
+bool Database::HasLockWait() const
+{
+    return bool(conn_->lockWaitStart);
+}
+
 void Database::SetDamageNotice(std::function<void()> notice)
 {
     conn_->damageNotice = std::move(notice);

@@ -141,6 +141,7 @@ public:
     // How a write of this database waits for another user's write (see LockWait); a shared, writable
     // open only. An empty one waits as every statement does.
     void SetLockWait(LockWaitStart start);
+    bool HasLockWait() const;
     // A number that stays the same between two calls exactly when no other open of the file (another
     // copy of the program sharing it) committed a change in between; this object's own commits leave it.
     qint64 CommitStamp() const;

@@ -287,6 +287,16 @@ TEST_F(ComposedTavo, StartUpFillsEveryLink)
     EXPECT_TRUE(RigPort::OmniClientFactoryCurrent()) << "RigPort::OmniClientFactorySet left empty";
 }
 
+// A log shared with another copy is opened with the wait that lets a write meet the other copy's write;
+// a log of this copy alone needs none.
+TEST_F(ComposedTavo, ASharedLogOpensWithItsWaitForTheOtherCopysWrites)
+{
+    OptionLines(QStringLiteral("Log Window"), QStringLiteral("LogShare=True"));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(TavoDB::Get().oLogDatabase);
+    EXPECT_TRUE(TavoDB::Get().oLogDatabase->HasLockWait()) << "TavoDB::LogOpen left the lock wait empty";
+}
+
 // CW message 1 "#LOGCALL 5NN #FREQ", sent from the CW keyboard, keys the call typed into the main
 // window and the rig's frequency in kHz with one decimal, and that text goes out on the CW library's
 // recording lines character by character.
