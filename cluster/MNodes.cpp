@@ -214,12 +214,12 @@ bool NodeCheck(const QString& line)
             Command next;
             const bool have = NextCommand(next);
             const bool match = have && next.word == QLatin1String("MATCH");
-            const bool pause = have && next.word == QLatin1String("PAUSE") && PauseSeconds(next.rest) > 0;
+            const int pause = have && next.word == QLatin1String("PAUSE") ? PauseSeconds(next.rest) : 0;
             if (match) {
                 MatchStart(next.rest);
                 s.promptHeld = true;
-            } else if (pause) {
-                PauseStart(PauseSeconds(next.rest));
+            } else if (pause > 0) {
+                PauseStart(pause);
             } else {
                 s.lNodeLineNumber = after;
             }

@@ -4,7 +4,7 @@
 // when it gets to it: a window not yet shown has none, and a busy window manager frames one some time after
 // it reached the screen, before or after it is first drawn. What places a window by its frame reads the
 // frame here: the window system's own answer serves, unless a test puts a window manager of its own in its
-// place (testsupport/WindowManager.h).
+// place (testsupport/FramingComesLate.h).
 
 #include <QMargins>
 #include <QRect>

@@ -3,8 +3,10 @@
 // option readers: LF line ends, a byte-order mark, or text in Windows-1252.
 
 #include "platform/TextFile.h"
+#include "testsupport/TestSupport.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QStringList>
 #include <array>
 
@@ -64,6 +66,19 @@ inline HandEdit EditKey(const QStringList& written, const QString& key, const QS
     e.bytes = EditorBytes(lines, e.form);
     e.expected[e.at] = key + QLatin1Char('=') + writtenBack;
     return e;
+}
+
+// Puts the hand-edited file at path, with no copy kept from an earlier read.
+inline void PutHandEdit(const QString& path, const HandEdit& e)
+{
+    WriteBytes(path, e.bytes);
+    QFile::remove(path + QStringLiteral(".bak"));
+}
+
+// The file's bytes once the writer has put the edited lines back.
+inline QByteArray WrittenBack(const HandEdit& e)
+{
+    return e.expected.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
 }
 
 }  // namespace TestSupport

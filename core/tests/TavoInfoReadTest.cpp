@@ -142,8 +142,7 @@ TEST_F(TavoInfoTest, AValueItsDialogWouldRefuseTakesTheNearestItAllows)
         const TestSupport::HandEdit e = TestSupport::EditKey(written, key, c.edited, c.taken, n++);
         SCOPED_TRACE(std::string(c.key) + "=" + c.edited + ", " + e.form.name);
         ASSERT_LT(e.at, written.size());
-        TestSupport::WriteBytes(Path(), e.bytes);
-        QFile::remove(Path() + ".bak");
+        TestSupport::PutHandEdit(Path(), e);
         scope.ui.ClearRecords();
 
         TavoInfo read;
@@ -157,7 +156,7 @@ TEST_F(TavoInfoTest, AValueItsDialogWouldRefuseTakesTheNearestItAllows)
                                   .arg(key, c.edited, c.why, c.taken)});
         EXPECT_FALSE(read.ReadAsWritten(key));
         ASSERT_TRUE(read.ConfigWrite());  // as at Exit
-        EXPECT_EQ(TestSupport::ReadBytes(Path()), e.expected.join("\r\n").toUtf8() + "\r\n");
+        EXPECT_EQ(TestSupport::ReadBytes(Path()), TestSupport::WrittenBack(e));
         EXPECT_EQ(TestSupport::ReadBytes(Path() + ".bak"), e.bytes);
     }
 }

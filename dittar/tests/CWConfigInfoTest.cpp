@@ -250,8 +250,7 @@ TEST_F(DittarIni, AValueItsDialogWouldRefuseTakesTheNearestItAllows)
         const TestSupport::HandEdit e = TestSupport::EditKey(written, key, c.edited, c.writtenAs, n++);
         SCOPED_TRACE(std::string(c.key) + "=" + c.edited + ", " + e.form.name);
         ASSERT_LT(e.at, written.size());
-        TestSupport::WriteBytes(Path(), e.bytes);
-        QFile::remove(Path() + ".bak");
+        TestSupport::PutHandEdit(Path(), e);
         ui.ui.ClearRecords();
         CWConfigInfo::ResetCurrent();
 
@@ -265,7 +264,7 @@ TEST_F(DittarIni, AValueItsDialogWouldRefuseTakesTheNearestItAllows)
                                   .arg(e.at + 1)
                                   .arg(key, c.edited, c.why, c.taken)});
         ASSERT_TRUE(read.ConfigWrite());  // as at Exit
-        EXPECT_EQ(TestSupport::ReadBytes(Path()), e.expected.join("\r\n").toUtf8() + "\r\n");
+        EXPECT_EQ(TestSupport::ReadBytes(Path()), TestSupport::WrittenBack(e));
         EXPECT_EQ(TestSupport::ReadBytes(Path() + ".bak"), e.bytes);
     }
 }
