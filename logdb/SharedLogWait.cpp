@@ -2,13 +2,12 @@
 
 #include "core/LogWindowLink.h"
 #include "core/LongWork.h"
+#include "core/MTimer.h"
 #include "platform/KeysHeld.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QEventLoop>
 #include <QList>
-#include <QTimer>
 #include <memory>
 #include <utility>
 
@@ -53,9 +52,7 @@ public:
     {
         if (LongWork::CloseWaiting())
             return false;
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
+        MTimer::Pause(float(ms) / 1000.0f);
         return !LongWork::CloseWaiting();
     }
 

@@ -35,9 +35,10 @@
 //   given the box the keyboard; typed sooner, it was on its way before he could see the box, and is
 //   dropped: it neither answers the box nor reaches a field, and the box stands;
 // - a key typed after the box was drawn that types (a character, Backspace; at a note, or a letter that
-//   is no button's at a question, where it answers nothing) is kept for the window, as he types on; any other key typed then (a shortcut,
-//   Return typed too soon) is never handed to the window afterwards: what it would have done there (save
-//   or close the entry) the operator did not ask for with the box in sight.
+//   is no button's at a question, where it answers nothing) is kept for the window, as he types on; any
+//   other key typed then (a shortcut, Return typed too soon) is never handed to the window afterwards:
+//   what it would have done there (save or close the entry) the operator did not ask for with the box in
+//   sight.
 //
 // A box where letters answer nothing (a note, or a dialog whose focus is on a button, such as the country
 // and zone questions at the save of an entry) takes none of the characters typed at it: they stay the
